@@ -1,0 +1,36 @@
+# The two commands of the README:
+#   make run    build the game and its test disc, then play it
+#   make test   build everything with the sanitizers and run all tests
+BUILD   ?= build
+JOBS    ?= $(shell nproc)
+CMAKE    = cmake -G Ninja -Wno-dev
+
+.PHONY: all setup test run release bench clean
+
+all: release
+
+setup:
+	@./setup.sh
+
+$(BUILD)/test/build.ninja: | setup
+	$(CMAKE) -S . -B $(BUILD)/test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DBRISKO_SANITIZE=ON
+
+$(BUILD)/release/build.ninja: | setup
+	$(CMAKE) -S . -B $(BUILD)/release -DCMAKE_BUILD_TYPE=Release -DBRISKO_TESTS=OFF -DBRISKO_BENCH=ON
+
+test: setup $(BUILD)/test/build.ninja
+	cmake --build $(BUILD)/test -j $(JOBS)
+	cd $(BUILD)/test && ctest -j $(JOBS) --output-on-failure --timeout 600
+
+release: setup $(BUILD)/release/build.ninja
+	cmake --build $(BUILD)/release -j $(JOBS)
+
+run: release
+	@if [ -x $(BUILD)/release/brisko ]; then $(BUILD)/release/brisko $(ARGS); \
+	 else echo "The game's entry point is not built yet: the platform shell is still to come."; fi
+
+bench: release
+	@for b in $(BUILD)/release/bench_*; do echo "== $$b"; $$b $(BENCH_ARGS); done
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,133 @@
+#include "sdk/host/host.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <map>
+#include <vector>
+
+namespace host {
+namespace {
+
+struct State {
+  Settings settings;
+  std::uint64_t virtualTicks = 0;
+  std::map<int, PumpHook> hooks;
+  int nextHookId = 1;
+  bool interrupts = true;
+  bool pending = false;
+  bool pumping = false;
+};
+
+State& state() {
+  static State s;
+  return s;
+}
+
+bool takeValue(std::string_view arg, std::string_view key, std::string_view& value) {
+  if (arg.substr(0, key.size()) != key) return false;
+  value = arg.substr(key.size());
+  return true;
+}
+
+int toInt(std::string_view v) { return std::atoi(std::string(v).c_str()); }
+
+}  // namespace
+
+Settings& settings() { return state().settings; }
+
+bool parseArg(std::string_view arg) {
+  Settings& s = settings();
+  std::string_view v;
+  if (takeValue(arg, "--disc=", v)) s.discDir = v;
+  else if (takeValue(arg, "--nand=", v)) s.nandDir = v;
+  else if (takeValue(arg, "--input=", v)) s.inputScript = v;
+  else if (takeValue(arg, "--capture=", v)) s.captureDir = v;
+  else if (takeValue(arg, "--capture-every=", v)) s.captureEvery = toInt(v);
+  else if (takeValue(arg, "--language=", v)) s.language = toInt(v);
+  else if (takeValue(arg, "--sound=", v)) s.soundMode = toInt(v);
+  else if (takeValue(arg, "--tv=", v)) s.tvFormat = toInt(v);
+  else if (arg == "--window") s.headless = false;
+  else if (arg == "--headless") s.headless = true;
+  else if (arg == "--realtime") s.realTime = true;
+  else return false;
+  return true;
+}
+
+void loadEnv() {
+  Settings& s = settings();
+  if (const char* v = std::getenv("BRISKO_HEADLESS")) s.headless = *v && *v != '0';
+  if (const char* v = std::getenv("BRISKO_DISC")) s.discDir = v;
+  if (const char* v = std::getenv("BRISKO_NAND")) s.nandDir = v;
+}
+
+std::uint64_t now() {
+  if (!settings().realTime) return state().virtualTicks;
+  using namespace std::chrono;
+  static const auto start = steady_clock::now();
+  auto ns = duration_cast<nanoseconds>(steady_clock::now() - start).count();
+  return static_cast<std::uint64_t>(ns) * kTicksPerSecond / 1'000'000'000ull;
+}
+
+void advance(std::uint64_t ticks) {
+  if (!settings().realTime) state().virtualTicks += ticks;
+}
+
+void setNow(std::uint64_t ticks) { state().virtualTicks = ticks; }
+
+std::uint64_t ticksPerField() {
+  constexpr int kPal = 1;
+  return kTicksPerSecond / (settings().tvFormat == kPal ? 50 : 60);
+}
+
+int addPumpHook(PumpHook hook) {
+  State& s = state();
+  s.hooks.emplace(s.nextHookId, std::move(hook));
+  return s.nextHookId++;
+}
+
+void removePumpHook(int id) { state().hooks.erase(id); }
+
+void pump() {
+  State& s = state();
+  if (!s.interrupts || s.pumping) {
+    s.pending = true;
+    return;
+  }
+  s.pumping = true;
+  s.pending = false;
+  // Hooks may add or remove hooks: walk a snapshot of the ids.
+  std::vector<int> ids;
+  ids.reserve(s.hooks.size());
+  for (auto& [id, hook] : s.hooks) ids.push_back(id);
+  for (int id : ids) {
+    auto it = s.hooks.find(id);
+    if (it != s.hooks.end()) it->second();
+  }
+  s.pumping = false;
+}
+
+bool disableInterrupts() {
+  bool was = state().interrupts;
+  state().interrupts = false;
+  return was;
+}
+
+void restoreInterrupts(bool enabled) {
+  State& s = state();
+  s.interrupts = enabled;
+  if (enabled && s.pending && !s.pumping) pump();
+}
+
+bool interruptsEnabled() { return state().interrupts; }
+
+void reset() {
+  State& s = state();
+  s.settings = Settings{};
+  s.virtualTicks = 0;
+  s.hooks.clear();
+  s.interrupts = true;
+  s.pending = false;
+  s.pumping = false;
+}
+
+}  // namespace host
