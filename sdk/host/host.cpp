@@ -16,6 +16,9 @@ struct State {
   bool interrupts = true;
   bool pending = false;
   bool pumping = false;
+  FrameSource frameSource;
+  std::map<int, FrameSink> sinks;
+  int nextSinkId = 1;
 };
 
 State& state() {
@@ -120,6 +123,24 @@ void restoreInterrupts(bool enabled) {
 
 bool interruptsEnabled() { return state().interrupts; }
 
+void setFrameSource(FrameSource source) { state().frameSource = std::move(source); }
+
+int addFrameSink(FrameSink sink) {
+  State& s = state();
+  s.sinks.emplace(s.nextSinkId, std::move(sink));
+  return s.nextSinkId++;
+}
+
+void removeFrameSink(int id) { state().sinks.erase(id); }
+
+void present(const void* xfb, bool black) {
+  State& s = state();
+  Frame frame;
+  if (!black && xfb && s.frameSource) frame = s.frameSource(xfb);
+  if (black) frame.rgb = nullptr;
+  for (auto& [id, sink] : s.sinks) sink(frame);
+}
+
 void reset() {
   State& s = state();
   s.settings = Settings{};
@@ -128,6 +149,8 @@ void reset() {
   s.interrupts = true;
   s.pending = false;
   s.pumping = false;
+  s.frameSource = nullptr;
+  s.sinks.clear();
 }
 
 }  // namespace host

@@ -58,6 +58,22 @@ bool disableInterrupts();            // returns the previous enabled state
 void restoreInterrupts(bool enabled);
 bool interruptsEnabled();
 
+// ---- Presentation ------------------------------------------------------
+// VI presents at each retrace: the frame source (set by GX) turns the shown
+// external frame buffer into an RGB image; every sink (window, PNG capture)
+// receives it. While the output is black the sinks get a frame with rgb null.
+struct Frame {
+  int width = 0;
+  int height = 0;
+  const std::uint8_t* rgb = nullptr;  // width * height * 3 bytes, rows top-down
+};
+using FrameSource = std::function<Frame(const void* xfb)>;
+using FrameSink = std::function<void(const Frame&)>;
+void setFrameSource(FrameSource source);
+int addFrameSink(FrameSink sink);  // returns an id for removeFrameSink
+void removeFrameSink(int id);
+void present(const void* xfb, bool black);
+
 // Resets settings, clock and hooks to their start state (tests).
 void reset();
 
