@@ -31,9 +31,10 @@ struct eQuat {
   }
   // This times the conjugate of b (b is not divided by its squared norm).
   eQuat operator/(const eQuat& b) const { return *this * eQuat(-b.x, -b.y, -b.z, b.w); }
+  // The conjugate divided by the squared norm (no test for a zero quaternion).
   eQuat inverse() const {
-    float r = 1.0f / dot(*this);
-    return {-x * r, -y * r, -z * r, w * r};
+    float n = dot(*this);
+    return {-x / n, -y / n, -z / n, w / n};
   }
   eQuat operator*(float s) const { return {x * s, y * s, z * s, w * s}; }
   eQuat operator+(const eQuat& b) const { return {x + b.x, y + b.y, z + b.z, w + b.w}; }
