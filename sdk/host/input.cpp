@@ -18,10 +18,14 @@ namespace {
 
 using Remotes = std::array<RemoteState, kChannels>;
 
-Remotes startStates() {
-  Remotes r;
-  r[0].connected = true;
-  return r;
+// Before any input: a remote at rest on channel 0, nothing on the others.
+const Remotes& startStates() {
+  static const Remotes start = [] {
+    Remotes r;
+    r[0].connected = true;
+    return r;
+  }();
+  return start;
 }
 
 struct Keyframe {
@@ -40,12 +44,10 @@ struct Channel {
 
 struct State {
   std::array<Channel, kChannels> chans;
-  bool scripted = false;
-  std::string scriptPath;
+  std::string scriptPath;  // the script that drives the remotes; empty: none
   std::vector<MotorEvent> motorLog;
   State() {
-    Remotes start = startStates();
-    for (int c = 0; c < kChannels; ++c) chans[c].live = start[c];
+    for (int c = 0; c < kChannels; ++c) chans[c].live = startStates()[c];
   }
 };
 
@@ -68,40 +70,29 @@ constexpr ButtonName kButtons[] = {
     {"z", WPAD_BUTTON_Z},
 };
 
-// Words of one line, lower-cased, comment stripped.
+// The words of one line, lower-cased, comment stripped.
 class Words {
  public:
-  explicit Words(std::string_view line) {
-    line = line.substr(0, line.find('#'));
-    text_.assign(line);
-    std::transform(text_.begin(), text_.end(), text_.begin(),
-                   [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
-    rest_ = text_;
+  explicit Words(std::string_view line) : text_(line.substr(0, line.find('#'))) {
+    for (char& ch : text_) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    std::string_view rest = text_;
+    while (true) {
+      auto isSpace = [](char ch) { return std::isspace(static_cast<unsigned char>(ch)) != 0; };
+      auto begin = std::find_if_not(rest.begin(), rest.end(), isSpace);
+      if (begin == rest.end()) break;
+      auto end = std::find_if(begin, rest.end(), isSpace);
+      words_.emplace_back(begin, end);
+      rest = std::string_view(end, rest.end());
+    }
   }
-  std::string_view next() {
-    skipSpace();
-    std::size_t end = 0;
-    while (end < rest_.size() && !std::isspace(static_cast<unsigned char>(rest_[end]))) ++end;
-    std::string_view w = rest_.substr(0, end);
-    rest_.remove_prefix(end);
-    return w;
-  }
-  std::string_view peek() {
-    std::string_view saved = rest_, w = next();
-    rest_ = saved;
-    return w;
-  }
-  bool done() {
-    skipSpace();
-    return rest_.empty();
-  }
+  bool done() const { return at_ == words_.size(); }
+  std::string_view peek() const { return done() ? std::string_view() : words_[at_]; }
+  std::string_view next() { return done() ? std::string_view() : words_[at_++]; }
 
  private:
-  void skipSpace() {
-    while (!rest_.empty() && std::isspace(static_cast<unsigned char>(rest_.front()))) rest_.remove_prefix(1);
-  }
   std::string text_;
-  std::string_view rest_;
+  std::vector<std::string_view> words_;
+  std::size_t at_ = 0;
 };
 
 template <typename T>
@@ -236,9 +227,8 @@ class ScriptParser {
 
 void loadScript(State& s, const std::string& path) {
   s.scriptPath = path;
-  s.scripted = !path.empty();
   for (Channel& c : s.chans) c.script.clear();
-  if (!s.scripted) return;
+  if (path.empty()) return;
   std::ifstream in(path);
   if (!in) {
     std::fprintf(stderr, "%s: cannot open the input script; the remotes stay at rest\n", path.c_str());
@@ -250,13 +240,12 @@ void loadScript(State& s, const std::string& path) {
 }
 
 const RemoteState& source(State& s, int chan) {
-  static const Remotes start = startStates();
   const Channel& c = s.chans[chan];
-  if (!s.scripted) return c.live;
+  if (s.scriptPath.empty()) return c.live;
   std::uint32_t f = frame();
   auto it = std::upper_bound(c.script.begin(), c.script.end(), f,
                              [](std::uint32_t v, const Keyframe& k) { return v < k.frame; });
-  return it == c.script.begin() ? start[chan] : std::prev(it)->state;
+  return it == c.script.begin() ? startStates()[chan] : std::prev(it)->state;
 }
 
 }  // namespace

@@ -14,8 +14,6 @@ struct Completion {
 };
 
 struct State {
-  WPADAlloc alloc = nullptr;
-  WPADFree free = nullptr;
   std::vector<Completion> pending;
   int hook = 0;
   bool delivering = false;
@@ -51,10 +49,7 @@ void complete(WPADCallback cb, s32 chan, s32 result) {
 
 }  // namespace
 
-void WPADRegisterAllocator(WPADAlloc alloc, WPADFree free) {
-  state().alloc = alloc;
-  state().free = free;
-}
+void WPADRegisterAllocator(WPADAlloc, WPADFree) {}
 
 s32 WPADProbe(s32 chan, u32* type) {
   const host::input::RemoteState* r = present(chan);

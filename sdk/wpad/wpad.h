@@ -48,7 +48,8 @@ using WPADAlloc = void* (*)(u32 size);
 using WPADFree = u8 (*)(void* ptr);
 using WPADCallback = void (*)(s32 chan, s32 result);
 
-// Memory for the library; must precede KPADInit. The stand-in keeps no blocks.
+// Memory for the library; must precede KPADInit. The stand-in needs none of
+// its own, so the pair is accepted and not called.
 void WPADRegisterAllocator(WPADAlloc alloc, WPADFree free);
 
 // WPAD_ERR_NONE (or an error injected on a present remote) with the device
