@@ -48,6 +48,10 @@ struct ePoint3 {
   }
   void unify() { *this = normalize(); }
 
+  // Exact comparison (without it the float* conversion would compare addresses).
+  bool operator==(const ePoint3& b) const { return x == b.x && y == b.y && z == b.z; }
+  bool operator!=(const ePoint3& b) const { return !(*this == b); }
+
   float& operator[](int i) { return (&x)[i]; }
   float operator[](int i) const { return (&x)[i]; }
   operator float*() { return &x; }

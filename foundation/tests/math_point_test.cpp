@@ -30,6 +30,8 @@ TEST(MathPoint, Vocabulary) {
   EXPECT_EQ(a[2], 3.0f);
   a[1] = 7;
   EXPECT_EQ(static_cast<float*>(a)[1], 7.0f);
+  EXPECT_TRUE(a == ePoint3(1, 7, 3));  // by value, not by address
+  EXPECT_TRUE(a != ePoint3(1, 7, 3.5f));
 
   // Division is a product with the reciprocal.
   ePoint3 q = ePoint3(1, 2, 5) / 3.0f;
