@@ -59,7 +59,6 @@ struct Drive {
   std::deque<host::dvd::Hold> holds;
   std::uint64_t steps = 0;
   int hookId = 0;
-  bool autoFatal = false;
 };
 
 void resetDrive();
@@ -213,11 +212,8 @@ void step() {
   ++d.steps;
   for (const Cancel& c : std::exchange(d.cancels, {}))
     if (c.callback) c.callback(DVD_RESULT_GOOD, c.block);
-  if (!d.holds.empty()) {
-    host::dvd::Hold& hold = d.holds.front();
-    bool fatal = hold.state == DVD_STATE_FATAL_ERROR;
-    if (--hold.steps <= 0) d.holds.pop_front();
-    if (fatal)
+  if (!d.holds.empty()) {  // reads wait, or fail when the drive is dead
+    if (d.holds.front().state == DVD_STATE_FATAL_ERROR)
       for (const Request& r : std::exchange(d.queue, {})) deliver(r, DVD_RESULT_FATAL_ERROR);
     return;
   }
@@ -281,7 +277,7 @@ void DVDInit() {
   host::dvd::refresh();
 }
 
-void DVDSetAutoFatalMessaging(BOOL enable) { drive().autoFatal = enable != FALSE; }
+void DVDSetAutoFatalMessaging(BOOL) {}
 
 BOOL DVDOpen(const char* fileName, DVDFileInfo* fileInfo) {
   if (auto fault = host::faults::check("DVDOpen"); fault && !fault->isShort()) return FALSE;
@@ -319,7 +315,7 @@ s32 DVDReadPrio(DVDFileInfo* fileInfo, void* addr, s32 length, s32 offset, s32 p
   while (result == kPending) {
     if (fileInfo->cb.state != DVD_STATE_BUSY) return DVD_RESULT_CANCELED;  // closed meanwhile
     std::uint64_t before = drive().steps;
-    host::pump();
+    DVDGetDriveStatus();
     if (drive().steps == before) host::misuse("DVDReadPrio(): cannot wait with interrupts disabled");
   }
   return result;
@@ -337,6 +333,8 @@ s32 DVDGetDriveStatus() {
   ensureHook();
   s32 s = status();
   host::pump();
+  std::deque<host::dvd::Hold>& holds = drive().holds;
+  if (!holds.empty() && --holds.front().polls <= 0) holds.pop_front();
   return s;
 }
 
@@ -345,7 +343,7 @@ namespace host::dvd {
 void script(std::initializer_list<Hold> holds) {
   ensureHook();
   for (const Hold& h : holds)
-    if (h.steps > 0) drive().holds.push_back(h);
+    if (h.polls > 0) drive().holds.push_back(h);
 }
 
 void refresh() { drive().index.built = false; }

@@ -45,6 +45,8 @@ struct DVDFileInfo {
 };
 
 void DVDInit();
+// The stand-in shows no fatal message of its own: the fatal state is still
+// reported by DVDGetDriveStatus, for the game's own message.
 void DVDSetAutoFatalMessaging(BOOL enable);
 
 // FALSE when the disc has no such file (or the name leaves the disc).
@@ -71,7 +73,8 @@ inline BOOL DVDCancelAsync(DVDFileInfo* fileInfo, DVDCBCallback callback) {
   return DVDCancelAsync(&fileInfo->cb, callback);
 }
 
-// Reports the drive's state, then lets the drive take one step (pumps).
+// Reports the drive's state, then pumps: the drive completes at most one read
+// per pump (retraces pump as well).
 s32 DVDGetDriveStatus();
 
 // ---- Host side (tests and debug keys) -------------------------------------
@@ -79,10 +82,11 @@ namespace host::dvd {
 
 struct Hold {
   s32 state;  // a DVD_STATE_*
-  int steps;  // drive steps (polls or retraces) it is held for
+  int polls;  // DVDGetDriveStatus calls that report it
 };
-// The drive goes through these states, one step each, before it serves reads
-// again; BUSY delays the reads; FATAL_ERROR fails those queued with -1.
+// The drive goes through these states before it serves reads again: each is
+// reported for its number of polls. Meanwhile reads wait (so BUSY delays
+// them), except that FATAL_ERROR fails every queued read with -1.
 void script(std::initializer_list<Hold> holds);
 // Rescans the disc folder (names are indexed once, and a missed name rescans
 // only the folder it would live in).

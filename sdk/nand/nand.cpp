@@ -108,9 +108,8 @@ s32 descriptor(const NANDFileInfo* info, u8 mode) {
   return (info->mode & mode) == mode ? info->fd : NAND_RESULT_ACCESS;
 }
 
-void checkTransfer(const char* call, const void* buf, u32 length) {
-  if (!buf || reinterpret_cast<std::uintptr_t>(buf) % 32 || length % 32)
-    host::misuse("%s(): the buffer must be aligned to 32 bytes and its length a multiple of 32", call);
+void checkBuffer(const char* call, const void* buf) {
+  if (!buf || reinterpret_cast<std::uintptr_t>(buf) % 32) host::misuse("%s(): the buffer must be aligned to 32 bytes", call);
 }
 
 // The byte count a transfer of `length` makes, or the result an injected fault gives it.
@@ -218,7 +217,7 @@ s32 NANDClose(NANDFileInfo* info) {
 }
 
 s32 NANDRead(NANDFileInfo* info, void* buf, u32 length) {
-  checkTransfer("NANDRead", buf, length);
+  checkBuffer("NANDRead", buf);
   if (auto r = transferFault("NANDRead", length)) return *r;
   s32 fd = descriptor(info, NAND_ACCESS_READ);
   if (fd < 0) return fd;
@@ -233,7 +232,7 @@ s32 NANDRead(NANDFileInfo* info, void* buf, u32 length) {
 }
 
 s32 NANDWrite(NANDFileInfo* info, const void* buf, u32 length) {
-  checkTransfer("NANDWrite", buf, length);
+  checkBuffer("NANDWrite", buf);
   if (auto r = transferFault("NANDWrite", length)) return *r;
   s32 fd = descriptor(info, NAND_ACCESS_WRITE);
   if (fd < 0) return fd;

@@ -87,8 +87,8 @@ s32 NANDCreate(const char* path, u8 perm, u8 attr);
 s32 NANDDelete(const char* path);
 s32 NANDOpen(const char* path, NANDFileInfo* info, u8 mode);
 s32 NANDClose(NANDFileInfo* info);
-// Buffers are 32-byte aligned and lengths multiples of 32. Both return the
-// byte count, or a negative NAND_RESULT_*.
+// Buffers are 32-byte aligned. Both return the byte count, or a negative
+// NAND_RESULT_*; a read at the end of the file returns what is left.
 s32 NANDRead(NANDFileInfo* info, void* buf, u32 length);
 s32 NANDWrite(NANDFileInfo* info, const void* buf, u32 length);
 // Returns the new position; positions past the end are refused.

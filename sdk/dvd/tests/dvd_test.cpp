@@ -71,6 +71,7 @@ TEST_F(DvdTest, ReadCompletesOnALaterPumpWithZerosPastTheEnd) {
 
 TEST_F(DvdTest, ReadsAtAnyOffsetAndSynchronously) {
   openTown();
+  host::dvd::script({{DVD_STATE_COVER_OPEN, 2}});  // a waiting read sits it out
   EXPECT_EQ(DVDRead(&fi, buf, 32, 27), 32);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(buf), 32), pattern(100).substr(27, 32));
 }
@@ -151,6 +152,8 @@ TEST_F(DvdTest, ScriptedCoverOpenIsReportedThenClears) {
   openTown();
   DVDReadAsyncPrio(&fi, buf, 32, 0, onRead, 2);
   host::dvd::script({{DVD_STATE_COVER_OPEN, 3}});
+  for (int i = 0; i < 10; ++i) host::pump();  // retraces wait with the reads
+  EXPECT_TRUE(delivered.empty());
   std::vector<s32> seen;
   for (int i = 0; i < 6; ++i) seen.push_back(DVDGetDriveStatus());
   EXPECT_EQ(seen, (std::vector<s32>{5, 5, 5, 1, 0, 0}));

@@ -207,7 +207,7 @@ TEST_F(NandDeathTest, UnalignedTransfersStop) {
   NANDFileInfo f;
   ASSERT_EQ(NANDOpen("a.sav", &f, NAND_ACCESS_RW), NAND_RESULT_OK);
   EXPECT_DEATH(NANDRead(&f, in + 4, 32), "aligned to 32");
-  EXPECT_DEATH(NANDWrite(&f, out, 33), "multiple of 32");
+  EXPECT_DEATH(NANDWrite(&f, out + 16, 32), "aligned to 32");
 }
 
 }  // namespace
