@@ -1,6 +1,8 @@
 #include "sdk/host/host.h"
 
 #include <chrono>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <vector>
@@ -19,6 +21,7 @@ struct State {
   FrameSource frameSource;
   std::map<int, FrameSink> sinks;
   int nextSinkId = 1;
+  std::vector<std::function<void()>> resetHooks;  // survive reset()
 };
 
 State& state() {
@@ -151,6 +154,18 @@ void reset() {
   s.pumping = false;
   s.frameSource = nullptr;
   s.sinks.clear();
+  for (auto& hook : s.resetHooks) hook();
 }
+
+void misuse(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(stderr, format, args);
+  va_end(args);
+  std::fputc('\n', stderr);
+  std::abort();
+}
+
+void addResetHook(std::function<void()> hook) { state().resetHooks.push_back(std::move(hook)); }
 
 }  // namespace host

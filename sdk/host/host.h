@@ -25,6 +25,13 @@ struct Settings {
   bool realTime = false;             // real clock instead of the virtual one
   std::size_t mem1Size = 0x1800000;  // 24 MB
   std::size_t mem2Size = 0x4000000;  // 64 MB
+  // NAND: the running title (its home is /title/00010000/<id>/data) and the
+  // console's quotas, in 16 KB blocks and in files (inodes).
+  std::uint32_t titleId = 0x4252534B;    // "BRSK"
+  std::uint32_t nandHomeBlocks = 1024;   // the title's home directory
+  std::uint32_t nandHomeInodes = 64;
+  std::uint32_t nandSystemBlocks = 16384;  // the whole user area, all titles
+  std::uint32_t nandSystemInodes = 4096;
 };
 
 Settings& settings();
@@ -74,7 +81,14 @@ int addFrameSink(FrameSink sink);  // returns an id for removeFrameSink
 void removeFrameSink(int id);
 void present(const void* xfb, bool black);
 
+// A call used in a way the console stops on (a broken precondition): prints
+// the message and aborts.
+[[noreturn]] void misuse(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 // Resets settings, clock and hooks to their start state (tests).
 void reset();
+// Runs at the end of every reset(); reset hooks themselves are kept, so an SDK
+// library registers once and drops its own state (queues, open files, faults).
+void addResetHook(std::function<void()> hook);
 
 }  // namespace host
