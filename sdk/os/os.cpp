@@ -1,0 +1,417 @@
+#include "sdk/os/os.h"
+
+#include <sys/mman.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define OS_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define OS_ASAN 1
+#endif
+#endif
+
+#ifdef OS_ASAN
+#include <sanitizer/asan_interface.h>
+#define OS_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define OS_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define OS_POISON(p, n) ((void)(p), (void)(n))
+#define OS_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
+OSHeapHandle __OSCurrHeap = -1;
+
+namespace {
+
+constexpr std::uintptr_t kAlign = 32;
+
+std::uintptr_t addr(const void* p) { return reinterpret_cast<std::uintptr_t>(p); }
+std::uintptr_t roundUp(std::uintptr_t v) { return (v + kAlign - 1) & ~(kAlign - 1); }
+std::uintptr_t roundDown(std::uintptr_t v) { return v & ~(kAlign - 1); }
+std::uint8_t* bytes(std::uintptr_t a) { return reinterpret_cast<std::uint8_t*>(a); }
+
+// ---- Arenas ----------------------------------------------------------------
+
+struct Arena {
+  std::uint8_t* base = nullptr;  // the host block
+  std::size_t size = 0;
+  void* lo = nullptr;
+  void* hi = nullptr;
+};
+
+// A heap is a run of cells, each a 32-byte header followed by its payload.
+// Free cells are also on a doubly linked list; neighbours never both free.
+struct Cell {
+  std::uint64_t size;      // whole cell, header included; bit 0: in use
+  std::uint64_t prevSize;  // size of the cell just below; 0 for the first
+  Cell* next;              // free: list links; in use: kUsedTag, heap handle
+  Cell* prev;
+};
+static_assert(sizeof(Cell) == kAlign);
+
+constexpr std::uint64_t kInUse = 1;
+constexpr std::uintptr_t kUsedTag = 0x4F53'4845'4150'0001ull;
+
+struct Heap {
+  std::uint8_t* start;
+  std::uint8_t* end;
+  Cell* free;
+  bool live;
+};
+
+// Everything in plain static storage: usable before main, swappable by tests.
+struct Memory {
+  Arena mem1;
+  Arena mem2;
+  Heap* heaps;  // OSInitAlloc's records, kept in the arena it was given
+  int maxHeaps;
+  int heapCount;
+  OSHeapHandle current;
+};
+
+Memory gMem;
+constexpr int kMaxScopes = 4;
+Memory gSaved[kMaxScopes];
+int gScopes = 0;
+
+void mapArena(Arena& a, std::size_t size) {
+  void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (p == MAP_FAILED) OSPanic("os.cpp", __LINE__, "cannot map an arena of %zu bytes\n", size);
+  a.base = static_cast<std::uint8_t*>(p);
+  a.size = size;
+  a.lo = a.base;
+  a.hi = a.base + size;
+}
+
+void unmapArena(Arena& a) {
+  if (!a.base) return;
+  OS_UNPOISON(a.base, a.size);  // the addresses may be mapped again later
+  munmap(a.base, a.size);
+  a = Arena{};
+}
+
+Memory& memory() {
+  if (!gMem.mem1.base) {
+    const host::Settings& s = host::settings();
+    mapArena(gMem.mem1, s.mem1Size);
+    mapArena(gMem.mem2, s.mem2Size);
+    gMem.mem1.lo = gMem.mem1.base + (s.programSize < s.mem1Size ? s.programSize : s.mem1Size);
+  }
+  return gMem;
+}
+
+// ---- Cells -------------------------------------------------------------------
+// Headers stay poisoned: a write that runs off a block into the next header is
+// caught. The heap code opens them only to copy them in or out.
+
+Cell load(const Cell* c) {
+  OS_UNPOISON(c, sizeof(Cell));
+  Cell v;
+  std::memcpy(&v, c, sizeof v);
+  OS_POISON(c, sizeof(Cell));
+  return v;
+}
+
+void store(Cell* c, const Cell& v) {
+  OS_UNPOISON(c, sizeof(Cell));
+  std::memcpy(c, &v, sizeof v);
+  OS_POISON(c, sizeof(Cell));
+}
+
+std::uint64_t cellSize(const Cell& c) { return c.size & ~kInUse; }
+Cell* above(Cell* c, std::uint64_t size) { return reinterpret_cast<Cell*>(bytes(addr(c) + size)); }
+
+void setPrev(Cell* c, Cell* prev) {
+  Cell v = load(c);
+  v.prev = prev;
+  store(c, v);
+}
+
+void setNext(Cell* c, Cell* next) {
+  Cell v = load(c);
+  v.next = next;
+  store(c, v);
+}
+
+void setPrevSize(Heap& h, Cell* c, std::uint64_t prevSize) {
+  if (bytes(addr(c)) >= h.end) return;
+  Cell v = load(c);
+  v.prevSize = prevSize;
+  store(c, v);
+}
+
+void unlink(Heap& h, const Cell& v) {
+  if (v.prev) setNext(v.prev, v.next);
+  else h.free = v.next;
+  if (v.next) setPrev(v.next, v.prev);
+}
+
+void pushFree(Heap& h, Cell* c, Cell v) {
+  v.size &= ~kInUse;
+  v.prev = nullptr;
+  v.next = h.free;
+  store(c, v);
+  if (h.free) setPrev(h.free, c);
+  h.free = c;
+}
+
+Heap& heapOf(OSHeapHandle handle, const char* caller) {
+  if (!gMem.heaps || handle < 0 || handle >= gMem.maxHeaps || !gMem.heaps[handle].live)
+    OSPanic("os.cpp", __LINE__, "%s: invalid heap handle %d\n", caller, handle);
+  return gMem.heaps[handle];
+}
+
+}  // namespace
+
+// ---- Arenas ----------------------------------------------------------------
+
+void* OSGetMEM1ArenaLo() { return memory().mem1.lo; }
+void* OSGetMEM1ArenaHi() { return memory().mem1.hi; }
+void* OSGetMEM2ArenaLo() { return memory().mem2.lo; }
+void* OSGetMEM2ArenaHi() { return memory().mem2.hi; }
+void OSSetMEM1ArenaLo(void* lo) { memory().mem1.lo = lo; }
+void OSSetMEM1ArenaHi(void* hi) { memory().mem1.hi = hi; }
+void OSSetMEM2ArenaLo(void* lo) { memory().mem2.lo = lo; }
+void OSSetMEM2ArenaHi(void* hi) { memory().mem2.hi = hi; }
+void* OSGetProgramLoadAddress() { return memory().mem1.base; }
+
+// ---- Heaps -------------------------------------------------------------------
+
+void* OSInitAlloc(void* lo, void* hi, int maxHeaps) {
+  std::uintptr_t records = roundUp(addr(lo));
+  std::uintptr_t newLo = roundUp(records + sizeof(Heap) * static_cast<std::size_t>(maxHeaps > 0 ? maxHeaps : 0));
+  if (maxHeaps <= 0 || newLo > addr(hi))
+    OSPanic("os.cpp", __LINE__, "OSInitAlloc: no room for %d heaps\n", maxHeaps);
+  gMem.heaps = reinterpret_cast<Heap*>(records);
+  gMem.maxHeaps = maxHeaps;
+  gMem.heapCount = 0;
+  for (int i = 0; i < maxHeaps; ++i) gMem.heaps[i] = Heap{nullptr, nullptr, nullptr, false};
+  __OSCurrHeap = -1;
+  return bytes(newLo);
+}
+
+OSHeapHandle OSCreateHeap(void* start, void* end) {
+  if (!gMem.heaps) OSPanic("os.cpp", __LINE__, "OSCreateHeap: OSInitAlloc has not been called\n");
+  std::uintptr_t lo = roundUp(addr(start));
+  std::uintptr_t hi = roundDown(addr(end));
+  if (gMem.heapCount >= gMem.maxHeaps || hi < lo + 2 * kAlign) return -1;
+  OSHeapHandle handle = gMem.heapCount++;
+  Heap& h = gMem.heaps[handle];
+  h = Heap{bytes(lo), bytes(hi), nullptr, true};
+  OS_POISON(h.start, hi - lo);
+  pushFree(h, reinterpret_cast<Cell*>(h.start), Cell{hi - lo, 0, nullptr, nullptr});
+  return handle;
+}
+
+OSHeapHandle OSSetCurrentHeap(OSHeapHandle heap) {
+  heapOf(heap, "OSSetCurrentHeap");
+  OSHeapHandle old = __OSCurrHeap;
+  __OSCurrHeap = heap;
+  return old;
+}
+
+void* OSAllocFromHeap(OSHeapHandle heap, u32 size) {
+  Heap& h = heapOf(heap, "OSAllocFromHeap");
+  const std::uint64_t need = roundUp(size ? size : 1) + sizeof(Cell);
+  for (Cell* c = h.free; c;) {
+    Cell v = load(c);
+    if (v.size < need) {
+      c = v.next;
+      continue;
+    }
+    unlink(h, v);
+    if (v.size - need >= 2 * kAlign) {  // split: the rest stays free
+      Cell* rest = above(c, need);
+      pushFree(h, rest, Cell{v.size - need, need, nullptr, nullptr});
+      setPrevSize(h, above(rest, v.size - need), v.size - need);
+      v.size = need;
+    }
+    v.size |= kInUse;
+    v.next = reinterpret_cast<Cell*>(kUsedTag);
+    v.prev = reinterpret_cast<Cell*>(static_cast<std::uintptr_t>(heap));
+    store(c, v);
+    void* p = c + 1;
+    OS_UNPOISON(p, size);
+    return p;
+  }
+  return nullptr;
+}
+
+void OSFreeToHeap(OSHeapHandle heap, void* ptr) {
+  Heap& h = heapOf(heap, "OSFreeToHeap");
+  if (!ptr) return;
+  Cell* c = static_cast<Cell*>(ptr) - 1;
+  Cell v{};
+  bool ok = addr(ptr) % kAlign == 0 && bytes(addr(c)) >= h.start && static_cast<std::uint8_t*>(ptr) < h.end;
+  if (ok) {
+    v = load(c);
+    ok = (v.size & kInUse) && addr(v.next) == kUsedTag && addr(v.prev) == static_cast<std::uintptr_t>(heap);
+  }
+  if (!ok) OSPanic("os.cpp", __LINE__, "OSFreeToHeap: %p is not a block of heap %d\n", ptr, heap);
+
+  std::uint64_t size = cellSize(v);
+  OS_POISON(ptr, size - sizeof(Cell));
+  v.size = size;
+  Cell* next = above(c, size);
+  if (bytes(addr(next)) < h.end) {
+    Cell n = load(next);
+    if (!(n.size & kInUse)) {
+      unlink(h, n);
+      v.size += n.size;
+    }
+  }
+  if (v.prevSize) {
+    Cell* prev = reinterpret_cast<Cell*>(bytes(addr(c) - v.prevSize));
+    Cell p = load(prev);
+    if (!(p.size & kInUse)) {  // grow the free cell below; it stays on the list
+      p.size += v.size;
+      store(prev, p);
+      setPrevSize(h, above(prev, p.size), p.size);
+      return;
+    }
+  }
+  pushFree(h, c, v);
+  setPrevSize(h, above(c, v.size), v.size);
+}
+
+s32 OSCheckHeap(OSHeapHandle heap) {
+  Heap& h = heapOf(heap, "OSCheckHeap");
+  auto damaged = [heap](const char* what) {
+    OSReport("OSCheckHeap: heap %d is damaged: %s\n", heap, what);
+    return -1;
+  };
+  std::uint64_t freeBytes = 0, freeCells = 0, prevSize = 0;
+  bool prevFree = false;
+  for (std::uint8_t* p = h.start; p < h.end;) {
+    Cell v = load(reinterpret_cast<Cell*>(p));
+    std::uint64_t size = cellSize(v);
+    bool isFree = !(v.size & kInUse);
+    if (size < 2 * kAlign || size % kAlign || size > static_cast<std::uint64_t>(h.end - p))
+      return damaged("bad block size");
+    if (v.prevSize != prevSize) return damaged("bad back link");
+    if (isFree && prevFree) return damaged("two free blocks side by side");
+    if (isFree) freeBytes += size, ++freeCells;
+    prevSize = size;
+    prevFree = isFree;
+    p += size;
+  }
+  std::uint64_t listBytes = 0, listCells = 0;
+  Cell* prev = nullptr;
+  for (Cell* c = h.free; c; prev = c, c = load(c).next) {
+    Cell v = load(c);
+    if (v.prev != prev || (v.size & kInUse) || ++listCells > freeCells) return damaged("bad free list");
+    listBytes += v.size;
+  }
+  if (listBytes != freeBytes || listCells != freeCells) return damaged("free list and blocks disagree");
+  return static_cast<s32>(freeBytes);
+}
+
+host::ScopedOSMemory::ScopedOSMemory() {
+  if (gScopes == kMaxScopes) OSPanic("os.cpp", __LINE__, "ScopedOSMemory: nested too deep\n");
+  gMem.current = __OSCurrHeap;
+  gSaved[gScopes++] = gMem;
+  gMem = Memory{};
+  gMem.current = __OSCurrHeap = -1;
+}
+
+host::ScopedOSMemory::~ScopedOSMemory() {
+  unmapArena(gMem.mem1);
+  unmapArena(gMem.mem2);
+  gMem = gSaved[--gScopes];
+  __OSCurrHeap = gMem.current;
+}
+
+// ---- Time --------------------------------------------------------------------
+
+OSTime OSGetTime() { return host::now(); }
+OSTick OSGetTick() { return static_cast<OSTick>(host::now()); }
+
+void OSSleepTicks(OSTime t) {
+  std::uint64_t until = host::now() + t;
+  host::advance(t);
+  host::sleepUntil(until);
+  host::pump();
+}
+
+// ---- Interrupts ----------------------------------------------------------------
+
+BOOL OSDisableInterrupts() { return host::disableInterrupts(); }
+
+BOOL OSEnableInterrupts() {
+  bool was = host::interruptsEnabled();
+  host::restoreInterrupts(true);
+  return was;
+}
+
+BOOL OSRestoreInterrupts(BOOL level) {
+  bool was = host::interruptsEnabled();
+  host::restoreInterrupts(level != FALSE);
+  return was;
+}
+
+// ---- Caches --------------------------------------------------------------------
+
+void DCFlushRange(void* addr, u32 n) { host::dcFlushed(addr, n); }
+void DCFlushRangeNoSync(void* addr, u32 n) { host::dcFlushed(addr, n); }
+void DCStoreRange(void* addr, u32 n) { host::dcFlushed(addr, n); }
+void DCStoreRangeNoSync(void* addr, u32 n) { host::dcFlushed(addr, n); }
+void DCInvalidateRange(void*, u32) {}
+void ICInvalidateRange(void*, u32) {}
+void PPCSync() {}
+void PPCMtgqr(int, u32) {}
+
+// ---- Reset and power -------------------------------------------------------------
+
+OSResetCallback OSSetResetCallback(OSResetCallback callback) { return host::setResetCallback(callback); }
+
+OSPowerCallback OSSetPowerCallback(OSPowerCallback callback) {
+  host::pressPowerOnSignals();
+  return host::setPowerCallback(callback);
+}
+
+void OSRestart(u32 resetCode) {
+  OSReport("OS: restart (code %u)\n", resetCode);
+  host::endProgram(host::ProgramEnd::Restart, 0);
+}
+
+void OSReturnToMenu() {
+  OSReport("OS: return to the system menu\n");
+  host::endProgram(host::ProgramEnd::ReturnToMenu, 0);
+}
+
+void OSShutdownSystem() {
+  OSReport("OS: power off\n");
+  host::endProgram(host::ProgramEnd::Shutdown, 0);
+}
+
+// ---- Console -------------------------------------------------------------------
+
+void OSVReport(const char* fmt, std::va_list args) {
+  std::vfprintf(stdout, fmt, args);
+  std::fflush(stdout);
+}
+
+void OSReport(const char* fmt, ...) {
+  std::va_list args;
+  va_start(args, fmt);
+  OSVReport(fmt, args);
+  va_end(args);
+}
+
+void OSPanic(const char* file, int line, const char* fmt, ...) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "OSPanic: %s:%d: ", file, line);
+  std::va_list args;
+  va_start(args, fmt);
+  std::vfprintf(stderr, fmt, args);
+  va_end(args);
+  std::size_t n = std::strlen(fmt);
+  if (n == 0 || fmt[n - 1] != '\n') std::fputc('\n', stderr);
+  std::fflush(stderr);
+  std::exit(1);
+}
