@@ -45,7 +45,8 @@ struct Arena {
 };
 
 // A heap is a run of cells, each a 32-byte header followed by its payload.
-// Free cells are also on a doubly linked list; neighbours never both free.
+// Neighbours are never both free. Free cells sit on doubly linked lists, one
+// per power-of-two size class, searched from the class of the request up.
 struct Cell {
   std::uint64_t size;      // whole cell, header included; bit 0: in use
   std::uint64_t prevSize;  // size of the cell just below; 0 for the first
@@ -56,11 +57,14 @@ static_assert(sizeof(Cell) == kAlign);
 
 constexpr std::uint64_t kInUse = 1;
 constexpr std::uintptr_t kUsedTag = 0x4F53'4845'4150'0001ull;
+constexpr int kClasses = 64;
+
+int sizeClass(std::uint64_t size) { return 63 - __builtin_clzll(size); }
 
 struct Heap {
   std::uint8_t* start;
   std::uint8_t* end;
-  Cell* free;
+  Cell* free[kClasses];
   bool live;
 };
 
@@ -147,17 +151,19 @@ void setPrevSize(Heap& h, Cell* c, std::uint64_t prevSize) {
 
 void unlink(Heap& h, const Cell& v) {
   if (v.prev) setNext(v.prev, v.next);
-  else h.free = v.next;
+  else h.free[sizeClass(v.size)] = v.next;
   if (v.next) setPrev(v.next, v.prev);
 }
 
+// Puts a free cell on its list and tells the cell above its size.
 void pushFree(Heap& h, Cell* c, Cell v) {
-  v.size &= ~kInUse;
+  Cell*& head = h.free[sizeClass(v.size)];
   v.prev = nullptr;
-  v.next = h.free;
+  v.next = head;
   store(c, v);
-  if (h.free) setPrev(h.free, c);
-  h.free = c;
+  if (head) setPrev(head, c);
+  head = c;
+  setPrevSize(h, above(c, v.size), v.size);
 }
 
 Heap& heapOf(OSHeapHandle handle, const char* caller) {
@@ -190,7 +196,7 @@ void* OSInitAlloc(void* lo, void* hi, int maxHeaps) {
   gMem.heaps = reinterpret_cast<Heap*>(records);
   gMem.maxHeaps = maxHeaps;
   gMem.heapCount = 0;
-  for (int i = 0; i < maxHeaps; ++i) gMem.heaps[i] = Heap{nullptr, nullptr, nullptr, false};
+  for (int i = 0; i < maxHeaps; ++i) gMem.heaps[i] = Heap{};
   __OSCurrHeap = -1;
   return bytes(newLo);
 }
@@ -202,7 +208,10 @@ OSHeapHandle OSCreateHeap(void* start, void* end) {
   if (gMem.heapCount >= gMem.maxHeaps || hi < lo + 2 * kAlign) return -1;
   OSHeapHandle handle = gMem.heapCount++;
   Heap& h = gMem.heaps[handle];
-  h = Heap{bytes(lo), bytes(hi), nullptr, true};
+  h = Heap{};
+  h.start = bytes(lo);
+  h.end = bytes(hi);
+  h.live = true;
   OS_POISON(h.start, hi - lo);
   pushFree(h, reinterpret_cast<Cell*>(h.start), Cell{hi - lo, 0, nullptr, nullptr});
   return handle;
@@ -218,26 +227,26 @@ OSHeapHandle OSSetCurrentHeap(OSHeapHandle heap) {
 void* OSAllocFromHeap(OSHeapHandle heap, u32 size) {
   Heap& h = heapOf(heap, "OSAllocFromHeap");
   const std::uint64_t need = roundUp(size ? size : 1) + sizeof(Cell);
-  for (Cell* c = h.free; c;) {
-    Cell v = load(c);
-    if (v.size < need) {
-      c = v.next;
-      continue;
+  for (int k = sizeClass(need); k < kClasses; ++k) {
+    for (Cell* c = h.free[k]; c;) {
+      Cell v = load(c);
+      if (v.size < need) {
+        c = v.next;
+        continue;
+      }
+      unlink(h, v);
+      if (v.size > need) {  // split: the rest stays free, even a bare header
+        pushFree(h, above(c, need), Cell{v.size - need, need, nullptr, nullptr});
+        v.size = need;
+      }
+      v.size |= kInUse;
+      v.next = reinterpret_cast<Cell*>(kUsedTag);
+      v.prev = reinterpret_cast<Cell*>(static_cast<std::uintptr_t>(heap));
+      store(c, v);
+      void* p = c + 1;
+      OS_UNPOISON(p, size);
+      return p;
     }
-    unlink(h, v);
-    if (v.size - need >= 2 * kAlign) {  // split: the rest stays free
-      Cell* rest = above(c, need);
-      pushFree(h, rest, Cell{v.size - need, need, nullptr, nullptr});
-      setPrevSize(h, above(rest, v.size - need), v.size - need);
-      v.size = need;
-    }
-    v.size |= kInUse;
-    v.next = reinterpret_cast<Cell*>(kUsedTag);
-    v.prev = reinterpret_cast<Cell*>(static_cast<std::uintptr_t>(heap));
-    store(c, v);
-    void* p = c + 1;
-    OS_UNPOISON(p, size);
-    return p;
   }
   return nullptr;
 }
@@ -254,10 +263,9 @@ void OSFreeToHeap(OSHeapHandle heap, void* ptr) {
   }
   if (!ok) OSPanic("os.cpp", __LINE__, "OSFreeToHeap: %p is not a block of heap %d\n", ptr, heap);
 
-  std::uint64_t size = cellSize(v);
-  OS_POISON(ptr, size - sizeof(Cell));
-  v.size = size;
-  Cell* next = above(c, size);
+  OS_POISON(ptr, cellSize(v) - sizeof(Cell));
+  v.size = cellSize(v);
+  Cell* next = above(c, v.size);
   if (bytes(addr(next)) < h.end) {
     Cell n = load(next);
     if (!(n.size & kInUse)) {
@@ -268,15 +276,14 @@ void OSFreeToHeap(OSHeapHandle heap, void* ptr) {
   if (v.prevSize) {
     Cell* prev = reinterpret_cast<Cell*>(bytes(addr(c) - v.prevSize));
     Cell p = load(prev);
-    if (!(p.size & kInUse)) {  // grow the free cell below; it stays on the list
+    if (!(p.size & kInUse)) {
+      unlink(h, p);
       p.size += v.size;
-      store(prev, p);
-      setPrevSize(h, above(prev, p.size), p.size);
-      return;
+      c = prev;
+      v = p;
     }
   }
   pushFree(h, c, v);
-  setPrevSize(h, above(c, v.size), v.size);
 }
 
 s32 OSCheckHeap(OSHeapHandle heap) {
@@ -291,7 +298,7 @@ s32 OSCheckHeap(OSHeapHandle heap) {
     Cell v = load(reinterpret_cast<Cell*>(p));
     std::uint64_t size = cellSize(v);
     bool isFree = !(v.size & kInUse);
-    if (size < 2 * kAlign || size % kAlign || size > static_cast<std::uint64_t>(h.end - p))
+    if (size < kAlign || size % kAlign || size > static_cast<std::uint64_t>(h.end - p))
       return damaged("bad block size");
     if (v.prevSize != prevSize) return damaged("bad back link");
     if (isFree && prevFree) return damaged("two free blocks side by side");
@@ -301,11 +308,14 @@ s32 OSCheckHeap(OSHeapHandle heap) {
     p += size;
   }
   std::uint64_t listBytes = 0, listCells = 0;
-  Cell* prev = nullptr;
-  for (Cell* c = h.free; c; prev = c, c = load(c).next) {
-    Cell v = load(c);
-    if (v.prev != prev || (v.size & kInUse) || ++listCells > freeCells) return damaged("bad free list");
-    listBytes += v.size;
+  for (int k = 0; k < kClasses; ++k) {
+    Cell* prev = nullptr;
+    for (Cell* c = h.free[k]; c; prev = c, c = load(c).next) {
+      Cell v = load(c);
+      if (v.prev != prev || (v.size & kInUse) || sizeClass(v.size) != k || ++listCells > freeCells)
+        return damaged("bad free list");
+      listBytes += v.size;
+    }
   }
   if (listBytes != freeBytes || listCells != freeCells) return damaged("free list and blocks disagree");
   return static_cast<s32>(freeBytes);
