@@ -29,13 +29,23 @@ struct State {
   std::map<int, DCFlushHook> dcHooks;
   int nextDCHookId = 1;
   std::vector<std::function<void()>> resetHooks;  // kept by reset()
+  bool signalsCaught = false;
 };
 
 // Button presses may come from a signal handler: plain flags outside State.
 volatile std::sig_atomic_t gResetPressed = 0;
 volatile std::sig_atomic_t gPowerPressed = 0;
 
-extern "C" void onPowerSignal(int) { gPowerPressed = 1; }
+// A second signal while the first press still waits for a pump ends the
+// process the default way, so that a program that no longer pumps can be stopped.
+extern "C" void onPowerSignal(int sig) {
+  if (gPowerPressed) {
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+    return;
+  }
+  gPowerPressed = 1;
+}
 
 // Runs the callback of a pressed button, or drops the press without one.
 void deliver(volatile std::sig_atomic_t& pressed, ButtonCallback callback) {
@@ -169,6 +179,7 @@ ButtonCallback setPowerCallback(ButtonCallback callback) {
 void pressPowerOnSignals() {
   std::signal(SIGINT, onPowerSignal);
   std::signal(SIGTERM, onPowerSignal);
+  state().signalsCaught = true;
 }
 
 void setEndHandler(EndHandler handler) { state().endHandler = std::move(handler); }
@@ -223,6 +234,10 @@ void reset() {
   s.powerCallback = nullptr;
   s.endHandler = nullptr;
   s.dcHooks.clear();
+  if (std::exchange(s.signalsCaught, false)) {
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+  }
   gResetPressed = 0;
   gPowerPressed = 0;
   for (auto& hook : s.resetHooks) hook();

@@ -71,7 +71,8 @@ void pressPower();
 using ButtonCallback = void (*)();
 ButtonCallback setResetCallback(ButtonCallback callback);  // returns the old one
 ButtonCallback setPowerCallback(ButtonCallback callback);
-// SIGINT and SIGTERM press the power button from then on.
+// SIGINT and SIGTERM press the power button from then on; a second one before
+// the first was delivered ends the process (reset() restores the defaults).
 void pressPowerOnSignals();
 
 // ---- Ending the program -------------------------------------------------

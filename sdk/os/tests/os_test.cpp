@@ -93,13 +93,13 @@ TEST_F(OSTest, ButtonCallbacksRunAtTheNextPump) {
 TEST_F(OSTest, TerminationSignalsPressPower) {
   gPowers = 0;
   OSSetPowerCallback([] { ++gPowers; });
-  std::raise(SIGTERM);
-  std::raise(SIGINT);
-  EXPECT_EQ(gPowers, 0);
-  OSSleepTicks(1);
-  EXPECT_EQ(gPowers, 1);
-  std::signal(SIGINT, SIG_DFL);
-  std::signal(SIGTERM, SIG_DFL);
+  for (int sig : {SIGTERM, SIGINT}) {
+    std::raise(sig);
+    EXPECT_EQ(gPowers, 0);
+    OSSleepTicks(1);
+    EXPECT_EQ(gPowers, 1);
+    gPowers = 0;
+  }
 }
 
 TEST_F(OSTest, TheThreeEndingsAreToldApart) {
@@ -150,6 +150,11 @@ TEST_F(OSDeathTest, EndingsExitAndPanicsFail) {
   EXPECT_EXIT(OSPanic("THPMain", 170, "Can't allocate the memory\n"), ::testing::ExitedWithCode(1),
               "THPMain:170: Can't allocate the memory");
   EXPECT_EXIT(OSPanic("x", 1, "%d %s", 5, "five"), ::testing::ExitedWithCode(1), "x:1: 5 five\n");
+}
+
+TEST_F(OSDeathTest, ASecondSignalBeforeThePumpEndsTheProcess) {
+  OSSetPowerCallback([] {});
+  EXPECT_EXIT((std::raise(SIGINT), std::raise(SIGINT)), ::testing::KilledBySignal(SIGINT), "");
 }
 
 }  // namespace
