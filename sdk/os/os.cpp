@@ -46,7 +46,8 @@ struct Arena {
 
 // A heap is a run of cells, each a 32-byte header followed by its payload.
 // Neighbours are never both free. Free cells sit on doubly linked lists, one
-// per power-of-two size class, searched from the class of the request up.
+// per size class (four classes to each power of two), with a bit map of the
+// classes that hold any.
 struct Cell {
   std::uint64_t size;      // whole cell, header included; bit 0: in use
   std::uint64_t prevSize;  // size of the cell just below; 0 for the first
@@ -57,15 +58,33 @@ static_assert(sizeof(Cell) == kAlign);
 
 constexpr std::uint64_t kInUse = 1;
 constexpr std::uintptr_t kUsedTag = 0x4F53'4845'4150'0001ull;
-constexpr int kClasses = 64;
+constexpr int kClasses = 256;
+constexpr int kProbes = 8;  // first-fit tries in the request's own class
 
-int sizeClass(std::uint64_t size) { return 63 - __builtin_clzll(size); }
+int sizeClass(std::uint64_t size) {
+  int e = 63 - __builtin_clzll(size);  // size >= 32, so e >= 5
+  return e * 4 + static_cast<int>((size >> (e - 2)) & 3);
+}
 
 struct Heap {
   std::uint8_t* start;
   std::uint8_t* end;
   Cell* free[kClasses];
+  std::uint64_t nonEmpty[kClasses / 64];  // bit k: free[k] is not empty
   bool live;
+
+  void mark(int k, bool any) {
+    std::uint64_t bit = 1ull << (k & 63);
+    nonEmpty[k >> 6] = any ? nonEmpty[k >> 6] | bit : nonEmpty[k >> 6] & ~bit;
+  }
+  // The first class from k up that holds a free cell; -1 when none does.
+  int firstFrom(int k) const {
+    for (int w = k >> 6; w < kClasses / 64; ++w) {
+      std::uint64_t bits = nonEmpty[w] & (w == k >> 6 ? ~0ull << (k & 63) : ~0ull);
+      if (bits) return w * 64 + __builtin_ctzll(bits);
+    }
+    return -1;
+  }
 };
 
 // Everything in plain static storage: usable before main, swappable by tests.
@@ -150,19 +169,26 @@ void setPrevSize(Heap& h, Cell* c, std::uint64_t prevSize) {
 }
 
 void unlink(Heap& h, const Cell& v) {
-  if (v.prev) setNext(v.prev, v.next);
-  else h.free[sizeClass(v.size)] = v.next;
+  if (v.prev) {
+    setNext(v.prev, v.next);
+  } else {
+    int k = sizeClass(v.size);
+    h.free[k] = v.next;
+    if (!v.next) h.mark(k, false);
+  }
   if (v.next) setPrev(v.next, v.prev);
 }
 
 // Puts a free cell on its list and tells the cell above its size.
 void pushFree(Heap& h, Cell* c, Cell v) {
-  Cell*& head = h.free[sizeClass(v.size)];
+  int k = sizeClass(v.size);
+  Cell*& head = h.free[k];
   v.prev = nullptr;
   v.next = head;
   store(c, v);
   if (head) setPrev(head, c);
   head = c;
+  h.mark(k, true);
   setPrevSize(h, above(c, v.size), v.size);
 }
 
@@ -227,28 +253,33 @@ OSHeapHandle OSSetCurrentHeap(OSHeapHandle heap) {
 void* OSAllocFromHeap(OSHeapHandle heap, u32 size) {
   Heap& h = heapOf(heap, "OSAllocFromHeap");
   const std::uint64_t need = roundUp(size ? size : 1) + sizeof(Cell);
-  for (int k = sizeClass(need); k < kClasses; ++k) {
-    for (Cell* c = h.free[k]; c;) {
-      Cell v = load(c);
-      if (v.size < need) {
-        c = v.next;
-        continue;
-      }
-      unlink(h, v);
-      if (v.size > need) {  // split: the rest stays free, even a bare header
-        pushFree(h, above(c, need), Cell{v.size - need, need, nullptr, nullptr});
-        v.size = need;
-      }
-      v.size |= kInUse;
-      v.next = reinterpret_cast<Cell*>(kUsedTag);
-      v.prev = reinterpret_cast<Cell*>(static_cast<std::uintptr_t>(heap));
-      store(c, v);
-      void* p = c + 1;
-      OS_UNPOISON(p, size);
-      return p;
-    }
+  // A few first-fit tries in the request's own class, where cells may be too
+  // small; then the head of any higher class, where every cell fits; last the
+  // rest of the own class.
+  const int own = sizeClass(need);
+  Cell* c = h.free[own];
+  Cell v{};
+  auto fits = [&](int limit) {
+    for (int i = 0; c && i < limit; ++i, c = v.next)
+      if ((v = load(c)).size >= need) return true;
+    return false;
+  };
+  if (!fits(kProbes)) {
+    if (int k = h.firstFrom(own + 1); k >= 0) v = load(c = h.free[k]);
+    else if (!fits(INT32_MAX)) return nullptr;
   }
-  return nullptr;
+  unlink(h, v);
+  if (v.size > need) {  // split: the rest stays free, even a bare header
+    pushFree(h, above(c, need), Cell{v.size - need, need, nullptr, nullptr});
+    v.size = need;
+  }
+  v.size |= kInUse;
+  v.next = reinterpret_cast<Cell*>(kUsedTag);
+  v.prev = reinterpret_cast<Cell*>(static_cast<std::uintptr_t>(heap));
+  store(c, v);
+  void* p = c + 1;
+  OS_UNPOISON(p, size);
+  return p;
 }
 
 void OSFreeToHeap(OSHeapHandle heap, void* ptr) {
@@ -310,6 +341,7 @@ s32 OSCheckHeap(OSHeapHandle heap) {
   std::uint64_t listBytes = 0, listCells = 0;
   for (int k = 0; k < kClasses; ++k) {
     Cell* prev = nullptr;
+    if (!h.free[k] == bool(h.nonEmpty[k >> 6] >> (k & 63) & 1)) return damaged("bad class map");
     for (Cell* c = h.free[k]; c; prev = c, c = load(c).next) {
       Cell v = load(c);
       if (v.prev != prev || (v.size & kInUse) || sizeClass(v.size) != k || ++listCells > freeCells)
