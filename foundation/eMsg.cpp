@@ -3,8 +3,11 @@
 E_REGISTER(eMsg, eRefCounter, 0x1020F040);
 E_REGISTER(eFloatMsg, eMsg, 0x1020F041);
 E_REGISTER(eStringMsg, eMsg, 0x1020F042);
+E_REGISTER(ePoint3Msg, eMsg, 0x1020F044);
 E_REGISTER(eBoolMsg, eMsg, 0x1020F045);
 E_REGISTER(eIntMsg, eMsg, 0x1020F046);
+E_REGISTER(eBoxMsg, eMsg, 0x1020F047);
+E_REGISTER(eQuatMsg, eMsg, 0x1020F048);
 E_REGISTER(eRefMsg, eMsg, 0x1020F049);
 E_REGISTER(eObjectMsg, eRefMsg, 0x1020F050);
 E_REGISTER(eRangeMsg, eMsg, 0x1020F051);
@@ -40,4 +43,7 @@ int sendBoxed(eObject* sender, eObject* target, const char* name, eRefCounter* b
 int eObject::sendi(eObject* target, const char* name, int value) { return sendBoxed(this, target, name, new eInt(value)); }
 int eObject::sendf(eObject* target, const char* name, float value) {
   return sendBoxed(this, target, name, new eFloat(value));
+}
+int eObject::send3f(eObject* target, const char* name, const ePoint3& p) {
+  return sendBoxed(this, target, name, new eFloatTriple(p.x, p.y, p.z));
 }

@@ -11,6 +11,9 @@
 // A receiver that keeps a message's object takes its own reference: the
 // temporary message and its box are gone when the send returns.
 #pragma once
+#include "foundation/eBox.h"
+#include "foundation/ePoint.h"
+#include "foundation/eQuat.h"
 #include "foundation/eRef.h"
 
 class eMsg : public eRefCounter {
@@ -60,6 +63,28 @@ class eIntMsg : public eValueMsg<int> {
  public:
   E_CLASS(eIntMsg)
   using eValueMsg::eValueMsg;
+};
+
+// The geometric messages hand out the address of their value.
+class ePoint3Msg : public eValueMsg<ePoint3> {
+ public:
+  E_CLASS(ePoint3Msg)
+  using eValueMsg::eValueMsg;
+  virtual ePoint3* getParam() { return &value; }
+};
+
+class eBoxMsg : public eValueMsg<eBox3> {
+ public:
+  E_CLASS(eBoxMsg)
+  using eValueMsg::eValueMsg;
+  virtual eBox3* getParam() { return &value; }
+};
+
+class eQuatMsg : public eValueMsg<eQuat> {
+ public:
+  E_CLASS(eQuatMsg)
+  using eValueMsg::eValueMsg;
+  virtual eQuat* getParam() { return &value; }
 };
 
 // Carries one counted object reference ("parseOption" offers, touch messages,
@@ -121,6 +146,7 @@ class eFloatTriple : public eRefCounter {
   eFloatTriple(eFloatTriple& source, eCloner& cloner)
       : eRefCounter(source, cloner), x(source.x), y(source.y), z(source.z) {}
   eObject* clone(eCloner& cloner) override { return new eFloatTriple(*this, cloner); }
+  virtual operator ePoint3() const { return {x, y, z}; }
   float x = 0, y = 0, z = 0;
 };
 
@@ -133,5 +159,5 @@ class eString2 : public eValueBox<eString> {
   operator const eString&() const { return value; }
 };
 
-extern u32 eMsg_ClassID, eFloatMsg_ClassID, eStringMsg_ClassID, eBoolMsg_ClassID, eIntMsg_ClassID, eRefMsg_ClassID,
-    eObjectMsg_ClassID, eRangeMsg_ClassID, eInt_ClassID, eFloat_ClassID, eFloatTriple_ClassID, eString2_ClassID;
+extern u32 eMsg_ClassID, eFloatMsg_ClassID, eStringMsg_ClassID, eBoolMsg_ClassID, eIntMsg_ClassID, ePoint3Msg_ClassID,
+    eBoxMsg_ClassID, eQuatMsg_ClassID, eRefMsg_ClassID, eObjectMsg_ClassID, eRangeMsg_ClassID, eInt_ClassID, eFloat_ClassID, eFloatTriple_ClassID, eString2_ClassID;

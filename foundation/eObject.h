@@ -7,6 +7,7 @@
 class eArchive;
 class eCloner;
 class eRefCounter;
+struct ePoint3;
 
 class eObject {
  public:
@@ -43,6 +44,7 @@ class eObject {
   int sendr(eObject* target, const char* name, eRefCounter* object);
   int sendi(eObject* target, const char* name, int value);
   int sendf(eObject* target, const char* name, float value);
+  int send3f(eObject* target, const char* name, const ePoint3& p);
 };
 
 extern u32 eObject_ClassID;

@@ -73,6 +73,7 @@ TEST(Messages, NumbersTravelInBoxesThatLeaveNothingBehind) {
   sender.sendi(&target, "count", 42);
   EXPECT_NE(target.lastParam, nullptr);
   sender.sendf(&target, "speed", 1.5f);
+  sender.send3f(&target, "aim", ePoint3(1, 2, 3));
   EXPECT_EQ(eObject::_InstanceCount, live);
 
   target.keep = true;  // a receiver keeps a box by referencing it
@@ -80,6 +81,9 @@ TEST(Messages, NumbersTravelInBoxesThatLeaveNothingBehind) {
   ASSERT_NE(target.kept.get(), nullptr);
   EXPECT_EQ(static_cast<eInt*>(target.kept.get())->value, 42);
   EXPECT_EQ(target.kept->getType(), &eInt::_TypeInfo);
+  sender.send3f(&target, "aim", ePoint3(1, 2, 3));
+  const ePoint3 aim = *static_cast<eFloatTriple*>(target.kept.get());
+  EXPECT_EQ(aim, ePoint3(1, 2, 3));
   target.kept = nullptr;
   EXPECT_EQ(eObject::_InstanceCount, live);
 }
@@ -97,8 +101,9 @@ TEST(Messages, BoxesCloneTheirValue) {
 }
 
 TEST(Messages, FactoriesMakeEmptyMessages) {
-  for (u32 uid : {0x1020F040u, 0x1020F041u, 0x1020F042u, 0x1020F045u, 0x1020F046u, 0x1020F049u, 0x1020F050u,
-                  0x1020F051u, 0x1020F156u, 0x1020F152u, 0x1020F154u, 0x1320F152u}) {
+  for (u32 uid : {0x1020F040u, 0x1020F041u, 0x1020F042u, 0x1020F044u, 0x1020F045u, 0x1020F046u, 0x1020F047u,
+                  0x1020F048u, 0x1020F049u, 0x1020F050u, 0x1020F051u, 0x1020F156u, 0x1020F152u, 0x1020F154u,
+                  0x1320F152u}) {
     eObject* o = eTypeInfo::getTypeInfoByUID(static_cast<int>(uid))->newObject();
     ASSERT_NE(o, nullptr);
     EXPECT_EQ(o->getType()->getUID(), uid);
@@ -106,6 +111,9 @@ TEST(Messages, FactoriesMakeEmptyMessages) {
     delete o;
   }
   EXPECT_TRUE(eObjectMsg::_TypeInfo.isSpecializationOf(&eRefMsg::_TypeInfo));
+  eBoxMsg box;
+  EXPECT_EQ(box.getParam()->min, ePoint3(0, 0, 0));
+  EXPECT_EQ(box.getName().buffer(), &eString::emptyStringBuffer.head);
 }
 
 }  // namespace
