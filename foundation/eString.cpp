@@ -36,6 +36,7 @@ bool eString::istartsWith(const eString& prefix) const {
 }
 
 int eString::findChar(char c, int from) const {
+  if (from < 0 || from > length()) return -1;
   const void* hit = std::memchr(buf_->text() + from, c, static_cast<size_t>(length() - from) + 1);
   return hit ? static_cast<int>(static_cast<const char*>(hit) - buf_->text()) : -1;
 }

@@ -1,9 +1,8 @@
 #include "foundation/eTypeInfo.h"
 
+#include <cstdio>
 #include <cstring>
-#include <iostream>
 
-#include "foundation/console.h"
 #include "foundation/errors.h"
 
 constinit eArray<eTypeInfo*>* eTypeInfo::_RegisteredTypeInfos = nullptr;
@@ -18,8 +17,9 @@ u32 eTypeInfo::registerTypeInfo(eTypeInfo* record) {
   if (!_RegisteredTypeInfos) _RegisteredTypeInfos = new eArray<eTypeInfo*>;
   for (const eTypeInfo* e : *_RegisteredTypeInfos) {
     if (e == record) {
-      std::cout << "Object::registerTypeInfo(): class/interface " << record->name << " is registered more than once."
-                << eendl;
+      // stdio: this runs in static initialisers, perhaps before the streams exist.
+      std::printf("Object::registerTypeInfo(): class/interface %s is registered more than once.\n", record->name);
+      std::fflush(stdout);
       return record->uid;
     }
     if (std::strcmp(e->name, record->name) == 0)

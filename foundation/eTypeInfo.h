@@ -18,6 +18,8 @@
 // E_REGISTER_FLAGS(Class, Parent, uid, flags) gives the flags (eTypeInfo::kAbstract ...);
 // the factory of a class that cannot be default-constructed returns null.
 // The registry parent normally is the direct base, but may be any ancestor.
+// A class template instance (eCtrl<float>) writes the three definitions of
+// E_REGISTER_FLAGS by hand, with a ClassID name of its own.
 #pragma once
 #include <type_traits>
 

@@ -52,6 +52,7 @@ void warningf(const char* format, ...) {
   va_start(args, format);
   eFormatted text(format, args);
   va_end(args);
+  static std::ios_base::Init streams;  // a warning may come from a static initialiser
   std::cout << ered << text.text() << eendl;
 }
 
