@@ -12,7 +12,7 @@ char foldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A
 
 }  // namespace
 
-eString::eString(int value) {
+eString::eString(int value) : eStringBase(NoBuffer{}) {
   char text[16];
   create(text, std::snprintf(text, sizeof text, "%i", value));
 }

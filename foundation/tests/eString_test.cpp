@@ -61,7 +61,10 @@ TEST(eString, AssigningItsOwnTextKeepsIt) {
 }
 
 TEST(eString, ConstructorsAndFormatting) {
+  const int emptyCount = emptyBuffer()->count;
   EXPECT_EQ(eString(-17), "-17");
+  EXPECT_EQ(eString::printf("%d", 5), "5");
+  EXPECT_EQ(emptyBuffer()->count, emptyCount);  // no empty buffer taken on the way
   EXPECT_EQ(eString('x', 3), "xxx");
   EXPECT_EQ(eString::printf("%s_%02d", "lvl", 7), "lvl_07");
   const std::string longText(5000, 'q');
