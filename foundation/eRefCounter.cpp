@@ -1,6 +1,7 @@
 #include "foundation/eRefCounter.h"
 
 #include "foundation/eCloner.h"
+#include "foundation/errors.h"
 
 E_REGISTER(eRefCounter, eObject, 0x200D);
 
@@ -13,6 +14,9 @@ eRefCounter::~eRefCounter() { unregisterObjectInTheObjects(this); }
 
 void registerObjectInTheObjects(eRefCounter* o) {
   if (o->getObjectIndex() != eRefCounter::kNotListed) return;
+  // Index 0xFFFF means "not listed": 65,535 slots are all there are.
+  if (theObjects.length() >= eRefCounter::kNotListed)
+    errorf("registerObjectInTheObjects(): more than %i objects listed.", eRefCounter::kNotListed);
   o->setObjectIndex(static_cast<u16>(theObjects.length()));
   theObjects.add(o);
 }

@@ -212,4 +212,14 @@ TEST_F(TheObjects, LateUnregistrationAfterEmptyingIsHarmless) {
   EXPECT_EQ(theObjects[1], nullptr);
 }
 
+TEST_F(TheObjects, ThereAreOnly65535Slots) {
+  EXPECT_EXIT(
+      {
+        consoleToStderr();
+        static eRefCounter many[65536];
+        for (eRefCounter& o : many) registerObjectInTheObjects(&o);
+      },
+      testing::ExitedWithCode(1), "more than 65535 objects listed");
+}
+
 }  // namespace
