@@ -46,13 +46,7 @@ class eStringBase {
   eStringBase(const Char* text) { create(text); }
   // n copies of c; n = 0 gives the empty string.
   eStringBase(Char c, int n) {
-    if (n <= 0) {
-      buf_ = shareEmpty();
-      return;
-    }
-    buf_ = makeStringBuffer(n + 1);
-    Traits::assign(buf_->text(), static_cast<size_t>(n), c);
-    setLength(n);
+    if (Char* t = takeBuffer(n)) Traits::assign(t, static_cast<size_t>(n), c);
   }
   ~eStringBase() { release(); }
 
@@ -77,13 +71,7 @@ class eStringBase {
   // characters); the empty buffer when there are none. Releases nothing.
   void create(const Char* text) { create(text, static_cast<int>(Traits::length(text))); }
   void create(const Char* text, int n) {
-    if (n <= 0) {
-      buf_ = shareEmpty();
-      return;
-    }
-    buf_ = makeStringBuffer(n + 1);
-    Traits::copy(buf_->text(), text, static_cast<size_t>(n));
-    setLength(n);
+    if (Char* t = takeBuffer(n)) Traits::copy(t, text, static_cast<size_t>(n));
   }
   static Buffer* makeStringBuffer(int capacity) {
     Buffer* b = static_cast<Buffer*>(::operator new(sizeof(Buffer) + sizeof(Char) * static_cast<size_t>(capacity)));
@@ -188,6 +176,17 @@ class eStringBase {
   void setLength(int n) {
     buf_->length = n;
     buf_->text()[n] = 0;
+  }
+  // Takes a fresh buffer of n characters, terminated, for the caller to
+  // fill; the empty buffer (and null) when n is 0. Releases nothing.
+  Char* takeBuffer(int n) {
+    if (n <= 0) {
+      buf_ = shareEmpty();
+      return nullptr;
+    }
+    buf_ = makeStringBuffer(n + 1);
+    setLength(n);
+    return buf_->text();
   }
   // A copy of n characters from pos, clamped to the text.
   Self part(int pos, int n) const {

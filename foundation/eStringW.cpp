@@ -11,13 +11,7 @@ char16_t widen(char c) { return static_cast<char16_t>(static_cast<s16>(static_ca
 }  // namespace
 
 void eStringW::createWidened(const char* text, int n) {
-  if (n <= 0) {
-    buf_ = shareEmpty();
-    return;
-  }
-  buf_ = makeStringBuffer(n + 1);
-  wcsncpystr(buf_->text(), text, static_cast<unsigned long>(n));
-  setLength(n);
+  if (char16_t* t = takeBuffer(n)) wcsncpystr(t, text, static_cast<unsigned long>(n));
 }
 
 eStringW::eStringW(const char* text) : eStringBase(NoBuffer{}) { createWidened(text, static_cast<int>(std::strlen(text))); }
