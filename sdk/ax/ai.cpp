@@ -31,9 +31,7 @@ void renderBlock(s16* out) {
 }  // namespace
 
 void AIInit(u8* /*stack*/) {
-  State& s = state();
-  s = State{};
-  s.initialised = true;
+  state().initialised = true;
   host::setAudioRenderer(renderBlock);
 }
 

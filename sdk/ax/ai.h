@@ -12,7 +12,8 @@ using AIDCallback = void (*)();
 constexpr u32 AI_SAMPLERATE_32KHZ = 0;
 constexpr u32 AI_SAMPLERATE_48KHZ = 1;
 
-// The stack argument of the console call is not needed here (pass null).
+// The stack argument of the console call is not needed here (pass null). A
+// second call keeps the DMA callback and restarts the host's frame schedule.
 void AIInit(u8* stack);
 BOOL AICheckInit();
 // Returns the previous callback.

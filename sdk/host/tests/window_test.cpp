@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "sdk/host/host.h"
@@ -120,8 +121,10 @@ TEST(Window, HeadlessNeverOpens) {
   EXPECT_FALSE(host::windowOpen());
 }
 
-// With SDL's dummy video driver (set for the test programs) a real window runs.
+// With SDL's dummy drivers a real window runs without a display.
 TEST(Window, ShowsFramesFeedsInputAndClosingCallsTheHandler) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
   host::reset();
   host::input::reset();
   host::settings().headless = false;
