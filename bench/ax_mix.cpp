@@ -33,9 +33,6 @@ static void BM_MixFullPool(benchmark::State& st) {
     AXSetVoiceState(v, AX_PB_STATE_RUN);
   }
   for (auto _ : st) host::pumpAudioFrames(1);
-  MIXQuit();
-  AXQuit();
-  host::resetAudio();
   host::reset();
 }
 BENCHMARK(BM_MixFullPool);

@@ -28,6 +28,8 @@ void renderBlock(s16* out) {
   s.block = nullptr;
 }
 
+[[maybe_unused]] const int kResetHook = host::addResetHook([] { state() = State{}; });
+
 }  // namespace
 
 void AIInit(u8* /*stack*/) {

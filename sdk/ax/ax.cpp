@@ -7,6 +7,7 @@
 
 #include "sdk/ax/ai.h"
 #include "sdk/ax/mix.h"
+#include "sdk/host/host.h"
 
 namespace {
 
@@ -52,7 +53,9 @@ State& state() {
   return s;
 }
 
-Voice& voiceOf(const AXVPB* v) { return state().voices[v->index]; }
+Voice& voiceOf(const AXVPB* v, const char* call) {
+  return state().voices[axhost::voiceIndex(v, call)];
+}
 
 s16 be16(const u8* p) { return static_cast<s16>(static_cast<u16>(p[0] << 8 | p[1])); }
 
@@ -211,11 +214,21 @@ void renderFrame() {
 
 }  // namespace
 
-void AXInit() {
+void quit() {
   State& s = state();
   for (u32 i = 0; i < AX_MAX_VOICES; ++i) clearVoice(s.voices[i], i);
   s.callback = nullptr;
   s.aux[0] = s.aux[1] = nullptr;
+}
+
+[[maybe_unused]] const int kResetHook = host::addResetHook([] {
+  quit();
+  state().initialised = false;
+});
+
+void AXInit() {
+  State& s = state();
+  quit();
   if (s.initialised) return;
   if (!AICheckInit()) AIInit(nullptr);
   s.previousDma = AIRegisterDMACallback(renderFrame);
@@ -225,9 +238,7 @@ void AXInit() {
 void AXQuit() {
   State& s = state();
   if (!s.initialised) return;
-  for (u32 i = 0; i < AX_MAX_VOICES; ++i) clearVoice(s.voices[i], i);
-  s.callback = nullptr;
-  s.aux[0] = s.aux[1] = nullptr;
+  quit();
   AIRegisterDMACallback(s.previousDma);
   s.initialised = false;
 }
@@ -279,16 +290,17 @@ AXVPB* AXAcquireVoice(u32 prio, AXVoiceCallback dropCallback, std::uintptr_t use
 }
 
 void AXFreeVoice(AXVPB* v) {
-  if (v) clearVoice(voiceOf(v), v->index);
+  Voice& voice = voiceOf(v, __func__);
+  clearVoice(voice, voice.vpb.index);
 }
 
-void AXSetVoiceType(AXVPB* v, u16 type) { v->pb.type = type; }
+void AXSetVoiceType(AXVPB* v, u16 type) { voiceOf(v, __func__).vpb.pb.type = type; }
 
-void AXSetVoiceAddr(AXVPB* v, const AXPBADDR* addr) { v->pb.addr = *addr; }
+void AXSetVoiceAddr(AXVPB* v, const AXPBADDR* addr) { voiceOf(v, __func__).vpb.pb.addr = *addr; }
 
 void AXSetVoiceAdpcm(AXVPB* v, const AXPBADPCM* adpcm) {
+  Decoder& d = voiceOf(v, __func__).dec;
   v->pb.adpcm = *adpcm;
-  Decoder& d = voiceOf(v).dec;
   const u8* b = adpcm->bytes;
   for (int i = 0; i < 16; ++i) d.coef[i] = be16(b + 2 * i);
   d.predScale = static_cast<u16>(be16(b + 34));  // the gain at 32 applies to PCM only
@@ -297,18 +309,18 @@ void AXSetVoiceAdpcm(AXVPB* v, const AXPBADPCM* adpcm) {
 }
 
 void AXSetVoiceAdpcmLoop(AXVPB* v, const AXPBADPCMLOOP* loop) {
+  Decoder& d = voiceOf(v, __func__).dec;
   v->pb.adpcmLoop = *loop;
-  Decoder& d = voiceOf(v).dec;
   d.loopPredScale = static_cast<u16>(be16(loop->bytes));
   d.loopYn1 = be16(loop->bytes + 2);
   d.loopYn2 = be16(loop->bytes + 4);
 }
 
-void AXSetVoiceSrcType(AXVPB* v, u16 type) { v->pb.srcSelect = type; }
+void AXSetVoiceSrcType(AXVPB* v, u16 type) { voiceOf(v, __func__).vpb.pb.srcSelect = type; }
 
 void AXSetVoiceSrc(AXVPB* v, const AXPBSRC* src) {
+  Voice& voice = voiceOf(v, __func__);
   v->pb.src = *src;
-  Voice& voice = voiceOf(v);
   voice.frac = src->currentAddressFrac;
   voice.older = src->last_samples[2];
   voice.newer = src->last_samples[3];
@@ -317,11 +329,21 @@ void AXSetVoiceSrc(AXVPB* v, const AXPBSRC* src) {
 void AXSetVoiceSrcRatio(AXVPB* v, f32 ratio) {
   // Saturating, as the console converts: negative and NaN give 0.
   const double fixed = static_cast<double>(ratio) * kOne;
-  v->pb.src.ratio = fixed > 0 ? static_cast<u32>(std::min(fixed, 4294967295.0)) : 0;
+  voiceOf(v, __func__).vpb.pb.src.ratio = fixed > 0 ? static_cast<u32>(std::min(fixed, 4294967295.0)) : 0;
 }
 
-void AXSetVoiceState(AXVPB* v, u16 newState) { v->pb.state = newState; }
+void AXSetVoiceState(AXVPB* v, u16 newState) { voiceOf(v, __func__).vpb.pb.state = newState; }
 
 namespace axhost {
-VoiceLevel voiceLevel(const AXVPB* v) { return voiceOf(v).level; }
+
+int voiceIndex(const AXVPB* v, const char* call) {
+  const auto base = reinterpret_cast<std::uintptr_t>(&state().voices[0].vpb);
+  const auto p = reinterpret_cast<std::uintptr_t>(v);
+  if (p < base || (p - base) % sizeof(Voice) != 0 || (p - base) / sizeof(Voice) >= AX_MAX_VOICES)
+    host::misuse("%s(): %p is not an AX voice", call, static_cast<const void*>(v));
+  return static_cast<int>((p - base) / sizeof(Voice));
+}
+
+VoiceLevel voiceLevel(const AXVPB* v) { return voiceOf(v, __func__).level; }
+
 }  // namespace axhost

@@ -110,6 +110,9 @@ void AXSetVoiceSrcRatio(AXVPB* v, f32 ratio);
 void AXSetVoiceState(AXVPB* v, u16 state);
 
 namespace axhost {
+// The voice's place in the pool; a pointer that is not a voice of the pool is
+// a misuse (the program stops with a message naming the call).
+int voiceIndex(const AXVPB* v, const char* call);
 // Peak output of a voice in the last mixed frame, per channel, in sample units.
 struct VoiceLevel {
   float left = 0;

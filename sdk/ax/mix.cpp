@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 
+#include "sdk/host/host.h"
+
 namespace {
 
 struct Settings {
@@ -32,7 +34,11 @@ State& state() {
   return s;
 }
 
-Channel& channel(const AXVPB* v) { return state().channels[v->index]; }
+Channel& channel(const AXVPB* v, const char* call) {
+  return state().channels[axhost::voiceIndex(v, call)];
+}
+
+[[maybe_unused]] const int kResetHook = host::addResetHook([] { state() = State{}; });
 
 int clampLevel(int dB10) { return std::clamp(dB10, MIX_VOLUME_MIN, MIX_VOLUME_MAX); }
 
@@ -52,19 +58,19 @@ void MIXQuit() {
 
 void MIXInitChannel(AXVPB* v, u32 /*mode*/, int input, int auxA, int auxB, int /*auxC*/,
                     int pan, int /*span*/, int fader) {
-  Channel& c = channel(v);
+  Channel& c = channel(v, __func__);
   c.set = Settings{clampLevel(input), clampLevel(auxA), clampLevel(auxB),
                    std::clamp(pan, 0, 127), clampLevel(fader), false};
   c.applied = c.set;
   c.active = true;
 }
 
-void MIXReleaseChannel(AXVPB* v) { channel(v) = Channel{}; }
+void MIXReleaseChannel(AXVPB* v) { channel(v, __func__) = Channel{}; }
 
-void MIXSetInput(AXVPB* v, int dB10) { channel(v).set.input = clampLevel(dB10); }
-void MIXSetPan(AXVPB* v, int pan) { channel(v).set.pan = std::clamp(pan, 0, 127); }
-void MIXMute(AXVPB* v) { channel(v).set.mute = true; }
-void MIXUnMute(AXVPB* v) { channel(v).set.mute = false; }
+void MIXSetInput(AXVPB* v, int dB10) { channel(v, __func__).set.input = clampLevel(dB10); }
+void MIXSetPan(AXVPB* v, int pan) { channel(v, __func__).set.pan = std::clamp(pan, 0, 127); }
+void MIXMute(AXVPB* v) { channel(v, __func__).set.mute = true; }
+void MIXUnMute(AXVPB* v) { channel(v, __func__).set.mute = false; }
 void MIXSetSoundMode(u32 mode) { state().soundMode = mode; }
 
 void MIXUpdateSettings() {
@@ -73,9 +79,9 @@ void MIXUpdateSettings() {
   s.appliedMode = s.soundMode;
 }
 
-int MIXGetInput(const AXVPB* v) { return channel(v).set.input; }
-int MIXGetPan(const AXVPB* v) { return channel(v).set.pan; }
-BOOL MIXIsMute(const AXVPB* v) { return channel(v).set.mute; }
+int MIXGetInput(const AXVPB* v) { return channel(v, __func__).set.input; }
+int MIXGetPan(const AXVPB* v) { return channel(v, __func__).set.pan; }
+BOOL MIXIsMute(const AXVPB* v) { return channel(v, __func__).set.mute; }
 u32 MIXGetSoundMode() { return state().soundMode; }
 
 namespace mixhost {

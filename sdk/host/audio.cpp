@@ -115,6 +115,14 @@ void runDueFrames() {
 
 void finishWavAtExit() { closeWavOutput(); }
 
+[[maybe_unused]] const int kResetHook = addResetHook([] {
+  closeAudioDevice();
+  closeWavOutput();
+  setAudioRenderer(nullptr);
+  state().capture = false;
+  state().captured.clear();
+});
+
 }  // namespace
 
 void setAudioRenderer(AudioRenderer renderer) {
@@ -195,13 +203,5 @@ void closeAudioDevice() {
   s.device = 0;
 }
 
-void resetAudio() {
-  closeAudioDevice();
-  closeWavOutput();
-  setAudioRenderer(nullptr);
-  State& s = state();
-  s.capture = false;
-  s.captured.clear();
-}
 
 }  // namespace host

@@ -43,10 +43,8 @@ const std::vector<std::int16_t>& capturedAudio();
 void clearCapturedAudio();
 
 // SDL audio out; false when headless or when no device can be opened.
+// host::reset() closes every output and drops the renderer.
 bool openAudioDevice();
 void closeAudioDevice();
-
-// Closes every output and drops the renderer (tests).
-void resetAudio();
 
 }  // namespace host

@@ -7,7 +7,6 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <utility>
 
 #include "sdk/host/audio.h"
@@ -152,7 +151,6 @@ struct Window {
   int sink = 0, hook = 0;
   WindowInput input;
   std::array<SDL_GameController*, input::kChannels> pads{};
-  std::function<void()> onClose;
 };
 
 Window& win() {
@@ -290,21 +288,18 @@ bool translate(const SDL_Event& ev, WindowEvent& out) {
 void pollEvents() {
   Window& w = win();
   SDL_Event ev;
-  bool closed = false;
   while (SDL_PollEvent(&ev)) {
-    if (ev.type == SDL_QUIT ||
-        (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_CLOSE)) {
-      closed = true;
-      continue;
-    }
     WindowEvent e;
-    if (translate(ev, e)) applyWindowEvent(w.input, e);
+    if (ev.type == SDL_QUIT ||
+        (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_CLOSE))
+      pressPower();
+    else if (translate(ev, e))
+      applyWindowEvent(w.input, e);
   }
   for (int c = 0; c < input::kChannels; ++c) toRemote(w.input, c, input::live(c));
-  if (!closed) return;
-  if (w.onClose) w.onClose();
-  else std::exit(0);
 }
+
+[[maybe_unused]] const int kResetHook = addResetHook(closeWindow);
 
 }  // namespace
 
@@ -343,13 +338,9 @@ void closeWindow() {
   SDL_DestroyRenderer(w.renderer);
   SDL_DestroyWindow(w.window);
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
-  auto onClose = std::move(w.onClose);
   w = Window{};
-  w.onClose = std::move(onClose);
 }
 
 bool windowOpen() { return win().window != nullptr; }
-
-void setWindowCloseHandler(std::function<void()> handler) { win().onClose = std::move(handler); }
 
 }  // namespace host

@@ -24,7 +24,6 @@
 // shoulder C, right trigger B.
 #pragma once
 #include <cstdint>
-#include <functional>
 
 #include "sdk/host/input.h"
 
@@ -96,10 +95,9 @@ void toRemote(const WindowInput& in, int chan, input::RemoteState& r);
 
 // Opens the window and the audio output; false (with a message) when headless
 // or when SDL cannot make a window. Audio that cannot open leaves it silent.
+// host::reset() closes it.
 bool openWindow();
 void closeWindow();
 bool windowOpen();
-// Called when the user closes the window.
-void setWindowCloseHandler(std::function<void()> handler);
 
 }  // namespace host

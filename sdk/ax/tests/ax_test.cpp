@@ -109,18 +109,12 @@ std::vector<int> sine(int count, double period, double amplitude) {
 struct AxTest : ::testing::Test {
   void SetUp() override {
     host::reset();
-    host::resetAudio();
     AIInit(nullptr);
     AXInit();
     MIXInit();
     host::captureAudio(true);
   }
-  void TearDown() override {
-    MIXQuit();
-    AXQuit();
-    host::resetAudio();
-    host::reset();
-  }
+  void TearDown() override { host::reset(); }
 
   // Output sample i of a channel (0 left, 1 right) since the capture began.
   static int out(int i, int channel) { return host::capturedAudio().at(2 * i + channel); }
@@ -286,6 +280,14 @@ TEST_F(AxTest, FullPoolDropsTheLowestPriorityVoice) {
   AXQuit();
   AXInit();
   EXPECT_NE(AXAcquireVoice(1, nullptr, 0), nullptr) << "AXQuit frees every voice";
+}
+
+TEST_F(AxTest, APointerThatIsNoVoiceStops) {
+  AXVPB* v = AXAcquireVoice(30, nullptr, 0);
+  AXVPB copy = *v;
+  EXPECT_DEATH(AXFreeVoice(nullptr), "AXFreeVoice\\(\\): .* is not an AX voice");
+  EXPECT_DEATH(AXSetVoiceState(&copy, AX_PB_STATE_RUN), "AXSetVoiceState\\(\\)");
+  EXPECT_DEATH(MIXSetPan(reinterpret_cast<AXVPB*>(reinterpret_cast<char*>(v) + 8), 0), "MIXSetPan\\(\\)");
 }
 
 int frames = 0;

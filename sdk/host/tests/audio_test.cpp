@@ -21,14 +21,10 @@ void countingRenderer(std::int16_t* frame) {
 struct AudioTest : ::testing::Test {
   void SetUp() override {
     host::reset();
-    host::resetAudio();
     rendered = 0;
     host::setAudioRenderer(countingRenderer);
   }
-  void TearDown() override {
-    host::resetAudio();
-    host::reset();
-  }
+  void TearDown() override { host::reset(); }
 };
 
 TEST_F(AudioTest, FramesAreDueByTheClock) {

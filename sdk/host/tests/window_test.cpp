@@ -122,15 +122,18 @@ TEST(Window, HeadlessNeverOpens) {
 }
 
 // With SDL's dummy drivers a real window runs without a display.
-TEST(Window, ShowsFramesFeedsInputAndClosingCallsTheHandler) {
+int powerPresses = 0;
+void onPower() { ++powerPresses; }
+
+TEST(Window, ShowsFramesFeedsInputAndClosingPressesPower) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   host::reset();
   host::input::reset();
   host::settings().headless = false;
   if (!host::openWindow()) GTEST_SKIP() << "no SDL video here";
-  int closes = 0;
-  host::setWindowCloseHandler([&] { ++closes; });
+  powerPresses = 0;
+  host::setPowerCallback(onPower);
   std::vector<std::uint8_t> rgb(8 * 6 * 3, 200);
   host::setFrameSource([&](const void*) { return host::Frame{8, 6, rgb.data()}; });
   host::present(rgb.data(), false);
@@ -142,17 +145,17 @@ TEST(Window, ShowsFramesFeedsInputAndClosingCallsTheHandler) {
   SDL_PushEvent(&key);
   host::pump();
   EXPECT_EQ(host::input::live(0).buttons, std::uint32_t{WPAD_BUTTON_RIGHT});
-  EXPECT_EQ(closes, 0);
+  EXPECT_EQ(powerPresses, 0);
 
   SDL_Event quit{};
   quit.type = SDL_QUIT;
   SDL_PushEvent(&quit);
   host::pump();
-  EXPECT_EQ(closes, 1);
-  host::closeWindow();
+  host::pump();  // the press is delivered at the pump after the one that saw it
+  EXPECT_EQ(powerPresses, 1);
+  host::reset();
   EXPECT_FALSE(host::windowOpen());
   host::input::reset();
-  host::reset();
 }
 
 }  // namespace
