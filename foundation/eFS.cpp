@@ -1,6 +1,7 @@
 #include "foundation/eFS.h"
 
 #include <new>
+#include <string>
 
 #include "foundation/eFSRaw.h"
 #include "foundation/eLevelStream.h"
@@ -51,22 +52,21 @@ eString eFS::getLocalCommonPath() { return _LocalCommonPath; }
 eString eFS::getBuildPath() { return _BuildPath; }
 
 void eFS::normalizeFilePath(eString& full, eString& file, eString path, LetterCaseOp op) {
-  eString out;
-  int lastPart = 0;
-  const char* p = path;
-  while (*p) {
+  std::string out;
+  std::size_t lastPart = 0;
+  for (const char* p = path; *p;) {
     while (isSeparator(*p)) ++p;
     if (!*p) break;
-    if (!out.isEmpty()) out += '\\';
-    lastPart = out.length();
+    if (!out.empty()) out += '\\';
+    lastPart = out.size();
     for (; *p && !isSeparator(*p); ++p) out += changeCase(*p, op);
   }
   if (!path.isEmpty() && isSeparator(path[path.length() - 1])) {
     out += '\\';
-    lastPart = out.length();
+    lastPart = out.size();
   }
-  file = out.mid(lastPart, out.length() - lastPart);
-  full = out;
+  file = out.c_str() + lastPart;
+  full = out.c_str();
 }
 
 void eFS::normalizeFilePath(eString& full, eString& file, eString path, bool lowerCase) {

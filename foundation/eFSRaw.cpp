@@ -83,10 +83,11 @@ void eFSRaw::isyncFile(int) {
       _ReadDone = 0;
       return;
     }
-    if (_ReadDone < 0) {  // the drive failed it: once more
+    if (_ReadDone < 0 || _CancelDone == 2) {  // failed or cancelled: once more
       _ReadDone = 0;
+      _CancelDone = 0;
       issue();
-    } else if (_DFI.cb.state != DVD_STATE_BUSY) {
+    } else if (!_CancelDone && _DFI.cb.state != DVD_STATE_BUSY) {
       return;  // nothing in flight: nothing to wait for
     }
     pollDeviceStatus();

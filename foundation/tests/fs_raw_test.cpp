@@ -167,6 +167,15 @@ TEST_F(FsRawTest, FailedReadsAreIssuedAgain) {
   EXPECT_LT(polls, 20);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "cancelCallback: result = 0\n");
   EXPECT_EQ(std::string(reinterpret_cast<char*>(buf), 64), pattern(64));
+
+  // Waiting on a read whose cancel is still under way issues it again too.
+  host::faults::failNext("DVDReadAsyncPrio", DVD_RESULT_FATAL_ERROR);
+  testing::internal::CaptureStdout();
+  eFS::ireadFile(h, buf, 64);
+  EXPECT_EQ(eFS::ipollFile(h), 1);
+  eFS::isyncFile(h);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(buf), 64), pattern(128).substr(64));
   eFS::closeFile(h);
   eFS::freeBuffer(buf);
 }
