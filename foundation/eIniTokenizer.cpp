@@ -102,6 +102,7 @@ int eIniTokenizer::scan() {
     tokenFile = s.name;
     tokenLine = s.line;
     tokenColumn = s.column++;
+    if (c == '$') s.pos = s.size;  // nothing after it is read
     if (c == -1 || c == '$' || c == 0) return END;
 
     const int next = s.get();

@@ -29,17 +29,6 @@ bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; 
 
 bool startsWith(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
 
-// True when a part of the name climbs out of its folder ("..").
-bool leavesDisc(const char* name) {
-  for (const char* p = name; *p;) {
-    const size_t part = std::strcspn(p, "/\\");
-    if (part == 2 && p[0] == '.' && p[1] == '.') return true;
-    p += part;
-    if (*p) ++p;
-  }
-  return false;
-}
-
 struct PathOption {
   const char* name;  // "-cp"
   void (*set)(eString path);
@@ -63,9 +52,8 @@ bool processPathOption(const PathOption& o, const char* text) {
   } else {
     return false;
   }
-  if (leavesDisc(path)) errorf("'%s': the path leaves the disc.", text);
-  o.set(path);
   std::cout << o.line << path << "' " << eendl;
+  o.set(path);  // a media path that leaves the disc is refused there, with a warning
   return true;
 }
 
@@ -131,7 +119,6 @@ void parseResponseText(int& n, char* text, const char* file) {
 }
 
 void parseResponseFile(int& n, const char* file) {
-  if (leavesDisc(file)) errorf("'%s': the name leaves the disc.", file);
   if (nesting == MAX_NESTING) errorf("'%s': response files nested deeper than %i (one includes itself?).", file, MAX_NESTING);
   u32 size;
   char* text = static_cast<char*>(eFS::loadFile(file, size, 1));

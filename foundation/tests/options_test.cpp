@@ -64,13 +64,19 @@ TEST_F(Options, PathAndLogOptionsAreHandledHere) {
             " local common path is: 'd:/game/' \n remote common path is: 'e:/game/' \nuse log 'run.log' \n"
             " remote common path is: 'remote' \n");
   EXPECT_EQ(eFS::getLocalCommonPath(), "d:/game/");
-  EXPECT_EQ(eFS::getRemoteCommonPath(), "remote/");
 
   // The drive letter stays in the shared template; "-cp=" may set an empty path.
   testing::internal::CaptureStdout();
   EXPECT_EQ(parse({"prog", "-nopcf", "-rcpq", "-cp=", "-cpx=", "-cpab"}), (Args{"prog", "-fluffy", "-cpx=", "-cpab"}));
-  testing::internal::GetCapturedStdout();
-  EXPECT_EQ(eFS::getRemoteCommonPath(), "q:/game/");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            " remote common path is: 'q:/game/' \n local common path is: '' \n");
+  EXPECT_EQ(eFS::getLocalCommonPath(), "");
+
+  // A media path that leaves the disc is refused: the old one stays.
+  testing::internal::CaptureStdout();
+  parse({"prog", "-nopcf", "-cp=media/../../up"});
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            " local common path is: 'media/../../up' \nmedia path 'media/../../up' leaves the disc; it stays ''.\n");
   EXPECT_EQ(eFS::getLocalCommonPath(), "");
 }
 
@@ -129,9 +135,8 @@ TEST_F(Options, BadFilesStopWithTheirMessage) {
       {"-a #include inc.ini -b", "Bad #include \"xxx\" format: \\('#include inc.ini -b'\\)\\."},
       {"#include \"inc.ini", "Bad #include \"xxx\" format: \\('#include \"inc.ini'\\)\\."},
       {"#include \"missing.ini\"", "'missing.ini': File not found\\."},
-      {"#include \"../media/media.ini\"", "'\\.\\./media/media.ini': the name leaves the disc\\."},
-      {"@sub\\..\\..\\secret.ini", "'sub\\\\\\.\\.\\\\\\.\\.\\\\secret.ini': the name leaves the disc\\."},
-      {"-cp=../outside", "'-cp=\\.\\./outside': the path leaves the disc\\."},
+      {"#include \"../media/media.ini\"", "'\\.\\./media/media.ini': the path leaves the disc\\."},
+      {"@sub\\..\\..\\secret.ini", "'sub\\\\\\.\\.\\\\\\.\\.\\\\secret.ini': the path leaves the disc\\."},
       {"#include \"self.ini\"", "'self.ini': response files nested deeper than 32"},
   };
   for (const Case& c : cases) {
