@@ -1,6 +1,6 @@
 #include "script/compiler/ExtType.h"
 
-#include <cstdio>
+#include <iostream>
 
 #include "script/runtime/Gadget.h"
 
@@ -19,4 +19,4 @@ eString ExtType::toString() const {
   return _TypeDescription[_type];
 }
 
-void ExtType::print() const { std::printf("(%s)", _TypeDescription[_type]); }
+void ExtType::print() const { std::cout << "(" << _TypeDescription[_type] << ")" << std::flush; }
