@@ -55,8 +55,9 @@ void Gadget::error(const char* fmt, ...) {
   errorf("%s", *text);
 }
 
-void Gadget::report(std::ostream& (*colour)(std::ostream&), const char* title, const char* text) {
+void Gadget::report(std::ostream& (*colour)(std::ostream&), const char* title, const char* fmt, va_list args) {
   static const char* const kRule = " ------------------------ ";
+  const eString text = format(fmt, args);
   std::cout << enormal << kRule << eendl << colour << title << text << eendl << enormal << kRule << eendl;
   std::clog << kRule << '\n' << std::flush << title << text << '\n' << std::flush << kRule << '\n' << std::flush;
 }
@@ -64,15 +65,13 @@ void Gadget::report(std::ostream& (*colour)(std::ostream&), const char* title, c
 void Gadget::info(const char* fmt, ...) {
   va_list args;
   va_start(args, fmt);
-  const eString text = format(fmt, args);
+  report(egreen, "INFO: ", fmt, args);
   va_end(args);
-  report(egreen, "INFO: ", *text);
 }
 
 void Gadget::warn(const char* fmt, ...) {
   va_list args;
   va_start(args, fmt);
-  const eString text = format(fmt, args);
+  report(ered, "WARNING: ", fmt, args);
   va_end(args);
-  report(ered, "WARNING: ", *text);
 }

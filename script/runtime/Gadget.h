@@ -88,7 +88,8 @@ class Gadget : public eRefCounter {
   Gadget();  // abstract: the class's factory yields nothing
 
  private:
-  static void report(std::ostream& (*colour)(std::ostream&), const char* title, const char* text);
+  // The console (with colours) and the log stream (without) get the text.
+  void report(std::ostream& (*colour)(std::ostream&), const char* title, const char* format, va_list args);
 };
 
 extern u32 Gadget_ClassID;

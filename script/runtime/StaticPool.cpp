@@ -37,20 +37,21 @@ void StaticPool::end() {
   for (int i = 0; i < gadgetCount; ++i) gadgets[i]->end(nullptr, nullptr);
 }
 
-int StaticPool::findGadget(Gadget* g) const {
+template <class Match>
+int StaticPool::indexOf(Match match) const {
   for (int i = 0; i < gadgetCount; ++i)
-    if (gadgets[i] == g) return i;
+    if (match(gadgets[i])) return i;
   return -1;
+}
+
+int StaticPool::findGadget(Gadget* g) const {
+  return indexOf([g](const Gadget* x) { return x == g; });
 }
 int StaticPool::findGadget(const eTypeInfo* cls) const {
-  for (int i = 0; i < gadgetCount; ++i)
-    if (gadgets[i]->getType() == cls) return i;
-  return -1;
+  return indexOf([cls](const Gadget* x) { return x->getType() == cls; });
 }
 int StaticPool::findGadget(const eString& name) const {
-  for (int i = 0; i < gadgetCount; ++i)
-    if (gadgets[i]->name == name) return i;
-  return -1;
+  return indexOf([&name](const Gadget* x) { return x->name == name; });
 }
 
 void StaticPool::unlinkExtTypes() {

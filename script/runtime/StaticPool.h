@@ -53,6 +53,9 @@ class StaticPool {
   StaticNodeDesc& getNode(int i) { return nodes[i]; }
 
  private:
+  template <class Match>
+  int indexOf(Match match) const;
+
   Gadget* gadgets[MAX_GADGETS] = {};  // static objects: not counted
   int gadgetCount = 0;
   StaticNodeDesc nodes[MAX_NODES] = {};
