@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "foundation/eCloner.h"
 #include "script/runtime/Gadget.h"
+#include "script/runtime/eFloatPair.h"
 
 namespace {
 
@@ -179,6 +181,34 @@ TEST(NativeFunctions, TableAndCalls) {
   EXPECT_EQ(s.cells[0].f, 4.f);
   s.top = _NativeFncts[2].function(s.top);  // "printf" pops and pushes nothing
   EXPECT_EQ(s.depth(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Boxes, RecordsAndCopies) {
+  const struct {
+    const char* name;
+    u32 uid;
+  } boxes[] = {{"eFloat", 0x1020F152}, {"eFloatPair", 0x1020F153}, {"eFloatTriple", 0x1020F154}, {"eString2", 0x1320F152}};
+  for (const auto& b : boxes) {
+    const eTypeInfo* r = eTypeInfo::getTypeInfoByName(b.name);
+    ASSERT_NE(r, nullptr) << b.name;
+    EXPECT_EQ(r->getUID(), b.uid);
+    EXPECT_EQ(r->getParent(), &eRefCounter::_TypeInfo);
+    EXPECT_EQ(r->getHandler(), &eObject::handler);
+  }
+  eRef<eFloatPair> fresh(static_cast<eFloatPair*>(eFloatPair::newObject()));
+  EXPECT_EQ(fresh->a, 0.f);
+  EXPECT_EQ(fresh->b, 0.f);
+
+  eFloatPair pair(1.5f, -2.f);
+  eCloner cloner;
+  eRef<eFloatPair> copy(cloner.clone(&pair));
+  EXPECT_NE(copy.get(), &pair);
+  EXPECT_EQ(copy->a, 1.5f);
+  EXPECT_EQ(copy->b, -2.f);
 }
 
 }  // namespace
