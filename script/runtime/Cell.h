@@ -10,6 +10,7 @@
 // several cells lie in component order (x, y, z, w), the first one deepest.
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include "foundation/eObject.h"
@@ -53,8 +54,8 @@ static_assert(sizeof(Cell) == sizeof(void*) && sizeof(eString) == sizeof(void*))
 template <class T, class = void>
 struct ScriptValue;  // a type scripts cannot take or give
 
-template <class T>
-struct ScriptValue<T, std::enable_if_t<std::is_void_v<T>>> {
+template <>
+struct ScriptValue<void> {
   static constexpr int type = T_VOID;
 };
 
@@ -105,12 +106,12 @@ struct ScriptFloats {
     float v[N];
     for (int k = 0; k < N; ++k) v[k] = c[k].f;
     T t;
-    __builtin_memcpy(&t, v, sizeof t);
+    std::memcpy(&t, v, sizeof t);
     return t;
   }
   static void put(Cell* c, const T& t) {
     float v[N];
-    __builtin_memcpy(v, &t, sizeof t);
+    std::memcpy(v, &t, sizeof t);
     for (int k = 0; k < N; ++k) c[k] = Cell::ofFloat(v[k]);
   }
 };
@@ -125,7 +126,7 @@ struct ScriptValue<eQuat> : ScriptFloats<eQuat, T_QUATF, 4> {};
 // node, any other object). A cell holds the eObject address.
 template <class T>
 constexpr int scriptRefType() {
-  if constexpr (std::is_same_v<T, Actor>)
+  if constexpr (std::is_same_v<std::remove_const_t<T>, Actor>)
     return T_ACTOR;
   else if constexpr (std::is_base_of_v<Gadget, T>)
     return T_GADGET;
@@ -135,10 +136,11 @@ constexpr int scriptRefType() {
     return T_OBJECT;
 }
 template <class T>
-struct ScriptValue<T*, std::enable_if_t<std::disjunction_v<std::is_same<T, Actor>, std::is_base_of<eObject, T>>>> {
+struct ScriptValue<T*, std::enable_if_t<std::disjunction_v<std::is_same<std::remove_const_t<T>, Actor>,
+                                                            std::is_base_of<eObject, T>>>> {
   static constexpr int type = scriptRefType<T>();
   static T* get(const Cell* c) { return static_cast<T*>(c->o); }
-  static void put(Cell* c, T* v) { *c = Cell::ofObject(v); }
+  static void put(Cell* c, T* v) { *c = Cell::ofObject(const_cast<std::remove_const_t<T>*>(v)); }
 };
 
 // Parameters may be taken by value or by const reference.

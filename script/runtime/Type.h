@@ -34,7 +34,11 @@ enum Type : int {
 
 // Names and widths by type number. The width is an unsigned byte: <error> and
 // list have 255.
-extern const char* const _TypeDescription[T_COUNT];
-extern const u8 _TypeWidths[T_COUNT];
+inline constexpr const char* _TypeDescription[T_COUNT] = {
+    "<error>", "void",  "bool",   "byte",  "short", "int",  "float", "gadget", "node",
+    "actor",   "object", "char",  "wchar", "str",   "wstr", "vec2f", "vec3f",  "vec4f",
+    "pt2f",    "pt3f",  "planef", "linef", "quatf", "ref",  "list"};
+inline constexpr u8 _TypeWidths[T_COUNT] = {255, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+                                            1,   1, 2, 3, 4, 2, 3, 4, 3, 4, 1, 255};
 
-inline int typeWidth(int type) { return _TypeWidths[type]; }
+constexpr int typeWidth(int type) { return _TypeWidths[type]; }
