@@ -16,7 +16,7 @@ constinit eTypeInfo eEnumMsg::_TypeInfo("eEnumMsg", 0x1020F043, &eMsg::_TypeInfo
 eObject* eEnumMsg::newObject() { return nullptr; }
 u32 eEnumMsg_ClassID = eTypeInfo::registerTypeInfo(&eEnumMsg::_TypeInfo);
 
-const char* const _FeatureDesciption[FK_COUNT] = {"prop", "msg",  "status", "event", "const",      "gadget",
+const char* const _FeatureDesciption[FK_COUNT] = {"prop",          "msg",  "status",      "event", "const",      "gadget",
                                                   "global_gadget", "node", "global_node", "field", "native_fnct"};
 
 eEnumMsg::eEnumMsg() : eMsg(eString("enum")) {}
