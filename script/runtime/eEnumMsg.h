@@ -23,6 +23,10 @@
 //     E_LISTENER("hit", &Timer::hitListener, eFloat),
 //   E_FEATURES_END
 //
+// The property macros name members by offset: they belong inside an
+// E_FEATURES table, which allows offsets in classes with virtual functions
+// and checks each member's type against its property.
+//
 //   int Timer::handler(eObject* self, eMsg* msg) {
 //     if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kTimerFeatures, self, Gadget::handler);
 //     if (msg->equals("start")) { ...; return 1; }
