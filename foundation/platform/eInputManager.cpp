@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "foundation/eMiscINI.h"
 #include "foundation/platform/homeButton.h"
 #include "foundation/platform/seams.h"
 #include "sdk/wpad/wpad.h"
@@ -185,3 +186,5 @@ void clearAndWaitForReleaseOfQuadCircleTriCross() {
   for (bool& released : gReleased) released = false;
   updateKeyReleased(eInputManager::pad[0].current, 0);
 }
+
+void setupUseBothSticksAsOneStick() { theMiscINI.getProp("useBothSticksAsOneStick", "0"); }

@@ -37,7 +37,12 @@ char* gDotArgv[] = {gDot, nullptr};
 int main(int argc, char** argv) {
   host::loadEnv();
   argc = takeHostOptions(argc, argv);
-  if (!host::settings().headless) host::openWindow();
+  // Played in a window the game runs on the real clock; headless runs keep
+  // the virtual one, so that they repeat frame for frame.
+  if (!host::settings().headless) {
+    host::settings().realTime = true;
+    host::openWindow();
+  }
 
   if (argc == 0) {
     argc = 1;
