@@ -1,0 +1,131 @@
+// Shared set-up for the GX tests: a 640 x 480 frame with a pixel-exact 2D
+// projection, vertex-colour drawing and small drawing helpers.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "sdk/gx/gx.h"
+#include "sdk/gx/gxhost.h"
+
+namespace gxtest {
+
+// The console's orthographic and perspective matrices: eye depth maps to clip
+// z in [-w, 0], near to -w and far to 0.
+inline void ortho(Mtx44 m, float t, float b, float l, float r, float n, float f) {
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) m[i][j] = 0;
+  m[0][0] = 2 / (r - l);
+  m[0][3] = -(r + l) / (r - l);
+  m[1][1] = 2 / (t - b);
+  m[1][3] = -(t + b) / (t - b);
+  m[2][2] = -1 / (f - n);
+  m[2][3] = -f / (f - n);
+  m[3][3] = 1;
+}
+
+inline void perspective(Mtx44 m, float fovY, float aspect, float n, float f) {
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) m[i][j] = 0;
+  float cot = 1.f / std::tan(fovY * 3.14159265f / 360.f);
+  m[0][0] = cot / aspect;
+  m[1][1] = cot;
+  m[2][2] = -n / (f - n);
+  m[2][3] = -(f * n) / (f - n);
+  m[3][2] = -1;
+}
+
+inline void identity(Mtx m) {
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 4; ++c) m[r][c] = r == c ? 1.f : 0.f;
+}
+
+struct Rgba {
+  u8 r, g, b, a;
+  bool operator==(const Rgba&) const = default;
+};
+inline std::ostream& operator<<(std::ostream& o, const Rgba& c) {
+  return o << "(" << int(c.r) << ", " << int(c.g) << ", " << int(c.b) << ", " << int(c.a) << ")";
+}
+
+inline Rgba efb(int x, int y) {
+  GXColor c = gxHostEfbPixel(x, y);
+  return {c.r, c.g, c.b, c.a};
+}
+
+struct GxFixture : ::testing::Test {
+  alignas(32) static inline u8 fifo[4096];
+
+  void SetUp() override {
+    host::reset();
+    GXInit(fifo, sizeof fifo);
+    GXSetViewport(0, 0, 640, 480, 0, 1);
+    GXSetScissor(0, 0, 640, 480);
+    use2D();
+    Mtx m;
+    identity(m);
+    GXLoadPosMtxImm(m, GX_PNMTX0);
+    GXSetCurrentMtx(GX_PNMTX0);
+    GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
+    GXSetCullMode(GX_CULL_NONE);
+    GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
+    vertexColour();
+    clear({0, 0, 0, 0});
+  }
+  void TearDown() override { host::reset(); }
+
+  // x and y in pixels from the top left; eye z in [-1, 0] maps to depth 1 .. 0.
+  static void use2D() {
+    Mtx44 p;
+    ortho(p, 0, 480, 0, 640, 0, 1);
+    GXSetProjection(p, GX_ORTHOGRAPHIC);
+  }
+
+  // One stage passing the vertex colour; no lighting, no textures.
+  static void vertexColour() {
+    GXSetNumChans(1);
+    GXSetChanCtrl(GX_COLOR0A0, GX_FALSE, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
+    GXSetNumTexGens(0);
+    GXSetNumTevStages(1);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+    GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
+  }
+
+  // Colour, alpha and depth cleared through a clearing display copy.
+  static void clear(GXColor c, u32 z = 0xFFFFFF) {
+    GXSetCopyClear(c, z);
+    GXSetZMode(GX_TRUE, GX_ALWAYS, GX_TRUE);
+    GXSetColorUpdate(GX_TRUE);
+    GXSetAlphaUpdate(GX_TRUE);
+    GXSetDispCopySrc(0, 0, 640, 480);
+    GXSetDispCopyDst(640, 480);
+    static u8 scratch[640 * 528 * 2];
+    GXCopyDisp(scratch, GX_TRUE);
+    GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
+  }
+
+  // An axis-aligned quad, clockwise as seen (a front face).
+  static void quad(float x0, float y0, float x1, float y1, float z, GXColor c) {
+    GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+    const float xy[4][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    for (auto& p : xy) {
+      GXPosition3f32(p[0], p[1], z);
+      GXColor4u8(c.r, c.g, c.b, c.a);
+    }
+  }
+
+  static int countPixels(Rgba c) {
+    int n = 0;
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x) n += efb(x, y) == c;
+    return n;
+  }
+};
+
+}  // namespace gxtest
