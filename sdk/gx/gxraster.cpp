@@ -81,8 +81,7 @@ int combine(int a, int b, int c, int d, const TevStage& st, int which) {
   a = std::clamp(a, 0, 255);
   b = std::clamp(b, 0, 255);
   c = std::clamp(c, 0, 255);
-  c += c >> 7;  // 255 weighs as a full 1.0
-  int v = (a * (256 - c) + b * c + 128) >> 8;
+  int v = (a * (255 - c) + b * c + 127) / 255;  // d + (1 - c) a + c b, c in 0..1
   v = st.op[which] == GX_TEV_SUB ? d - v : d + v;
   if (st.bias[which] == GX_TB_ADDHALF) v += 128;
   if (st.bias[which] == GX_TB_SUBHALF) v -= 128;
