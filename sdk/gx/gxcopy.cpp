@@ -6,6 +6,7 @@
 
 #include "sdk/gx/gxhost.h"
 #include "sdk/gx/gxinternal.h"
+#include "sdk/host/capture.h"
 
 namespace gx {
 namespace {
@@ -63,6 +64,7 @@ void toYuv(const u8* rgb, int& y, int& u, int& v) {
 void copyFrameSourceInstall() {
   xfbImages().clear();
   host::setFrameSource([](const void* xfb) { return gxHostFrame(xfb); });
+  host::installCapture();
 }
 
 }  // namespace gx
