@@ -9,10 +9,7 @@
 
 namespace gx {
 
-State& state() {
-  static State s;
-  return s;
-}
+State gState;
 
 void copyFrameSourceInstall();  // gxcopy.cpp
 

@@ -140,7 +140,8 @@ struct State {
   u64 triangles = 0, pixels = 0;
 };
 
-State& state();
+extern State gState;
+inline State& state() { return gState; }
 
 // Command stream (gxstream.cpp)
 void resetStream();

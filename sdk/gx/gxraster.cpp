@@ -22,6 +22,8 @@ struct Batch {
   int nChans = 0, nTex = 0, nAttrs = 2;
   bool dstAlpha = false;
   const Decoded* maps[kNumMaps] = {};
+  int konst[kMaxStages][4];  // each stage's selected konst colour and alpha
+  int sampleMap[kMaxStages];  // the map a stage samples, -1 for none
 };
 Batch batch;
 
@@ -110,60 +112,59 @@ void swizzle(const int in[4], const u8 table[4], int out[4]) {
   for (int i = 0; i < 4; ++i) out[i] = in[table[i]];
 }
 
+// TEV inputs live in one table of four-component vectors: the registers PREV,
+// REG0..REG2, then TEX, RAS, KONST, ONE, HALF and ZERO. A colour input reads
+// components base + comp * step (step 0 broadcasts an alpha); an alpha input
+// reads one entry.
+enum : int { kTex = 16, kRas = 20, kKonst = 24, kOne = 28, kHalf = 32, kZero = 36, kTable = 40 };
+constexpr u8 kColorBase[16] = {0, 3, 4, 7, 8, 11, 12, 15, kTex, kTex + 3, kRas, kRas + 3, kOne, kHalf, kKonst, kZero};
+constexpr u8 kColorStep[16] = {1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 0, 0, 1, 0};
+constexpr u8 kAlphaIndex[8] = {3, 7, 11, 15, kTex + 3, kRas + 3, kKonst + 3, kZero};
+
+bool usesTexture(const TevStage& st) {
+  for (int k = 0; k < 4; ++k)
+    if (st.cin[k] == GX_CC_TEXC || st.cin[k] == GX_CC_TEXA || st.ain[k] == GX_CA_TEXA) return true;
+  return false;
+}
+
 void runTev(const Fragment& f, int out[4]) {
   const State& s = state();
-  int reg[4][4];
+  int v[kTable];
   for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c) reg[r][c] = s.tevReg[r][c];
+    for (int c = 0; c < 4; ++c) v[r * 4 + c] = s.tevReg[r][c];
+  for (int c = 0; c < 4; ++c) {
+    v[kOne + c] = 255;
+    v[kHalf + c] = 128;
+    v[kZero + c] = 0;
+  }
   for (int i = 0; i < s.numStages; ++i) {
     const TevStage& st = s.stages[i];
-    int rasIn[4] = {0, 0, 0, 0}, ras[4], tex[4] = {0, 0, 0, 0};
-    if (st.chan == GX_COLOR0 || st.chan == GX_ALPHA0 || st.chan == GX_COLOR0A0)
-      std::memcpy(rasIn, f.ras[0], sizeof rasIn);
-    else if (st.chan == GX_COLOR1 || st.chan == GX_ALPHA1 || st.chan == GX_COLOR1A1)
-      std::memcpy(rasIn, f.ras[1], sizeof rasIn);
-    swizzle(rasIn, s.swap[st.rasSwap], ras);
-    if (st.texMap < kNumMaps && batch.maps[st.texMap]) {
-      int coord = st.texCoord < kNumTexCoords ? st.texCoord : 0;
-      u32 t = sample(*batch.maps[st.texMap], s.maps[st.texMap].obj, f.tex[coord][0], f.tex[coord][1]);
+    static const int none[4] = {0, 0, 0, 0};
+    const int* ras = (st.chan == GX_COLOR0 || st.chan == GX_ALPHA0 || st.chan == GX_COLOR0A0)   ? f.ras[0]
+                     : (st.chan == GX_COLOR1 || st.chan == GX_ALPHA1 || st.chan == GX_COLOR1A1) ? f.ras[1]
+                                                                                                 : none;
+    swizzle(ras, s.swap[st.rasSwap], v + kRas);
+    if (batch.sampleMap[i] >= 0) {
+      int map = batch.sampleMap[i], coord = st.texCoord < kNumTexCoords ? st.texCoord : 0;
+      u32 t = sample(*batch.maps[map], s.maps[map].obj, f.tex[coord][0], f.tex[coord][1]);
       const int texIn[4] = {chanOf(t, 0), chanOf(t, 1), chanOf(t, 2), chanOf(t, 3)};
-      swizzle(texIn, s.swap[st.texSwap], tex);
+      swizzle(texIn, s.swap[st.texSwap], v + kTex);
+    } else {
+      std::fill(v + kTex, v + kTex + 4, 0);
     }
-    auto colorArg = [&](int arg, int comp) -> int {
-      switch (arg) {
-        case GX_CC_CPREV: case GX_CC_C0: case GX_CC_C1: case GX_CC_C2:
-          return reg[arg >> 1][comp];
-        case GX_CC_APREV: case GX_CC_A0: case GX_CC_A1: case GX_CC_A2:
-          return reg[arg >> 1][3];
-        case GX_CC_TEXC: return tex[comp];
-        case GX_CC_TEXA: return tex[3];
-        case GX_CC_RASC: return ras[comp];
-        case GX_CC_RASA: return ras[3];
-        case GX_CC_ONE: return 255;
-        case GX_CC_HALF: return 128;
-        case GX_CC_KONST: return konstChannel(st.kcsel, comp);
-        default: return 0;
-      }
-    };
-    auto alphaArg = [&](int arg) -> int {
-      switch (arg) {
-        case GX_CA_APREV: case GX_CA_A0: case GX_CA_A1: case GX_CA_A2:
-          return reg[arg][3];
-        case GX_CA_TEXA: return tex[3];
-        case GX_CA_RASA: return ras[3];
-        case GX_CA_KONST: return konstAlpha(st.kasel);
-        default: return 0;
-      }
-    };
+    std::memcpy(v + kKonst, batch.konst[i], sizeof batch.konst[i]);
     int res[4];
-    for (int c = 0; c < 3; ++c)
-      res[c] = combine(colorArg(st.cin[0], c), colorArg(st.cin[1], c), colorArg(st.cin[2], c),
-                       colorArg(st.cin[3], c), st, 0);
-    res[3] = combine(alphaArg(st.ain[0]), alphaArg(st.ain[1]), alphaArg(st.ain[2]), alphaArg(st.ain[3]), st, 1);
-    for (int c = 0; c < 3; ++c) reg[st.out[0]][c] = res[c];
-    reg[st.out[1]][3] = res[3];
+    for (int c = 0; c < 3; ++c) {
+      int in[4];
+      for (int k = 0; k < 4; ++k) in[k] = v[kColorBase[st.cin[k]] + c * kColorStep[st.cin[k]]];
+      res[c] = combine(in[0], in[1], in[2], in[3], st, 0);
+    }
+    res[3] = combine(v[kAlphaIndex[st.ain[0]]], v[kAlphaIndex[st.ain[1]]], v[kAlphaIndex[st.ain[2]]],
+                     v[kAlphaIndex[st.ain[3]]], st, 1);
+    for (int c = 0; c < 3; ++c) v[st.out[0] * 4 + c] = res[c];
+    v[st.out[1] * 4 + 3] = res[3];
   }
-  for (int c = 0; c < 4; ++c) out[c] = std::clamp(reg[GX_TEVPREV][c], 0, 255);
+  for (int c = 0; c < 4; ++c) out[c] = std::clamp(v[c], 0, 255);
 }
 
 // ---- Blending ------------------------------------------------------------------------
@@ -429,8 +430,14 @@ void beginPrimitives() {
   batch.nAttrs = 2 + 4 * batch.nChans + 3 * batch.nTex;
   batch.dstAlpha = s.pixelFmt == GX_PF_RGBA6_Z24;
   for (int i = 0; i < s.numStages; ++i) {
-    int map = s.stages[i].texMap;
-    if (map < kNumMaps && !batch.maps[map]) batch.maps[map] = resolveMap(map);
+    const TevStage& st = s.stages[i];
+    batch.sampleMap[i] = -1;
+    if (st.texMap < kNumMaps && usesTexture(st)) {
+      if (!batch.maps[st.texMap]) batch.maps[st.texMap] = resolveMap(st.texMap);
+      if (batch.maps[st.texMap]) batch.sampleMap[i] = st.texMap;
+    }
+    for (int c = 0; c < 3; ++c) batch.konst[i][c] = konstChannel(st.kcsel, c);
+    batch.konst[i][3] = konstAlpha(st.kasel);
   }
 }
 
