@@ -333,3 +333,103 @@ TEST_F(GxTexture, TevRegistersAndOperations) {
 }
 
 }  // namespace
+
+namespace {
+
+// Texture coordinates generated from the lit colour channels (SRTG) look up
+// the 128 x 128 IA8 identity ramp on map 7; two stages put back red and green of
+// both channels as (COLOR0 red, COLOR0 green, COLOR1 red, COLOR1 green).
+TEST_F(GxTexture, ColourChannelsThroughTheRamp) {
+  static std::vector<u8> ramp(128 * 128 * 2);
+  for (int y = 0; y < 128; ++y)
+    for (int x = 0; x < 128; ++x) {
+      std::size_t at = (std::size_t(y / 4) * 32 + std::size_t(x / 4)) * 32 + std::size_t((y % 4) * 4 + x % 4) * 2;
+      ramp[at] = u8(y * 255 / 127);
+      ramp[at + 1] = u8(x * 255 / 127);
+    }
+  GXTexObj rampObj;
+  GXInitTexObj(&rampObj, ramp.data(), 128, 128, GX_TF_IA8, GX_CLAMP, GX_CLAMP, GX_FALSE);
+  GXLoadTexObj(&rampObj, GX_TEXMAP7);
+
+  GXSetNumChans(2);
+  for (GXChannelID c : {GX_COLOR0, GX_COLOR1})
+    GXSetChanCtrl(c, GX_TRUE, GX_SRC_VTX, GX_SRC_REG, 0, GX_DF_CLAMP, GX_AF_SPOT);
+  GXSetChanMatColor(GX_COLOR0A0, {255, 255, 255, 255});
+  GXSetChanMatColor(GX_COLOR1A1, {255, 255, 255, 255});
+  GXSetNumTexGens(3);
+  GXSetTexCoordGen(GX_TEXCOORD1, GX_TG_SRTG, GX_TG_COLOR0, GX_IDENTITY);
+  GXSetTexCoordGen(GX_TEXCOORD2, GX_TG_SRTG, GX_TG_COLOR1, GX_IDENTITY);
+  GXSetTevKColor(GX_KCOLOR2, {255, 255, 0, 0});
+  GXSetTevKColor(GX_KCOLOR1, {0, 0, 255, 255});
+  GXSetTevSwapModeTable(GX_TEV_SWAP1, GX_CH_RED, GX_CH_ALPHA, GX_CH_ALPHA, GX_CH_ALPHA);
+  GXSetTevSwapModeTable(GX_TEV_SWAP2, GX_CH_BLUE, GX_CH_BLUE, GX_CH_BLUE, GX_CH_ALPHA);
+  GXSetNumTevStages(2);
+  GXSetTevSwapMode(GX_TEVSTAGE0, GX_TEV_SWAP0, GX_TEV_SWAP1);
+  GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD1, GX_TEXMAP7, GX_COLOR_NULL);
+  GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_TEXC, GX_CC_KONST, GX_CC_ZERO);
+  GXSetTevKColorSel(GX_TEVSTAGE0, GX_TEV_KCSEL_K2);
+  GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO);
+  GXSetTevSwapMode(GX_TEVSTAGE1, GX_TEV_SWAP0, GX_TEV_SWAP2);
+  GXSetTevOrder(GX_TEVSTAGE1, GX_TEXCOORD2, GX_TEXMAP7, GX_COLOR_NULL);
+  GXSetTevColorIn(GX_TEVSTAGE1, GX_CC_ZERO, GX_CC_TEXC, GX_CC_KONST, GX_CC_CPREV);
+  GXSetTevKColorSel(GX_TEVSTAGE1, GX_TEV_KCSEL_K1);
+  GXSetTevAlphaIn(GX_TEVSTAGE1, GX_CA_ZERO, GX_CA_TEXA, GX_CA_KONST, GX_CA_APREV);
+  GXSetTevColorOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+  GXSetTevAlphaOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+
+  GXClearVtxDesc();
+  GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+  GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+  GXSetVtxDesc(GX_VA_CLR1, GX_DIRECT);
+  GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR1, GX_CLR_RGBA, GX_RGBA8, 0);
+  GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+  const float xy[4][2] = {{0, 0}, {8, 0}, {8, 8}, {0, 8}};
+  for (auto& p : xy) {
+    GXPosition3f32(p[0], p[1], -0.5f);
+    GXColor4u8(200, 50, 9, 255);
+    GXColor4u8(100, 150, 9, 255);
+  }
+  Rgba c = efb(4, 4);
+  EXPECT_NEAR(c.r, 200, 2);
+  EXPECT_NEAR(c.g, 50, 2);
+  EXPECT_NEAR(c.b, 100, 2);
+  EXPECT_NEAR(c.a, 150, 2);
+}
+
+// Texture matrices: 2 x 4 over the vertex coordinates, 3 x 4 over the model
+// normal (environment mapping).
+TEST_F(GxTexture, TextureMatricesTransformTheSource) {
+  alignas(32) u8 img[64];  // I8 8 x 8: texel (x, y) = 10 x + 100 (y >= 4)
+  for (int i = 0; i < 64; ++i) {
+    int tile = i / 32, x = i % 8, y = tile * 4 + (i % 32) / 8;
+    img[i] = u8(10 * x + (y >= 4 ? 100 : 0));
+  }
+  GXTexObj obj;
+  load(obj, img, 8, 8, GX_TF_I8, GX_REPEAT, true);
+
+  Mtx shift;
+  gxtest::identity(shift);
+  shift[0][3] = 0.5f;  // s + 0.5
+  GXLoadTexMtxImm(shift, GX_TEXMTX0, GX_MTX2x4);
+  GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_TEXMTX0);
+  texQuad(0, 0, 8, 8, 0, 0, 1, 1);
+  EXPECT_EQ(efb(0, 0).r, 40);
+  EXPECT_EQ(efb(5, 0).r, 10);
+
+  Mtx env = {{0.5f, 0, 0, 0.5f}, {0, -0.5f, 0, 0.5f}, {0, 0, 0, 1}};
+  GXLoadTexMtxImm(env, GX_TEXMTX1, GX_MTX3x4);
+  GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX3x4, GX_TG_NRM, GX_TEXMTX1);
+  GXSetVtxDesc(GX_VA_TEX0, GX_NONE);
+  GXSetVtxDesc(GX_VA_NRM, GX_DIRECT);
+  GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_NRM, GX_NRM_XYZ, GX_F32, 0);
+  GXBegin(GX_QUADS, GX_VTXFMT0, 4);  // normal (0.8, -0.4, 0.45): s = 0.9, t = 0.7
+  const float xy[4][2] = {{20, 0}, {28, 0}, {28, 8}, {20, 8}};
+  for (auto& p : xy) {
+    GXPosition3f32(p[0], p[1], -0.5f);
+    GXNormal3f32(0.8f, -0.4f, 0.45f);
+    GXColor4u8(0, 0, 0, 0);
+  }
+  EXPECT_EQ(efb(24, 4).r, 170);  // texel (7, 5)
+}
+
+}  // namespace
