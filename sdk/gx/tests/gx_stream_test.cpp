@@ -150,3 +150,58 @@ TEST_F(GxStream, ReadsPastArraysAreTolerated) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GxStream, MatrixSlotsAndAttributeOrder) {
+  Mtx shifted;
+  gxtest::identity(shifted);
+  shifted[0][3] = 100;
+  GXLoadPosMtxImm(shifted, GX_PNMTX3);
+  GXSetCurrentMtx(GX_PNMTX3);
+  // Descriptors set in another order still take the data as POS, CLR0.
+  GXClearVtxDesc();
+  GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+  GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+  GXBegin(GX_TRIANGLES, GX_VTXFMT0, 0);  // an empty primitive draws nothing
+  quad(0, 0, 4, 4, -0.5f, {1, 2, 3, 4});
+  EXPECT_EQ(efb(101, 1), (Rgba{1, 2, 3, 4}));
+  EXPECT_EQ(efb(1, 1), (Rgba{0, 0, 0, 0}));
+
+  // Format 4 with two-component positions, as the Home menu draws.
+  GXSetCurrentMtx(GX_PNMTX0);
+  GXSetVtxAttrFmt(GX_VTXFMT4, GX_VA_POS, GX_POS_XY, GX_F32, 0);
+  GXSetVtxAttrFmt(GX_VTXFMT4, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
+  GXBegin(GX_TRIANGLESTRIP, GX_VTXFMT4, 4);
+  const float xy[4][2] = {{10, 10}, {14, 10}, {10, 14}, {14, 14}};
+  for (auto& p : xy) {
+    GXPosition2f32(p[0], p[1]);
+    GXColor4u8(5, 6, 7, 8);
+  }
+  EXPECT_EQ(countPixels({5, 6, 7, 8}), 16);
+
+  // Signed 16-bit positions with fractional bits.
+  GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_S16, 2);
+  GXBegin(GX_POINTS, GX_VTXFMT0, 1);
+  GXPosition3s16(200 * 4 + 2, 100 * 4 + 2, -2);
+  GXColor4u8(9, 9, 9, 9);
+  EXPECT_EQ(efb(200, 100), (Rgba{9, 9, 9, 9}));
+}
+
+TEST(GxModes, RenderModesAndCopyScale) {
+  EXPECT_EQ(GXNtsc480IntDf.fbWidth, 640);
+  EXPECT_EQ(GXNtsc480IntDf.efbHeight, 480);
+  EXPECT_EQ(GXPal528IntDf.xfbHeight, 528);
+  for (const GXRenderModeObj* m : {&GXNtsc480IntDf, &GXPal528IntDf, &GXMpal480IntDf, &GXEurgb60Hz480IntDf})
+    EXPECT_EQ(m->viTVmode & 1, 0u) << "interlaced";
+  GXRenderModeObj out;
+  GXAdjustForOverscan(&GXPal528IntDf, &out, 0, 0);
+  EXPECT_EQ(std::memcmp(&out, &GXPal528IntDf, sizeof out), 0);
+  EXPECT_EQ(GXGetYScaleFactor(480, 480), 1.f);
+  alignas(32) static u8 fifo[64];
+  GXInit(fifo, sizeof fifo);
+  GXSetDispCopySrc(0, 0, 640, 528);
+  EXPECT_EQ(GXSetDispCopyYScale(GXGetYScaleFactor(528, 528)), 528u);
+}
+
+}  // namespace
