@@ -100,8 +100,7 @@ f32 GXGetYScaleFactor(u16 efbHeight, u16 xfbHeight) {
 u32 GXSetDispCopyYScale(f32 yscale) {
   gx::State& s = state();
   s.yScale = yscale;
-  s.dispLines = std::clamp(int(std::lround(s.dispSrc[3] * yscale)), 0, 1024);
-  return u32(s.dispLines);
+  return u32(std::clamp(int(std::lround(float(s.dispSrc[3]) * yscale)), 0, 1024));
 }
 
 void GXSetDispCopySrc(u16 left, u16 top, u16 wd, u16 ht) {
@@ -112,10 +111,9 @@ void GXSetDispCopySrc(u16 left, u16 top, u16 wd, u16 ht) {
   s.dispSrc[3] = ht;
 }
 
-void GXSetDispCopyDst(u16 wd, u16 ht) {
-  state().dispDstWidth = wd;
-  state().dispLines = ht;
-}
+// The destination's width sets the XFB stride; the line count follows from the
+// source height and the vertical scale, whichever order they are set in.
+void GXSetDispCopyDst(u16 wd, u16) { state().dispDstWidth = wd; }
 
 // Anti-aliasing and the vertical filter are identity for the modes in use.
 void GXSetCopyFilter(GXBool, const u8[12][2], GXBool, const u8[7]) {}

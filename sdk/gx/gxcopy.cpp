@@ -2,6 +2,7 @@
 // frame buffer (YUV 4:2:2 as on the console, with an RGB image kept beside it for
 // presentation), the texture copy, and the clear that may follow either.
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "sdk/gx/gxhost.h"
@@ -75,7 +76,8 @@ void GXCopyDisp(void* dest, GXBool clear) {
   gx::State& s = state();
   const gx::CopyRect src = gx::clampToEfb(s.dispSrc);
   const int width = std::min({src.w, s.dispDstWidth, gx::kMaxXfbWidth}) & ~1;
-  const int lines = std::clamp(s.dispLines, 0, gx::kMaxXfbLines);
+  const std::size_t stride = std::size_t(std::clamp(s.dispDstWidth, 0, gx::kMaxXfbWidth)) * 2;
+  const int lines = std::clamp(int(std::lround(float(src.h) * s.yScale)), 0, gx::kMaxXfbLines);
   gx::XfbImage& img = gx::xfbImages()[dest];
   img.width = width;
   img.height = lines;
@@ -90,7 +92,7 @@ void GXCopyDisp(void* dest, GXBool clear) {
       out[3 * x + 2] = gx::chanOf(row[x], 2);
     }
     if (!dest) continue;
-    u8* yuv = static_cast<u8*>(dest) + std::size_t(y) * gx::kMaxXfbWidth * 2;
+    u8* yuv = static_cast<u8*>(dest) + std::size_t(y) * stride;
     for (int x = 0; x < width; x += 2) {
       int y0, u0, v0, y1, u1, v1;
       gx::toYuv(out + 3 * x, y0, u0, v0);

@@ -126,7 +126,7 @@ struct State {
   GXColor clearColor{};
   u32 clearZ = 0xFFFFFF;
   int dispSrc[4] = {0, 0, 640, 480};
-  int dispDstWidth = 640, dispLines = 480;
+  int dispDstWidth = 640;
   float yScale = 1;
   int texSrc[4] = {0, 0, 0, 0};
   int texDstWidth = 0, texDstHeight = 0;

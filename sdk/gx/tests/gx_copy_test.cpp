@@ -45,6 +45,17 @@ TEST_F(GxCopy, DisplayCopyFeedsPresentationAndClears) {
   EXPECT_EQ(gxHostFrame(other).rgb, nullptr) << "a buffer never copied to";
 }
 
+// The copied line count follows the source height and the vertical scale,
+// whichever is set first; 528 lines fill the XFB exactly.
+TEST_F(GxCopy, LineCountFollowsSourceAndScale) {
+  GXSetDispCopyYScale(GXGetYScaleFactor(528, 528));
+  GXSetDispCopySrc(0, 0, 640, 528);
+  GXSetDispCopyDst(640, 528);
+  GXCopyDisp(xfb, GX_FALSE);
+  EXPECT_EQ(gxHostFrame(xfb).height, 528);
+  EXPECT_EQ(gxHostFrame(xfb).width, 640);
+}
+
 // A clearing copy clears only what the write masks let through.
 TEST_F(GxCopy, ClearFollowsTheWriteMasks) {
   GXSetZMode(GX_TRUE, GX_ALWAYS, GX_TRUE);
