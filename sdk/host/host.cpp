@@ -1,8 +1,13 @@
 #include "sdk/host/host.h"
 
 #include <chrono>
+#include <cstdarg>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace host {
@@ -19,7 +24,36 @@ struct State {
   FrameSource frameSource;
   std::map<int, FrameSink> sinks;
   int nextSinkId = 1;
+  ButtonCallback resetCallback = nullptr;
+  ButtonCallback powerCallback = nullptr;
+  EndHandler endHandler;
+  std::map<int, DCFlushHook> dcHooks;
+  int nextDCHookId = 1;
+  std::vector<std::function<void()>> resetHooks;  // kept by reset()
+  bool signalsCaught = false;
 };
+
+// Button presses may come from a signal handler: plain flags outside State.
+volatile std::sig_atomic_t gResetPressed = 0;
+volatile std::sig_atomic_t gPowerPressed = 0;
+
+// A second signal while the first press still waits for a pump ends the
+// process the default way, so that a program that no longer pumps can be stopped.
+extern "C" void onPowerSignal(int sig) {
+  if (gPowerPressed) {
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+    return;
+  }
+  gPowerPressed = 1;
+}
+
+// Runs the callback of a pressed button, or drops the press without one.
+void deliver(volatile std::sig_atomic_t& pressed, ButtonCallback callback) {
+  if (!pressed) return;
+  pressed = 0;
+  if (callback) callback();
+}
 
 State& state() {
   static State s;
@@ -77,6 +111,13 @@ void advance(std::uint64_t ticks) {
 
 void setNow(std::uint64_t ticks) { state().virtualTicks = ticks; }
 
+void sleepUntil(std::uint64_t ticks) {
+  if (!settings().realTime) return;
+  std::uint64_t t = now();
+  if (ticks > t)
+    std::this_thread::sleep_for(std::chrono::nanoseconds((ticks - t) * 1'000'000'000ull / kTicksPerSecond));
+}
+
 std::uint64_t ticksPerField() {
   constexpr int kPal = 1;
   return kTicksPerSecond / (settings().tvFormat == kPal ? 50 : 60);
@@ -98,6 +139,8 @@ void pump() {
   }
   s.pumping = true;
   s.pending = false;
+  deliver(gResetPressed, s.resetCallback);
+  deliver(gPowerPressed, s.powerCallback);
   // Hooks may add or remove hooks: walk a snapshot of the ids.
   std::vector<int> ids;
   ids.reserve(s.hooks.size());
@@ -122,6 +165,43 @@ void restoreInterrupts(bool enabled) {
 }
 
 bool interruptsEnabled() { return state().interrupts; }
+
+void pressReset() { gResetPressed = 1; }
+void pressPower() { gPowerPressed = 1; }
+
+ButtonCallback setResetCallback(ButtonCallback callback) {
+  return std::exchange(state().resetCallback, callback);
+}
+
+ButtonCallback setPowerCallback(ButtonCallback callback) {
+  return std::exchange(state().powerCallback, callback);
+}
+
+void pressPowerOnSignals() {
+  std::signal(SIGINT, onPowerSignal);
+  std::signal(SIGTERM, onPowerSignal);
+  state().signalsCaught = true;
+}
+
+void setEndHandler(EndHandler handler) { state().endHandler = std::move(handler); }
+
+void endProgram(ProgramEnd how, int code) {
+  std::fflush(stdout);
+  if (EndHandler handler = state().endHandler) handler(how, code);
+  std::exit(code);
+}
+
+int addDCFlushHook(DCFlushHook hook) {
+  State& s = state();
+  s.dcHooks.emplace(s.nextDCHookId, std::move(hook));
+  return s.nextDCHookId++;
+}
+
+void removeDCFlushHook(int id) { state().dcHooks.erase(id); }
+
+void dcFlushed(const void* addr, std::size_t n) {
+  for (auto& [id, hook] : state().dcHooks) hook(addr, n);
+}
 
 void setFrameSource(FrameSource source) { state().frameSource = std::move(source); }
 
@@ -151,6 +231,32 @@ void reset() {
   s.pumping = false;
   s.frameSource = nullptr;
   s.sinks.clear();
+  s.resetCallback = nullptr;
+  s.powerCallback = nullptr;
+  s.endHandler = nullptr;
+  s.dcHooks.clear();
+  if (std::exchange(s.signalsCaught, false)) {
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+  }
+  gResetPressed = 0;
+  gPowerPressed = 0;
+  for (auto& hook : s.resetHooks) hook();
+}
+
+int addResetHook(std::function<void()> hook) {
+  State& s = state();
+  s.resetHooks.push_back(std::move(hook));
+  return static_cast<int>(s.resetHooks.size());
+}
+
+void misuse(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(stderr, format, args);
+  va_end(args);
+  std::fputc('\n', stderr);
+  std::abort();
 }
 
 }  // namespace host

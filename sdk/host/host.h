@@ -25,6 +25,14 @@ struct Settings {
   bool realTime = false;             // real clock instead of the virtual one
   std::size_t mem1Size = 0x1800000;  // 24 MB
   std::size_t mem2Size = 0x4000000;  // 64 MB
+  // NAND: the running title (its home is /title/00010000/<id>/data) and the
+  // console's quotas, in 16 KB blocks and in files (inodes).
+  std::uint32_t titleId = 0x4252534B;    // "BRSK"
+  std::uint32_t nandHomeBlocks = 1024;   // the title's home directory
+  std::uint32_t nandHomeInodes = 64;
+  std::uint32_t nandSystemBlocks = 16384;  // the whole user area, all titles
+  std::uint32_t nandSystemInodes = 4096;
+  std::size_t programSize = 0x400000;  // the program image at the low end of MEM1
 };
 
 Settings& settings();
@@ -46,6 +54,9 @@ void advance(std::uint64_t ticks);  // virtual clock only; a no-op in real time
 void setNow(std::uint64_t ticks);   // virtual clock only; for tests
 std::uint64_t ticksPerField();      // 1/60 s, or 1/50 s for PAL
 
+// Real time: sleeps until the clock reads at least `ticks`. Virtual: nothing.
+void sleepUntil(std::uint64_t ticks);
+
 // ---- Pump --------------------------------------------------------------
 using PumpHook = std::function<void()>;
 int addPumpHook(PumpHook hook);  // returns an id for removePumpHook
@@ -57,6 +68,37 @@ void pump();
 bool disableInterrupts();            // returns the previous enabled state
 void restoreInterrupts(bool enabled);
 bool interruptsEnabled();
+
+// ---- Buttons -----------------------------------------------------------
+// The console's reset and power buttons. A press only sets a flag (it is safe
+// in a signal handler); the installed callback runs at the next pump that may
+// deliver. A press with no callback installed is dropped.
+void pressReset();
+void pressPower();
+using ButtonCallback = void (*)();
+ButtonCallback setResetCallback(ButtonCallback callback);  // returns the old one
+ButtonCallback setPowerCallback(ButtonCallback callback);
+// SIGINT and SIGTERM press the power button from then on; a second one before
+// the first was delivered ends the process (reset() restores the defaults).
+void pressPowerOnSignals();
+
+// ---- Ending the program -------------------------------------------------
+// OSRestart, OSReturnToMenu and OSShutdownSystem end here. By default the
+// process exits with the code; a test may install a handler that throws
+// (or longjmps) instead. A handler that returns is followed by the exit.
+enum class ProgramEnd { Restart, ReturnToMenu, Shutdown };
+using EndHandler = std::function<void(ProgramEnd, int code)>;
+void setEndHandler(EndHandler handler);
+[[noreturn]] void endProgram(ProgramEnd how, int code);
+
+// ---- Data cache ---------------------------------------------------------
+// DCFlushRange and DCStoreRange tell these hooks the range written back, so
+// that caches of decoded memory (GX textures) can drop what overlaps it. The
+// range may be a console address: hooks compare it, never read it.
+using DCFlushHook = std::function<void(const void* addr, std::size_t n)>;
+int addDCFlushHook(DCFlushHook hook);  // returns an id for removeDCFlushHook
+void removeDCFlushHook(int id);
+void dcFlushed(const void* addr, std::size_t n);
 
 // ---- Presentation ------------------------------------------------------
 // VI presents at each retrace: the frame source (set by GX) turns the shown
@@ -74,7 +116,14 @@ int addFrameSink(FrameSink sink);  // returns an id for removeFrameSink
 void removeFrameSink(int id);
 void present(const void* xfb, bool black);
 
-// Resets settings, clock and hooks to their start state (tests).
+// A call used in a way the console stops on (a broken precondition): prints
+// the message and aborts.
+[[noreturn]] void misuse(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Resets settings, clock, hooks and buttons to their start state (tests), then
+// runs the reset hooks, through which the SDK libraries drop their own state.
+// Reset hooks stay registered; register them from static initialisers.
 void reset();
+int addResetHook(std::function<void()> hook);
 
 }  // namespace host

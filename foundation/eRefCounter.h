@@ -1,0 +1,59 @@
+// eRefCounter: the base of every shared, heap-owned object, and theObjects,
+// the list of live objects by index.
+//
+// One word counts references in its high 16 bits and holds the object's slot
+// in theObjects in its low 16 (0xFFFF: not listed). The object deletes itself
+// when its last reference goes. A new object has no references; an object
+// that is never referenced is deleted by whoever made it.
+#pragma once
+#include "foundation/eObject.h"
+
+class eRefCounter : public eObject {
+ public:
+  E_CLASS(eRefCounter)
+  static constexpr u16 kNotListed = 0xFFFF;
+
+  eRefCounter() = default;
+  eRefCounter(const eRefCounter&) : eObject() {}
+  // Cloning: records (source, this) in the cloner before any field is copied.
+  eRefCounter(eRefCounter& source, eCloner& cloner);
+  // Copies the whole word (for objects embedded by value in another).
+  eRefCounter& operator=(const eRefCounter& other) {
+    word_ = other.word_;
+    return *this;
+  }
+  ~eRefCounter() override;
+
+  virtual bool isReplicable() const { return true; }
+
+  void mkRef() { word_ += 0x10000; }
+  void unRef() {
+    word_ -= 0x10000;
+    if ((word_ >> 16) == 0) delete this;
+  }
+  u16 getRefCount() const { return static_cast<u16>(word_ >> 16); }
+  u16 getObjectIndex() const { return static_cast<u16>(word_); }
+
+ private:
+  friend void registerObjectInTheObjects(eRefCounter* o);
+  friend void unregisterObjectInTheObjects(eRefCounter* o);
+  friend void warnIfTheObjectsNotEmpty();
+  void setObjectIndex(u16 i) { word_ = (word_ & 0xFFFF0000u) | i; }
+
+  u32 word_ = kNotListed;
+};
+
+extern u32 eRefCounter_ClassID;
+
+// Slot i holds the object whose index is i, or null for a hole. Holes are
+// never reused, so listed objects keep their indices until the list is emptied.
+extern eArray<eRefCounter*> theObjects;
+
+// Lists o once; a listed object stays where it is.
+void registerObjectInTheObjects(eRefCounter* o);
+// Leaves a hole in o's slot; nothing for an object that is not listed.
+void unregisterObjectInTheObjects(eRefCounter* o);
+// Drops the trailing holes (inner holes stay).
+void packTheObjects();
+// Empties the list; objects still listed become unlisted.
+void warnIfTheObjectsNotEmpty();

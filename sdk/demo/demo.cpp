@@ -1,0 +1,3 @@
+#include "sdk/demo/demo.h"
+
+void DEMOPadInit() {}
