@@ -19,7 +19,7 @@ using gx::state;
 
 namespace {
 
-GXRenderModeObj renderMode(u32 tvMode, u16 height, u16 yOrigin) {
+GXRenderModeObj renderMode(VITVMode tvMode, u16 height, u16 yOrigin) {
   GXRenderModeObj m{};
   m.viTVmode = tvMode;
   m.fbWidth = 640;
@@ -29,7 +29,7 @@ GXRenderModeObj renderMode(u32 tvMode, u16 height, u16 yOrigin) {
   m.viYOrigin = yOrigin;
   m.viWidth = 640;
   m.viHeight = height;
-  m.xFBmode = 1;  // double field
+  m.xFBmode = VI_XFBMODE_DF;
   for (auto& p : m.sample_pattern) p[0] = p[1] = 6;
   const u8 vf[7] = {8, 8, 10, 12, 10, 8, 8};
   std::copy(vf, vf + 7, m.vfilter);
@@ -43,11 +43,10 @@ void identity34(float m[3][4]) {
 
 }  // namespace
 
-// TV modes are (format << 2) | interlaced mode 0.
-GXRenderModeObj GXNtsc480IntDf = renderMode(0, 480, 0);
-GXRenderModeObj GXPal528IntDf = renderMode(4, 528, 23);
-GXRenderModeObj GXMpal480IntDf = renderMode(8, 480, 0);
-GXRenderModeObj GXEurgb60Hz480IntDf = renderMode(20, 480, 0);
+GXRenderModeObj GXNtsc480IntDf = renderMode(VI_TVMODE_NTSC_INT, 480, 0);
+GXRenderModeObj GXPal528IntDf = renderMode(VI_TVMODE_PAL_INT, 528, 23);
+GXRenderModeObj GXMpal480IntDf = renderMode(VI_TVMODE_MPAL_INT, 480, 0);
+GXRenderModeObj GXEurgb60Hz480IntDf = renderMode(VI_TVMODE_EURGB60_INT, 480, 0);
 
 GXFifoObj* GXInit(void* base, u32 size) {
   static GXFifoObj fifo;
@@ -78,6 +77,10 @@ GXFifoObj* GXInit(void* base, u32 size) {
   gx::resetStream();
   gx::dropTextureCache();
   gx::copyFrameSourceInstall();
+  // Data-cache flushes over texture memory drop the decodes made from it.
+  static int flushHook = -1;
+  host::removeDCFlushHook(flushHook);
+  flushHook = host::addDCFlushHook(gxHostInvalidateRange);
   return &fifo;
 }
 

@@ -10,32 +10,8 @@
 
 #include "sdk/types.h"
 
-#if __has_include("sdk/gx/gxrendermode.h")
 #include "sdk/gx/gxrendermode.h"
-#else
-struct GXRenderModeObj {
-  u32 viTVmode;
-  u16 fbWidth;
-  u16 efbHeight;
-  u16 xfbHeight;
-  u16 viXOrigin;
-  u16 viYOrigin;
-  u16 viWidth;
-  u16 viHeight;
-  u32 xFBmode;
-  u8 field_rendering;
-  u8 aa;
-  u8 sample_pattern[12][2];
-  u8 vfilter[7];
-};
-#endif
-
-#if __has_include("sdk/mtx/mtx.h")
 #include "sdk/mtx/mtx.h"
-#else
-typedef float Mtx[3][4];
-typedef float Mtx44[4][4];
-#endif
 
 typedef u8 GXBool;
 #define GX_TRUE 1

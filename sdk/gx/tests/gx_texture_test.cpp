@@ -260,7 +260,7 @@ TEST_F(GxTexture, TexelsAreReadAgainAfterTheCacheIsDropped) {
   EXPECT_EQ(efb(0, 0).r, 50);
 
   std::memset(img, 60, sizeof img);
-  gxHostInvalidateRange(img + 31, 1);  // a cache flush over the image
+  host::dcFlushed(img + 31, 1);  // a data-cache flush over the image's last byte
   texQuad(0, 0, 8, 4, 0, 0, 1, 1);
   EXPECT_EQ(efb(0, 0).r, 60);
 
