@@ -53,8 +53,9 @@ void setUp(Scene& s) {
   GXInit(fifo, sizeof fifo);
   GXSetViewport(0, 0, 640, 480, 0, 1);
   GXSetScissor(0, 0, 640, 480);
-  const float n = 1, f = 100, cot = 1.f / std::tan(3.14159265f / 6);
-  Mtx44 p = {{cot * 0.75f, 0, 0, 0}, {0, cot, 0, 0}, {0, 0, -n / (f - n), -f * n / (f - n)}, {0, 0, -1, 0}};
+  const float n = 1, f = 100;
+  Mtx44 p;
+  C_MTXPerspective(p, 60, 4.f / 3.f, n, f);
   GXSetProjection(p, GX_PERSPECTIVE);
   GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
   GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
@@ -101,7 +102,8 @@ void drawFrame(Scene& s) {
   for (int k = 0; k < 16; ++k) {
     Mtx mv = {{1.5f, 0, 0, float(k % 4) * 3.2f - 4.8f}, {0, 1.5f, 0, float(k / 4) * 2.4f - 3.6f},
               {0, 0, 1.5f, -12.f - float(k % 3) * 3}};
-    Mtx n = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+    Mtx n;
+    PSMTXIdentity(n);
     GXLoadPosMtxImm(mv, GX_PNMTX0);
     GXLoadNrmMtxImm(n, GX_PNMTX0);
     for (int r = 0; r < s.rings; ++r) {

@@ -236,7 +236,7 @@ TEST_F(GxRaster, LinesAndPointsArePixelWide) {
 struct Perspective {
   Perspective(float n = 1, float f = 1000) {
     Mtx44 p;
-    gxtest::perspective(p, 90, 640.f / 480.f, n, f);
+    C_MTXPerspective(p, 90, 640.f / 480.f, n, f);
     GXSetProjection(p, GX_PERSPECTIVE);
   }
 };
@@ -285,14 +285,14 @@ TEST_F(GxRaster, NearPlaneClipsTrianglesThroughTheEye) {
 // directional and a point light; pixels follow material x clamp(ambient + lights).
 TEST_F(GxRaster, LitSphereFollowsTheLightingFormula) {
   Mtx44 p;
-  gxtest::ortho(p, 240, -240, -320, 320, 1, 1000);
+  C_MTXOrtho(p, 240, -240, -320, 320, 1, 1000);
   GXSetProjection(p, GX_ORTHOGRAPHIC);
   Mtx mv;
-  gxtest::identity(mv);
+  PSMTXIdentity(mv);
   mv[2][3] = -300;
   GXLoadPosMtxImm(mv, GX_PNMTX0);
   Mtx nrm;
-  gxtest::identity(nrm);
+  PSMTXIdentity(nrm);
   GXLoadNrmMtxImm(nrm, GX_PNMTX0);
 
   const float dir[3] = {0.6f, 0.f, 0.8f};  // towards the light

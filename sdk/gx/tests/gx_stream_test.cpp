@@ -155,7 +155,7 @@ namespace {
 
 TEST_F(GxStream, MatrixSlotsAndAttributeOrder) {
   Mtx shifted;
-  gxtest::identity(shifted);
+  PSMTXIdentity(shifted);
   shifted[0][3] = 100;
   GXLoadPosMtxImm(shifted, GX_PNMTX3);
   GXSetCurrentMtx(GX_PNMTX3);

@@ -399,7 +399,7 @@ TEST_F(GxTexture, TextureMatricesTransformTheSource) {
   load(obj, img, 8, 8, GX_TF_I8, GX_REPEAT, true);
 
   Mtx shift;
-  gxtest::identity(shift);
+  PSMTXIdentity(shift);
   shift[0][3] = 0.5f;  // s + 0.5
   GXLoadTexMtxImm(shift, GX_TEXMTX0, GX_MTX2x4);
   GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_TEXMTX0);

@@ -8,38 +8,9 @@
 
 #include "sdk/gx/gx.h"
 #include "sdk/gx/gxhost.h"
+#include "sdk/mtx/mtx.h"
 
 namespace gxtest {
-
-// The console's orthographic and perspective matrices: eye depth maps to clip
-// z in [-w, 0], near to -w and far to 0.
-inline void ortho(Mtx44 m, float t, float b, float l, float r, float n, float f) {
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j) m[i][j] = 0;
-  m[0][0] = 2 / (r - l);
-  m[0][3] = -(r + l) / (r - l);
-  m[1][1] = 2 / (t - b);
-  m[1][3] = -(t + b) / (t - b);
-  m[2][2] = -1 / (f - n);
-  m[2][3] = -f / (f - n);
-  m[3][3] = 1;
-}
-
-inline void perspective(Mtx44 m, float fovY, float aspect, float n, float f) {
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j) m[i][j] = 0;
-  float cot = 1.f / std::tan(fovY * 3.14159265f / 360.f);
-  m[0][0] = cot / aspect;
-  m[1][1] = cot;
-  m[2][2] = -n / (f - n);
-  m[2][3] = -(f * n) / (f - n);
-  m[3][2] = -1;
-}
-
-inline void identity(Mtx m) {
-  for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 4; ++c) m[r][c] = r == c ? 1.f : 0.f;
-}
 
 struct Rgba {
   u8 r, g, b, a;
@@ -64,7 +35,7 @@ struct GxFixture : ::testing::Test {
     GXSetScissor(0, 0, 640, 480);
     use2D();
     Mtx m;
-    identity(m);
+    PSMTXIdentity(m);
     GXLoadPosMtxImm(m, GX_PNMTX0);
     GXSetCurrentMtx(GX_PNMTX0);
     GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
@@ -78,7 +49,7 @@ struct GxFixture : ::testing::Test {
   // x and y in pixels from the top left; eye z in [-1, 0] maps to depth 1 .. 0.
   static void use2D() {
     Mtx44 p;
-    ortho(p, 0, 480, 0, 640, 0, 1);
+    C_MTXOrtho(p, 0, 480, 0, 640, 0, 1);
     GXSetProjection(p, GX_ORTHOGRAPHIC);
   }
 

@@ -88,7 +88,8 @@ TEST(Tpl, PaletteImagesDrawThroughGX) {
   GXLoadTexObj(&icon, GX_TEXMAP0);
   GXLoadTexObj(&ci, GX_TEXMAP1);
 
-  Mtx44 p = {{2.f / 640, 0, 0, -1}, {0, -2.f / 480, 0, 1}, {0, 0, -1, -1}, {0, 0, 0, 1}};
+  Mtx44 p;
+  C_MTXOrtho(p, 0, 480, 0, 640, 0, 1);
   GXSetProjection(p, GX_ORTHOGRAPHIC);
   GXSetViewport(0, 0, 640, 480, 0, 1);
   GXSetScissor(0, 0, 640, 480);
