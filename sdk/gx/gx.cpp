@@ -11,8 +11,6 @@ namespace gx {
 
 State gState;
 
-void copyFrameSourceInstall();  // gxcopy.cpp
-
 }  // namespace gx
 
 using gx::state;

@@ -1,9 +1,7 @@
 // The GX stand-in's shared state and the seams between its parts: the command
 // stream, the vertex transform, the rasteriser, the texture unit and the copies.
 #pragma once
-#include <array>
 #include <cstddef>
-#include <memory>
 #include <vector>
 
 #include "sdk/gx/gx.h"
@@ -167,9 +165,11 @@ u32 sample(const Decoded& tex, const GXTexObj& obj, float s, float t);  // RGBA 
 void dropTextureCache();
 void encodeTexture(u8* dest, u32 format, int width, int height, const std::vector<u32>& rgba);
 
+// Copies (gxcopy.cpp): hands presentation the XFB images and installs PNG capture.
+void copyFrameSourceInstall();
+
 // Byte helpers for the console's big-endian data.
 inline u16 be16(const u8* p) { return u16(p[0] << 8 | p[1]); }
-inline u32 be32(const u8* p) { return u32(p[0]) << 24 | u32(p[1]) << 16 | u32(p[2]) << 8 | p[3]; }
 inline void putBe16(u8* p, u16 v) {
   p[0] = u8(v >> 8);
   p[1] = u8(v);

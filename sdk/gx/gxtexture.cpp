@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 
 #include "sdk/gx/gxhost.h"
 #include "sdk/gx/gxinternal.h"
