@@ -355,7 +355,7 @@ void GXCallDisplayList(const void* list, u32 nbytes) {
       std::fprintf(stderr, "GX: display list ends inside a primitive\n");
       return;
     }
-    gx::execute(op, count, p);
+    if (need) gx::execute(op, count, p);  // as immediate drawing, vertices without attributes draw nothing
     p += need;
   }
 }
