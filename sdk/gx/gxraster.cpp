@@ -17,6 +17,12 @@ namespace {
 constexpr float kGuard = 8.f;  // clip x and y at eight times the viewport's half size
 constexpr int kMaxAttrs = 2 + 4 * 2 + 3 * kNumTexCoords;
 
+// TEV inputs live in one table of four-component vectors: the registers PREV,
+// REG0..REG2, then TEX, RAS, KONST, ONE, HALF and ZERO. A colour input reads
+// components base + comp * step (step 0 broadcasts an alpha); an alpha input
+// reads one entry.
+enum : int { kTex = 16, kRas = 20, kKonst = 24, kOne = 28, kHalf = 32, kZero = 36, kTable = 40 };
+
 // Per-batch state resolved once before the primitives of a GXBegin run.
 struct Batch {
   int nChans = 0, nTex = 0, nAttrs = 2;
@@ -24,10 +30,11 @@ struct Batch {
   const Decoded* maps[kNumMaps] = {};
   int konst[kMaxStages][4];  // each stage's selected konst colour and alpha
   int sampleMap[kMaxStages];  // the map a stage samples, -1 for none
+  int tev[kTable];            // the TEV input table (see runTev), constants filled per batch
 };
 Batch batch;
 
-bool compare(int fn, u32 a, u32 b) {
+inline bool compare(int fn, u32 a, u32 b) {
   switch (fn) {
     case GX_NEVER:
       return false;
@@ -48,7 +55,7 @@ bool compare(int fn, u32 a, u32 b) {
   }
 }
 
-int toByte(float v) { return v >= 255.f ? 255 : v > 0.f ? int(v + 0.5f) : 0; }
+inline int toByte(float v) { return v >= 255.f ? 255 : v > 0.f ? int(v + 0.5f) : 0; }
 
 // ---- TEV ---------------------------------------------------------------------------
 int konstFraction(int sel) { return 255 * (8 - sel) / 8; }
@@ -79,7 +86,7 @@ int konstAlpha(int sel) {
   return 255;
 }
 
-int combine(int a, int b, int c, int d, const TevStage& st, int which) {
+inline int combine(int a, int b, int c, int d, const TevStage& st, int which) {
   a = std::clamp(a, 0, 255);
   b = std::clamp(b, 0, 255);
   c = std::clamp(c, 0, 255);
@@ -108,15 +115,10 @@ struct Fragment {
   float tex[kNumTexCoords][2];
 };
 
-void swizzle(const int in[4], const u8 table[4], int out[4]) {
+inline void swizzle(const int in[4], const u8 table[4], int out[4]) {
   for (int i = 0; i < 4; ++i) out[i] = in[table[i]];
 }
 
-// TEV inputs live in one table of four-component vectors: the registers PREV,
-// REG0..REG2, then TEX, RAS, KONST, ONE, HALF and ZERO. A colour input reads
-// components base + comp * step (step 0 broadcasts an alpha); an alpha input
-// reads one entry.
-enum : int { kTex = 16, kRas = 20, kKonst = 24, kOne = 28, kHalf = 32, kZero = 36, kTable = 40 };
 constexpr u8 kColorBase[16] = {0, 3, 4, 7, 8, 11, 12, 15, kTex, kTex + 3, kRas, kRas + 3, kOne, kHalf, kKonst, kZero};
 constexpr u8 kColorStep[16] = {1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 0, 0, 1, 0};
 constexpr u8 kAlphaIndex[8] = {3, 7, 11, 15, kTex + 3, kRas + 3, kKonst + 3, kZero};
@@ -129,14 +131,9 @@ bool usesTexture(const TevStage& st) {
 
 void runTev(const Fragment& f, int out[4]) {
   const State& s = state();
-  int v[kTable];
+  int* v = batch.tev;
   for (int r = 0; r < 4; ++r)
     for (int c = 0; c < 4; ++c) v[r * 4 + c] = s.tevReg[r][c];
-  for (int c = 0; c < 4; ++c) {
-    v[kOne + c] = 255;
-    v[kHalf + c] = 128;
-    v[kZero + c] = 0;
-  }
   for (int i = 0; i < s.numStages; ++i) {
     const TevStage& st = s.stages[i];
     static const int none[4] = {0, 0, 0, 0};
@@ -168,7 +165,7 @@ void runTev(const Fragment& f, int out[4]) {
 }
 
 // ---- Blending ------------------------------------------------------------------------
-int blendFactor(int f, bool src, const int s[4], const int d[4], int c) {
+inline int blendFactor(int f, bool src, const int s[4], const int d[4], int c) {
   switch (f) {
     case GX_BL_ZERO: return 0;
     case GX_BL_ONE: return 255;
@@ -181,7 +178,7 @@ int blendFactor(int f, bool src, const int s[4], const int d[4], int c) {
   }
 }
 
-int logic(int op, int s, int d) {
+inline int logic(int op, int s, int d) {
   switch (op) {
     case GX_LO_CLEAR: return 0;
     case GX_LO_AND: return s & d;
@@ -429,6 +426,11 @@ void beginPrimitives() {
   batch.nTex = s.numTexGens;
   batch.nAttrs = 2 + 4 * batch.nChans + 3 * batch.nTex;
   batch.dstAlpha = s.pixelFmt == GX_PF_RGBA6_Z24;
+  for (int c = 0; c < 4; ++c) {
+    batch.tev[kOne + c] = 255;
+    batch.tev[kHalf + c] = 128;
+    batch.tev[kZero + c] = 0;
+  }
   for (int i = 0; i < s.numStages; ++i) {
     const TevStage& st = s.stages[i];
     batch.sampleMap[i] = -1;
