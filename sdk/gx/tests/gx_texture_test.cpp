@@ -424,3 +424,31 @@ TEST_F(GxTexture, TextureMatricesTransformTheSource) {
 }
 
 }  // namespace
+
+namespace {
+
+// A floor receding from eye depth 2 to 6 with s running 0..1 along it: each row
+// samples at its own depth (perspective-correct), not at its screen fraction.
+TEST_F(GxTexture, CoordinatesArePerspectiveCorrect) {
+  Mtx44 p;
+  C_MTXPerspective(p, 90, 4.f / 3.f, 1, 100);
+  GXSetProjection(p, GX_PERSPECTIVE);
+  alignas(32) u8 img[32];
+  for (int i = 0; i < 32; ++i) img[i] = u8((i % 8) * 30);
+  GXTexObj obj;
+  load(obj, img, 8, 4, GX_TF_I8, GX_CLAMP, true);
+  GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+  const float v[4][4] = {{-1, -2, 0, 0}, {1, -2, 0, 0}, {1, -6, 1, 0}, {-1, -6, 1, 0}};  // x, z, s, t
+  for (auto& q : v) {
+    GXPosition3f32(q[0], -1, q[1]);
+    GXColor4u8(255, 255, 255, 255);
+    GXTexCoord2f32(q[2], q[3]);
+  }
+  for (int row : {290, 300, 320, 350}) {
+    double depth = 240.0 / (row + 0.5 - 240);
+    int texel = int((depth - 2) / 4 * 8);
+    EXPECT_EQ(efb(320, row).r, texel * 30) << "row " << row << " at depth " << depth;
+  }
+}
+
+}  // namespace
