@@ -210,23 +210,27 @@ const Decoded* resolveMap(int map) {
     tlutSlot = int(o.tlut % kNumTluts);
     tlut = &state().tluts[tlutSlot];
   }
-  for (auto& d : cache()) {
+  // A decode made with an older load of the same TLUT is decoded again in place.
+  Decoded* found = nullptr;
+  for (auto& d : cache())
     if (d->image == o.image && d->format == o.format && d->width == o.width && d->height == o.height &&
-        d->tlut == tlutSlot && (!tlut || d->tlutVersion == tlut->version))
-      return m.decoded = d.get();
+        d->tlut == tlutSlot)
+      found = d.get();
+  const u32 version = tlut ? tlut->version : 0;
+  if (found && found->tlutVersion == version) return m.decoded = found;
+  if (!found) {
+    cache().push_back(std::make_unique<Decoded>());
+    found = cache().back().get();
+    found->image = static_cast<const u8*>(o.image);
+    found->format = o.format;
+    found->width = o.width;
+    found->height = o.height;
+    found->bytes = imageBytes(o.format, o.width, o.height);
+    found->tlut = tlutSlot;
   }
-  auto d = std::make_unique<Decoded>();
-  d->image = static_cast<const u8*>(o.image);
-  d->format = o.format;
-  d->width = o.width;
-  d->height = o.height;
-  d->bytes = imageBytes(o.format, o.width, o.height);
-  d->tlut = tlutSlot;
-  d->tlutVersion = tlut ? tlut->version : 0;
-  decode(*d, tlut);
-  m.decoded = d.get();
-  cache().push_back(std::move(d));
-  return m.decoded;
+  found->tlutVersion = version;
+  decode(*found, tlut);
+  return m.decoded = found;
 }
 
 u32 sample(const Decoded& tex, const GXTexObj& obj, float s, float t) {

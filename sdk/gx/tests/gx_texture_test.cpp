@@ -302,6 +302,14 @@ TEST_F(GxTexture, PalettePairReassemblesA32BitPalette) {
   texQuad(0, 0, 8, 4, 0, 0, 1, 1);
   for (int i = 0; i < 4; ++i)
     EXPECT_EQ(efb(i, 0), (Rgba{palette[i][0], palette[i][1], palette[i][2], palette[i][3]})) << "entry " << i;
+
+  // A TLUT load copies the entries: later edits show after the next load only.
+  tlut0[1] = 99;
+  texQuad(0, 0, 8, 4, 0, 0, 1, 1);
+  EXPECT_EQ(efb(0, 0).r, 10);
+  GXLoadTlut(&t0, GX_TLUT0);
+  texQuad(0, 0, 8, 4, 0, 0, 1, 1);
+  EXPECT_EQ(efb(0, 0).r, 99);
 }
 
 // Registers start every pixel at their set values; a stage's result feeds the
