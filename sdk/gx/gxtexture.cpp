@@ -343,6 +343,7 @@ void GXLoadTlut(const GXTlutObj* obj, u32 name) {
   for (std::size_t i = 0; i < t.entries.size(); ++i) t.entries[i] = gx::be16(p + 2 * i);
   t.format = obj->format;
   t.version = ++gx::nextTlutVersion;
+  for (gx::TexMap& m : state().maps) m.decoded = nullptr;  // resolved again against the new entries
 }
 
 void GXLoadTexObj(const GXTexObj* obj, u32 map) {
