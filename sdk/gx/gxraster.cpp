@@ -23,14 +23,24 @@ constexpr int kMaxAttrs = 2 + 4 * 2 + 3 * kNumTexCoords;
 // reads one entry.
 enum : int { kTex = 16, kRas = 20, kKonst = 24, kOne = 28, kHalf = 32, kZero = 36, kTable = 40 };
 
+// One TEV stage resolved for a batch: where each input sits in the table.
+struct StageProgram {
+  int ras;                 // colour channel 0 or 1, -1 for none
+  int map, coord;          // the sampled map (-1 for none) and its coordinate
+  const u8* rasSwap;
+  const u8* texSwap;
+  u8 cin[3][4];            // table index of each colour input, per component
+  u8 ain[4];               // table index of each alpha input
+  int konst[4];            // the selected konst colour and alpha
+};
+
 // Per-batch state resolved once before the primitives of a GXBegin run.
 struct Batch {
   int nChans = 0, nTex = 0, nAttrs = 2;
   bool dstAlpha = false;
   const Decoded* maps[kNumMaps] = {};
-  int konst[kMaxStages][4];  // each stage's selected konst colour and alpha
-  int sampleMap[kMaxStages];  // the map a stage samples, -1 for none
-  int tev[kTable];            // the TEV input table (see runTev), constants filled per batch
+  StageProgram stages[kMaxStages];
+  int tev[kTable];  // the TEV input table every pixel starts from: registers and constants
 };
 Batch batch;
 
@@ -131,33 +141,27 @@ bool usesTexture(const TevStage& st) {
 
 void runTev(const Fragment& f, int out[4]) {
   const State& s = state();
-  int* v = batch.tev;
-  for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c) v[r * 4 + c] = s.tevReg[r][c];
+  int v[kTable];
+  std::memcpy(v, batch.tev, sizeof v);
   for (int i = 0; i < s.numStages; ++i) {
     const TevStage& st = s.stages[i];
+    const StageProgram& p = batch.stages[i];
     static const int none[4] = {0, 0, 0, 0};
-    const int* ras = (st.chan == GX_COLOR0 || st.chan == GX_ALPHA0 || st.chan == GX_COLOR0A0)   ? f.ras[0]
-                     : (st.chan == GX_COLOR1 || st.chan == GX_ALPHA1 || st.chan == GX_COLOR1A1) ? f.ras[1]
-                                                                                                 : none;
-    swizzle(ras, s.swap[st.rasSwap], v + kRas);
-    if (batch.sampleMap[i] >= 0) {
-      int map = batch.sampleMap[i], coord = st.texCoord < kNumTexCoords ? st.texCoord : 0;
-      u32 t = sample(*batch.maps[map], s.maps[map].obj, f.tex[coord][0], f.tex[coord][1]);
+    swizzle(p.ras >= 0 ? f.ras[p.ras] : none, p.rasSwap, v + kRas);
+    if (p.map >= 0) {
+      u32 t = sample(*batch.maps[p.map], s.maps[p.map].obj, f.tex[p.coord][0], f.tex[p.coord][1]);
       const int texIn[4] = {chanOf(t, 0), chanOf(t, 1), chanOf(t, 2), chanOf(t, 3)};
-      swizzle(texIn, s.swap[st.texSwap], v + kTex);
+      swizzle(texIn, p.texSwap, v + kTex);
     } else {
       std::fill(v + kTex, v + kTex + 4, 0);
     }
-    std::memcpy(v + kKonst, batch.konst[i], sizeof batch.konst[i]);
+    std::memcpy(v + kKonst, p.konst, sizeof p.konst);
     int res[4];
     for (int c = 0; c < 3; ++c) {
-      int in[4];
-      for (int k = 0; k < 4; ++k) in[k] = v[kColorBase[st.cin[k]] + c * kColorStep[st.cin[k]]];
-      res[c] = combine(in[0], in[1], in[2], in[3], st, 0);
+      const u8* in = p.cin[c];
+      res[c] = combine(v[in[0]], v[in[1]], v[in[2]], v[in[3]], st, 0);
     }
-    res[3] = combine(v[kAlphaIndex[st.ain[0]]], v[kAlphaIndex[st.ain[1]]], v[kAlphaIndex[st.ain[2]]],
-                     v[kAlphaIndex[st.ain[3]]], st, 1);
+    res[3] = combine(v[p.ain[0]], v[p.ain[1]], v[p.ain[2]], v[p.ain[3]], st, 1);
     for (int c = 0; c < 3; ++c) v[st.out[0] * 4 + c] = res[c];
     v[st.out[1] * 4 + 3] = res[3];
   }
@@ -431,15 +435,27 @@ void beginPrimitives() {
     batch.tev[kHalf + c] = 128;
     batch.tev[kZero + c] = 0;
   }
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) batch.tev[r * 4 + c] = s.tevReg[r][c];
   for (int i = 0; i < s.numStages; ++i) {
     const TevStage& st = s.stages[i];
-    batch.sampleMap[i] = -1;
+    StageProgram& p = batch.stages[i];
+    p.ras = (st.chan == GX_COLOR0 || st.chan == GX_ALPHA0 || st.chan == GX_COLOR0A0)   ? 0
+            : (st.chan == GX_COLOR1 || st.chan == GX_ALPHA1 || st.chan == GX_COLOR1A1) ? 1
+                                                                                        : -1;
+    p.rasSwap = s.swap[st.rasSwap];
+    p.texSwap = s.swap[st.texSwap];
+    p.map = -1;
+    p.coord = st.texCoord < kNumTexCoords ? st.texCoord : 0;
     if (st.texMap < kNumMaps && usesTexture(st)) {
       if (!batch.maps[st.texMap]) batch.maps[st.texMap] = resolveMap(st.texMap);
-      if (batch.maps[st.texMap]) batch.sampleMap[i] = st.texMap;
+      if (batch.maps[st.texMap]) p.map = st.texMap;
     }
-    for (int c = 0; c < 3; ++c) batch.konst[i][c] = konstChannel(st.kcsel, c);
-    batch.konst[i][3] = konstAlpha(st.kasel);
+    for (int c = 0; c < 3; ++c)
+      for (int k = 0; k < 4; ++k) p.cin[c][k] = u8(kColorBase[st.cin[k]] + c * kColorStep[st.cin[k]]);
+    for (int k = 0; k < 4; ++k) p.ain[k] = kAlphaIndex[st.ain[k]];
+    for (int c = 0; c < 3; ++c) p.konst[c] = konstChannel(st.kcsel, c);
+    p.konst[3] = konstAlpha(st.kasel);
   }
 }
 
