@@ -39,7 +39,6 @@ struct GXTexObj {
   u32 wrapS, wrapT;
   u32 minFilter, magFilter;
   u32 tlut;  // TLUT name of colour-indexed objects
-  GXBool ci;
 };
 struct GXTlutObj {
   const void* data;

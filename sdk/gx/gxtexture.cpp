@@ -310,14 +310,13 @@ using gx::state;
 
 void GXInitTexObj(GXTexObj* obj, const void* image, u16 width, u16 height, u32 format, GXTexWrapMode wrapS,
                   GXTexWrapMode wrapT, GXBool) {
-  *obj = GXTexObj{image, width, height, format, u32(wrapS), u32(wrapT), GX_LINEAR, GX_LINEAR, 0, GX_FALSE};
+  *obj = GXTexObj{image, width, height, format, u32(wrapS), u32(wrapT), GX_LINEAR, GX_LINEAR, 0};
 }
 
 void GXInitTexObjCI(GXTexObj* obj, const void* image, u16 width, u16 height, GXCITexFmt format,
                     GXTexWrapMode wrapS, GXTexWrapMode wrapT, GXBool mipmap, u32 tlut) {
   GXInitTexObj(obj, image, width, height, u32(format), wrapS, wrapT, mipmap);
   obj->tlut = tlut;
-  obj->ci = GX_TRUE;
 }
 
 void GXInitTexObjWrapMode(GXTexObj* obj, GXTexWrapMode s, GXTexWrapMode t) {

@@ -96,23 +96,12 @@ TEST_F(GxCopy, TextureCopyEncodesTheFrame) {
   EXPECT_EQ(half[2 * 8 + 1], 0) << "texel (0, 2) averages the empty rows 4 and 5";
 
   // The copy draws back as a texture.
-  GXSetNumTexGens(1);
-  GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
-  GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR_NULL);
-  GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE);
-  GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
-  GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
+  textured();
   GXTexObj obj;
   GXInitTexObj(&obj, full, 8, 4, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, GX_FALSE);
   GXInitTexObjLOD(&obj, GX_NEAR, GX_NEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
   GXLoadTexObj(&obj, GX_TEXMAP0);
-  GXBegin(GX_QUADS, GX_VTXFMT0, 4);
-  const float v[4][4] = {{100, 100, 0, 0}, {108, 100, 1, 0}, {108, 104, 1, 1}, {100, 104, 0, 1}};
-  for (auto& p : v) {
-    GXPosition3f32(p[0], p[1], -0.5f);
-    GXColor4u8(0, 0, 0, 0);
-    GXTexCoord2f32(p[2], p[3]);
-  }
+  texQuad(100, 100, 108, 104, 0, 0, 1, 1);
   EXPECT_EQ(efb(101, 101), (Rgba{10, 20, 30, 40}));
   EXPECT_EQ(efb(106, 103), (Rgba{200, 150, 100, 250}));
 }

@@ -93,23 +93,7 @@ class GxTexture : public GxFixture {
  protected:
   void SetUp() override {
     GxFixture::SetUp();
-    GXSetNumTexGens(1);
-    GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
-    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
-    GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE);
-    GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
-    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
-  }
-
-  // A quad over pixels [x0, x1) x [y0, y1) with texture coordinates s0..s1, t0..t1.
-  static void texQuad(float x0, float y0, float x1, float y1, float s0, float t0, float s1, float t1) {
-    GXBegin(GX_QUADS, GX_VTXFMT0, 4);
-    const float v[4][4] = {{x0, y0, s0, t0}, {x1, y0, s1, t0}, {x1, y1, s1, t1}, {x0, y1, s0, t1}};
-    for (auto& p : v) {
-      GXPosition3f32(p[0], p[1], -0.5f);
-      GXColor4u8(255, 255, 255, 255);
-      GXTexCoord2f32(p[2], p[3]);
-    }
+    textured();
   }
 
   static void load(GXTexObj& obj, const void* image, int w, int h, u32 fmt, GXTexWrapMode wrap, bool nearest) {
