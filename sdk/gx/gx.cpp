@@ -151,6 +151,10 @@ void GXSetViewport(f32 left, f32 top, f32 wd, f32 ht, f32 nearz, f32 farz) {
   vp[5] = farz;
 }
 
+void GXSetViewportJitter(f32 left, f32 top, f32 wd, f32 ht, f32 nearz, f32 farz, u32 field) {
+  GXSetViewport(left, field == 0 ? top - 0.5f : top, wd, ht, nearz, farz);
+}
+
 void GXSetScissor(u32 left, u32 top, u32 wd, u32 ht) {
   int* sc = state().scissor;
   sc[0] = int(std::min<u32>(left, 4096));

@@ -265,6 +265,8 @@ void GXSetTexCopyDst(u16 wd, u16 ht, u32 fmt, GXBool mipmap);
 void GXCopyTex(void* dest, GXBool clear);
 void GXSetPixelFmt(GXPixelFmt pixFmt, GXZFmt16 zFmt);
 void GXSetViewport(f32 left, f32 top, f32 wd, f32 ht, f32 nearz, f32 farz);
+// Field rendering: the viewport of the even field (0) moves up half a line.
+void GXSetViewportJitter(f32 left, f32 top, f32 wd, f32 ht, f32 nearz, f32 farz, u32 field);
 void GXSetScissor(u32 left, u32 top, u32 wd, u32 ht);
 void GXSetColorUpdate(GXBool update);
 void GXSetAlphaUpdate(GXBool update);

@@ -46,10 +46,12 @@ bool parse(const Reader& r, Bound& b) {
     t.width = be16(h + 2);
     t.format = be32(h + 4);
     const u32 data = be32(h + 8);
-    t.wrapS = be32(h + 12);
-    t.wrapT = be32(h + 16);
-    t.minFilter = be32(h + 20);
-    t.magFilter = be32(h + 24);
+    const u32 wrapS = be32(h + 12), wrapT = be32(h + 16), minFilter = be32(h + 20), magFilter = be32(h + 24);
+    if (wrapS > GX_MIRROR || wrapT > GX_MIRROR || minFilter > GX_LIN_MIP_LIN || magFilter > GX_LINEAR) return false;
+    t.wrapS = GXTexWrapMode(wrapS);
+    t.wrapT = GXTexWrapMode(wrapT);
+    t.minFilter = GXTexFilter(minFilter);
+    t.magFilter = GXTexFilter(magFilter);
     u32 bias = be32(h + 28);
     std::memcpy(&t.LODBias, &bias, 4);
     t.edgeLODEnable = h[32];
@@ -102,9 +104,8 @@ void TPLGetGXTexObjFromPalette(TPLPalettePtr pal, GXTexObj* obj, u32 id) {
     return;
   }
   const TPLHeader& h = *d->textureHeader;
-  GXInitTexObj(obj, h.data, h.width, h.height, h.format, GXTexWrapMode(h.wrapS), GXTexWrapMode(h.wrapT), GX_FALSE);
-  GXInitTexObjLOD(obj, GXTexFilter(h.minFilter), GXTexFilter(h.magFilter), 0, 0, h.LODBias, GX_FALSE,
-                  h.edgeLODEnable, GX_ANISO_1);
+  GXInitTexObj(obj, h.data, h.width, h.height, h.format, h.wrapS, h.wrapT, GX_FALSE);
+  GXInitTexObjLOD(obj, h.minFilter, h.magFilter, 0, 0, h.LODBias, GX_FALSE, h.edgeLODEnable, GX_ANISO_1);
 }
 
 void TPLGetGXTexObjFromPaletteCI(TPLPalettePtr pal, GXTexObj* obj, GXTlutObj* tlutObj, GXTlut tlut, u32 id) {
@@ -117,8 +118,6 @@ void TPLGetGXTexObjFromPaletteCI(TPLPalettePtr pal, GXTexObj* obj, GXTlutObj* tl
   const TPLHeader& h = *d->textureHeader;
   const TPLClutHeader& c = *d->CLUTHeader;
   GXInitTlutObj(tlutObj, c.data, GXTlutFmt(c.format), c.numEntries);
-  GXInitTexObjCI(obj, h.data, h.width, h.height, GXCITexFmt(h.format), GXTexWrapMode(h.wrapS),
-                 GXTexWrapMode(h.wrapT), GX_FALSE, tlut);
-  GXInitTexObjLOD(obj, GXTexFilter(h.minFilter), GXTexFilter(h.magFilter), 0, 0, h.LODBias, GX_FALSE,
-                  h.edgeLODEnable, GX_ANISO_1);
+  GXInitTexObjCI(obj, h.data, h.width, h.height, GXCITexFmt(h.format), h.wrapS, h.wrapT, GX_FALSE, tlut);
+  GXInitTexObjLOD(obj, h.minFilter, h.magFilter, 0, 0, h.LODBias, GX_FALSE, h.edgeLODEnable, GX_ANISO_1);
 }

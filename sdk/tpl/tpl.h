@@ -17,8 +17,8 @@ struct TPLHeader {
   u16 width;
   u32 format;
   const void* data;
-  u32 wrapS, wrapT;
-  u32 minFilter, magFilter;
+  GXTexWrapMode wrapS, wrapT;
+  GXTexFilter minFilter, magFilter;
   f32 LODBias;
   u8 edgeLODEnable, minLOD, maxLOD, unpacked;
 };

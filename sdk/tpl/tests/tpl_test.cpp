@@ -71,6 +71,10 @@ TEST(Tpl, MalformedPalettesStayUnbound) {
   bytes[3] ^= 1;
   bytes[4] = 0x7F;  // an absurd image count
   EXPECT_FALSE(TPLBind(pal, bytes.size()));
+  bytes[4] = 0;
+  const std::size_t header = (std::size_t(bytes[12]) << 24 | bytes[13] << 16 | bytes[14] << 8 | bytes[15]);
+  bytes[header + 15] = 9;  // wrap mode 9
+  EXPECT_FALSE(TPLBind(pal, bytes.size()));
 }
 
 // The icon draws through GX with the texture object the palette gives.
