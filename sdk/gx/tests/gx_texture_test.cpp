@@ -444,3 +444,28 @@ TEST_F(GxTexture, CoordinatesArePerspectiveCorrect) {
 }
 
 }  // namespace
+
+namespace {
+
+// Alpha-tested materials: texels at or below the reference are cut, and with the
+// depth test after texturing they leave the depth buffer alone.
+TEST_F(GxTexture, AlphaCompareCutsTexels) {
+  alignas(32) u8 img[32];
+  for (int i = 0; i < 16; ++i) {  // RGB5A3 4 x 4: opaque white on even columns, alpha 3/7 (109) on odd
+    u16 v = (i % 2) == 0 ? 0xFFFF : 0x3FFF;
+    img[2 * i] = u8(v >> 8);
+    img[2 * i + 1] = u8(v);
+  }
+  GXTexObj obj;
+  load(obj, img, 4, 4, GX_TF_RGB5A3, GX_CLAMP, true);
+  GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+  GXSetAlphaCompare(GX_GREATER, 128, GX_AOP_AND, GX_ALWAYS, 0);
+  GXSetZCompLoc(GX_FALSE);
+  texQuad(0, 0, 4, 4, 0, 0, 1, 1);
+  EXPECT_EQ(efb(0, 0), (Rgba{255, 255, 255, 255}));
+  EXPECT_EQ(efb(1, 0), (Rgba{0, 0, 0, 0}));
+  EXPECT_LT(gxHostEfbDepth(0, 0), 0xFFFFFFu);
+  EXPECT_EQ(gxHostEfbDepth(1, 0), 0xFFFFFFu);
+}
+
+}  // namespace
