@@ -11,6 +11,16 @@ namespace gx {
 
 State gState;
 
+void resetAll() {
+  gState = State{};
+  resetStream();
+  dropTextureCache();
+  copyImagesClear();
+}
+
+// A host reset returns GX to its state before GXInit.
+[[maybe_unused]] const int kResetHook = host::addResetHook(resetAll);
+
 }  // namespace gx
 
 using gx::state;
@@ -49,8 +59,8 @@ GXRenderModeObj GXEurgb60Hz480IntDf = renderMode(VI_TVMODE_EURGB60_INT, 480, 0);
 GXFifoObj* GXInit(void* base, u32 size) {
   static GXFifoObj fifo;
   fifo = {base, size};
+  gx::resetAll();
   gx::State& s = state();
-  s = gx::State{};
   for (int i = 0; i < 10; ++i) {
     identity34(s.posMtx[i]);
     identity34(s.texMtx[i]);
@@ -72,8 +82,6 @@ GXFifoObj* GXInit(void* base, u32 size) {
   s.numChans = 1;
   s.matColor[0] = s.matColor[1] = {255, 255, 255, 255};
   s.clearColor = {0, 0, 0, 255};
-  gx::resetStream();
-  gx::dropTextureCache();
   gx::copyFrameSourceInstall();
   // Data-cache flushes over texture memory drop the decodes made from it.
   static int flushHook = -1;

@@ -62,8 +62,9 @@ void toYuv(const u8* rgb, int& y, int& u, int& v) {
 
 }  // namespace
 
+void copyImagesClear() { xfbImages().clear(); }
+
 void copyFrameSourceInstall() {
-  xfbImages().clear();
   host::setFrameSource([](const void* xfb) { return gxHostFrame(xfb); });
   host::installCapture();
 }

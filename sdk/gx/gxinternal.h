@@ -140,6 +140,7 @@ struct State {
 
 extern State gState;
 inline State& state() { return gState; }
+void resetAll();  // the state before GXInit
 
 // Command stream (gxstream.cpp)
 void resetStream();
@@ -165,8 +166,10 @@ u32 sample(const Decoded& tex, const GXTexObj& obj, float s, float t);  // RGBA 
 void dropTextureCache();
 void encodeTexture(u8* dest, u32 format, int width, int height, const std::vector<u32>& rgba);
 
-// Copies (gxcopy.cpp): hands presentation the XFB images and installs PNG capture.
+// Copies (gxcopy.cpp): hands presentation the XFB images and installs PNG capture;
+// forgets the images.
 void copyFrameSourceInstall();
+void copyImagesClear();
 
 // Byte helpers for the console's big-endian data.
 inline u16 be16(const u8* p) { return u16(p[0] << 8 | p[1]); }
