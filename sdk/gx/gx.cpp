@@ -263,30 +263,21 @@ gx::TevStage* stageAt(GXTevStageID stage) {
 void GXSetNumTevStages(u8 n) { state().numStages = std::clamp<int>(n, 1, gx::kMaxStages); }
 
 void GXSetTevOp(GXTevStageID stage, GXTevMode mode) {
-  // Later stages take the previous stage's result where stage 0 takes the rasterised colour.
-  GXTevColorArg c = stage == GX_TEVSTAGE0 ? GX_CC_RASC : GX_CC_CPREV;
-  GXTevAlphaArg a = stage == GX_TEVSTAGE0 ? GX_CA_RASA : GX_CA_APREV;
-  switch (mode) {
-    case GX_MODULATE:
-      GXSetTevColorIn(stage, GX_CC_ZERO, GX_CC_TEXC, c, GX_CC_ZERO);
-      GXSetTevAlphaIn(stage, GX_CA_ZERO, GX_CA_TEXA, a, GX_CA_ZERO);
-      break;
-    case GX_DECAL:
-      GXSetTevColorIn(stage, c, GX_CC_TEXC, GX_CC_TEXA, GX_CC_ZERO);
-      GXSetTevAlphaIn(stage, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, a);
-      break;
-    case GX_BLEND:
-      GXSetTevColorIn(stage, c, GX_CC_ONE, GX_CC_TEXC, GX_CC_ZERO);
-      GXSetTevAlphaIn(stage, GX_CA_ZERO, GX_CA_TEXA, a, GX_CA_ZERO);
-      break;
-    case GX_REPLACE:
-      GXSetTevColorIn(stage, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_TEXC);
-      GXSetTevAlphaIn(stage, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_TEXA);
-      break;
-    case GX_PASSCLR:
-      GXSetTevColorIn(stage, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, c);
-      GXSetTevAlphaIn(stage, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, a);
-      break;
+  // Inputs of the presets as stage 0 takes them: later stages read the previous
+  // stage's result where stage 0 reads the rasterised colour.
+  static const u8 presets[5][2][4] = {
+      {{GX_CC_ZERO, GX_CC_TEXC, GX_CC_RASC, GX_CC_ZERO}, {GX_CA_ZERO, GX_CA_TEXA, GX_CA_RASA, GX_CA_ZERO}},  // MODULATE
+      {{GX_CC_RASC, GX_CC_TEXC, GX_CC_TEXA, GX_CC_ZERO}, {GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_RASA}},  // DECAL
+      {{GX_CC_RASC, GX_CC_ONE, GX_CC_TEXC, GX_CC_ZERO}, {GX_CA_ZERO, GX_CA_TEXA, GX_CA_RASA, GX_CA_ZERO}},   // BLEND
+      {{GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_TEXC}, {GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_TEXA}},  // REPLACE
+      {{GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_RASC}, {GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_RASA}},  // PASSCLR
+  };
+  gx::TevStage* st = stageAt(stage);
+  if (!st || unsigned(mode) > GX_PASSCLR) return;
+  for (int k = 0; k < 4; ++k) {
+    u8 c = presets[mode][0][k], a = presets[mode][1][k];
+    st->cin[k] = stage != GX_TEVSTAGE0 && c == GX_CC_RASC ? u8(GX_CC_CPREV) : c;
+    st->ain[k] = stage != GX_TEVSTAGE0 && a == GX_CA_RASA ? u8(GX_CA_APREV) : a;
   }
   GXSetTevColorOp(stage, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
   GXSetTevAlphaOp(stage, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);

@@ -414,3 +414,27 @@ TEST_F(GxRaster, DestinationAlphaCountsShadowVolumes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The presets take the rasterised colour on stage 0 and the previous stage's
+// result on later stages.
+TEST_F(GxRaster, TevPresetsChainAfterTheFirstStage) {
+  GXSetTevKColor(GX_KCOLOR0, {50, 60, 70, 80});
+  GXSetNumTevStages(2);
+  GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+  GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_KONST);
+  GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_KONST);
+  GXSetTevKColorSel(GX_TEVSTAGE0, GX_TEV_KCSEL_K0);
+  GXSetTevKAlphaSel(GX_TEVSTAGE0, GX_TEV_KASEL_K0_A);
+  GXSetTevOrder(GX_TEVSTAGE1, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+  GXSetTevOp(GX_TEVSTAGE1, GX_PASSCLR);
+  quad(0, 0, 4, 4, -0.5f, {10, 20, 30, 40});
+  EXPECT_EQ(efb(1, 1), (Rgba{50, 60, 70, 80}));
+  GXSetNumTevStages(1);
+  GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
+  quad(0, 0, 4, 4, -0.5f, {10, 20, 30, 40});
+  EXPECT_EQ(efb(1, 1), (Rgba{10, 20, 30, 40}));
+}
+
+}  // namespace
