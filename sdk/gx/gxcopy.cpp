@@ -110,7 +110,8 @@ void GXCopyDisp(void* dest, GXBool clear) {
 void GXCopyTex(void* dest, GXBool clear) {
   gx::State& s = state();
   const gx::CopyRect src = gx::clampToEfb(s.texSrc);
-  const int w = s.texDstWidth, h = s.texDstHeight;
+  // The destination is the source or half of it; never more texels than the source holds.
+  const int w = std::min(s.texDstWidth, src.w), h = std::min(s.texDstHeight, src.h);
   if (dest && w > 0 && h > 0 && src.w > 0 && src.h > 0) {
     // A destination of half the source size is a 2 x 2 box-filtered copy.
     const bool half = w * 2 == src.w && h * 2 == src.h;
