@@ -21,7 +21,7 @@ namespace {
 struct Stream {
   // The open immediate primitive.
   bool open = false;
-  u8 prim = 0, fmt = 0;
+  u8 prim = 0;  // opcode: primitive and vertex format
   u16 count = 0;
   std::size_t expected = 0;
   std::vector<u8> bytes;
