@@ -119,7 +119,7 @@ int eArchive::load(const char* name) {
 void eArchive::loadBegin(int minimum, int current, bool stateOnly) {
   mode_ = kLoading;
   stateOnly_ = stateOnly;
-  u32 magic;
+  u32 magic = 0;
   *this << magic;
   if (magic != kMagic) errorf("%s: invalid archive magic [0x%08X].", *name_, magic);
   *this << version_;
@@ -248,7 +248,7 @@ int eArchive::addRef(eObject* obj) {
 }
 
 void* eArchive::readRef(RefKind kind, bool& isNew) {
-  u32 tag;
+  u32 tag = 0;
   *this << tag;
   isNew = tag == 0;
   if (tag < 2) return nullptr;
@@ -319,7 +319,7 @@ void eArchive::serializeObject(eObject*& obj) {
   bool isNew;
   obj = static_cast<eObject*>(readRef(RefKind::object, isNew));
   if (!isNew) return;
-  u32 uid;
+  u32 uid = 0;
   *this << uid;
   const eTypeInfo* type = typeOf(uid);
   obj = type->newObject ? type->newObject() : nullptr;
@@ -348,7 +348,7 @@ void eString::serialize(eArchive& ar, eString& s) {
   bool isNew;
   Buffer* b = static_cast<Buffer*>(ar.readRef(eArchive::RefKind::string, isNew));
   if (isNew) {
-    u32 n;
+    u32 n = 0;
     ar << n;
     ar.checkCount(n, 1);
     if (n == 0) {
