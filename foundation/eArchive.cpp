@@ -231,14 +231,6 @@ void eArchive::freeBuffer() {
 
 // ---- Transfers ----
 
-void eArchive::swapFloats(float* f, u32 n) {
-  if constexpr (std::endian::native == std::endian::little) {
-    swap(f, 4 * n);
-  } else {
-    for (u32 i = 0; i < n; ++i) swap4(f + i);
-  }
-}
-
 int eArchive::addRef(eObject* obj) {
   if (isLoading()) {
     enterLoaded(obj, RefKind::object);

@@ -18,6 +18,16 @@
 // A broken archive is a fatal error that names the archive: truncated data,
 // references to entries not read yet or of the wrong kind, more references
 // than the header declares, unknown classes and counts beyond the data left.
+//
+// A class's record, one function for both directions:
+//   void eLamp::serialize(eArchive& ar) {
+//     eNode::serialize(ar);                        // the parent's record first
+//     ar << colour << radius << box;               // scalars, strings, maths values
+//     ar << bulb;                                  // eRef<eBulb>: counted, class checked
+//     ar.serializeObject(owner);                   // plain pointer: not counted
+//     if (ar.getVersion() >= 145) ar << flicker;   // fields added by a later version
+//     if (!ar.isStateOnly()) ar << ctrl;           // quick saves keep only live state
+//   }
 #pragma once
 #include <bit>
 #include <cstring>
@@ -150,8 +160,6 @@ class eArchive {
   void swap2(void* p) { swapLE<u16>(p); }
   void swap4(void* p) { swapLE<u32>(p); }
   void swap8(void* p) { swapLE<u64>(p); }
-  // n floats at f, 4 bytes each.
-  void swapFloats(float* f, u32 n);
 
   bool isLoading() const { return mode_ == kLoading; }
   bool isSaving() const { return mode_ == kSaving; }
@@ -322,45 +330,18 @@ void eArchive::serializeObject(T*& obj) {
 }
 
 // ---- Maths values: their floats in order ----
-inline eArchive& operator<<(eArchive& ar, eInterval& v) {
-  ar.swapFloats(&v.min, 1);
-  ar.swapFloats(&v.max, 1);
-  return ar;
-}
-inline eArchive& operator<<(eArchive& ar, ePoint2& p) {
-  ar.swapFloats(&p.x, 2);
-  return ar;
-}
-inline eArchive& operator<<(eArchive& ar, ePoint3& p) {
-  ar.swapFloats(&p.x, 3);
-  return ar;
-}
-inline eArchive& operator<<(eArchive& ar, ePoint4& p) {
-  ar.swapFloats(&p.x, 4);
-  return ar;
-}
-inline eArchive& operator<<(eArchive& ar, eQuat& q) {
-  ar.swapFloats(&q.x, 4);
-  return ar;
-}
+inline eArchive& operator<<(eArchive& ar, eInterval& v) { return ar << v.min << v.max; }
+inline eArchive& operator<<(eArchive& ar, ePoint2& p) { return ar << p.x << p.y; }
+inline eArchive& operator<<(eArchive& ar, ePoint3& p) { return ar << p.x << p.y << p.z; }
+inline eArchive& operator<<(eArchive& ar, ePoint4& p) { return ar << p.x << p.y << p.z << p.w; }
+inline eArchive& operator<<(eArchive& ar, eQuat& q) { return ar << q.x << q.y << q.z << q.w; }
 inline eArchive& operator<<(eArchive& ar, eMatrix4& m) {
-  ar.swapFloats(m.e, 16);
+  for (float& e : m.e) ar << e;
   return ar;
 }
 inline eArchive& operator<<(eArchive& ar, eBox2& b) { return ar << b.min << b.max; }
 inline eArchive& operator<<(eArchive& ar, eBox3& b) { return ar << b.min << b.max; }
-inline eArchive& operator<<(eArchive& ar, eSphere& s) {
-  ar << s.centre;
-  ar.swapFloats(&s.radius, 1);
-  return ar;
-}
-inline eArchive& operator<<(eArchive& ar, ePlane& p) {
-  ar << p.n;
-  ar.swapFloats(&p.d, 1);
-  return ar;
-}
+inline eArchive& operator<<(eArchive& ar, eSphere& s) { return ar << s.centre << s.radius; }
+inline eArchive& operator<<(eArchive& ar, ePlane& p) { return ar << p.n << p.d; }
 // 32 bytes: scale, rotation x y z w, position x y z.
-inline eArchive& operator<<(eArchive& ar, eSRP& t) {
-  ar.swapFloats(&t.scale, 1);
-  return ar << t.rotation << t.position;
-}
+inline eArchive& operator<<(eArchive& ar, eSRP& t) { return ar << t.scale << t.rotation << t.position; }
