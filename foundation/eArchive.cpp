@@ -5,23 +5,8 @@
 #include <cstdio>
 #include <cstdint>
 
+#include "foundation/eFS.h"
 #include "foundation/errors.h"
-
-// ---- File access ----
-// Every call the archive makes of the file system goes through here.
-namespace {
-
-u8* allocData(u32 n) { return static_cast<u8*>(::operator new(std::max<u32>(n, 1))); }
-void freeData(u8* p) { ::operator delete(p); }
-bool streamOpen() { return false; }
-int openData(const char* name) { errorf("'%s': File not found.", name); }
-u32 dataSize(int) { return 0; }
-u32 readData(int, u8*, u32) { return 0; }
-void grabData(int, u8*&, u32& n) { n = 0; }
-void closeData(int) {}
-int saveData(const char*, const u8*, u32) { return 1; }
-
-}  // namespace
 
 // ---- Reference table ----
 
@@ -105,13 +90,13 @@ int eArchive::load(const char* name) {
     return 1;
   }
   name_ = name;
-  fromStream_ = streamOpen();
+  fromStream_ = eFS::isInStreamMode();
   if (!fromStream_) {
-    buffer_ = allocData(kReadBufferSize);
+    buffer_ = static_cast<u8*>(eFS::allocBuffer(kReadBufferSize));
     ownsBuffer_ = true;
   }
-  file_ = openData(name);
-  fileSize_ = dataSize(file_);
+  file_ = eFS::openFile(name);
+  fileSize_ = eFS::fileSize(file_);
   filePosition_ = dataSize_ = 0;
   return 1;
 }
@@ -143,7 +128,7 @@ void eArchive::loadClose() {
   if (file_ < 0) return;
   // A level stream moves on to its next entry only after the whole of this one.
   while (fromStream_ && filePosition_ < fileSize_) refill();
-  closeData(file_);
+  eFS::closeFile(file_);
   file_ = -1;
 }
 
@@ -174,11 +159,11 @@ void eArchive::refill() {
   const u32 left = fileSize_ - filePosition_;
   if (fromStream_) {
     dataSize_ = left;
-    grabData(file_, buffer_, dataSize_);
+    eFS::grabData(file_, buffer_, dataSize_);
     if (dataSize_ == 0 || dataSize_ > left) errorf("archive %s failed to read.", *name_);
   } else {
     dataSize_ = std::min(left, kReadBufferSize);
-    if (readData(file_, buffer_, dataSize_) != dataSize_) errorf("archive %s failed to read.", *name_);
+    if (eFS::readFile(file_, buffer_, dataSize_) != dataSize_) errorf("archive %s failed to read.", *name_);
   }
   position_ = 0;
   filePosition_ += dataSize_;
@@ -207,22 +192,22 @@ void eArchive::saveClose() {
   dataSize_ = end;
 }
 
-int eArchive::save(const char* name) { return saveData(name, buffer_, dataSize_); }
+int eArchive::save(const char* name) { return eFS::saveFile(name, buffer_, dataSize_); }
 
 void eArchive::grow(u32 n) {
   const u64 need = static_cast<u64>(position_) + n;
   if (need > 0x7FFF0000) errorf("archive %s is too large to write.", *name_);
   const u32 capacity = static_cast<u32>(need * 2 + 65536);
-  u8* fresh = allocData(capacity);
+  u8* fresh = static_cast<u8*>(eFS::allocBuffer(capacity));
   if (position_) std::memcpy(fresh, buffer_, position_);
-  if (ownsBuffer_) freeData(buffer_);
+  if (ownsBuffer_) eFS::freeBuffer(buffer_);
   buffer_ = fresh;
   ownsBuffer_ = true;
   capacity_ = capacity;
 }
 
 void eArchive::freeBuffer() {
-  if (ownsBuffer_) freeData(buffer_);
+  if (ownsBuffer_) eFS::freeBuffer(buffer_);
   buffer_ = nullptr;
   ownsBuffer_ = false;
   capacity_ = dataSize_ = position_ = 0;
