@@ -1,9 +1,16 @@
 // Loading a large archive of many small objects.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "foundation/eArchive.h"
+#include "foundation/eFS.h"
+#include "sdk/dvd/dvd.h"
+#include "sdk/host/host.h"
 
 namespace {
 
@@ -59,6 +66,57 @@ void BM_LoadFromMemory(benchmark::State& st) {
   st.counters["objects"] = benchmark::Counter(double(st.range(0)) * double(st.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_LoadFromMemory)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The same archive as a disc file, in a disc folder of its own.
+struct Disc {
+  std::filesystem::path root;
+  u32 size = 0;
+
+  explicit Disc(int n) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "brisko-bench-XXXXXX").string();
+    root = ::mkdtemp(pattern.data());
+    const std::vector<u8> bytes = makeArchive(n);
+    size = static_cast<u32>(bytes.size());
+    std::filesystem::create_directories(root / "media");
+    std::ofstream(root / "media" / "items.ar", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    host::settings().discDir = root.string();
+    DVDInit();
+    eFS::setLocalCommonPath("media/");
+  }
+  ~Disc() { std::filesystem::remove_all(root); }
+};
+
+void BM_LoadFromDisc(benchmark::State& st) {
+  const Disc disc(static_cast<int>(st.range(0)));
+  for (auto _ : st) {
+    eArchive ar;
+    eObject* root = ar.load("items.ar", 149, 149, false);
+    st.PauseTiming();
+    delete root;
+    st.ResumeTiming();
+  }
+  st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * disc.size);
+}
+BENCHMARK(BM_LoadFromDisc)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Reading the same file in the archive's 256 KB blocks, decoding nothing.
+void BM_RawDiscRead(benchmark::State& st) {
+  const Disc disc(static_cast<int>(st.range(0)));
+  u8* buffer = static_cast<u8*>(eFS::allocBuffer(eArchive::kReadBufferSize));
+  for (auto _ : st) {
+    const int file = eFS::openFile("items.ar");
+    for (u32 left = eFS::fileSize(file); left;) {
+      const u32 n = std::min(left, eArchive::kReadBufferSize);
+      benchmark::DoNotOptimize(eFS::readFile(file, buffer, n));
+      left -= n;
+    }
+    eFS::closeFile(file);
+  }
+  eFS::freeBuffer(buffer);
+  st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * disc.size);
+}
+BENCHMARK(BM_RawDiscRead)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

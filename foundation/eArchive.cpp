@@ -273,9 +273,11 @@ void eArchive::broken(const char* format, ...) {
 }
 
 eTypeInfo* eArchive::typeOf(u32 uid) {
+  ClassSlot& slot = classes_[(uid ^ uid >> 16) % 64];
+  if (slot.type && slot.uid == uid) return slot.type;
   if (uid != eTypeInfo::kNoUID && eTypeInfo::_RegisteredTypeInfos)
     for (eTypeInfo* t : *eTypeInfo::_RegisteredTypeInfos)
-      if (t->getUID() == uid) return t;
+      if (t->getUID() == uid) return (slot = {uid, t}).type;
   errorf("TypeInfo::getTypeInfo(): TypeInfo for Index 0x%08X not found (archive %s, offset %u).", uid, *name_,
          offset() - 4);
 }

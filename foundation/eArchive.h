@@ -250,6 +250,11 @@ class eArchive {
   bool countDeclared_ = false;
   u32 declaredRefs_ = 0;
   RefTable refs_;
+  // Classes met in this archive, by uid (a direct-mapped cache of the registry).
+  struct ClassSlot {
+    u32 uid;
+    eTypeInfo* type;  // null: empty
+  } classes_[64] = {};
   eString name_{kUntitled};
   int file_ = -1;
   u32 fileSize_ = 0;
@@ -325,7 +330,8 @@ void eArchive::serializeObject(T*& obj) {
   eObject* o = obj;
   serializeObject(o);
   if (!isLoading()) return;
-  obj = dynamic_cast<T*>(o);
+  // The exact class needs no search through the bases.
+  obj = o && o->getType() == &T::_TypeInfo ? static_cast<T*>(o) : dynamic_cast<T*>(o);
   if (o && !obj) broken("object of class %s where %s was expected.", o->getType()->getName(), T::_TypeInfo.getName());
 }
 

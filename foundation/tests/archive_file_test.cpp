@@ -1,6 +1,7 @@
 // Archives read from disc files and from level streams.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -42,7 +43,14 @@ void expectBig(eObject* root) {
   EXPECT_TRUE(msg->value == kValue.c_str());
 }
 
+// Host file calls (removing the folder too) leave errno set, which a later
+// errorf would report: cleared once the folder is gone.
+struct ClearErrno {
+  ~ClearErrno() { errno = 0; }
+};
+
 struct ArchiveFileTest : ::testing::Test {
+  ClearErrno clearErrno;
   TempDir tmp;
 
   void SetUp() override {
