@@ -10,10 +10,8 @@
 #include "foundation/eMsg.h"
 #include "foundation/ePakWriter.h"
 #include "foundation/tests/archive_bytes.h"
+#include "foundation/tests/configDisc.h"
 #include "foundation/tests/deathTest.h"
-#include "sdk/dvd/dvd.h"
-#include "sdk/host/host.h"
-#include "sdk/host/tests/tempdir.h"
 
 namespace {
 
@@ -43,29 +41,19 @@ void expectBig(eObject* root) {
   EXPECT_TRUE(msg->value == kValue.c_str());
 }
 
-// Host file calls (removing the folder too) leave errno set, which a later
-// errorf would report: cleared once the folder is gone.
+// Host file calls (removing the disc folder too) leave errno set, which a
+// later errorf would report: cleared once the folder is gone.
 struct ClearErrno {
   ~ClearErrno() { errno = 0; }
 };
 
-struct ArchiveFileTest : ::testing::Test {
-  ClearErrno clearErrno;
-  TempDir tmp;
-
-  void SetUp() override {
-    host::reset();
-    host::settings().discDir = (tmp.path / "disc").string();
-    DVDInit();
-    eFS::setLocalCommonPath("media/");
-  }
+struct ArchiveFileTest : ClearErrno, ConfigDiscTest {
   void TearDown() override {
     if (eFS::isInStreamMode()) eFS::endGroup();
-    host::reset();
+    ConfigDiscTest::TearDown();
   }
   void write(const std::string& name, const std::vector<u8>& bytes) {
-    tmp.write("disc/media/" + name, std::string(bytes.begin(), bytes.end()));
-    host::dvd::refresh();
+    ConfigDiscTest::write(name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   }
 };
 
