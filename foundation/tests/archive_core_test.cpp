@@ -184,6 +184,10 @@ TEST(ArchiveMessages, RecordsOfMessagesAndBoxes) {
   EXPECT_EQ(roundTrip(new eFloatMsg(eString("f"), 2.5f))->value, 2.5f);
   EXPECT_TRUE(roundTrip(new eBoolMsg(eString("b"), true))->value);
   EXPECT_EQ(roundTrip(new eStringMsg(eString("s"), eString("text")))->value, "text");
+  // Empty strings share the one empty buffer: stored once, then referred back to.
+  eRef<eStringMsg> empty = roundTrip(new eStringMsg(eString(), eString()));
+  EXPECT_EQ(empty->value.buffer(), eString().buffer());
+  EXPECT_EQ(empty->name.buffer(), eString().buffer());
   // Points, boxes, quaternions and ranges travel without their value.
   eRef<ePoint3Msg> p = roundTrip(new ePoint3Msg(eString("p"), ePoint3(1, 2, 3)));
   EXPECT_EQ(p->name, "p");
