@@ -1,6 +1,7 @@
 #include "foundation/platform/demoInit.h"
 
 #include "foundation/platform/gcn_malloc.h"
+#include "foundation/platform/gle.h"
 #include "sdk/demo/demo.h"
 #include "sdk/dvd/dvd.h"
 #include "sdk/os/os.h"
@@ -19,14 +20,6 @@ int FramerateDivider = 1;
 u32 PrevRetraceCount = 0;
 float lastVU1Time = 0.0f;
 float lastVSyncTime = 0.0f;
-
-namespace {
-
-float secondsSince(OSTime start) {
-  return static_cast<float>(static_cast<double>(OSGetTime() - start) / OS_TIMER_CLOCK);
-}
-
-}  // namespace
 
 void DEMOInitCW(GXRenderModeObj* mode) { DEMOInit_Real(mode); }
 
@@ -107,12 +100,12 @@ void DEMODoneRenderMW(bool) {
   GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
   GXSetColorUpdate(GX_TRUE);
   GXCopyDisp(DemoCurrentBuffer, GX_TRUE);
-  OSTime start = OSGetTime();
+  u64 start = timerStart();
   GXDrawDone();
-  lastVU1Time = secondsSince(start);
-  start = OSGetTime();
+  lastVU1Time = timerStop(start);
+  start = timerStart();
   DEMOSwapBuffers();
-  lastVSyncTime = secondsSince(start);
+  lastVSyncTime = timerStop(start);
 }
 
 void DEMOSwapBuffers() {

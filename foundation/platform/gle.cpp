@@ -22,6 +22,8 @@ namespace {
 
 PostAACallback gPostAACallback = nullptr;
 
+float ticksToSeconds(u64 ticks) { return static_cast<float>(static_cast<double>(ticks) / OS_TIMER_CLOCK); }
+
 bool sameColor(GXColor a, GXColor b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 
 // GX takes row-major matrices; the engine keeps them by column.
@@ -63,7 +65,7 @@ void gleRestartTime() { _prevTicks = OSGetTime(); }
 
 float gleFrameTime() {
   const u64 now = OSGetTime();
-  float dt = static_cast<float>(static_cast<double>(now - _prevTicks) / OS_TIMER_CLOCK);
+  float dt = ticksToSeconds(now - _prevTicks);
   _prevTicks = now;
   if (dt < 0.0001f) dt = 0.0001f;
   else if (dt > 1.0f / 15.0f) dt = 1.0f / 15.0f;
@@ -71,7 +73,7 @@ float gleFrameTime() {
 }
 
 u64 timerStart() { return OSGetTime(); }
-float timerStop(u64 start) { return static_cast<float>(static_cast<double>(OSGetTime() - start) / OS_TIMER_CLOCK); }
+float timerStop(u64 start) { return ticksToSeconds(OSGetTime() - start); }
 
 int gleWindowWidth() { return Rmode->fbWidth; }
 int gleWindowHeight() { return Rmode->efbHeight; }

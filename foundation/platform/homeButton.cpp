@@ -232,7 +232,7 @@ float calcFadeVal(float t) {
 
 void showHomeBtnIcon(float x, float y) {
   if (!homeVisible) return;
-  const float elapsed = static_cast<float>(static_cast<double>(OSGetTime() - timerStartTime) / OS_TIMER_CLOCK);
+  const float elapsed = timerStop(timerStartTime);
   if (elapsed > kIconSeconds) {
     homeVisible = false;
     timerStartTime = 0;
