@@ -1,6 +1,7 @@
 #include "foundation/platform/eSystem.h"
 
 #include "foundation/eLang.h"
+#include "foundation/errors.h"
 #include "foundation/platform/gcn_malloc.h"
 #include "foundation/platform/seams.h"
 #include "sdk/sc/sc.h"
@@ -37,6 +38,9 @@ const char* languageID(u8 scLanguage) {
 }
 
 void configureLanguage() { theLang.setLangID(languageID(SCGetLanguage())); }
+
+eNetDrv* createNetDrv() { return nullptr; }
+void reattachChildren(eGroup*, eGroup*) { errorf("reattachChildren: TODO"); }
 
 void HIO_Init() {}
 void HIO_Shutdown() {}

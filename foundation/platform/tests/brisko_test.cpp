@@ -34,8 +34,11 @@ GameRun brisko(const std::string& args) {
 }
 
 TEST(Brisko, RunsTheGivenFramesAndEndsCleanly) {
-  const GameRun run = brisko("--frames=5");
+  const GameRun run = brisko("--frames=5 -xwii2pcy -wii2pc");
   EXPECT_EQ(run.exitCode, 0) << run.output;
+  const auto hio = run.output.find("Init HIO for Wii2PC communication....\n");
+  EXPECT_NE(hio, std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("Init HIO", hio + 1), std::string::npos) << "the host link opens once";
   EXPECT_NE(run.output.find("gcn_malloc: initializing default heaps: MEM1:"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("theEnd\n"), std::string::npos) << run.output;
 }

@@ -1,5 +1,6 @@
 #include <cstdint>
 
+#include "foundation/platform/eSystem.h"
 #include "foundation/platform/tests/platformFixture.h"
 #include "foundation/tests/deathTest.h"
 
@@ -72,6 +73,19 @@ TEST_F(HeapsTest, PreferredHeapThenTheOtherFreedByAddress) {
   EXPECT_FALSE(inMem1(pad)) << "the remote library takes the current heap, MEM2";
   EXPECT_EQ(padMemFreeFunc(pad), 1);
   EXPECT_EQ(static_cast<u32>(OSCheckHeap(_Mem2Heap)), gcn_malloc_InitialMem2CheckHeapInBytes);
+}
+
+TEST_F(HeapsTest, MemoryReport) {
+  InitDefaultHeap();
+  void* p = __sys_alloc(kMB - 32);  // with its header, one MB of MEM2
+  testing::internal::CaptureStdout();
+  eSystem::printMemInfo("level");
+  const std::string report = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(report.rfind("MEMINFO:                          level: a: 17.", 0), 0u) << report;
+  EXPECT_NE(report.find("| mem1: 0.0% ( 0.00 of  1.75 MB), mem2:25.0% ( 1.00 of  4.00 MB) | e:  0.25 MB\n"),
+            std::string::npos)
+      << report;
+  __sys_free(p);
 }
 
 TEST_F(HeapsTest, ZeroBytesIsFatal) {
