@@ -16,16 +16,6 @@ bool eNode::_IsDumpVisCtrlEnabled = false;
 // The application replaces this with its key counts.
 __attribute__((weak)) bool eisKeyToggled(int) { return false; }
 
-namespace {
-
-// A class of a later part, found by name once the registry is complete (null
-// while no such class exists).
-const eTypeInfo* laterClass(const char* name) { return eTypeInfo::getTypeInfoByName(name); }
-
-bool isA(const eObject* o, const eTypeInfo* t) { return t && o->instanceOf(t); }
-
-}  // namespace
-
 eNode::eNode() { ++_InstanceCount; }
 
 eNode::eNode(const eString& name, eGroup* parent) : name(name) {
@@ -45,8 +35,8 @@ eNode::eNode(eNode& source, eCloner& cloner)
       alpha(source.alpha) {
   ++_InstanceCount;
   // IK chain proxies belong to one limb chain each: never shared.
-  static const eTypeInfo* const ikProxy = laterClass("eIKLimbChainProxy");
-  if (!cloner.share || isA(source.visCtrl, ikProxy))
+  static const eTypeInfo* const ikProxy = eTypeInfo::getTypeInfoByName("eIKLimbChainProxy");
+  if (!cloner.share || (source.visCtrl && source.visCtrl->instanceOf(ikProxy)))
     visCtrl = cloner.clone(source.visCtrl);
   else
     visCtrl = source.visCtrl;
@@ -150,13 +140,14 @@ eString eNode::getFullName() const {
 }
 
 eString eNode::formatFullName() const {
-  static const eTypeInfo* const environment = laterClass("eEnvironment");
+  // Lighting groups are left out of paths (null until that class exists).
+  static const eTypeInfo* const environment = eTypeInfo::getTypeInfoByName("eEnvironment");
   eString path = name;
   const eNode* below = this;
   for (const eGroup* p = parent; p; below = p, p = p->parent) {
-    if (isA(p, eSceneLink::sceneType))
+    if (p->instanceOf(eSceneLink::sceneType))
       path = "$/" + path;
-    else if (!(p->name == below->name) && !p->name.startsWith("#") && !isA(p, environment))
+    else if (!(p->name == below->name) && !p->name.startsWith("#") && !p->instanceOf(environment))
       path = p->name + "/" + path;
   }
   return path;

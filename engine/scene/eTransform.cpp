@@ -21,7 +21,7 @@ eTransform::eTransform(eTransform& source, eCloner& cloner)
   ++_InstanceCount;
   // IK slave controllers follow one limb chain each: never shared.
   static const eTypeInfo* const ikSlave = eTypeInfo::getTypeInfoByName("eIKLimbSlaveCtrl");
-  if (!cloner.share || (ikSlave && source.srpCtrl && source.srpCtrl->instanceOf(ikSlave)))
+  if (!cloner.share || (source.srpCtrl && source.srpCtrl->instanceOf(ikSlave)))
     srpCtrl = cloner.clone(source.srpCtrl);
   else
     srpCtrl = source.srpCtrl;

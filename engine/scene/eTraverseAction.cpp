@@ -65,6 +65,31 @@ eNode* findNodeByNameAndType(eNode* root, const eString& name, const eTypeInfo* 
   return search(root, [&name, t](eNode* n) { return n->getName() == name && n->instanceOf(t); });
 }
 
+namespace {
+
+// Runs f on every node of root but the zones, and with skipRoot the root.
+template <class F>
+void forNonZones(eGroup* root, bool skipRoot, F f) {
+  static const eTypeInfo* const zone = eTypeInfo::getTypeInfoByName("eZone");
+  search(root, [&](eNode* n) {
+    if (!(skipRoot && n == root) && !n->instanceOf(zone)) f(n);
+    return false;
+  });
+}
+
+}  // namespace
+
+void turnCollisionOff(eGroup* root, bool skipRoot, bool) {
+  forNonZones(root, skipRoot, [](eNode* n) {
+    n->setNoCollisionFlags(eNode::kNoCollision);
+    n->setALBox(nullptr);
+  });
+}
+
+void removeALBoxes(eGroup* root, bool skipRoot) {
+  forNonZones(root, skipRoot, [](eNode* n) { n->setALBox(nullptr); });
+}
+
 void setWSCDirty(eGroup* root) {
   search(root, [](eNode* n) {
     n->setFlags(eNode::kMoved, true);

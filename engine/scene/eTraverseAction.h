@@ -47,6 +47,12 @@ eNode* findNodeByNameStartsWith(eNode* root, const eString& prefix, const eTypeI
 void collectNodesByNameStartsWith(eArray<eNode*>& out, eNode* root, const eString& prefix, const eTypeInfo* t);
 // The first node of exactly that name that is an instance of t.
 eNode* findNodeByNameAndType(eNode* root, const eString& name, const eTypeInfo* t);
+// Every node but the zones (and with skipRoot, the root) stops colliding
+// (no-collision flags 255) and loses its broadphase box. The last flag has no
+// effect.
+void turnCollisionOff(eGroup* root, bool skipRoot, bool);
+// Every node but the zones (and with skipRoot, the root) loses its box.
+void removeALBoxes(eGroup* root, bool skipRoot);
 // Sets the moved flag on every node.
 void setWSCDirty(eGroup* root);
 // Sets every node's parent-transform cache to its nearest transform ancestor.

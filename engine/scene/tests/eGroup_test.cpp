@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "engine/scene/tests/sceneKit.h"
 
 using namespace sceneKit;
@@ -204,6 +206,18 @@ TEST(eGroup, IthChildIsCheckedAgainstTheCount) {
   EXPECT_EQ(g->getIthChild(-1), nullptr);
   EXPECT_EQ(g->getChild("a"), a);
   EXPECT_EQ(g->getChild("A"), nullptr);
+}
+
+TEST(eGroup, DumpIndentsChildrenAndLeavesOutDisabledOnes) {
+  eRef<eGroup> g(new eGroup("g", nullptr));
+  new eNode("shown", g);
+  (new eNode("off", g))->setFlags(eNode::kEnabled, false);
+  std::ostringstream os;
+  g->dump(os, 2);
+  const std::string text = os.str();
+  EXPECT_EQ(text.rfind("  + Group[eGroup]: \"g\"", 0), 0u) << text;
+  EXPECT_NE(text.find("\n      + Node[eNode]: \"shown\""), std::string::npos) << text;
+  EXPECT_EQ(text.find("off"), std::string::npos);
 }
 
 TEST(eGroup, CloneCopiesTheSubtree) {

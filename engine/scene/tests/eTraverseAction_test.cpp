@@ -101,6 +101,25 @@ TEST(eTraverseAction, WholeTreeActions) {
   EXPECT_EQ(n->getParentTransform(), root.get());
 }
 
+TEST(eTraverseAction, CollisionSwitches) {
+  for (bool skipRoot : {false, true}) {
+    eRef<eGroup> root = tree();
+    eNode* a1 = findNode(root, eString("a1"));
+    for (eNode* n : {static_cast<eNode*>(root), a1}) {
+      n->setNoCollisionFlags(0);
+      n->setALBox(new eALBox);
+    }
+    turnCollisionOff(root, skipRoot, false);
+    EXPECT_FALSE(a1->isCollide());
+    EXPECT_EQ(a1->getALBox(), nullptr);
+    EXPECT_EQ(root->getALBox() != nullptr, skipRoot);
+
+    root->setALBox(new eALBox);
+    removeALBoxes(root, skipRoot);
+    EXPECT_EQ(root->getALBox() != nullptr, skipRoot);
+  }
+}
+
 TEST(eTraverseAction, TraverseMessageCarriesItsAction) {
   CodeAction action({});
   eRef<eTraverseMsg> msg(new eTraverseMsg(&action));
