@@ -145,11 +145,14 @@ void eGroup::recomputeSphBound() {
 
 void eGroup::update(eAnimate* anim, float dt, float time, const eSRP* parentSRP, bool parentMoved) {
   eNode::update(anim, dt, time, parentSRP, parentMoved);
+  // The count is read again at every step: a child may leave during its update
+  // (a script detaching its own node), so it is held until its update returns.
   for (int i = 0; i < children.length(); ++i) {
     eNode* child = children[i];
     if (!child->hasFlags(kUpdated)) continue;
     if (!child->hasFlags(kEnabled) && !eisKeyToggled('v')) continue;
     if (!(child->visMask & theVisMask)) continue;
+    eRef<eNode> hold(child);
     child->update(anim, dt, time, parentSRP, parentMoved);
   }
 }

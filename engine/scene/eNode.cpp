@@ -34,12 +34,9 @@ eNode::eNode(eNode& source, eCloner& cloner)
       visMask(source.visMask),
       alpha(source.alpha) {
   ++_InstanceCount;
-  // IK chain proxies belong to one limb chain each: never shared.
+  // IK chain proxies belong to one limb chain each.
   static const eTypeInfo* const ikProxy = eTypeInfo::getTypeInfoByName("eIKLimbChainProxy");
-  if (!cloner.share || (source.visCtrl && source.visCtrl->instanceOf(ikProxy)))
-    visCtrl = cloner.clone(source.visCtrl);
-  else
-    visCtrl = source.visCtrl;
+  visCtrl = cloneCtrl(cloner, source.visCtrl.get(), ikProxy);
 }
 
 eNode::~eNode() {

@@ -12,6 +12,7 @@
 
 #include "engine/anim/eCtrl.h"
 #include "engine/scene/eALBox.h"
+#include "foundation/eCloner.h"
 #include "foundation/eRef.h"
 #include "foundation/eSRP.h"
 #include "foundation/eSphere.h"
@@ -167,6 +168,13 @@ class eNode : public eRefCounter {
 };
 
 extern u32 eNode_ClassID;
+
+// The controller of a node's copy: copied when the cloner copies everything or
+// the controller is of a class that is never shared (null: none), else shared.
+template <class C>
+C* cloneCtrl(eCloner& cloner, C* c, const eTypeInfo* neverShared) {
+  return !cloner.share || (c && c->instanceOf(neverShared)) ? cloner.clone(c) : c;
+}
 
 // n itself when it has a broadphase box, else its nearest ancestor with one.
 eNode* findParentWithALbox(eNode* n);

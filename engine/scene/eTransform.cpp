@@ -19,12 +19,9 @@ eTransform::eTransform(const eString& name, eGroup* parent) : eGroup(name, paren
 eTransform::eTransform(eTransform& source, eCloner& cloner)
     : eGroup(source, cloner), local(source.local), world(source.world), prevWorld(source.prevWorld) {
   ++_InstanceCount;
-  // IK slave controllers follow one limb chain each: never shared.
+  // IK slave controllers follow one limb chain each.
   static const eTypeInfo* const ikSlave = eTypeInfo::getTypeInfoByName("eIKLimbSlaveCtrl");
-  if (!cloner.share || (source.srpCtrl && source.srpCtrl->instanceOf(ikSlave)))
-    srpCtrl = cloner.clone(source.srpCtrl);
-  else
-    srpCtrl = source.srpCtrl;
+  srpCtrl = cloneCtrl(cloner, source.srpCtrl.get(), ikSlave);
 }
 
 eTransform::~eTransform() { --_InstanceCount; }

@@ -112,6 +112,24 @@ TEST(eGroup, UpdateRestartAndCommitReachDifferentChildren) {
   for (eNode* n : all) EXPECT_EQ(n->hasFlags(eNode::kEnabledAtBegin), n == noCommit) << *n->getName();
 }
 
+// Detaches itself while it is updated, as a script may.
+class Leaver : public eNode {
+ public:
+  using eNode::eNode;
+  void update(eAnimate*, float, float, const eSRP*, bool) override {
+    detach();
+    name = "gone";  // still alive until its update returns
+  }
+};
+
+TEST(eGroup, ChildMayLeaveDuringItsUpdate) {
+  eRef<eGroup> g(new eGroup("g", nullptr));
+  new Leaver("a", g);
+  new eNode("b", g);
+  g->update(nullptr, 1, 0, nullptr, false);
+  EXPECT_EQ(childNames(g), "b");
+}
+
 TEST(eGroup, DrawFiltersByPassMaskAndCullsBySphere) {
   eRef<eGroup> g(new eGroup("g", nullptr));
   auto probe = [&](const char* name, u32 passes, float radius) {
