@@ -1,0 +1,47 @@
+// eFSRaw: direct access to the game disc. It owns the one open disc file,
+// its synchronous and asynchronous reads, and the disc-error loop that keeps
+// the game waiting, with a message on screen, until the drive reads again.
+//
+// The drive's read and cancel callbacks only store a word; the main thread
+// polls it. A read that fails in the drive is issued again, silently.
+#pragma once
+#include "foundation/eFS.h"
+
+class eFSRaw {
+ public:
+  // The handle is ignored everywhere: only one disc file can be open, and
+  // opening another replaces it.
+  static int openFile(const char* name);
+  static u32 fileSize(int handle);
+  static u32 readFile(int handle, void* buffer, u32 n);
+  static void ireadFile(int handle, void* buffer, u32 n);
+  static int ipollFile(int handle);
+  static void isyncFile(int handle);
+  static void seekFile(int handle, u32 offset);
+  static void closeFile(int handle);
+  static void* loadFile(const char* name, u32& size, int terminate);
+
+  // Repeats until the drive is idle or dead: reads the drive status, shows its
+  // message box (cover open, no disc, wrong disc, unreadable, fatal; while
+  // busy the last box shown again) and lets a reset or power request through.
+  // Music and sound are silenced from the first box until the loop ends.
+  static void pollDeviceStatus();
+
+  static void setFileOpenCallback(eFS::FileOpenCallback* cb);
+  static void setVerbose(bool on);
+
+  // The poll's partners in later subsystems, installed by their owners and
+  // skipped while unset:
+  //   errorBox            the disc-error message box, kind 0 to 4 (menus)
+  //   muteMusic           eMusicManager::mute() on theMusicManager (sound)
+  //   turnOnMusic         eMusicManager::turnOn(mask) with mute's result (sound)
+  //   checkRestartDemand  egcn_reset::checkRestartDemand() (platform)
+  struct Hooks {
+    void (*errorBox)(int kind, int frames, float alpha, float y) = nullptr;
+    int (*muteMusic)() = nullptr;
+    void (*turnOnMusic)(int mask) = nullptr;
+    void (*checkRestartDemand)() = nullptr;
+  };
+  static void setHooks(const Hooks& hooks);
+  static const Hooks& hooks();
+};
