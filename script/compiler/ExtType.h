@@ -1,0 +1,33 @@
+// ExtType: the static type of a script value: a basic type, or a reference
+// to a native class or to an actor script. One heap record per type, never
+// copied; the compiler's type registry owns them.
+#pragma once
+#include "foundation/eRef.h"
+#include "script/compiler/yyltype.h"
+#include "script/runtime/Script.h"
+#include "script/runtime/Type.h"
+#include "script/runtime/eEnumMsg.h"
+
+class ExtType {
+ public:
+  ExtType() = default;
+  ~ExtType();
+  ExtType(const ExtType&) = delete;
+  ExtType& operator=(const ExtType&) = delete;
+
+  // A basic type always; a reference once its class and features are known.
+  bool isResolved() const { return _type != T_REF || (_classType && _features); }
+  // "actor <name>", "c++ gadget <class>", "c++ node <class>", "c++ class
+  // <class>", or the basic type's name.
+  eString toString() const;
+  // "(<basic type>)" on the console.
+  void print() const;
+
+  yyltype _location{};               // where first referred to; zero when registered without one
+  eString _name;
+  Type _type = T_ERROR;              // T_REF for every reference
+  const eTypeInfo* _classType = nullptr;
+  ClassInfo* _features = nullptr;    // owned
+  eRef<Script> _script;              // an actor script's compiled class
+  int _recursionDepth = 0;           // the compilation depth of the last registration or lookup
+};

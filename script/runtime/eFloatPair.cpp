@@ -1,0 +1,3 @@
+#include "script/runtime/eFloatPair.h"
+
+E_REGISTER(eFloatPair, eRefCounter, 0x1020F153);
