@@ -1,13 +1,15 @@
 // eALBox: a node's box in the scene's broadphase, as far as the node tree
 // moves it: it enters the broadphase when its node enters a scene, leaves it
 // when the node leaves, and follows its transform's world position. The
-// sweep-and-prune lists and the overlap tracking build on this.
+// sweep-and-prune lists, the overlap tracking and the box's record build on
+// this (until then a box stores an empty record).
 #pragma once
 #include "foundation/eBox.h"
 #include "foundation/eRefCounter.h"
 
 class eALBox : public eRefCounter {
  public:
+  E_CLASS(eALBox)
   eALBox() = default;
   explicit eALBox(const eBox3& bounds) : bounds_(bounds) {}
   // A detached box of the same bounds.
@@ -30,3 +32,5 @@ class eALBox : public eRefCounter {
   eBox3 bounds_{{0, 0, 0}, {0, 0, 0}};
   bool attached_ = false;
 };
+
+extern u32 eALBox_ClassID;

@@ -5,8 +5,10 @@
 
 #include "engine/render/eDrawContext.h"
 #include "engine/scene/eTransform.h"
+#include "foundation/eArchive.h"
 #include "foundation/eCloner.h"
 #include "foundation/errors.h"
+#include "script/runtime/eEnumMsg.h"
 
 E_REGISTER(eGroup, eNode, 0x8111);
 
@@ -51,6 +53,15 @@ eGroup::~eGroup() {
 }
 
 eObject* eGroup::clone(eCloner& cloner) { return new eGroup(*this, cloner); }
+
+// The children's parent links come from their own records (the reference
+// back to this group): loading attaches nothing to a scene.
+void eGroup::serialize(eArchive& ar) {
+  eNode::serialize(ar);
+  ar << children;
+  if (ar.getVersion() < kVersionDrawAnyPass && (computeChildrenDrawPassSum() & (kDrawPass1 | kDrawPass2)))
+    flags |= kDrawAnyPass;
+}
 
 // ---- Children ----
 
@@ -221,7 +232,19 @@ void eGroup::dump(std::ostream& os, int indent) {
 
 // ---- Messages ----
 
+E_FEATURES(kGroupFeatures)
+  E_MSG("detachChild", eString2),
+  E_MSG("detachChild", eNode),
+  E_MSG("findAndDetachChild", eString2),
+  E_MSG("reattachMe"),
+  E_MSG("reattachAsFirst"),
+  E_SIMPLE_PROC("attachChild1", eGroup, attachChild1),
+  E_SIMPLE_PROC("numChildren", eGroup, numChildren),
+  E_SIMPLE_PROC("getIthChild", eGroup, getIthChild),
+E_FEATURES_END
+
 int eGroup::handler(eObject* self, eMsg* msg) {
+  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kGroupFeatures, self, eNode::handler);
   eGroup* group = static_cast<eGroup*>(self);
   const bool first = msg->equals("reattachAsFirst");
   if (first || msg->equals("reattachMe")) {

@@ -41,6 +41,7 @@ class eGroup : public eNode {
   ~eGroup() override;
 
   eObject* clone(eCloner& cloner) override;
+  void serialize(eArchive& ar) override;
   void compile() override;
   void dump(std::ostream& os, int indent) override;
   void update(eAnimate* anim, float dt, float time, const eSRP* parentSRP, bool parentMoved) override;

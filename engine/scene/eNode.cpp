@@ -5,8 +5,10 @@
 #include "engine/render/eDrawContext.h"
 #include "engine/scene/eGroup.h"
 #include "engine/scene/eTransform.h"
+#include "foundation/eArchive.h"
 #include "foundation/eCloner.h"
 #include "foundation/eMsg.h"
+#include "script/runtime/eEnumMsg.h"
 
 E_REGISTER(eNode, eRefCounter, 0x8000);
 
@@ -45,6 +47,27 @@ eNode::~eNode() {
 }
 
 eObject* eNode::clone(eCloner&) { return nullptr; }
+
+void eNode::serialize(eArchive& ar) {
+  eRefCounter::serialize(ar);
+  ar << name;
+  ar.serializeObject(parent);
+  ar << colour << alBox << flags;
+  if (!ar.isLoading() && sphBound.isEmpty()) sphBound.centre = ePoint3(0, 0, 0);
+  ar << sphBound << visCtrl << noCollisionFlags;
+  if (ar.isLoading()) flags |= kEnabledAtBegin;
+  const int version = ar.getVersion();
+  if (version >= kVersionVisMask32) {
+    ar << visMask;
+  } else if (version >= kVersionVisMask16) {
+    s16 mask = static_cast<s16>(visMask);
+    ar << mask;
+    if (ar.isLoading()) visMask = static_cast<u32>(static_cast<s32>(mask));  // 0xFFFF: all ones
+  } else if (ar.isLoading()) {
+    visMask = 0xFFFFFFFF;
+  }
+  if (version < kVersionDrawAnyPass && (flags & (kDrawPass1 | kDrawPass2))) flags |= kDrawAnyPass;
+}
 
 // ---- Tree links ----
 
@@ -187,7 +210,22 @@ bool eNode::isMsgUpRoutable(const eMsg* msg) {
          msg->equals("touch") || msg->equals("untouch");
 }
 
+E_FEATURES(kNodeFeatures)
+  E_MSG("show"),
+  E_MSG("hide"),
+  E_MSG("enable"),
+  E_MSG("disable"),
+  E_MSG("disableForever"),
+  E_SIMPLE_PROC("setAlpha", eNode, setAlpha),
+  E_SIMPLE_PROC("getAlpha", eNode, getAlpha),
+  E_SIMPLE_PROC("getName", eNode, getName),
+  E_SIMPLE_PROC("setName", eNode, setName),
+  E_SIMPLE_PROC("detach", eNode, detach),
+  E_SIMPLE_PROC("getParent", eNode, getParent),
+E_FEATURES_END
+
 int eNode::handler(eObject* self, eMsg* msg) {
+  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kNodeFeatures, self, eRefCounter::handler);
   eNode* node = static_cast<eNode*>(self);
   struct FlagMsg {
     const char* name;

@@ -71,6 +71,7 @@ class eNode : public eRefCounter {
 
   // ---- Virtual operations that every scene pass uses ----
   eObject* clone(eCloner& cloner) override;  // a bare node cannot be copied: null
+  void serialize(eArchive& ar) override;
   eString toString() const override;
   virtual void compile() {}
   virtual void dump(std::ostream& os, int indent);
@@ -150,6 +151,11 @@ class eNode : public eRefCounter {
   // ---- Messages ----
   // The notices that bubble up to the parent: stepping, destroy and touch.
   static bool isMsgUpRoutable(const eMsg* msg);
+
+  // Archive versions that changed the node records.
+  static constexpr int kVersionVisMask16 = 141;  // a 16-bit visibility mask
+  static constexpr int kVersionVisMask32 = 144;  // a 32-bit one
+  static constexpr int kVersionDrawAnyPass = 147;  // records carry the drawn-in-pass-1-or-2 bit
 
  protected:
   friend class eGroup;

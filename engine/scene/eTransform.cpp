@@ -4,7 +4,9 @@
 #include <ostream>
 
 #include "engine/render/eDrawContext.h"
+#include "foundation/eArchive.h"
 #include "foundation/eCloner.h"
+#include "script/runtime/eEnumMsg.h"
 
 E_REGISTER(eTransform, eGroup, 0x8112);
 
@@ -27,6 +29,19 @@ eTransform::eTransform(eTransform& source, eCloner& cloner)
 eTransform::~eTransform() { --_InstanceCount; }
 
 eObject* eTransform::clone(eCloner& cloner) { return new eTransform(*this, cloner); }
+
+void eTransform::serialize(eArchive& ar) {
+  if (!ar.isStateOnly()) eGroup::serialize(ar);
+  ar << local << world;
+  if (ar.isLoading()) prevWorld = world;
+  if (!ar.isStateOnly()) serializeSRPCtrl(ar);
+}
+
+void eTransform::serializeSRPCtrl(eArchive& ar) { ar << srpCtrl; }
+
+Cell* eTransform::setPosT(Cell* top) { return popLocal(top, local.position); }
+Cell* eTransform::setRotT(Cell* top) { return popLocal(top, local.rotation); }
+Cell* eTransform::setSclT(Cell* top) { return popLocal(top, local.scale); }
 
 void eTransform::setLocalSRP(const eSRP& t) {
   local = t;
@@ -117,4 +132,20 @@ void eTransform::dump(std::ostream& os, int indent) {
   }
 }
 
-int eTransform::handler(eObject* self, eMsg* msg) { return eGroup::handler(self, msg); }
+E_FEATURES(kTransformFeatures)
+  E_STACK_PROC("setPosP", eTransform, setPosT, T_VOID, T_PT3F),
+  E_STACK_PROC("setRotQ", eTransform, setRotT, T_VOID, T_QUATF),
+  E_STACK_PROC("setSclF", eTransform, setSclT, T_VOID, T_FLOAT),
+  E_STACK_PROC("getPos", eTransform, getPosT, T_PT3F),
+  E_STACK_PROC("getRot", eTransform, getRotT, T_QUATF),
+  E_STACK_PROC("getScl", eTransform, getSclT, T_FLOAT),
+  E_STACK_PROC("getWorldPos", eTransform, getWorldPosT, T_PT3F),
+  E_STACK_PROC("getWorldRot", eTransform, getWorldRotT, T_QUATF),
+  E_STACK_PROC("getWorldScl", eTransform, getWorldSclT, T_FLOAT),
+E_FEATURES_END
+
+// Every message, "enum" too, goes on to the group.
+int eTransform::handler(eObject* self, eMsg* msg) {
+  if (eEnumMsg* e = eEnumMsg::from(msg)) e->declare(kTransformFeatures);
+  return eGroup::handler(self, msg);
+}

@@ -6,6 +6,7 @@
 // is their union mapped into the parent's space.
 #pragma once
 #include "engine/scene/eGroup.h"
+#include "script/runtime/Cell.h"
 
 class eMatrixStack;
 
@@ -24,6 +25,9 @@ class eTransform : public eGroup {
   ~eTransform() override;
 
   eObject* clone(eCloner& cloner) override;
+  // In state-only archives only the local and world SRPs.
+  void serialize(eArchive& ar) override;
+  void serializeSRPCtrl(eArchive& ar);
   void dump(std::ostream& os, int indent) override;
   void update(eAnimate* anim, float dt, float time, const eSRP* parentSRP, bool parentMoved) override;
   void restart(eAnimate* anim) override;
@@ -46,10 +50,36 @@ class eTransform : public eGroup {
   void setRot(const eQuat& q);
   void setScl(float s);
 
+  // Script procedures on the value stack: they take their arguments from
+  // below top and push their results at top, and return the new top. The
+  // setters act on the local SRP at once; the world SRP follows at the next
+  // update.
+  Cell* setPosT(Cell* top);
+  Cell* setRotT(Cell* top);
+  Cell* setSclT(Cell* top);
+  Cell* getPosT(Cell* top) { return push(top, local.position); }
+  Cell* getRotT(Cell* top) { return push(top, local.rotation); }
+  Cell* getSclT(Cell* top) { return push(top, local.scale); }
+  Cell* getWorldPosT(Cell* top) { return push(top, world.position); }
+  Cell* getWorldRotT(Cell* top) { return push(top, world.rotation); }
+  Cell* getWorldSclT(Cell* top) { return push(top, world.scale); }
+
  protected:
   // local = the controller's value when there is one; dirties the sphere when it changed.
   void evalSRPCtrl(eAnimate* anim);
   eSRP parentWorld();
+  template <class T>
+  static Cell* push(Cell* top, const T& v) {
+    ScriptValue<T>::put(top, v);
+    return top + _TypeWidths[ScriptValue<T>::type];
+  }
+  template <class T>
+  Cell* popLocal(Cell* top, T& v) {
+    top -= _TypeWidths[ScriptValue<T>::type];
+    v = ScriptValue<T>::get(top);
+    dirtySphBound();
+    return top;
+  }
 
   eRef<eCtrl<eSRP>> srpCtrl;
   eSRP local{eCtorIDENTITY};
