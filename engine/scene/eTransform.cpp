@@ -67,11 +67,6 @@ void eTransform::evalSRPCtrl(eAnimate* anim) {
   if (local != before) dirtySphBound();
 }
 
-eSRP eTransform::parentWorld() {
-  eTransform* p = getParentTransform();
-  return p ? p->world : eSRP(eCtorIDENTITY);
-}
-
 void eTransform::update(eAnimate* anim, float dt, float time, const eSRP* parentSRP, bool) {
   flags &= ~kMoved;
   prevWorld = world;

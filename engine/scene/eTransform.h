@@ -67,7 +67,6 @@ class eTransform : public eGroup {
  protected:
   // local = the controller's value when there is one; dirties the sphere when it changed.
   void evalSRPCtrl(eAnimate* anim);
-  eSRP parentWorld();
   template <class T>
   static Cell* push(Cell* top, const T& v) {
     ScriptValue<T>::put(top, v);
