@@ -1,6 +1,6 @@
 #include "engine/scene/eGeoArray.h"
 
-#include <new>
+#include <cstdlib>
 
 #include "foundation/errors.h"
 
@@ -8,11 +8,9 @@
 // platform layer is linked in, blocks come from the host, 32-byte aligned.
 __attribute__((weak)) void* OSMem1Alloc(unsigned long size) {
   if (size == 0) errorf("allocFromBothHeaps: allocating zero bytes.");
-  return ::operator new(size, std::align_val_t(32), std::nothrow);
+  return std::aligned_alloc(32, (size + 31) & ~31ul);
 }
-__attribute__((weak)) void OSMem1Free(void* p) {
-  if (p) ::operator delete(p, std::align_val_t(32));
-}
+__attribute__((weak)) void OSMem1Free(void* p) { std::free(p); }
 
 void* geoArrayAlloc(unsigned long bytes) { return OSMem1Alloc(bytes); }
 void geoArrayFree(void* p) { OSMem1Free(p); }

@@ -146,8 +146,9 @@ namespace {
 // Appends from's elements, or n zero elements when from is missing; the
 // array is copied first while another holds it (or it is from itself).
 template <class A, class T>
-void append(eRef<A>& to, const A* from, int n, const T& zero) {
+void append(eRef<A>& to, A* from, int n, const T& zero) {
   if (!to) return;
+  const eRef<A> keep = from;  // from may be the array replaced below
   if (to.get() == from || to->getRefCount() > 1) {
     eCloner c;
     to = cast<A>(c.clone(to.get()));
