@@ -1,5 +1,7 @@
 #include "foundation/eMsg.h"
 
+#include "foundation/eArchive.h"
+
 E_REGISTER(eMsg, eRefCounter, 0x1020F040);
 E_REGISTER(eFloatMsg, eMsg, 0x1020F041);
 E_REGISTER(eStringMsg, eMsg, 0x1020F042);
@@ -15,6 +17,22 @@ E_REGISTER(eInt, eRefCounter, 0x1020F156);
 E_REGISTER(eFloat, eRefCounter, 0x1020F152);
 E_REGISTER(eFloatTriple, eRefCounter, 0x1020F154);
 E_REGISTER(eString2, eRefCounter, 0x1320F152);
+
+// ---- Archive records ----
+
+void eMsg::serialize(eArchive& ar) {
+  ar << name;
+  ar.serializeObject(sender);
+}
+void eFloatMsg::serialize(eArchive& ar) { eMsg::serialize(ar), ar << value; }
+void eStringMsg::serialize(eArchive& ar) { eMsg::serialize(ar), ar << value; }
+void eBoolMsg::serialize(eArchive& ar) { eMsg::serialize(ar), ar << value; }
+void eIntMsg::serialize(eArchive& ar) { eMsg::serialize(ar), ar << value; }
+void eRefMsg::serialize(eArchive& ar) { eMsg::serialize(ar), ar << param; }
+void eInt::serialize(eArchive& ar) { ar << value; }
+void eFloat::serialize(eArchive& ar) { ar << value; }
+void eFloatTriple::serialize(eArchive& ar) { ar << x << y << z; }
+void eString2::serialize(eArchive& ar) { ar << value; }
 
 int eObject::sendv(eObject* target, const char* name) {
   eMsg msg{eString(name)};

@@ -21,6 +21,8 @@ class eMsg : public eRefCounter {
   E_CLASS(eMsg)
   eMsg() = default;
   explicit eMsg(const eString& name) : name(name) {}
+  // The name, the sender (an uncounted reference), then the class's payload.
+  void serialize(eArchive& ar) override;
 
   void setSender(eObject* s) { sender = s; }
   eObject* getSender() const { return sender; }
@@ -45,24 +47,28 @@ class eFloatMsg : public eValueMsg<float> {
  public:
   E_CLASS(eFloatMsg)
   using eValueMsg::eValueMsg;
+  void serialize(eArchive& ar) override;
 };
 
 class eStringMsg : public eValueMsg<eString> {
  public:
   E_CLASS(eStringMsg)
   using eValueMsg::eValueMsg;
+  void serialize(eArchive& ar) override;
 };
 
 class eBoolMsg : public eValueMsg<bool> {
  public:
   E_CLASS(eBoolMsg)
   using eValueMsg::eValueMsg;
+  void serialize(eArchive& ar) override;
 };
 
 class eIntMsg : public eValueMsg<int> {
  public:
   E_CLASS(eIntMsg)
   using eValueMsg::eValueMsg;
+  void serialize(eArchive& ar) override;
 };
 
 // The geometric messages hand out the address of their value.
@@ -95,6 +101,8 @@ class eRefMsg : public eMsg {
   eRefMsg() = default;
   eRefMsg(const eString& name, eRefCounter* object) : eMsg(name), param(object) {}
   eRefCounter* getParam() const { return param; }
+  // Loading releases the object held before reading the new one.
+  void serialize(eArchive& ar) override;
   eRef<eRefCounter> param;
 };
 
@@ -128,6 +136,7 @@ class eInt : public eValueBox<int> {
  public:
   E_CLASS(eInt)
   using eValueBox::eValueBox;
+  void serialize(eArchive& ar) override;
   eObject* clone(eCloner& cloner) override { return new eInt(*this, cloner); }
 };
 
@@ -135,6 +144,7 @@ class eFloat : public eValueBox<float> {
  public:
   E_CLASS(eFloat)
   using eValueBox::eValueBox;
+  void serialize(eArchive& ar) override;
   eObject* clone(eCloner& cloner) override { return new eFloat(*this, cloner); }
 };
 
@@ -146,6 +156,7 @@ class eFloatTriple : public eRefCounter {
   eFloatTriple(eFloatTriple& source, eCloner& cloner)
       : eRefCounter(source, cloner), x(source.x), y(source.y), z(source.z) {}
   eObject* clone(eCloner& cloner) override { return new eFloatTriple(*this, cloner); }
+  void serialize(eArchive& ar) override;
   virtual operator ePoint3() const { return {x, y, z}; }
   float x = 0, y = 0, z = 0;
 };
@@ -155,6 +166,7 @@ class eString2 : public eValueBox<eString> {
  public:
   E_CLASS(eString2)
   using eValueBox::eValueBox;
+  void serialize(eArchive& ar) override;
   eObject* clone(eCloner& cloner) override { return new eString2(*this, cloner); }
   operator const eString&() const { return value; }
 };

@@ -33,6 +33,9 @@ class eString : public eStringBase<eString, char> {
   void makeLower();
   // Replaces every `from` by `to`; returns how many were replaced.
   int replace(char from, char to);
+
+  // Reads or writes s in an object archive (eArchive.h: ar << s).
+  static void serialize(eArchive& ar, eString& s);
 };
 
 eString operator+(const char* text, const eString& s);

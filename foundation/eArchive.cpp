@@ -1,0 +1,351 @@
+#include "foundation/eArchive.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdint>
+
+#include "foundation/eFS.h"
+#include "foundation/errors.h"
+
+// ---- Reference table ----
+
+void eArchive::RefTable::initLoad(int n) {
+  empty();
+  size_ = static_cast<u32>(std::max(n, 1));
+  items_ = new Item[size_];
+}
+
+void eArchive::RefTable::initSave(int n) {
+  empty();
+  size_ = static_cast<u32>(std::max(n, 1));
+  hash_ = new Entry[size_]();
+}
+
+void eArchive::RefTable::empty() {
+  delete[] hash_;
+  delete[] items_;
+  hash_ = nullptr;
+  items_ = nullptr;
+  count_ = 0;
+  size_ = 0xFFFFFFFF;
+}
+
+u32 eArchive::RefTable::slotOf(const void* p) const {
+  return static_cast<u32>(reinterpret_cast<std::uintptr_t>(p) / 8 % size_);
+}
+
+// The hash is kept at most three quarters full, so every walk meets a free slot.
+void eArchive::RefTable::rehash(u32 size) {
+  Entry* old = hash_;
+  const u32 oldSize = size_;
+  hash_ = new Entry[size]();
+  size_ = size;
+  for (u32 i = 0; i < oldSize; ++i)
+    if (old[i].address) {
+      u32 s = slotOf(old[i].address);
+      while (hash_[s].address) s = s + 1 == size_ ? 0 : s + 1;
+      hash_[s] = old[i];
+    }
+  delete[] old;
+}
+
+int eArchive::RefTable::add(void* p, RefKind kind) {
+  if (items_) {
+    if (static_cast<u32>(count_) == size_) {
+      Item* fresh = new Item[size_ * 2];
+      std::copy(items_, items_ + count_, fresh);
+      delete[] items_;
+      items_ = fresh;
+      size_ *= 2;
+    }
+    items_[count_] = {p, kind};
+    return count_++;
+  }
+  if ((static_cast<u64>(count_) + 1) * 4 > static_cast<u64>(size_) * 3) rehash(size_ * 2 + 1);
+  u32 s = slotOf(p);
+  while (hash_[s].address) s = s + 1 == size_ ? 0 : s + 1;
+  hash_[s] = {p, count_};
+  return count_++;
+}
+
+int eArchive::RefTable::find(const void* p) const {
+  for (u32 s = slotOf(p); hash_[s].address; s = s + 1 == size_ ? 0 : s + 1)
+    if (hash_[s].address == p) return hash_[s].index;
+  return -1;
+}
+
+// ---- Loading ----
+
+int eArchive::load(const char* name) {
+  freeBuffer();
+  position_ = 0;
+  if (!*name) {
+    const MemoryBlock& block = *reinterpret_cast<const MemoryBlock*>(name);
+    name_ = kMemoryBlock;
+    buffer_ = static_cast<u8*>(const_cast<void*>(block.data));
+    file_ = -1;
+    fromStream_ = false;
+    dataSize_ = fileSize_ = filePosition_ = block.size;
+    return 1;
+  }
+  name_ = name;
+  fromStream_ = eFS::isInStreamMode();
+  if (!fromStream_) {
+    buffer_ = static_cast<u8*>(eFS::allocBuffer(kReadBufferSize));
+    ownsBuffer_ = true;
+  }
+  file_ = eFS::openFile(name);
+  fileSize_ = eFS::fileSize(file_);
+  filePosition_ = dataSize_ = 0;
+  return 1;
+}
+
+void eArchive::loadBegin(int minimum, int current, bool stateOnly) {
+  mode_ = kLoading;
+  stateOnly_ = stateOnly;
+  u32 magic = 0;
+  *this << magic;
+  if (magic != kMagic) errorf("%s: invalid archive magic [0x%08X].", *name_, magic);
+  *this << version_;
+  if (version_ < minimum)
+    errorf("%s: invalid archive version %i (versions: current: %i, minimum: %i).", *name_, version_, current, minimum);
+  if (version_ > current)
+    errorf("%s: invalid archive version %i (versions: required: %i, current: %i, minimum: %i).", *name_, version_,
+           version_, current, minimum);
+  countDeclared_ = version_ > 10 || (version_ == 6 && fileSize_ == 150);
+  declaredRefs_ = kUncountedRefs;
+  if (countDeclared_) {
+    *this << declaredRefs_;
+    if (declaredRefs_ > fileSize_) broken("%u references declared in %u bytes.", declaredRefs_, fileSize_);
+  }
+  refs_.initLoad(static_cast<int>(declaredRefs_));
+}
+
+void eArchive::loadClose() {
+  refs_.empty();
+  mode_ = kClosed;
+  if (file_ < 0) return;
+  // A level stream moves on to its next entry only after the whole of this one.
+  while (fromStream_ && filePosition_ < fileSize_) refill();
+  eFS::closeFile(file_);
+  file_ = -1;
+}
+
+eObject* eArchive::load(const char* name, int minimum, int current, bool stateOnly) {
+  load(name);
+  loadBegin(minimum, current, stateOnly);
+  eObject* root = nullptr;
+  serializeObject(root);
+  loadClose();
+  freeBuffer();
+  return root;
+}
+
+void eArchive::readSlow(u8* p, u32 n) {
+  for (;;) {
+    const u32 k = std::min(n, dataSize_ - position_);
+    if (k) std::memcpy(p, buffer_ + position_, k);
+    position_ += k;
+    p += k;
+    n -= k;
+    if (n == 0) return;
+    refill();
+  }
+}
+
+void eArchive::refill() {
+  if (file_ < 0 || filePosition_ >= fileSize_) errorf("archive %s failed to read.", *name_);
+  const u32 left = fileSize_ - filePosition_;
+  if (fromStream_) {
+    dataSize_ = left;
+    eFS::grabData(file_, buffer_, dataSize_);
+    if (dataSize_ == 0 || dataSize_ > left) errorf("archive %s failed to read.", *name_);
+  } else {
+    dataSize_ = std::min(left, kReadBufferSize);
+    if (eFS::readFile(file_, buffer_, dataSize_) != dataSize_) errorf("archive %s failed to read.", *name_);
+  }
+  position_ = 0;
+  filePosition_ += dataSize_;
+}
+
+// ---- Saving ----
+
+void eArchive::saveBegin(int version, bool stateOnly) {
+  refs_.initSave(kSaveTableSize);
+  stateOnly_ = stateOnly;
+  mode_ = kSaving;
+  freeBuffer();
+  version_ = version;
+  u32 magic = kMagic, count = 0xFFFFFFFF;
+  *this << magic << version_ << count;
+}
+
+void eArchive::saveClose() {
+  const u32 end = position_;
+  u32 count = static_cast<u32>(refs_.count());
+  position_ = 8;
+  *this << count;
+  position_ = end;
+  refs_.empty();
+  mode_ = kClosed;
+  dataSize_ = end;
+}
+
+int eArchive::save(const char* name) { return eFS::saveFile(name, buffer_, dataSize_); }
+
+void eArchive::grow(u32 n) {
+  const u64 need = static_cast<u64>(position_) + n;
+  if (need > 0x7FFF0000) errorf("archive %s is too large to write.", *name_);
+  const u32 capacity = static_cast<u32>(need * 2 + 65536);
+  u8* fresh = static_cast<u8*>(eFS::allocBuffer(capacity));
+  if (position_) std::memcpy(fresh, buffer_, position_);
+  if (ownsBuffer_) eFS::freeBuffer(buffer_);
+  buffer_ = fresh;
+  ownsBuffer_ = true;
+  capacity_ = capacity;
+}
+
+void eArchive::freeBuffer() {
+  if (ownsBuffer_) eFS::freeBuffer(buffer_);
+  buffer_ = nullptr;
+  ownsBuffer_ = false;
+  capacity_ = dataSize_ = position_ = 0;
+  name_ = kUntitled;
+}
+
+// ---- Transfers ----
+
+int eArchive::addRef(eObject* obj) {
+  if (isLoading()) {
+    enterLoaded(obj, RefKind::object);
+    return refs_.count() - 1;
+  }
+  return refs_.add(obj);
+}
+
+void* eArchive::readRef(RefKind kind, bool& isNew) {
+  u32 tag = 0;
+  *this << tag;
+  isNew = tag == 0;
+  if (tag < 2) return nullptr;
+  const u32 i = tag - 2;
+  if (i >= static_cast<u32>(refs_.count())) broken("reference to entry %u, but %i read so far.", i, refs_.count());
+  if (refs_.kind(static_cast<int>(i)) != kind)
+    broken("entry %u is %s, not %s.", i, kind == RefKind::object ? "a string" : "an object",
+           kind == RefKind::object ? "an object" : "a string");
+  return refs_.get(static_cast<int>(i));
+}
+
+void eArchive::enterLoaded(void* p, RefKind kind) {
+  if (countDeclared_ && static_cast<u32>(refs_.count()) >= declaredRefs_)
+    broken("more references than the %u declared.", declaredRefs_);
+  refs_.add(p, kind);
+}
+
+bool eArchive::writeRef(const void* p) {
+  u32 tag = 1;
+  if (p) {
+    const int i = refs_.find(p);
+    if (i < 0) {
+      refs_.add(const_cast<void*>(p));
+      tag = 0;
+    } else {
+      tag = static_cast<u32>(i) + 2;
+    }
+  }
+  *this << tag;
+  return tag != 0;
+}
+
+void eArchive::checkCount(u32 n, u32 each) {
+  const u32 left = fileSize_ - offset();
+  if (static_cast<u64>(n) * each > left) broken("%u items of %u bytes or more, but %u bytes left.", n, each, left);
+}
+
+void eArchive::broken(const char* format, ...) {
+  char what[256];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(what, sizeof what, format, args);
+  va_end(args);
+  errorf("archive %s is broken at offset %u: %s", *name_, offset(), what);
+}
+
+eTypeInfo* eArchive::typeOf(u32 uid) {
+  ClassSlot& slot = classes_[(uid ^ uid >> 16) % 64];
+  if (slot.type && slot.uid == uid) return slot.type;
+  if (uid != eTypeInfo::kNoUID && eTypeInfo::_RegisteredTypeInfos)
+    for (eTypeInfo* t : *eTypeInfo::_RegisteredTypeInfos)
+      if (t->getUID() == uid) return (slot = {uid, t}).type;
+  errorf("TypeInfo::getTypeInfo(): TypeInfo for Index 0x%08X not found (archive %s, offset %u).", uid, *name_,
+         offset() - 4);
+}
+
+u32 eArchive::uidOf(const eTypeInfo* type) {
+  if (type->getUID() == eTypeInfo::kNoUID) errorf("%s: class %s has no uid and cannot be archived.", *name_, type->getName());
+  return type->getUID();
+}
+
+void eArchive::serializeObject(eObject*& obj) {
+  if (!isLoading()) {
+    if (writeRef(obj)) return;
+    u32 uid = uidOf(obj->getType());
+    *this << uid;
+    obj->serialize(*this);
+    return;
+  }
+  bool isNew;
+  obj = static_cast<eObject*>(readRef(RefKind::object, isNew));
+  if (!isNew) return;
+  u32 uid = 0;
+  *this << uid;
+  const eTypeInfo* type = typeOf(uid);
+  obj = type->newObject ? type->newObject() : nullptr;
+  if (!obj) errorf("abstract object deserialization [TypeInfo: 0x%08X - %s].", uid, type->getName());
+  enterLoaded(obj, RefKind::object);
+  obj->serialize(*this);
+}
+
+eArchive& operator<<(eArchive& ar, const eTypeInfo*& type) {
+  u32 uid = ar.isLoading() || !type ? 0 : ar.uidOf(type);
+  ar << uid;
+  if (ar.isLoading()) type = uid ? ar.typeOf(uid) : nullptr;
+  return ar;
+}
+
+// Strings share the reference numbering with objects; their buffers are the
+// entries.
+void eString::serialize(eArchive& ar, eString& s) {
+  if (!ar.isLoading()) {
+    if (ar.writeRef(s.buf_)) return;
+    u32 n = static_cast<u32>(s.length());
+    ar << n;
+    ar.swap(s.buf_->text(), n);
+    return;
+  }
+  bool isNew;
+  Buffer* b = static_cast<Buffer*>(ar.readRef(eArchive::RefKind::string, isNew));
+  if (isNew) {
+    u32 n = 0;
+    ar << n;
+    ar.checkCount(n, 1);
+    if (n == 0) {
+      b = shareEmpty();
+    } else {
+      b = makeStringBuffer(static_cast<int>(n) + 1);
+      ar.swap(b->text(), n);
+      b->length = static_cast<s32>(n);
+      b->text()[n] = 0;
+    }
+    ar.enterLoaded(b, eArchive::RefKind::string);
+  } else if (b) {
+    ++b->count;
+  } else {
+    b = shareEmpty();
+  }
+  // The new buffer is held before the old one goes, so a string read over
+  // itself keeps its buffer.
+  s.release();
+  s.buf_ = b;
+}

@@ -1,0 +1,353 @@
+// eArchive: reads and writes object archives (".ar"), the stored form of
+// scenes, levels, characters, effects, bitmaps and fonts, and of quick saves.
+//
+// An archive is a header {"vorp", version, reference count} and one root
+// object reference. Every object is stored as its class uid followed by the
+// record its own serialize(eArchive&) transfers; the same function reads and
+// writes, asking isLoading() where the directions differ. Objects and string
+// buffers met once are later stored as back-references, so shared data stays
+// shared and cycles are allowed. Everything is little-endian.
+//
+// Loading:                                   Saving:
+//   eArchive ar;                               eArchive ar;
+//   ar.load("build/levels/town.ar");           ar.saveBegin(149, false);
+//   ar.loadBegin(139, 149, false);             ar.serializeObject(root);
+//   ar.serializeObject(root);                  ar.saveClose();
+//   ar.loadClose();                            ar.save("town.ar");
+//
+// A broken archive is a fatal error that names the archive: truncated data,
+// references to entries not read yet or of the wrong kind, more references
+// than the header declares, unknown classes and counts beyond the data left.
+//
+// A class's record, one function for both directions:
+//   void eLamp::serialize(eArchive& ar) {
+//     eNode::serialize(ar);                        // the parent's record first
+//     ar << colour << radius << box;               // scalars, strings, maths values
+//     ar << bulb;                                  // eRef<eBulb>: counted, class checked
+//     ar.serializeObject(owner);                   // plain pointer: not counted
+//     if (ar.getVersion() >= 145) ar << flicker;   // fields added by a later version
+//     if (!ar.isStateOnly()) ar << ctrl;           // quick saves keep only live state
+//   }
+#pragma once
+#include <bit>
+#include <cstring>
+#include <type_traits>
+
+#include "foundation/eArray.h"
+#include "foundation/eBox.h"
+#include "foundation/eMatrix.h"
+#include "foundation/eObject.h"
+#include "foundation/ePlane.h"
+#include "foundation/ePoint.h"
+#include "foundation/eQuat.h"
+#include "foundation/eRef.h"
+#include "foundation/eSRP.h"
+#include "foundation/eSphere.h"
+#include "foundation/eString.h"
+#include "sdk/types.h"
+
+class eArchive {
+ public:
+  enum Mode { kClosed = 0, kLoading = 1, kSaving = 2 };
+  // "vorp" read as one little-endian word.
+  static constexpr u32 kMagic = 0x70726F76;
+  static constexpr u32 kReadBufferSize = 262144;
+  // Load-table size of archives whose header holds no reference count.
+  static constexpr int kUncountedRefs = 100000;
+  static constexpr int kSaveTableSize = 711573;
+
+  // What a reference-table entry holds; a back-reference must name the kind
+  // its reader expects.
+  enum class RefKind : u8 { object, string };
+
+  // The objects and string buffers met so far, numbered from 0. Saving uses
+  // an open-addressing hash by address, which grows before it fills up;
+  // loading a plain array by index.
+  class RefTable {
+   public:
+    RefTable() = default;
+    RefTable(const RefTable&) = delete;
+    RefTable& operator=(const RefTable&) = delete;
+    ~RefTable() { empty(); }
+
+    void initLoad(int n);
+    void initSave(int n);
+    void empty();
+    // The new entry's index. Loading appends (growing when full); saving
+    // enters the address in the hash.
+    int add(void* p, RefKind kind = RefKind::object);
+    // Saving: the index of p, or -1.
+    int find(const void* p) const;
+    // Loading: entry i, unchecked.
+    void* get(int i) const { return items_[i].address; }
+    RefKind kind(int i) const { return items_[i].kind; }
+    int count() const { return count_; }
+    u32 size() const { return size_; }
+
+   private:
+    struct Entry {
+      const void* address;  // null: free
+      s32 index;
+    };
+    struct Item {
+      void* address;
+      RefKind kind;
+    };
+    u32 slotOf(const void* p) const;
+    void rehash(u32 size);
+
+    Entry* hash_ = nullptr;
+    Item* items_ = nullptr;
+    s32 count_ = 0;
+    u32 size_ = 0xFFFFFFFF;
+  };
+
+  // A block of memory to read an archive from. Passed as the name: the
+  // empty name (the first word is 0) marks the descriptor.
+  struct MemoryBlock {
+    u32 noName = 0;
+    const void* data;
+    u32 size;
+    const char* name() const { return reinterpret_cast<const char*>(this); }
+  };
+
+  eArchive() = default;
+  eArchive(const eArchive&) = delete;
+  eArchive& operator=(const eArchive&) = delete;
+  ~eArchive() { freeBuffer(); }
+
+  // ---- Loading ----
+  // Prepares reading a disc file (or level-stream entry), or a memory block
+  // when name is a MemoryBlock's name(). Returns 1.
+  int load(const char* name);
+  // Reads the header and checks the magic and the version range.
+  void loadBegin(int minimum, int current, bool stateOnly);
+  // Empties the reference table and closes the file; the buffer stays.
+  void loadClose();
+  // load, loadBegin, the root object, loadClose, freeBuffer: returns the root
+  // (the caller takes the reference).
+  eObject* load(const char* name, int minimum, int current, bool stateOnly);
+
+  // ---- Saving ----
+  void saveBegin(int version, bool stateOnly);
+  // Stores the reference count in the header; data() and size() then hold
+  // the archive.
+  void saveClose();
+  // Hands the data to the file system.
+  int save(const char* name);
+
+  // ---- Both ----
+  // Enters a live object before the root (loading and saving alike, in the
+  // same order), so that references to it are stored as back-references.
+  int addRef(eObject* obj);
+  // Load-table entry i, unchecked.
+  void* getRef(int i) const { return refs_.get(i); }
+  // Transfers one object reference.
+  void serializeObject(eObject*& obj);
+  // The same for a typed pointer: a loaded object of another class is fatal.
+  template <class T>
+  void serializeObject(T*& obj);
+
+  // Transfer n raw bytes, or a value of 1, 2, 4 or 8 bytes in little-endian
+  // order (saving leaves the variable unchanged).
+  void swap(void* p, u32 n) {
+    if (mode_ == kLoading)
+      read(p, n);
+    else
+      write(p, n);
+  }
+  void swap1(void* p) { swap(p, 1); }
+  void swap2(void* p) { swapLE<u16>(p); }
+  void swap4(void* p) { swapLE<u32>(p); }
+  void swap8(void* p) { swapLE<u64>(p); }
+
+  bool isLoading() const { return mode_ == kLoading; }
+  bool isSaving() const { return mode_ == kSaving; }
+  int getVersion() const { return version_; }
+  // Quick save and quick load: records store only their changing state.
+  bool isStateOnly() const { return stateOnly_; }
+  const char* getName() const { return *name_; }
+  // Frees the read or write buffer and the name (a memory block's data and a
+  // level stream's buffers belong to others).
+  void freeBuffer();
+
+  // After saveClose: the archive's bytes.
+  const u8* data() const { return buffer_; }
+  u32 size() const { return dataSize_; }
+
+  // ---- Reference tags, for the transfers of objects and strings ----
+  // Loading: reads a tag. Tag 0 sets isNew and returns null (the caller
+  // reads the entry and enters it with enterLoaded); tag 1 returns null; tag
+  // n >= 2 returns entry n - 2, which must exist and be of this kind.
+  void* readRef(RefKind kind, bool& isNew);
+  void enterLoaded(void* p, RefKind kind);
+  // Saving: writes the tag of p. A p met before gets its back-reference and
+  // true; a new p is entered and gets tag 0 and false; null gets tag 1 (true).
+  bool writeRef(const void* p);
+  // Loading: a fatal error unless n items of at least `each` bytes fit in the
+  // data left.
+  void checkCount(u32 n, u32 each);
+  // Fatal: "archive <name> is broken at offset <n>: <what>".
+  [[noreturn]] void broken(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+ private:
+  template <class U>
+  void swapLE(void* p) {
+    if constexpr (std::endian::native == std::endian::little) {
+      swap(p, sizeof(U));
+    } else {
+      U v;
+      std::memcpy(&v, p, sizeof v);
+      if (mode_ != kLoading) v = byteswap(v);
+      swap(&v, sizeof v);
+      if (mode_ == kLoading) {
+        v = byteswap(v);
+        std::memcpy(p, &v, sizeof v);
+      }
+    }
+  }
+  template <class U>
+  static U byteswap(U v) {
+    if constexpr (sizeof(U) == 2) return __builtin_bswap16(v);
+    if constexpr (sizeof(U) == 4) return __builtin_bswap32(v);
+    if constexpr (sizeof(U) == 8) return __builtin_bswap64(v);
+  }
+
+  void read(void* p, u32 n) {
+    if (n <= dataSize_ - position_) {
+      std::memcpy(p, buffer_ + position_, n);
+      position_ += n;
+    } else {
+      readSlow(static_cast<u8*>(p), n);
+    }
+  }
+  void write(const void* p, u32 n) {
+    if (n > capacity_ - position_) grow(n);
+    std::memcpy(buffer_ + position_, p, n);
+    position_ += n;
+  }
+  void readSlow(u8* p, u32 n);
+  void refill();
+  void grow(u32 n);
+  // Bytes of the archive consumed so far.
+  u32 offset() const { return filePosition_ - (dataSize_ - position_); }
+  // The class of a stored uid; fatal when no class has it.
+  eTypeInfo* typeOf(u32 uid);
+  // A class's uid for writing; fatal for a class without one.
+  u32 uidOf(const eTypeInfo* type);
+
+  friend eArchive& operator<<(eArchive& ar, const eTypeInfo*& type);
+
+  s32 mode_ = kClosed;
+  u32 dataSize_ = 0;
+  u32 position_ = 0;
+  u32 capacity_ = 0;
+  u8* buffer_ = nullptr;
+  s32 version_ = 0;
+  bool stateOnly_ = false;
+  bool ownsBuffer_ = false;   // the buffer is ours to free
+  bool fromStream_ = false;   // the data comes from the open level stream
+  bool countDeclared_ = false;
+  u32 declaredRefs_ = 0;
+  RefTable refs_;
+  // Classes met in this archive, by uid (a direct-mapped cache of the registry).
+  struct ClassSlot {
+    u32 uid;
+    eTypeInfo* type;  // null: empty
+  } classes_[64] = {};
+  eString name_{kUntitled};
+  int file_ = -1;
+  u32 fileSize_ = 0;
+  u32 filePosition_ = 0;
+
+  static constexpr const char* kUntitled = "<untitled>";
+  static constexpr const char* kMemoryBlock = "<memory block>";
+};
+
+// ---- Scalars ----
+template <class T>
+  requires(std::is_arithmetic_v<T> && !std::is_same_v<T, bool> && sizeof(T) <= 8)
+eArchive& operator<<(eArchive& ar, T& v) {
+  if constexpr (sizeof(T) == 1)
+    ar.swap1(&v);
+  else if constexpr (sizeof(T) == 2)
+    ar.swap2(&v);
+  else if constexpr (sizeof(T) == 4)
+    ar.swap4(&v);
+  else
+    ar.swap8(&v);
+  return ar;
+}
+// One byte; any byte other than 0 reads as true.
+inline eArchive& operator<<(eArchive& ar, bool& v) {
+  u8 b = v;
+  ar.swap1(&b);
+  v = b != 0;
+  return ar;
+}
+
+// ---- Strings and class references ----
+inline eArchive& operator<<(eArchive& ar, eString& s) {
+  eString::serialize(ar, s);
+  return ar;
+}
+// The class uid, 0 for none.
+eArchive& operator<<(eArchive& ar, const eTypeInfo*& type);
+
+// ---- Object references ----
+// A counted reference: loading first releases the object held, then counts
+// the one read.
+template <class T>
+eArchive& operator<<(eArchive& ar, eRef<T>& ref) {
+  T* p = ref;
+  if (ar.isLoading()) ref = nullptr;
+  ar.serializeObject(p);
+  if (ar.isLoading()) ref = p;
+  return ar;
+}
+// A count, then that many references. Loading empties the array first and
+// sets its capacity to the count.
+template <class T>
+eArchive& operator<<(eArchive& ar, eArray<eRef<T>>& array) {
+  u32 n = array.length();
+  ar << n;
+  if (ar.isLoading()) {
+    ar.checkCount(n, 4);
+    array.empty();
+    array.resize(static_cast<int>(n));
+    for (u32 i = 0; i < n; ++i) {
+      array.add(nullptr);
+      ar << array[static_cast<int>(i)];
+    }
+  } else {
+    for (eRef<T>& r : array) ar << r;
+  }
+  return ar;
+}
+
+template <class T>
+void eArchive::serializeObject(T*& obj) {
+  eObject* o = obj;
+  serializeObject(o);
+  if (!isLoading()) return;
+  // The exact class needs no search through the bases.
+  obj = o && o->getType() == &T::_TypeInfo ? static_cast<T*>(o) : dynamic_cast<T*>(o);
+  if (o && !obj) broken("object of class %s where %s was expected.", o->getType()->getName(), T::_TypeInfo.getName());
+}
+
+// ---- Maths values: their floats in order ----
+inline eArchive& operator<<(eArchive& ar, eInterval& v) { return ar << v.min << v.max; }
+inline eArchive& operator<<(eArchive& ar, ePoint2& p) { return ar << p.x << p.y; }
+inline eArchive& operator<<(eArchive& ar, ePoint3& p) { return ar << p.x << p.y << p.z; }
+inline eArchive& operator<<(eArchive& ar, ePoint4& p) { return ar << p.x << p.y << p.z << p.w; }
+inline eArchive& operator<<(eArchive& ar, eQuat& q) { return ar << q.x << q.y << q.z << q.w; }
+inline eArchive& operator<<(eArchive& ar, eMatrix4& m) {
+  for (float& e : m.e) ar << e;
+  return ar;
+}
+inline eArchive& operator<<(eArchive& ar, eBox2& b) { return ar << b.min << b.max; }
+inline eArchive& operator<<(eArchive& ar, eBox3& b) { return ar << b.min << b.max; }
+inline eArchive& operator<<(eArchive& ar, eSphere& s) { return ar << s.centre << s.radius; }
+inline eArchive& operator<<(eArchive& ar, ePlane& p) { return ar << p.n << p.d; }
+// 32 bytes: scale, rotation x y z w, position x y z.
+inline eArchive& operator<<(eArchive& ar, eSRP& t) { return ar << t.scale << t.rotation << t.position; }

@@ -1,0 +1,391 @@
+#include "foundation/eArchive.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/eMsg.h"
+#include "foundation/tests/archive_bytes.h"
+#include "foundation/tests/deathTest.h"
+
+// A node of a small object graph: a name, a value, an uncounted owner (may be
+// itself or an ancestor), counted children, and a field added in version 12.
+class eArNode : public eRefCounter {
+ public:
+  E_CLASS(eArNode)
+  eArNode() = default;
+  explicit eArNode(const char* name, int value = 0) : name(name), value(value) {}
+  ~eArNode() override { log += "~" + std::string(*name) + " "; }
+
+  void serialize(eArchive& ar) override {
+    eRefCounter::serialize(ar);
+    ar << name << value;
+    ar.serializeObject(owner);
+    ar << kids;
+    if (ar.getVersion() >= 12) ar << extra;
+    if (ar.isLoading()) log += "read " + std::string(*name) + " ";
+  }
+
+  eString name;
+  int value = 0;
+  eArNode* owner = nullptr;
+  eArray<eRef<eArNode>> kids;
+  float extra = -1;
+  static inline std::string log;
+};
+
+// A class the registry cannot make.
+class eArAbstract : public eRefCounter {
+ public:
+  E_CLASS(eArAbstract)
+  explicit eArAbstract(int) {}
+};
+
+E_REGISTER(eArNode, eRefCounter, 0x7E5A0001);
+E_REGISTER(eArAbstract, eRefCounter, 0x7E5A0002);
+
+namespace {
+
+constexpr u32 kNodeUID = 0x7E5A0001;
+
+// root "root" (owner itself) -> a (owner root, shares root's name buffer), b;
+// b -> a again.
+eArNode* buildGraph() {
+  auto* root = new eArNode("root", 1);
+  auto* a = new eArNode("", 2);
+  auto* b = new eArNode("b", 3);
+  a->name = root->name;
+  root->owner = root;
+  a->owner = root;
+  root->kids.add(a);
+  root->kids.add(b);
+  b->kids.add(a);
+  return root;
+}
+
+TEST(ArchiveFormat, WritesTheDocumentedLayout) {
+  // An eRefMsg named "hit" whose eString2 box shares the name's buffer.
+  const eString name("hit");
+  eRef<eRefMsg> msg = new eRefMsg(name, new eString2(name));
+  const std::vector<u8> expected = ArBytes()
+                                       .header(149, 3)
+                                       .object(eRefMsg_ClassID)  // entry 0
+                                       .str("hit")               // entry 1
+                                       .u32(1)                   // no sender
+                                       .object(eString2_ClassID)  // entry 2
+                                       .u32(3)                   // the name's buffer
+                                       .v;
+  EXPECT_EQ(saveToMemory(msg), expected);
+
+  eRef<eRefMsg> back = static_cast<eRefMsg*>(loadFromMemory(expected));
+  auto* box = static_cast<eString2*>(back->getParam());
+  EXPECT_EQ(back->name, "hit");
+  EXPECT_EQ(back->sender, nullptr);
+  EXPECT_EQ(box->value.buffer(), back->name.buffer());
+  EXPECT_EQ(box->value.buffer()->count, 2);
+}
+
+TEST(ArchiveFormat, ReferenceCountWordByVersionAndLength) {
+  // The root is an eString2 whose text pads the archive to the length.
+  struct Case {
+    u32 version;
+    u32 length;
+    bool countWord;
+  } cases[] = {{6, 150, true}, {6, 151, false}, {6, 149, false}, {10, 150, false}, {11, 150, true}, {149, 40, true}};
+  for (const Case& c : cases) {
+    const u32 text = c.length - (c.countWord ? 28 : 24);
+    const std::vector<u8> bytes =
+        ArBytes().header(c.version, c.countWord ? 2 : -1).object(eString2_ClassID).str(std::string(text, 'x')).v;
+    ASSERT_EQ(bytes.size(), c.length);
+    eRef<eString2> root = static_cast<eString2*>(loadFromMemory(bytes));
+    EXPECT_EQ(root->value.length(), static_cast<int>(text)) << c.version << "/" << c.length;
+  }
+}
+
+TEST(ArchiveFormat, NullRootIsTheHeaderAndTag1) {
+  const std::vector<u8> bytes = saveToMemory(nullptr, 11);
+  EXPECT_EQ(bytes, ArBytes().header(11, 0).u32(1).v);
+  EXPECT_EQ(loadFromMemory(bytes), nullptr);
+}
+
+TEST(ArchiveRoundTrip, SelfReferencesAndSharedStringsSurviveByteForByte) {
+  eRef<eArNode> root = buildGraph();
+  const std::vector<u8> first = saveToMemory(root);
+  // Saving changed nothing.
+  EXPECT_EQ(root->name, "root");
+  EXPECT_EQ(root->kids[0]->name.buffer(), root->name.buffer());
+  EXPECT_EQ(root->name.buffer()->count, 2);
+
+  eRef<eArNode> back = static_cast<eArNode*>(loadFromMemory(first));
+  ASSERT_NE(back.get(), root.get());
+  eArNode* a = back->kids[0];
+  eArNode* b = back->kids[1];
+  EXPECT_EQ(back->owner, back.get());
+  EXPECT_EQ(a->owner, back.get());
+  EXPECT_EQ(b->kids[0].get(), a);
+  EXPECT_EQ(a->getRefCount(), 2);
+  EXPECT_EQ(a->name.buffer(), back->name.buffer());
+  EXPECT_EQ(back->name.buffer()->count, 2);
+  EXPECT_EQ(b->value, 3);
+  EXPECT_EQ(back->kids.capacity(), 2);
+
+  EXPECT_EQ(saveToMemory(back), first);
+}
+
+TEST(ArchiveRoundTrip, VersionGatesChooseTheFields) {
+  for (int version : {11, 12}) {
+    eRef<eArNode> node = new eArNode("gate");
+    node->extra = 5;
+    eRef<eArNode> back = static_cast<eArNode*>(loadFromMemory(saveToMemory(node, version)));
+    EXPECT_EQ(back->extra, version >= 12 ? 5.0f : -1.0f) << version;
+  }
+}
+
+TEST(ArchiveRoundTrip, PreRegisteredObjectsAreBackReferences) {
+  eRef<eArNode> live = new eArNode("live");
+  eRef<eArNode> root = new eArNode("root");
+  root->kids.add(live);
+
+  eArchive out;
+  out.saveBegin(149, true);
+  EXPECT_EQ(out.addRef(live), 0);
+  out << root;
+  out.saveClose();
+  const std::vector<u8> bytes = archiveBytes(out);
+  // ... "root", value, owner null, one kid: back-reference 2, extra.
+  EXPECT_EQ(std::vector<u8>(bytes.end() - 16, bytes.end()), ArBytes().u32(1).u32(1).u32(2).f32(-1).v);
+
+  eRef<eArNode> otherLive = new eArNode("other");
+  eArchive::MemoryBlock block{0, bytes.data(), static_cast<u32>(bytes.size())};
+  eArchive in;
+  in.load(block.name());
+  in.loadBegin(149, 149, true);
+  EXPECT_TRUE(in.isStateOnly());
+  in.addRef(otherLive);
+  eArNode* back = nullptr;
+  in.serializeObject(back);
+  in.loadClose();
+  eRef<eArNode> hold = back;
+  EXPECT_EQ(back->kids[0].get(), otherLive.get());
+}
+
+// Writes o alone and reads it back as a new object of the same class.
+template <class T>
+eRef<T> roundTrip(T* o) {
+  eRef<T> hold = o;
+  eObject* back = loadFromMemory(saveToMemory(o));
+  EXPECT_EQ(back->getType(), &T::_TypeInfo);
+  return static_cast<T*>(back);
+}
+
+TEST(ArchiveMessages, RecordsOfMessagesAndBoxes) {
+  EXPECT_EQ(roundTrip(new eIntMsg(eString("i"), -7))->value, -7);
+  EXPECT_EQ(roundTrip(new eFloatMsg(eString("f"), 2.5f))->value, 2.5f);
+  EXPECT_TRUE(roundTrip(new eBoolMsg(eString("b"), true))->value);
+  EXPECT_EQ(roundTrip(new eStringMsg(eString("s"), eString("text")))->value, "text");
+  // Empty strings share the one empty buffer: stored once, then referred back to.
+  eRef<eStringMsg> empty = roundTrip(new eStringMsg(eString(), eString()));
+  EXPECT_EQ(empty->value.buffer(), eString().buffer());
+  EXPECT_EQ(empty->name.buffer(), eString().buffer());
+  // Points, boxes, quaternions and ranges travel without their value.
+  eRef<ePoint3Msg> p = roundTrip(new ePoint3Msg(eString("p"), ePoint3(1, 2, 3)));
+  EXPECT_EQ(p->name, "p");
+  EXPECT_EQ(p->value, ePoint3(0, 0, 0));
+
+  auto* r = new eRefMsg(eString("r"), new eFloatTriple(1, 2, 3));
+  r->sender = r;
+  eRef<eRefMsg> back = roundTrip(r);
+  EXPECT_EQ(back->sender, back.get());
+  EXPECT_EQ(ePoint3(*static_cast<eFloatTriple*>(back->getParam())), ePoint3(1, 2, 3));
+  EXPECT_EQ(back->getParam()->getRefCount(), 1);
+
+  EXPECT_EQ(roundTrip(new eInt(-9))->value, -9);
+  EXPECT_EQ(roundTrip(new eFloat(0.25f))->value, 0.25f);
+  EXPECT_EQ(roundTrip(new eString2(eString("boxed")))->value, "boxed");
+}
+
+TEST(ArchiveMessages, ReadingARefMsgReleasesItsObjectFirst) {
+  // The record is transferred by the message's own serialize.
+  eRef<eRefMsg> source = new eRefMsg(eString("m"), new eArNode("new"));
+  eArchive out;
+  out.saveBegin(149, false);
+  source->serialize(out);
+  out.saveClose();
+  const std::vector<u8> bytes = archiveBytes(out);
+
+  eRef<eRefMsg> msg = new eRefMsg(eString("m"), new eArNode("old"));
+  eArNode::log.clear();
+  eArchive::MemoryBlock block{0, bytes.data(), static_cast<u32>(bytes.size())};
+  eArchive in;
+  in.load(block.name());
+  in.loadBegin(149, 149, false);
+  msg->serialize(in);
+  in.loadClose();
+  EXPECT_EQ(eArNode::log, "~old read new ");
+  EXPECT_EQ(static_cast<eArNode*>(msg->getParam())->name, "new");
+  EXPECT_EQ(msg->getParam()->getRefCount(), 1);
+}
+
+TEST(ArchiveMaths, SRPIsScaleRotationPosition) {
+  eSRP t(eQuat(0.5f, -0.5f, 0.5f, 0.5f), ePoint3(10, -20, 30), 2);
+  eArchive out;
+  out.saveBegin(149, false);
+  out << t;
+  out.saveClose();
+  const std::vector<u8> bytes = archiveBytes(out);
+  EXPECT_EQ(std::vector<u8>(bytes.begin() + 12, bytes.end()),
+            ArBytes().f32(2).f32(0.5f).f32(-0.5f).f32(0.5f).f32(0.5f).f32(10).f32(-20).f32(30).v);
+
+  eArchive::MemoryBlock block{0, bytes.data(), static_cast<u32>(bytes.size())};
+  eArchive in;
+  in.load(block.name());
+  in.loadBegin(149, 149, false);
+  eSRP back(eCtorIDENTITY);
+  in << back;
+  in.loadClose();
+  EXPECT_TRUE(back == t);
+}
+
+TEST(ArchiveMaths, ValuesRoundTrip) {
+  eInterval iv(-1, 4);
+  ePoint2 p2(1, 2);
+  ePoint4 p4(1, 2, 3, 4);
+  eQuat q(0, 0, 0.6f, 0.8f);
+  eMatrix4 m;
+  for (int i = 0; i < 16; ++i) m.e[i] = float(i) / 3;
+  eBox2 b2({0, 1}, {2, 3});
+  eBox3 b3({0, 1, 2}, {3, 4, 5});
+  eSphere sp({1, 2, 3}, -1);
+  ePlane pl({0, 0, 1}, -4);
+  const eTypeInfo* type = &eArNode::_TypeInfo;
+  const eTypeInfo* none = nullptr;
+  u16 h = 0xBEEF;
+  s64 big = -0x123456789ALL;
+  bool flag = true;
+
+  eArchive out;
+  out.saveBegin(149, false);
+  out << iv << p2 << p4 << q << m << b2 << b3 << sp << pl << type << none << h << big << flag;
+  out.saveClose();
+  const std::vector<u8> bytes = archiveBytes(out);
+  EXPECT_EQ(bytes.size(), 12 + 4 * (2 + 2 + 4 + 4 + 16 + 4 + 6 + 4 + 4 + 1 + 1) + 2 + 8 + 1u);
+
+  eInterval iv2;
+  ePoint2 p2b;
+  ePoint4 p4b;
+  eQuat qb;
+  eMatrix4 mb;
+  eBox2 b2b;
+  eBox3 b3b;
+  eSphere spb;
+  ePlane plb;
+  const eTypeInfo* typeb = nullptr;
+  const eTypeInfo* noneb = type;
+  u16 hb;
+  s64 bigb;
+  bool flagb = false;
+  eArchive::MemoryBlock block{0, bytes.data(), static_cast<u32>(bytes.size())};
+  eArchive in;
+  in.load(block.name());
+  in.loadBegin(149, 149, false);
+  in << iv2 << p2b << p4b << qb << mb << b2b << b3b << spb << plb << typeb << noneb << hb << bigb << flagb;
+  in.loadClose();
+  auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  EXPECT_TRUE(same(iv, iv2) && same(p2, p2b) && same(p4, p4b) && same(q, qb) && same(m, mb));
+  EXPECT_TRUE(same(b2, b2b) && same(b3, b3b) && same(sp, spb) && same(pl, plb));
+  EXPECT_EQ(typeb, type);
+  EXPECT_EQ(noneb, nullptr);
+  EXPECT_EQ(hb, 0xBEEF);
+  EXPECT_EQ(bigb, big);
+  EXPECT_TRUE(flagb);
+}
+
+TEST(ArchiveRefTable, SaveTableGrowsInsteadOfFillingUp) {
+  eArchive::RefTable t;
+  t.initSave(1);
+  std::vector<int> objects(5000);
+  for (int& o : objects) EXPECT_EQ(t.add(&o), &o - objects.data());
+  for (int& o : objects) EXPECT_EQ(t.find(&o), &o - objects.data());
+  int other;
+  EXPECT_EQ(t.find(&other), -1);
+  EXPECT_GE(t.size(), 5000u * 4 / 3);
+
+  t.initLoad(1);
+  for (int& o : objects) t.add(&o, eArchive::RefKind::string);
+  EXPECT_EQ(t.get(4999), &objects[4999]);
+  EXPECT_EQ(t.kind(4999), eArchive::RefKind::string);
+  t.empty();
+  EXPECT_EQ(t.count(), 0);
+}
+
+TEST(ArchiveDeath, BrokenArchivesFailWithTheirName) {
+  const u32 intUID = eInt_ClassID;
+  auto cut = [](std::vector<u8> v, size_t n) {
+    v.resize(v.size() - n);
+    return v;
+  };
+  struct Case {
+    const char* what;
+    std::vector<u8> bytes;
+    const char* message;
+  } cases[] = {
+      {"truncated", cut(ArBytes().header(149, 1).object(intUID).u32(5).v, 2),
+       "archive <memory block> failed to read\\."},
+      {"empty", {}, "archive <memory block> failed to read\\."},
+      {"magic", ArBytes().u32(0x70726F77).u32(149).u32(0).u32(1).v,
+       "<memory block>: invalid archive magic \\[0x70726F77\\]\\."},
+      {"old", ArBytes().header(5).u32(1).v,
+       "<memory block>: invalid archive version 5 \\(versions: current: 1000, minimum: 6\\)\\."},
+      {"new", ArBytes().header(1001, 0).u32(1).v,
+       "invalid archive version 1001 \\(versions: required: 1001, current: 1000, minimum: 6\\)\\."},
+      {"forward reference", ArBytes().header(149, 1).u32(7).v,
+       "archive <memory block> is broken at offset 16: reference to entry 5, but 0 read so far\\."},
+      {"string refers to an object", ArBytes().header(149, 1).object(eString2_ClassID).u32(2).v,
+       "broken at offset 24: entry 0 is an object, not a string\\."},
+      {"object refers to a string", ArBytes().header(149, 2).object(eRefMsg_ClassID).str("x").u32(3).v,
+       "broken at offset 33: entry 1 is a string, not an object\\."},
+      {"more references than declared", ArBytes().header(149, 1).object(eRefMsg_ClassID).str("x").v,
+       "broken at offset 29: more references than the 1 declared\\."},
+      {"declared count beyond the data", ArBytes().header(149, 0x7FFFFFFF).u32(1).v,
+       "broken at offset 12: 2147483647 references declared in 16 bytes\\."},
+      {"unknown class", ArBytes().header(149, 1).object(0x0BADC0DE).v,
+       "TypeInfo for Index 0x0BADC0DE not found \\(archive <memory block>, offset 16\\)\\."},
+      {"class without uid", ArBytes().header(149, 1).object(0xFFFFFFFF).v, "TypeInfo for Index 0xFFFFFFFF not found"},
+      {"abstract class", ArBytes().header(149, 1).object(0x7E5A0002).v,
+       "abstract object deserialization \\[TypeInfo: 0x7E5A0002 - eArAbstract\\]\\."},
+      {"string longer than the data", ArBytes().header(149, 2).object(eString2_ClassID).u32(0).u32(1000).u32(0).v,
+       "broken at offset 28: 1000 items of 1 bytes or more, but 4 bytes left\\."},
+      {"array count beyond the data",
+       ArBytes().header(149, 2).object(kNodeUID).str("n").u32(0).u32(1).u32(0x40000000).v,
+       "broken at offset 41: 1073741824 items of 4 bytes or more, but 0 bytes left\\."},
+      {"child of the wrong class",
+       ArBytes().header(149, 3).object(kNodeUID).str("n").u32(0).u32(1).u32(1).object(intUID).u32(5).v,
+       "broken at offset 53: object of class eInt where eArNode was expected\\."},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EXIT(
+        {
+          consoleToStderr();
+          delete loadFromMemory(c.bytes, 6, 1000);
+        },
+        testing::ExitedWithCode(1), c.message)
+        << c.what;
+  }
+}
+
+TEST(ArchiveDeath, ClassesWithoutUidAreNotWritten) {
+  EXPECT_EXIT(
+      {
+        consoleToStderr();
+        eRefCounter unnamed;
+        eTypeInfo record("eUnnamed", eTypeInfo::kNoUID, nullptr, nullptr, nullptr, 0);
+        const eTypeInfo* type = &record;
+        eArchive ar;
+        ar.saveBegin(149, false);
+        ar << type;
+      },
+      testing::ExitedWithCode(1), "<untitled>: class eUnnamed has no uid and cannot be archived\\.");
+}
+
+}  // namespace
