@@ -54,6 +54,8 @@ class eGeoArray : public eRefCounter {
   ~eGeoArray() override { geoArrayFree(data); }
 
   eObject* clone(eCloner& cloner) override { return new eGeoArray(*this, cloner); }
+  // The count, then the elements as little-endian words.
+  void serialize(eArchive& ar) override;
 
   // Equal count: nothing. Below 1: the block is freed. Otherwise a fresh
   // block keeps the first min(old, new) elements.
@@ -112,6 +114,13 @@ E_GEOARRAY_RECORD(eABB)
 E_GEOARRAY_RECORD(u32)
 E_GEOARRAY_RECORD(eRGBAColor)
 #undef E_GEOARRAY_RECORD
+extern template class eGeoArray<u16>;
+extern template class eGeoArray<ePoint2>;
+extern template class eGeoArray<ePoint3>;
+extern template class eGeoArray<ePoint4>;
+extern template class eGeoArray<eABB>;
+extern template class eGeoArray<u32>;
+extern template class eGeoArray<eRGBAColor>;
 
 // Vertex indices: appended ones are shifted by an offset (kept to 16 bits).
 inline void addIndices(eGeoArray<u16>& to, const eGeoArray<u16>* other, u16 offset) {

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/render/ngl.h"
+#include "foundation/eArchive.h"
 #include "foundation/errors.h"
 #include "sdk/os/os.h"
 
@@ -54,6 +55,64 @@ eGeoSet::~eGeoSet() { deleteDList(); }
 void eGeoSet::deleteDList() {
   endc_deleteTriSet(dlist);
   dlist = nullptr;
+}
+
+// ---- Record ----
+
+void eGeoSet::serialize(eArchive& ar) {
+  ar << flags << numVerts << indices;
+  serialize3fXArray(points[0], ar);
+  serialize3fXArray(normals[0], ar);
+  ar << numTexSets;
+  if (numTexSets < 0 || numTexSets > kMaxTexSets) errorf("invlid number of tex coord arrays: %i\n", numTexSets);
+  for (int i = 0; i < numTexSets; ++i) {
+    ar << texCoords[i];
+    if (ar.getVersion() >= 99)
+      ar << texGenMode[i];
+    else
+      texGenMode[i] = 0;
+  }
+  if (ar.isLoading())
+    for (int i = numTexSets; i < kMaxTexSets; ++i) {
+      texCoords[i] = nullptr;
+      texGenMode[i] = 0;
+    }
+  serializeColorArray(colors, ar);
+  ar << strips << abTree << legacyModifier;
+  if (!ar.isLoading()) return;
+  checkLoaded(ar);
+  if (abTree) {
+    setABArray(nullptr);
+    buildAB();
+  }
+}
+
+// Everything the walks, the tree and the draw read must lie within the data.
+void eGeoSet::checkLoaded(eArchive& ar) {
+  if (numVerts < 0) ar.broken("geo set with %d vertices.", numVerts);
+  if (numVerts > 0 && (!points[0] || points[0]->count == 0))
+    ar.broken("geo set of %d vertices without positions.", numVerts);
+  // Empty arrays count as missing; shorter ones cannot be drawn.
+  const auto check = [&](const auto& r, const char* what) {
+    if (r && r->count > 0 && r->count < numVerts) ar.broken("geo set of %d vertices with %d %s.", numVerts, r->count, what);
+  };
+  check(points[0], "positions");
+  check(normals[0], "normals");
+  check(colors, "colours");
+  for (int i = 0; i < numTexSets; ++i) check(texCoords[i], "texture coordinates");
+  if (indices)
+    for (int i = 0; i < indices->count; ++i)
+      if (indices->data[i] >= numVerts)
+        ar.broken("geo set index %d is %d, but the geo set has %d vertices.", i, indices->data[i], numVerts);
+  if (strips) {
+    int sum = 0;
+    for (int i = 0; i < strips->count; ++i) {
+      if (strips->data[i] < 3) ar.broken("geo set strip %d has %d vertices.", i, strips->data[i]);
+      sum += strips->data[i];
+    }
+    const int n = indices ? indices->count : numVerts;
+    if (sum != n) ar.broken("geo set strips hold %d vertices, but the geo set has %d.", sum, n);
+  }
 }
 
 // ---- Queries ----

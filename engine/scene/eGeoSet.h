@@ -55,6 +55,10 @@ class eGeoSet : public eRefCounter {
   eGeoSet(eGeoSet& source, eCloner& cloner);
   ~eGeoSet() override;
   eObject* clone(eCloner& cloner) override { return new eGeoSet(*this, cloner); }
+  // Loading checks the indices, strips and arrays against the vertex count
+  // and rebuilds the box tree. Positions, normals and colours are stored in
+  // the compact forms, which cannot be saved.
+  void serialize(eArchive& ar) override;
 
   virtual eBox3 computeModelBoxBound() {
     eBox3 b;
@@ -151,6 +155,7 @@ class eGeoSet : public eRefCounter {
   }
   template <class A>
   void sizeArray(eRef<A>& r, int n);
+  void checkLoaded(eArchive& ar);
 
   u32 flags = 0;
   int numVerts = 0;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/scene/eGeoSet.h"
+#include "foundation/tests/archive_bytes.h"
 
 namespace geoKit {
 
@@ -55,6 +56,25 @@ inline Tri canonical(Tri t) {
 template <class T>
 std::vector<T> values(const eGeoArray<T>* a) {
   return a ? std::vector<T>(a->data, a->data + a->count) : std::vector<T>{};
+}
+
+// Values written straight after an archive header, and read back the same way.
+template <class F>
+std::vector<u8> saveRaw(int version, F&& write) {
+  eArchive ar;
+  ar.saveBegin(version, false);
+  write(ar);
+  ar.saveClose();
+  return archiveBytes(ar);
+}
+template <class F>
+void loadRaw(const std::vector<u8>& bytes, F&& read) {
+  eArchive::MemoryBlock block{0, bytes.data(), static_cast<u32>(bytes.size())};
+  eArchive ar;
+  ar.load(block.name());
+  ar.loadBegin(0, 1000, false);
+  read(ar);
+  ar.loadClose();
 }
 
 }  // namespace geoKit
