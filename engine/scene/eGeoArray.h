@@ -9,6 +9,7 @@
 // read the older float forms of positions, normals and colours.
 #pragma once
 #include <cstring>
+#include <type_traits>
 
 #include "foundation/eBox.h"
 #include "foundation/eCloner.h"
@@ -67,7 +68,7 @@ class eGeoArray : public eRefCounter {
       count = 0;
       return;
     }
-    T* fresh = static_cast<T*>(geoArrayAlloc(sizeof(T) * static_cast<unsigned long>(n)));
+    T* fresh = static_cast<T*>(geoArrayAlloc(sizeof(T) * static_cast<unsigned long>(n) + kSlack));
     if (count > 0) std::memcpy(static_cast<void*>(fresh), data, sizeof(T) * static_cast<size_t>(count < n ? count : n));
     geoArrayFree(data);
     data = fresh;
@@ -94,6 +95,10 @@ class eGeoArray : public eRefCounter {
   int count = 0;
 
  protected:
+  // Colour blocks keep room for the second colour of the colour-clip layout,
+  // which GX reads two bytes into the colour after the last.
+  static constexpr unsigned long kSlack = std::is_same_v<T, eRGBAColor> ? 4 : 0;
+
   void copyFrom(const eGeoArray& source) {
     resize(source.count);
     if (count > 0) std::memcpy(static_cast<void*>(data), source.data, sizeof(T) * static_cast<size_t>(count));

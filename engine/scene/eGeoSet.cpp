@@ -52,6 +52,10 @@ eGeoSet::eGeoSet(eGeoSet& s, eCloner& c)
 
 eGeoSet::~eGeoSet() { deleteDList(); }
 
+void eGeoSet::compileDList(eTriMesh*, eModifier*) {
+  if (!dlist) dlist = endc_compileTriSet(this);
+}
+
 void eGeoSet::deleteDList() {
   endc_deleteTriSet(dlist);
   dlist = nullptr;
