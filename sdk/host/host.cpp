@@ -1,5 +1,6 @@
 #include "sdk/host/host.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdarg>
 #include <csignal>
@@ -70,6 +71,9 @@ int toInt(std::string_view v) { return std::atoi(std::string(v).c_str()); }
 
 }  // namespace
 
+KeepErrno::KeepErrno() : saved_(errno) {}
+KeepErrno::~KeepErrno() { errno = saved_; }
+
 Settings& settings() { return state().settings; }
 
 bool parseArg(std::string_view arg) {
@@ -132,6 +136,7 @@ int addPumpHook(PumpHook hook) {
 void removePumpHook(int id) { state().hooks.erase(id); }
 
 void pump() {
+  KeepErrno keep;
   State& s = state();
   if (!s.interrupts || s.pumping) {
     s.pending = true;

@@ -44,6 +44,19 @@ bool parseArg(std::string_view arg);
 // Reads BRISKO_HEADLESS, BRISKO_DISC, BRISKO_NAND from the environment.
 void loadEnv();
 
+// Keeps the C library's errno across a stand-in call: the console's SDK never
+// touches it, and a stale host error would show up in the engine's error reports.
+class KeepErrno {
+ public:
+  KeepErrno();
+  ~KeepErrno();
+  KeepErrno(const KeepErrno&) = delete;
+  KeepErrno& operator=(const KeepErrno&) = delete;
+
+ private:
+  int saved_;
+};
+
 // ---- Clock -------------------------------------------------------------
 // The OS time base runs at 60,750,000 ticks a second. The virtual clock moves
 // only when advanced; the real clock follows the host's monotonic clock.
