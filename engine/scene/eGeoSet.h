@@ -109,6 +109,7 @@ class eGeoSet : public eRefCounter {
   void setTexCoordArray(int i, eGeoArray<ePoint2>* t) { texCoords[i] = t; }
   void setModifierDpr(eModifier* m);
   void enableColorClipBugFix() { flags |= kColorClipFix; }
+  void addFlags(u32 f) { flags |= f; }
 
   // ---- Editing ----
   void setVertexCount(int n);

@@ -77,4 +77,46 @@ void loadRaw(const std::vector<u8>& bytes, F&& read) {
   ar.loadClose();
 }
 
+// A stored geo set: positions along x, the given indices and strips, one
+// texture-coordinate set (null) and a stored box tree.
+struct GeoRecord {
+  int version = 149;
+  int vertices = 4;
+  std::vector<u16> indices = {0, 1, 2, 2, 1, 3};
+  std::vector<u16> strips;
+  int texSets = 1;
+  // The object alone, to follow other records.
+  ArBytes body() const {
+    ArBytes b;
+    b.object(eGeoSet_ClassID).u32(eGeoSet::kABTree).u32(vertices);
+    const auto shorts = [&](const std::vector<u16>& v) {
+      b.object(eGeoArray_ushort_ClassID).u32(u32(v.size()));
+      for (u16 x : v) b.v.insert(b.v.end(), {u8(x), u8(x >> 8)});
+    };
+    shorts(indices);
+    b.object(e3fXArray_ClassID).u32(vertices);
+    for (int i = 0; i < vertices; ++i) b.f32(float(i)).f32(float(i % 2)).f32(0).f32(0);
+    b.u32(1).u32(texSets);
+    for (int i = 0; i < texSets; ++i) {
+      b.u32(1);
+      if (version >= 99) b.u32(1);
+    }
+    b.u32(1);  // colours
+    if (strips.empty())
+      b.u32(1);
+    else
+      shorts(strips);
+    b.object(eGeoArray_eABB_ClassID).u32(0);  // a stored tree, dropped and rebuilt
+    b.u32(1);                                 // legacy modifier
+    return b;
+  }
+  std::vector<u8> bytes() const {
+    ArBytes b;
+    const std::vector<u8> rest = body().v;
+    b.header(version, 16).v.insert(b.v.end(), rest.begin(), rest.end());
+    return b.v;
+  }
+  eRef<eGeoSet> load() const { return dynamic_cast<eGeoSet*>(loadFromMemory(bytes())); }
+};
+
 }  // namespace geoKit
