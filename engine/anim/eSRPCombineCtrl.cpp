@@ -54,6 +54,15 @@ void dumpPart(std::ostream& os, int indent, eCtrlBase* part, const char* label) 
     eCtrl_indent(os, indent) << "no " << label << " ctrl\n";
 }
 
+// The header and the three axis parts of a point or Euler controller.
+template <class C>
+void dumpXYZ(const C& c, std::ostream& os, int indent) {
+  eCtrl_indent(os, indent) << "[" << C::_TypeInfo.name << "]\n";
+  dumpPart(os, indent + 2, c.xCtrl, "X");
+  dumpPart(os, indent + 2, c.yCtrl, "Y");
+  dumpPart(os, indent + 2, c.zCtrl, "Z");
+}
+
 template <class T>
 T valueAt(const eRef<eCtrl<T>>& c, float t, T none) {
   return c ? c->getValue(t) : none;
@@ -73,12 +82,7 @@ eObject* eXYZPoint3Ctrl::clone(eCloner&) {
   return copy;
 }
 
-void eXYZPoint3Ctrl::dump(std::ostream& os, int indent) {
-  eCtrl_indent(os, indent) << "[" << _TypeInfo.name << "]\n";
-  dumpPart(os, indent + 2, xCtrl, "X");
-  dumpPart(os, indent + 2, yCtrl, "Y");
-  dumpPart(os, indent + 2, zCtrl, "Z");
-}
+void eXYZPoint3Ctrl::dump(std::ostream& os, int indent) { dumpXYZ(*this, os, indent); }
 
 bool eXYZPoint3Ctrl::isAnimated() { return anyPartAnimated(*this); }
 bool eXYZPoint3Ctrl::equals(eObject* other) { return sameParts(*this, other); }
@@ -101,12 +105,7 @@ eObject* eXYZEulerRotation::clone(eCloner&) {
   return copy;
 }
 
-void eXYZEulerRotation::dump(std::ostream& os, int indent) {
-  eCtrl_indent(os, indent) << "[" << _TypeInfo.name << "]\n";
-  dumpPart(os, indent + 2, xCtrl, "X");
-  dumpPart(os, indent + 2, yCtrl, "Y");
-  dumpPart(os, indent + 2, zCtrl, "Z");
-}
+void eXYZEulerRotation::dump(std::ostream& os, int indent) { dumpXYZ(*this, os, indent); }
 
 bool eXYZEulerRotation::isAnimated() { return anyPartAnimated(*this); }
 bool eXYZEulerRotation::equals(eObject* other) { return sameParts(*this, other); }

@@ -12,6 +12,29 @@ using namespace animKit;
 
 namespace {
 
+// ---- Tracks ----
+
+TEST(Track, RegisteredRecordAndCopy) {
+  const eTypeInfo* t = eTypeInfo::getTypeInfoByUID(static_cast<int>(0xAC000000));
+  EXPECT_STREQ(t->name, "eTrack");
+  EXPECT_EQ(t->parent, &eRefCounter::_TypeInfo);
+
+  eRef<eTrack> walk = new eTrack("walk", 10, 40, REPEAT);
+  EXPECT_EQ(recordBytes(walk), ArBytes().str("walk").f32(10).f32(40).u32(REPEAT).v);
+  eRef<eTrack> back = roundTrip(walk.get());
+  EXPECT_EQ(back->name, "walk");
+  EXPECT_EQ(back->interval.max, 40);
+  EXPECT_EQ(back->loopType, REPEAT);
+
+  eCloner cloner;
+  eRef<eTrack> copy = cloner.clone(walk.get());
+  EXPECT_NE(copy.get(), walk.get());
+  EXPECT_EQ(copy->name, "walk");
+  // Not entered into the pass: a second request makes another copy.
+  eRef<eTrack> again = cloner.clone(walk.get());
+  EXPECT_NE(again.get(), copy.get());
+}
+
 // ---- Blend states ----
 
 TEST(AnimState, InRangeTimeWrapsIntoTheLength) {
