@@ -1,6 +1,7 @@
 # Source discovery for the layered tree.
 #   <layer>/**/*.cpp          library code (linked whole into brisko_core)
 #   <layer>/**/tests/*.cpp    that layer's GoogleTest program, <layer>_tests
+#   testsupport/*.cpp         linked into every test program
 # foundation/platform/main.cpp is the game's entry point and stays out of the core.
 
 function(brisko_core target)
@@ -24,7 +25,8 @@ function(brisko_tests layer)
   if(NOT sources)
     return()
   endif()
-  add_executable(${layer}_tests ${sources})
+  file(GLOB support CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/testsupport/*.cpp)
+  add_executable(${layer}_tests ${sources} ${support})
   target_link_libraries(${layer}_tests PRIVATE brisko_core GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${layer}_tests PRIVATE BRISKO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   math(EXPR last "${BRISKO_TEST_SHARDS} - 1")

@@ -1,0 +1,27 @@
+// Host-side access to the GX stand-in for tests, tools and the other SDK
+// libraries: read back the frame buffers and drop cached texture decodes.
+#pragma once
+#include <cstddef>
+
+#include "sdk/gx/gx.h"
+#include "sdk/host/host.h"
+
+// The embedded frame buffer: colour (alpha as stored) and 24-bit depth.
+GXColor gxHostEfbPixel(int x, int y);
+u32 gxHostEfbDepth(int x, int y);
+
+// The RGB image kept beside an external frame buffer by GXCopyDisp; black
+// (and an empty frame) for a buffer never copied to.
+GXColor gxHostXfbPixel(const void* xfb, int x, int y);
+host::Frame gxHostFrame(const void* xfb);
+
+// Memory in [p, p + size) changed behind GX's back (a data-cache flush): decoded
+// textures over it are dropped and decoded again at their next use.
+void gxHostInvalidateRange(const void* p, std::size_t size);
+
+// Work done since GXInit.
+struct GXHostStats {
+  u64 triangles;  // triangles that reached the rasteriser (after culling)
+  u64 pixels;     // pixels written
+};
+GXHostStats gxHostStats();

@@ -1,0 +1,191 @@
+// The GX stand-in's shared state and the seams between its parts: the command
+// stream, the vertex transform, the rasteriser, the texture unit and the copies.
+#pragma once
+#include <cstddef>
+#include <vector>
+
+#include "sdk/gx/gx.h"
+
+namespace gx {
+
+constexpr int kEfbWidth = 640;
+constexpr int kEfbHeight = 528;
+constexpr int kMaxStages = 16;
+constexpr int kNumAttrs = GX_VA_MAX_ATTR;  // indexed by GXAttr
+constexpr int kNumTexCoords = 8;
+constexpr int kNumMaps = 8;
+constexpr int kNumTluts = 8;
+
+struct AttrFmt {
+  u8 cnt = 0, type = 0, frac = 0;
+};
+
+struct TevStage {
+  u8 texCoord = GX_TEXCOORD_NULL, texMap = GX_TEXMAP_NULL, chan = GX_COLOR_NULL;
+  u8 rasSwap = 0, texSwap = 0;
+  u8 kcsel = GX_TEV_KCSEL_1_4, kasel = GX_TEV_KASEL_8_8;
+  u8 cin[4] = {GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_RASC};
+  u8 ain[4] = {GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_RASA};
+  // op, bias, scale, clamp, out: [0] colour, [1] alpha
+  u8 op[2] = {}, bias[2] = {}, scale[2] = {}, clamp[2] = {1, 1}, out[2] = {};
+};
+
+struct Channel {
+  bool enable = false;
+  u8 ambSrc = GX_SRC_REG, matSrc = GX_SRC_VTX;
+  u8 lightMask = 0;
+  u8 diffFn = GX_DF_NONE, attnFn = GX_AF_NONE;
+};
+
+struct TexGen {
+  u8 type = GX_TG_MTX2x4, src = GX_TG_TEX0;
+  u32 mtx = GX_IDENTITY;
+};
+
+// A texture decoded to linear RGBA bytes, cached by image, format, size and TLUT.
+struct Decoded {
+  const u8* image = nullptr;
+  std::size_t bytes = 0;
+  u32 format = 0;
+  int width = 0, height = 0;
+  int tlut = -1;
+  u32 tlutVersion = 0;
+  std::vector<u32> texels;  // bytes r, g, b, a in memory order
+};
+
+struct TexMap {
+  GXTexObj obj{};
+  bool loaded = false;
+  const Decoded* decoded = nullptr;  // resolved at the first draw that samples it
+};
+
+struct Tlut {
+  std::vector<u16> entries;  // host-order copies of the big-endian entries
+  u32 format = GX_TL_IA8;
+  u32 version = 0;
+};
+
+// One transformed vertex as the rasteriser takes it.
+struct Vtx {
+  float clip[4];
+  float clr[2][4];  // 0..255
+  float tex[kNumTexCoords][3];
+};
+
+struct State {
+  // Vertex description
+  u8 desc[kNumAttrs] = {};
+  AttrFmt fmt[GX_MAX_VTXFMT][kNumAttrs];
+  const u8* arrayBase[kNumAttrs] = {};
+  u8 arrayStride[kNumAttrs] = {};
+
+  // Matrices: 10 position/normal slots, 10 texture slots, the projection.
+  float posMtx[10][3][4];
+  float nrmMtx[10][3][3];
+  float texMtx[10][3][4];
+  u32 currentMtx = 0;
+  float proj[6] = {};
+  bool ortho = false;
+
+  // Raster
+  float vp[6] = {0, 0, 640, 480, 0, 1};  // left, top, width, height, near, far
+  int scissor[4] = {0, 0, 640, 480};
+  u8 cull = GX_CULL_BACK;
+  bool zEnable = true, zUpdate = true, zBeforeTex = true;
+  u8 zFunc = GX_LEQUAL;
+  bool colorUpdate = true, alphaUpdate = true;
+  u8 blendType = GX_BM_NONE, blendSrc = GX_BL_ONE, blendDst = GX_BL_ZERO, logicOp = GX_LO_COPY;
+  u8 alphaComp[2] = {GX_ALWAYS, GX_ALWAYS}, alphaRef[2] = {}, alphaOp = GX_AOP_AND;
+  u8 fogType = GX_FOG_NONE;
+  float fogStart = 0, fogEnd = 1, fogNear = 0.1f, fogFar = 1;
+  GXColor fogColor{};
+  u8 pixelFmt = GX_PF_RGB8_Z24;
+
+  // TEV
+  int numStages = 1;
+  TevStage stages[kMaxStages];
+  u8 swap[4][4];
+  s16 tevReg[4][4] = {};
+  GXColor konst[4] = {};
+
+  // Texture coordinates, channels, lights
+  int numTexGens = 1;
+  TexGen texGen[kNumTexCoords];
+  int numChans = 0;
+  Channel chan[4];  // COLOR0, COLOR1, ALPHA0, ALPHA1
+  GXColor ambColor[2] = {}, matColor[2] = {};
+  GXLightObj lights[8] = {};
+
+  // Textures
+  TexMap maps[kNumMaps];
+  Tlut tluts[kNumTluts];
+
+  // Copies
+  GXColor clearColor{};
+  u32 clearZ = 0xFFFFFF;
+  int dispSrc[4] = {0, 0, 640, 480};
+  int dispDstWidth = 640;
+  float yScale = 1;
+  int texSrc[4] = {0, 0, 0, 0};
+  int texDstWidth = 0, texDstHeight = 0;
+  u32 texDstFmt = GX_TF_RGBA8;
+
+  // The embedded frame buffer: RGBA bytes and 24-bit depth.
+  std::vector<u32> efbColor = std::vector<u32>(kEfbWidth * kEfbHeight);
+  std::vector<u32> efbDepth = std::vector<u32>(kEfbWidth * kEfbHeight, 0xFFFFFF);
+
+  // Counters (benchmarks, tests)
+  u64 triangles = 0, pixels = 0;
+};
+
+extern State gState;
+inline State& state() { return gState; }
+void resetAll();  // the state before GXInit
+
+// Command stream (gxstream.cpp)
+void resetStream();
+
+// Vertex transform (gxtransform.cpp): turns one assembled input vertex into clip space.
+struct VertexIn {
+  float pos[3];
+  float nrm[3];
+  u8 clr[2][4];
+  float tex[kNumTexCoords][2];
+};
+void transformVertex(const VertexIn& in, Vtx& out);
+
+// Rasteriser (gxraster.cpp)
+void beginPrimitives();  // resolves per-draw state before a batch of primitives
+void drawTriangle(const Vtx& a, const Vtx& b, const Vtx& c);
+void drawLine(const Vtx& a, const Vtx& b);
+void drawPoint(const Vtx& a);
+
+// Texture unit (gxtexture.cpp)
+const Decoded* resolveMap(int map);                       // decodes on first use
+u32 sample(const Decoded& tex, const GXTexObj& obj, float s, float t);  // RGBA bytes
+void dropTextureCache();
+void encodeTexture(u8* dest, u32 format, int width, int height, const std::vector<u32>& rgba);
+
+// Copies (gxcopy.cpp): hands presentation the XFB images and installs PNG capture;
+// forgets the images.
+void copyFrameSourceInstall();
+void copyImagesClear();
+
+// Byte helpers for the console's big-endian data.
+inline u16 be16(const u8* p) { return u16(p[0] << 8 | p[1]); }
+inline void putBe16(u8* p, u16 v) {
+  p[0] = u8(v >> 8);
+  p[1] = u8(v);
+}
+
+// Packs RGBA bytes as they lie in the EFB (memory order r, g, b, a).
+inline u32 packRGBA(u32 r, u32 g, u32 b, u32 a) { return r | g << 8 | b << 16 | a << 24; }
+inline u8 chanOf(u32 c, int i) { return u8(c >> (8 * i)); }
+
+// Reads memory the console would read even where the host block ends early (the
+// second colour array of a vertex starts two bytes into the first; missing arrays
+// are replaced by the position buffer with longer strides). Under AddressSanitizer
+// bytes outside any live block read as zero instead of stopping the program.
+void readGuarded(void* dst, const void* src, std::size_t size);
+
+}  // namespace gx
