@@ -273,6 +273,7 @@ s32 status() {
 }  // namespace
 
 void DVDInit() {
+  host::KeepErrno keep;
   ensureHook();
   host::dvd::refresh();
 }
@@ -280,6 +281,7 @@ void DVDInit() {
 void DVDSetAutoFatalMessaging(BOOL) {}
 
 BOOL DVDOpen(const char* fileName, DVDFileInfo* fileInfo) {
+  host::KeepErrno keep;
   if (auto fault = host::faults::check("DVDOpen"); fault && !fault->isShort()) return FALSE;
   const fs::path* path = lookup(fileName);
   if (!path) return FALSE;
@@ -298,6 +300,7 @@ BOOL DVDOpen(const char* fileName, DVDFileInfo* fileInfo) {
 }
 
 BOOL DVDClose(DVDFileInfo* fileInfo) {
+  host::KeepErrno keep;
   if (descriptor(fileInfo) < 0) return FALSE;
   closeFile(fileInfo);
   return TRUE;
@@ -310,6 +313,7 @@ BOOL DVDReadAsyncPrio(DVDFileInfo* fileInfo, void* addr, s32 length, s32 offset,
 }
 
 s32 DVDReadPrio(DVDFileInfo* fileInfo, void* addr, s32 length, s32 offset, s32 prio) {
+  host::KeepErrno keep;
   s32 result = kPending;
   issue("DVDReadPrio", fileInfo, addr, length, offset, prio, nullptr, &result);
   while (result == kPending) {
@@ -322,6 +326,7 @@ s32 DVDReadPrio(DVDFileInfo* fileInfo, void* addr, s32 length, s32 offset, s32 p
 }
 
 BOOL DVDCancelAsync(DVDCommandBlock* block, DVDCBCallback callback) {
+  host::KeepErrno keep;
   ensureHook();
   dropRequests(block);
   block->state = DVD_STATE_END;
@@ -330,6 +335,7 @@ BOOL DVDCancelAsync(DVDCommandBlock* block, DVDCBCallback callback) {
 }
 
 s32 DVDGetDriveStatus() {
+  host::KeepErrno keep;
   ensureHook();
   s32 s = status();
   host::pump();

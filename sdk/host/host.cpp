@@ -1,5 +1,6 @@
 #include "sdk/host/host.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdarg>
 #include <csignal>
@@ -70,6 +71,9 @@ int toInt(std::string_view v) { return std::atoi(std::string(v).c_str()); }
 
 }  // namespace
 
+KeepErrno::KeepErrno() : saved_(errno) {}
+KeepErrno::~KeepErrno() { errno = saved_; }
+
 Settings& settings() { return state().settings; }
 
 bool parseArg(std::string_view arg) {
@@ -83,6 +87,7 @@ bool parseArg(std::string_view arg) {
   else if (takeValue(arg, "--language=", v)) s.language = toInt(v);
   else if (takeValue(arg, "--sound=", v)) s.soundMode = toInt(v);
   else if (takeValue(arg, "--tv=", v)) s.tvFormat = toInt(v);
+  else if (takeValue(arg, "--frames=", v)) s.frames = toInt(v);
   else if (arg == "--window") s.headless = false;
   else if (arg == "--headless") s.headless = true;
   else if (arg == "--realtime") s.realTime = true;
@@ -132,6 +137,7 @@ int addPumpHook(PumpHook hook) {
 void removePumpHook(int id) { state().hooks.erase(id); }
 
 void pump() {
+  KeepErrno keep;
   State& s = state();
   if (!s.interrupts || s.pumping) {
     s.pending = true;

@@ -143,6 +143,7 @@ void putText(u8* field, const char16_t* text) {
 }  // namespace
 
 s32 NANDInit() {
+  host::KeepErrno keep;
   if (auto r = injected("NANDInit")) return *r;
   std::error_code ec;
   fs::create_directories(hostPath(homeDir()), ec);
@@ -150,6 +151,7 @@ s32 NANDInit() {
 }
 
 s32 NANDGetHomeDir(char* path) {
+  host::KeepErrno keep;
   if (auto r = injected("NANDGetHomeDir")) return *r;
   std::string home = homeDir();
   std::memcpy(path, home.c_str(), home.size() + 1);
@@ -157,6 +159,7 @@ s32 NANDGetHomeDir(char* path) {
 }
 
 s32 NANDCheck(u32 blocks, u32 inodes, u32* answer) {
+  host::KeepErrno keep;
   if (auto r = injected("NANDCheck")) return *r;
   if (!answer) return NAND_RESULT_INVALID;
   *answer = shortage(blocks, inodes);
@@ -164,6 +167,7 @@ s32 NANDCheck(u32 blocks, u32 inodes, u32* answer) {
 }
 
 s32 NANDCreate(const char* path, u8 /*perm*/, u8 /*attr*/) {
+  host::KeepErrno keep;
   if (auto r = injected("NANDCreate")) return *r;
   fs::path file;
   if (s32 r = resolve(path, file)) return r;
@@ -179,6 +183,7 @@ s32 NANDCreate(const char* path, u8 /*perm*/, u8 /*attr*/) {
 }
 
 s32 NANDDelete(const char* path) {
+  host::KeepErrno keep;
   if (auto r = injected("NANDDelete")) return *r;
   fs::path file;
   if (s32 r = resolve(path, file)) return r;
@@ -190,6 +195,7 @@ s32 NANDDelete(const char* path) {
 }
 
 s32 NANDOpen(const char* path, NANDFileInfo* info, u8 mode) {
+  host::KeepErrno keep;
   if (auto r = injected("NANDOpen")) return *r;
   fs::path file;
   if (s32 r = resolve(path, file)) return r;
@@ -208,6 +214,7 @@ s32 NANDOpen(const char* path, NANDFileInfo* info, u8 mode) {
 }
 
 s32 NANDClose(NANDFileInfo* info) {
+  host::KeepErrno keep;
   if (auto r = injected("NANDClose")) return *r;
   if (s32 fd = descriptor(info, 0); fd < 0) return fd;
   openFiles().erase(info->fd);
@@ -217,6 +224,7 @@ s32 NANDClose(NANDFileInfo* info) {
 }
 
 s32 NANDRead(NANDFileInfo* info, void* buf, u32 length) {
+  host::KeepErrno keep;
   checkBuffer("NANDRead", buf);
   if (auto r = transferFault("NANDRead", length)) return *r;
   s32 fd = descriptor(info, NAND_ACCESS_READ);
@@ -232,6 +240,7 @@ s32 NANDRead(NANDFileInfo* info, void* buf, u32 length) {
 }
 
 s32 NANDWrite(NANDFileInfo* info, const void* buf, u32 length) {
+  host::KeepErrno keep;
   checkBuffer("NANDWrite", buf);
   if (auto r = transferFault("NANDWrite", length)) return *r;
   s32 fd = descriptor(info, NAND_ACCESS_WRITE);
@@ -250,6 +259,7 @@ s32 NANDWrite(NANDFileInfo* info, const void* buf, u32 length) {
 }
 
 s32 NANDSeek(NANDFileInfo* info, s32 offset, s32 whence) {
+  host::KeepErrno keep;
   if (auto r = injected("NANDSeek")) return *r;
   s32 fd = descriptor(info, 0);
   if (fd < 0) return fd;
@@ -264,6 +274,7 @@ s32 NANDSeek(NANDFileInfo* info, s32 offset, s32 whence) {
 }
 
 s32 NANDGetLength(NANDFileInfo* info, u32* length) {
+  host::KeepErrno keep;
   if (auto r = injected("NANDGetLength")) return *r;
   s32 fd = descriptor(info, 0);
   if (fd < 0) return fd;
@@ -273,6 +284,7 @@ s32 NANDGetLength(NANDFileInfo* info, u32* length) {
 }
 
 s32 NANDInitBanner(NANDBanner* banner, u32 flag, const char16_t* title, const char16_t* comment) {
+  host::KeepErrno keep;
   if (auto r = injected("NANDInitBanner")) return *r;
   std::memset(banner, 0, sizeof *banner);
   putBE32(banner->signature, NAND_BANNER_SIGNATURE);

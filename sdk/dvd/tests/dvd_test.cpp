@@ -1,3 +1,4 @@
+#include <cerrno>
 #include "sdk/dvd/dvd.h"
 
 #include <gtest/gtest.h>
@@ -134,7 +135,9 @@ TEST_F(DvdTest, NamesIgnoreCaseAndSeparatorsAndStayOnTheDisc) {
   };
   for (const Case& c : cases) {
     DVDFileInfo info;
+    errno = 0;
     EXPECT_EQ(DVDOpen(c.name.c_str(), &info), c.opens ? TRUE : FALSE) << c.name;
+    EXPECT_EQ(errno, 0) << c.name << ": the host's error leaked into errno";
     DVDClose(&info);
   }
 }

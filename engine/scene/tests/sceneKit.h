@@ -1,0 +1,67 @@
+// Small helpers of the scene-node tests: controllers with a set value, a
+// node that records how it was drawn, a stand-in scene root, and an action
+// that answers a code per node name.
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/render/eDrawContext.h"
+#include "engine/scene/eTransform.h"
+#include "foundation/eCloner.h"
+
+// A scene root for the tests: while one exists it is the current scene.
+class TestScene : public eGroup {
+ public:
+  E_CLASS(TestScene)
+  TestScene() {
+    eSceneLink::sceneType = &_TypeInfo;
+    eSceneLink::current = [] { return static_cast<eGroup*>(_Current); };
+    _Current = this;
+  }
+  ~TestScene() override { _Current = nullptr; }
+  static inline TestScene* _Current = nullptr;
+};
+
+namespace sceneKit {
+
+template <class T>
+class ValueCtrl : public eCtrl<T> {
+ public:
+  explicit ValueCtrl(const T& v) : value(v) {}
+  ValueCtrl(ValueCtrl& source, eCloner& cloner) : eCtrl<T>(source, cloner), value(source.value) {}
+  eObject* clone(eCloner& cloner) override { return new ValueCtrl(*this, cloner); }
+  T getValue(float) override { return value; }
+  T getValue(eAnimate*) override { return value; }
+  T value;
+};
+
+// Records the opacity it was drawn with.
+class Probe : public eNode {
+ public:
+  using eNode::eNode;
+  void innerDraw(eDrawContext* dc) override { drawn.push_back(dc->opacity); }
+  std::vector<float> drawn;
+};
+
+// Answers the code given for a node's name (0 otherwise) and records the visits.
+class CodeAction : public eTraverseAction {
+ public:
+  explicit CodeAction(std::map<std::string, int> codes) : codes(std::move(codes)) {}
+  int action(eNode* n) override {
+    visited.push_back(*n->getName());
+    auto it = codes.find(*n->getName());
+    return it == codes.end() ? kContinue : it->second;
+  }
+  std::map<std::string, int> codes;
+  std::vector<std::string> visited;
+};
+
+// The names of a group's children in order, joined by spaces.
+inline std::string childNames(eGroup* g) {
+  std::string s;
+  for (int i = 0; i < g->numChildren(); ++i) s += (i ? " " : "") + std::string(*g->getIthChild(i)->getName());
+  return s;
+}
+
+}  // namespace sceneKit
