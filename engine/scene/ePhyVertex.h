@@ -8,6 +8,7 @@ struct ePhyVertex {
   u8 bone[3];
   u8 influences;  // 1, 2 or 3
   float weight[3];
+  bool operator==(const ePhyVertex&) const = default;
 };
 static_assert(sizeof(ePhyVertex) == 16);
 
