@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "engine/scene/createMesh.h"
 #include "engine/scene/eGroup.h"
 #include "engine/scene/eMorpherMod.h"
 #include "engine/scene/eRandomMeshSplitter.h"
 #include "engine/scene/eTriMesh.h"
 #include "engine/scene/tests/geoKit.h"
 #include "engine/scene/tests/sceneKit.h"
+#include "foundation/eFactory.h"
 #include "foundation/tests/deathTest.h"
 
 using geoKit::values;
@@ -99,6 +101,54 @@ TEST(SplitterDeath, CompiledMeshIsFatal) {
         runRandomMeshSplitter(level.root);
       },
       testing::ExitedWithCode(1), "eMeshSplitter: compiled\\.\n\\(mesh: .*big\\.\\)");
+}
+
+TEST(QuadMesh, CornersMaterialAndFlags) {
+  struct Case {
+    eRef<eTriMesh> mesh;
+    ePoint3 lo, hi;
+  };
+  const Case cases[] = {{createMesh("icons/a.tpl", 10, true), {-5, -5, 0}, {5, 5, 0}},
+                        {createMesh("icons/a.tpl", 10, false), {0, 0, 0}, {10, 10, 0}},
+                        {createMeshWH("icons/b.tpl", 4, 2), {-2, -1, 0}, {2, 1, 0}}};
+  for (const Case& c : cases) {
+    eTriMesh* m = c.mesh;
+    eGeoSet* gs = m->getGeoSet();
+    EXPECT_EQ(std::string(*m->getName()), "icon");
+    EXPECT_EQ(gs->getPointArray()->data[0], c.lo);
+    EXPECT_EQ(gs->getPointArray()->data[3], c.hi);
+    EXPECT_EQ(values(gs->getStripArray()), (std::vector<u16>{4}));
+    EXPECT_EQ(gs->getTexCoordArray(0)->data[1].x, 1);
+    EXPECT_EQ(gs->getTexCoordArray(0)->data[2].y, 1);
+    EXPECT_EQ(gs->getColorArray()->data[2], (eRGBAColor{255, 255, 255, 255}));
+    EXPECT_FALSE(m->getALBox());
+    EXPECT_TRUE(m->hasFlags(eNode::kVisible | eNode::kEnabled | eNode::kBoxBoundDirty));
+    eMaterial* mat = m->getMaterial();
+    EXPECT_TRUE(mat->isTwoSided());
+    EXPECT_EQ(mat->getTranspMode(), eMaterial::kBlend);
+    EXPECT_EQ(mat->getMap(0)->getUWrap() + mat->getMap(0)->getVWrap(), 0);
+    EXPECT_TRUE(mat->getMap(0)->flags & eTexture::kNoMipmap);
+  }
+  // The bitmap is shared through the resource cache.
+  EXPECT_EQ(cases[0].mesh->getMaterial()->getMap(0)->image, cases[1].mesh->getMaterial()->getMap(0)->image);
+  theFactory.purge();
+}
+
+TEST(QuadMesh, CreateMaterialWraps) {
+  for (eTexture::WrapMode wrap : {eTexture::kClamp, eTexture::kRepeat}) {
+    eRef<eMaterial> m = createMaterial("icons/c.tpl", eMaterial::kAdditive, wrap, true);
+    EXPECT_EQ(m->getMap(0)->getUWrap(), wrap);
+    EXPECT_EQ(m->getMap(0)->getVWrap(), wrap);
+    EXPECT_EQ(m->getTranspMode(), eMaterial::kAdditive);
+    EXPECT_EQ(m->getMaterialState()->colour[3], 1.0f);
+    EXPECT_EQ(std::string(*m->getMapName(0)), "icons/c.tpl");
+    EXPECT_FALSE(m->getMap(0)->flags & eTexture::kNoMipmap);
+  }
+  eRef<eMaterial> given = createMaterial("icons/c.tpl", eMaterial::kOpaque, eTexture::kRepeat, true);
+  eRef<eTriMesh> quad = createMeshWH(given.get(), 2, 2);
+  EXPECT_EQ(quad->getMaterial(), given.get());
+  EXPECT_EQ(given->getTranspMode(), eMaterial::kOpaque);
+  theFactory.purge();
 }
 
 }  // namespace
