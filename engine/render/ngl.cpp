@@ -5,11 +5,9 @@
 
 #include "engine/scene/eGeoSet.h"
 #include "foundation/errors.h"
+#include "foundation/platform/gcn_malloc.h"
 #include "sdk/gx/gx.h"
 #include "sdk/os/os.h"
-
-void* OSMem1Alloc(unsigned long size);
-void OSMem1Free(void* p);
 
 int _DLTotalCount = 0;
 int _DLTotalSize1 = 0;

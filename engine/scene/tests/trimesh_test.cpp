@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 
 #include "engine/render/eDrawContext.h"
 #include "engine/render/eMaterial.h"
@@ -11,7 +10,7 @@
 #include "engine/scene/eTransform.h"
 #include "engine/scene/tests/geoKit.h"
 #include "sdk/gx/tests/gxfixture.h"
-#include "sdk/os/os.h"
+#include "foundation/platform/gcn_malloc.h"
 
 using namespace geoKit;
 
@@ -35,19 +34,12 @@ E_REGISTER(ShiftModifier, eModifier, 0x7E5B0001);
 
 namespace {
 
-// GX in 2D pixels plus an OS heap for the display-list scratch block.
+// GX in 2D pixels; the system heaps serve the display-list scratch block.
 struct MeshGx : gxtest::GxFixture {
   void SetUp() override {
     GxFixture::SetUp();
-    memory = std::make_unique<host::ScopedOSMemory>();
-    OSSetMEM1ArenaLo(OSInitAlloc(OSGetMEM1ArenaLo(), OSGetMEM1ArenaHi(), 1));
-    OSSetCurrentHeap(OSCreateHeap(OSGetMEM2ArenaLo(), OSGetMEM2ArenaHi()));
+    if (__OSCurrHeap == -1) InitDefaultHeap();
   }
-  void TearDown() override {
-    memory.reset();
-    GxFixture::TearDown();
-  }
-  std::unique_ptr<host::ScopedOSMemory> memory;
 };
 
 const eBox3 kUnit{{0, 0, 0}, {1, 1, 1}};
