@@ -28,6 +28,11 @@ void glColor3fv(const float* v) { glColor3f(v[0], v[1], v[2]); }
 void glColor3ubv(const unsigned char* v) { _CC = {v[0], v[1], v[2], 255}; }
 GXColor glCurrentColor() { return _CC; }
 
+void toGXMtx(const eMatrix4& m, Mtx g) {
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 4; ++c) g[r][c] = m[c * 4 + r];
+}
+
 void kickIndexedVertex(eGeoSet* gs, int i) {
   const int copies = gs->getFlags() & eGeoSet::kColorClipFix ? 5 : 4;
   if (gs->getNumVerts() > 255)
