@@ -6,6 +6,7 @@
 #include "engine/render/eDrawContext.h"
 #include "engine/render/eMaterial.h"
 #include "engine/render/ngl.h"
+#include "engine/scene/eGroup.h"
 #include "engine/scene/eTransform.h"
 #include "foundation/eArchive.h"
 #include "sdk/gx/gx.h"
@@ -23,6 +24,8 @@ eTriMesh::eTriMesh(const eString& name, eGroup* parent, eMaterial* material, eBo
     : eGeometry(name, parent, material) {
   ++_InstanceCount;
   alBox = new eALBox(box);
+  // Attached before the box existed: it joins the broadphase now.
+  if (eSceneLink::isInScene(this)) alBox->attachToAxisList();
   setNoCollisionFlags(0);
 }
 
@@ -140,7 +143,6 @@ void eGeoSet::draw(eDrawContext* dc, int pass) {
 }
 
 // ---- Hardware drawing ----
-
 
 void setGeoSetArrays(eGeoSet* gs, int pass) {
   const GXAttrType type = gs->getNumVerts() > 255 ? GX_INDEX16 : GX_INDEX8;

@@ -9,6 +9,7 @@
 #include "engine/render/ngl.h"
 #include "engine/scene/eTransform.h"
 #include "engine/scene/tests/geoKit.h"
+#include "engine/scene/tests/sceneKit.h"
 #include "sdk/gx/tests/gxfixture.h"
 #include "foundation/platform/gcn_malloc.h"
 
@@ -250,6 +251,14 @@ TEST(TriMesh, BoundsFollowTheGeoSet) {
   EXPECT_TRUE(moved->isBoxBoundDirty());
 }
 
+TEST(TriMesh, BoxJoinsTheBroadphaseOfItsScene) {
+  eRef<TestScene> scene = new TestScene;
+  eRef<eTriMesh> m = new eTriMesh("m", scene, nullptr, kUnit);
+  EXPECT_TRUE(m->getALBox()->isAttached());
+  m->detach();
+  EXPECT_FALSE(m->getALBox()->isAttached());
+}
+
 TEST(TriMesh, CopiesShareOrOwnTheirVertices) {
   eRef<eGeoSet> gs = geoSet(line(3), {0, 1, 2});
   gs->setColorArray(array<eGeoArray<eRGBAColor>>(std::vector<eRGBAColor>(3, {1, 2, 3, 4})));
@@ -259,6 +268,7 @@ TEST(TriMesh, CopiesShareOrOwnTheirVertices) {
   EXPECT_EQ(copy->getGeoSet(), gs.get());
   EXPECT_NE(copy->getModifier(), shared->getModifier());
   EXPECT_EQ(copy->getNoCollisionFlags(), 0);
+  EXPECT_FALSE(copy->getALBox()->isAttached());
 
   eRef<eTriMesh> skinned = mesh(gs);
   skinned->setModifier(new ShiftModifier(1, false));
