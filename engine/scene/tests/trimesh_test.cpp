@@ -158,6 +158,20 @@ TEST_F(MeshGx, MeshesCullRunTheirModifierAndDraw) {
   EXPECT_EQ(dc.meshesDrawn, 4);
 }
 
+TEST_F(MeshGx, PlanesDrawUnderTheModelview) {
+  egeo::Plane plane("p", nullptr, nullptr, 10, 5, true, 1, egeo::Z_AXIS);
+  plane.compileDList();
+  eDrawContext dc;
+  dc.modelview.mult(eSRP(eQuat(0, 0, 0, 1), ePoint3(100, 100, -0.5f), 1));
+  plane.innerDraw(&dc);
+  EXPECT_EQ(countPixels({0, 0, 0, 0}), 640 * 480 - 20 * 10);
+  // Near corner 0 (-a, b) red, near corner 3 (a, -b) green.
+  EXPECT_GT(gxtest::efb(90, 104).r, 230);
+  EXPECT_LT(gxtest::efb(90, 104).g, 25);
+  EXPECT_GT(gxtest::efb(109, 95).g, 230);
+  EXPECT_LT(gxtest::efb(109, 95).r, 25);
+}
+
 TEST_F(MeshGx, ColourSourcesAndPasses) {
   eRef<eGeoSet> plain = rect(10, 10, 20, 20, {0, 0, 0, 0}, false);
   plain->setColorArray(nullptr);
