@@ -33,7 +33,7 @@ int boneCmp(const void* a, const void* b) {
 void reorderBones(eGeoSet* gs) {
   eGeoArray<ePhyVertex>* skin = gs->getPhyVertexArray();
   eGeoArray<u16>* indices = gs->getIndexArray();
-  if (!skin) return;
+  if (!skin || skin->count == 0) return;
   if (!indices) {
     warningf("reorderBones: geo set without indices left unsorted.\n");
     return;

@@ -143,7 +143,8 @@ void ePhyTriMesh::evalState(eGeoSet* gs) {
   if (next) next->evalState(gs);
   eTransform* parent = mesh ? mesh->getParentTransform() : nullptr;
   const eMatrix4 w = parent ? parent->getWorldSRP().toInverseMatrix4() : eMatrix4(eCtorIDENTITY);
-  for (int i = 0; i < bones.length(); ++i) {
+  // Loading refuses tables beyond the matrix table; a built one is cut there.
+  for (int i = 0, n = std::min(bones.length(), kMaxBones); i < n; ++i) {
     const ePhyBone& b = bones[i];
     _BoneMatrices[i] = b.node ? w * (b.node->getWorldSRP().toMatrix4() * b.offset) : w * b.offset;
   }
