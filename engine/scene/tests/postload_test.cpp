@@ -49,6 +49,16 @@ TEST(StaticSwitch, ShowsOnlyTheChildOfTheView) {
   }
 }
 
+TEST(StaticSwitch, StoresTheGroupRecord) {
+  eRef<eStaticSwitch> sw = new eStaticSwitch("switch", nullptr);
+  new eNode("a", sw);
+  new eNode("b", sw);
+  eRef<eObject> back = loadFromMemory(saveToMemory(sw.get()));
+  auto* loaded = dynamic_cast<eStaticSwitch*>(back.get());
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(sceneKit::childNames(loaded), "a b");
+}
+
 TEST(Trash, ModesAndLocks) {
   eTrash t;
   t.enableMode(3);

@@ -77,6 +77,14 @@ TEST(SkinArchive, GeoSetTakesTheSkinDataOver) {
   EXPECT_EQ(gs->getSkinSrcNormalArray(), nullptr);
 }
 
+TEST(SkinArchive, SkinArrayObjectFormHoldsFourWordsARecord) {
+  eRef<eGeoArray<ePhyVertex>> a = array<eGeoArray<ePhyVertex>>(std::vector<ePhyVertex>{vtx({1, 2, 3}, {.5f, .25f, .25f})});
+  const std::vector<u8> bytes = saveToMemory(a.get());
+  EXPECT_EQ(std::vector<u8>(bytes.end() - 16, bytes.end() - 12), (std::vector<u8>{1, 2, 3, 3}));
+  eRef<eObject> back = loadFromMemory(bytes);
+  EXPECT_EQ(values(dynamic_cast<eGeoArray<ePhyVertex>*>(back.get())), values(a.get()));
+}
+
 TEST(SkinArchive, SixtyFourBonesLoad) {
   eRef<ePhyTriMesh> back = roundTrip(standalone(64, {vtx({63}, {1})}), 149);
   EXPECT_EQ(back->getBones().length(), 64);
