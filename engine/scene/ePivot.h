@@ -1,0 +1,61 @@
+// ePivot: a transform that owns an animation player. Its local transform
+// comes from its SRP controller (as a value, or accumulated frame by frame from
+// the controller's delta), or from an outer controller evaluated at the
+// player's outer time. It can ignore its parent's transform (a world-space
+// pivot) and let its children animate with its parent's player. A restart
+// returns it to its initial transform, unless a checkpoint made it terminal.
+#pragma once
+#include "engine/scene/eTransform.h"
+
+class ePivot : public eTransform {
+ public:
+  E_CLASS(ePivot)
+  E_HANDLER()
+
+  // Pivot bits of the node flags.
+  enum : u32 {
+    kSRPInheritance = 0x1000,   // world = local + parent world
+    kAnimInheritance = 0x4000,  // children use the player passed to the pivot
+    kCtrlEval = 0x10000,        // the controllers set local during update
+    kRelativeCtrl = 0x20000,    // the SRP controller's delta accumulates into local
+    kBlendedDelta = 0x40000,    // the delta of all blend states, not only the current one
+    kTerminal = 0x80000,        // restart leaves the pivot alone
+    kPivotDefaults = 0x71000,
+  };
+
+  ePivot();
+  ePivot(const eString& name, eGroup* parent);
+  ePivot(ePivot& source, eCloner& cloner);
+  ~ePivot() override;
+
+  eObject* clone(eCloner& cloner) override;
+  void serialize(eArchive& ar) override;
+  void update(eAnimate* anim, float dt, float time, const eSRP* parentSRP, bool parentMoved) override;
+  void restart(eAnimate* anim) override;
+  void commit() override;
+  void begin() override;
+  void recomputeSphBound() override;
+  void postLoadLocalSRP() override;
+  void applyTransformToModelviewStack(eMatrixStack& stack) override;
+
+  virtual void updatePivot(float /*dt*/) {}
+  // Terminal when the player's state changed since the last restart.
+  virtual void commitPivot();
+  virtual void pause();
+  virtual void resume();
+
+  void terminalize() { flags |= kTerminal; }
+  bool isTerminal() const { return hasFlags(kTerminal); }
+  const eSRP& getInitialSRP() const { return initial; }
+  void setInitialSRP(const eSRP& t) { initial = t; }
+  eCtrl<eSRP>* getOuterSRPCtrl() const { return outerCtrl; }
+  void setOuterSRPCtrl(eCtrl<eSRP>* c) { outerCtrl = c; }
+  // The heading of the world rotation in degrees.
+  float getRotZ() const;
+
+ protected:
+  eRef<eCtrl<eSRP>> outerCtrl;
+  eSRP initial{eCtorIDENTITY};
+};
+
+extern u32 ePivot_ClassID;
