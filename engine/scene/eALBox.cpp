@@ -72,8 +72,10 @@ void eALBox::init(eNode* newOwner, const eBox3& bounds) {
 }
 
 void eALBox::resetPairTable() {
+  const int n = (id + 1) / 2;
   pairs.empty();
-  for (int i = 0; i < (id + 1) / 2; ++i) pairs.add(0);
+  pairs.resize(n);
+  for (int i = 0; i < n; ++i) pairs.add(0);
 }
 
 void eALBox::writeIDs() {
