@@ -25,9 +25,11 @@ test: setup $(BUILD)/test/build.ninja
 release: setup $(BUILD)/release/build.ninja
 	cmake --build $(BUILD)/release -j $(JOBS)
 
+# The test disc: its text sources, with the built assets added beside them.
+# Headless unless ARGS=--window; FRAMES=N ends the game after N frames.
 run: release
-	@if [ -x $(BUILD)/release/brisko ]; then $(BUILD)/release/brisko $(ARGS); \
-	 else echo "The game's entry point is not built yet: the platform shell is still to come."; fi
+	@rm -rf $(BUILD)/disc && cp -r disc $(BUILD)/disc
+	$(BUILD)/release/brisko --disc=$(BUILD)/disc $(if $(FRAMES),--frames=$(FRAMES)) $(ARGS)
 
 bench: release
 	@for b in $(BUILD)/release/bench_*; do echo "== $$b"; $$b $(BENCH_ARGS); done

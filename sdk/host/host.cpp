@@ -87,6 +87,7 @@ bool parseArg(std::string_view arg) {
   else if (takeValue(arg, "--language=", v)) s.language = toInt(v);
   else if (takeValue(arg, "--sound=", v)) s.soundMode = toInt(v);
   else if (takeValue(arg, "--tv=", v)) s.tvFormat = toInt(v);
+  else if (takeValue(arg, "--frames=", v)) s.frames = toInt(v);
   else if (arg == "--window") s.headless = false;
   else if (arg == "--headless") s.headless = true;
   else if (arg == "--realtime") s.realTime = true;

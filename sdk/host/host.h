@@ -23,6 +23,7 @@ struct Settings {
   int tvFormat = 0;                  // VI numbering, 0 = NTSC; any value is accepted (to reach panics)
   bool headless = true;              // no window, no SDL video or audio
   bool realTime = false;             // real clock instead of the virtual one
+  int frames = 0;                    // the game ends after this many frames; 0: no limit
   std::size_t mem1Size = 0x1800000;  // 24 MB
   std::size_t mem2Size = 0x4000000;  // 64 MB
   // NAND: the running title (its home is /title/00010000/<id>/data) and the
@@ -39,7 +40,7 @@ Settings& settings();
 
 // Host options: "--disc=DIR", "--nand=DIR", "--input=FILE", "--capture=DIR",
 // "--capture-every=N", "--language=N", "--sound=N", "--tv=N", "--window",
-// "--headless", "--realtime". Returns false for an argument that is not one.
+// "--headless", "--realtime", "--frames=N". Returns false for an argument that is not one.
 bool parseArg(std::string_view arg);
 // Reads BRISKO_HEADLESS, BRISKO_DISC, BRISKO_NAND from the environment.
 void loadEnv();

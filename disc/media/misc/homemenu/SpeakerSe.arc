@@ -1,0 +1,1 @@
+Home-button menu speaker sounds (placeholder: the host menu is silent)

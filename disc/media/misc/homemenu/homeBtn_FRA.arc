@@ -1,0 +1,1 @@
+Home-button menu layout (placeholder: the host menu draws its own)

@@ -1,0 +1,46 @@
+#include "foundation/platform/eSystem.h"
+
+#include "foundation/eLang.h"
+#include "foundation/errors.h"
+#include "foundation/platform/gcn_malloc.h"
+#include "foundation/platform/seams.h"
+#include "sdk/sc/sc.h"
+
+u64 eSystem::getHardwareTimeUS() { return OSTicksToMicroseconds(OSGetTime()); }
+
+void eSystem::printMemInfo(const char* label) {
+  constexpr float kMB = 1048576.0f;
+  const float e = gcn_malloc_ElfSizeInBytes / kMB;
+  const float mem1Total = gcn_malloc_InitialMem1CheckHeapInBytes / kMB;
+  const float mem1Used = (gcn_malloc_InitialMem1CheckHeapInBytes - static_cast<u32>(OSCheckHeap(_Mem1Heap))) / kMB;
+  const float mem2Used = (gcn_malloc_InitialMem2CheckHeapInBytes - static_cast<u32>(OSCheckHeap(_Mem2Heap))) / kMB;
+  float mem2Total = gcn_malloc_InitialMem2CheckHeapInBytes / kMB;
+  if (mem2Total > 64.0f) mem2Total -= 64.0f;
+  const float mem1Pct = 100.0f * mem1Used / mem1Total;
+  const float mem2Pct = 100.0f * mem2Used / mem2Total;
+  const float all = 100.0f * (mem1Used + mem2Used) / (mem1Total + mem2Total);
+  OSReport("MEMINFO: %30s: a:%5.1f%% / u:%5.1f%% | mem1:%4.1f%% (%5.2f of %5.2f MB), mem2:%4.1f%% (%5.2f of %5.2f MB) | e: %5.2f MB\n",
+           label, all, all, mem1Pct, mem1Used, mem1Total, mem2Pct, mem2Used, mem2Total, e);
+  endc_info();
+}
+
+void eSystem::printTimeInfo(const char* label, int seconds) { OSReport("TIMEINFO: %30s: %4i s\n", label, seconds); }
+
+const char* languageID(u8 scLanguage) {
+  switch (scLanguage) {
+    case SC_LANG_GERMAN: return "de";
+    case SC_LANG_FRENCH: return "fr";
+    case SC_LANG_SPANISH: return "es";
+    case SC_LANG_ITALIAN: return "it";
+    case SC_LANG_DUTCH: return "nl";
+    default: return "en";
+  }
+}
+
+void configureLanguage() { theLang.setLangID(languageID(SCGetLanguage())); }
+
+eNetDrv* createNetDrv() { return nullptr; }
+void reattachChildren(eGroup*, eGroup*) { errorf("reattachChildren: TODO"); }
+
+void HIO_Init() {}
+void HIO_Shutdown() {}

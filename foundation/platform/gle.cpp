@@ -1,0 +1,118 @@
+#include "foundation/platform/gle.h"
+
+#include <cstring>
+
+#include "foundation/platform/demoInit.h"
+#include "foundation/platform/egcn_reset.h"
+#include "foundation/platform/seams.h"
+#include "sdk/os/os.h"
+
+float ASPECT_RATIO = 4.0f / 3.0f;
+float ORTHO_H = 448.0f;
+float ORTHO_W = 448.0f * (4.0f / 3.0f);
+
+GXColor _PrevBGColor = {0, 0, 0, 0};
+u32 _CurrentDepthFn = GX_LEQUAL;
+eMatrix4 _projection(eCtorIDENTITY);
+
+bool _DoLoop = true;
+u64 _prevTicks = 0;
+
+namespace {
+
+PostAACallback gPostAACallback = nullptr;
+
+float ticksToSeconds(u64 ticks) { return static_cast<float>(static_cast<double>(ticks) / OS_TIMER_CLOCK); }
+
+bool sameColor(GXColor a, GXColor b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
+// GX takes row-major matrices; the engine keeps them by column.
+eMatrix4 loadProjection(Mtx44 m, GXProjectionType type) {
+  GXSetProjection(m, type);
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) _projection.e[c * 4 + r] = m[r][c];
+  return _projection;
+}
+
+void clearingCopy() { GXCopyDisp(DEMOGetCurrentBuffer(), GX_TRUE); }
+
+}  // namespace
+
+void gleClear3f(float r, float g, float b) {
+  const u32 rgba = toGXColor(ePoint3(r, g, b));
+  const GXColor c = {static_cast<u8>(rgba >> 24), static_cast<u8>(rgba >> 16), static_cast<u8>(rgba >> 8), 127};
+  GXSetAlphaUpdate(GX_TRUE);
+  if (!sameColor(c, _PrevBGColor)) {
+    GXSetCopyClear(c, 0xFFFFFF);
+    clearingCopy();
+    _PrevBGColor = c;
+  }
+  DEMOBeforeRender();
+  GXSetAlphaUpdate(GX_FALSE);
+}
+
+void gleFlip() {
+  GXSetAlphaUpdate(GX_TRUE);
+  DEMODoneRenderMW(false);
+  egcn_reset::checkRestartDemand();
+  GXSetAlphaUpdate(GX_FALSE);
+}
+
+void gleSetTVFramerateDivider(int divider) { FramerateDivider = divider; }
+
+void gleClose() { _DoLoop = false; }
+void gleRestartTime() { _prevTicks = OSGetTime(); }
+
+float gleFrameTime() {
+  const u64 now = OSGetTime();
+  float dt = ticksToSeconds(now - _prevTicks);
+  _prevTicks = now;
+  if (dt < 0.0001f) dt = 0.0001f;
+  else if (dt > 1.0f / 15.0f) dt = 1.0f / 15.0f;
+  return dt;
+}
+
+u64 timerStart() { return OSGetTime(); }
+float timerStop(u64 start) { return ticksToSeconds(OSGetTime() - start); }
+
+int gleWindowWidth() { return Rmode->fbWidth; }
+int gleWindowHeight() { return Rmode->efbHeight; }
+float gleWindowAspect() { return static_cast<float>(gleWindowWidth()) / static_cast<float>(gleWindowHeight()); }
+void* gleWindowHandle() { return nullptr; }
+
+void setAspectRatio(float aspect) {
+  ASPECT_RATIO = aspect;
+  ORTHO_W = 448.0f * aspect;
+}
+
+eMatrix4 gleSetupPerspProjection(float fovY, float aspect, float nearZ, float farZ) {
+  Mtx44 m;
+  C_MTXPerspective(m, fovY, aspect, nearZ, farZ);
+  return loadProjection(m, GX_PERSPECTIVE);
+}
+
+eMatrix4 gleSetupOrthoProjection(float top, float bottom, float left, float right, float nearZ, float farZ) {
+  Mtx44 m;
+  C_MTXOrtho(m, top, bottom, left, right, nearZ, farZ);
+  return loadProjection(m, GX_ORTHOGRAPHIC);
+}
+
+void gleClearDepthBuffer() {
+  GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+  GXSetColorUpdate(GX_FALSE);
+  clearingCopy();
+  GXSetColorUpdate(GX_TRUE);
+}
+
+u32 gleGetSetDepthFunc(u32 fn) {
+  const u32 previous = _CurrentDepthFn;
+  _CurrentDepthFn = fn;
+  GXSetZMode(GX_TRUE, static_cast<GXCompare>(fn), drawContextDepthWrite() ? GX_TRUE : GX_FALSE);
+  return previous;
+}
+
+void gleSetPostAACallback(PostAACallback callback) { gPostAACallback = callback; }
+
+void processFSSprite() {
+  if (gPostAACallback) gPostAACallback();
+}

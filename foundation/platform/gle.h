@@ -1,0 +1,67 @@
+// The engine's window layer on the console: the frame clear and swap, the
+// frame-rate divider, screen-size queries, projections and the virtual 2D
+// screen (ORTHO_W × ORTHO_H) that all 2D drawing is laid out in. The desktop
+// build's window and full-screen-effect calls exist here as empty functions.
+#pragma once
+#include "foundation/eMatrix.h"
+#include "foundation/ePoint.h"
+#include "sdk/gx/gx.h"
+
+extern float ASPECT_RATIO;  // 4/3 unless set
+extern float ORTHO_H;       // 448
+extern float ORTHO_W;       // 448 × ASPECT_RATIO
+
+extern GXColor _PrevBGColor;  // the last copy-clear colour sent
+extern u32 _CurrentDepthFn;   // GX compare function, GX_LEQUAL at start
+extern eMatrix4 _projection;  // the last projection, in the engine's column layout
+
+// ---- Frame ------------------------------------------------------------------
+// Clears with the colour (alpha 127); the copy-clear colour is only sent, and
+// the frame buffer only cleared, when it differs from the last one.
+void gleClear3f(float r, float g, float b);
+// Ends the frame: the display copy, the swap, then any reset request.
+void gleFlip();
+void gleSetTVFramerateDivider(int divider);
+
+// ---- The main loop ------------------------------------------------------------
+extern bool _DoLoop;     // the main loop runs while set
+extern u64 _prevTicks;   // OS time of the previous frame
+void gleClose();         // ends the main loop
+void gleRestartTime();   // the next frame's time counts from now
+// Seconds since the previous frame, clamped to 0.0001 … 1/15; moves the mark.
+float gleFrameTime();
+u64 timerStart();
+float timerStop(u64 start);
+
+// ---- Queries and helpers ---------------------------------------------------------
+int gleWindowWidth();
+int gleWindowHeight();
+float gleWindowAspect();
+void* gleWindowHandle();
+void setAspectRatio(float aspect);
+// Load the projection into GX and return it transposed (also kept in _projection).
+eMatrix4 gleSetupPerspProjection(float fovY, float aspect, float nearZ, float farZ);
+eMatrix4 gleSetupOrthoProjection(float top, float bottom, float left, float right, float nearZ, float farZ);
+void gleClearDepthBuffer();
+// Sets the depth compare function (writes as the draw context says); returns the previous one.
+u32 gleGetSetDepthFunc(u32 fn);
+
+using PostAACallback = void (*)();
+void gleSetPostAACallback(PostAACallback callback);
+void processFSSprite();
+
+// Empty on this platform.
+inline void gleShowWindow(bool) {}
+inline void gleSetFSMBAlphaCtrl(void*) {}
+inline void gleSetFocusCallback(void*) {}
+inline void pglApplyFullScreenEffects() {}
+inline void gleSetFSGlowFilterCtrl(void*) {}
+inline void gleSetCurrentFSMeshFX(void*) {}
+inline void enablePrjTexGen() {}
+inline void disablePrjTexGen() {}
+inline void glutBitmapTextXY(float, float, const char*) {}
+inline void glePrintf(float, float, const char*, ...) {}
+inline void gleText(float, float, const char*) {}
+inline void gleBox(const ePoint3&, const ePoint3&) {}
+inline void gleArrow(const ePoint3&, const ePoint3&) {}
+inline void gleLine(const ePoint3&, const ePoint3&) {}
