@@ -5,6 +5,7 @@
 // pivot) and let its children animate with its parent's player. A restart
 // returns it to its initial transform, unless a checkpoint made it terminal.
 #pragma once
+#include "engine/anim/eAnimate.h"
 #include "engine/scene/eTransform.h"
 
 class ePivot : public eTransform {
@@ -37,6 +38,7 @@ class ePivot : public eTransform {
   void recomputeSphBound() override;
   void postLoadLocalSRP() override;
   void applyTransformToModelviewStack(eMatrixStack& stack) override;
+  void dump(std::ostream& os, int indent) override;
 
   virtual void updatePivot(float /*dt*/) {}
   // Terminal when the player's state changed since the last restart.
@@ -52,8 +54,37 @@ class ePivot : public eTransform {
   void setOuterSRPCtrl(eCtrl<eSRP>* c) { outerCtrl = c; }
   // The heading of the world rotation in degrees.
   float getRotZ() const;
+  // Identity without an SRP controller; else its delta for the whole player
+  // (blended delta) or for the current blend state.
+  eSRP getSRPCtrlDelta();
+
+  eAnimate& getPlayer() { return player; }
+  int numTracks() const { return player.numTracks(); }
+  bool isAtEndOfTrack() const { return player.isAtEndOfTrack(); }
+  void setOuterTime(float t) { player.setOuterTime(t); }
+  void restartOuterAnim() { player.restartOuterAnim(); }
+  void pauseOuterAnim() { player.pauseOuterAnim(); }
+  void resumeOuterAnim() { player.resumeOuterAnim(); }
+
+  // Script procedures on the value stack (see eTransform): the initial SRP's parts.
+  Cell* setInitialPosT(Cell* top) { return popInitial(top, initial.position); }
+  Cell* setInitialRotT(Cell* top) { return popInitial(top, initial.rotation); }
+  Cell* setInitialSclT(Cell* top) { return popInitial(top, initial.scale); }
+  Cell* getInitialPosT(Cell* top) { return push(top, initial.position); }
+  Cell* getInitialRotT(Cell* top) { return push(top, initial.rotation); }
+  Cell* getInitialSclT(Cell* top) { return push(top, initial.scale); }
 
  protected:
+  template <class T>
+  static Cell* popInitial(Cell* top, T& v) {
+    top -= _TypeWidths[ScriptValue<T>::type];
+    v = ScriptValue<T>::get(top);
+    return top;
+  }
+  // "play" with a track index, a name or nothing.
+  void playMsg(eMsg* msg);
+
+  eAnimate player;
   eRef<eCtrl<eSRP>> outerCtrl;
   eSRP initial{eCtorIDENTITY};
 };

@@ -23,6 +23,7 @@ __attribute__((weak)) void postLoadActions(eScene*) {}
 
 eScene::eScene() {
   setAsCurrent();
+  player.quartz(0, 0);
   name = "$";
 }
 
@@ -53,13 +54,13 @@ void eScene::discard() {
 void eScene::update(float dt, float time) {
   events.update(dt);
   // The scene is its own parent frame: its world transform is its local one.
-  ePivot::update(nullptr, dt, time, nullptr, false);
+  ePivot::update(&player, dt, time, nullptr, false);
   for (int i = 0; i < postUpdates.length(); ++i) postUpdates[i]->postUpdate();
 }
 
 void eScene::restart(eAnimate*) {
   events.restart();
-  ePivot::restart(nullptr);
+  ePivot::restart(&player);
 }
 
 void eScene::commit() {

@@ -102,12 +102,16 @@ TEST(eScene, CommitThenRestart) {
   scene->begin();
   for (eNode* n : {static_cast<eNode*>(door), static_cast<eNode*>(crate), lamp}) n->begin();
   lamp->setFlags(eNode::kEnabled, false);
+  crate->getPlayer().addTrack(new eTrack("open", 0, 10, SINGLE));
+  crate->getPlayer().autoplay = false;
+  crate->getPlayer().play(0, 0, 5, 0);  // its animation state changed: terminal at the checkpoint
   scene->commit();
+  EXPECT_TRUE(crate->isTerminal());
+  EXPECT_FALSE(door->isTerminal());
   EXPECT_EQ(log, "commit-1 commit-2 commit-tree ");
   lamp->setFlags(eNode::kEnabled, true);
   door->setPos({5, 0, 0});
   crate->setPos({7, 0, 0});
-  crate->terminalize();
   Tag tag;
   scene->getEventSys().schedule(&tag, nullptr, nullptr, 3);
   scene->restart(nullptr);
