@@ -1,5 +1,7 @@
 #include "engine/scene/eScene.h"
 
+#include "engine/scene/postLoadActions.h"
+
 #include <cstring>
 #include <ostream>
 
@@ -18,8 +20,6 @@ static const bool kSceneLinked = [] {
   eSceneLink::current = [] { return static_cast<eGroup*>(eScene::current()); };
   return true;
 }();
-
-__attribute__((weak)) void postLoadActions(eScene*) {}
 
 eScene::eScene() {
   setAsCurrent();

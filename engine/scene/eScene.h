@@ -111,7 +111,3 @@ class eScene : public ePivot {
 };
 
 extern u32 eScene_ClassID;
-
-// Runs after a scene was read (mesh splitting, stripifying, skin-vertex
-// reordering). Nothing until the geometry code provides it.
-void postLoadActions(eScene* scene);
