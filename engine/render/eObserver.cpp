@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/anim/eAnimate.h"
 #include "engine/render/eDrawContext.h"
 #include "foundation/platform/gle.h"
 #include "foundation/eArchive.h"
@@ -16,7 +17,6 @@ eMatrix4 _ProjectionMatrix(eCtorIDENTITY);
 float _FovMultiplier = 1.0f;
 float lastObserverTime = 0.0f;
 float (*eObserver::aspectFactor)() = nullptr;
-bool (*eObserver::isPlayerPaused)(const eAnimate*) = nullptr;
 
 namespace {
 
@@ -78,7 +78,7 @@ void eObserver::serialize(eArchive& ar) {
 
 void eObserver::update(eAnimate* anim, float dt, float time, const eSRP* parentSRP, bool parentMoved) {
   flags &= ~(kZBindRotValid | kFullBillboardValid);
-  if (!(anim && isPlayerPaused && isPlayerPaused(anim))) {
+  if (!(anim && anim->paused)) {
     const OSTime start = OSGetTime();
     evalAttachedCtrl(dt, time);
     lastObserverTime = static_cast<float>(static_cast<double>(OSGetTime() - start) / OS_TIMER_CLOCK);

@@ -81,8 +81,6 @@ class eObserver : public eTransform {
   // The factor by which the players' viewports change the 4/3 aspect (the
   // multiplayer game answers it; 1 without one).
   static float (*aspectFactor)();
-  // Whether a node update's animation player is paused (the animation player answers it).
-  static bool (*isPlayerPaused)(const eAnimate* player);
 
   ePlane clipPlanes[10];  // bottom, top, left, right, near, far, then the guard planes bottom, top, left, right
   eRef<eCameraCtrl> ctrl;
