@@ -29,6 +29,11 @@ inline Rgba efb(int x, int y) {
 struct RenderTest : DisplayTest {
   void SetUp() override {
     DisplayTest::SetUp();
+    // The stage modes as a fresh program has them (a new context assumes texturing off).
+    ets_setTexEnable(false);
+    ets_setOccMode(false);
+    ets_setTlut32Mode(false);
+    ets_setColorClipBugFix(false);
     drawInit();
     eDrawContext_opacity = 1.0f;
     ets_setOpacity(1.0f, &dc);
