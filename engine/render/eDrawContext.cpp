@@ -6,6 +6,7 @@
 
 #include "engine/render/eEnvironment.h"
 #include "engine/render/eObserver.h"
+#include "engine/render/ngl.h"
 #include "foundation/platform/gle.h"
 #include "engine/scene/eTransform.h"
 
@@ -139,10 +140,8 @@ u32 eDrawContext::vfSphereCull(const eSphere& s) {
 // ---- Transform and cull face ----
 
 void applyModelviewTop(eDrawContext* dc) {
-  const eMatrix4& m = dc->matrixStack.getTop();
   Mtx g, n;
-  for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 4; ++c) g[r][c] = m[c * 4 + r];
+  toGXMtx(dc->matrixStack.getTop(), g);
   GXLoadPosMtxImm(g, GX_PNMTX0);
   if (!PSMTXInverse(g, n)) PSMTXCopy(g, n);
   PSMTXTranspose(n, n);

@@ -38,6 +38,7 @@ void glColor3f(float r, float g, float b) { glColor4f(r, g, b, 1.0f); }
 void glColor3fv(const float* v) { glColor4f(v[0], v[1], v[2], 1.0f); }
 void glColor3ubv(const unsigned char* v) { _CC = {v[0], v[1], v[2], 255}; }
 void glColor4ub(u8 r, u8 g, u8 b, u8 a) { _CC = {r, g, b, a}; }
+GXColor glCurrentColor() { return _CC; }
 void glTexCoord2f(float s, float t) { _CT = {s, t}; }
 
 void glVertex3f(float x, float y, float z) {
@@ -82,6 +83,11 @@ void glViewport(int x, int y, int w, int h) {
   const int top = gleWindowHeight() - h - y;
   GXSetViewport(static_cast<f32>(x), static_cast<f32>(top), static_cast<f32>(w), static_cast<f32>(h), 0.0f, 1.0f);
   GXSetScissor(static_cast<u32>(x), static_cast<u32>(top), static_cast<u32>(w), static_cast<u32>(h));
+}
+
+void toGXMtx(const eMatrix4& m, Mtx g) {
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 4; ++c) g[r][c] = m[c * 4 + r];
 }
 
 // ---- Display lists ----

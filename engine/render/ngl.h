@@ -8,6 +8,7 @@
 // vertex calls → glEnd, which sends the primitive. It sets no material, matrix
 // or TEV state: callers bind a material and load the modelview first.
 #pragma once
+#include "foundation/eMatrix.h"
 #include "foundation/ePoint.h"
 #include "sdk/gx/gx.h"
 
@@ -24,12 +25,17 @@ void glColor3f(float r, float g, float b);
 void glColor3fv(const float* v);
 void glColor3ubv(const unsigned char* v);
 void glColor4ub(u8 r, u8 g, u8 b, u8 a);
+// The current colour (white until set).
+GXColor glCurrentColor();
 void glTexCoord2f(float s, float t);
 void glVertex3f(float x, float y, float z);
 void glVertex3fv(const float* v);
 void glVertex2f(float x, float y);
 // The rectangle with its origin at the bottom left of the window.
 void glViewport(int x, int y, int w, int h);
+
+// An engine matrix as GX takes it: 3 × 4 row-major, G[r][c] = M[c * 4 + r].
+void toGXMtx(const eMatrix4& m, Mtx g);
 
 // ---- Display lists ----
 // A compiled list: its data in MEM1 and its size in bytes. The handle is the
@@ -43,8 +49,10 @@ struct eDList {
 // (position, normal, colour 0, colour 1 with the colour-clip flag, texture
 // coordinate 0), 8-bit for geo sets of at most 255 vertices, else 16-bit.
 void kickIndexedVertex(eGeoSet* gs, int i);
-// Indexed strips: one strip primitive per strip; anything else through the
-// geo set's own index emitter. An empty or overflowing list is fatal.
+// Every triangle of a geo set as one triangle list of indexed vertices.
+void endc_drawIndices(eGeoSet* gs);
+// Indexed strips: one strip primitive per strip; anything else through
+// endc_drawIndices. An empty or overflowing list is fatal.
 eDList* endc_compileTriSet(eGeoSet* gs);
 // The commands recorded by draw into a MEM1 list of their exact size; an
 // empty or overflowing list is fatal (triangles names the count in the message).
