@@ -53,12 +53,12 @@ class eMaterial : public eRefCounter {
   eMaterialState* getMaterialState() const { return materialState; }
   void setMaterialState(eMaterialState* ms) { materialState = ms; }
   bool isTwoSided() const { return flags & kTwoSided; }
-  int getTranspMode() const { return (flags >> 1) & 3; }
+  TranspMode getTranspMode() const { return TranspMode((flags >> 1) & 3); }
   bool isAlphaTestEnabled() const { return flags & kAlphaTest; }
   bool isOnTopEnabled() const { return flags & kOnTop; }
   float getAlphaRef() const { return alphaRef; }
   void setTwoSided(bool on) { flags = on ? flags | kTwoSided : flags & ~kTwoSided; }
-  void setTranspMode(int m) { flags = static_cast<u8>((flags & ~kTranspBits) | (m & 3) << 1); }
+  void setTranspMode(TranspMode m) { flags = static_cast<u8>((flags & ~kTranspBits) | (m & 3) << 1); }
 
   eArray<eRef<eTexture>> maps;
   u8 flags = 0;
