@@ -438,7 +438,6 @@ void eDrawContext::setFogEnv(eFogEnv* fog) {
   if (fog) {
     _fogColor = toGXColor(fog->color);
     const bool additive = ((materialFlags >> 1) & 3) == eMaterial::TM_ADDITIVE;
-    fogEnv = fog;
     setGXFog(fog, additive ? BLACK : _fogColor);
   } else {
     GXSetFog(GX_FOG_NONE, 0.0f, 1.0f, 0.1f, 1.0f, BLACK);

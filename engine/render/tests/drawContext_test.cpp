@@ -263,4 +263,23 @@ TEST_F(FrameTest, EndOrtho2DRestoresThe3DProjectionAndDirtiesTheTransform) {
   dc.transform = nullptr;
 }
 
+TEST_F(RenderTest, LitMaterialStatesTakeTheLightsAndTheAmbient) {
+  _numActiveA3DLights = 2;
+  dc.setGlobalAmbient({0.2f, 0.2f, 0.2f, 1.0f});
+  EXPECT_EQ(gs().numStages, 1) << "nothing lit is bound: the ambient waits";
+  eRef<eMaterial> lit(new eMaterial), unlit(new eMaterial);
+  lit->setMaterialState(new eMaterialState);
+  unlit->setMaterialState(new eMaterialState);
+  unlit->getMaterialState()->setA3DEnabled(false);
+  dc.setMaterial(lit, 0);
+  EXPECT_EQ(gs().chan[0].lightMask, 3);
+  EXPECT_EQ(gs().tevReg[GX_TEVREG2][0], 51);
+  EXPECT_EQ(gs().numStages, 4);
+  dc.setMaterial(unlit, 0);
+  EXPECT_EQ(gs().chan[0].lightMask, 0);
+  EXPECT_EQ(gs().numStages, 1);
+  _numActiveA3DLights = 0;
+  dc.setGlobalAmbient({0, 0, 0, 0});
+}
+
 }  // namespace
