@@ -54,10 +54,6 @@ void endc_drawIndices(eGeoSet* gs);
 // Indexed strips: one strip primitive per strip; anything else through
 // endc_drawIndices. An empty or overflowing list is fatal.
 eDList* endc_compileTriSet(eGeoSet* gs);
-// The commands recorded by draw into a MEM1 list of their exact size; an
-// empty or overflowing list is fatal (triangles names the count in the message).
-template <class Draw>
-eDList* endc_compile(Draw draw, int triangles);
 void endc_drawTriSet(eDList* handle);
 // Null is ignored.
 void endc_deleteTriSet(eDList* handle);
@@ -68,11 +64,11 @@ extern int _DLTotalCount;  // lists compiled
 extern int _DLTotalSize1;  // their bytes
 extern int _DLTotalSize2;  // printed, never increased
 
-// ---- Details ----
+// The commands that draw sends, recorded into a MEM1 list of their exact size;
+// an empty or overflowing list is fatal (the message names the triangle count).
 constexpr u32 kDListScratchSize = 0x20000;
-void* endc_beginList();                                // the scratch block, recording
+void* endc_beginList();                              // the scratch block, recording
 eDList* endc_endList(void* scratch, int triangles);  // the copy of what was recorded
-
 template <class Draw>
 eDList* endc_compile(Draw draw, int triangles) {
   void* scratch = endc_beginList();
