@@ -72,6 +72,8 @@ void eMaterial::upload() {
     if (t) t->upload();
 }
 
+eString eMaterial::getMapName(int i) const { return maps[i] ? maps[i]->getTexImageName() : eString(); }
+
 void eMaterial::setNumMaps(int n) {
   while (maps.length() > n) maps.pop();
   while (maps.length() < n) maps.add(nullptr);

@@ -49,6 +49,8 @@ class eMaterial : public eRefCounter {
   // Keeps the first min(n, count) maps; new slots are null.
   void setNumMaps(int n);
   const eString& getName() const { return name; }
+  // The image name of map i; empty for an empty map.
+  eString getMapName(int i) const;
   ePhysicProp& physicProp() { return physic; }
   eMaterialState* getMaterialState() const { return materialState; }
   void setMaterialState(eMaterialState* ms) { materialState = ms; }

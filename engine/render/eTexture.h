@@ -32,7 +32,10 @@ class eTexture : public eRefCounter {
   void unload() {}
   eString toString() const override;
   eTexTransform* getTexTransform() const { return texTransform; }
+  // The name of the texture's image.
+  const eString& getTexImageName() const { return imageName; }
 
+  eString imageName;
   u32 flags = 4;
   eRef<eTexTransform> texTransform;
 };

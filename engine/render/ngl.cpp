@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "engine/render/eDrawContext.h"
+#include "engine/scene/eGeoSet.h"
 #include "foundation/errors.h"
 #include "foundation/platform/gcn_malloc.h"
 #include "foundation/platform/gle.h"
@@ -112,6 +113,37 @@ eDList* endc_endList(void* scratch, int triangles) {
   ++_DLTotalCount;
   _DLTotalSize1 += static_cast<int>(size);
   return list;
+}
+
+void kickIndexedVertex(eGeoSet* gs, int i) {
+  const int copies = gs->getFlags() & eGeoSet::kColorClipFix ? 5 : 4;
+  if (gs->getNumVerts() > 255)
+    for (int k = 0; k < copies; ++k) GXPosition1x16(static_cast<u16>(i));
+  else
+    for (int k = 0; k < copies; ++k) GXPosition1x8(static_cast<u8>(i));
+}
+
+void endc_drawIndices(eGeoSet* gs) {
+  GXBegin(GX_TRIANGLES, GX_VTXFMT0, static_cast<u16>(3 * gs->computeNumTris()));
+  gs->forEachTri([gs](int a, int b, int c) {
+    kickIndexedVertex(gs, a);
+    kickIndexedVertex(gs, b);
+    kickIndexedVertex(gs, c);
+  });
+}
+
+eDList* endc_compileTriSet(eGeoSet* gs) {
+  return endc_compile(
+      [gs] {
+        if (gs->primType() != eGeoSet::kIndexedStrips) return endc_drawIndices(gs);
+        const eGeoArray<u16>& strips = *gs->getStripArray();
+        const u16* indices = gs->getIndexArray()->data;
+        for (int s = 0, k = 0; s < strips.count; ++s) {
+          GXBegin(GX_TRIANGLESTRIP, GX_VTXFMT0, strips[s]);
+          for (int j = 0; j < strips[s]; ++j) kickIndexedVertex(gs, indices[k++]);
+        }
+      },
+      gs->computeNumTris());
 }
 
 void endc_drawTriSet(eDList* handle) { GXCallDisplayList(handle->data, handle->size); }
