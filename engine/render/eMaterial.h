@@ -11,7 +11,6 @@
 #include "foundation/eArray.h"
 #include "foundation/eRef.h"
 
-class eBitmap;
 class eDrawContext;
 
 class eMaterial : public eRefCounter {
@@ -30,6 +29,8 @@ class eMaterial : public eRefCounter {
   eMaterial() : eMaterial(static_cast<eTexture*>(nullptr)) {}
   // Map 0 is t when t is not null.
   explicit eMaterial(eTexture* t);
+  // Map 0 is a new texture over b when b is not null.
+  explicit eMaterial(eBitmap* b) : eMaterial(b ? new eTexture(b) : nullptr) {}
   eMaterial(const eMaterial& o);
   ~eMaterial() override;
 

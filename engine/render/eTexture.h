@@ -1,11 +1,11 @@
-// Textures, as far as materials and the draw context use them until the
-// bitmap and texture code takes this file over: a texture map of a material
-// with an optional texture transform. apply binds it for the draw context.
+// Textures, as far as materials, the draw context and the mesh tools use them
+// until the bitmap and texture code takes this file over: a texture map of a
+// material is a bitmap with wrap, filter and mipmap flags and an optional
+// texture transform. apply binds it for the draw context.
 #pragma once
 #include "engine/anim/eCtrl.h"
+#include "engine/render/eBitmap.h"
 #include "foundation/eRef.h"
-#include "foundation/eRefCounter.h"
-#include "foundation/eString.h"
 
 class eDrawContext;
 
@@ -26,18 +26,30 @@ class eTexture : public eRefCounter {
  public:
   E_CLASS(eTexture)
 
+  enum WrapMode { kClamp = 0, kRepeat = 1 };
+  enum : u32 { kClampU = 0x1, kClampV = 0x2, kFilter = 0x4, kNoMipmap = 0x8 };
+
+  eTexture() = default;
+  explicit eTexture(eBitmap* image) : image(image) {}
+
+  // 1 when the axis repeats, 0 when clamped.
+  int getUWrap() const { return flags & kClampU ? 0 : 1; }
+  int getVWrap() const { return flags & kClampV ? 0 : 1; }
+  void setWrap(WrapMode w) { flags = w == kClamp ? flags | kClampU | kClampV : flags & ~(kClampU | kClampV); }
+  int getFilterMode() const { return flags & kFilter ? 1 : 0; }
+  void disableMipmap() { flags |= kNoMipmap; }
+  eTexTransform* getTexTransform() const { return texTransform; }
+  eBitmap* getTexImage() const { return image; }
+
   // Binds the texture for drawing and hands its transform to the context.
   void apply(eDrawContext* dc);
   void upload() {}
   void unload() {}
-  eString toString() const override;
-  eTexTransform* getTexTransform() const { return texTransform; }
-  // The name of the texture's image.
-  const eString& getTexImageName() const { return imageName; }
+  eString toString() const override { return image ? image->name : eString("<no image>"); }
 
-  eString imageName;
-  u32 flags = 4;
+  u32 flags = kFilter;
   eRef<eTexTransform> texTransform;
+  eRef<eBitmap> image;
 };
 
 extern u32 eTexture_ClassID;

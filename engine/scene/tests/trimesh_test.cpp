@@ -53,13 +53,6 @@ eRef<eGeoSet> rect(float x0, float y0, float x1, float y1, eRGBAColor c, bool st
   return gs;
 }
 
-// A texture map whose image has the name.
-eTexture* texture(const char* name) {
-  eTexture* t = new eTexture;
-  t->imageName = name;
-  return t;
-}
-
 eRef<eTriMesh> mesh(eGeoSet* gs, eMaterial* m = nullptr, eGroup* parent = nullptr) {
   eRef<eTriMesh> t = new eTriMesh("mesh", parent, m, kUnit);
   t->setGeoSet(gs);
@@ -212,8 +205,8 @@ TEST_F(MeshGx, ColourSourcesAndPasses) {
   EXPECT_EQ(glCurrentColor().b, 0x33);
 
   // One pass per texture map when the geo set has coordinates.
-  mat->maps.add(texture("a.tga"));
-  mat->maps.add(texture("b.tga"));
+  mat->maps.add(new eTexture(new eBitmap("a.tga", 0, 0)));
+  mat->maps.add(new eTexture(new eBitmap("b.tga", 0, 0)));
   EXPECT_EQ(m->getNumPasses(), 2);
   m->drawGeoSets(&dc);
   EXPECT_EQ(dc.material, mat.get());
@@ -330,7 +323,7 @@ eRef<eTriMesh> loadMesh(const std::vector<u8>& bytes, eMaterial* mat) {
 
 TEST(TriMeshArchive, MeshesLoadWithTheirGeoSet) {
   eRef<eMaterial> wall = new eMaterial;
-  wall->maps.add(texture("textures\\invisible_wall.tga"));
+  wall->maps.add(new eTexture(new eBitmap("textures\\invisible_wall.tga", 0, 0)));
   eRef<eTriMesh> stored = mesh(nullptr, wall);
   eRef<eTriMesh> m = loadMesh(meshBytes(stored, wall, GeoRecord{}), wall);
   EXPECT_EQ(m->getMaterial(), wall.get());
@@ -339,7 +332,7 @@ TEST(TriMeshArchive, MeshesLoadWithTheirGeoSet) {
   EXPECT_FALSE(m->hasFlags(eNode::kVisible));
   EXPECT_TRUE(m->isCollide());
 
-  wall->maps[0] = texture("textures\\wall.tga");
+  wall->maps[0] = new eTexture(new eBitmap("textures\\wall.tga", 0, 0));
   GeoRecord skinned;
   skinned.modifier = ShiftModifier_ClassID;
   m = loadMesh(meshBytes(stored, wall, skinned), wall);
