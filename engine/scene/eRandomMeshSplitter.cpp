@@ -61,7 +61,7 @@ int eRandomMeshSplitter::action(eNode* node) {
         part->recomputeBoxBound();
         part->setFlags(eNode::kBoxBoundDirty, false);
       }
-      part->setALBox(new eALBox(part->getBoxBound()));
+      part->setALBox(new eALBox(part, part->getBoxBound()));
     }
     parent->attachChild(part, i0 + k);
     s0 += count;
