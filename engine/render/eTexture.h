@@ -1,22 +1,31 @@
-// eTexture and eTexTransform, as far as the mesh tools use them until the
-// renderer's textures take over: a texture is a bitmap with wrap, filter and
-// mipmap flags and an optional texture transform whose U and V scales may be
-// animated.
+// Textures, as far as materials, the draw context and the mesh tools use them
+// until the bitmap and texture code takes this file over: a texture map of a
+// material is a bitmap with wrap, filter and mipmap flags and an optional
+// texture transform. apply binds it for the draw context.
 #pragma once
 #include "engine/anim/eCtrl.h"
 #include "engine/render/eBitmap.h"
+#include "foundation/eRef.h"
 
+class eDrawContext;
+
+// Four float controllers for the U and V scale and offset of texture coordinates.
 class eTexTransform : public eRefCounter {
  public:
-  // The controller's value at t, 1 without one.
-  float getUScale(float t) { return uScale ? uScale->getValue(t) : 1.0f; }
-  float getVScale(float t) { return vScale ? vScale->getValue(t) : 1.0f; }
+  E_CLASS(eTexTransform)
 
-  eRef<eCtrl<float>> uScale, vScale;
+  float getUScale(float t) const { return uScale ? uScale->getValue(t) : 1.0f; }
+  float getVScale(float t) const { return vScale ? vScale->getValue(t) : 1.0f; }
+  float getUOffset(float t) const { return uOffset ? uOffset->getValue(t) : 0.0f; }
+  float getVOffset(float t) const { return vOffset ? vOffset->getValue(t) : 0.0f; }
+
+  eRef<eCtrl<float>> uScale, vScale, uOffset, vOffset;
 };
 
 class eTexture : public eRefCounter {
  public:
+  E_CLASS(eTexture)
+
   enum WrapMode { kClamp = 0, kRepeat = 1 };
   enum : u32 { kClampU = 0x1, kClampV = 0x2, kFilter = 0x4, kNoMipmap = 0x8 };
 
@@ -31,9 +40,17 @@ class eTexture : public eRefCounter {
   void disableMipmap() { flags |= kNoMipmap; }
   eTexTransform* getTexTransform() const { return texTransform; }
   eBitmap* getTexImage() const { return image; }
-  eString toString() const { return image ? image->name : eString("<no image>"); }
 
-  u32 flags = 0;
+  // Binds the texture for drawing and hands its transform to the context.
+  void apply(eDrawContext* dc);
+  void upload() {}
+  void unload() {}
+  eString toString() const override { return image ? image->name : eString("<no image>"); }
+
+  u32 flags = kFilter;
   eRef<eTexTransform> texTransform;
   eRef<eBitmap> image;
 };
+
+extern u32 eTexture_ClassID;
+extern u32 eTexTransform_ClassID;

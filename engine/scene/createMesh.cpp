@@ -25,7 +25,7 @@ eTriMesh* iconMesh(eMaterial* m, eGeoSet* gs) {
 eMaterial* iconMaterial(const char* bitmapName) {
   eMaterial* m = new eMaterial(sharedBitmap(bitmapName));
   m->setTwoSided(true);
-  m->setTranspMode(eMaterial::kBlend);
+  m->setTranspMode(eMaterial::TM_BLEND);
   m->getMap(0)->setWrap(eTexture::kClamp);
   if (m->getNumMaps() > 0) m->getMap(0)->disableMipmap();
   return m;

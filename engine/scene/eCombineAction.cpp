@@ -14,7 +14,7 @@ const void* addr(const void* p) { return p; }
 
 eString describe(eBitmap* b) { return b->name; }
 eString describe(eTexture* t) { return t->toString(); }
-eString describe(eMaterialState* s) { return eString::printf("colour %g %g %g %g", s->colour[0], s->colour[1], s->colour[2], s->colour[3]); }
+eString describe(eMaterialState* s) { return s->toString(); }
 eString describe(eMaterial* m) { return m->getName(); }
 
 // One instance of every distinct T met so far, in order of first meeting.
@@ -97,9 +97,9 @@ class MaterialStateCombiner : public eCombiner<eMaterialState> {
  public:
   explicit MaterialStateCombiner(bool v) : eCombiner(v, "material states", "adding ms to storage: ") {}
   eMaterial* processMaterial(eMaterial* m) override {
-    if (m->state)
-      if (eMaterialState* d = findDuplicate(m->state); d != m->state.get()) {
-        m->state = d;
+    if (m->materialState)
+      if (eMaterialState* d = findDuplicate(m->materialState); d != m->materialState.get()) {
+        m->materialState = d;
         ++combined;
       }
     return m;
@@ -125,7 +125,7 @@ class MtlCombiner : public eCombiner<eMaterial> {
     if (y->getTranspMode() != x->getTranspMode() || y->isTwoSided() != x->isTwoSided() ||
         y->isOnTopEnabled() != x->isOnTopEnabled() || y->getNumMaps() != x->getNumMaps())
       return false;
-    if (!y->state != !x->state || (y->state && !y->state->equals(x->state))) return false;
+    if (!y->materialState != !x->materialState || (y->materialState && !y->materialState->equals(x->materialState))) return false;
     if (!ePhysicProp_equals(y->physicProp(), x->physicProp())) return false;
     for (int i = 0; i < y->getNumMaps(); ++i)
       if (y->getMap(i) != x->getMap(i)) return false;

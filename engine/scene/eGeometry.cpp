@@ -31,7 +31,7 @@ eGeometry::~eGeometry() { --_InstanceCount; }
 
 void eGeometry::setMaterial(eMaterial* m) {
   if (hasFlags(kManualDrawPass)) return;
-  const int pass = m && m->getTranspMode() != eMaterial::kOpaque ? 2 : 1;
+  const int pass = m && m->getTranspMode() != eMaterial::TM_OPAQUE ? 2 : 1;
   material = m;
   setDrawPassMask(kDrawPass1 << (pass - 1));
 }

@@ -186,7 +186,7 @@ void eGroup::commit() {
 void eGroup::innerDraw(eDrawContext* dc) {
   for (int i = 0; i < children.length(); ++i) {
     eNode* child = children[i];
-    if (!(child->visMask & theVisMask) || !child->hasFlags(dc->passMask)) continue;
+    if (!(child->visMask & theVisMask) || !child->hasFlags(dc->drawPassMask)) continue;
     if (child->hasFlags(kNoVFC) || (dc->cullState & eDrawContext::kCullMask) == eDrawContext::kCullInside) {
       child->outerDraw(dc);
       continue;

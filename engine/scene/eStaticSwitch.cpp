@@ -16,5 +16,5 @@ void eStaticSwitch::update(eAnimate* anim, float dt, float time, const eSRP* par
 void eStaticSwitch::innerDraw(eDrawContext* dc) {
   if (_childIndex < 0) return eGroup::innerDraw(dc);
   eNode* child = getIthChild(_childIndex);
-  if (child && child->hasFlags(dc->passMask)) child->outerDraw(dc);
+  if (child && child->hasFlags(dc->drawPassMask)) child->outerDraw(dc);
 }

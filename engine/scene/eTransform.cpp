@@ -97,13 +97,13 @@ void eTransform::applyTransformToModelviewStack(eMatrixStack& stack) { stack.mul
 
 void eTransform::outerDraw(eDrawContext* dc) {
   if (local.scale == 0.0f) return;
-  eTransform* const saved = dc->curTransform;
-  dc->curTransform = this;
-  dc->modelview.push();
-  applyTransformToModelviewStack(dc->modelview);
+  eTransform* const saved = dc->transform;
+  dc->transform = this;
+  dc->matrixStack.push();
+  applyTransformToModelviewStack(dc->matrixStack);
   eNode::outerDraw(dc);
-  dc->modelview.pop();
-  dc->curTransform = saved;
+  dc->matrixStack.pop();
+  dc->transform = saved;
 }
 
 void eTransform::recomputeSphBound() {

@@ -82,7 +82,7 @@ void eTriMesh::recomputeSphBound() {
 
 void eTriMesh::innerDraw(eDrawContext* dc) {
   if (dc->cullState == eDrawContext::kCullInside) {
-    ++dc->meshesDrawn;
+    ++dc->numVisibleObjects;
     drawGeoSets(dc);
     return;
   }
@@ -90,7 +90,7 @@ void eTriMesh::innerDraw(eDrawContext* dc) {
   if (state == 0) return;
   const u32 saved = dc->cullState;
   dc->cullState = state;
-  ++dc->meshesDrawn;
+  ++dc->numVisibleObjects;
   drawGeoSets(dc);
   dc->cullState = saved;
 }
@@ -104,7 +104,7 @@ void eTriMesh::drawGeoSets(eDrawContext* dc) {
     if (material) {
       if (!geoSet->getColorArray() && !hasFlags(kNoMaterialColour)) {
         if (eMaterialState* s = material->getMaterialState())
-          glColor3fv(s->colour);
+          glColor3fv(&s->diffuse.x);
         else
           glColor3f(0, 0, 0);
       }
@@ -168,13 +168,25 @@ void setGeoSetArrays(eGeoSet* gs, int pass) {
   GXSetArray(GX_VA_NRM, normals ? normals : points, 12);
 }
 
+namespace {
+
+// The texture matrix last loaded for a texture transform, in the engine's layout.
+eMatrix4 lastTexTransform() {
+  eMatrix4 m(eCtorIDENTITY);
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 4; ++c) m[c * 4 + r] = __LastTexTransform[r][c];
+  return m;
+}
+
+}  // namespace
+
 void gcn_enableScreenEnv(eDrawContext* dc) {
-  const eMatrix4 m = dc->modelview.getTop();
+  const eMatrix4 m = dc->matrixStack.getTop();
   const float s = 0.49f / std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2]);
   eMatrix4 env;
   env.set(s * m[0], s * m[1], 0, 0, s * m[4], s * m[5], 0, 0, s * m[8], s * m[9], 0, 0, 0.5f, 0.5f, 1, 1);
   Mtx g;
-  toGXMtx(dc->texTransform ? *dc->texTransform * env : env, g);
+  toGXMtx(dc->texTransform ? lastTexTransform() * env : env, g);
   GXSetTexCoordGen2(GX_TEXCOORD0, GX_TG_MTX3x4, GX_TG_NRM, GX_TEXMTX0, GX_FALSE, GX_PTIDENTITY);
   GXLoadTexMtxImm(g, GX_TEXMTX0, GX_MTX3x4);
 }
@@ -187,7 +199,7 @@ void drawGeoSet(eDrawContext* dc, eGeoSet* gs, int pass) {
   if (!env) return;
   GXSetTexCoordGen2(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_TEXMTX0, GX_FALSE, GX_PTIDENTITY);
   Mtx g;
-  toGXMtx(dc->texTransform ? *dc->texTransform : eMatrix4(eCtorIDENTITY), g);
+  toGXMtx(dc->texTransform ? lastTexTransform() : eMatrix4(eCtorIDENTITY), g);
   GXLoadTexMtxImm(g, GX_TEXMTX0, GX_MTX2x4);
 }
 

@@ -39,8 +39,8 @@ void clearingCopy() { GXCopyDisp(DEMOGetCurrentBuffer(), GX_TRUE); }
 }  // namespace
 
 void gleClear3f(float r, float g, float b) {
-  const u32 rgba = toGXColor(ePoint3(r, g, b));
-  const GXColor c = {static_cast<u8>(rgba >> 24), static_cast<u8>(rgba >> 16), static_cast<u8>(rgba >> 8), 127};
+  GXColor c = toGXColor(ePoint3(r, g, b));
+  c.a = 127;
   GXSetAlphaUpdate(GX_TRUE);
   if (!sameColor(c, _PrevBGColor)) {
     GXSetCopyClear(c, 0xFFFFFF);
@@ -107,7 +107,7 @@ void gleClearDepthBuffer() {
 u32 gleGetSetDepthFunc(u32 fn) {
   const u32 previous = _CurrentDepthFn;
   _CurrentDepthFn = fn;
-  GXSetZMode(GX_TRUE, static_cast<GXCompare>(fn), drawContextDepthWrite() ? GX_TRUE : GX_FALSE);
+  GXSetZMode(GX_TRUE, static_cast<GXCompare>(fn), !eDrawContext::_Current || eDrawContext::_Current->depthWrite ? GX_TRUE : GX_FALSE);
   return previous;
 }
 

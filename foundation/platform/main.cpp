@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/render/ePanicScreen.h"
 #include "foundation/parseConfigFile.h"
 #include "foundation/platform/demoInit.h"
 #include "foundation/platform/eInputManager.h"
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
   KPADInit();
   egcn_reset::instalCallbacks();
   drawInit();
+  installPanicScreen();  // from here on a fatal error shows its text
   engineRegistration();
   configureLanguage();
   createTheFont(false);

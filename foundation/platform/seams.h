@@ -4,13 +4,13 @@
 //   eApplication, create()            application framework / game flow
 //   engineRegistration()              engine package registration
 //   createTheFont(bool)               fonts
-//   drawInit(), toGXColor(),
-//   drawSprite2D(), ets_reconfigure(),
-//   endc_info(), drawContextDepthWrite()   renderer
 //   mpGamePlayerCount()               multiplayer game (theMPGame)
 //   musicMute(), musicTurnOn()        music manager (theMusicManager)
 //   mpegPlaybackPause(), mpegPlaybackResume()   movie playback
 #pragma once
+#include "engine/render/draw2D.h"
+#include "engine/render/eDrawContext.h"
+#include "engine/render/ngl.h"
 #include "foundation/ePoint.h"
 #include "sdk/types.h"
 
@@ -35,14 +35,6 @@ eApplication* create();
 void engineRegistration();
 void createTheFont(bool fromDisc);
 
-// The renderer's default GX state.
-void drawInit();
-// 255 × each component, truncated, alpha 255, as 0xRRGGBBAA.
-u32 toGXColor(const ePoint3& c);
-void drawSprite2D(float x, float y, float w, float h);
-void ets_reconfigure();
-void endc_info();
-bool drawContextDepthWrite();
 
 int mpGamePlayerCount();
 int musicMute();

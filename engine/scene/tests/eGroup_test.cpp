@@ -145,7 +145,7 @@ TEST(eGroup, DrawFiltersByPassMaskAndCullsBySphere) {
   hidden->sendv(hidden, "hide");
 
   eDrawContext dc;
-  dc.passMask = eNode::kVisible | eNode::kEnabled | eNode::kDrawPass1;
+  dc.drawPassMask = eNode::kVisible | eNode::kEnabled | eNode::kDrawPass1;
   g->innerDraw(&dc);
   std::string drawn;
   for (Probe* p : {opaque, blended, emptySphere, noVfc, hidden})

@@ -53,11 +53,11 @@ TEST(eNode, AlphaDecidesHowItIsDrawn) {
   for (const Case& c : cases) {
     eRef<Probe> n(new Probe);
     eDrawContext dc;
-    dc.opacity = 1.0f;
+    eDrawContext_opacity = 1.0f;
     n->setAlpha(c.alpha);
     n->outerDraw(&dc);
     EXPECT_EQ(n->drawn, c.drawnWith) << c.alpha;
-    EXPECT_EQ(dc.opacity, 1.0f);  // popped
+    EXPECT_EQ(eDrawContext_opacity, 1.0f);  // popped
   }
 }
 

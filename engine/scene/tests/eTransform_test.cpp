@@ -94,8 +94,8 @@ TEST(eTransform, ScaleZeroHidesTheSubtreeFromDrawingOnly) {
   eDrawContext dc;
   t->outerDraw(&dc);
   EXPECT_EQ(p->drawn.size(), 1u);
-  EXPECT_EQ(dc.curTransform, nullptr);
-  EXPECT_EQ(dc.modelview.depth(), 1);
+  EXPECT_EQ(dc.transform, nullptr);
+  EXPECT_EQ(dc.matrixStack.depth(), 1);
 
   t->setScl(0);
   t->outerDraw(&dc);

@@ -184,12 +184,12 @@ TEST_F(Combine, AlphaReferenceCountsOnlyWithAlphaTest) {
     eTriMesh* b = mesh(tex);
     for (eTriMesh* m : {a, b}) {
       m->getMaterial()->flags = alphaTest ? eMaterial::kAlphaTest : 0;
-      m->getMaterial()->state = new eMaterialState;
+      m->getMaterial()->setMaterialState(new eMaterialState);
     }
     a->getMaterial()->alphaRef = 0.25f;
     combineTextures(root, false);
     EXPECT_EQ(a->getMaterial() == b->getMaterial(), !alphaTest);
-    EXPECT_EQ(a->getMaterial()->state, b->getMaterial()->state);  // equal states combine either way
+    EXPECT_EQ(a->getMaterial()->getMaterialState(), b->getMaterial()->getMaterialState());  // equal states combine either way
   }
 }
 

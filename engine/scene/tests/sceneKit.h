@@ -30,7 +30,7 @@ class ValueCtrl : public eCtrl<T> {
 class Probe : public eNode {
  public:
   using eNode::eNode;
-  void innerDraw(eDrawContext* dc) override { drawn.push_back(dc->opacity); }
+  void innerDraw(eDrawContext*) override { drawn.push_back(eDrawContext_opacity); }
   std::vector<float> drawn;
 };
 

@@ -125,7 +125,7 @@ TEST(QuadMesh, CornersMaterialAndFlags) {
     EXPECT_TRUE(m->hasFlags(eNode::kVisible | eNode::kEnabled | eNode::kBoxBoundDirty));
     eMaterial* mat = m->getMaterial();
     EXPECT_TRUE(mat->isTwoSided());
-    EXPECT_EQ(mat->getTranspMode(), eMaterial::kBlend);
+    EXPECT_EQ(mat->getTranspMode(), eMaterial::TM_BLEND);
     EXPECT_EQ(mat->getMap(0)->getUWrap() + mat->getMap(0)->getVWrap(), 0);
     EXPECT_TRUE(mat->getMap(0)->flags & eTexture::kNoMipmap);
   }
@@ -136,18 +136,18 @@ TEST(QuadMesh, CornersMaterialAndFlags) {
 
 TEST(QuadMesh, CreateMaterialWraps) {
   for (eTexture::WrapMode wrap : {eTexture::kClamp, eTexture::kRepeat}) {
-    eRef<eMaterial> m = createMaterial("icons/c.tpl", eMaterial::kAdditive, wrap, true);
+    eRef<eMaterial> m = createMaterial("icons/c.tpl", eMaterial::TM_ADDITIVE, wrap, true);
     EXPECT_EQ(m->getMap(0)->getUWrap(), wrap);
     EXPECT_EQ(m->getMap(0)->getVWrap(), wrap);
-    EXPECT_EQ(m->getTranspMode(), eMaterial::kAdditive);
-    EXPECT_EQ(m->getMaterialState()->colour[3], 1.0f);
+    EXPECT_EQ(m->getTranspMode(), eMaterial::TM_ADDITIVE);
+    EXPECT_EQ(m->getMaterialState()->diffuse.w, 1.0f);
     EXPECT_EQ(std::string(*m->getMapName(0)), "icons/c.tpl");
     EXPECT_FALSE(m->getMap(0)->flags & eTexture::kNoMipmap);
   }
-  eRef<eMaterial> given = createMaterial("icons/c.tpl", eMaterial::kOpaque, eTexture::kRepeat, true);
+  eRef<eMaterial> given = createMaterial("icons/c.tpl", eMaterial::TM_OPAQUE, eTexture::kRepeat, true);
   eRef<eTriMesh> quad = createMeshWH(given.get(), 2, 2);
   EXPECT_EQ(quad->getMaterial(), given.get());
-  EXPECT_EQ(given->getTranspMode(), eMaterial::kOpaque);
+  EXPECT_EQ(given->getTranspMode(), eMaterial::TM_OPAQUE);
   theFactory.purge();
 }
 

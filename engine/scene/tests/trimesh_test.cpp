@@ -133,8 +133,8 @@ TEST_F(MeshGx, MeshesCullRunTheirModifierAndDraw) {
   eDrawContext dc;
   m->innerDraw(&dc);
   EXPECT_EQ(countPixels(kRed), 100);
-  EXPECT_EQ(dc.meshesDrawn, 1);
-  EXPECT_EQ(dc.cullState, 0u);
+  EXPECT_EQ(dc.numVisibleObjects, 1);
+  EXPECT_EQ(dc.cullState, eDrawContext::kCullCrossing);
 
   // The modifier writes the arrays before the list replays.
   clear({0, 0, 0, 0});
@@ -150,19 +150,20 @@ TEST_F(MeshGx, MeshesCullRunTheirModifierAndDraw) {
   EXPECT_EQ(countPixels(kRed), 0);
   eRef<eTriMesh> empty = mesh(new eGeoSet);
   empty->innerDraw(&dc);
-  EXPECT_EQ(dc.meshesDrawn, 3);
+  EXPECT_EQ(dc.numVisibleObjects, 3);
   EXPECT_TRUE(empty->getBoxBound().isEmpty());
   // Inside a parent wholly in view the box is not tested.
   dc.cullState = eDrawContext::kCullInside;
   empty->innerDraw(&dc);
-  EXPECT_EQ(dc.meshesDrawn, 4);
+  EXPECT_EQ(dc.numVisibleObjects, 4);
 }
 
 TEST_F(MeshGx, PlanesDrawUnderTheModelview) {
   egeo::Plane plane("p", nullptr, nullptr, 10, 5, true, 1, egeo::Z_AXIS);
   plane.compileDList();
   eDrawContext dc;
-  dc.modelview.mult(eSRP(eQuat(0, 0, 0, 1), ePoint3(100, 100, -0.5f), 1));
+  dc.matrixStack.mult(eSRP(eQuat(0, 0, 0, 1), ePoint3(100, 100, -0.5f), 1));
+  applyModelviewTop(&dc);  // no transform node: the test loads the top itself
   plane.innerDraw(&dc);
   EXPECT_EQ(countPixels({0, 0, 0, 0}), 640 * 480 - 20 * 10);
   // Near corner 0 (-a, b) red, near corner 3 (a, -b) green.
@@ -177,8 +178,9 @@ TEST_F(MeshGx, ColourSourcesAndPasses) {
   plain->setColorArray(nullptr);
   plain->compileDList(nullptr, nullptr);
   eRef<eMaterial> mat = new eMaterial;
-  mat->state = new eMaterialState;
-  mat->state->colour[0] = 0.5f, mat->state->colour[1] = 0.25f, mat->state->colour[2] = 1;
+  eRef<eMaterialState> state = new eMaterialState;  // outlives its binding in the context
+  state->diffuse = {0.5f, 0.25f, 1, 1};
+  mat->setMaterialState(state);
   eRef<eTriMesh> m = mesh(plain, mat);
   eDrawContext dc;
   m->drawGeoSets(&dc);
@@ -191,7 +193,7 @@ TEST_F(MeshGx, ColourSourcesAndPasses) {
   m->drawGeoSets(&dc);
   EXPECT_EQ(glCurrentColor().g, 0);  // the colour set before stays
 
-  mat->state = nullptr;
+  mat->setMaterialState(nullptr);
   m->setFlags(eTriMesh::kNoMaterialColour, false);
   m->drawGeoSets(&dc);
   EXPECT_EQ(glCurrentColor().r, 0);  // black without a material state
@@ -208,15 +210,15 @@ TEST_F(MeshGx, ColourSourcesAndPasses) {
   EXPECT_EQ(m->getNumPasses(), 2);
   m->drawGeoSets(&dc);
   EXPECT_EQ(dc.material, mat.get());
-  EXPECT_EQ(dc.materialPass, 1);
+  EXPECT_EQ(dc.mapIndex, 1);
   plain->setNumTexCoordArrays(0);
   EXPECT_EQ(m->getNumPasses(), 1);
 }
 
 TEST(TriMesh, SetMaterialChoosesTheDrawPass) {
   eRef<eMaterial> opaque = new eMaterial, blend = new eMaterial, additive = new eMaterial;
-  blend->setTranspMode(eMaterial::kBlend);
-  additive->setTranspMode(eMaterial::kAdditive);
+  blend->setTranspMode(eMaterial::TM_BLEND);
+  additive->setTranspMode(eMaterial::TM_ADDITIVE);
   eRef<eTriMesh> m = new eTriMesh;
   const struct {
     eMaterial* m;

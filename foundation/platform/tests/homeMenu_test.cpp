@@ -132,6 +132,10 @@ TEST_F(HomeMenuTest, ForbiddenMenuFlashesTheIcon) {
   const u64 start = timerStartTime;
   frames(40);
   EXPECT_EQ(timerStartTime, start) << "a press during the flash does not restart it";
+  // Its callers draw it in the 2D frame, culling off.
+  eDrawContext dc;
+  dc.beginOrtho2D(0, ORTHO_W, ORTHO_H, 0);
+  GXSetCullMode(GX_CULL_NONE);
   showHomeBtnIcon(100, 100);
   EXPECT_TRUE(homeVisible);
   // The 50-unit icon at (100, 100) of the 2D frame: its blue disc left of the house.

@@ -60,6 +60,13 @@ struct PlatformTest : ::testing::Test {
     eInputManager::update();
   }
 
+  // The heaps built inside this test's memory go with it: the platform's heap
+  // handles of the memory outside come back afterwards.
+  struct SavedHeaps {
+    OSHeapHandle mem1 = _Mem1Heap, mem2 = _Mem2Heap;
+    void *lo = _InitialMem1Start, *hi = _InitialMem1End;
+    ~SavedHeaps() { _Mem1Heap = mem1, _Mem2Heap = mem2, _InitialMem1Start = lo, _InitialMem1End = hi; }
+  } savedHeaps;
   host::ScopedOSMemory memory;
 };
 
