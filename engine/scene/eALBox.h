@@ -4,8 +4,11 @@
 // sweep-and-prune lists, the overlap tracking and the box's record build on
 // this (until then a box stores an empty record).
 #pragma once
+#include "foundation/eArray.h"
 #include "foundation/eBox.h"
 #include "foundation/eRefCounter.h"
+
+class eNode;
 
 class eALBox : public eRefCounter {
  public:
@@ -29,7 +32,18 @@ class eALBox : public eRefCounter {
   void set(const ePoint3& min, const ePoint3& max) { bounds_ = eBox3(min, max); }
   const eBox3& getBounds() const { return bounds_; }
 
+  // Stand-in for the sweep-and-prune's overlap tracking: the owners of the
+  // boxes that overlap this one, and the touch state with them. touch sends
+  // "touch" / "untouch" to both nodes when the state changes.
+  eNode* getOwner() const { return owner_; }
+  void setOwner(eNode* owner) { owner_ = owner; }
+  eArray<eNode*>& getOverlapList() { return overlaps_; }
+  void touch(eNode* node, bool on);
+
  private:
+  eNode* owner_ = nullptr;
+  eArray<eNode*> overlaps_;
+  eArray<eALBox*> touching_;
   eBox3 bounds_{{0, 0, 0}, {0, 0, 0}};
   bool attached_ = false;
 };
