@@ -85,6 +85,7 @@ struct GeoRecord {
   std::vector<u16> indices = {0, 1, 2, 2, 1, 3};
   std::vector<u16> strips;
   int texSets = 1;
+  u32 modifier = 0;  // class of a legacy modifier (its record is empty), 0 for none
   // The object alone, to follow other records.
   ArBytes body() const {
     ArBytes b;
@@ -107,7 +108,10 @@ struct GeoRecord {
     else
       shorts(strips);
     b.object(eGeoArray_eABB_ClassID).u32(0);  // a stored tree, dropped and rebuilt
-    b.u32(1);                                 // legacy modifier
+    if (modifier)
+      b.object(modifier);
+    else
+      b.u32(1);
     return b;
   }
   std::vector<u8> bytes() const {
