@@ -8,7 +8,7 @@
 #include "sdk/gx/gx.h"
 #include "sdk/os/os.h"
 
-void* OSMem1Alloc(unsigned long size);
+void* OSMem1Alloc(u32 size);
 void OSMem1Free(void* p);
 
 int _DLTotalCount = 0;
