@@ -12,6 +12,7 @@ E_REGISTER(eCylNode, eGeometry, 0x101f34a);
 eCylNode::eCylNode(const eString& name, eGroup* parent, float radius, float height)
     : eGeometry(name, parent, nullptr), radius(radius), height(height) {
   setDrawPassMask(kDrawPass3);
+  setNoCollisionFlags(0);
 }
 
 void eCylNode::serialize(eArchive& ar) {

@@ -10,6 +10,7 @@ class eCylNode : public eGeometry {
   E_CLASS(eCylNode)
 
   eCylNode() { setFlags(kDrawPass3, true); }
+  // A colliding cylinder attached to parent.
   eCylNode(const eString& name, eGroup* parent, float radius, float height);
   eCylNode(eCylNode& source, eCloner& cloner)
       : eGeometry(source, cloner), radius(source.radius), height(source.height) {}

@@ -12,6 +12,7 @@ E_REGISTER(eSphNode, eGeometry, 0x101f34b);
 eSphNode::eSphNode(const eString& name, eGroup* parent, float radius)
     : eGeometry(name, parent, nullptr), radius(radius) {
   setDrawPassMask(kDrawPass3);
+  setNoCollisionFlags(0);
 }
 
 void eSphNode::serialize(eArchive& ar) {

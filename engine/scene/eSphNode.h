@@ -8,6 +8,7 @@ class eSphNode : public eGeometry {
   E_CLASS(eSphNode)
 
   eSphNode() { setFlags(kDrawPass3, true); }
+  // A colliding sphere attached to parent.
   eSphNode(const eString& name, eGroup* parent, float radius);
   eSphNode(eSphNode& source, eCloner& cloner) : eGeometry(source, cloner), radius(source.radius) {}
 
