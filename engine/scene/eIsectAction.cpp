@@ -2,8 +2,10 @@
 
 #include "engine/render/eMaterial.h"
 #include "engine/scene/eCylNode.h"
+#include "engine/scene/ePivot.h"
 #include "engine/scene/eSphNode.h"
 #include "engine/scene/eTriMesh.h"
+#include "script/runtime/Actor.h"
 
 int eIsectAction_iterateColliders = 0;
 
@@ -13,6 +15,8 @@ int eGroup::isect(eIsectAction& a) { return a.isectGroup(this); }
 int eTransform::isect(eIsectAction& a) { return a.isectTransform(this); }
 int eGeometry::isect(eIsectAction& a) { return a.isectGeo(this); }
 int eTriMesh::isect(eIsectAction& a) { return a.isectMesh(this); }
+int ePivot::isect(eIsectAction& a) { return a.isectPivot(this); }
+int Actor::isect(eIsectAction& a) { return a.isectActor(this); }
 
 const eSRP& eIsectAction::placement(eNode* node) {
   static const eSRP identity(eCtorIDENTITY);
@@ -50,11 +54,28 @@ int eIsectAction::isectGroup(eGroup* group) {
   return kGoOn;
 }
 
+int eIsectAction::isectPivot(ePivot* p) { return isectTransform(p); }
+
+int eIsectAction::isectActor(Actor* actor) {
+  if (int r = processActor(actor)) return r;
+  eNode* const previous = notifyTarget;
+  notifyTarget = actor;
+  // An actor hit through its parent's walk reports its own result.
+  const bool resume = currentHit && actor->getALBox();
+  if (resume) currentHit = 0;
+  int r = actor->isectCollisions(*this);
+  if (r == kGoOn) r = isectPivot(actor);
+  notify(actor);
+  if (resume) currentHit = 1;
+  notifyTarget = previous;
+  return r;
+}
+
 int eIsectAction::iterateColliders(eALBox* box) {
   ++eIsectAction_iterateColliders;
   hitFlag = 0;
   notifyTarget = nullptr;
-  eArray<eNode*>& owners = box->getOverlapList();
+  const eArray<eNode*>& owners = box->getOverlaps();
   for (int i = 0; i < owners.length(); ++i) {
     eNode* owner = owners[i];
     currentColliderBox = owner->getALBox();
@@ -118,6 +139,8 @@ int eIsectAction::processNode(eNode* node) {
 }
 
 int eIsectAction::processGeo(eGeometry* geo) { return processNode(geo); }
+int eIsectAction::processPivot(ePivot* p) { return processNode(p); }
+int eIsectAction::processActor(Actor* a) { return processNode(a); }
 
 int eIsectAction::processMesh(eTriMesh* mesh) {
   if (mesh->hasFlags(eTriMesh::kRefByChecker)) return 1;

@@ -22,11 +22,13 @@
 #include "foundation/ePlane.h"
 #include "foundation/eSRP.h"
 
+class Actor;
 class eCollisionCylinder;
 class eCollisionSphere;
 class eCylNode;
 class eGeoEdge;
 class eGeometry;
+class ePivot;
 class eSphNode;
 class eTriMesh;
 struct eABB;
@@ -54,6 +56,10 @@ class eIsectAction {
   virtual int isectMesh(eTriMesh* mesh);
   virtual int isectGroup(eGroup* group);
   virtual int isectTransform(eTransform* t) { return isectGroup(t); }
+  virtual int isectPivot(ePivot* p);
+  // The actor's collision gadgets, else its node subtree; only the actor
+  // itself is reported to the notifier.
+  virtual int isectActor(Actor* actor);
   virtual int isectCylNode(eCylNode*) { return kGoOn; }
   virtual int isectSphNode(eSphNode*) { return kGoOn; }
   // Collision gadgets of actors; the queries test them through the value
@@ -77,6 +83,8 @@ class eIsectAction {
   virtual int processMesh(eTriMesh* mesh);
   virtual int processGroup(eGroup* g) { return processNode(g); }
   virtual int processTransform(eTransform* t) { return processNode(t); }
+  virtual int processPivot(ePivot* p);
+  virtual int processActor(Actor* a);
   virtual int processCylNode(eCylNode* node);
   virtual int processSphNode(eSphNode* node);
 
@@ -112,23 +120,4 @@ class eIsectAction {
  protected:
   // A first-hit query ends on a contact.
   int firstHit(bool contact) const { return contact && !collectAll ? kHit : kGoOn; }
-  // The test of a scripted actor once its class filter passed: its collision
-  // gadgets (gadgets(), Actor::isectCollisions) and, when they decide
-  // nothing, its node subtree; only the actor itself is reported.
-  template <class Gadgets>
-  int isectActorNode(eTransform* actor, Gadgets&& gadgets);
 };
-
-template <class Gadgets>
-int eIsectAction::isectActorNode(eTransform* actor, Gadgets&& gadgets) {
-  eNode* const previous = notifyTarget;
-  notifyTarget = actor;
-  const bool resume = currentHit && actor->getALBox();
-  if (resume) currentHit = 0;
-  int r = gadgets();
-  if (r == kGoOn) r = isectTransform(actor);
-  notify(actor);
-  if (resume) currentHit = 1;
-  notifyTarget = previous;
-  return r;
-}

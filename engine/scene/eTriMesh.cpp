@@ -22,7 +22,7 @@ eTriMesh::eTriMesh() {
 eTriMesh::eTriMesh(const eString& name, eGroup* parent, eMaterial* material, eBox3 box)
     : eGeometry(name, parent, material) {
   ++_InstanceCount;
-  alBox = new eALBox(box);
+  new eALBox(this, box);  // becomes the mesh's box
   setNoCollisionFlags(0);
 }
 

@@ -1,15 +1,17 @@
-// Builders of the collision-query tests: placed transforms, meshes from
-// triangle lists, a querying box with its overlap list, and a node that
-// records the touch messages it hears.
+// Builders of the collision-query tests: a scene whose broadphase lists the
+// colliders near an asking actor, placed transforms, meshes from triangle
+// lists, and an actor that records the touch messages it hears.
 #pragma once
 #include <string>
 #include <vector>
 
 #include "engine/render/eMaterial.h"
 #include "engine/scene/eIsectAction.h"
+#include "engine/scene/eScene.h"
 #include "engine/scene/eTriMesh.h"
 #include "engine/scene/tests/geoKit.h"
 #include "foundation/eMsg.h"
+#include "script/runtime/Actor.h"
 
 namespace isectKit {
 
@@ -56,29 +58,48 @@ inline eMaterial* surface(u32 type) {
   return m;
 }
 
-// A broadphase box owned by node (the querying actor, or a collider).
-inline eALBox* ownBox(eNode* node) {
-  eALBox* b = new eALBox(eBox3({-1, -1, -1}, {1, 1, 1}));
-  b->setOwner(node);
-  node->setALBox(b);
-  return b;
+// A broadphase box of node in the current scene, over centre +- half. An
+// actor's box lists the boxes it overlaps, in the order they arrive.
+inline eALBox* ownBox(eNode* node, const ePoint3& centre = {0, 0, 0}, float half = 1.0f) {
+  const ePoint3 h(half, half, half);
+  return new eALBox(node, eBox3(centre - h, centre + h));
 }
-// Lists owner as overlapping the querying box.
-inline void collide(eALBox* box, eNode* owner) { box->getOverlapList().add(owner); }
 
-// A transform that records the touch messages it hears, with their senders.
-class Listener : public eTransform {
+// An actor that records the touch messages it hears and what they carry.
+class Listener : public Actor {
  public:
-  using eTransform::eTransform;
+  Listener() = default;
+  Listener(const char* name, eGroup* parent) {
+    setName(name);
+    if (parent) attachTo(parent, -1);
+  }
   int vhandler(eMsg* msg) override {
     if (msg->equals("touch") || msg->equals("untouch")) {
       heard.push_back(msg->equals("touch") ? "touch" : "untouch");
+      carried = static_cast<eRefMsg*>(msg)->getParam();
       return 0;
     }
-    return eTransform::vhandler(msg);
+    return Actor::vhandler(msg);
   }
   std::vector<std::string> take() { return std::exchange(heard, {}); }
   std::vector<std::string> heard;
+  eRefCounter* carried = nullptr;
+};
+
+// A scene with an asking actor whose box spans +-100 around the origin: every
+// collider's box placed in it joins the asker's overlap list.
+struct World {
+  eRef<eScene> scene = new eScene;
+  eRef<Listener> asker = new Listener("asker", nullptr);
+  eALBox* box = ownBox(asker, {0, 0, 0}, 100.0f);
+
+  // A collider: a transform placed at srp with a box of its own.
+  eTransform* collider(const eSRP& srp) {
+    eTransform* t = place(scene, srp);
+    ownBox(t, srp.position);
+    return t;
+  }
+  eTransform* collider(const ePoint3& p = {0, 0, 0}) { return collider(eSRP(eQuat(0, 0, 0, 1), p, 1.0f)); }
 };
 
 }  // namespace isectKit

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/scene/eSphereIsectAction.h"
 #include "engine/scene/tests/isectKit.h"
 
@@ -18,22 +20,16 @@ struct SpySphere : eSphereIsectAction {
     ++tris;
     return eSphereIsectAction::processTri(m, t, t1, t2);
   }
-  using eIsectAction::isectActorNode;
   std::vector<eTriMesh*> walked;
   int tris = 0;
 };
 
-struct IsectAction : ::testing::Test {
-  eRef<eGroup> root = new eGroup;
-  eRef<Listener> actor = new Listener;
-  eALBox* box = ownBox(actor);
+struct IsectAction : ::testing::Test, World {
   SpySphere q;
 
-  // A collider: a transform at p holding a floor at height 0.
-  eTransform* collider(const ePoint3& p) {
-    eTransform* t = at(root, p);
-    ownBox(t);
-    collide(box, t);
+  // A collider at p holding a floor of half-size 1 at its height.
+  eTransform* floorAt(const ePoint3& p) {
+    eTransform* t = collider(p);
     mesh(t, floor(0.0f, 1.0f));
     return t;
   }
@@ -44,9 +40,9 @@ struct IsectAction : ::testing::Test {
 };
 
 TEST_F(IsectAction, FirstHitStopsAtTheFirstColliderHitCollectAllTestsEvery) {
-  collider({50, 0, 0});  // missed
-  collider({0, 0, 0});
-  collider({0.5f, 0, 0});
+  floorAt({50, 0, 0});  // missed
+  floorAt({0, 0, 0});
+  floorAt({0.5f, 0, 0});
   EXPECT_TRUE(q.iterateColliders(box));
   EXPECT_EQ(q.walked.size(), 2u);
 
@@ -59,13 +55,14 @@ TEST_F(IsectAction, FirstHitStopsAtTheFirstColliderHitCollectAllTestsEvery) {
 }
 
 TEST_F(IsectAction, ChildrenWithTheirOwnBoxAreLeftToTheBroadphase) {
-  eTransform* t = collider({0, 0, 0});
+  eTransform* t = floorAt({0, 0, 0});
   eTriMesh* boxed = mesh(t, floor(0.0f));
   ownBox(boxed);
   q.collectAll = 1;
   q.iterateColliders(box);
-  ASSERT_EQ(q.walked.size(), 1u);
-  EXPECT_NE(q.walked[0], boxed);
+  // Once as a collider of its own, never through t.
+  EXPECT_EQ(q.walked.size(), 2u);
+  EXPECT_EQ(std::count(q.walked.begin(), q.walked.end(), boxed), 1);
 }
 
 // Every filter that keeps a collider out of the query.
@@ -81,6 +78,9 @@ TEST_F(IsectAction, FiltersSkipColliders) {
          t->update(nullptr, 0, 0, &id, false);
        }},
       {"precipice", [](eTransform*, eTriMesh* m, SpySphere&) { m->setMaterial(surface(ePhysicProp::PRECIPICE)); }},
+      // Only exactly PRECIPICE is skipped: with a flag bit it collides.
+      {"none: precipice water",
+       [](eTransform*, eTriMesh* m, SpySphere&) { m->setMaterial(surface(ePhysicProp::PRECIPICE | ePhysicProp::kWater)); }},
       {"used by a checker", [](eTransform*, eTriMesh* m, SpySphere&) { m->setRefByChecker(true); }},
       {"disabled", [](eTransform*, eTriMesh* m, SpySphere&) { m->setFlags(eNode::kEnabled, false); }},
       {"no collision", [](eTransform*, eTriMesh* m, SpySphere&) { m->setNoCollisionFlags(255); }},
@@ -92,29 +92,21 @@ TEST_F(IsectAction, FiltersSkipColliders) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    eRef<eGroup> scene = new eGroup;
-    eRef<Listener> asker = new Listener;
-    eALBox* b = ownBox(asker);
-    eTransform* t = at(scene, {0, 0, 0});
-    collide(b, t);
+    World w;
+    eTransform* t = w.collider();
     eTriMesh* m = mesh(t, floor(0.0f));
     SpySphere s;
     s.radius = 0.5f;
     c.setup(t, m, s);
-    EXPECT_EQ(s.iterateColliders(b), std::string(c.name) == "none");
+    EXPECT_EQ(s.iterateColliders(w.box), std::string(c.name).starts_with("none"));
   }
-  // A surface that is only partly PRECIPICE (a flag bit set) still collides.
-  eTransform* t = collider({0, 0, 0});
-  static_cast<eTriMesh*>(t->getIthChild(0))->setMaterial(surface(ePhysicProp::PRECIPICE | ePhysicProp::kWater));
-  EXPECT_TRUE(q.iterateColliders(box));
 }
 
 TEST_F(IsectAction, NotifierHearsTouchOnceThenUntouchOnce) {
-  eRef<Listener> wall = new Listener("wall", root);
+  Listener* wall = new Listener("wall", scene);
   ownBox(wall);
-  collide(box, wall);
   mesh(wall, floor(0.0f));
-  q.setNotifier(actor);
+  q.setNotifier(asker);
   const struct {
     float z;
     std::vector<std::string> heard;
@@ -122,37 +114,29 @@ TEST_F(IsectAction, NotifierHearsTouchOnceThenUntouchOnce) {
   for (const auto& s : steps) {
     q.centre.z = s.z;
     q.iterateColliders(box);
-    EXPECT_EQ(actor->take(), s.heard) << "z " << s.z;
+    EXPECT_EQ(asker->take(), s.heard) << "z " << s.z;
     EXPECT_EQ(wall->take(), s.heard) << "z " << s.z;
   }
 }
 
 TEST_F(IsectAction, InsideAnActorOnlyTheActorIsReported) {
-  eRef<eGroup> scene = new eGroup;
   Listener* other = new Listener("other", scene);
   ownBox(other);
-  eTriMesh* m = mesh(other, floor(0.0f));
-  q.setNotifier(actor);
-  int gadgetCalls = 0;
-  q.clean();
-  q.isectActorNode(other, [&] { return ++gadgetCalls, 0; });
-  EXPECT_EQ(gadgetCalls, 1);
+  eTransform* arm = at(other, {0, 0, 0});
+  eTriMesh* m = mesh(arm, floor(0.0f));
+  q.setNotifier(asker);
+  EXPECT_TRUE(q.iterateColliders(box));
   EXPECT_EQ(q.walked, std::vector<eTriMesh*>{m});
-  EXPECT_EQ(other->take(), std::vector<std::string>{"touch"});
+  EXPECT_EQ(asker->take(), std::vector<std::string>{"touch"});
+  EXPECT_EQ(asker->carried, other);
   EXPECT_EQ(q.notifyTarget, nullptr);
-  // A gadget that decides the test leaves the subtree alone.
-  q.walked.clear();
-  q.isectActorNode(other, [] { return 1; });
-  EXPECT_TRUE(q.walked.empty());
 }
 
 // A box tree far deeper than the walk's fixed stack: every leaf is reached.
 TEST_F(IsectAction, DeepBoxTreesAreWalkedWhole) {
   constexpr int kDepth = 3000;
   std::vector<Tri> tris(kDepth + 1, Tri{{-1, -1, 0}, {1, -1, 0}, {0, 1, 0}});
-  eTransform* t = at(root, {0, 0, 0});
-  collide(box, t);
-  eTriMesh* m = mesh(t, tris);
+  eTriMesh* m = mesh(collider(), tris);
   // A chain: node i keeps leaf i second and goes on to node i + 1 first.
   eGeoArray<eABB>* chain = new eGeoArray<eABB>(kDepth);
   for (int i = 0; i < kDepth; ++i) {

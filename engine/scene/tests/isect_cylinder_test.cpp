@@ -19,28 +19,21 @@ struct Contacts : eCylinderIsectAction {
   std::vector<ePoint3> points;
 };
 
-struct CylinderQuery : ::testing::Test {
-  eRef<eGroup> root = new eGroup;
-  eRef<eTransform> asker = new eTransform;
-  eALBox* box = ownBox(asker);
+struct CylinderQuery : ::testing::Test, World {
   Contacts q;
   CylinderQuery() {
     q.radius = 1.0f;
     q.height = 2.0f;  // spans z = -1 .. 1 around the origin
   }
-  eTransform* collider(const ePoint3& at = {0, 0, 0}) {
-    eTransform* t = isectKit::at(root, at);
-    collide(box, t);
-    return t;
-  }
+  // The triangles as the only collider.
   bool touches(const std::vector<Tri>& tris) {
-    eRef<eGroup> holder = root;
-    root = new eGroup;
-    box->getOverlapList().empty();
-    mesh(collider(), tris);
+    if (current) current->detach();
+    current = collider();
+    mesh(current, tris);
     q.points.clear();
     return q.iterateColliders(box);
   }
+  eTransform* current = nullptr;
 };
 
 // A triangle far larger than the cylinder, level at z: all its corners lie
@@ -108,10 +101,7 @@ TEST(PointOnTriangle, BothWindingsAndEdges) {
 TEST_F(CylinderQuery, ShapeNodesAndGadgets) {
   // The cylinder query takes a sphere node's radius unscaled; the sphere
   // query scales it.
-  eRef<eGroup> holder = root;
-  new eSphNode("s", place(root, eSRP(eQuat(0, 0, 0, 1), {2.5f, 0, 0}, 2.0f)), 1.0f);
-  collide(box, root->getIthChild(0));
-  q.collectAll = 0;
+  new eSphNode("s", collider(eSRP(eQuat(0, 0, 0, 1), {2.5f, 0, 0}, 2.0f)), 1.0f);
   EXPECT_FALSE(q.iterateColliders(box));
   eSphereIsectAction s;
   s.radius = 1.0f;

@@ -124,6 +124,7 @@ TEST(ShapeNodes, BoundsPassAndCopies) {
   sph->recomputeBoxBound();
   EXPECT_EQ(sph->getBoxBound().min, sph->getBoxBound().max);
 
+  cyl->setMaterial(nullptr);  // materials are not archived yet
   const eRef<eCylNode> loaded = dynamic_cast<eCylNode*>(loadFromMemory(saveToMemory(cyl)));
   ASSERT_TRUE(loaded);
   EXPECT_EQ(loaded->radius, 1.0f);

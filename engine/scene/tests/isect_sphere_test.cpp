@@ -11,17 +11,9 @@ using namespace isectKit;
 namespace {
 
 // One collider holding the given triangles; the sphere query against it.
-struct SphereQuery : ::testing::Test {
-  eRef<eGroup> root = new eGroup;
-  eRef<eTransform> asker = new eTransform;
-  eALBox* box = ownBox(asker);
+struct SphereQuery : ::testing::Test, World {
   eSphereIsectAction q;
 
-  eTransform* collider(const eSRP& placement = eSRP(eCtorIDENTITY)) {
-    eTransform* t = place(root, placement);
-    collide(box, t);
-    return t;
-  }
   bool touches(const ePoint3& centre, float radius) {
     q.centre = centre;
     q.radius = radius;

@@ -23,17 +23,8 @@ struct Recorder : eTracer {
   std::vector<ePoint3> points;
 };
 
-struct Tracer : ::testing::Test {
-  eRef<eGroup> root = new eGroup;
-  eRef<eTransform> asker = new eTransform;
-  eALBox* box = ownBox(asker);
+struct Tracer : ::testing::Test, World {
   eClosestDistanceTracer tracer{0};
-
-  eTransform* collider(const ePoint3& at = {0, 0, 0}) {
-    eTransform* t = isectKit::at(root, at);
-    collide(box, t);
-    return t;
-  }
 };
 
 TEST_F(Tracer, FreeWayGivesTheFullLength) {
