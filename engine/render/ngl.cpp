@@ -5,11 +5,9 @@
 
 #include "engine/scene/eGeoSet.h"
 #include "foundation/errors.h"
+#include "foundation/platform/gcn_malloc.h"
 #include "sdk/gx/gx.h"
 #include "sdk/os/os.h"
-
-void* OSMem1Alloc(u32 size);
-void OSMem1Free(void* p);
 
 int _DLTotalCount = 0;
 int _DLTotalSize1 = 0;
@@ -29,6 +27,11 @@ void glColor3f(float r, float g, float b) { _CC = {toByte(r), toByte(g), toByte(
 void glColor3fv(const float* v) { glColor3f(v[0], v[1], v[2]); }
 void glColor3ubv(const unsigned char* v) { _CC = {v[0], v[1], v[2], 255}; }
 GXColor glCurrentColor() { return _CC; }
+
+void toGXMtx(const eMatrix4& m, Mtx g) {
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 4; ++c) g[r][c] = m[c * 4 + r];
+}
 
 void kickIndexedVertex(eGeoSet* gs, int i) {
   const int copies = gs->getFlags() & eGeoSet::kColorClipFix ? 5 : 4;

@@ -2,6 +2,7 @@
 // vertex arrays may change without recompiling) and replayed with the vertex
 // descriptors and arrays current at the draw.
 #pragma once
+#include "foundation/eMatrix.h"
 #include "sdk/gx/gx.h"
 #include "sdk/types.h"
 
@@ -27,6 +28,9 @@ void endc_drawTriSet(eDList* handle);
 void endc_deleteTriSet(eDList* handle);
 // The display-list statistics line on the console.
 void endc_info();
+
+// An engine matrix as GX takes it: 3 x 4 row-major, G[r][c] = M[c * 4 + r].
+void toGXMtx(const eMatrix4& m, Mtx g);
 
 // The current colour of the immediate-mode layer (white until set).
 void glColor3f(float r, float g, float b);

@@ -1,20 +1,15 @@
 #include "engine/scene/eGeoArray.h"
 
-#include <cstdlib>
 
 #include "foundation/eArchive.h"
 #include "foundation/errors.h"
+#include "foundation/platform/gcn_malloc.h"
 
-// The platform layer's MEM1 allocator (MEM1 first, then MEM2). Until the
-// platform layer is linked in, blocks come from the host, 32-byte aligned.
-// Same signature as the platform's, so that its pair replaces both.
-__attribute__((weak)) void* OSMem1Alloc(u32 size) {
-  if (size == 0) errorf("allocFromBothHeaps: allocating zero bytes.");
-  return std::aligned_alloc(32, (size + 31) & ~31ul);
+void* geoArrayAlloc(unsigned long bytes) {
+  void* p = OSMem1Alloc(static_cast<u32>(bytes));
+  if (!p) errorf("Failed to allocate %u bytes\n", static_cast<u32>(bytes));
+  return p;
 }
-__attribute__((weak)) void OSMem1Free(void* p) { std::free(p); }
-
-void* geoArrayAlloc(unsigned long bytes) { return OSMem1Alloc(static_cast<u32>(bytes)); }
 void geoArrayFree(void* p) { OSMem1Free(p); }
 
 void reverseArray16(short* p, int n) {

@@ -61,6 +61,18 @@ void eGeoSet::deleteDList() {
   dlist = nullptr;
 }
 
+namespace {
+
+// Grows b (not empty) over the box lo .. hi.
+void grow(eBox3& b, const ePoint3& lo, const ePoint3& hi) {
+  for (int k = 0; k < 3; ++k) {
+    if (lo[k] < b.min[k]) b.min[k] = lo[k];
+    if (hi[k] > b.max[k]) b.max[k] = hi[k];
+  }
+}
+
+}  // namespace
+
 // ---- Record ----
 
 void eGeoSet::serialize(eArchive& ar) {
@@ -141,13 +153,7 @@ void eGeoSet::getBound(eBox3& b) const {
   const e3fXArray* p = getPointArray();
   if (!p || p->count == 0) return;
   b.min = b.max = p->data[0];
-  for (int i = 1; i < p->count; ++i) {
-    const ePoint3& v = p->data[i];
-    for (int k = 0; k < 3; ++k) {
-      if (v[k] < b.min[k]) b.min[k] = v[k];
-      if (v[k] > b.max[k]) b.max[k] = v[k];
-    }
-  }
+  for (int i = 1; i < p->count; ++i) grow(b, p->data[i], p->data[i]);
 }
 
 void eGeoSet::processTriAction(eTriAction* a) {
@@ -300,7 +306,7 @@ void eGeoSet::resetXform(const eSRP& srp) {
   e3fXArray* p = c.clone(points[curBuffer]);
   e3fXArray* n = c.clone(normals[curBuffer]);
   for (int i = 0; i < p->count; ++i) p->data[i] = m.xform43(p->data[i]);
-  for (int i = 0; i < n->count; ++i) {
+  for (int i = 0; n && i < n->count; ++i) {
     const ePoint3& v = n->data[i];
     ePoint4 w(m[0] * v.x + m[4] * v.y + m[8] * v.z, m[1] * v.x + m[5] * v.y + m[9] * v.z,
               m[2] * v.x + m[6] * v.y + m[10] * v.z, m[3] * v.x + m[7] * v.y + m[11] * v.z);
@@ -333,12 +339,7 @@ eBox3 eGeoSet::triBox(u32 entry) const {
   triCorners(entry, c);
   const e3fXArray& pos = *getPointArray();
   eBox3 b(pos[c[0]], pos[c[0]]);
-  for (int i = 1; i < 3; ++i)
-    for (int k = 0; k < 3; ++k) {
-      const float v = pos[c[i]][k];
-      if (v < b.min[k]) b.min[k] = v;
-      if (v > b.max[k]) b.max[k] = v;
-    }
+  for (int i = 1; i < 3; ++i) grow(b, pos[c[i]], pos[c[i]]);
   const ePoint3 one(1, 1, 1);
   return eBox3(b.min - one, b.max + one);
 }
@@ -347,10 +348,7 @@ eBox3 eGeoSet::computeBound(const eGeoArray<u32>& tris, int first, int last) con
   eBox3 b = triBox(tris[first]);
   for (int i = first + 1; i <= last; ++i) {
     const eBox3 t = triBox(tris[i]);
-    for (int k = 0; k < 3; ++k) {
-      if (t.min[k] < b.min[k]) b.min[k] = t.min[k];
-      if (t.max[k] > b.max[k]) b.max[k] = t.max[k];
-    }
+    grow(b, t.min, t.max);
   }
   return b;
 }

@@ -6,6 +6,7 @@
 #include "engine/render/eDrawContext.h"
 #include "engine/render/eMaterial.h"
 #include "engine/render/ngl.h"
+#include "engine/scene/eGroup.h"
 #include "engine/scene/eTransform.h"
 #include "foundation/eArchive.h"
 #include "sdk/gx/gx.h"
@@ -141,15 +142,6 @@ void eGeoSet::draw(eDrawContext* dc, int pass) {
 
 // ---- Hardware drawing ----
 
-namespace {
-
-void toMtx(const eMatrix4& m, Mtx g) {
-  for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 4; ++c) g[r][c] = m[c * 4 + r];
-}
-
-}  // namespace
-
 void setGeoSetArrays(eGeoSet* gs, int pass) {
   const GXAttrType type = gs->getNumVerts() > 255 ? GX_INDEX16 : GX_INDEX8;
   const bool clip = gs->getFlags() & eGeoSet::kColorClipFix;
@@ -182,7 +174,7 @@ void gcn_enableScreenEnv(eDrawContext* dc) {
   eMatrix4 env;
   env.set(s * m[0], s * m[1], 0, 0, s * m[4], s * m[5], 0, 0, s * m[8], s * m[9], 0, 0, 0.5f, 0.5f, 1, 1);
   Mtx g;
-  toMtx(dc->texTransform ? *dc->texTransform * env : env, g);
+  toGXMtx(dc->texTransform ? *dc->texTransform * env : env, g);
   GXSetTexCoordGen2(GX_TEXCOORD0, GX_TG_MTX3x4, GX_TG_NRM, GX_TEXMTX0, GX_FALSE, GX_PTIDENTITY);
   GXLoadTexMtxImm(g, GX_TEXMTX0, GX_MTX3x4);
 }
@@ -195,7 +187,7 @@ void drawGeoSet(eDrawContext* dc, eGeoSet* gs, int pass) {
   if (!env) return;
   GXSetTexCoordGen2(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_TEXMTX0, GX_FALSE, GX_PTIDENTITY);
   Mtx g;
-  toMtx(dc->texTransform ? *dc->texTransform : eMatrix4(eCtorIDENTITY), g);
+  toGXMtx(dc->texTransform ? *dc->texTransform : eMatrix4(eCtorIDENTITY), g);
   GXLoadTexMtxImm(g, GX_TEXMTX0, GX_MTX2x4);
 }
 

@@ -3,15 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 
 #include "engine/render/eDrawContext.h"
 #include "engine/render/eMaterial.h"
 #include "engine/render/ngl.h"
 #include "engine/scene/eTransform.h"
 #include "engine/scene/tests/geoKit.h"
+#include "engine/scene/tests/sceneKit.h"
 #include "sdk/gx/tests/gxfixture.h"
-#include "sdk/os/os.h"
+#include "foundation/platform/gcn_malloc.h"
 
 using namespace geoKit;
 
@@ -35,19 +35,12 @@ E_REGISTER(ShiftModifier, eModifier, 0x7E5B0001);
 
 namespace {
 
-// GX in 2D pixels plus an OS heap for the display-list scratch block.
+// GX in 2D pixels; the system heaps serve the display-list scratch block.
 struct MeshGx : gxtest::GxFixture {
   void SetUp() override {
     GxFixture::SetUp();
-    memory = std::make_unique<host::ScopedOSMemory>();
-    OSSetMEM1ArenaLo(OSInitAlloc(OSGetMEM1ArenaLo(), OSGetMEM1ArenaHi(), 1));
-    OSSetCurrentHeap(OSCreateHeap(OSGetMEM2ArenaLo(), OSGetMEM2ArenaHi()));
+    if (__OSCurrHeap == -1) InitDefaultHeap();
   }
-  void TearDown() override {
-    memory.reset();
-    GxFixture::TearDown();
-  }
-  std::unique_ptr<host::ScopedOSMemory> memory;
 };
 
 const eBox3 kUnit{{0, 0, 0}, {1, 1, 1}};
@@ -165,6 +158,20 @@ TEST_F(MeshGx, MeshesCullRunTheirModifierAndDraw) {
   EXPECT_EQ(dc.meshesDrawn, 4);
 }
 
+TEST_F(MeshGx, PlanesDrawUnderTheModelview) {
+  egeo::Plane plane("p", nullptr, nullptr, 10, 5, true, 1, egeo::Z_AXIS);
+  plane.compileDList();
+  eDrawContext dc;
+  dc.modelview.mult(eSRP(eQuat(0, 0, 0, 1), ePoint3(100, 100, -0.5f), 1));
+  plane.innerDraw(&dc);
+  EXPECT_EQ(countPixels({0, 0, 0, 0}), 640 * 480 - 20 * 10);
+  // Near corner 0 (-a, b) red, near corner 3 (a, -b) green.
+  EXPECT_GT(gxtest::efb(90, 104).r, 230);
+  EXPECT_LT(gxtest::efb(90, 104).g, 25);
+  EXPECT_GT(gxtest::efb(109, 95).g, 230);
+  EXPECT_LT(gxtest::efb(109, 95).r, 25);
+}
+
 TEST_F(MeshGx, ColourSourcesAndPasses) {
   eRef<eGeoSet> plain = rect(10, 10, 20, 20, {0, 0, 0, 0}, false);
   plain->setColorArray(nullptr);
@@ -258,6 +265,14 @@ TEST(TriMesh, BoundsFollowTheGeoSet) {
   EXPECT_TRUE(moved->isBoxBoundDirty());
 }
 
+TEST(TriMesh, BoxJoinsTheBroadphaseOfItsScene) {
+  eRef<TestScene> scene = new TestScene;
+  eRef<eTriMesh> m = new eTriMesh("m", scene, nullptr, kUnit);
+  EXPECT_TRUE(m->getALBox()->isAttached());
+  m->detach();
+  EXPECT_FALSE(m->getALBox()->isAttached());
+}
+
 TEST(TriMesh, CopiesShareOrOwnTheirVertices) {
   eRef<eGeoSet> gs = geoSet(line(3), {0, 1, 2});
   gs->setColorArray(array<eGeoArray<eRGBAColor>>(std::vector<eRGBAColor>(3, {1, 2, 3, 4})));
@@ -267,6 +282,7 @@ TEST(TriMesh, CopiesShareOrOwnTheirVertices) {
   EXPECT_EQ(copy->getGeoSet(), gs.get());
   EXPECT_NE(copy->getModifier(), shared->getModifier());
   EXPECT_EQ(copy->getNoCollisionFlags(), 0);
+  EXPECT_FALSE(copy->getALBox()->isAttached());
 
   eRef<eTriMesh> skinned = mesh(gs);
   skinned->setModifier(new ShiftModifier(1, false));
