@@ -5,7 +5,6 @@
 #include "engine/scene/eCylNode.h"
 #include "engine/scene/eIsectShapes.h"
 #include "engine/scene/eSphNode.h"
-#include "engine/scene/eSphereIsectAction.h"
 #include "engine/scene/eTriMesh.h"
 
 int roll_edge_(ePoint3& c1, ePoint3& c2, const ePoint3& a, const ePoint3& b, float r, float h, bool unchecked) {

@@ -34,18 +34,21 @@ int eTracer::processTri(const ePoint3&, const ePoint3&, const ePoint3&) {
   return 0;
 }
 
-eBox3 eTracer::getBox() {
-  return {{std::fmin(start.x, end.x), std::fmin(start.y, end.y), std::fmin(start.z, end.z)},
-          {std::fmax(start.x, end.x), std::fmax(start.y, end.y), std::fmax(start.z, end.z)}};
+namespace {
+// The box the segment a b spans.
+eBox3 spanned(const ePoint3& a, const ePoint3& b) {
+  return {{std::fmin(a.x, b.x), std::fmin(a.y, b.y), std::fmin(a.z, b.z)},
+          {std::fmax(a.x, b.x), std::fmax(a.y, b.y), std::fmax(a.z, b.z)}};
 }
+}  // namespace
+
+eBox3 eTracer::getBox() { return spanned(start, end); }
 
 void eTracer::localizeShapeBound() {
   const eMatrix4 m = objectTransform.toInverseMatrix4();
   localStart = m.xform43(start);
   localEnd = m.xform43(end);
-  const ePoint3 &s = localStart, &e = localEnd;
-  localBox = {{std::fmin(s.x, e.x), std::fmin(s.y, e.y), std::fmin(s.z, e.z)},
-              {std::fmax(s.x, e.x), std::fmax(s.y, e.y), std::fmax(s.z, e.z)}};
+  localBox = spanned(localStart, localEnd);
 }
 
 bool eTracer::isectABBox(const eABB& node) {

@@ -51,9 +51,6 @@ class eTracer : public eIsectAction {
   ePoint3 end{0, 0, 0};
   ePoint3 localStart{0, 0, 0};
   ePoint3 localEnd{0, 0, 0};
-
- protected:
-  using eIsectAction::processTri;
 };
 
 class eClosestDistanceTracer : public eTracer {
