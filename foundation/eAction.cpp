@@ -25,7 +25,7 @@ void eAction::updateTargetType() {
 void eAction::immediateExec(eObject* sender, eObject* receiver) {
   if (targetType != kHero && receiver && isDeactivatedActor(receiver)) return;
   eObject* to = targetType == kExplicit ? target.get() : resolveSymbolicTarget(receiver, TargetType(targetType));
-  if (!to) return;
+  if (!to || !sender) return;
   eRef<eMsg> msg(parameter ? new eRefMsg(message, parameter) : new eMsg(message));
   sender->send(to, msg);
 }

@@ -1,5 +1,7 @@
 #include "foundation/eEventSys.h"
 
+#include <utility>
+
 #include "foundation/eMsg.h"
 
 E_REGISTER(eEventSys, eObject, 0xE7E42595);

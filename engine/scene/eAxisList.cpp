@@ -1,6 +1,7 @@
 #include "engine/scene/eAxisList.h"
 
 #include <cmath>
+#include <iostream>
 
 #include "engine/scene/eALBox.h"
 #include "engine/scene/eScene.h"
@@ -116,6 +117,7 @@ int eAxisList::dump(const char* label, bool checkOrder) {
   int count = 0;
   for (eAABBCoord* c = head->next; c != tail; c = c->next, ++count) {
     if (!c->next || c->next->prev != c) {
+      std::cout << '\n';
       errorf_FileLine("AxisList", 199);
       errorfInnerf("%s: cycle in axis list: %s / %s", label, ownerName(c), c->next ? ownerName(c->next) : "<none>");
     }

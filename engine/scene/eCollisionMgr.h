@@ -8,6 +8,8 @@
 // of the table instead, so the boxes above the last ordinary one are exactly
 // the bullets and entry points.
 #pragma once
+#include <iosfwd>
+
 #include "engine/scene/eAxisList.h"
 #include "foundation/eBox.h"
 #include "foundation/eRef.h"

@@ -207,8 +207,6 @@ E_FEATURES(kPivotFeatures)
   E_STACK_PROC("getInitialScl", ePivot, getInitialSclT, T_FLOAT),
 E_FEATURES_END
 
-// Launches the scripted actors of a subtree after a scripted restart. The
-// script runtime provides it; nothing until then.
 __attribute__((weak)) void launchScene(eNode*) {}
 
 int ePivot::handler(eObject* self, eMsg* msg) {

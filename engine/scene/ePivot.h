@@ -91,3 +91,7 @@ class ePivot : public eTransform {
 };
 
 extern u32 ePivot_ClassID;
+
+// Launches every scripted actor of a subtree (after a scripted restart). The
+// script runtime provides it; until then it does nothing.
+void launchScene(eNode* root);

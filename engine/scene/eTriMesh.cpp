@@ -23,7 +23,7 @@ eTriMesh::eTriMesh() {
 eTriMesh::eTriMesh(const eString& name, eGroup* parent, eMaterial* material, eBox3 box)
     : eGeometry(name, parent, material) {
   ++_InstanceCount;
-  new eALBox(this, box);  // becomes the mesh's box
+  new eALBox(this, box);  // becomes the node's box and joins the current scene's broadphase
   setNoCollisionFlags(0);
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/scene/tests/sceneKit.h"
 #include "foundation/tests/archive_bytes.h"
+#include "foundation/tests/deathTest.h"
 #include "script/runtime/Actor.h"
 
 namespace {
@@ -271,3 +272,30 @@ TEST_F(Broadphase, SceneRecordKeepsTheListsInOrder) {
 }  // namespace
 
 E_REGISTER(Toucher, eGroup, eTypeInfo::kNoUID);
+
+namespace {
+
+TEST(BroadphaseRecords, BrokenIdentifiersAreRefused) {
+  ArBytes box;
+  box.header(149, 1).object(eALBox_ClassID).u32(1).u32(1).u32(0).u32(5);  // no scene, no owner, id 5
+  for (int end = 0; end < 6; ++end) box.f32(0).u32(static_cast<u32>(end & 1) << 16).u32(0).u32(0);
+  box.u32(0).u32(0);  // no pair bytes (5 needs 3), no overlaps
+  ArBytes mgr;
+  mgr.header(149, 1).object(eCollisionMgr_ClassID).u32(1).u32(0x9000).u32(0);
+  struct Case {
+    std::vector<u8> bytes;
+    const char* message;
+  } cases[] = {
+      {box.v, "broadphase box 5 with a pair table of 0 bytes\\."},
+      {mgr.v, "box identifier 36864 out of range\\."},
+  };
+  for (const Case& c : cases)
+    EXPECT_EXIT(
+        {
+          consoleToStderr();
+          delete loadFromMemory(c.bytes, 139, 149);
+        },
+        testing::ExitedWithCode(1), c.message);
+}
+
+}  // namespace
