@@ -61,7 +61,7 @@ int eRandomMeshSplitter::action(eNode* node) {
         part->recomputeBoxBound();
         part->setFlags(eNode::kBoxBoundDirty, false);
       }
-      part->setALBox(new eALBox(part->getBoxBound()));
+      new eALBox(part, part->getBoxBound());  // becomes the part's box
     }
     parent->attachChild(part, i0 + k);
     s0 += count;
