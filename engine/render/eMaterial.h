@@ -53,6 +53,7 @@ class eMaterial : public eRefCounter {
   // The image name of map i; empty for an empty map.
   eString getMapName(int i) const;
   ePhysicProp& physicProp() { return physic; }
+  const ePhysicProp& physicProp() const { return physic; }
   eMaterialState* getMaterialState() const { return materialState; }
   void setMaterialState(eMaterialState* ms) { materialState = ms; }
   bool isTwoSided() const { return flags & kTwoSided; }

@@ -27,6 +27,7 @@ class eGeometry : public eNode {
   void dump(std::ostream& os, int indent) override;
   void update(eAnimate* anim, float dt, float time, const eSRP* parentSRP, bool parentMoved) override;
   void restart(eAnimate* anim) override;
+  int isect(eIsectAction& action) override;
 
   // Nothing while the draw pass is manual; else the material and its pass.
   virtual void setMaterial(eMaterial* m);

@@ -47,6 +47,7 @@ class eGroup : public eNode {
   void update(eAnimate* anim, float dt, float time, const eSRP* parentSRP, bool parentMoved) override;
   void innerDraw(eDrawContext* dc) override;
   int traverse(eTraverseAction& action) override;
+  int isect(eIsectAction& action) override;
   void recomputeSphBound() override;
   void commit() override;
   void restart(eAnimate* anim) override;

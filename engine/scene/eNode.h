@@ -20,6 +20,7 @@
 class eAnimate;
 class eDrawContext;
 class eGroup;
+class eIsectAction;
 class eTransform;
 class eTraverseAction;
 
@@ -83,6 +84,8 @@ class eNode : public eRefCounter {
   virtual void outerDraw(eDrawContext* dc);
   // The action's traversal result code for this node.
   virtual int traverse(eTraverseAction& action);
+  // Hands the node to the collision query's operation for its class.
+  virtual int isect(eIsectAction& action);
   // Cull result of the sphere bound (recomputed first when dirty).
   virtual u32 vfCull(eDrawContext* dc);
   // The base sets an empty sphere.

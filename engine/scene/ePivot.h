@@ -36,6 +36,7 @@ class ePivot : public eTransform {
   void commit() override;
   void begin() override;
   void recomputeSphBound() override;
+  int isect(eIsectAction& action) override;
   void postLoadLocalSRP() override;
   void applyTransformToModelviewStack(eMatrixStack& stack) override;
   void dump(std::ostream& os, int indent) override;

@@ -34,6 +34,7 @@ class eTransform : public eGroup {
   // Nothing at local scale 0; otherwise the group drawn under the local SRP.
   void outerDraw(eDrawContext* dc) override;
   void recomputeSphBound() override;
+  int isect(eIsectAction& action) override;
 
   // World = local under the nearest transform ancestor (local alone without one).
   virtual void postLoadLocalSRP();

@@ -38,6 +38,7 @@ class eTriMesh : public eGeometry {
   void dump(std::ostream& os, int indent) override;
   void innerDraw(eDrawContext* dc) override;
   void recomputeSphBound() override;
+  int isect(eIsectAction& action) override;
   void compileDList() override { geoSet->compileDList(this, modifier); }
   void deleteDList() override {}
   void recomputeBoxBound() override { geoSet->getBound(boxBound); }

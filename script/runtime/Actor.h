@@ -20,6 +20,10 @@ class Actor : public ePivot {
   void enableActivateMode() { flags &= ~kActivateOff; }
   void disableActivateMode() { flags |= kActivateOff; }
   bool isActivateModeOff() const { return hasFlags(kActivateOff); }
+  int isect(eIsectAction& action) override;
+  // The actor's collision gadgets against a query; none until the gadgets
+  // come: 0 lets the query test the actor's node subtree.
+  int isectCollisions(eIsectAction&) { return 0; }
 
   eRef<Script> script;
 };
