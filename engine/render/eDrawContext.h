@@ -6,6 +6,7 @@
 #include "foundation/eSphere.h"
 #include "sdk/types.h"
 
+class eTexTransform;
 class eTransform;
 
 // The global visibility mask: a node whose mask shares no bit with it is
@@ -26,6 +27,9 @@ class eDrawContext {
     return previous;
   }
   void popOpacity(float previous) { opacity = previous; }
+
+  // Loads the texture matrix of a texture's transform (identity for null).
+  void setTexTransform(eTexTransform* t);
 
   // Until the observer's frustum takes part, every sphere that is not empty
   // counts as wholly inside.
