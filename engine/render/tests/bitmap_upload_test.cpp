@@ -219,6 +219,15 @@ TEST_F(Upload, DynamicBitmapsKeepTheirTexelsAndPublishEdits) {
   EXPECT_EQ(b->pixels[0], 99);
   EXPECT_EQ(b->native, nullptr);
 
+  // Without dynamic use the texels are the device image: endEdit does not
+  // tile them over themselves.
+  eRef<eBitmap> fixed = make(4, 4, eBitmap::RGBA8, ramp(64));
+  fixed->upload();
+  const Bytes device = pixelsOf(*fixed);
+  fixed->beginEdit();
+  fixed->endEdit();
+  EXPECT_EQ(pixelsOf(*fixed), device);
+
   eRef<eBitmap> never = make(4, 4, eBitmap::RGBA8, Bytes(64, 7));
   never->beginEdit();
   never->endEdit();
