@@ -20,10 +20,9 @@ class eMaterial : public eRefCounter {
   TranspMode getTranspMode() const { return TranspMode((flags >> 1) & 3); }
   void setTranspMode(TranspMode m) { flags = u8((flags & ~6) | (m & 3) << 1); }
   bool isAlphaTestEnabled() const { return flags & 8; }
-  // Uploads the bitmap of every map whose bitmap has texels.
   void upload() {
     for (eTexture* t : maps)
-      if (t && t->bitmap->width > 0 && t->bitmap->height > 0) t->bitmap->upload();
+      if (t) t->upload();
   }
 
   eArray<eRef<eTexture>> maps;

@@ -46,6 +46,11 @@ class eTexture : public eRefCounter {
   eTexTransform* getTexTransform() const { return texTransform; }
 
   void apply(eDrawContext* ctx);
+  // Uploads the bitmap ahead of drawing unless it is empty (a bitmap record
+  // saved by name, filled later).
+  void upload() {
+    if (bitmap->width > 0 && bitmap->height > 0) bitmap->upload();
+  }
   void unload() {
     if (bitmap) bitmap->unload();
   }

@@ -38,6 +38,20 @@ TEST(Texture, FlagsAndText) {
   EXPECT_TRUE(strmatch(*text, "0x???????? *RGBA8 CLAMP /  REPEAT")) << *text;
 }
 
+TEST(Texture, UploadSkipsEmptyBitmaps) {
+  eRef<eBitmap> empty = new eBitmap;
+  empty->name = "later.tga";
+  eRef<eTexture> t = new eTexture(empty);
+  t->upload();
+  EXPECT_FALSE(empty->uploaded);
+
+  t->bitmap = make(4, 4, eBitmap::RGBA8, Bytes(64, 0));
+  t->upload();
+  EXPECT_TRUE(t->bitmap->uploaded);
+  t->unload();
+  EXPECT_FALSE(t->bitmap->uploaded);
+}
+
 struct Apply : testing::Test {
   alignas(32) static inline u8 fifo[4096];
   void SetUp() override {
