@@ -68,7 +68,8 @@ class eBitmap : public eRefCounter {
 
   // ---- Texels ----
   // 0xRRGGBBAA of texel (x, y), each coordinate wrapped or clamped to the
-  // size; 0xFFFFFFFF for formats other than RGBA8, RGBX8, RGB8 and PAL8_RGB?8.
+  // size; 0xFFFFFFFF for formats other than RGBA8, RGBX8, RGB8, PAL8_RGBA8
+  // and PAL8_RGBX8.
   u32 getPixel(int x, int y, bool wrapX, bool wrapY) const;
   void convertTo(BitmapFormat target);
   // Box average when shrinking a direct-colour bitmap, nearest texel otherwise;

@@ -21,7 +21,7 @@ int quadrantOf(int x, int y) { return (y / 4) * 2 + x / 4; }
 eRef<eBitmap> quadrants(eBitmap::BitmapFormat f) {
   eRef<eBitmap> b = new eBitmap(8, 8, f);
   const bool noAlpha = !b->hasAlpha();
-  if (f == eBitmap::CMPR) {
+  if (f == eBitmap::CMPR || f == eBitmap::DXT1) {
     const u16 rgb565[4] = {0xF800, 0x07E0, 0x001F, 0xFFFF};
     for (int q = 0; q < 4; ++q) std::memcpy(b->pixels + 8 * q, dxt1Block(rgb565[q]).data(), 8);
     return b;
@@ -77,7 +77,7 @@ struct TexturePicture : gxtest::GxFixture {
 TEST_F(TexturePicture, EveryFormatDrawsItsQuadrants) {
   const eBitmap::BitmapFormat formats[] = {eBitmap::RGBA8,      eBitmap::RGBX8,      eBitmap::RGB8,
                                            eBitmap::PAL8_RGBA8, eBitmap::PAL8_RGBX8, eBitmap::PAL8_RGBA8_IDTEX8,
-                                           eBitmap::CMPR};
+                                           eBitmap::CMPR,       eBitmap::DXT1};
   for (eBitmap::BitmapFormat f : formats) {
     SCOPED_TRACE(f);
     eRef<eTexture> t = new eTexture(quadrants(f));
