@@ -12,6 +12,8 @@ char foldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A
 
 }  // namespace
 
+void eFreeStringBuffer(void* buffer) { ::operator delete(buffer); }
+
 eString::eString(int value) : eStringBase(NoBuffer{}) {
   char text[16];
   create(text, std::snprintf(text, sizeof text, "%i", value));

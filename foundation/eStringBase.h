@@ -33,6 +33,11 @@ struct eEmptyStringBuffer {
   Char text[1];
 };
 
+// Frees a buffer whose last string let go. Kept out of line: with the free in
+// view, the optimiser cannot tell that two strings sharing a buffer never both
+// free it, and warns about a use after free that cannot happen.
+[[gnu::noinline]] void eFreeStringBuffer(void* buffer);
+
 template <class Self, class Char>
 class eStringBase {
  public:
@@ -171,7 +176,7 @@ class eStringBase {
     return emptyBuffer();
   }
   static void unref(Buffer* b) {
-    if (--b->count == 0 && b != emptyBuffer()) ::operator delete(b);
+    if (--b->count == 0 && b != emptyBuffer()) eFreeStringBuffer(b);
   }
   void setLength(int n) {
     buf_->length = n;
