@@ -3,9 +3,11 @@
 // opacity stack. The renderer builds the rest of the frame state on this.
 #pragma once
 #include "engine/render/eMatrixStack.h"
+#include "foundation/eBox.h"
 #include "foundation/eSphere.h"
 #include "sdk/types.h"
 
+class eMaterial;
 class eTexTransform;
 class eTransform;
 
@@ -35,9 +37,25 @@ class eDrawContext {
   // counts as wholly inside.
   u32 vfSphereCull(const eSphere& s) const { return s.isEmpty() ? 0 : kCullInside; }
 
+  // ---- Mesh drawing (the renderer completes these) ----
+  // Loads the modelview top into GX as position matrix and its inverse
+  // transpose as normal matrix.
+  void syncTransform();
+  // Boxes as spheres above: not empty counts as wholly inside.
+  u32 vfBoxCull(const eBox3& b) const { return b.isEmpty() ? 0 : kCullInside; }
+  // Binds a material's pass; untextured until materials take part.
+  void setMaterial(eMaterial* m, int pass) {
+    material = m;
+    materialPass = pass;
+  }
+
   u32 passMask = 0x1 | 0x8 | 0x10000000;  // a node is drawn when it has all these flags
   u32 cullState = 0;                      // the cull result of the innermost tested ancestor
   eTransform* curTransform = nullptr;     // the transform whose subtree is being drawn
   eMatrixStack modelview;
   float opacity = 1.0f;
+  int meshesDrawn = 0;                     // statistics
+  eMaterial* material = nullptr;           // the material bound last, and its pass
+  int materialPass = 0;
+  const eMatrix4* texTransform = nullptr;  // the last loaded texture transform while one is active
 };

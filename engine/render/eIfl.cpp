@@ -1,6 +1,7 @@
 #include "engine/render/eIfl.h"
 
 #include "engine/render/eTexture.h"
+#include "engine/scene/eTriMesh.h"
 #include "foundation/eTextFileReader.h"
 #include "foundation/errors.h"
 
@@ -38,5 +39,7 @@ void eIfl::upload(const char* listFile, eMaterial::TranspMode mode, bool alphaTe
     m->upload();
   }
 }
+
+void eIfl::setMaterialToMesh(eTriMesh* mesh, float t) const { mesh->setMaterial(getMaterialByTime(t)); }
 
 eRef<eBitmap> eIfl::loadFirstBitmap(const char* listFile) { return eBitmap::get(readList(listFile)[0]); }

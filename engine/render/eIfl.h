@@ -7,6 +7,8 @@
 #include "engine/render/eMaterial.h"
 #include "foundation/eArray.h"
 
+class eTriMesh;
+
 class eIfl : public eRefCounter {
  public:
   E_CLASS(eIfl)
@@ -17,6 +19,8 @@ class eIfl : public eRefCounter {
   static eRef<eBitmap> loadFirstBitmap(const char* listFile);
   // Frame (whole part of t) modulo the frame count; t >= 0, frames not empty.
   eMaterial* getMaterialByTime(float t) const { return frames[int(t) % frames.length()]; }
+  // Puts the frame of time t on the mesh (which takes its draw pass from it).
+  void setMaterialToMesh(eTriMesh* mesh, float t) const;
   // The path up to and including its last '\' or '/'; empty without one.
   static eString extractPath(const eString& path);
 

@@ -1,30 +1,56 @@
-// eMaterial, narrowed to what image lists need of it until the material code
-// lands: maps, the flag byte (bit 0 two-sided, bits 1-2 transparency mode,
-// bit 3 alpha test) and upload.
+// eMaterial, as far as the geometry nodes and image lists use it until the
+// renderer's materials take over: a flag byte, a material state with the
+// mesh colour, the surface property, a name, the bitmap names of its texture
+// maps and, for materials built over textures, the textures. Archives do not
+// hold it yet.
 #pragma once
 #include "engine/render/eTexture.h"
+#include "engine/scene/ePhysicProp.h"
 #include "foundation/eArray.h"
+#include "foundation/eRef.h"
+
+class eMaterialState : public eRefCounter {
+ public:
+  float colour[4] = {1, 1, 1, 1};
+};
 
 class eMaterial : public eRefCounter {
  public:
-  enum TranspMode { TM_OPAQUE = 0, TM_BLEND = 1, TM_ADDITIVE = 2 };
+  E_CLASS(eMaterial)
 
-  explicit eMaterial(eTexture* t = nullptr) {
-    if (t) maps.add(t);
+  enum TranspMode { kOpaque = 0, kBlend = 1, kAdditive = 2, TM_OPAQUE = 0, TM_BLEND = 1, TM_ADDITIVE = 2 };
+  enum : u8 { kTwoSided = 0x1, kAlphaTest = 0x8, kOnTop = 0x40 };
+
+  eMaterial() = default;
+  // A material over one texture (image lists build their frames so).
+  explicit eMaterial(eTexture* t) {
+    if (t) textures.add(t);
   }
 
-  eTexture* getMap(int i) const { return maps[i]; }
   int getNumMaps() const { return maps.length(); }
-  bool isTwoSided() const { return flags & 1; }
-  void setTwoSided(bool on) { flags = u8(on ? flags | 1 : flags & ~1); }
-  TranspMode getTranspMode() const { return TranspMode((flags >> 1) & 3); }
-  void setTranspMode(TranspMode m) { flags = u8((flags & ~6) | (m & 3) << 1); }
-  bool isAlphaTestEnabled() const { return flags & 8; }
+  // The bitmap name of texture map i.
+  const eString& getMapName(int i) const { return maps[i]; }
+  eMaterialState* getMaterialState() const { return state; }
+  TranspMode getTranspMode() const { return static_cast<TranspMode>((flags >> 1) & 3); }
+  void setTranspMode(TranspMode m) { flags = static_cast<u8>((flags & ~6) | m << 1); }
+  bool isTwoSided() const { return flags & kTwoSided; }
+  void setTwoSided(bool on) { flags = static_cast<u8>(on ? flags | kTwoSided : flags & ~kTwoSided); }
+  bool isAlphaTestEnabled() const { return flags & kAlphaTest; }
+  eTexture* getMap(int i) const { return textures[i]; }
+  // Uploads the bitmaps of the textures ahead of drawing.
   void upload() {
-    for (eTexture* t : maps)
+    for (eTexture* t : textures)
       if (t) t->upload();
   }
+  ePhysicProp& physicProp() { return prop; }
+  const eString& getName() const { return name; }
 
-  eArray<eRef<eTexture>> maps;
+  eArray<eString> maps;  // stands in for the texture maps
+  eArray<eRef<eTexture>> textures;
+  eRef<eMaterialState> state;
+  ePhysicProp prop;
+  eString name;
   u8 flags = 0;
 };
+
+extern u32 eMaterial_ClassID;

@@ -26,6 +26,7 @@ class eALBox : public eRefCounter {
     const ePoint3 half = (bounds_.max - bounds_.min) * 0.5f;
     bounds_ = eBox3(centre - half, centre + half);
   }
+  void set(const ePoint3& min, const ePoint3& max) { bounds_ = eBox3(min, max); }
   const eBox3& getBounds() const { return bounds_; }
 
  private:

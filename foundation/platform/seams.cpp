@@ -67,7 +67,6 @@ void drawSprite2D(float x, float y, float w, float h) {
 }
 
 void ets_reconfigure() { drawInit(); }
-void endc_info() {}
 bool drawContextDepthWrite() { return true; }
 
 int mpGamePlayerCount() { return 1; }

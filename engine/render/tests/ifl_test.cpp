@@ -3,6 +3,7 @@
 
 #include "engine/render/eIfl.h"
 #include "engine/render/tests/bitmapKit.h"
+#include "engine/scene/eTriMesh.h"
 #include "foundation/eFactory.h"
 
 using namespace bitmapKit;
@@ -76,6 +77,20 @@ TEST(IflFrames, MaterialByTime) {
   };
   for (const Case& c : {Case{0.0f, 0}, Case{0.99f, 0}, Case{2.0f, 2}, Case{7.9f, 1}, Case{300.5f, 0}})
     EXPECT_EQ(ifl->getMaterialByTime(c.t), ifl->frames[c.frame]) << c.t;
+}
+
+TEST(IflFrames, MeshTakesTheFrameAndItsDrawPass) {
+  eRef<eIfl> ifl = new eIfl;
+  ifl->frames.add(new eMaterial);
+  ifl->frames.add(new eMaterial);
+  ifl->frames[1]->setTranspMode(eMaterial::TM_BLEND);
+  eRef<eTriMesh> mesh = new eTriMesh;
+  ifl->setMaterialToMesh(mesh, 3.5f);
+  EXPECT_EQ(mesh->getMaterial(), ifl->frames[1]);
+  EXPECT_TRUE(mesh->getFlags() & eNode::kDrawPass2);
+  ifl->setMaterialToMesh(mesh, 4.0f);
+  EXPECT_EQ(mesh->getMaterial(), ifl->frames[0]);
+  EXPECT_TRUE(mesh->getFlags() & eNode::kDrawPass1);
 }
 
 TEST(IflFrames, ExtractPath) {
