@@ -50,27 +50,6 @@ eRef<eBitmap> quadrants(eBitmap::BitmapFormat f) {
 }
 
 struct TexturePicture : gxtest::GxFixture {
-  // The palette pair: map 0 gives red and green, map 1 blue and alpha.
-  static void palettePair() {
-    GXSetTevKColor(GX_KCOLOR2, {255, 255, 0, 0});
-    GXSetTevKColor(GX_KCOLOR1, {0, 0, 255, 255});
-    GXSetTevSwapModeTable(GX_TEV_SWAP1, GX_CH_RED, GX_CH_ALPHA, GX_CH_ALPHA, GX_CH_ALPHA);
-    GXSetTevSwapModeTable(GX_TEV_SWAP2, GX_CH_BLUE, GX_CH_BLUE, GX_CH_BLUE, GX_CH_ALPHA);
-    GXSetNumTevStages(2);
-    GXSetTevSwapMode(GX_TEVSTAGE0, GX_TEV_SWAP0, GX_TEV_SWAP1);
-    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR_NULL);
-    GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_TEXC, GX_CC_KONST, GX_CC_ZERO);
-    GXSetTevKColorSel(GX_TEVSTAGE0, GX_TEV_KCSEL_K2);
-    GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO);
-    GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_FALSE, GX_TEVPREV);
-    GXSetTevSwapMode(GX_TEVSTAGE1, GX_TEV_SWAP0, GX_TEV_SWAP2);
-    GXSetTevOrder(GX_TEVSTAGE1, GX_TEXCOORD0, GX_TEXMAP1, GX_COLOR_NULL);
-    GXSetTevColorIn(GX_TEVSTAGE1, GX_CC_ZERO, GX_CC_TEXC, GX_CC_KONST, GX_CC_CPREV);
-    GXSetTevKColorSel(GX_TEVSTAGE1, GX_TEV_KCSEL_K1);
-    GXSetTevAlphaIn(GX_TEVSTAGE1, GX_CA_ZERO, GX_CA_KONST, GX_CA_TEXA, GX_CA_ZERO);
-    GXSetTevColorOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
-    GXSetTevAlphaOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
-  }
   eDrawContext ctx;
 };
 
@@ -89,7 +68,8 @@ TEST_F(TexturePicture, EveryFormatDrawsItsQuadrants) {
       textured();
       GXSetTevSwapMode(GX_TEVSTAGE0, GX_TEV_SWAP0, GX_TEV_SWAP0);
       t->apply(&ctx);
-      if (t->bitmap->hasPalette()) palettePair();
+      // Palette bitmaps: map 0 gives red and green, map 1 blue and alpha.
+      if (t->bitmap->hasPalette()) reassemble(GX_TEXCOORD0, GX_TEXMAP0, GX_TEXCOORD0, GX_TEXMAP1, false);
       texQuad(0, 0, 64, 64, 0, 0, 1, 1);
       for (int q = 0; q < 4; ++q)
         EXPECT_EQ(gxtest::efb(16 + 32 * (q % 2), 16 + 32 * (q / 2)), kQuadrant[q]) << "quadrant " << q << " pass " << pass;
