@@ -16,8 +16,13 @@ class eMatrixStack {
     top.multiply(top, t.toMatrix4());
   }
   eMatrix4 getTop() const { return stack_[stack_.length() - 1]; }
+  // The top becomes the frame's camera view (world-space drawing).
+  void loadView() { stack_[stack_.length() - 1] = view; }
   int depth() const { return stack_.length(); }
 
  private:
   eArray<eMatrix4> stack_;
+
+ public:
+  eMatrix4 view{eCtorIDENTITY};  // set when the frame begins
 };

@@ -39,6 +39,7 @@ class eTexture : public eRefCounter {
 
   WrapMode getUWrap() const { return flags & kClampU ? WRAP_CLAMP : WRAP_REPEAT; }
   WrapMode getVWrap() const { return flags & kClampV ? WRAP_CLAMP : WRAP_REPEAT; }
+  void setWrap(WrapMode w) { flags = w == WRAP_CLAMP ? flags | kClampU | kClampV : flags & ~(kClampU | kClampV); }
   int getFilterMode() const { return (flags & kFilter) ? 1 : 0; }
   void setFilterMode(int m) { flags = m == 1 ? flags | kFilter : flags & ~kFilter; }
   void disableMipmap() { flags |= kNoMipmap; }
@@ -49,7 +50,7 @@ class eTexture : public eRefCounter {
   // Uploads the bitmap ahead of drawing unless it is empty (a bitmap record
   // saved by name, filled later).
   void upload() {
-    if (bitmap->width > 0 && bitmap->height > 0) bitmap->upload();
+    if (bitmap && bitmap->width > 0 && bitmap->height > 0) bitmap->upload();
   }
   void unload() {
     if (bitmap) bitmap->unload();

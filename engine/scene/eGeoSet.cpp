@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/render/ngl.h"
+#include "engine/scene/ePhyTriMesh.h"
 #include "foundation/eArchive.h"
 #include "foundation/errors.h"
 #include "sdk/os/os.h"
@@ -36,7 +37,11 @@ eGeoSet::eGeoSet(eGeoSet& s, eCloner& c)
       strips(s.strips),
       indices(s.indices),
       colors(s.colors),
-      abTree(s.abTree) {
+      abTree(s.abTree),
+      skinVertices(s.skinVertices),
+      skinSrcPoints(s.skinSrcPoints),
+      skinSrcNormals(s.skinSrcNormals) {
+  for (int i = 0; i < 3; ++i) bonesCount[i] = s.bonesCount[i];
   for (int i = 0; i < kMaxTexSets; ++i) {
     texCoords[i] = s.texCoords[i];
     texGenMode[i] = s.texGenMode[i];
@@ -97,6 +102,7 @@ void eGeoSet::serialize(eArchive& ar) {
   ar << strips << abTree << legacyModifier;
   if (!ar.isLoading()) return;
   checkLoaded(ar);
+  if (auto* skin = dynamic_cast<ePhyTriMesh*>(legacyModifier.get())) skin->handSkinDataTo(this);
   if (abTree) {
     setABArray(nullptr);
     buildAB();
@@ -176,6 +182,15 @@ void eGeoSet::setColorArray(eGeoArray<eRGBAColor>* c) {
 void eGeoSet::setNormalArray(e3fXArray* n) {
   flags = n ? flags | kNormals : flags & ~kNormals;
   normals[curBuffer] = n;
+}
+
+void eGeoSet::updateBonesCount() {
+  bonesCount[0] = bonesCount[1] = bonesCount[2] = 0;
+  if (!skinVertices) return;
+  for (int i = 0; i < skinVertices->count; ++i) {
+    const int n = skinVertices->data[i].influences;
+    if (n >= 1 && n <= 3) ++bonesCount[n - 1];
+  }
 }
 
 void eGeoSet::setModifierDpr(eModifier* m) {

@@ -13,6 +13,7 @@
 #pragma once
 #include "engine/scene/eGeoArray.h"
 #include "engine/scene/eModifier.h"
+#include "engine/scene/ePhyVertex.h"
 #include "foundation/eSRP.h"
 
 class eDrawContext;
@@ -111,6 +112,18 @@ class eGeoSet : public eRefCounter {
   void enableColorClipBugFix() { flags |= kColorClipFix; }
   void addFlags(u32 f) { flags |= f; }
 
+  // ---- Skin data (taken over from a loaded skinning modifier) ----
+  eGeoArray<ePhyVertex>* getPhyVertexArray() const { return skinVertices; }
+  void setPhyVertexArray(eGeoArray<ePhyVertex>* v) { skinVertices = v; }
+  e3fXArray* getSkinSrcPointArray() const { return skinSrcPoints; }
+  void setSkinSrcPointArray(e3fXArray* p) { skinSrcPoints = p; }
+  e3fXArray* getSkinSrcNormalArray() const { return skinSrcNormals; }
+  void setSkinSrcNormalArray(e3fXArray* n) { skinSrcNormals = n; }
+  // The numbers of skin vertices with 1, 2 and 3 influences.
+  int getBonesCount(int influences) const { return bonesCount[influences - 1]; }
+  // Recounts them; records whose count lies outside 1 .. 3 are not counted.
+  void updateBonesCount();
+
   // ---- Editing ----
   void setVertexCount(int n);
   void setTriangleCount(int t);
@@ -172,6 +185,9 @@ class eGeoSet : public eRefCounter {
   int curBuffer = 0;
   eRef<eModifier> legacyModifier;
   eRef<eGeoArray<eABB>> abTree;
+  eRef<eGeoArray<ePhyVertex>> skinVertices;
+  eRef<e3fXArray> skinSrcPoints, skinSrcNormals;
+  u16 bonesCount[3] = {};
 };
 
 extern u32 eGeoSet_ClassID;

@@ -23,9 +23,7 @@ eTriMesh::eTriMesh() {
 eTriMesh::eTriMesh(const eString& name, eGroup* parent, eMaterial* material, eBox3 box)
     : eGeometry(name, parent, material) {
   ++_InstanceCount;
-  alBox = new eALBox(box);
-  // Attached before the box existed: it joins the broadphase now.
-  if (eSceneLink::isInScene(this)) alBox->attachToAxisList();
+  new eALBox(this, box);  // becomes the node's box and joins the current scene's broadphase
   setNoCollisionFlags(0);
 }
 

@@ -44,6 +44,7 @@ TEST(Errorf, KeepsTheWholeOfALongMessage) {
   EXPECT_EXIT(
       {
         consoleToStderr();
+        errno = 0;  // no system error: the message ends the report
         errorf("%s", text.c_str());
       },
       testing::ExitedWithCode(1), "aaaEND\n$");

@@ -8,8 +8,6 @@
 
 using namespace sceneKit;
 
-E_REGISTER(TestScene, eGroup, eTypeInfo::kNoUID);
-
 namespace {
 
 eRefMsg* nameMsg(const char* msg, const char* name) { return new eRefMsg(msg, new eString2(name)); }

@@ -35,7 +35,7 @@ TEST(eTransform, StaticChildOfAMovingParentMovesAndItsBoxFollows) {
   eRef<eTransform> parent(new eTransform("parent", nullptr));
   eTransform* child = new eTransform("child", parent);
   child->setPos({1, 0, 0});
-  child->setALBox(new eALBox(eBox3({-1, -1, -1}, {1, 1, 1})));
+  new eALBox(child, eBox3({-1, -1, -1}, {1, 1, 1}));
   update(parent);
   parent->setLocalSRP(at(10, 0, 0, 2));
   update(parent);

@@ -1,29 +1,27 @@
 // Small helpers of the scene-node tests: controllers with a set value, a
-// node that records how it was drawn, a stand-in scene root, and an action
+// node that records how it was drawn, the scene root, and an action
 // that answers a code per node name.
 #pragma once
 #include <map>
 #include <string>
 #include <vector>
 
+#include "engine/render/eBitmap.h"
 #include "engine/render/eDrawContext.h"
-#include "engine/scene/eTransform.h"
+#include "engine/scene/eScene.h"
 #include "foundation/eCloner.h"
 
-// A scene root for the tests: while one exists it is the current scene.
-class TestScene : public eGroup {
- public:
-  E_CLASS(TestScene)
-  TestScene() {
-    eSceneLink::sceneType = &_TypeInfo;
-    eSceneLink::current = [] { return static_cast<eGroup*>(_Current); };
-    _Current = this;
-  }
-  ~TestScene() override { _Current = nullptr; }
-  static inline TestScene* _Current = nullptr;
-};
+// The tests' scene root: the real one.
+using TestScene = eScene;
 
 namespace sceneKit {
+
+// A bitmap named as the file it stands for: size x size RGBA8 texels, or none.
+inline eBitmap* namedBitmap(const char* name, int size = 0) {
+  eBitmap* b = size > 0 ? new eBitmap(size, size, eBitmap::RGBA8) : new eBitmap;
+  b->name = name;
+  return b;
+}
 
 template <class T>
 class ValueCtrl : public eCtrl<T> {

@@ -203,8 +203,8 @@ TEST_F(MeshGx, ColourSourcesAndPasses) {
   EXPECT_EQ(glCurrentColor().b, 0x33);
 
   // One pass per texture map when the geo set has coordinates.
-  mat->maps.add("a.tga");
-  mat->maps.add("b.tga");
+  mat->maps.add(new eTexture(sceneKit::namedBitmap("a.tga")));
+  mat->maps.add(new eTexture(sceneKit::namedBitmap("b.tga")));
   EXPECT_EQ(m->getNumPasses(), 2);
   m->drawGeoSets(&dc);
   EXPECT_EQ(dc.material, mat.get());
@@ -321,7 +321,7 @@ eRef<eTriMesh> loadMesh(const std::vector<u8>& bytes, eMaterial* mat) {
 
 TEST(TriMeshArchive, MeshesLoadWithTheirGeoSet) {
   eRef<eMaterial> wall = new eMaterial;
-  wall->maps.add("textures\\invisible_wall.tga");
+  wall->maps.add(new eTexture(sceneKit::namedBitmap("textures\\invisible_wall.tga")));
   eRef<eTriMesh> stored = mesh(nullptr, wall);
   eRef<eTriMesh> m = loadMesh(meshBytes(stored, wall, GeoRecord{}), wall);
   EXPECT_EQ(m->getMaterial(), wall.get());
@@ -330,7 +330,7 @@ TEST(TriMeshArchive, MeshesLoadWithTheirGeoSet) {
   EXPECT_FALSE(m->hasFlags(eNode::kVisible));
   EXPECT_TRUE(m->isCollide());
 
-  wall->maps[0] = "textures\\wall.tga";
+  wall->maps[0] = new eTexture(sceneKit::namedBitmap("textures\\wall.tga"));
   GeoRecord skinned;
   skinned.modifier = ShiftModifier_ClassID;
   m = loadMesh(meshBytes(stored, wall, skinned), wall);

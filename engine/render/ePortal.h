@@ -1,0 +1,74 @@
+// The records of a level's visibility data, stored in the scene: portals
+// between visibility sets, and the sets with their convex volumes. The
+// visibility walk over them belongs to the scene's drawing.
+#pragma once
+#include "foundation/eArchive.h"
+
+struct ePortal {
+  s8 side0 = -1, side1 = -1;  // the sets on either side
+  u8 open = 1;                // bit 0: can be seen through
+  u64 mask = 0;               // portals no longer crossed after this one
+  ePoint3 corners[4] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+  eString name;
+
+  void serialize(eArchive& ar) {
+    ar << side0 << side1 << mask << open;
+    for (ePoint3& c : corners) ar << c;
+    ar << name;
+  }
+};
+
+// Planes n.p + d >= 0 that a point must all satisfy (none: everything).
+struct ePlaneSet {
+  eArray<ePlane> planes;
+};
+inline eArchive& operator<<(eArchive& ar, ePlaneSet& s) {
+  u32 n = static_cast<u32>(s.planes.length());
+  ar << n;
+  if (ar.isLoading()) {
+    ar.checkCount(n, 16);
+    s.planes.empty();
+    s.planes.resize(static_cast<int>(n));
+    for (u32 i = 0; i < n; ++i) s.planes.add(ePlane());
+  }
+  for (ePlane& p : s.planes) ar << p;
+  return ar;
+}
+
+// A volume: the union of its plane sets.
+struct eLocalizer {
+  eArray<ePlaneSet> sets;
+  void serialize(eArchive& ar) {
+    s32 n = sets.length();
+    ar << n;
+    if (ar.isLoading()) {
+      if (n < 0) ar.broken("negative plane-set count %i.", n);
+      ar.checkCount(static_cast<u32>(n), 4);
+      sets.empty();
+      for (s32 i = 0; i < n; ++i) new (sets) ePlaneSet;
+    }
+    for (ePlaneSet& s : sets) ar << s;
+  }
+};
+
+struct eVisSet {
+  u32 id = 0;
+  eString name;
+  eLocalizer localizer;
+  eArray<u8> portals;  // boundary portals, in the order they are tried
+  u32 reserved = 0;
+
+  void serialize(eArchive& ar) {
+    ar << id << name;
+    localizer.serialize(ar);
+    u32 n = static_cast<u32>(portals.length());
+    ar << n;
+    if (ar.isLoading()) {
+      ar.checkCount(n, 1);
+      portals.empty();
+      for (u32 i = 0; i < n; ++i) portals.add(0);
+    }
+    for (u8& p : portals) ar << p;
+    ar << reserved;
+  }
+};

@@ -1,0 +1,21 @@
+// combineTextures: the load-time pass that makes every user of equal
+// bitmaps, textures, material states and materials share one instance. Four
+// combiners run in dependency order (bitmaps by name, then textures, states
+// and materials), each over the scene and the model manager's materials,
+// so that the later ones can compare their parts by pointer.
+#pragma once
+#include "engine/anim/eModelMgr.h"
+#include "engine/scene/eTraverseAction.h"
+
+class eCombineAction : public eTraverseAction, public eMaterialProcessor {
+ public:
+  // Leaves the sky (class eDepthless) alone; a geometry node gets the
+  // material processMaterial returns for its own.
+  int action(eNode* node) override;
+  // Prints the diagnostics when verbose; the number of replacements.
+  virtual int end() = 0;
+};
+
+// Both the same object, or both named alike ignoring case.
+bool equals(eBitmap* a, eBitmap* b, bool verbose);
+void combineTextures(eNode* n, bool verbose);

@@ -1,0 +1,96 @@
+// ePivot: a transform that owns an animation player. Its local transform
+// comes from its SRP controller (as a value, or accumulated frame by frame from
+// the controller's delta), or from an outer controller evaluated at the
+// player's outer time. It can ignore its parent's transform (a world-space
+// pivot) and let its children animate with its parent's player. A restart
+// returns it to its initial transform, unless a checkpoint made it terminal.
+#pragma once
+#include "engine/anim/eAnimate.h"
+#include "engine/scene/eTransform.h"
+
+class ePivot : public eTransform {
+ public:
+  E_CLASS(ePivot)
+  E_HANDLER()
+
+  // Pivot bits of the node flags.
+  enum : u32 {
+    kSRPInheritance = 0x1000,   // world = local + parent world
+    kAnimInheritance = 0x4000,  // children use the player passed to the pivot
+    kCtrlEval = 0x10000,        // the controllers set local during update
+    kRelativeCtrl = 0x20000,    // the SRP controller's delta accumulates into local
+    kBlendedDelta = 0x40000,    // the delta of all blend states, not only the current one
+    kTerminal = 0x80000,        // restart leaves the pivot alone
+    kPivotDefaults = 0x71000,
+  };
+
+  ePivot();
+  ePivot(const eString& name, eGroup* parent);
+  ePivot(ePivot& source, eCloner& cloner);
+  ~ePivot() override;
+
+  eObject* clone(eCloner& cloner) override;
+  void serialize(eArchive& ar) override;
+  void update(eAnimate* anim, float dt, float time, const eSRP* parentSRP, bool parentMoved) override;
+  void restart(eAnimate* anim) override;
+  void commit() override;
+  void begin() override;
+  void recomputeSphBound() override;
+  void postLoadLocalSRP() override;
+  void applyTransformToModelviewStack(eMatrixStack& stack) override;
+  void dump(std::ostream& os, int indent) override;
+
+  virtual void updatePivot(float /*dt*/) {}
+  // Terminal when the player's state changed since the last restart.
+  virtual void commitPivot();
+  virtual void pause();
+  virtual void resume();
+
+  void terminalize() { flags |= kTerminal; }
+  bool isTerminal() const { return hasFlags(kTerminal); }
+  const eSRP& getInitialSRP() const { return initial; }
+  void setInitialSRP(const eSRP& t) { initial = t; }
+  eCtrl<eSRP>* getOuterSRPCtrl() const { return outerCtrl; }
+  void setOuterSRPCtrl(eCtrl<eSRP>* c) { outerCtrl = c; }
+  // The heading of the world rotation in degrees.
+  float getRotZ() const;
+  // Identity without an SRP controller; else its delta for the whole player
+  // (blended delta) or for the current blend state.
+  eSRP getSRPCtrlDelta();
+
+  eAnimate& getPlayer() { return player; }
+  int numTracks() const { return player.numTracks(); }
+  bool isAtEndOfTrack() const { return player.isAtEndOfTrack(); }
+  void setOuterTime(float t) { player.setOuterTime(t); }
+  void restartOuterAnim() { player.restartOuterAnim(); }
+  void pauseOuterAnim() { player.pauseOuterAnim(); }
+  void resumeOuterAnim() { player.resumeOuterAnim(); }
+
+  // Script procedures on the value stack (see eTransform): the initial SRP's parts.
+  Cell* setInitialPosT(Cell* top) { return popInitial(top, initial.position); }
+  Cell* setInitialRotT(Cell* top) { return popInitial(top, initial.rotation); }
+  Cell* setInitialSclT(Cell* top) { return popInitial(top, initial.scale); }
+  Cell* getInitialPosT(Cell* top) { return push(top, initial.position); }
+  Cell* getInitialRotT(Cell* top) { return push(top, initial.rotation); }
+  Cell* getInitialSclT(Cell* top) { return push(top, initial.scale); }
+
+ protected:
+  template <class T>
+  static Cell* popInitial(Cell* top, T& v) {
+    top -= _TypeWidths[ScriptValue<T>::type];
+    v = ScriptValue<T>::get(top);
+    return top;
+  }
+  // "play" with a track index, a name or nothing.
+  void playMsg(eMsg* msg);
+
+  eAnimate player;
+  eRef<eCtrl<eSRP>> outerCtrl;
+  eSRP initial{eCtorIDENTITY};
+};
+
+extern u32 ePivot_ClassID;
+
+// Launches every scripted actor of a subtree (after a scripted restart). The
+// script runtime provides it; until then it does nothing.
+void launchScene(eNode* root);

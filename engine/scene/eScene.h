@@ -1,0 +1,113 @@
+// eScene: the root of a level, of an actor file and of any other scene
+// archive. A pivot that also owns the level's broadphase (eCollisionMgr), its
+// latent-action queue (eEventSys), the visibility manager of its switchable
+// nodes, the renderer's portals and visibility sets, two colours, and two
+// lists of plain callbacks: post-update callbacks run after every update,
+// commitables at every checkpoint.
+//
+// One scene is current at a time: constructing one (also by reading an
+// archive) makes it current; node code reaches the broadphase and the event
+// system through it.
+#pragma once
+#include "engine/render/ePortal.h"
+#include "engine/scene/eCollisionMgr.h"
+#include "engine/scene/ePivot.h"
+#include "foundation/eEventSys.h"
+
+class eDrawContext;
+class eObserver;
+
+class ePostUpdateCallback {
+ public:
+  virtual ~ePostUpdateCallback() = default;
+  virtual void postUpdate() {}
+};
+
+class eCommitable {
+ public:
+  virtual ~eCommitable() = default;
+  virtual void commit() {}
+};
+
+// The level's switchable visibility nodes, whose state a save keeps as bits.
+class eVisMgr {
+ public:
+  static constexpr int kMaxNodes = 512;
+  void empty() {
+    nodes.empty();
+    mode = false;
+  }
+  // Mode, node count and the nodes (archives from version 140).
+  void serialize(eArchive& ar);
+  // 64 bytes: bit i (least significant first) set when node i is visible
+  // (mode true) or enabled (mode false).
+  void commitTo(unsigned char* bits) const;
+
+  eArray<eRef<eNode>> nodes;
+  bool mode = false;
+};
+
+class eScene : public ePivot {
+ public:
+  E_CLASS(eScene)
+
+  static constexpr int AR_VERSION_MINIMAL = 139;
+  static constexpr int AR_VERSION_CURRENT = 149;
+  static constexpr int kVersionVisMgr = 140;
+  static constexpr int kVersionVis2 = 141;
+  static constexpr int kVersionPortals = 149;
+
+  struct Triple {
+    u32 a, b, c;
+  };
+
+  eScene();
+  ~eScene() override;
+
+  static eScene* current() { return currentScene; }
+  void setAsCurrent();
+
+  // Releases the visibility data, detaches every child and empties the broadphase.
+  void discard();
+  // Events, then the tree, then the post-update callbacks.
+  void update(float dt, float time);
+  using ePivot::update;
+  // The event system, then the pivot with the scene's own player.
+  void restart(eAnimate* anim) override;
+  // The commitables, then the tree.
+  void commit() override;
+
+  void addPostUpdateCallback(ePostUpdateCallback* cb) { postUpdates.add(cb); }
+  void removePostUpdateCallback(ePostUpdateCallback* cb) { postUpdates.removeOrdered(cb); }
+  void addCommitable(eCommitable* c) { commitables.add(c); }
+  void removeCommitable(eCommitable* c) { commitables.removeOrdered(c); }
+
+  // Loads an actor or model archive and returns its "xref-pivot" child, or
+  // else its first actor, detached; the current scene stays current.
+  static eRef<eNode> loadXref(const char* path);
+
+  void serialize(eArchive& ar) override;
+  void dump(std::ostream& os, int indent) override;
+
+  eCollisionMgr& getCollisionMgr() { return collisionMgr; }
+  eEventSys& getEventSys() { return events; }
+  eVisMgr& getVisMgr() { return visMgr; }
+
+  eCollisionMgr collisionMgr;
+  eEventSys events;
+  float background[3] = {0.5f, 0.5f, 0.5f};
+  float globalAmbient[4] = {0, 0, 0, 0};
+  eString text1, text2;
+  eArray<ePostUpdateCallback*> postUpdates;
+  eArray<eCommitable*> commitables;
+  eVisMgr visMgr;
+  eArray<ePortal> portals;
+  eArray<eVisSet> visSets;
+  eArray<Triple> triples1, triples2;
+  float nonConvexCell[4] = {0, 0, 0, -1};
+
+ private:
+  static eScene* currentScene;
+};
+
+extern u32 eScene_ClassID;

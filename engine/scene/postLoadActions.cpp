@@ -1,0 +1,44 @@
+#include "engine/scene/postLoadActions.h"
+
+#include "engine/scene/eBoneReorder.h"
+#include "engine/scene/eGroup.h"
+#include "engine/scene/eRandomMeshSplitter.h"
+#include "engine/scene/eTriMesh.h"
+#include "foundation/errors.h"
+
+__attribute__((weak)) void sortIKChains(eNode*) {}
+
+__attribute__((weak)) void stripify(eGroup* g) {
+  struct Stripify : eTraverseAction {
+    int action(eNode* node) override {
+      if (auto* mesh = dynamic_cast<eTriMesh*>(node)) mesh->stripify();
+      return kContinue;
+    }
+  } a;
+  g->traverse(a);
+}
+
+int eClearVertexAlpha::action(eNode* node) {
+  auto* mesh = dynamic_cast<eTriMesh*>(node);
+  if (!mesh || mesh->hasFlags(eTriMesh::kVertexAlpha) || !mesh->getGeoSet()) return kContinue;
+  eGeoSet* gs = mesh->getGeoSet();
+  eGeoArray<eRGBAColor>* colours = gs->getColorArray();
+  if (!colours) return kContinue;
+  if (gs->getDList()) errorf("%s: clearVertexAlpha: compiled", *mesh->getFullName());
+  bool opaque = true;
+  for (int i = 0; i < colours->count && opaque; ++i) opaque = colours->data[i].a == 255;
+  if (opaque) return kContinue;
+  if (gs->getRefCount() != 1) errorf("%s: clearVertexAlpha: gs->getRefCount() != 1", *mesh->getFullName());
+  if (colours->getRefCount() != 1) errorf("%s: clearVertexAlpha: ca->getRefCount() != 1", *mesh->getFullName());
+  for (int i = 0; i < colours->count; ++i) colours->data[i].a = 255;
+  return kContinue;
+}
+
+void postLoadActions(eNode* root) {
+  runRandomMeshSplitter(root);
+  eClearVertexAlpha clear;
+  root->traverse(clear);
+  sortIKChains(root);
+  if (auto* g = dynamic_cast<eGroup*>(root)) stripify(g);
+  runBoneReorder(root);
+}

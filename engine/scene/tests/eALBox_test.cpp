@@ -1,0 +1,301 @@
+// The sweep-and-prune broadphase: axis lists, identifiers, pair status,
+// overlap lists, touch messages and bullets.
+#include "engine/scene/eALBox.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/scene/tests/sceneKit.h"
+#include "foundation/tests/archive_bytes.h"
+#include "foundation/tests/deathTest.h"
+#include "script/runtime/Actor.h"
+
+namespace {
+
+// Records the touch messages it receives as "<own name>:<message>:<sender name> ".
+std::string touchLog;
+
+class Toucher : public eGroup {
+ public:
+  E_CLASS(Toucher)
+  E_HANDLER()
+  using eGroup::eGroup;
+};
+
+int Toucher::handler(eObject* self, eMsg* msg) {
+  if (msg->equals("touch") || msg->equals("untouch")) {
+    touchLog += std::string(*static_cast<eNode*>(self)->getName()) + ":" + *msg->name + ":" +
+                *static_cast<eNode*>(msg->getSender())->getName() + " ";
+    return 1;
+  }
+  return eGroup::handler(self, msg);
+}
+
+// Logs its overlap changes as "+<own>/<other> " and "-<own>/<other> ".
+std::string overlapLog;
+
+class LogBox : public eALBox {
+ public:
+  void beginOverlap(eALBox* other) override {
+    overlapLog += "+" + name(this) + "/" + name(other) + " ";
+    eALBox::beginOverlap(other);
+  }
+  void endOverlap(eALBox* other) override {
+    overlapLog += "-" + name(this) + "/" + name(other) + " ";
+    eALBox::endOverlap(other);
+  }
+  static std::string name(eALBox* b) { return *b->getOwner()->getName(); }
+};
+
+eBox3 box(float x0, float y0, float z0, float x1, float y1, float z1) { return {{x0, y0, z0}, {x1, y1, z1}}; }
+const eBox3 kUnit = box(0, 0, 0, 1, 1, 1);
+
+struct Broadphase : ::testing::Test {
+  void SetUp() override {
+    overlapLog.clear();
+    touchLog.clear();
+  }
+  // A node of the scene with a logging box.
+  template <class N = Toucher>
+  N* add(const char* name, const eBox3& b) {
+    N* n = new N;
+    n->setName(name);
+    scene->attachChild(n, -1);
+    (new LogBox)->init(n, b);
+    return n;
+  }
+  eCollisionMgr& mgr() { return scene->getCollisionMgr(); }
+  // The owners along one axis list, "<name>< or >" per end.
+  std::string order(int axis) {
+    std::string s;
+    for (eAABBCoord* c = mgr().axes[axis].first(); c != mgr().axes[axis].tail; c = c->next)
+      s += LogBox::name(mgr().getBox(c->id)) + (c->kind ? ">" : "<");
+    return s;
+  }
+  eRef<eScene> scene{new eScene};
+};
+
+TEST_F(Broadphase, TouchingEndsAtInsertion) {
+  struct Case {
+    float min, max;
+    bool overlapsX;
+  } cases[] = {
+      {-1, 0, true},     // its maximum on the other's minimum
+      {1, 2, false},     // its minimum on the other's maximum
+      {0.5f, 0.6f, true},
+      {-2, -1, false},
+      {0, 1, true},
+  };
+  eNode* a = add("a", kUnit);
+  for (const Case& c : cases) {
+    eNode* b = add("b", box(c.min, 0, 0, c.max, 1, 1));
+    EXPECT_EQ(bool(eALBox::getPairStatus(a->getALBox(), b->getALBox()) & eALBox::OVERLAP_X), c.overlapsX) << c.min;
+    b->detach();
+  }
+}
+
+TEST_F(Broadphase, EndBetweenItsNeighboursStaysInPlace) {
+  eNode* a = add("a", kUnit);
+  eNode* b = add("b", box(2, 0, 0, 4, 1, 1));
+  eALBox* bb = b->getALBox();
+  bb->set(box(1, 0, 0, 4, 1, 1));  // onto a's maximum: stays after it
+  EXPECT_EQ(order(0), "a<a>b<b>");
+  EXPECT_EQ(eALBox::getPairStatus(a->getALBox(), bb), eALBox::OVERLAP_Y | eALBox::OVERLAP_Z);
+  a->getALBox()->set(box(0, 0, 0, 1, 1, 1));  // unchanged: nothing at all
+  bb->set(box(0.5f, 0, 0, 4, 1, 1));
+  EXPECT_EQ(order(0), "a<b<a>b>");
+  EXPECT_EQ(overlapLog, "+b/a +a/b ");
+}
+
+TEST_F(Broadphase, JumpAcrossBeginsAndEndsOverlapInOneMove) {
+  eNode* a = add("a", kUnit);
+  eNode* b = add("b", box(5, 0, 0, 6, 1, 1));
+  b->getALBox()->setPos({-5.5f, 0.5f, 0.5f});
+  EXPECT_EQ(overlapLog, "+b/a +a/b -b/a -a/b ");
+  EXPECT_EQ(order(0), "b<b>a<a>");
+  EXPECT_EQ(eALBox::getPairStatus(a->getALBox(), b->getALBox()), eALBox::OVERLAP_Y | eALBox::OVERLAP_Z);
+}
+
+TEST_F(Broadphase, IdentifiersAreReusedAfterDiscard) {
+  add("a", kUnit);
+  add("b", kUnit);
+  add("c", kUnit);
+  eRef<eNode> shot(new eNode("shot", nullptr));
+  mgr().createALBoxBullet(shot, kUnit);  // takes 3 at the top: the stack is untouched
+  EXPECT_EQ(shot->getALBox()->getID(), 3);
+  mgr().discard();
+  EXPECT_EQ(mgr().boxes.length(), 4);
+  EXPECT_EQ(mgr().createID(false), 0);
+  EXPECT_EQ(mgr().createID(false), 1);
+  EXPECT_EQ(mgr().createID(false), 2);
+  EXPECT_EQ(mgr().createID(false), 4);  // 3 is the bullet's: skipped
+}
+
+TEST_F(Broadphase, FreedIdentifierStartsWithoutStaleBits) {
+  add("a", kUnit);
+  eNode* b = add("b", kUnit);
+  eNode* c = add("c", kUnit);
+  eALBox* cb = c->getALBox();
+  cb->touch(b, true);
+  EXPECT_EQ(cb->getPairStatus(1), eALBox::OVERLAP_ALL | eALBox::TOUCHING);
+  b->detach();  // frees id 1; c's bits for it stay until it is handed out
+  EXPECT_EQ(cb->getPairStatus(1), eALBox::OVERLAP_ALL | eALBox::TOUCHING);
+  eNode* d = add("d", box(5, 5, 5, 6, 6, 6));
+  EXPECT_EQ(d->getALBox()->getID(), 1);
+  EXPECT_EQ(cb->getPairStatus(1), 0);
+}
+
+TEST_F(Broadphase, TwoPartnersInOneStatusByteChangeIndependently) {
+  eNode* lo0 = add("lo0", kUnit);
+  eNode* lo1 = add("lo1", kUnit);
+  eNode* hi = add("hi", kUnit);
+  eALBox* h = hi->getALBox();
+  ASSERT_EQ(h->getPairTable().length(), 1);
+  h->touch(lo0, true);
+  h->touch(lo1, true);
+  touchLog.clear();
+  h->touch(lo0, true);  // already touching: nothing
+  EXPECT_EQ(touchLog, "");
+  lo1->getALBox()->setPos({10, 0.5f, 0.5f});  // the odd partner separates
+  EXPECT_EQ(touchLog, "hi:untouch:lo1 lo1:untouch:hi ");
+  EXPECT_EQ(h->getPairStatus(0), eALBox::OVERLAP_ALL | eALBox::TOUCHING);
+  EXPECT_EQ(h->getPairStatus(1), eALBox::OVERLAP_Y | eALBox::OVERLAP_Z);
+  h->setPairStatus(0, 0);
+  EXPECT_EQ(h->getPairStatus(1), eALBox::OVERLAP_Y | eALBox::OVERLAP_Z);
+}
+
+TEST_F(Broadphase, TouchFindsTheNearestBoxAboveAndSendsToBothOwners) {
+  eNode* a = add("a", kUnit);
+  Toucher* b = add("b", kUnit);
+  eNode* leaf = new eNode("leaf", b);
+  a->getALBox()->touch(leaf, true);
+  EXPECT_EQ(touchLog, "a:touch:leaf b:touch:a ");  // the leaf's notice bubbles up to b
+  EXPECT_TRUE(a->getALBox()->isTouching(b->getALBox()));
+  b->getALBox()->setPos({0.5f, 0.5f, 3});  // apart: untouch to both
+  EXPECT_EQ(touchLog, "a:touch:leaf b:touch:a b:untouch:a a:untouch:b ");
+}
+
+TEST_F(Broadphase, OverlapListsFollowTheKinds) {
+  eNode* passive = add("passive", kUnit);
+  Actor* actor = add<Actor>("actor", kUnit);
+  Actor* other = add<Actor>("other", kUnit);
+  EXPECT_EQ(passive->getALBox()->getKind(), eALBox::kPassive);
+  EXPECT_EQ(actor->getALBox()->getKind(), eALBox::kInteractive);
+  EXPECT_TRUE(passive->getALBox()->getOverlaps().isEmpty());
+  const eArray<eNode*>& list = actor->getALBox()->getOverlaps();
+  ASSERT_EQ(list.length(), 2);
+  EXPECT_TRUE(list.find(passive) >= 0 && list.find(other) >= 0);
+  other->getALBox()->setPos({9, 9, 9});
+  EXPECT_EQ(list.length(), 1);
+}
+
+TEST_F(Broadphase, BulletsAppearAtTheEntryPointAndKeepTheirIdentifier) {
+  eNode* wall = add("wall", box(0, 0, 0, 10, 10, 10));
+  Actor* hero = add<Actor>("hero", box(1, 1, 1, 2, 2, 2));
+  Toucher* gun = add("gun", box(1, 1, 1, 2, 2, 2));
+  eRef<Toucher> ball(new Toucher("ball", nullptr));
+  eRef<AxisListEntryRequest> r(new AxisListEntryRequest);
+  r->entryNode = gun;
+  r->bounds = gun->getALBox()->getBounds();
+  r->bulletNodes.add(ball);
+  mgr().createAxisListEntry(r);
+  mgr().setupEntries();
+  eALBox* entry = gun->getALBox();
+  eALBox* bullet = ball->getALBox();
+  ASSERT_EQ(entry->getKind(), eALBox::kEntryPoint);
+  ASSERT_EQ(bullet->getKind(), eALBox::kBullet);
+  EXPECT_FALSE(bullet->isAttached());
+  EXPECT_LT(bullet->getID(), entry->getID());
+  EXPECT_EQ(entry->getOverlaps().length(), 2);  // the wall and the hero
+  EXPECT_TRUE(hero->getALBox()->getOverlaps().find(gun) < 0);  // an interactive box lists no entry point
+
+  const int id = bullet->getID();
+  mgr().setActiveEntryPoint(entry);
+  scene->attachChild(ball, -1);
+  mgr().setActiveEntryPoint(nullptr);
+  EXPECT_TRUE(entry->getOverlaps().find(ball) >= 0);
+  EXPECT_EQ(eALBox::getPairStatus(bullet, entry), eALBox::OVERLAP_ALL);
+  EXPECT_EQ(eALBox::getPairStatus(bullet, wall->getALBox()), eALBox::OVERLAP_ALL);
+  EXPECT_EQ(eALBox::getPairStatus(bullet, hero->getALBox()), eALBox::OVERLAP_ALL);
+  EXPECT_EQ(bullet->getOverlaps().length(), 2);  // the wall and the hero
+  EXPECT_EQ(order(0), "wall<hero<ball<gun<hero>gun>ball>wall>");
+
+  bullet->setPos({50, 50, 50});
+  EXPECT_TRUE(bullet->getOverlaps().isEmpty());
+  EXPECT_TRUE(entry->getOverlaps().find(ball) < 0);
+  for (eALBox* other : {entry, wall->getALBox(), hero->getALBox()})
+    EXPECT_NE(eALBox::getPairStatus(bullet, other) & eALBox::OVERLAP_ALL, eALBox::OVERLAP_ALL);
+
+  ball->detach();  // a bullet keeps its identifier and slot
+  EXPECT_EQ(bullet->getID(), id);
+  EXPECT_EQ(mgr().getBox(id), bullet);
+  const int heroID = hero->getALBox()->getID();
+  hero->detach();  // any other box gives its identifier back
+  EXPECT_EQ(mgr().getBox(heroID), nullptr);
+}
+
+TEST_F(Broadphase, CoordinatesStayBetweenTheGuards) {
+  eNode* a = add("a", kUnit);
+  eNode* b = add("b", kUnit);
+  b->getALBox()->set(box(-2e15f, 0, 0, 3e16f, 1, 1));
+  EXPECT_EQ(b->getALBox()->getBounds().min.x, -eAABBCoord::kLimit);
+  EXPECT_EQ(b->getALBox()->getBounds().max.x, eAABBCoord::kLimit);
+  const float nan = std::nanf("");
+  b->getALBox()->setPos({nan, 0, 0});  // refused: stays where it was
+  EXPECT_EQ(b->getALBox()->getBounds().max.x, eAABBCoord::kLimit);
+  EXPECT_EQ(order(0), "b<a<a>b>");
+  EXPECT_EQ(mgr().axes[0].dump("test"), 4);
+  (void)a;
+}
+
+TEST_F(Broadphase, SceneRecordKeepsTheListsInOrder) {
+  add<eGroup>("a", kUnit);
+  add<Actor>("hero", box(0.5f, 0.5f, 0.5f, 3, 3, 3));
+  add<eGroup>("far", box(7, 7, 7, 8, 8, 8));
+  const std::string x = order(0), y = order(1), z = order(2);
+  const std::vector<u8> bytes = saveToMemory(scene, 149);
+  scene = nullptr;
+  eRef<eScene> copy(static_cast<eScene*>(loadFromMemory(bytes, 139, 149)));
+  scene = copy;
+  EXPECT_EQ(order(0), x);
+  EXPECT_EQ(order(1), y);
+  EXPECT_EQ(order(2), z);
+  eALBox* hero = copy->getChild("hero")->getALBox();
+  EXPECT_EQ(hero->getOverlaps().length(), 1);
+  EXPECT_EQ(eALBox::getPairStatus(hero, copy->getChild("a")->getALBox()), eALBox::OVERLAP_ALL);
+  // The loaded lists are live: moving the hero away ends the overlap.
+  hero->setPos({20, 20, 20});
+  EXPECT_TRUE(hero->getOverlaps().isEmpty());
+}
+
+}  // namespace
+
+E_REGISTER(Toucher, eGroup, eTypeInfo::kNoUID);
+
+namespace {
+
+TEST(BroadphaseRecords, BrokenIdentifiersAreRefused) {
+  ArBytes box;
+  box.header(149, 1).object(eALBox_ClassID).u32(1).u32(1).u32(0).u32(5);  // no scene, no owner, id 5
+  for (int end = 0; end < 6; ++end) box.f32(0).u32(static_cast<u32>(end & 1) << 16).u32(0).u32(0);
+  box.u32(0).u32(0);  // no pair bytes (5 needs 3), no overlaps
+  ArBytes mgr;
+  mgr.header(149, 1).object(eCollisionMgr_ClassID).u32(1).u32(0x9000).u32(0);
+  struct Case {
+    std::vector<u8> bytes;
+    const char* message;
+  } cases[] = {
+      {box.v, "broadphase box 5 with a pair table of 0 bytes\\."},
+      {mgr.v, "box identifier 36864 out of range\\."},
+  };
+  for (const Case& c : cases)
+    EXPECT_EXIT(
+        {
+          consoleToStderr();
+          delete loadFromMemory(c.bytes, 139, 149);
+        },
+        testing::ExitedWithCode(1), c.message);
+}
+
+}  // namespace

@@ -1,0 +1,84 @@
+#include "foundation/eAction.h"
+
+#include "foundation/eArchive.h"
+#include "foundation/eCloner.h"
+#include "foundation/eEventSys.h"
+#include "foundation/eMsg.h"
+
+E_REGISTER(eActionTable, eRefCounter, 0xFC00);
+
+constinit eAction::DeactivatedTest eAction::isDeactivatedActor = [](eObject*) { return false; };
+constinit eAction::TargetResolver eAction::resolveSymbolicTarget = [](eObject*, TargetType) -> eObject* {
+  return nullptr;
+};
+
+void eAction::setTargetName(const eString& name) {
+  target = nullptr;
+  targetName = name;
+  updateTargetType();
+}
+
+void eAction::updateTargetType() {
+  targetType = targetName == "$observer" ? kObserver : targetName == "$hero" ? kHero : kExplicit;
+}
+
+void eAction::immediateExec(eObject* sender, eObject* receiver) {
+  if (targetType != kHero && receiver && isDeactivatedActor(receiver)) return;
+  eObject* to = targetType == kExplicit ? target.get() : resolveSymbolicTarget(receiver, TargetType(targetType));
+  if (!to || !sender) return;
+  eRef<eMsg> msg(parameter ? new eRefMsg(message, parameter) : new eMsg(message));
+  sender->send(to, msg);
+}
+
+eArchive& operator<<(eArchive& ar, eAction& a) {
+  ar << a.target;
+  if (a.target) {
+    if (ar.isLoading()) a.targetName = eString();
+  } else if (ar.getVersion() > 103) {
+    ar << a.targetName;
+  } else if (ar.isLoading()) {
+    a.targetName = "$observer";
+  }
+  if (ar.isLoading()) a.updateTargetType();
+  ar << a.message << a.parameter << a.delay << a.once << a.enabled;
+  return ar;
+}
+
+// ---- Tables ----
+
+void eActionTable::exec(eObject* sender, eObject* receiver) {
+  eEventSys* events = eEventSys::current();
+  if (!events) return;
+  for (int i = 0; i < actions.length(); ++i) {
+    if (!actions[i].enabled) continue;
+    events->schedule(&actions[i], sender, receiver, actions[i].delay);
+    if (actions[i].once) actions[i].enabled = false;
+  }
+}
+
+void eActionTable::restart() {
+  for (eAction& a : actions) a.enabled = true;
+}
+
+void eActionTable::cloneFrom(eActionTable& source, eCloner& cloner) {
+  actions.empty();
+  actions.resize(source.actions.length());
+  for (eAction& a : source.actions) {
+    eAction copy = a;
+    copy.target = cloner.clone(a.target);
+    copy.parameter = cloner.clone(a.parameter);
+    actions.add(copy);
+  }
+}
+
+void eActionTable::serialize(eArchive& ar) {
+  u32 n = static_cast<u32>(actions.length());
+  ar << n;
+  if (ar.isLoading()) {
+    ar.checkCount(n, 18);
+    actions.empty();
+    actions.resize(static_cast<int>(n));
+    for (u32 i = 0; i < n; ++i) new (actions) eAction;
+  }
+  for (eAction& a : actions) ar << a;
+}

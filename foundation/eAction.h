@@ -1,0 +1,87 @@
+// Latent actions: reactions that trigger nodes (zones, touch sensors) and
+// scripts start now or after a delay, such as sending a message to an object
+// two seconds later. An eAction sends one named message; an eActionTable is a
+// list of them that fires together, scheduling each on the current scene's
+// event system (eEventSys).
+//
+// An action's receiver is its explicit target, or a symbolic one: "$hero" or
+// "$observer" is resolved, when the action runs, among the local players.
+#pragma once
+#include "foundation/eArray.h"
+#include "foundation/eRef.h"
+
+class eCloner;
+
+// Everything the event system can run.
+class eExecable {
+ public:
+  virtual ~eExecable() = default;
+  virtual void immediateExec(eObject* sender, eObject* receiver) = 0;
+};
+
+class eAction : public eExecable {
+ public:
+  enum TargetType : u8 { kExplicit = 0, kObserver = 1, kHero = 2 };
+
+  eAction() = default;
+  eAction(eRefCounter* target, const eString& message, eRefCounter* parameter, float delay, bool once)
+      : target(target), message(message), parameter(parameter), delay(delay), once(once) {}
+
+  // Explicit target t; the target name stays.
+  void setTarget(eRefCounter* t) {
+    target = t;
+    targetType = kExplicit;
+  }
+  // Drops the explicit target and resolves the name's type.
+  void setTargetName(const eString& name);
+  // 1 for exactly "$observer", 2 for exactly "$hero", else 0.
+  void updateTargetType();
+  // Sends the message now (sender to the target).
+  void immediateExec(eObject* sender, eObject* receiver) override;
+
+  // Filled in by the script runtime and the multiplayer game. The first
+  // tells whether a receiver is an actor whose activate mode is off; the
+  // second resolves a symbolic target for a receiver (null: nobody).
+  using DeactivatedTest = bool (*)(eObject* receiver);
+  using TargetResolver = eObject* (*)(eObject* receiver, TargetType type);
+  static DeactivatedTest isDeactivatedActor;
+  static TargetResolver resolveSymbolicTarget;
+
+  eRef<eRefCounter> target;
+  eString message;
+  eRef<eRefCounter> parameter;
+  float delay = 0.0f;  // event-clock units (frames); 0 or less: at once
+  bool once = false;   // disabled once scheduled
+  bool enabled = true;
+  u8 targetType = kExplicit;
+  eString targetName;
+};
+
+// The action's record; archives up to version 103 give a null target the
+// name "$observer".
+eArchive& operator<<(eArchive& ar, eAction& a);
+
+class eActionTable : public eRefCounter {
+ public:
+  E_CLASS(eActionTable)
+  eActionTable() = default;
+  // A copy through the cloner (targets and parameters mapped), without
+  // registering the table itself.
+  eActionTable(eActionTable& source, eCloner& cloner) { cloneFrom(source, cloner); }
+  eActionTable(const eActionTable&) = delete;
+  eActionTable& operator=(const eActionTable&) = delete;
+
+  void add(const eAction& a) { actions.add(a); }
+  // Schedules every enabled action on the current scene's event system; a
+  // once-only action is disabled.
+  void exec(eObject* sender, eObject* receiver);
+  // Enables every action again.
+  virtual void restart();
+  void cloneFrom(eActionTable& source, eCloner& cloner);
+  // The count, then each action.
+  void serialize(eArchive& ar) override;
+
+  eArray<eAction> actions;
+};
+
+extern u32 eActionTable_ClassID;
