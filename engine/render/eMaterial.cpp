@@ -72,7 +72,7 @@ void eMaterial::upload() {
     if (t) t->upload();
 }
 
-eString eMaterial::getMapName(int i) const { return maps[i] && maps[i]->image ? maps[i]->image->name : eString(); }
+eString eMaterial::getMapName(int i) const { return maps[i] && maps[i]->bitmap ? maps[i]->bitmap->name : eString(); }
 
 void eMaterial::setNumMaps(int n) {
   while (maps.length() > n) maps.pop();

@@ -1,15 +1,15 @@
-// Textures, as far as materials, the draw context and the mesh tools use them
-// until the bitmap and texture code takes this file over: a texture map of a
-// material is a bitmap with wrap, filter and mipmap flags and an optional
-// texture transform. apply binds it for the draw context.
+// eTexture: one texture map of a material, a bitmap with wrap, filter and
+// mipmap flags and an optional eTexTransform that animates its texture
+// coordinates. apply binds it for drawing: the bitmap is uploaded on first
+// use, the wrap modes are written into its texture objects and maps 0 (and 1
+// with the TLUTs for palette bitmaps) are loaded.
 #pragma once
 #include "engine/anim/eCtrl.h"
 #include "engine/render/eBitmap.h"
-#include "foundation/eRef.h"
 
 class eDrawContext;
 
-// Four float controllers for the U and V scale and offset of texture coordinates.
+// Scale and offset of U and V over time; each controller may be absent.
 class eTexTransform : public eRefCounter {
  public:
   E_CLASS(eTexTransform)
@@ -18,6 +18,7 @@ class eTexTransform : public eRefCounter {
   float getVScale(float t) const { return vScale ? vScale->getValue(t) : 1.0f; }
   float getUOffset(float t) const { return uOffset ? uOffset->getValue(t) : 0.0f; }
   float getVOffset(float t) const { return vOffset ? vOffset->getValue(t) : 0.0f; }
+  void serialize(eArchive& ar) override;
 
   eRef<eCtrl<float>> uScale, vScale, uOffset, vOffset;
 };
@@ -26,31 +27,51 @@ class eTexture : public eRefCounter {
  public:
   E_CLASS(eTexture)
 
-  enum WrapMode { kClamp = 0, kRepeat = 1 };
-  enum : u32 { kClampU = 0x1, kClampV = 0x2, kFilter = 0x4, kNoMipmap = 0x8 };
+  enum WrapMode { WRAP_CLAMP = 0, WRAP_REPEAT = 1 };
+  static constexpr u32 kClampU = 1, kClampV = 2, kFilter = 4, kNoMipmap = 8;
 
-  eTexture() = default;
-  explicit eTexture(eBitmap* image) : image(image) {}
+  explicit eTexture(eBitmap* b = nullptr) : bitmap(b) { ++_InstanceCount; }
+  // Same flags, param and transform; the bitmap shared or copied as the cloner says.
+  eTexture(eTexture& other, eCloner& cloner);
+  ~eTexture() override { --_InstanceCount; }
+  eTexture(const eTexture&) = delete;
+  eTexture& operator=(const eTexture&) = delete;
 
-  // 1 when the axis repeats, 0 when clamped.
-  int getUWrap() const { return flags & kClampU ? 0 : 1; }
-  int getVWrap() const { return flags & kClampV ? 0 : 1; }
-  void setWrap(WrapMode w) { flags = w == kClamp ? flags | kClampU | kClampV : flags & ~(kClampU | kClampV); }
-  int getFilterMode() const { return flags & kFilter ? 1 : 0; }
+  WrapMode getUWrap() const { return flags & kClampU ? WRAP_CLAMP : WRAP_REPEAT; }
+  WrapMode getVWrap() const { return flags & kClampV ? WRAP_CLAMP : WRAP_REPEAT; }
+  void setWrap(WrapMode w) { flags = w == WRAP_CLAMP ? flags | kClampU | kClampV : flags & ~(kClampU | kClampV); }
+  int getFilterMode() const { return (flags & kFilter) ? 1 : 0; }
+  void setFilterMode(int m) { flags = m == 1 ? flags | kFilter : flags & ~kFilter; }
   void disableMipmap() { flags |= kNoMipmap; }
+  eBitmap* getTexImage() const { return bitmap; }
   eTexTransform* getTexTransform() const { return texTransform; }
-  eBitmap* getTexImage() const { return image; }
 
-  // Binds the texture for drawing and hands its transform to the context.
-  void apply(eDrawContext* dc);
-  void upload() {}
-  void unload() {}
-  eString toString() const override { return image ? image->name : eString("<no image>"); }
+  void apply(eDrawContext* ctx);
+  // Uploads the bitmap ahead of drawing unless it is empty (a bitmap record
+  // saved by name, filled later).
+  void upload() {
+    if (bitmap && bitmap->width > 0 && bitmap->height > 0) bitmap->upload();
+  }
+  void unload() {
+    if (bitmap) bitmap->unload();
+  }
+
+  eObject* clone(eCloner& cloner) override;
+  eString toString() const override;
+  void serialize(eArchive& ar) override;
 
   u32 flags = kFilter;
   eRef<eTexTransform> texTransform;
-  eRef<eBitmap> image;
+  eRef<eBitmap> bitmap;
+  float param = 0.0f;  // carried by the record and clones
+
+  static int _InstanceCount;
+
+ private:
+  void bind();
 };
 
 extern u32 eTexture_ClassID;
 extern u32 eTexTransform_ClassID;
+// Set by the level load while it runs.
+extern bool eTexture_InCompileMode;

@@ -1,12 +1,6 @@
 #include "engine/scene/createMesh.h"
 
-#include "foundation/eFactory.h"
-
 namespace {
-
-eBitmap* sharedBitmap(const char* name) {
-  return static_cast<eBitmap*>(theFactory.get(name, eBitmap::load).get());
-}
 
 // The quad mesh over gs with material m.
 eTriMesh* iconMesh(eMaterial* m, eGeoSet* gs) {
@@ -23,10 +17,10 @@ eTriMesh* iconMesh(eMaterial* m, eGeoSet* gs) {
 
 // Blended, two-sided, clamped, without mipmaps.
 eMaterial* iconMaterial(const char* bitmapName) {
-  eMaterial* m = new eMaterial(sharedBitmap(bitmapName));
+  eMaterial* m = new eMaterial(eBitmap::get(bitmapName).get());
   m->setTwoSided(true);
   m->setTranspMode(eMaterial::TM_BLEND);
-  m->getMap(0)->setWrap(eTexture::kClamp);
+  m->getMap(0)->setWrap(eTexture::WRAP_CLAMP);
   if (m->getNumMaps() > 0) m->getMap(0)->disableMipmap();
   return m;
 }
@@ -67,10 +61,10 @@ eTriMesh* createMeshWH(eMaterial* material, float w, float h) {
 }
 
 eMaterial* createMaterial(const char* bitmapName, eMaterial::TranspMode mode, eTexture::WrapMode wrap, bool noUpload) {
-  eMaterial* m = new eMaterial(sharedBitmap(bitmapName));
+  eMaterial* m = new eMaterial(eBitmap::get(bitmapName).get());
   m->setTwoSided(true);
   m->setTranspMode(mode);
-  m->getMap(0)->setWrap(wrap == eTexture::kClamp ? eTexture::kClamp : eTexture::kRepeat);
+  m->getMap(0)->setWrap(wrap);
   m->setMaterialState(new eMaterialState);
   if (!noUpload) m->upload();
   return m;

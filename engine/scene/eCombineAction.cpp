@@ -60,9 +60,9 @@ class ImgCombiner : public eCombiner<eBitmap> {
   explicit ImgCombiner(bool v) : eCombiner(v, "bitmaps", "adding bitmap to storage: ") {}
   eMaterial* processMaterial(eMaterial* m) override {
     for (eTexture* t : m->maps)
-      if (t && t->image)
-        if (eBitmap* d = findDuplicate(t->image); d != t->image.get()) {
-          t->image = d;
+      if (t && t->bitmap)
+        if (eBitmap* d = findDuplicate(t->bitmap); d != t->bitmap.get()) {
+          t->bitmap = d;
           ++combined;
         }
     return m;
@@ -88,7 +88,7 @@ class TexCombiner : public eCombiner<eTexture> {
  protected:
   bool same(eTexture* y, eTexture* x) override {
     return y->getFilterMode() == x->getFilterMode() && y->getUWrap() == x->getUWrap() &&
-           y->getVWrap() == x->getVWrap() && y->image == x->image && y->texTransform == x->texTransform &&
+           y->getVWrap() == x->getVWrap() && y->bitmap == x->bitmap && y->texTransform == x->texTransform &&
            report("texture", y, x);
   }
 };

@@ -6,6 +6,7 @@
 #include "engine/render/eMaterial.h"
 #include "engine/scene/eTriMesh.h"
 #include "engine/scene/tests/geoKit.h"
+#include "engine/scene/tests/sceneKit.h"
 
 using namespace geoKit;
 
@@ -72,8 +73,8 @@ TEST(Procedural, PlaneColoursAndTextureSets) {
   EXPECT_EQ(gs->getTexCoordArray(0)->data[0].y, 1);  // corner 0 at (0, 1)
 
   eRef<eMaterial> twoMaps = new eMaterial;
-  twoMaps->maps.add(new eTexture(new eBitmap("a.tga", 0, 0)));
-  twoMaps->maps.add(new eTexture(new eBitmap("b.tga", 0, 0)));
+  twoMaps->maps.add(new eTexture(sceneKit::namedBitmap("a.tga")));
+  twoMaps->maps.add(new eTexture(sceneKit::namedBitmap("b.tga")));
   egeo::Plane bare("p", nullptr, twoMaps, 1, 1, false, 0, egeo::Z_AXIS);
   EXPECT_EQ(bare.getGeoSet()->getNumTexCoordArrays(), 0);
   EXPECT_EQ(bare.getGeoSet()->getTexCoordArray(0), nullptr);

@@ -14,8 +14,8 @@ using geoKit::values;
 namespace {
 
 eTexture* texture(const char* name, int width, bool repeat = true) {
-  eTexture* t = new eTexture(new eBitmap(name, width, width));
-  t->setWrap(repeat ? eTexture::kRepeat : eTexture::kClamp);
+  eTexture* t = new eTexture(sceneKit::namedBitmap(name, width));
+  t->setWrap(repeat ? eTexture::WRAP_REPEAT : eTexture::WRAP_CLAMP);
   return t;
 }
 
@@ -173,7 +173,7 @@ TEST_F(Combine, BitmapsByNameThenTexturesThenMaterials) {
   EXPECT_EQ(a->getMaterial()->getMap(0), b->getMaterial()->getMap(0));
   EXPECT_EQ(a->getMaterial(), b->getMaterial());
   EXPECT_EQ(theModelMgr.materials[0].get(), a->getMaterial());  // the models' slots too
-  EXPECT_NE(c->getMaterial()->getMap(0)->image, d->getMaterial()->getMap(0)->image);  // unnamed: never equal
+  EXPECT_NE(c->getMaterial()->getMap(0)->bitmap, d->getMaterial()->getMap(0)->bitmap);  // unnamed: never equal
 }
 
 TEST_F(Combine, AlphaReferenceCountsOnlyWithAlphaTest) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/eBitmap.h"
 #include "engine/render/eDrawContext.h"
 #include "engine/scene/eScene.h"
 #include "foundation/eCloner.h"
@@ -14,6 +15,13 @@
 using TestScene = eScene;
 
 namespace sceneKit {
+
+// A bitmap named as the file it stands for: size x size RGBA8 texels, or none.
+inline eBitmap* namedBitmap(const char* name, int size = 0) {
+  eBitmap* b = size > 0 ? new eBitmap(size, size, eBitmap::RGBA8) : new eBitmap;
+  b->name = name;
+  return b;
+}
 
 template <class T>
 class ValueCtrl : public eCtrl<T> {

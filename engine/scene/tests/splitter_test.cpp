@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/render/tests/bitmapKit.h"
 #include "engine/scene/createMesh.h"
 #include "engine/scene/eGroup.h"
 #include "engine/scene/eMorpherMod.h"
@@ -103,14 +104,29 @@ TEST(SplitterDeath, CompiledMeshIsFatal) {
       testing::ExitedWithCode(1), "eMeshSplitter: compiled\\.\n\\(mesh: .*big\\.\\)");
 }
 
-TEST(QuadMesh, CornersMaterialAndFlags) {
+// Quad meshes over bitmaps "icons/a.tga" .. "icons/c.tga", archived on the
+// test disc under their names.
+struct QuadMesh : bitmapKit::BitmapDisc {
+  void SetUp() override {
+    BitmapDisc::SetUp();
+    eBitmap::_ImageSerializationMode = true;
+    for (const char* n : {"a", "b", "c"}) {
+      eRef<eBitmap> b = bitmapKit::make(4, 4, eBitmap::RGBA8, bitmapKit::Bytes(64, 1));
+      b->name = eString::printf("icons/%s.tga", n);
+      writeArchive(std::string("icons/") + n + ".ebt", b);
+    }
+    eBitmap::_ImageSerializationMode = false;
+  }
+};
+
+TEST_F(QuadMesh, CornersMaterialAndFlags) {
   struct Case {
     eRef<eTriMesh> mesh;
     ePoint3 lo, hi;
   };
-  const Case cases[] = {{createMesh("icons/a.tpl", 10, true), {-5, -5, 0}, {5, 5, 0}},
-                        {createMesh("icons/a.tpl", 10, false), {0, 0, 0}, {10, 10, 0}},
-                        {createMeshWH("icons/b.tpl", 4, 2), {-2, -1, 0}, {2, 1, 0}}};
+  const Case cases[] = {{createMesh("icons/a.tga", 10, true), {-5, -5, 0}, {5, 5, 0}},
+                        {createMesh("icons/a.tga", 10, false), {0, 0, 0}, {10, 10, 0}},
+                        {createMeshWH("icons/b.tga", 4, 2), {-2, -1, 0}, {2, 1, 0}}};
   for (const Case& c : cases) {
     eTriMesh* m = c.mesh;
     eGeoSet* gs = m->getGeoSet();
@@ -130,21 +146,21 @@ TEST(QuadMesh, CornersMaterialAndFlags) {
     EXPECT_TRUE(mat->getMap(0)->flags & eTexture::kNoMipmap);
   }
   // The bitmap is shared through the resource cache.
-  EXPECT_EQ(cases[0].mesh->getMaterial()->getMap(0)->image, cases[1].mesh->getMaterial()->getMap(0)->image);
+  EXPECT_EQ(cases[0].mesh->getMaterial()->getMap(0)->bitmap, cases[1].mesh->getMaterial()->getMap(0)->bitmap);
   theFactory.purge();
 }
 
-TEST(QuadMesh, CreateMaterialWraps) {
-  for (eTexture::WrapMode wrap : {eTexture::kClamp, eTexture::kRepeat}) {
-    eRef<eMaterial> m = createMaterial("icons/c.tpl", eMaterial::TM_ADDITIVE, wrap, true);
+TEST_F(QuadMesh, CreateMaterialWraps) {
+  for (eTexture::WrapMode wrap : {eTexture::WRAP_CLAMP, eTexture::WRAP_REPEAT}) {
+    eRef<eMaterial> m = createMaterial("icons/c.tga", eMaterial::TM_ADDITIVE, wrap, true);
     EXPECT_EQ(m->getMap(0)->getUWrap(), wrap);
     EXPECT_EQ(m->getMap(0)->getVWrap(), wrap);
     EXPECT_EQ(m->getTranspMode(), eMaterial::TM_ADDITIVE);
     EXPECT_EQ(m->getMaterialState()->diffuse.w, 1.0f);
-    EXPECT_EQ(std::string(*m->getMapName(0)), "icons/c.tpl");
+    EXPECT_EQ(std::string(*m->getMapName(0)), "icons/c.tga");
     EXPECT_FALSE(m->getMap(0)->flags & eTexture::kNoMipmap);
   }
-  eRef<eMaterial> given = createMaterial("icons/c.tpl", eMaterial::TM_OPAQUE, eTexture::kRepeat, true);
+  eRef<eMaterial> given = createMaterial("icons/c.tga", eMaterial::TM_OPAQUE, eTexture::WRAP_REPEAT, true);
   eRef<eTriMesh> quad = createMeshWH(given.get(), 2, 2);
   EXPECT_EQ(quad->getMaterial(), given.get());
   EXPECT_EQ(given->getTranspMode(), eMaterial::TM_OPAQUE);

@@ -205,8 +205,8 @@ TEST_F(MeshGx, ColourSourcesAndPasses) {
   EXPECT_EQ(glCurrentColor().b, 0x33);
 
   // One pass per texture map when the geo set has coordinates.
-  mat->maps.add(new eTexture(new eBitmap("a.tga", 0, 0)));
-  mat->maps.add(new eTexture(new eBitmap("b.tga", 0, 0)));
+  mat->maps.add(new eTexture(sceneKit::namedBitmap("a.tga", 4)));
+  mat->maps.add(new eTexture(sceneKit::namedBitmap("b.tga", 4)));
   EXPECT_EQ(m->getNumPasses(), 2);
   m->drawGeoSets(&dc);
   EXPECT_EQ(dc.material, mat.get());
@@ -323,7 +323,7 @@ eRef<eTriMesh> loadMesh(const std::vector<u8>& bytes, eMaterial* mat) {
 
 TEST(TriMeshArchive, MeshesLoadWithTheirGeoSet) {
   eRef<eMaterial> wall = new eMaterial;
-  wall->maps.add(new eTexture(new eBitmap("textures\\invisible_wall.tga", 0, 0)));
+  wall->maps.add(new eTexture(sceneKit::namedBitmap("textures\\invisible_wall.tga")));
   eRef<eTriMesh> stored = mesh(nullptr, wall);
   eRef<eTriMesh> m = loadMesh(meshBytes(stored, wall, GeoRecord{}), wall);
   EXPECT_EQ(m->getMaterial(), wall.get());
@@ -332,7 +332,7 @@ TEST(TriMeshArchive, MeshesLoadWithTheirGeoSet) {
   EXPECT_FALSE(m->hasFlags(eNode::kVisible));
   EXPECT_TRUE(m->isCollide());
 
-  wall->maps[0] = new eTexture(new eBitmap("textures\\wall.tga", 0, 0));
+  wall->maps[0] = new eTexture(sceneKit::namedBitmap("textures\\wall.tga"));
   GeoRecord skinned;
   skinned.modifier = ShiftModifier_ClassID;
   m = loadMesh(meshBytes(stored, wall, skinned), wall);

@@ -1,0 +1,45 @@
+#include "engine/render/eIfl.h"
+
+#include "engine/render/eTexture.h"
+#include "engine/scene/eTriMesh.h"
+#include "foundation/eTextFileReader.h"
+#include "foundation/errors.h"
+
+E_REGISTER(eIfl, eRefCounter, 0x6060116);
+
+namespace {
+
+constexpr u8 kAlphaTestBit = 0x08;  // of eMaterial::flags
+
+// The image names of a list file, prefixed with its folder; fatal when empty.
+eArray<eString> readList(const char* listFile) {
+  eArray<eString> names;
+  appendListFromFile(names, listFile);
+  if (names.length() == 0) errorf("%s: list is empty.", listFile);
+  const eString folder = eIfl::extractPath(listFile);
+  for (eString& n : names) n = folder + n;
+  return names;
+}
+
+}  // namespace
+
+eString eIfl::extractPath(const eString& path) {
+  for (int i = path.length() - 1; i >= 0; --i)
+    if (path[i] == '\\' || path[i] == '/') return path.left(i + 1);
+  return eString();
+}
+
+void eIfl::upload(const char* listFile, eMaterial::TranspMode mode, bool alphaTest) {
+  for (const eString& name : readList(listFile)) {
+    eRef<eMaterial> m = new eMaterial(new eTexture(eBitmap::get(name)));
+    m->setTranspMode(mode);
+    m->flags = u8(alphaTest ? m->flags | kAlphaTestBit : m->flags & ~kAlphaTestBit);
+    m->setTwoSided(true);
+    frames.add(m);
+    m->upload();
+  }
+}
+
+void eIfl::setMaterialToMesh(eTriMesh* mesh, float t) const { mesh->setMaterial(getMaterialByTime(t)); }
+
+eRef<eBitmap> eIfl::loadFirstBitmap(const char* listFile) { return eBitmap::get(readList(listFile)[0]); }
