@@ -11,20 +11,12 @@
 #include "foundation/platform/tests/platformFixture.h"
 #include "sdk/gx/gxhost.h"
 #include "sdk/gx/gxinternal.h"
+#include "sdk/gx/tests/gxfixture.h"
 
 namespace renderKit {
 
-struct Rgba {
-  u8 r, g, b, a;
-  bool operator==(const Rgba&) const = default;
-};
-inline std::ostream& operator<<(std::ostream& o, const Rgba& c) {
-  return o << "(" << int(c.r) << ", " << int(c.g) << ", " << int(c.b) << ", " << int(c.a) << ")";
-}
-inline Rgba efb(int x, int y) {
-  const GXColor c = gxHostEfbPixel(x, y);
-  return {c.r, c.g, c.b, c.a};
-}
+using gxtest::efb;
+using gxtest::Rgba;
 
 struct RenderTest : DisplayTest {
   void SetUp() override {
