@@ -4,6 +4,7 @@
 
 #include "engine/render/draw2D.h"
 #include "engine/render/eDrawContext.h"
+#include "engine/render/eGCNativeTexture.h"
 #include "engine/render/ngl.h"
 #include "foundation/errors.h"
 #include "foundation/platform/gle.h"
@@ -58,9 +59,7 @@ constexpr u32 kFontBytes = kFontWidth * kFontHeight * 4;
 u8* _FontImage = nullptr;  // the GX texture, built on the first panic and kept
 GXTexObj _FontTexObj;
 
-// White where a glyph bit is set, transparent black elsewhere, in the GX
-// layout of 32-bit texels: 4 × 4 tiles of 32 bytes of (A, R) pairs, then 32
-// bytes of (G, B) pairs.
+// White where a glyph bit is set, transparent black elsewhere, tiled for GX.
 void buildFontTexture() {
   auto* linear = static_cast<u8*>(OSAllocFromHeap(__OSCurrHeap, kFontBytes));
   _FontImage = static_cast<u8*>(OSAllocFromHeap(__OSCurrHeap, kFontBytes));
@@ -70,14 +69,7 @@ void buildFontTexture() {
       const bool set = font8x16x128.rows[x / 8][y] & (0x80 >> (x % 8));
       for (int i = 0; i < 4; ++i) linear[(y * kFontWidth + x) * 4 + i] = set ? 0xFF : 0;
     }
-  u8* out = _FontImage;
-  for (int ty = 0; ty < kFontHeight; ty += 4)
-    for (int tx = 0; tx < kFontWidth; tx += 4, out += 64)
-      for (int i = 0; i < 16; ++i) {
-        const u8* p = linear + ((ty + i / 4) * kFontWidth + tx + i % 4) * 4;
-        out[2 * i] = p[3], out[2 * i + 1] = p[0];
-        out[32 + 2 * i] = p[1], out[32 + 2 * i + 1] = p[2];
-      }
+  gcnSwizzleRGBA8(_FontImage, linear, kFontWidth, kFontHeight);
   OSFreeToHeap(__OSCurrHeap, linear);
   DCFlushRange(_FontImage, kFontBytes);
   GXInitTexObj(&_FontTexObj, _FontImage, kFontWidth, kFontHeight, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, GX_FALSE);
