@@ -61,7 +61,9 @@ struct FsRawTest : ::testing::Test {
     u32 size = 0;
     void* data = eFS::loadFile(name, size, terminate);
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(data) % 32, 0u);
-    if (terminate) EXPECT_EQ(static_cast<char*>(data)[size], 0);
+    if (terminate) {
+      EXPECT_EQ(static_cast<char*>(data)[size], 0);
+    }
     std::string text(static_cast<char*>(data), size);
     eFS::freeBuffer(data);
     return text;

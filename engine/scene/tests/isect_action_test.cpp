@@ -80,7 +80,7 @@ TEST_F(IsectAction, FiltersSkipColliders) {
       {"precipice", [](eTransform*, eTriMesh* m, SpySphere&) { m->setMaterial(surface(ePhysicProp::PRECIPICE)); }},
       // Only exactly PRECIPICE is skipped: with a flag bit it collides.
       {"none: precipice water",
-       [](eTransform*, eTriMesh* m, SpySphere&) { m->setMaterial(surface(ePhysicProp::PRECIPICE | ePhysicProp::kWater)); }},
+       [](eTransform*, eTriMesh* m, SpySphere&) { m->setMaterial(surface(u32(ePhysicProp::PRECIPICE) | ePhysicProp::kWater)); }},
       {"used by a checker", [](eTransform*, eTriMesh* m, SpySphere&) { m->setRefByChecker(true); }},
       {"disabled", [](eTransform*, eTriMesh* m, SpySphere&) { m->setFlags(eNode::kEnabled, false); }},
       {"no collision", [](eTransform*, eTriMesh* m, SpySphere&) { m->setNoCollisionFlags(255); }},
