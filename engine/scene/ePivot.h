@@ -68,20 +68,14 @@ class ePivot : public eTransform {
   void resumeOuterAnim() { player.resumeOuterAnim(); }
 
   // Script procedures on the value stack (see eTransform): the initial SRP's parts.
-  Cell* setInitialPosT(Cell* top) { return popInitial(top, initial.position); }
-  Cell* setInitialRotT(Cell* top) { return popInitial(top, initial.rotation); }
-  Cell* setInitialSclT(Cell* top) { return popInitial(top, initial.scale); }
-  Cell* getInitialPosT(Cell* top) { return push(top, initial.position); }
-  Cell* getInitialRotT(Cell* top) { return push(top, initial.rotation); }
-  Cell* getInitialSclT(Cell* top) { return push(top, initial.scale); }
+  Cell* setInitialPosT(Cell* top) { return popCell(top, initial.position); }
+  Cell* setInitialRotT(Cell* top) { return popCell(top, initial.rotation); }
+  Cell* setInitialSclT(Cell* top) { return popCell(top, initial.scale); }
+  Cell* getInitialPosT(Cell* top) { return pushCell(top, initial.position); }
+  Cell* getInitialRotT(Cell* top) { return pushCell(top, initial.rotation); }
+  Cell* getInitialSclT(Cell* top) { return pushCell(top, initial.scale); }
 
  protected:
-  template <class T>
-  static Cell* popInitial(Cell* top, T& v) {
-    top -= _TypeWidths[ScriptValue<T>::type];
-    v = ScriptValue<T>::get(top);
-    return top;
-  }
   // "play" with a track index, a name or nothing.
   void playMsg(eMsg* msg);
 

@@ -58,25 +58,19 @@ class eTransform : public eGroup {
   Cell* setPosT(Cell* top);
   Cell* setRotT(Cell* top);
   Cell* setSclT(Cell* top);
-  Cell* getPosT(Cell* top) { return push(top, local.position); }
-  Cell* getRotT(Cell* top) { return push(top, local.rotation); }
-  Cell* getSclT(Cell* top) { return push(top, local.scale); }
-  Cell* getWorldPosT(Cell* top) { return push(top, world.position); }
-  Cell* getWorldRotT(Cell* top) { return push(top, world.rotation); }
-  Cell* getWorldSclT(Cell* top) { return push(top, world.scale); }
+  Cell* getPosT(Cell* top) { return pushCell(top, local.position); }
+  Cell* getRotT(Cell* top) { return pushCell(top, local.rotation); }
+  Cell* getSclT(Cell* top) { return pushCell(top, local.scale); }
+  Cell* getWorldPosT(Cell* top) { return pushCell(top, world.position); }
+  Cell* getWorldRotT(Cell* top) { return pushCell(top, world.rotation); }
+  Cell* getWorldSclT(Cell* top) { return pushCell(top, world.scale); }
 
  protected:
   // local = the controller's value when there is one; dirties the sphere when it changed.
   void evalSRPCtrl(eAnimate* anim);
   template <class T>
-  static Cell* push(Cell* top, const T& v) {
-    ScriptValue<T>::put(top, v);
-    return top + _TypeWidths[ScriptValue<T>::type];
-  }
-  template <class T>
   Cell* popLocal(Cell* top, T& v) {
-    top -= _TypeWidths[ScriptValue<T>::type];
-    v = ScriptValue<T>::get(top);
+    top = popCell(top, v);
     dirtySphBound();
     return top;
   }

@@ -146,3 +146,17 @@ struct ScriptValue<T*, std::enable_if_t<std::disjunction_v<std::is_same<std::rem
 // Parameters may be taken by value or by const reference.
 template <class T>
 using ScriptValueOf = ScriptValue<std::remove_cv_t<std::remove_reference_t<T>>>;
+
+// Moving one value on the data stack: push writes at top and returns the new
+// top; pop takes the value below top and returns the new top.
+template <class T>
+Cell* pushCell(Cell* top, const T& v) {
+  ScriptValueOf<T>::put(top, v);
+  return top + _TypeWidths[ScriptValueOf<T>::type];
+}
+template <class T>
+Cell* popCell(Cell* top, T& v) {
+  top -= _TypeWidths[ScriptValueOf<T>::type];
+  v = ScriptValueOf<T>::get(top);
+  return top;
+}
