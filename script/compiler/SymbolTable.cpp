@@ -18,14 +18,16 @@ char* copyText(const char* text, int length) {
 char* copyText(const char* text) { return copyText(text, static_cast<int>(std::strlen(text))); }
 
 Symbol* SymbolTable::get(const char* name) const {
-  for (Symbol* s = buckets[strhash(name) % kBuckets]; s; s = s->next)
-    if (std::strcmp(s->name, name) == 0) return s;
+  const u32 h = strhash(name);
+  for (Symbol* s = buckets[h % kBuckets]; s; s = s->next)
+    if (s->hash == h && std::strcmp(s->name, name) == 0) return s;
   return nullptr;
 }
 
 Symbol* SymbolTable::put(char* name, int token) {
-  Symbol*& head = buckets[strhash(name) % kBuckets];
-  head = new Symbol{name, token, 0, head};
+  const u32 h = strhash(name);
+  Symbol*& head = buckets[h % kBuckets];
+  head = new Symbol{name, token, 0, head, h};
   return head;
 }
 

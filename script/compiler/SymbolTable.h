@@ -19,6 +19,7 @@ struct Symbol {
   int token;      // the token number the scanner returns for the name
   int type;       // the Type number of a basic type name; otherwise unused
   Symbol* next;   // next record of the same bucket
+  u32 hash;       // strhash of the name: most records of a bucket differ in it
 };
 
 class SymbolTable {

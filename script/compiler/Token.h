@@ -20,14 +20,22 @@
 struct Symbol;
 class Node;
 
-// One pointer-sized cell, by token: an int, a float, interned text or a
-// symbol record; the parser also keeps tree nodes and modifier sets in it.
+// A list of nodes while the parser builds it: its first and last node, so
+// that appending does not walk the list.
+struct Chain {
+  Node* head;
+  Node* tail;
+};
+
+// The value of a token, by token: an int, a float, interned text or a symbol
+// record; the parser also keeps tree nodes, lists and modifier sets in it.
 union YYSTYPE {
   int i;        // INT_LITERAL; a modifier's bit number
   float f;      // FLOAT_LITERAL
   char* text;   // STRING_LITERAL: interned in the Context's string table
   Symbol* sym;  // IDENTIFIER, TYPENAME, keywords and "return"
   Node* node;   // a syntax-tree node or chain
+  Chain chain;  // a list being built
   u16 mods;     // a modifier set
 };
 

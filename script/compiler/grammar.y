@@ -95,6 +95,17 @@ Node* shiftArg(const yyltype& at, float value) { return new Node(at, Node::LITER
 
 s32 negated(s32 v) { return static_cast<s32>(0u - static_cast<u32>(v)); }
 
+// The list with the item (a node or a short chain of them) appended.
+Chain append(Chain list, Node* item) {
+  if (!item) return list;
+  if (list.head)
+    list.tail->next = item;
+  else
+    list.head = item;
+  list.tail = last(item);
+  return list;
+}
+
 }  // namespace
 }
 
@@ -121,18 +132,20 @@ s32 negated(s32 v) { return static_cast<s32>(0u - static_cast<u32>(v)); }
 %token <text> STRING_LITERAL 322
 %token <sym> IDENTIFIER 323 TYPENAME 324
 
-%type <node> ident import_section imports import_decl class_decl actor_decl extends_opt dotted_name
-%type <node> actor_body actor_members actor_member class_body class_members state_decl state_base_opt state_path
-%type <node> state_ref state_arg_opt state_body state_members member member_statement enter_decl update_decl
+%type <node> ident import_section import_decl class_decl actor_decl extends_opt dotted_name
+%type <node> actor_body actor_member class_body state_decl state_base_opt state_path
+%type <node> state_ref state_arg_opt state_body member member_statement enter_decl update_decl
 %type <node> leave_decl begin_session_decl end_session_decl restart_session_decl function_decl function_def
-%type <node> params param when_decl handle_decl gadget_decl gadget_params gadget_param prop_decl const_value
-%type <node> ref_decl model_node_decl initial_block initial_entries initial_entry body statements statement
-%type <node> for_part_opt condition_opt shift_args_opt shift_arg lvalue call args arg expr
+%type <node> param when_decl handle_decl gadget_decl gadget_param prop_decl const_value
+%type <node> ref_decl model_node_decl initial_block initial_entry body statement
+%type <node> for_part_opt condition_opt shift_args_opt shift_arg lvalue call arg expr
 %type <node> float_literal int_literal string_literal bool_literal null_literal
+%type <chain> imports actor_members class_members state_members params gadget_params initial_entries statements args
 %type <mods> modifiers
 %type <i> modifier
 
 %destructor { delete $$; } <node>
+%destructor { delete $$.head; } <chain>
 
 %precedence '='
 %left OROR
@@ -165,10 +178,10 @@ script_body
 
 ident: IDENTIFIER  { $$ = new Node(@1, Node::IDENTIFIER, $1->name); } ;
 
-import_section: imports ;
+import_section: imports  { $$ = $1.head; } ;
 imports
-  : %empty                { $$ = nullptr; }
-  | imports import_decl   { $$ = glueChains($1, $2); }
+  : %empty                { $$ = Chain{}; }
+  | imports import_decl   { $$ = append($1, $2); }
   ;
 import_decl: IMPORT dotted_name  { $$ = new Node(@2, Node::IMPORT, $2); } ;
 
@@ -184,16 +197,16 @@ dotted_name
   | dotted_name '.' ident  { $$ = glueChains($1, $3); }
   ;
 
-actor_body: '{' actor_members '}'  { $$ = $2; } ;
+actor_body: '{' actor_members '}'  { $$ = $2.head; } ;
 actor_members
-  : %empty                       { $$ = nullptr; }
-  | actor_members actor_member   { $$ = glueChains($1, $2); }
+  : %empty                       { $$ = Chain{}; }
+  | actor_members actor_member   { $$ = append($1, $2); }
   ;
 actor_member: member | initial_block ;
-class_body: '{' class_members '}'  { $$ = $2; } ;
+class_body: '{' class_members '}'  { $$ = $2.head; } ;
 class_members
-  : %empty                           { $$ = nullptr; }
-  | class_members member_statement   { $$ = glueChains($1, $2); }
+  : %empty                           { $$ = Chain{}; }
+  | class_members member_statement   { $$ = append($1, $2); }
   ;
 
 state_decl: modifiers STATE ident state_base_opt state_arg_opt state_body
@@ -222,10 +235,10 @@ state_arg_opt
   | '(' AUTO ')'                { $$ = new Node(@1, Node::LITERAL, T_STR, putString(copyText("."))); }
   | '(' string_literal ')'      { $$ = $2; }
   ;
-state_body: '{' state_members '}'  { $$ = $2; } ;
+state_body: '{' state_members '}'  { $$ = $2.head; } ;
 state_members
-  : %empty                 { $$ = nullptr; }
-  | state_members member   { $$ = glueChains($1, $2); }
+  : %empty                 { $$ = Chain{}; }
+  | state_members member   { $$ = append($1, $2); }
   ;
 
 member
@@ -267,11 +280,11 @@ function_decl
   ;
 function_def
   : modifiers TYPENAME ident '(' params ')' value_return_mark body
-      { $$ = withStdType(functionNode(@3, $1, @2, nullptr, $3, $5, $8), $2); }
+      { $$ = withStdType(functionNode(@3, $1, @2, nullptr, $3, $5.head, $8), $2); }
   | modifiers ident ident '(' params ')' value_return_mark body
-      { $$ = functionNode(@3, $1, @2, $2, $3, $5, $8); }
+      { $$ = functionNode(@3, $1, @2, $2, $3, $5.head, $8); }
   | modifiers VOID ident '(' params ')' void_return_mark body
-      { $$ = functionNode(@3, $1, @2, nullptr, $3, $5, $8); }
+      { $$ = functionNode(@3, $1, @2, nullptr, $3, $5.head, $8); }
   ;
 
 /* "return" scans as 273 inside a function with a result, as 272 elsewhere;
@@ -280,9 +293,9 @@ value_return_mark: %empty  { scannerSetReturnToken(TK_ARETURN); } ;
 void_return_mark: %empty   { scannerSetReturnToken(TK_VRETURN); } ;
 
 params
-  : %empty              { $$ = nullptr; }
-  | param
-  | params ',' param    { $$ = glueChains($1, $3); }
+  : %empty              { $$ = Chain{}; }
+  | param               { $$ = append(Chain{}, $1); }
+  | params ',' param    { $$ = append($1, $3); }
   ;
 param
   : TYPENAME ident   { $$ = withStdType(new Node(@2, Node::PARAM, nullptr, $2), $1); }
@@ -298,14 +311,14 @@ handle_decl
   ;
 
 gadget_decl
-  : GADGET ident ident '(' gadget_params ')'  { $$ = new Node(@1, Node::GADGET, $2, $3, $5); }
+  : GADGET ident ident '(' gadget_params ')'  { $$ = new Node(@1, Node::GADGET, $2, $3, $5.head); }
   | GADGET ident ident                        { $$ = new Node(@1, Node::GADGET, $2, $3); }
   | GADGET ident error  { yyerror2(@2, "nameless gadgets are no longer supported"); delete $2; yyerrok; $$ = nullptr; }
   | GADGET error        { yyerror2(@2, "wrong gadget class"); yyerrok; $$ = nullptr; }
   ;
 gadget_params
-  : %empty                       { $$ = nullptr; }
-  | gadget_params gadget_param   { $$ = glueChains($1, $2); }
+  : %empty                       { $$ = Chain{}; }
+  | gadget_params gadget_param   { $$ = append($1, $2); }
   ;
 gadget_param
   : ident '=' const_value             { $$ = new Node(@1, Node::PROP, nullptr, $1, $3); }
@@ -315,7 +328,7 @@ gadget_param
 prop_decl
   : PROP ident '.' ident '=' const_value            { $$ = new Node(@1, Node::PROP, $2, $4, $6); }
   | PROP ident '.' ident '.' ident '=' const_value  { $$ = new Node(@1, Node::PROP, $2, concat(@4, $4, $6), $8); }
-  | PROP ident '(' gadget_params ')'                { $$ = new Node(@1, Node::PROP_LIST, $2, $4); }
+  | PROP ident '(' gadget_params ')'                { $$ = new Node(@1, Node::PROP_LIST, $2, $4.head); }
   ;
 
 const_value
@@ -341,10 +354,10 @@ ref_decl
   ;
 model_node_decl: MODEL_NODE ident '(' string_literal ')'  { $$ = new Node(@1, Node::MODEL_NODE, nullptr, $2, $4); } ;
 
-initial_block: INITIAL '{' initial_entries '}'  { $$ = new Node(@1, Node::INITIAL_BLOCK, $3); } ;
+initial_block: INITIAL '{' initial_entries '}'  { $$ = new Node(@1, Node::INITIAL_BLOCK, $3.head); } ;
 initial_entries
-  : %empty                           { $$ = nullptr; }
-  | initial_entries initial_entry    { $$ = glueChains($1, $2); }
+  : %empty                           { $$ = Chain{}; }
+  | initial_entries initial_entry    { $$ = append($1, $2); }
   ;
 initial_entry
   : ident '=' const_value                  { $$ = new Node(@1, Node::INITIAL_ENTRY, nullptr, $1, $3); }
@@ -353,15 +366,15 @@ initial_entry
 
 body: statement ;
 statements
-  : %empty                 { $$ = nullptr; }
-  | statements statement   { $$ = glueChains($1, $2); }
+  : %empty                 { $$ = Chain{}; }
+  | statements statement   { $$ = append($1, $2); }
   ;
 
 statement
   : ref_decl
   | model_node_decl
   | expr
-  | '{' statements '}'   { $$ = new Node(@1, Node::BLOCK, $2); }
+  | '{' statements '}'   { $$ = new Node(@1, Node::BLOCK, $2.head); }
   | ARETURN expr         { $$ = new Node(@1, Node::RETURN, $2); }
   | VRETURN              { $$ = new Node(@1, Node::RETURN); }
   | IF '(' expr ')' body             { $$ = new Node(@1, Node::IF, $3, $5); }
@@ -416,14 +429,14 @@ lvalue
   | lvalue '.' ident   { $$ = new Node(@2, Node::ACCESS, $1, $3); }
   ;
 call
-  : modifiers ident '(' args ')'  { disallowModifiers(@1, $1); $$ = new Node(@2, Node::FN_INVOKE, $2, nullptr, $4); }
-  | lvalue '.' ident '(' args ')' { $$ = new Node(@2, Node::FN_INVOKE, $1, $3, $5); }
-  | call '.' ident '(' args ')'   { $$ = new Node(@2, Node::FN_INVOKE, $1, $3, $5); }
+  : modifiers ident '(' args ')'  { disallowModifiers(@1, $1); $$ = new Node(@2, Node::FN_INVOKE, $2, nullptr, $4.head); }
+  | lvalue '.' ident '(' args ')' { $$ = new Node(@2, Node::FN_INVOKE, $1, $3, $5.head); }
+  | call '.' ident '(' args ')'   { $$ = new Node(@2, Node::FN_INVOKE, $1, $3, $5.head); }
   ;
 args
-  : %empty          { $$ = nullptr; }
-  | arg
-  | args ',' arg    { $$ = glueChains($1, $3); }
+  : %empty          { $$ = Chain{}; }
+  | arg             { $$ = append(Chain{}, $1); }
+  | args ',' arg    { $$ = append($1, $3); }
   ;
 arg: expr ;
 
@@ -435,7 +448,7 @@ expr
   | string_literal   { $$ = $1; $$->value.s = applyEscapes(@1, $$->value.s); }
   | bool_literal
   | null_literal
-  | SEND ident '.' ident '(' args ')'  { $2->kind = Node::VAR; $$ = new Node(@1, Node::FN_INVOKE, $2, $4, $6); }
+  | SEND ident '.' ident '(' args ')'  { $2->kind = Node::VAR; $$ = new Node(@1, Node::FN_INVOKE, $2, $4, $6.head); }
   | expr '+' expr      { $$ = binary(@2, Node::OP_ADD, $1, $3); }
   | expr '-' expr      { $$ = binary(@2, Node::OP_SUB, $1, $3); }
   | expr '*' expr      { $$ = binary(@2, Node::OP_MUL, $1, $3); }
@@ -478,7 +491,7 @@ expr
   | modifiers TYPENAME '(' args ')'
       {
         checkModifiers(@2, $1, 0, "ctor");
-        $$ = withStdType(new Node(@2, Node::CTOR, $4), $2);
+        $$ = withStdType(new Node(@2, Node::CTOR, $4.head), $2);
       }
   | NEW ident      { $$ = new Node(@2, Node::NEW, $2); }
   | NEW TYPENAME
