@@ -97,14 +97,10 @@ void Node::setLocation(const yyltype& loc) {
 
 void Node::notify(const char* format, ...) {
   char text[ErrorManager::kMessageSize];
-  int n = formatLocation(text, sizeof text, file, line, column);
-  n += std::snprintf(text + n, sizeof text - static_cast<size_t>(n), "  ");
-  if (n < static_cast<int>(sizeof text)) {
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text + n, sizeof text - static_cast<size_t>(n), format, args);
-    va_end(args);
-  }
+  va_list args;
+  va_start(args, format);
+  formatLocatedV(text, sizeof text, file, line, column, format, args);
+  va_end(args);
   errmgrNotify(text);
   if (!_IsNotifySilent) std::printf("%s\n", text);
 }

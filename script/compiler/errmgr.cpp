@@ -55,13 +55,20 @@ void errmgrEnd(const char* phase) {
 void errmgrSetMasterFileName(const char* name) { errorManager().masterFileName = name ? name : ""; }
 const char* errmgrGetMasterFileName() { return *errorManager().masterFileName; }
 
-int formatLocation(char* out, int size, const char* file, int line, int column) {
+void formatLocatedV(char* out, int size, const char* file, int line, int column, const char* format, va_list args) {
   if (!file) file = "";
   const int length = static_cast<int>(std::strlen(file));
   const int shown = length > ErrorManager::kFileShown ? ErrorManager::kFileShown : length;
-  const int n = std::snprintf(out, static_cast<size_t>(size), "%s%.*s%s(%i,%i):", *eFS::getLocalCommonPath(), shown, file,
-                              shown < length ? "..." : "", line, column + _EditPlus2);
-  return n < size ? n : size - 1;
+  int n = std::snprintf(out, static_cast<size_t>(size), "%s%.*s%s(%i,%i):  ", *eFS::getLocalCommonPath(), shown, file,
+                        shown < length ? "..." : "", line, column + _EditPlus2);
+  if (n < size) std::vsnprintf(out + n, static_cast<size_t>(size - n), format, args);
+}
+
+void formatLocated(char* out, int size, const char* file, int line, int column, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  formatLocatedV(out, size, file, line, column, format, args);
+  va_end(args);
 }
 
 namespace {
@@ -77,8 +84,7 @@ void yyerrorFlush() {
   ErrorManager& m = errorManager();
   if (!m.lastFileName) return;
   char text[ErrorManager::kMessageSize];
-  const int n = formatLocation(text, sizeof text, m.lastFileName, m.lastLineNo, m.lastColumnNo);
-  std::snprintf(text + n, sizeof text - static_cast<size_t>(n), "  %s", m.lastErrorMsg);
+  formatLocated(text, sizeof text, m.lastFileName, m.lastLineNo, m.lastColumnNo, "%s", m.lastErrorMsg);
   m.lastFileName = nullptr;
   report(text);
 }
@@ -101,14 +107,10 @@ void yyerror2(const yyltype& loc, const char* format, ...) {
       m.lastFileName = nullptr;  // the specific message replaces the parser's
   }
   char text[ErrorManager::kMessageSize];
-  int n = formatLocation(text, sizeof text, loc.file, loc.first_line, loc.first_column);
-  n += std::snprintf(text + n, sizeof text - static_cast<size_t>(n), "  ");
-  if (n < static_cast<int>(sizeof text)) {
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text + n, sizeof text - static_cast<size_t>(n), format, args);
-    va_end(args);
-  }
+  va_list args;
+  va_start(args, format);
+  formatLocatedV(text, sizeof text, loc.file, loc.first_line, loc.first_column, format, args);
+  va_end(args);
   report(text);
 }
 

@@ -19,6 +19,8 @@
 //   yyerror2(loc, "bad suffix '%c'.", c);    // printed and collected
 //   errmgrEnd("parse");                      // fatal: the list, "parse - 1 error(s)"
 #pragma once
+#include <cstdarg>
+
 #include "foundation/eString.h"
 #include "script/compiler/yyltype.h"
 
@@ -60,7 +62,10 @@ void yyerrorFlush();
 // Ends the program when warnings were counted; the compiler counts none.
 void panicOnWarnings();
 
-// "<media path><file>(<line>,<column>):" for the message prefixes, the
-// column shifted by _EditPlus2; a source name longer than kFileShown (inline
-// text) is cut there and followed by "...", so the message itself fits.
-int formatLocation(char* out, int size, const char* file, int line, int column);
+// "<media path><file>(<line>,<column>):  <message>" into out, cut to size;
+// the column is shifted by _EditPlus2, and a source name longer than
+// kFileShown (inline text) is cut there and followed by "...", so that the
+// message itself fits.
+void formatLocatedV(char* out, int size, const char* file, int line, int column, const char* format, va_list args);
+void formatLocated(char* out, int size, const char* file, int line, int column, const char* format, ...)
+    __attribute__((format(printf, 6, 7)));
