@@ -4,7 +4,7 @@
 // sample cache through which the whole program obtains samples by name.
 //
 // A sample is loaded once, the first time anyone asks for it, and shared until
-// the level is released (removeSmpls); its surface variants (Part of the
+// the level is released (removeSmpls); its surface variants (see the
 // translation table) are loaded with it. In no-sound mode nothing is loaded
 // and every request answers null.
 //

@@ -1,6 +1,7 @@
 #include "sdk/ax/adpcm.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace axhost {
@@ -35,8 +36,13 @@ AdpcmEncoding encodeAdpcm(const std::vector<int>& pcm, int h1, int h2) {
         for (int i = 0; i < kAdpcmFrameSamples && err < bestErr; ++i) {
           const std::size_t k = f * kAdpcmFrameSamples + i;
           const int x = k < pcm.size() ? pcm[k] : 0;
-          int best = -8, bestY = decodeAdpcmNibble(pred, scale, -8, a, b);
-          for (int n = -7; n < 8; ++n) {
+          // The decoded value rises with the nibble: the best one lies next
+          // to the nibble that the decoder's formula solved for x gives.
+          const double guess = (2048.0 * x - 1LL * kAdpcmCoefs[2 * pred] * a - 1LL * kAdpcmCoefs[2 * pred + 1] * b) /
+                               (2048.0 * (1 << scale));
+          const int centre = std::clamp(static_cast<int>(std::lround(guess)), -8, 7);
+          int best = std::max(centre - 1, -8), bestY = decodeAdpcmNibble(pred, scale, best, a, b);
+          for (int n = best + 1; n <= std::min(centre + 1, 7); ++n) {
             const int y = decodeAdpcmNibble(pred, scale, n, a, b);
             if (std::abs(y - x) < std::abs(bestY - x)) best = n, bestY = y;
           }

@@ -33,7 +33,8 @@ inline void placeAt(eTransform* node, const ePoint3& p, const eQuat& q = eQuat(0
   node->eTransform::update(nullptr, 0.0f, 0.0f, &identity, false);
 }
 
-// The music manager and the globals it sets, back at their start values.
+// The music manager, the driver's volumes and the globals it sets, back at
+// their start values.
 inline void resetMusicManager() {
   eMusicManager& m = theMusicManager;
   m.songsLoaded = false;
@@ -49,6 +50,8 @@ inline void resetMusicManager() {
   m.musicMuted = false;
   useNoMusic = false;
   mVol = 1.0f;
+  theMusicDriver.masterVolume = 0.0f;
+  theMusicDriver.volume = 1.0f;
 }
 
 }  // namespace soundKit
