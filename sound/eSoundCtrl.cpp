@@ -80,6 +80,7 @@ void eSoundCtrl::emit(float a, float b, eSndEmiter* emitter) {
   }
 
   for (;;) {
+    if (k > 0 && oortAfter == OORT_NONE) return;  // no period after the interval
     if (timeIn(k, i) >= b) return;
     if (start <= keys[i].time && keys[i].time <= end) emitter->play(nullptr, &keys[i]);
     if (isBackward(k)) {
@@ -90,8 +91,6 @@ void eSoundCtrl::emit(float a, float b, eSndEmiter* emitter) {
     } else if (i < n - 1) {
       ++i;
       continue;
-    } else if (typeOf(k) == OORT_NONE) {
-      return;
     }
     i = entryOf(++k);
   }

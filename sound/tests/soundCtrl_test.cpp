@@ -70,6 +70,7 @@ TEST_F(KeyTest, WindowsFireTheKeysTheyCross) {
       {OORT_LOOP, OORT_LOOP, 0, 20, {2, 8, 2, 8}},
       {OORT_LOOP, OORT_LOOP, 5, 5, {}},
       {OORT_NONE, OORT_NONE, 11, 15, {}},
+      {OORT_NONE, OORT_NONE, 9, 15, {}},  // the window runs on past the interval
       {OORT_NONE, OORT_NONE, -5, 0, {}},
       {OORT_NONE, OORT_NONE, -5, 3, {2}},
       {OORT_NONE, OORT_NONE, 0, 100, {2, 8}},

@@ -1,39 +1,21 @@
 // The test-disc tool, run on a copy of the project's disc.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 
+#include "sdk/host/tests/programRun.h"
 #include "sound/tests/soundKit.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ToolRun {
-  int exitCode;
-  std::string output;
-};
-
-// The tool is built beside the test programs.
-ToolRun sounddisc(const fs::path& disc) {
-  const std::string exe = (fs::canonical("/proc/self/exe").parent_path() / "sounddisc").string();
-  ToolRun run{-1, {}};
-  FILE* pipe = popen(("'" + exe + "' '" + disc.string() + "' 2>&1").c_str(), "r");
-  if (!pipe) return run;
-  std::array<char, 4096> buffer;
-  while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) run.output.append(buffer.data(), n);
-  const int status = pclose(pipe);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
+ProgramRun sounddisc(const fs::path& disc) { return runProgram("sounddisc", "'" + disc.string() + "'"); }
 
 TEST_F(SoundTest, TheDiscToolBuildsFootstepsAndTheLevelsSongs) {
   const fs::path disc = tmp.path / "disc";
   fs::copy(BRISKO_SOURCE_DIR "/disc", disc, fs::copy_options::recursive);
-  const ToolRun run = sounddisc(disc);
+  const ProgramRun run = sounddisc(disc);
   ASSERT_EQ(run.exitCode, 0) << run.output;
   host::dvd::refresh();
   for (const char* name : {"empty", "sp_start", "menu", "meadow", "cave"})
@@ -55,7 +37,7 @@ TEST_F(SoundTest, TheDiscToolBuildsFootstepsAndTheLevelsSongs) {
 
   writeHostFile((disc / "media/levels/bad/misc.ini").string(), std::vector<u8>{'m', 'i', 'd', 'i', '1', '=', '"', '.', '.', '/',
                                                                                 'x', '"'});
-  const ToolRun bad = sounddisc(disc);
+  const ProgramRun bad = sounddisc(disc);
   EXPECT_EQ(bad.exitCode, 1);
   EXPECT_NE(bad.output.find("the song name '../x' (midi1) is no file name"), std::string::npos) << bad.output;
 }

@@ -356,43 +356,38 @@ std::vector<u8> trackThenSound(u32 keyTag, int version) {
   return b.v;
 }
 
+// Reads the track and then the sound of such an archive.
+eRef<eSoundCtrl> readTrackThenSound(const std::vector<u8>& bytes, eSound& s) {
+  eArchive::MemoryBlock block{0, bytes.data(), static_cast<u32>(bytes.size())};
+  eArchive ar;
+  ar.load(block.name());
+  ar.loadBegin(0, 1000, false);
+  eSoundCtrl* track = nullptr;
+  ar.serializeObject(track);
+  eRef<eSoundCtrl> hold(track);
+  s.serialize(ar);
+  ar.loadClose();
+  return hold;
+}
+
 TEST(SoundRecords, TheKeySlotDropsItsKeyAndDestroysNothing) {
   struct Case {
     u32 tag;
     int version;
   } cases[] = {{3, 90}, {1, 90}, {0, 90}, {0, 149}};
   for (const Case& c : cases) {
-    const std::vector<u8> bytes = trackThenSound(c.tag, c.version);
-    eArchive::MemoryBlock block{0, bytes.data(), static_cast<u32>(bytes.size())};
-    eArchive ar;
-    ar.load(block.name());
-    ar.loadBegin(0, 1000, false);
-    eSoundCtrl* track = nullptr;
-    ar.serializeObject(track);
-    eRef<eSoundCtrl> hold(track);
     eSound s;
-    s.serialize(ar);
-    ar.loadClose();
+    const eRef<eSoundCtrl> track = readTrackThenSound(trackThenSound(c.tag, c.version), s);
     EXPECT_EQ(s.key, nullptr) << "tag " << c.tag;
     EXPECT_EQ(s.reserved, 9.0f) << "tag " << c.tag << ": the record was read to its end";
     ASSERT_EQ(track->keys.length(), 1);
     EXPECT_EQ(track->keys[0].sampleName, "k.wav") << "the back-referenced key lives on";
   }
-  const std::vector<u8> bytes = trackThenSound(2, 90);  // names the track, an object
-  auto readBoth = [&bytes] {
-    eArchive::MemoryBlock block{0, bytes.data(), static_cast<u32>(bytes.size())};
-    eArchive ar;
-    ar.load(block.name());
-    ar.loadBegin(0, 1000, false);
-    eSoundCtrl* track = nullptr;
-    ar.serializeObject(track);
-    eSound s;
-    s.serialize(ar);
-  };
   EXPECT_EXIT(
       {
         consoleToStderr();
-        readBoth();
+        eSound s;
+        readTrackThenSound(trackThenSound(2, 90), s);  // names the track, an object
       },
       testing::ExitedWithCode(1), "entry 0 is an object, not a record\\.");
 }
