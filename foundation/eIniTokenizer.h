@@ -1,59 +1,48 @@
-// The tokens of the actor script language as the per-level settings file
-// (misc.ini) reads them: names, numbers (with the frame, second and minute
-// suffixes f, s, m), strings, operators and single characters; "//", "/* */"
-// and ";" comments; "$" ends the input; the directives #define NAME token and
-// #include "file" (found beside the including file).
+// The token source that the per-level settings file (misc.ini) is read with:
+// the actor script compiler's preprocessor over the file, so that misc.ini
+// has the script language's tokens, comments ("//", "/* */", ";") and
+// directives (#define, #include, #macro). The compiler sits above foundation:
+// the script package installs the opener with setHooks, and open() is fatal
+// while none is installed.
 //
-// This is the one place where misc.ini meets the script compiler: once the
-// compiler is in, this class becomes a thin wrapper of its Context and
-// Preprocessor (token numbers, texts and error reports are already theirs).
-// Until then it knows no keywords (every name is an identifier) and no
-// macros, and every scanning error is fatal at once.
+// A token's text is its source text: a number as written ("5s", "0.5"), a
+// string without its quotes, a name, an operator's spelling; a number that a
+// #define stands for is given as its value ("%i" or "%f").
+//
+//   eIniTokenizer* tokens = eIniTokenizer::open("levels/town/misc.ini");
+//   while (int kind = tokens->getToken())
+//     use(kind, tokens->getText());
+//   delete tokens;
 #pragma once
-#include "foundation/eArray.h"
 #include "foundation/eString.h"
 #include "sdk/types.h"
 
 class eIniTokenizer {
  public:
+  // Token kinds of the script language (single characters are their codes).
   enum : int { END = 0, FLOAT_LITERAL = 320, INT_LITERAL = 321, STRING_LITERAL = 322, IDENTIFIER = 323 };
 
-  // Loads the whole file from the disc.
-  explicit eIniTokenizer(const char* path);
-  // Reads text that the caller keeps alive; `name` names it in messages.
-  eIniTokenizer(const char* name, const char* text, u32 size);
-  ~eIniTokenizer();
-  eIniTokenizer(const eIniTokenizer&) = delete;
-  eIniTokenizer& operator=(const eIniTokenizer&) = delete;
-
-  // The next token's kind: END, one of the literals, IDENTIFIER, an operator
-  // number (274-284, 316, 317) or the code of a single character.
-  int getToken();
-  // The token's text: a name, the number converted ("%i" or "%f"), the
-  // string without its quotes, an operator's spelling.
-  const eString& getContent() const { return content; }
-
-  // Fatal: "Preprocessor error:\n<file>(<line>): <message>\ntoken:\n<file>(<line>,<column>)."
-  [[noreturn]] void error(const char* message) const;
-
- private:
-  struct Source;
-  struct Define {
-    eString name;
-    int kind;
-    eString content;
+  struct Hooks {
+    eIniTokenizer* (*open)(const char* path) = nullptr;  // a tokenizer over the file, owned by the caller
   };
+  static void setHooks(const Hooks& hooks);
+  // The installed opener's tokenizer over the file.
+  static eIniTokenizer* open(const char* path);
 
-  void open(const eString& path);
-  int scan();  // one raw token of the current source
-  int scanNumber(int c);
-  void directive();
-  [[noreturn]] void fail(const char* format, ...) const __attribute__((format(printf, 2, 3)));
+  virtual ~eIniTokenizer() = default;
+  // The next token's kind; END at the end of the input. Scanning errors are
+  // fatal.
+  virtual int getToken() = 0;
+  // Fatal: "Preprocessor error:\n<file>(<line>): <message>\ntoken:\n<file>(<line>,<column>)."
+  [[noreturn]] virtual void error(const char* message) = 0;
 
-  eArray<Source*> sources;  // the include stack, the current source last
-  eArray<Define> defines;
-  eString content;
-  eString tokenFile;
-  int tokenLine = 0;
-  int tokenColumn = 0;
+  // Of the last token.
+  const eString& getText() const { return text; }
+  s32 getInt() const { return intValue; }        // an INT_LITERAL's value
+  float getFloat() const { return floatValue; }  // a FLOAT_LITERAL's value
+
+ protected:
+  eString text;
+  s32 intValue = 0;
+  float floatValue = 0;
 };

@@ -1,9 +1,12 @@
 // The per-level settings file, "levels/<level>/misc.ini": pairs of
-// identifier = value, with the script language's comments and directives.
-// Values are single tokens (a number, a name or a string). The global
-// theMiscINI is loaded at the start of a level load and emptied when the level
-// is freed; anything may read a setting by key, and keys that nobody read are
-// reported by check().
+// identifier = value, read with the script compiler's preprocessor (see
+// eIniTokenizer.h), so the file has the script language's comments and
+// directives. A value is one token, kept as its source text ("5s" stays
+// "5s"); the typed getters convert it as the script language reads it
+// ("5s" is the int 150). The global theMiscINI is loaded at the start of a
+// level load and emptied when the level is freed; anything may read a setting
+// by key, and keys that nobody read are reported by check(). An empty file
+// gives an empty list.
 #pragma once
 #include "foundation/eArray.h"
 #include "foundation/eString.h"
@@ -14,8 +17,10 @@ class eMiscINI {
  public:
   struct Entry {
     eString key;
-    eString value;
-    bool used;  // read by a getter
+    eString value;   // the token's source text
+    bool used;       // read by a getter
+    int kind;        // the value's token kind (eIniTokenizer)
+    double number;   // an int or float value
   };
 
   ~eMiscINI() { free(); }
@@ -29,6 +34,10 @@ class eMiscINI {
   const char* getProp(const eString& key, const char* def);
   // The same as a bool: "0" or "false", "1" or "true"; anything else is fatal.
   bool getBoolProp(const char* key, bool def);
+  // The same as a number: an int, or (as float) an int or a float; anything
+  // else is fatal.
+  int getIntProp(const char* key, int def);
+  float getFloatProp(const char* key, float def);
   // Prints a warning for every entry that no getter read.
   void check();
   void free() { entries.empty(); }

@@ -19,75 +19,51 @@ Pairs entriesOf(const eMiscINI& ini) {
   return pairs;
 }
 
-Pairs parse(const std::string& text) {
-  eMiscINI ini;
-  eIniTokenizer tokens("misc.ini", text.data(), static_cast<u32>(text.size()));
-  ini.read(tokens);
-  return entriesOf(ini);
-}
+// The script package installs the preprocessor that reads the file.
+struct MiscINITest : ConfigDiscTest {
+  Pairs parse(const std::string& text) {
+    write("levels/t/misc.ini", text);
+    eMiscINI ini;
+    ini.load("t");
+    return entriesOf(ini);
+  }
+};
 
-TEST(MiscINI, PairsAndValuesAsTheScriptScannerDeliversThem) {
+TEST_F(MiscINITest, PairsKeepTheirValuesSourceText) {
   struct Case {
     const char* text;
     Pairs expected;
   };
   const Case cases[] = {
-      {"gamma = 1.1\nheroScript = \"Orvendal\" // c\n", {{"gamma", "1.100000"}, {"heroScript", "Orvendal"}}},
-      {"a=007 b=2s c=1m d=3F e=1.5s f=.5 g=5.", {{"a", "7"}, {"b", "60"}, {"c", "1800"}, {"d", "3"}, {"e", "45.000000"},
-                                                  {"f", "0.500000"}, {"g", "5.000000"}}},
+      {"gamma = 1.1\nheroScript = \"Orvendal\" // c\n", {{"gamma", "1.1"}, {"heroScript", "Orvendal"}}},
+      {"a=007 b=2s c=1m d=3F e=1.5s f=.5 g=5.", {{"a", "007"}, {"b", "2s"}, {"c", "1m"}, {"d", "3F"}, {"e", "1.5s"},
+                                                  {"f", ".5"}, {"g", "5."}}},
       {"x = 1 ; y = 2\n/* z = 3\n */ noTrackers = true", {{"x", "1"}, {"noTrackers", "true"}}},
       {"@k_1 = name $ ignored = 9", {{"@k_1", "name"}}},
-      {"a = >= b = <", {{"a", ">="}, {"b", "<"}}},
+      {"a = >= b = < c = int", {{"a", ">="}, {"b", "<"}, {"c", "int"}}},
       {"#define SPEED 2.5\n#define NEG -3 speed = SPEED n = NEG", {{"speed", "2.500000"}, {"n", "-3"}}},
+      {"#macro pair(k, v) { k = v }\npair(nearPlane, 0.5) pair(farPlane, 900)", {{"nearPlane", "0.5"}, {"farPlane", "900"}}},
       {"", {}},
       {"// only a comment\n", {}},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(parse(c.text), c.expected) << c.text;
-  }
+  for (const Case& c : cases) EXPECT_EQ(parse(c.text), c.expected) << c.text;
 }
 
-TEST(MiscINI, BrokenLinesStopWithThePreprocessorsReport) {
-  struct Case {
-    const char* text;
-    const char* message;
-  };
-  const Case cases[] = {
-      {"a = 1\n2 = 3", "Preprocessor error:\nmisc.ini\\(2\\): identifier expected\\.\ntoken:\nmisc.ini\\(2,0\\)\\."},
-      {"a 1", "misc.ini\\(1\\): = expected\\.\ntoken:\nmisc.ini\\(1,2\\)\\."},
-      {"a = 1e5s", "misc.ini\\(1\\): = expected\\."},  // the exponent takes no suffix: "s" is a name
-      {"a = -1", "misc.ini\\(1\\): identifier expected\\."},  // "-" is the value
-      {"a = \n", "misc.ini\\(2\\): value expected\\."},
-      {"a = 2x", "bad suffix 'x'\\."},
-      {"a = \"open", "end-of-file while parsing string literal\\."},
-      {"a = \"open\nb = 1", "end-of-line while parsing string literal\\."},
-      {"#macro m() {}", "invalid preprocessor directive"},
-      {"#define A 1\n#define A 2", "duplicated <define> 'A'\\."},
-      {"#define A - b", "float or int literal expected after '-'\\."},
-      {"#include name", "string expected after <include>\\."},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EXIT(
-        {
-          consoleToStderr();
-          parse(c.text);
-        },
-        testing::ExitedWithCode(1), c.message)
-        << c.text;
-  }
-}
-
-TEST(MiscINI, GettersMarkKeysAndDuplicatesStayUnread) {
+TEST_F(MiscINITest, GettersMarkKeysConvertAndDuplicatesStayUnread) {
+  write("levels/t/misc.ini", "gamma = 1.1 flag = false on = 1 gamma = 2 spare = x wait = 2s far = 1.5s n = 7");
   eMiscINI ini;
-  const std::string text = "gamma = 1.1 flag = false on = 1 gamma = 2 spare = x";
-  eIniTokenizer tokens("misc.ini", text.data(), static_cast<u32>(text.size()));
-  ini.read(tokens);
-  EXPECT_STREQ(ini.getProp("gamma", "0"), "1.100000");
+  ini.load("t");
+  EXPECT_STREQ(ini.getProp("gamma", "0"), "1.1");
   EXPECT_STREQ(ini.getProp("Gamma", "dflt"), "dflt");
   EXPECT_EQ(ini.getProp("none", nullptr), nullptr);
   EXPECT_FALSE(ini.getBoolProp("flag", true));
   EXPECT_TRUE(ini.getBoolProp("on", false));
   EXPECT_TRUE(ini.getBoolProp("absent", true));
+  EXPECT_EQ(ini.getIntProp("wait", 0), 60);
+  EXPECT_EQ(ini.getIntProp("absent", 5), 5);
+  EXPECT_EQ(ini.getFloatProp("far", 0), 45.0f);
+  EXPECT_EQ(ini.getFloatProp("n", 0), 7.0f);
+  EXPECT_EQ(ini.getFloatProp("absent", 2.5f), 2.5f);
 
   testing::internal::CaptureStdout();
   ini.check();
@@ -100,40 +76,69 @@ TEST(MiscINI, GettersMarkKeysAndDuplicatesStayUnread) {
   EXPECT_STREQ(ini.getProp("gamma", "1.1"), "1.1");
 }
 
-TEST(MiscINI, BadBoolIsFatalWhenRead) {
-  eMiscINI ini;
-  const std::string text = "useWaterModifier = yes";
-  eIniTokenizer tokens("misc.ini", text.data(), static_cast<u32>(text.size()));
-  ini.read(tokens);
-  EXPECT_EXIT(
-      {
-        consoleToStderr();
-        ini.getBoolProp("useWaterModifier", true);
-      },
-      testing::ExitedWithCode(1), "Bad <bool> value 'yes' in misc.ini for key 'useWaterModifier'\\.");
-}
-
-using MiscINIFile = ConfigDiscTest;
-
-TEST_F(MiscINIFile, LoadReadsTheLevelsFileWithItsIncludes) {
+TEST_F(MiscINITest, LoadReadsTheLevelsFileWithItsIncludes) {
   write("levels/town/misc.ini", "#include \"shared.ini\"\nnearPlane = 0.5\n#include \"common/far.ini\"");
   write("levels/town/shared.ini", "gamma = 1.2");
   write("common/far.ini", "farPlane = 900");
   theMiscINI.load("Town");
-  EXPECT_EQ(entriesOf(theMiscINI), (Pairs{{"gamma", "1.200000"}, {"nearPlane", "0.500000"}, {"farPlane", "900"}}));
+  EXPECT_EQ(entriesOf(theMiscINI), (Pairs{{"gamma", "1.2"}, {"nearPlane", "0.5"}, {"farPlane", "900"}}));
 
   write("levels/cave/misc.ini", "gamma = 1");
   theMiscINI.load("cave");  // the previous level's settings are gone
   EXPECT_EQ(entriesOf(theMiscINI), (Pairs{{"gamma", "1"}}));
-  theMiscINI.free();
+  write("levels/empty/misc.ini", "");
+  theMiscINI.load("empty");
+  EXPECT_TRUE(theMiscINI.getEntries().isEmpty());
+}
 
-  write("levels/bad/misc.ini", "a = 1\n\n b c");
+using MiscINIDeathTest = MiscINITest;
+
+TEST_F(MiscINIDeathTest, BrokenFilesStopWithTheReason) {
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"a = 1\n2 = 3",
+       "Preprocessor error:\nlevels/t/misc.ini\\(2\\): identifier expected\\.\ntoken:\nlevels/t/misc.ini\\(2,0\\)\\."},
+      {"a 1", "levels/t/misc.ini\\(1\\): = expected\\.\ntoken:\nlevels/t/misc.ini\\(1,2\\)\\."},
+      {"a = 1e5s", "levels/t/misc.ini\\(1\\): = expected\\."},  // the exponent takes no suffix: "s" is a name
+      {"a = -1", "levels/t/misc.ini\\(1\\): identifier expected\\."},  // "-" is the value
+      {"state = 1", "levels/t/misc.ini\\(1\\): identifier expected\\."},  // a keyword is no key
+      {"a = \n", "levels/t/misc.ini\\(2\\): value expected\\."},
+      {"a = 2x", "media/levels/t/misc.ini\\(1,5\\):  bad suffix 'x'\\.\n\nmisc.ini - 1 error\\(s\\)\n\nwhile compiling "
+                 "'levels/t/misc.ini'"},
+      {"a = \"open", "end-of-file while parsing string literal\\."},
+      {"a = \"open\nb = 1", "end-of-line while parsing string literal\\."},
+      {"#macro m() {", "unexpected <end of file> in definition of macro 'm'\\."},
+      {"#define A 1\n#define A 2", "duplicated <define> 'A'\\."},
+      {"#define A - b", "float or int literal expected after '-'\\."},
+      {"#include name", "string expected after <include>\\."},
+      {"#pragma once", "invalid preprocessor directive"},
+      {"useWaterModifier = yes", "Bad <bool> value 'yes' in misc.ini for key 'useWaterModifier'\\."},
+      {"gamma = 1.5", "Bad <int> value '1.5' in misc.ini for key 'gamma'\\."},
+      {"heroScript = \"Orvendal\"", "Bad <float> value 'Orvendal' in misc.ini for key 'heroScript'\\."},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EXIT(
+        {
+          consoleToStderr();
+          parse(c.text);
+          theMiscINI.load("t");
+          theMiscINI.getBoolProp("useWaterModifier", true);
+          theMiscINI.getIntProp("gamma", 0);
+          theMiscINI.getFloatProp("heroScript", 0);
+        },
+        testing::ExitedWithCode(1), c.message)
+        << c.text;
+  }
   EXPECT_EXIT(
       {
         consoleToStderr();
-        theMiscINI.load("bad");
+        eIniTokenizer::setHooks({});
+        theMiscINI.load("t");
       },
-      testing::ExitedWithCode(1), "levels/bad/misc.ini\\(3\\): = expected\\.\ntoken:\nlevels/bad/misc.ini\\(3,3\\)\\.");
+      testing::ExitedWithCode(1), "'levels/t/misc.ini': no reader for settings files is installed\\.");
 }
 
 }  // namespace
