@@ -69,7 +69,7 @@ eMatrix4 eLight::placement() {
 }
 
 void eLight::load(int slot, const ePoint4& colour, const ePoint3& eyePos, float k0, float k1, float k2) {
-  GXLightObj light;
+  GXLightObj light{};
   GXInitLightColor(&light, toGXColor01(colour));
   GXInitLightPos(&light, eyePos.x, eyePos.y, eyePos.z);
   GXInitLightAttnK(&light, k0, k1, k2);
