@@ -7,6 +7,7 @@
 #include "engine/scene/eScene.h"
 #include "foundation/eArchive.h"
 #include "foundation/eCloner.h"
+#include "foundation/errors.h"
 #include "script/runtime/eEnumMsg.h"
 
 E_REGISTER(eEnvironment, eGroup, 0x3f800001);
@@ -185,6 +186,7 @@ int eEnvironment::handler(eObject* self, eMsg* msg) {
 
 eGroup* findGlobalEnvIfPresentOrGetScene() {
   eScene* scene = eScene::current();
+  if (!scene) errorf("findGlobalEnvIfPresentOrGetScene(): no current scene.");
   for (int i = 0; i < scene->numChildren(); ++i) {
     eNode* child = scene->getIthChild(i);
     if (child->instanceOf(&eEnvironment::_TypeInfo) && child->getName() == "global_env")

@@ -133,6 +133,19 @@ TEST_F(Portals, PointsSpheresAndNodeMasks) {
     EXPECT_EQ(scene->evalPtVisMask(c.p), c.point) << c.p;
     EXPECT_EQ(scene->evalSphVisMask({c.p, c.radius}), c.sphere) << c.p;
   }
+  // A localizer is the union of its plane sets; a set without planes holds everything.
+  eLocalizer corner;
+  corner.sets.add(planes({{{-1, 0, 0}, 0}}));
+  corner.sets.add(planes({{{0, -1, 0}, 0}, {{0, 0, -1}, 0}}));
+  EXPECT_TRUE(corner.isPtInside({-1, 5, 5}));
+  EXPECT_TRUE(corner.isPtInside({1, -1, -1}));
+  EXPECT_FALSE(corner.isPtInside({1, -1, 1}));
+  EXPECT_TRUE(corner.isSphInsideOrCrossing({{1, -1, 1}, 1}));
+  EXPECT_FALSE(eLocalizer().isPtInside({0, 0, 0}));
+  eLocalizer all;
+  all.sets.add(ePlaneSet());
+  EXPECT_TRUE(all.isPtInside({1e6f, 0, 0}));
+
   eRef<eNode> n = new eNode;
   enableVisMaskBit(n, 0b10);
   EXPECT_EQ(n->getVisMask(), 0b10u) << "visible everywhere becomes exactly the bits";

@@ -6,10 +6,13 @@
 #include <cstring>
 
 #include "engine/render/eEnvironment.h"
+#include "engine/render/eGlobalLightCtrl.h"
 #include "engine/render/eMaterial.h"
 #include "engine/render/eWSGroup.h"
+#include "engine/render/tests/roomKit.h"
 #include "engine/render/tests/sceneDrawKit.h"
 #include "engine/scene/eTriMesh.h"
+#include "foundation/tests/archive_bytes.h"
 #include "foundation/tests/deathTest.h"
 
 namespace {
@@ -35,7 +38,8 @@ eRef<eMaterial> unlit(int maps = 0, eMaterial::TranspMode mode = eMaterial::TM_O
 }
 
 // A 20 x 20 coloured square across y = 100 around x = cx, in world space,
-// without a broadphase box.
+// without a broadphase box. Its display list waits for compileMeshes, after
+// batching chose the vertex layout.
 eTriMesh* square(const char* name, eGroup* parent, eMaterial* m, float cx = 0) {
   eTriMesh* mesh = new egeo::Plane(name, parent, m, 10, 10, true, 1, egeo::Y_AXIS);
   mesh->setALBox(nullptr);
@@ -44,7 +48,6 @@ eTriMesh* square(const char* name, eGroup* parent, eMaterial* m, float cx = 0) {
   mesh->getGeoSet()->buildAB();
   mesh->dirtyBoxBound();
   mesh->dirtySphBound();
-  mesh->compileDList();
   return mesh;
 }
 
@@ -212,6 +215,7 @@ TEST_F(WSBatching, SortedRunsSendEachMaterialOnce) {
   square("y", level, y, 0);
   square("x2", level, x, 40);
   create();
+  roomKit::compileMeshes(scene);
   eWSGroup::postBegin();
   draw();
   EXPECT_EQ(dc.numMaterialChanges, 2) << "x, x, y";
@@ -228,7 +232,12 @@ TEST_F(WSBatching, SortedRunsSendEachMaterialOnce) {
   square("a", scene->findNode(eString("#ws"))->getParent(), twoMaps, -20);
   square("b", scene->findNode(eString("#ws"))->getParent(), twoMaps, 20);
   eWSGroup* ws = static_cast<eWSGroup*>(scene->findNode(eString("#ws")));
-  for (const char* n : {"a", "b"}) ws->attachChild(scene->findNode(eString(n)), -1);
+  for (const char* n : {"a", "b"}) {
+    eTriMesh* m = static_cast<eTriMesh*>(scene->findNode(eString(n)));
+    ws->attachChild(m, -1);
+    m->getGeoSet()->enableColorClipBugFix();
+    m->compileDList();
+  }
   draw();
   EXPECT_EQ(dc.numMaterialChanges, 2);
   EXPECT_EQ(dc.numTriangles, 8);
@@ -238,6 +247,7 @@ TEST_F(WSBatching, BlendedMeshesWaitForPassTwo) {
   square("glass", level, unlit(0, eMaterial::TM_BLEND));
   square("wall", level, unlit());
   create();
+  roomKit::compileMeshes(scene);
   eWSGroup::postBegin();
   int waiting = -1;
   Probe* after = new Probe("after", env, eNode::kDrawPass1, nullptr);
@@ -253,6 +263,29 @@ TEST_F(WSBatching, FramesWithoutControllersForgetTheirGroups) {
   create();
   for (int frame = 0; frame < eWSBatches::kMaxGroups + 2; ++frame) draw();
   EXPECT_EQ(wsBatches().numGroups, 0);
+}
+
+TEST(WSRecords, GroupsControllersAndGlobalLightControllers) {
+  eRef<eGroup> root = new eGroup("root", nullptr);
+  eWSGroup* ws = new eWSGroup;
+  ws->setName("#ws");
+  root->attachChild(ws, -1);
+  eNode* blended = new eNode("glass", ws);
+  blended->setDrawPassMask(eNode::kDrawPass2);
+  root->attachChild(new eWSGroupCtrl, -1);
+  eGlobalLightCtrl* glc = new eGlobalLightCtrl;
+  root->attachChild(glc, -1);
+  new eGroup("inside", glc);
+  eRef<eGroup> back = static_cast<eGroup*>(loadFromMemory(saveToMemory(root, 149)));
+  ASSERT_EQ(back->numChildren(), 3);
+  const eWSGroup* group = static_cast<const eWSGroup*>(back->getIthChild(0));
+  EXPECT_EQ(group->getType(), &eWSGroup::_TypeInfo);
+  EXPECT_EQ(group->childPassBits, u32(eNode::kDrawPass2));
+  EXPECT_TRUE(group->hasFlags(eNode::kDrawPass1)) << "a group is drawn in pass 1 whatever its children";
+  EXPECT_EQ(back->getIthChild(1)->getType(), &eWSGroupCtrl::_TypeInfo);
+  EXPECT_TRUE(back->getIthChild(1)->hasFlags(0x10800000));
+  EXPECT_EQ(back->getIthChild(2)->getType(), &eGlobalLightCtrl::_TypeInfo);
+  EXPECT_NE(static_cast<eGroup*>(back->getIthChild(2))->getChild("inside"), nullptr);
 }
 
 TEST(WSBatchingDeath, BufferOverruns) {
