@@ -76,16 +76,7 @@ void eEnvironment::serialize(eArchive& ar) {
     if (ar.isLoading()) fog = nullptr;
     return;
   }
-  if (ar.getVersion() >= kVersionFogRef) {
-    ar << fog;
-  } else if (ar.isLoading()) {
-    fog = new eFogEnv;
-    fog->serialize(ar);
-  } else {
-    // Inline; an environment flagged without a fog writes the default one.
-    const eRef<eFogEnv> inlined = fog ? fog.get() : new eFogEnv;
-    inlined->serialize(ar);
-  }
+  serializeRefOrInline(ar, fog, kVersionFogRef);
 }
 
 void eEnvironment::dump(std::ostream& os, int indent) {

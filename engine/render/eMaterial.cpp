@@ -37,16 +37,7 @@ eMaterial::~eMaterial() { --_InstanceCount; }
 
 void eMaterial::serialize(eArchive& ar) {
   ar << maps << flags;
-  if (ar.getVersion() >= kVersionStateRef) {
-    ar << materialState;
-  } else if (ar.isLoading()) {
-    materialState = new eMaterialState;
-    materialState->serialize(ar);
-  } else {
-    // The state inline; a material without one writes the default state.
-    const eRef<eMaterialState> inlined = materialState ? materialState.get() : new eMaterialState;
-    inlined->serialize(ar);
-  }
+  serializeRefOrInline(ar, materialState, kVersionStateRef);
   ar << physic << name << transpLayer << alphaRef;
   if (ar.isLoading() && ar.getVersion() < kVersionAlphaTestedBlend && getTranspMode() == TM_BLEND &&
       isAlphaTestEnabled())
