@@ -306,6 +306,21 @@ eArchive& operator<<(eArchive& ar, eRef<T>& ref) {
   if (ar.isLoading()) ref = p;
   return ar;
 }
+// From version refVersion on a reference, before it the object's own record
+// inline: loading an old record makes a new T, writing one writes the object
+// held (a default T when none) and leaves the reference as it is.
+template <class T>
+void serializeRefOrInline(eArchive& ar, eRef<T>& ref, int refVersion) {
+  if (ar.getVersion() >= refVersion) {
+    ar << ref;
+  } else if (ar.isLoading()) {
+    ref = new T;
+    ref->serialize(ar);
+  } else {
+    const eRef<T> inlined = ref ? ref.get() : new T;
+    inlined->serialize(ar);
+  }
+}
 // A count, then that many references. Loading empties the array first and
 // sets its capacity to the count.
 template <class T>

@@ -346,10 +346,14 @@ void eBitmap::upload() {
   const std::size_t recordSize = paletted ? kGCNativeFullSize : kGCNativeShortSize;
   native = static_cast<eGCNativeTexture*>(gcnAlloc(u32(recordSize)));
   std::memset(static_cast<void*>(native), 0, recordSize);
-  native->image = gcnAlloc(getImageSize());
+  // GX reads whole tiles: sides that are not whole tiles read zeros past the texels.
+  const u16 w = u16(width), h = u16(height);
+  const u32 gxFormat = isBlockFormat(format) ? u32(GX_TF_CMPR) : paletted ? u32(GX_TF_C8) : u32(GX_TF_RGBA8);
+  const u32 imageBytes = std::max(getImageSize(), GXGetTexBufferSize(w, h, gxFormat, GX_FALSE, 0));
+  native->image = gcnAlloc(imageBytes);
+  std::memset(native->image, 0, imageBytes);
   publish();
 
-  const u16 w = u16(width), h = u16(height);
   if (isBlockFormat(format)) {
     GXInitTexObj(&native->texObj0, native->image, w, h, GX_TF_CMPR, GX_REPEAT, GX_REPEAT, GX_FALSE);
   } else if (paletted) {

@@ -102,9 +102,11 @@ void applyAmbient(GXColor a) {
 
 GXColor ambientOf(const eDrawContext* dc) { return dc && dc->isA3DEnabled() ? _GlobalAmbAsCXColor : BLACK; }
 
+// The infinity lights' slots follow the lit state of the material; the slots
+// of lights with range stay as they are.
 void switchLights(bool on) {
-  const int n = _numActiveA3DLights < 3 ? _numActiveA3DLights : 3;
-  for (int i = 0; i < n; ++i) (on ? GXEnableLight : GXDisableLight)(static_cast<u8>(1 << i));
+  for (int i = 0; i < eEnvironment::kMaxInfinityLights; ++i)
+    if (eEnvironment::infinitySlots & (1 << i)) (on ? GXEnableLight : GXDisableLight)(static_cast<u8>(1 << i));
   ets_setGlobalAmbAndOpacity(on ? _GlobalAmbAsCXColor : BLACK);
 }
 
@@ -264,8 +266,8 @@ void ets_setGlobalAmbAndOpacity(GXColor c) { applyAmbient(c); }
 
 void ets_recomputeAmbient(eDrawContext* dc) {
   ePoint4 sum = _GlobalAmb;
-  const int n = _numActiveA3DLights < 3 ? _numActiveA3DLights : 3;
-  for (int i = 0; i < n; ++i) {
+  for (int i = 0; i < eEnvironment::kMaxInfinityLights; ++i) {
+    if (!(eEnvironment::infinitySlots & (1 << i))) continue;
     sum.x += _AmbLightTable[i].x, sum.y += _AmbLightTable[i].y;
     sum.z += _AmbLightTable[i].z, sum.w += _AmbLightTable[i].w;
   }

@@ -37,12 +37,7 @@ eMaterial::~eMaterial() { --_InstanceCount; }
 
 void eMaterial::serialize(eArchive& ar) {
   ar << maps << flags;
-  if (ar.getVersion() >= kVersionStateRef) {
-    ar << materialState;
-  } else {
-    if (ar.isLoading()) materialState = new eMaterialState;
-    materialState->serialize(ar);
-  }
+  serializeRefOrInline(ar, materialState, kVersionStateRef);
   ar << physic << name << transpLayer << alphaRef;
   if (ar.isLoading() && ar.getVersion() < kVersionAlphaTestedBlend && getTranspMode() == TM_BLEND &&
       isAlphaTestEnabled())

@@ -23,17 +23,19 @@ void eMaterialState::serialize(eArchive& ar) {
   ar << diffuse << ambient;
   const int v = ar.getVersion();
   if (ar.isLoading() && v < kVersionColours) ambient = diffuse = {0.5f, 0.5f, 0.5f, 1.0f};
+  // Older records lack the later fields: loading one gives their defaults,
+  // writing one leaves them alone.
   if (v >= kVersionEmissive)
     ar << emissive << specular;
-  else
+  else if (ar.isLoading())
     emissive = specular = {0.0f, 0.0f, 0.0f, 0.0f};
   if (v >= kVersionShininess)
     ar << shininess;
-  else
+  else if (ar.isLoading())
     shininess = 0.0f;
   if (v >= kVersionA3D)
     ar << a3d;
-  else
+  else if (ar.isLoading())
     a3d = true;
 }
 

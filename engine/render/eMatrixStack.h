@@ -33,6 +33,8 @@ class eMatrixStack {
   void ortho2D(float l, float r, float b, float t) { ortho(l, r, b, t, -1000.0f, 1000.0f); }
 
   void setView(const eMatrix4& m) { entries[0].matrix = m; }
+  // The base entry: the frame's view (world to eye space) once the observer applied it.
+  const eMatrix4& getView() const { return entries[0].matrix; }
   // The top becomes a copy of the base entry.
   void loadView() { *top = entries[0]; }
 

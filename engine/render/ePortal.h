@@ -1,8 +1,17 @@
 // The records of a level's visibility data, stored in the scene: portals
 // between visibility sets, and the sets with their convex volumes. The
-// visibility walk over them belongs to the scene's drawing.
+// visibility walk over them belongs to the scene's drawing (eScene::evalVis).
+//
+// Masks are 32 bits of sets and 64 bits of portals: a level has at most 32
+// sets and 64 portals, portal sides name a set (or -1, none) and the sets'
+// portal lists name portals of the level. The scene refuses records that break
+// these limits.
 #pragma once
 #include "foundation/eArchive.h"
+#include "foundation/eSphere.h"
+
+constexpr int kMaxVisSets = 32;
+constexpr int kMaxPortals = 64;
 
 struct ePortal {
   s8 side0 = -1, side1 = -1;  // the sets on either side
@@ -38,6 +47,18 @@ inline eArchive& operator<<(eArchive& ar, ePlaneSet& s) {
 // A volume: the union of its plane sets.
 struct eLocalizer {
   eArray<ePlaneSet> sets;
+  // Some plane set has n.p + d >= 0 for all its planes.
+  bool isPtInside(const ePoint3& p) const { return anySet(p, 0.0f); }
+  // The same with n.c + d >= -radius: the sphere is inside or crosses.
+  bool isSphInsideOrCrossing(const eSphere& s) const { return anySet(s.centre, -s.radius); }
+  bool anySet(const ePoint3& p, float least) const {
+    for (const ePlaneSet& set : sets) {
+      bool inside = true;
+      for (const ePlane& pl : set.planes) inside = inside && pl.n % p + pl.d >= least;
+      if (inside) return true;
+    }
+    return false;
+  }
   void serialize(eArchive& ar) {
     s32 n = sets.length();
     ar << n;

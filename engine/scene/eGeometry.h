@@ -48,13 +48,13 @@ class eGeometry : public eNode {
   }
   void dirtyBoxBound();
   bool isBoxBoundDirty() const { return hasFlags(kBoxBoundDirty); }
+  // The box bound, recomputed first when dirty.
+  const eBox3& cleanBoxBound();
 
   static constexpr eBox3 kEmptyBox{{1, 1, 1}, {0, 0, 0}};
   static constexpr int kVersionBoxBound = 130;  // records hold the box bound
 
  protected:
-  // The box bound, recomputed first when dirty.
-  const eBox3& cleanBoxBound();
   // The broadphase box onto the box bound in world space.
   void placeALBox();
 

@@ -15,9 +15,6 @@ E_REGISTER(eNode, eRefCounter, 0x8000);
 int eNode::_InstanceCount = 0;
 bool eNode::_IsDumpVisCtrlEnabled = false;
 
-// The application replaces this with its key counts.
-__attribute__((weak)) bool eisKeyToggled(int) { return false; }
-
 eNode::eNode() { ++_InstanceCount; }
 
 eNode::eNode(const eString& name, eGroup* parent) : name(name) {

@@ -12,6 +12,7 @@
 
 #include "engine/anim/eCtrl.h"
 #include "engine/scene/eALBox.h"
+#include "engine/scene/eKeyToggles.h"
 #include "foundation/eCloner.h"
 #include "foundation/eRef.h"
 #include "foundation/eSRP.h"
@@ -23,10 +24,6 @@ class eGroup;
 class eIsectAction;
 class eTransform;
 class eTraverseAction;
-
-// Debug switches: true while the debug key has been toggled an odd number of
-// times. The application counts the keys; without it no key is toggled.
-bool eisKeyToggled(int key);
 
 class eNode : public eRefCounter {
  public:

@@ -128,12 +128,13 @@ void serializeTriples(eArchive& ar, eArray<T>& list) {
   for (T& t : list) ar << t.a << t.b << t.c;
 }
 
-// The count, then each record built in place before it is read.
+// The count (at most max), then each record built in place before it is read.
 template <class T>
-void serializeRecords(eArchive& ar, eArray<T>& list) {
+void serializeRecords(eArchive& ar, eArray<T>& list, u32 max, const char* what) {
   u32 n = static_cast<u32>(list.length());
   ar << n;
   if (ar.isLoading()) {
+    if (n > max) ar.broken("%u %s; a level holds at most %u.", n, what, max);
     ar.checkCount(n, 4);
     list.empty();
     list.resize(static_cast<int>(n));
@@ -142,6 +143,18 @@ void serializeRecords(eArchive& ar, eArray<T>& list) {
   for (T& r : list) r.serialize(ar);
 }
 }  // namespace
+
+// Portal sides name a set (or -1), sets name portals of the level.
+void eScene::checkVisibilityRecords(eArchive& ar) {
+  for (const ePortal& p : portals)
+    for (int side : {p.side0, p.side1})
+      if (side < -1 || side >= visSets.length())
+        ar.broken("portal \"%s\" opens onto set %i of %i.", *p.name, side, visSets.length());
+  for (const eVisSet& set : visSets)
+    for (u8 p : set.portals)
+      if (p >= portals.length())
+        ar.broken("visibility set \"%s\" lists portal %u of %i.", *set.name, unsigned(p), portals.length());
+}
 
 void eScene::serialize(eArchive& ar) {
   ar << text2 << text1;
@@ -185,8 +198,9 @@ void eScene::serialize(eArchive& ar) {
   ar << vis2[0] << vis2[1];
   if (vis2[0] || vis2[1]) errorf("eScene::serialize(): Vis2 NO longer supported.");
   if (version < kVersionPortals) return;
-  serializeRecords(ar, portals);
-  serializeRecords(ar, visSets);
+  serializeRecords(ar, portals, kMaxPortals, "portals");
+  serializeRecords(ar, visSets, kMaxVisSets, "visibility sets");
+  if (ar.isLoading()) checkVisibilityRecords(ar);
   serializeTriples(ar, triples1);
   serializeTriples(ar, triples2);
   for (float& f : nonConvexCell) ar << f;

@@ -89,6 +89,22 @@ class eScene : public ePivot {
   void serialize(eArchive& ar) override;
   void dump(std::ostream& os, int indent) override;
 
+  // ---- Drawing (the renderer's eSceneDraw.cpp and eSceneVis.cpp) ----
+  // One frame of the scene from obs into the current viewport: ambient,
+  // portal visibility, the opaque pass, the blended pass (and the debug pass).
+  void draw(eDrawContext* ctx, eObserver* obs);
+  void draw2Passes(eDrawContext* ctx, eObserver* obs);
+  // The frame's visibility mask: the sets seen from the observer through the
+  // open portals; all ones when the scene has no sets, the observer is
+  // orthographic or outside every set.
+  u32 evalVis(eDrawContext* ctx);
+  u32 recursiveEvalVis(u32 mask, u32 visited, const eBox2& rect, int set, u64 crossed);
+  // Whether the portal shows inside rect on screen; out is the overlap.
+  bool canSeeThrough(eBox2& out, ePortal& portal, const eBox2& rect);
+  // Bit i for each set i whose volume holds the point / holds or crosses the sphere.
+  u32 evalPtVisMask(const ePoint3& p);
+  u32 evalSphVisMask(const eSphere& s);
+
   eCollisionMgr& getCollisionMgr() { return collisionMgr; }
   eEventSys& getEventSys() { return events; }
   eVisMgr& getVisMgr() { return visMgr; }
@@ -107,7 +123,12 @@ class eScene : public ePivot {
   float nonConvexCell[4] = {0, 0, 0, -1};
 
  private:
+  void checkVisibilityRecords(eArchive& ar);
   static eScene* currentScene;
 };
 
 extern u32 eScene_ClassID;
+
+// The node's visibility mask becomes bits when it was all ones (visible
+// everywhere), else it gains them.
+void enableVisMaskBit(eNode* n, u32 bits);

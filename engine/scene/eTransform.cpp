@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "engine/render/eDrawContext.h"
+#include "engine/render/eDumpAction.h"
 #include "foundation/eArchive.h"
 #include "foundation/eCloner.h"
 #include "script/runtime/eEnumMsg.h"
@@ -97,6 +98,11 @@ void eTransform::applyTransformToModelviewStack(eMatrixStack& stack) { stack.mul
 
 void eTransform::outerDraw(eDrawContext* dc) {
   if (local.scale == 0.0f) return;
+  const bool dump = eisKeyToggled('^');
+  if (dump) {
+    dumper << name << " " << local << std::endl;
+    dumper.indent += 2;
+  }
   eTransform* const saved = dc->transform;
   dc->transform = this;
   dc->matrixStack.push();
@@ -104,6 +110,7 @@ void eTransform::outerDraw(eDrawContext* dc) {
   eNode::outerDraw(dc);
   dc->matrixStack.pop();
   dc->transform = saved;
+  if (dump) dumper.indent -= 2;
 }
 
 void eTransform::recomputeSphBound() {

@@ -68,7 +68,8 @@ inline bool compare(int fn, u32 a, u32 b) {
 inline int toByte(float v) { return v >= 255.f ? 255 : v > 0.f ? int(v + 0.5f) : 0; }
 
 // ---- TEV ---------------------------------------------------------------------------
-int konstFraction(int sel) { return 255 * (8 - sel) / 8; }
+// n/8 reads n × 32, except 8/8, which reads 255.
+int konstFraction(int sel) { return sel == 0 ? 255 : (8 - sel) * 32; }
 
 int konstChannel(int sel, int comp) {
   const State& s = state();

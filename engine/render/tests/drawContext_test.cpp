@@ -265,6 +265,7 @@ TEST_F(FrameTest, EndOrtho2DRestoresThe3DProjectionAndDirtiesTheTransform) {
 
 TEST_F(RenderTest, LitMaterialStatesTakeTheLightsAndTheAmbient) {
   _numActiveA3DLights = 2;
+  eEnvironment::infinitySlots = 3;
   dc.setGlobalAmbient({0.2f, 0.2f, 0.2f, 1.0f});
   EXPECT_EQ(gs().numStages, 1) << "nothing lit is bound: the ambient waits";
   eRef<eMaterial> lit(new eMaterial), unlit(new eMaterial);
@@ -279,6 +280,7 @@ TEST_F(RenderTest, LitMaterialStatesTakeTheLightsAndTheAmbient) {
   EXPECT_EQ(gs().chan[0].lightMask, 0);
   EXPECT_EQ(gs().numStages, 1);
   _numActiveA3DLights = 0;
+  eEnvironment::infinitySlots = 0;
   dc.setGlobalAmbient({0, 0, 0, 0});
 }
 

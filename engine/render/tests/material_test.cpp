@@ -67,6 +67,11 @@ TEST(eMaterialState, OldRecordsFallBackToDefaults) {
   EXPECT_EQ(old->specular.x, 0.0f);
   EXPECT_EQ(old->shininess, 0.0f);
   EXPECT_TRUE(old->a3d);
+  // Writing the old record leaves the live state as it was.
+  EXPECT_EQ(s->emissive.x, 0.25f);
+  EXPECT_EQ(s->specular.x, 0.25f);
+  EXPECT_EQ(s->shininess, 7.0f);
+  EXPECT_FALSE(s->a3d);
   eRef<eMaterialState> now = roundTrip(s.get(), 149);
   EXPECT_TRUE(now->equals(s));
   EXPECT_EQ(now->ambient.x, 1.0f);
@@ -81,6 +86,12 @@ TEST(eMaterial, OldAlphaTestedBlendsLoadOpaque) {
   // Before version 116 the state is inline; both forms come back.
   EXPECT_NE(roundTrip(m.get(), 115)->getMaterialState(), nullptr);
   EXPECT_NE(roundTrip(m.get(), 116)->getMaterialState(), nullptr);
+  // A material without a state writes the default one inline and stays without.
+  eRef<eMaterial> bare(new eMaterial);
+  eRef<eMaterial> back = roundTrip(bare.get(), 115);
+  EXPECT_EQ(bare->getMaterialState(), nullptr);
+  ASSERT_NE(back->getMaterialState(), nullptr);
+  EXPECT_TRUE(back->getMaterialState()->a3d);
 }
 
 TEST(eMaterial, MapsAndText) {

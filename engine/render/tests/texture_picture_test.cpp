@@ -50,6 +50,14 @@ eRef<eBitmap> quadrants(eBitmap::BitmapFormat f) {
 }
 
 struct TexturePicture : gxtest::GxFixture {
+  void SetUp() override {
+    GxFixture::SetUp();
+    // The texture-stage modes as a fresh program has them: binding a texture
+    // rebuilds the stages when a mode changes, and other tests leave modes set.
+    ets_setOccMode(false);
+    ets_setTlut32Mode(false);
+    ets_setColorClipBugFix(false);
+  }
   eDrawContext ctx;
 };
 
@@ -94,6 +102,40 @@ TEST_F(TexturePicture, WrapModesFromTheTexture) {
   texQuad(200, 0, 328, 128, 0, 0, 2, 2);
   EXPECT_EQ(gxtest::efb(200 + 80, 16), kQuadrant[1]) << "clamped to the green edge";
   EXPECT_EQ(gxtest::efb(200 + 80, 80), kQuadrant[3]);
+}
+
+// Sides that are not whole GX tiles: the device image is whole tiles, so the
+// texture unit never reads past it; the whole tiles keep their texels and the
+// rest reads as transparent black.
+TEST_F(TexturePicture, SidesOfPartTilesStayInsideTheDeviceImage) {
+  const struct {
+    eBitmap::BitmapFormat format;
+    int w, h;
+  } cases[] = {{eBitmap::RGBA8, 6, 6}, {eBitmap::PAL8_RGBA8, 12, 4}, {eBitmap::RGBX8, 4, 10}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.format) << " " << c.w << "x" << c.h);
+    eRef<eBitmap> b = new eBitmap(c.w, c.h, c.format);
+    if (b->hasPalette()) {
+      std::memset(b->palette, 0, eBitmap::kPaletteSize);
+      b->palette[4] = 255, b->palette[7] = 255;  // entry 1 opaque red
+      std::memset(b->pixels, 1, b->getImageSize());
+    } else {
+      std::memset(b->pixels, 0, b->getImageSize());
+      for (int i = 0; i < c.w * c.h; ++i) b->pixels[4 * i] = 255, b->pixels[4 * i + 3] = 255;
+    }
+    eRef<eTexture> t = new eTexture(b);
+    clear({0, 0, 0, 0});
+    vertexColour();
+    textured();
+    GXSetTevSwapMode(GX_TEVSTAGE0, GX_TEV_SWAP0, GX_TEV_SWAP0);
+    t->apply(&ctx);
+    if (b->hasPalette()) reassemble(GX_TEXCOORD0, GX_TEXMAP0, GX_TEXCOORD0, GX_TEXMAP1, false);
+    // One screen pixel per texel.
+    texQuad(0, 0, float(c.w), float(c.h), 0, 0, 1, 1);
+    EXPECT_EQ(gxtest::efb(0, 0), (Rgba{255, 0, 0, 255})) << "a texel of a whole tile";
+    EXPECT_EQ(gxtest::efb(c.w - 1, c.h - 1), (Rgba{0, 0, 0, 0})) << "a texel past the whole tiles";
+    t->unload();
+  }
 }
 
 }  // namespace

@@ -165,6 +165,8 @@ eRef<eScene> sceneWithEverything() {
   ePlaneSet planes;
   planes.planes.add(ePlane({0, 0, 1}, 2));
   scene->visSets[0].localizer.sets.add(planes);
+  new (scene->visSets) eVisSet;
+  scene->visSets[1].name = "yard";
   scene->triples1.add({1, 2, 3});
   scene->triples2.add({4, 5, 6});
   scene->nonConvexCell[3] = 9;
@@ -191,7 +193,7 @@ TEST(eScene, RecordVersions) {
       EXPECT_TRUE(s->getVisMgr().mode);
     }
     ASSERT_EQ(s->portals.length(), c.portals ? 1 : 0) << c.version;
-    ASSERT_EQ(s->visSets.length(), c.portals ? 1 : 0);
+    ASSERT_EQ(s->visSets.length(), c.portals ? 2 : 0);
     EXPECT_EQ(s->triples1.length(), c.portals ? 1 : 0);
     if (!c.portals) continue;
     EXPECT_EQ(s->portals[0].name, "door");
@@ -220,18 +222,38 @@ TEST(eScene, RecordFailures) {
   std::vector<u8> tooMany = saveToMemory(eRef<eScene>(new eScene), 140);
   tooMany[tooMany.size() - 4] = 0x01;  // 513 visibility nodes
   tooMany[tooMany.size() - 3] = 0x02;
-  EXPECT_EXIT(
-      {
-        consoleToStderr();
-        delete loadFromMemory(vis2, 139, 149);
-      },
-      testing::ExitedWithCode(1), "eScene::serialize\\(\\): Vis2 NO longer supported\\.");
-  EXPECT_EXIT(
-      {
-        consoleToStderr();
-        delete loadFromMemory(tooMany, 139, 149);
-      },
-      testing::ExitedWithCode(1), "Too many visibility nodes/groups - 513\\. \\(max 512\\)\\.");
+  // Visibility records beyond what the 32- and 64-bit masks can hold.
+  const auto broken = [](void (*change)(eScene&)) {
+    eRef<eScene> scene = sceneWithEverything();
+    change(*scene);
+    return saveToMemory(scene, 149);
+  };
+  const struct {
+    std::vector<u8> bytes;
+    const char* message;
+  } cases[] = {
+      {vis2, "eScene::serialize\\(\\): Vis2 NO longer supported\\."},
+      {tooMany, "Too many visibility nodes/groups - 513\\. \\(max 512\\)\\."},
+      {broken([](eScene& s) {
+         while (s.portals.length() <= kMaxPortals) s.portals.add(ePortal());
+       }),
+       "broken at offset [0-9]+: 65 portals; a level holds at most 64\\."},
+      {broken([](eScene& s) {
+         while (s.visSets.length() <= kMaxVisSets) new (s.visSets) eVisSet;
+       }),
+       "33 visibility sets; a level holds at most 32\\."},
+      {broken([](eScene& s) { s.portals[0].side0 = 2; }), "portal \"door\" opens onto set 2 of 2\\."},
+      {broken([](eScene& s) { s.portals[0].side1 = -2; }), "portal \"door\" opens onto set -2 of 2\\."},
+      {broken([](eScene& s) { s.visSets[1].portals.add(1); }),
+       "visibility set \"yard\" lists portal 1 of 1\\."},
+  };
+  for (const auto& c : cases)
+    EXPECT_EXIT(
+        {
+          consoleToStderr();
+          delete loadFromMemory(c.bytes, 139, 149);
+        },
+        testing::ExitedWithCode(1), c.message);
 }
 
 TEST(eScene, LoadXrefKeepsTheCurrentScene) {

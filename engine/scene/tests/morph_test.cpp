@@ -33,6 +33,7 @@ Frame theFrame;
 struct Morph : testing::Test {
   eRef<eMorpherMod> mod = new eMorpherMod;
   eRef<eGeoSet> gs = geoKit::geoSet({{-1, -1, -1}});
+  bool (*installed)(eMorpherMod::Clock&) = eMorpherMod::_ReadClock;
   void SetUp() override {
     theFrame = Frame{};
     eMorpherMod::_ReadClock = [](eMorpherMod::Clock& c) {
@@ -41,7 +42,7 @@ struct Morph : testing::Test {
     };
     for (int t = 0; t < 3; ++t) mod->targets.add(target(float(t)));
   }
-  void TearDown() override { eMorpherMod::_ReadClock = nullptr; }
+  void TearDown() override { eMorpherMod::_ReadClock = installed; }
   static eMorpherTarget* target(float t) {
     return new eMorpherTarget(array<e3fXArray>(std::vector<ePoint3>{{t, 10 * t, 0}}),
                               array<e3fXArray>(std::vector<ePoint3>{{0, 0, t}}));

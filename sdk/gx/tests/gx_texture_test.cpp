@@ -303,9 +303,37 @@ TEST_F(GxTexture, TevRegistersAndOperations) {
 
   quad(0, 0, 4, 4, -0.5f, {40, 60, 80, 200});
   // REG1 = ((40, 60, 80) + (10, 20, 30)) x 2 = (100, 160, 220); alpha 200 x 128/255 -> 100.
-  // PREV = ((100, 50, 200) - REG1 / 2 + 128) / 2 = (89, 49, 109); then x 127/255.
+  // PREV = ((100, 50, 200) - REG1 / 2 + 128) / 2 = (89, 49, 109); then x 128/255.
   Rgba c = efb(1, 1);
-  EXPECT_EQ(c, (Rgba{44, 24, 54, 100}));
+  EXPECT_EQ(c, (Rgba{45, 25, 55, 100}));
+}
+
+// The konst fractions read as the hardware's: n/8 is n x 32, 8/8 is 255.
+TEST_F(GxTexture, KonstFractions) {
+  GXSetNumTexGens(0);
+  GXSetVtxDesc(GX_VA_TEX0, GX_NONE);
+  GXSetNumTevStages(1);
+  GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR_NULL);
+  GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_KONST);
+  GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_KONST);
+  GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+  GXSetTevAlphaOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+  const struct {
+    GXTevKColorSel c;
+    GXTevKAlphaSel a;
+    u8 expected;
+  } cases[] = {
+      {GX_TEV_KCSEL_8_8, GX_TEV_KASEL_8_8, 255}, {GX_TEV_KCSEL_7_8, GX_TEV_KASEL_7_8, 224},
+      {GX_TEV_KCSEL_3_4, GX_TEV_KASEL_3_4, 192}, {GX_TEV_KCSEL_5_8, GX_TEV_KASEL_5_8, 160},
+      {GX_TEV_KCSEL_1_2, GX_TEV_KASEL_1_2, 128}, {GX_TEV_KCSEL_3_8, GX_TEV_KASEL_3_8, 96},
+      {GX_TEV_KCSEL_1_4, GX_TEV_KASEL_1_4, 64},  {GX_TEV_KCSEL_1_8, GX_TEV_KASEL_1_8, 32},
+  };
+  for (const auto& k : cases) {
+    GXSetTevKColorSel(GX_TEVSTAGE0, k.c);
+    GXSetTevKAlphaSel(GX_TEVSTAGE0, k.a);
+    quad(0, 0, 4, 4, -0.5f, {0, 0, 0, 0});
+    EXPECT_EQ(efb(1, 1), (Rgba{k.expected, k.expected, k.expected, k.expected})) << "selector " << int(k.c);
+  }
 }
 
 }  // namespace
