@@ -30,7 +30,7 @@ void eEventSys::update(float dt) {
     eObject* sender = first.sender;
     eObject* receiver = first.receiver;
     const unsigned before = restarts;
-    x->immediateExec(sender, receiver);
+    if (x) x->immediateExec(sender, receiver);
     // A restart run by the action has emptied the queue: what is queued now is new.
     if (restarts == before) removeFirst();
   }
@@ -40,6 +40,11 @@ void eEventSys::restart() {
   time = 0.0f;
   queue.empty();
   ++restarts;
+}
+
+void eEventSys::cancel(eObject* sender) {
+  for (LatentAction& a : queue)
+    if (a.sender == sender) a.executable = nullptr;
 }
 
 // Equal fire times stay where they are: the heap's shape fixes their order.
