@@ -234,8 +234,9 @@ struct Calls : Machine {
     b.slot(b.root(), 5, b.fnct("unused", T_VOID, Asm()));
     b.root()->functionIndexes[5] = kNoFnct;
   }
-  // Code pushing the other actor (node reference 0) as the object.
+  // Code pushing the other actor (its node reference) as the object.
   Asm& target(Asm& code) { return code.op(OP_GET_NODE).compact(other); }
+  Asm target() { return Asm().op(OP_GET_NODE).compact(other); }
   int other;
 };
 
@@ -253,7 +254,7 @@ TEST_F(Calls, ScriptFunctionsReturnTheirResultInPlaceOfObjectAndArguments) {
   Actor* bActor = w.running(b.script, "b");
   actor()->nodeRefs[other] = bActor;
   bActor->cells[out] = Cell::ofInt(99);
-  EXPECT_EQ(intOf(target(*new Asm).fnInvoke(3, 0, T_INT)), 99);
+  EXPECT_EQ(intOf(target().fnInvoke(3, 0, T_INT)), 99);
 }
 
 TEST_F(Calls, CallsNotMadeLeaveTheDefaultResult) {
@@ -279,7 +280,7 @@ TEST_F(Calls, CallsNotMadeLeaveTheDefaultResult) {
     for (int k = 0; k < 3; ++k) EXPECT_EQ(a->cells[out3 + k].i, 0) << c.name;
   }
   actor()->nodeRefs[other] = nullptr;
-  run(target(*new Asm).fnInvoke(2, 0, T_STR).putField(text));
+  run(target().fnInvoke(2, 0, T_STR).putField(text));
   EXPECT_STREQ(*a->cells[text].str(), "");
 }
 

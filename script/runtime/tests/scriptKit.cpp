@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 
+#include "foundation/eCloner.h"
 #include "script/runtime/eEnumMsg.h"
 #include "script/runtime/eFloatPair.h"
 
@@ -48,6 +49,13 @@ Asm& Asm::jump(int opcode, int l) {
 
 ScriptBuilder::ScriptBuilder(const char* name) : script(new Script) {
   script->registerState(script);
+  script->name = name;
+  script->setSourceName(eString(name) + ".def");
+}
+
+ScriptBuilder::ScriptBuilder(Script* base, const char* name) {
+  eCloner cloner(eCloner::kShare);
+  script = static_cast<Script*>(cloner.cloneObject(base));
   script->name = name;
   script->setSourceName(eString(name) + ".def");
 }

@@ -128,8 +128,12 @@ class Asm {
 class ScriptBuilder {
  public:
   explicit ScriptBuilder(const char* name);
+  // A script that extends base: a clone of it, as the compiler starts one.
+  ScriptBuilder(Script* base, const char* name);
 
   State* root() const { return script.get(); }
+  // The state of this script at the index (clones keep their base's).
+  State* at(const State* s) const { return script->states[s->index]; }
   // A registered sub-state of parent.
   State* state(const char* name, State* parent, u16 modifiers = 0);
   // The next gadget index, declared in s.
