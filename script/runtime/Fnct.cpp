@@ -135,9 +135,9 @@ void extShiftPanic(State* state, Actor* actor, Fnct* f, const char* tag) {
 }
 
 // The state is active for the actor: it holds its depth's slot, or the slot's
-// state inherits it (inherited code runs in the parent script's states).
+// state inherits it (inherited code runs in the parent script's states). The
+// slot alone counts: the lifecycle walks set slots without a path length.
 bool isRunningStateActive(Actor* actor, const State* state) {
-  if (state->depth >= actor->pathLength) return false;
   for (const State* s = actor->activePath[state->depth]; s; s = s->inherited)
     if (s == state) return true;
   return false;

@@ -12,10 +12,6 @@ using namespace scriptKit;
 namespace {
 
 Asm bump(int cell) { return Asm().getField(cell).op(OP_PUSH_I1).op(OP_IADD).putField(cell); }
-Asm operator+(Asm a, const Asm& b) {
-  a.bytes.insert(a.bytes.end(), b.bytes.begin(), b.bytes.end());
-  return a;
-}
 
 // R { A (default), B } with a probe p at index 0 and a reference to another actor.
 struct Flow : testing::Test {

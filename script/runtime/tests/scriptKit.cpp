@@ -194,6 +194,7 @@ std::string describe(const eRefCounter* param) {
 
 void KitProbe::begin(Actor* a, State* s) {
   Gadget::begin(a, s);
+  speedAtBegin = speed;
   note(this, "begin:" + stateName(s));
 }
 void KitProbe::end(Actor* a, State* s) {

@@ -125,6 +125,12 @@ class Asm {
   std::vector<Fixup> fixups;
 };
 
+// The bytes of a, then those of b (labels do not cross).
+inline Asm operator+(Asm a, const Asm& b) {
+  a.bytes.insert(a.bytes.end(), b.bytes.begin(), b.bytes.end());
+  return a;
+}
+
 class ScriptBuilder {
  public:
   explicit ScriptBuilder(const char* name);
@@ -189,6 +195,7 @@ class KitProbe : public Gadget {
   static int hear(eObject* self, eMsg* msg);  // a listener callback: logs, returns `answer`
 
   float speed = 0;
+  float speedAtBegin = 0;
   int count = 0;
   bool on = false;
   eString label;
