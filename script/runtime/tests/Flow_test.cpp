@@ -244,18 +244,9 @@ TEST_F(Flow, CastAndNew) {
 }
 
 TEST_F(Flow, TheActorsSurroundings) {
-  static KitSharedProbe global;
-  static eNode* globalNode = nullptr;
-  if (theStaticPool.findGadget(eString("kitGlobal")) < 0) {
-    global.setName(eString("kitGlobal"));
-    theStaticPool.registerGadget(&global);
-    theStaticPool.registerNode("kitNode", &eNode::_TypeInfo, nullptr, &globalNode);
-  }
-  const int g = theStaticPool.findGadget(eString("kitGlobal"));
-  int n = 0;
-  while (std::strcmp(theStaticPool.getNode(n).name, "kitNode") != 0) ++n;
+  const int g = kitGlobalGadget(), n = kitGlobalNode();
   start();
-  globalNode = a;
+  *kitNode() = a;
   w.scene->getPlayer().setDelta(0.5f);
   struct Case {
     const char* name;
@@ -263,7 +254,7 @@ TEST_F(Flow, TheActorsSurroundings) {
     eObject* want;
   } cases[] = {{"get_obj", Asm().me(), a},
                {"get_gadget", Asm().gadget(p), a->gadgets[p]},
-               {"get_global_gadget", Asm().op(OP_GET_GLOBAL_GADGET).compact(g), &global},
+               {"get_global_gadget", Asm().op(OP_GET_GLOBAL_GADGET).compact(g), theStaticPool.getGadget(g)},
                {"get_global_node", Asm().op(OP_GET_GLOBAL_NODE).compact(n), a}};
   for (Case& c : cases) {
     run(c.code + Asm().putField(out), A);
@@ -271,7 +262,7 @@ TEST_F(Flow, TheActorsSurroundings) {
   }
   run(Asm().op(OP_GET_SPECIAL).compact(0).putField(out), A);
   EXPECT_EQ(a->cells[out].f, 0.5f);
-  globalNode = nullptr;
+  *kitNode() = nullptr;
 }
 
 }  // namespace

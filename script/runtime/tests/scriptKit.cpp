@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "foundation/eCloner.h"
+#include "script/runtime/StaticPool.h"
 #include "script/runtime/eEnumMsg.h"
 #include "script/runtime/eFloatPair.h"
 
@@ -225,6 +226,10 @@ void KitProbe::update(eAnimate*) {
   }
 }
 void KitProbe::restart() { note(this, "restart"); }
+int KitProbe::dispatch(int code, eObject* param) {
+  note(this, "dispatch:" + std::to_string(code) + describe(static_cast<eRefCounter*>(param)));
+  return 1;
+}
 void KitProbe::launch() { note(this, "launch"); }
 
 int KitProbe::hear(eObject* self, eMsg* msg) {
@@ -254,7 +259,9 @@ int KitProbe::handler(eObject* self, eMsg* msg) {
   }
   if (msg->equals("propChanged")) {
     const ePropChangedMsg* m = static_cast<const ePropChangedMsg*>(msg);
-    note(p, "propChanged:" + std::string(**m->propName) + "=" + std::to_string(m->prop->getFloatValue(m->actor)));
+    const bool fromProperty = msg->getSender() == m->prop;
+    note(p, "propChanged:" + std::string(**m->propName) + "=" + std::to_string(m->prop->getFloatValue(m->actor)) +
+                (fromProperty ? "" : "(not from the property)"));
     return 1;
   }
   if (msg->equals("shiftMe") && p->actor) {
@@ -275,6 +282,38 @@ E_FEATURES_END
 int KitListener::handler(eObject* self, eMsg* msg) {
   if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kListeningProbeFeatures, self, KitProbe::handler);
   return KitProbe::handler(self, msg);
+}
+
+// ---- The static pool ----
+
+namespace {
+
+void registerKitGlobals() {
+  static KitSharedProbe global;
+  if (theStaticPool.findGadget(eString("kitGlobal")) >= 0) return;
+  global.setName(eString("kitGlobal"));
+  global.mkRef();  // a static object holds a reference to itself, as every pool gadget does
+  theStaticPool.registerGadget(&global);
+  theStaticPool.registerNode("kitNode", &eNode::_TypeInfo, nullptr, kitNode());
+}
+
+}  // namespace
+
+eNode** kitNode() {
+  static eNode* node = nullptr;
+  return &node;
+}
+
+int kitGlobalGadget() {
+  registerKitGlobals();
+  return theStaticPool.findGadget(eString("kitGlobal"));
+}
+
+int kitGlobalNode() {
+  registerKitGlobals();
+  for (int i = 0; i < theStaticPool.getNodeCount(); ++i)
+    if (std::strcmp(theStaticPool.getNode(i).name, "kitNode") == 0) return i;
+  return -1;
 }
 
 // ---- World ----

@@ -192,6 +192,7 @@ class KitProbe : public Gadget {
   void restart() override;
   void launch() override;
   bool isSimulated() override { return simulated; }
+  int dispatch(int code, eObject* param) override;
   static int hear(eObject* self, eMsg* msg);  // a listener callback: logs, returns `answer`
 
   float speed = 0;
@@ -221,6 +222,13 @@ class KitListener : public KitProbe {
   E_CLASS(KitListener)
   E_HANDLER()
 };
+
+// The kit's global gadget ("kitGlobal", a KitSharedProbe) and global node
+// slot ("kitNode", holding *kitNode()), registered once in theStaticPool;
+// their pool indexes.
+int kitGlobalGadget();
+int kitGlobalNode();
+eNode** kitNode();
 
 // A scene with actors of scripts, stepped frame by frame.
 struct World {
