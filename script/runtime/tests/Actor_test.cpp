@@ -360,6 +360,48 @@ TEST_F(Actors, FindGadgetWalksTheStatesInOrder) {
   EXPECT_EQ(probe->findGadget(B, &KitListener::_TypeInfo), a->gadgets[inB].get());
 }
 
+TEST_F(Actors, SignalHandlersRunWhenTheirCountIsReachedWhileActive) {
+  // Resolving masks is the signal module's: here every handler waits for two
+  // raises of the one source actor.
+  static Actor* source = nullptr;
+  ScriptBuilder s("Source");
+  s.script->addSignalSource(eString("go"));
+  const int got = b.field("got", T_INT);
+  State* B = b.state("B", b.root());
+  Fnct* block = b.fnct("<signal>", T_VOID, Asm().getField(got).op(OP_PUSH_I1).op(OP_IADD).putField(got));
+  b.script->signalHandlers.add(SignalHandler{eString("../source"), eString("go"), A->index, block});
+  const SignalLink saved = theSignalLink;
+  theSignalLink.link = [](SignalReceiver& r, const SignalHandler&, int i, Actor* listener) {
+    r.needed = 2;
+    if (source->signalMulticasters.isEmpty()) source->signalMulticasters.add(SignalMcaster());
+    source->signalMulticasters[0].addEntry(listener, i);
+  };
+  source = w.running(s.script, "source");
+  make();
+  a->setName("l");
+  a->begin();
+  a->launch();
+  theSignalLink = saved;
+  testing::internal::CaptureStdout();
+  source->raiseSignal(0);
+  EXPECT_EQ(a->cells[got].i, 0);
+  source->raiseSignal(0);
+  EXPECT_EQ(a->cells[got].i, 1);
+  EXPECT_EQ(a->signalReceivers[0].received, 0);
+  ShiftInfo2 toB{static_cast<u16>(B->index), 0};
+  State::shift(A, toB, a);
+  source->raiseSignal(0);
+  source->raiseSignal(0);
+  EXPECT_EQ(a->cells[got].i, 1);  // not while A is left; the count starts again all the same
+  EXPECT_EQ(a->signalReceivers[0].received, 0);
+  const std::string trace = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(trace.substr(0, 36), "handleSignal 'go': $/l/0: 1 of 2\nhan");
+  a->raiseSignal(0);  // an actor nobody linked to raises nothing
+  a->end();
+  EXPECT_TRUE(a->signalReceivers.isEmpty());
+  source = nullptr;
+}
+
 TEST_F(Actors, SaveGameCopies) {
   const int pos = b.field("pos", T_VEC3F, kModPersistent);
   const int name = b.field("name", T_STR, kModPersistent);

@@ -206,6 +206,20 @@ TEST_F(Machine, StackLocalsFieldsAndJumps) {
   run(Asm().pushF(7).pushF(8).pushF(9).putField(out3, 3).getField(out3 + 1).putField(out));
   EXPECT_EQ(a->cells[out].f, 8.0f);
 
+  // Prints pop their operands; the model-node instructions skip theirs.
+  Asm quiet;
+  quiet.pushI(42);
+  for (int op : {OP_PRINT_I, OP_PRINT_T, OP_PRINT_F, OP_PRINT_Z, OP_PRINT_R}) quiet.pushI(1).op(op);
+  quiet.pushF(1).pushF(2).op(OP_PRINT_V2).pushF(1).pushF(2).op(OP_PRINT_P2);
+  for (int op : {OP_PRINT_V3, OP_PRINT_P3, OP_PRINT_LN}) quiet.pushF(1).pushF(2).pushF(3).op(op);
+  for (int op : {OP_PRINT_V4, OP_PRINT_PL, OP_PRINT_Q}) quiet.pushF(1).pushF(2).pushF(3).pushF(4).op(op);
+  quiet.op(OP_PRINT_NL).op(OP_MDL_SHOW).byte(3).op(OP_MDL_HIDE).byte(OP_PUSH_0).op(OP_NOP);
+  EXPECT_EQ(intOf(quiet), 42);
+  EXPECT_STREQ(*[&] {
+    run(Asm().pushT(b.text("hello")).putField(text));
+    return a->cells[text].str();
+  }(), "hello");
+
   // A loop: sum of 1..10 with a backward jump, bf and bt.
   Asm loop;
   const int top = loop.label(), done = loop.label();
