@@ -74,15 +74,9 @@ void eEventSys::removeFirst() {
 }
 
 int eEventSys::handler(eObject* self, eMsg* msg) {
-  if (msg->equals("parseOption") && msg->instanceOf(&eRefMsg::_TypeInfo)) {
-    const eRefCounter* param = static_cast<eRefMsg*>(msg)->getParam();
-    if (param && param->instanceOf(&eString2::_TypeInfo)) {
-      const eString& option = static_cast<const eString2*>(param)->value;
-      if (option == "-eslog" || option == "-noeslog") {
-        _IsLogEnabled = option == "-eslog";
-        return 1;
-      }
-    }
+  if (const eString* option = optionOf(msg); option && (*option == "-eslog" || *option == "-noeslog")) {
+    _IsLogEnabled = *option == "-eslog";
+    return 1;
   }
   return eObject::handler(self, msg);
 }

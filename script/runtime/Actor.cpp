@@ -573,12 +573,10 @@ int Actor::handler(eObject* self, eMsg* msg) {
   if (actor && (actor->actorFlags & kDumpMessages) && theActorDumpLink.notifyMessage)
     theActorDumpLink.notifyMessage(actor, msg);
   if (msg->equals("parseOption")) {
-    const eRefCounter* arg = msg->instanceOf(&eRefMsg::_TypeInfo) ? static_cast<eRefMsg*>(msg)->getParam() : nullptr;
-    if (arg && arg->instanceOf(&eString2::_TypeInfo) && static_cast<const eString2*>(arg)->value == "-noxrefs") {
-      Actor_NoXRefs = true;
-      return 1;
-    }
-    return -1;
+    const eString* option = optionOf(msg);
+    if (!option || *option != "-noxrefs") return -1;
+    Actor_NoXRefs = true;
+    return 1;
   }
   if (actor && actor->script) {
     // Listeners may add listeners: the length is read at every step.

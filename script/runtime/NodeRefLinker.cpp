@@ -23,11 +23,9 @@ int NodeRefLinker::handler(eObject* self, eMsg* msg) {
       const char* option;
       int mode;
     } kModes[] = {{"-bonrl", kFatal}, {"-lnrl", kWarn}, {"-snrl", kSilent}};
-    const eRefCounter* arg = msg->instanceOf(&eRefMsg::_TypeInfo) ? static_cast<eRefMsg*>(msg)->getParam() : nullptr;
-    if (!arg || !arg->instanceOf(&eString2::_TypeInfo)) return -1;
-    const eString& option = static_cast<const eString2*>(arg)->value;
+    const eString* option = optionOf(msg);
     for (const auto& m : kModes)
-      if (option == m.option) {
+      if (option && *option == m.option) {
         _LinkMode = m.mode;
         return 1;
       }
