@@ -99,7 +99,7 @@ class ePivot : public eTransform {
 
 extern u32 ePivot_ClassID;
 
-// node as an actor, or null when it is none.
+// The node as an actor (ePivot::isActor), or null when it is none.
 ePivot* asActor(eNode* node);
 
 // The scene passes that reach the actors of a subtree, root first and then

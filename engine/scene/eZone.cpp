@@ -1,10 +1,10 @@
 #include "engine/scene/eZone.h"
 
 #include "engine/scene/eGroup.h"
+#include "engine/scene/ePivot.h"
 #include "engine/scene/eTransform.h"
 #include "foundation/eArchive.h"
 #include "foundation/errors.h"
-#include "engine/scene/ePivot.h"
 #include "script/runtime/eEnumMsg.h"
 
 E_REGISTER(eALZoneSensor, eALBox, 0xfe10);

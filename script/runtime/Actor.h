@@ -191,7 +191,7 @@ class Actor : public ePivot {
   eArray<eRef<Gadget>> gadgets;
   eArray<ListenerEntry> listeners;
   eArray<eNode*> nodeRefs;
-  eModelCache* modelCache = nullptr;
+  eModelCache* modelCache = nullptr;  // set by the model manager; not yet copied by clones or updated
   eArray<eCollision*> collisions;  // registered by the collision gadgets
   Actor* owner = nullptr;
   eArray<SignalReceiver> signalReceivers;
