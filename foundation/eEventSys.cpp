@@ -30,7 +30,7 @@ void eEventSys::update(float dt) {
     eObject* sender = first.sender;
     eObject* receiver = first.receiver;
     const unsigned before = restarts;
-    x->immediateExec(sender, receiver);
+    if (x) x->immediateExec(sender, receiver);
     // A restart run by the action has emptied the queue: what is queued now is new.
     if (restarts == before) removeFirst();
   }
@@ -40,6 +40,11 @@ void eEventSys::restart() {
   time = 0.0f;
   queue.empty();
   ++restarts;
+}
+
+void eEventSys::cancel(eObject* sender) {
+  for (LatentAction& a : queue)
+    if (a.sender == sender) a.executable = nullptr;
 }
 
 // Equal fire times stay where they are: the heap's shape fixes their order.
@@ -69,15 +74,9 @@ void eEventSys::removeFirst() {
 }
 
 int eEventSys::handler(eObject* self, eMsg* msg) {
-  if (msg->equals("parseOption") && msg->instanceOf(&eRefMsg::_TypeInfo)) {
-    const eRefCounter* param = static_cast<eRefMsg*>(msg)->getParam();
-    if (param && param->instanceOf(&eString2::_TypeInfo)) {
-      const eString& option = static_cast<const eString2*>(param)->value;
-      if (option == "-eslog" || option == "-noeslog") {
-        _IsLogEnabled = option == "-eslog";
-        return 1;
-      }
-    }
+  if (const eString* option = optionOf(msg); option && (*option == "-eslog" || *option == "-noeslog")) {
+    _IsLogEnabled = *option == "-eslog";
+    return 1;
   }
   return eObject::handler(self, msg);
 }

@@ -29,6 +29,9 @@ class eEventSys : public eObject {
   void update(float dt);
   // Clock 0, queue emptied; nothing of it runs.
   void restart();
+  // Entries queued with this sender will not run (they are dropped when their
+  // time comes), so an object that goes away can leave nothing behind.
+  void cancel(eObject* sender);
 
   float getTime() const { return time; }
   int numQueued() const { return queue.length(); }

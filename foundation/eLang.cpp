@@ -151,15 +151,9 @@ eStringW eLang::convertWithVariable(const eString& tag, eStringW variable, eStri
 }
 
 int eLang::handler(eObject* self, eMsg* msg) {
-  if (msg->equals("parseOption") && msg->instanceOf(&eRefMsg::_TypeInfo)) {
-    const eRefCounter* param = static_cast<eRefMsg*>(msg)->getParam();
-    if (param && param->instanceOf(&eString2::_TypeInfo)) {
-      const eString& option = static_cast<const eString2*>(param)->value;
-      if (option.startsWith("-lang=")) {
-        theLang.setLangID(option.mid(6, option.length()));
-        return 1;
-      }
-    }
+  if (const eString* option = optionOf(msg); option && option->startsWith("-lang=")) {
+    theLang.setLangID(option->mid(6, option->length()));
+    return 1;
   }
   return eObject::handler(self, msg);
 }

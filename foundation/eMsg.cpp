@@ -34,6 +34,12 @@ void eFloat::serialize(eArchive& ar) { ar << value; }
 void eFloatTriple::serialize(eArchive& ar) { ar << x << y << z; }
 void eString2::serialize(eArchive& ar) { ar << value; }
 
+const eString* optionOf(const eMsg* msg) {
+  if (!msg->equals("parseOption") || !msg->instanceOf(&eRefMsg::_TypeInfo)) return nullptr;
+  const eRefCounter* param = static_cast<const eRefMsg*>(msg)->getParam();
+  return param && param->instanceOf(&eString2::_TypeInfo) ? &static_cast<const eString2*>(param)->value : nullptr;
+}
+
 int eObject::sendv(eObject* target, const char* name) {
   eMsg msg{eString(name)};
   return send(target, &msg);

@@ -171,5 +171,9 @@ class eString2 : public eValueBox<eString> {
   operator const eString&() const { return value; }
 };
 
+// The option text of a "parseOption" message (an eRefMsg carrying an
+// eString2), or null for any other message.
+const eString* optionOf(const eMsg* msg);
+
 extern u32 eMsg_ClassID, eFloatMsg_ClassID, eStringMsg_ClassID, eBoolMsg_ClassID, eIntMsg_ClassID, ePoint3Msg_ClassID,
     eBoxMsg_ClassID, eQuatMsg_ClassID, eRefMsg_ClassID, eObjectMsg_ClassID, eRangeMsg_ClassID, eInt_ClassID, eFloat_ClassID, eFloatTriple_ClassID, eString2_ClassID;

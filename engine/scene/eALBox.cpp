@@ -8,7 +8,6 @@
 #include "foundation/eCloner.h"
 #include "foundation/eMsg.h"
 #include "foundation/errors.h"
-#include "script/runtime/Actor.h"
 
 E_REGISTER(eALBox, eRefCounter, 0x1231325);
 
@@ -50,7 +49,7 @@ eCollisionMgr& eALBox::manager() const { return (scene ? scene : eScene::current
 bool eALBox::IsOwnerInteractive(eNode* node) {
   static const eTypeInfo* const observer = eTypeInfo::getTypeInfoByName("eObserver");
   constexpr u32 kRainUID = 0x323a7f8;  // exactly the rain, not its subclasses
-  return node && (node->instanceOf(observer) || node->instanceOf(&Actor::_TypeInfo) ||
+  return node && (node->instanceOf(observer) || asActor(node) ||
                   node->getType()->getUID() == kRainUID);
 }
 

@@ -5,7 +5,6 @@
 #include "engine/scene/ePivot.h"
 #include "engine/scene/eSphNode.h"
 #include "engine/scene/eTriMesh.h"
-#include "script/runtime/Actor.h"
 
 int eIsectAction_iterateColliders = 0;
 
@@ -16,7 +15,6 @@ int eTransform::isect(eIsectAction& a) { return a.isectTransform(this); }
 int eGeometry::isect(eIsectAction& a) { return a.isectGeo(this); }
 int eTriMesh::isect(eIsectAction& a) { return a.isectMesh(this); }
 int ePivot::isect(eIsectAction& a) { return a.isectPivot(this); }
-int Actor::isect(eIsectAction& a) { return a.isectActor(this); }
 
 const eSRP& eIsectAction::placement(eNode* node) {
   static const eSRP identity(eCtorIDENTITY);
@@ -56,7 +54,7 @@ int eIsectAction::isectGroup(eGroup* group) {
 
 int eIsectAction::isectPivot(ePivot* p) { return isectTransform(p); }
 
-int eIsectAction::isectActor(Actor* actor) {
+int eIsectAction::isectActor(ePivot* actor) {
   if (int r = processActor(actor)) return r;
   eNode* const previous = notifyTarget;
   notifyTarget = actor;
@@ -140,7 +138,7 @@ int eIsectAction::processNode(eNode* node) {
 
 int eIsectAction::processGeo(eGeometry* geo) { return processNode(geo); }
 int eIsectAction::processPivot(ePivot* p) { return processNode(p); }
-int eIsectAction::processActor(Actor* a) { return processNode(a); }
+int eIsectAction::processActor(ePivot* a) { return processNode(a); }
 
 int eIsectAction::processMesh(eTriMesh* mesh) {
   if (mesh->hasFlags(eTriMesh::kRefByChecker)) return 1;

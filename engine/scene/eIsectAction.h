@@ -22,7 +22,6 @@
 #include "foundation/ePlane.h"
 #include "foundation/eSRP.h"
 
-class Actor;
 class eCollisionCylinder;
 class eCollisionSphere;
 class eCylNode;
@@ -57,9 +56,9 @@ class eIsectAction {
   virtual int isectGroup(eGroup* group);
   virtual int isectTransform(eTransform* t) { return isectGroup(t); }
   virtual int isectPivot(ePivot* p);
-  // The actor's collision gadgets, else its node subtree; only the actor
-  // itself is reported to the notifier.
-  virtual int isectActor(Actor* actor);
+  // An actor (ePivot::isActor): its collision gadgets, else its node
+  // subtree; only the actor itself is reported to the notifier.
+  virtual int isectActor(ePivot* actor);
   virtual int isectCylNode(eCylNode*) { return kGoOn; }
   virtual int isectSphNode(eSphNode*) { return kGoOn; }
   // Collision gadgets of actors; the queries test them through the value
@@ -84,7 +83,7 @@ class eIsectAction {
   virtual int processGroup(eGroup* g) { return processNode(g); }
   virtual int processTransform(eTransform* t) { return processNode(t); }
   virtual int processPivot(ePivot* p);
-  virtual int processActor(Actor* a);
+  virtual int processActor(ePivot* a);
   virtual int processCylNode(eCylNode* node);
   virtual int processSphNode(eSphNode* node);
 

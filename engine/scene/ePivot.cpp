@@ -207,7 +207,38 @@ E_FEATURES(kPivotFeatures)
   E_STACK_PROC("getInitialScl", ePivot, getInitialSclT, T_FLOAT),
 E_FEATURES_END
 
-__attribute__((weak)) void launchScene(eNode*) {}
+ePivot* asActor(eNode* node) {
+  if (!node || !node->instanceOf(&ePivot::_TypeInfo)) return nullptr;
+  ePivot* p = static_cast<ePivot*>(node);
+  return p->isActor() ? p : nullptr;
+}
+
+namespace {
+
+void collectActors(eNode* node, eArray<eRef<ePivot>>& out) {
+  if (ePivot* a = asActor(node)) out.add(a);
+  if (node->instanceOf(&eGroup::_TypeInfo)) {
+    eGroup* g = static_cast<eGroup*>(node);
+    for (int i = 0; i < g->numChildren(); ++i) collectActors(g->getIthChild(i), out);
+  }
+}
+
+template <class Step>
+void forEachActor(eNode* root, Step step) {
+  if (!root) return;
+  eArray<eRef<ePivot>> actors;
+  collectActors(root, actors);
+  for (ePivot* a : actors) step(a);
+}
+
+}  // namespace
+
+void launchScene(eNode* root) {
+  forEachActor(root, [](ePivot* a) { a->launch(); });
+}
+void postRestartScene(eNode* root) {
+  forEachActor(root, [](ePivot* a) { a->postRestart(); });
+}
 
 int ePivot::handler(eObject* self, eMsg* msg) {
   if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kPivotFeatures, self, eTransform::handler);

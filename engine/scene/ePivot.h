@@ -47,6 +47,19 @@ class ePivot : public eTransform {
   virtual void pause();
   virtual void resume();
 
+  // ---- What the scene asks of actors ----
+  // The script runtime's actor (a pivot that runs a script) overrides these;
+  // every other pivot answers as no actor.
+  virtual bool isActor() const { return false; }
+  // The pivot runs the named script class or one that extends it.
+  virtual bool isKindOf(const char* /*scriptClass*/) const { return false; }
+  // The pivot's collision gadgets against a query; 0 lets the query test its
+  // node subtree.
+  virtual int isectCollisions(eIsectAction&) { return 0; }
+  // The scene's launch and post-restart passes (launchScene, postRestartScene).
+  virtual void launch() {}
+  virtual void postRestart() {}
+
   void terminalize() { flags |= kTerminal; }
   bool isTerminal() const { return hasFlags(kTerminal); }
   const eSRP& getInitialSRP() const { return initial; }
@@ -86,6 +99,12 @@ class ePivot : public eTransform {
 
 extern u32 ePivot_ClassID;
 
-// Launches every scripted actor of a subtree (after a scripted restart). The
-// script runtime provides it; until then it does nothing.
+// The node as an actor (ePivot::isActor), or null when it is none.
+ePivot* asActor(eNode* node);
+
+// The scene passes that reach the actors of a subtree, root first and then
+// depth first in child order: launch (after a restart) and post-restart.
+// The pivots are collected before the first runs, so script code that
+// changes the tree meanwhile does not disturb the walk.
 void launchScene(eNode* root);
+void postRestartScene(eNode* root);

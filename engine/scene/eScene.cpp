@@ -8,7 +8,6 @@
 #include "engine/scene/eTraverseAction.h"
 #include "foundation/eArchive.h"
 #include "foundation/errors.h"
-#include "script/runtime/Actor.h"
 
 E_REGISTER(eScene, ePivot, 0x8001);
 
@@ -81,7 +80,7 @@ eRef<eNode> eScene::loadXref(const char* path) {
       eGroup* g = static_cast<eGroup*>(root.get());
       result = g->getChild("xref-pivot");
       for (int i = 0; !result && i < g->numChildren(); ++i)
-        if (g->getIthChild(i)->instanceOf(&Actor::_TypeInfo)) result = g->getIthChild(i);
+        if (asActor(g->getIthChild(i))) result = g->getIthChild(i);
       if (result) result->detach();
     }
   }

@@ -1,10 +1,10 @@
 #include "engine/scene/eZone.h"
 
 #include "engine/scene/eGroup.h"
+#include "engine/scene/ePivot.h"
 #include "engine/scene/eTransform.h"
 #include "foundation/eArchive.h"
 #include "foundation/errors.h"
-#include "script/runtime/Actor.h"
 #include "script/runtime/eEnumMsg.h"
 
 E_REGISTER(eALZoneSensor, eALBox, 0xfe10);
@@ -28,24 +28,24 @@ eALZoneSensor::eALZoneSensor(eNode* zone) {
 eALZoneSensor::eALZoneSensor(eALZoneSensor& source, eCloner& cloner)
     : eALBox(source, cloner), actorClass(source.actorClass) {}
 
-Actor* eALZoneSensor::watchedActor(eALBox* other) const {
-  eNode* n = other->getOwner();
-  if (!n || !n->instanceOf(&Actor::_TypeInfo)) return nullptr;
-  Actor* a = static_cast<Actor*>(n);
-  return a->isKindOf(*actorClass) ? a : nullptr;
+ePivot* eALZoneSensor::watchedActor(eALBox* other) const {
+  ePivot* a = asActor(other->getOwner());
+  return a && a->isKindOf(*actorClass) ? a : nullptr;
 }
 
 void eALZoneSensor::beginOverlap(eALBox* other) {
-  if (Actor* a = watchedActor(other)) overlaps.add(a);
+  if (ePivot* a = watchedActor(other)) overlaps.add(a);
 }
 
 void eALZoneSensor::endOverlap(eALBox* other) {
-  if (Actor* a = watchedActor(other)) overlaps.removeSwap(a);
+  if (ePivot* a = watchedActor(other)) overlaps.removeSwap(a);
 }
 
 void eALZoneSensor::serialize(eArchive& ar) {
   eALBox::serialize(ar);
-  const eTypeInfo* cls = &Actor::_TypeInfo;
+  // The record names the class of the watched nodes; it is always the actor's.
+  static const eTypeInfo* const actorType = eTypeInfo::getTypeInfoByName("Actor");
+  const eTypeInfo* cls = actorType;
   ar << cls;
   u32 colliders = 0;
   ar << colliders;
@@ -86,7 +86,7 @@ void eZone::update(eAnimate*, float, float, const eSRP* frame, bool moved) {
     const eMatrix4 toZone = frame->toInverseMatrix4();
     // Enter actions may change the overlap list: its length is read at every step.
     for (int i = 0; i < sensor->getOverlaps().length(); ++i) {
-      Actor* a = static_cast<Actor*>(sensor->getOverlaps()[i]);
+      ePivot* a = static_cast<ePivot*>(sensor->getOverlaps()[i]);
       ePoint3 p = a->getWorldSRP().position;
       p.z += kActorHeight;
       p = toZone.xform43(p);
@@ -106,7 +106,7 @@ void eZone::update(eAnimate*, float, float, const eSRP* frame, bool moved) {
       ++i;
       continue;
     }
-    Actor* gone = inside[i].actor;
+    ePivot* gone = inside[i].actor;
     inside[i] = inside[inside.length() - 1];
     inside.pop();
     leaveActions.exec(this, gone);

@@ -9,7 +9,7 @@
 #include "engine/scene/eNode.h"
 #include "foundation/eAction.h"
 
-class Actor;
+class ePivot;
 
 class eALZoneSensor : public eALBox {
  public:
@@ -28,7 +28,7 @@ class eALZoneSensor : public eALBox {
   eString actorClass{"Hero"};
 
  private:
-  Actor* watchedActor(eALBox* other) const;
+  ePivot* watchedActor(eALBox* other) const;
 };
 
 class eZone : public eNode {
@@ -37,7 +37,7 @@ class eZone : public eNode {
   E_HANDLER()
 
   struct Inside {
-    Actor* actor;  // not counted
+    ePivot* actor;  // an actor; not counted
     u8 mark;
   };
 

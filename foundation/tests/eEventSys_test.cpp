@@ -89,6 +89,18 @@ TEST_F(EventSys, RestartDropsTheQueue) {
   EXPECT_EQ(runLog, "");
 }
 
+TEST_F(EventSys, CancelledSendersLeaveNothingToRun) {
+  eRefCounter gone, kept;
+  Tag a("a"), b("b"), c("c");
+  events.schedule(&a, &gone, nullptr, 1);
+  events.schedule(&b, &kept, nullptr, 2);
+  events.schedule(&c, &gone, nullptr, 3);
+  events.cancel(&gone);
+  events.update(5);
+  EXPECT_EQ(runLog, "b ");
+  EXPECT_EQ(events.numQueued(), 0);
+}
+
 TEST_F(EventSys, RestartFromARunningActionLeavesAConsistentQueue) {
   Tag first("first", &events), second("second"), third("third");
   events.schedule(&first, nullptr, nullptr, 1);

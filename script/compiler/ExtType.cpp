@@ -4,6 +4,8 @@
 
 #include "script/runtime/Gadget.h"
 
+constinit eArray<ExtType*> _OtherExtTypes;
+
 ExtType::~ExtType() { delete _features; }
 
 eString ExtType::toString() const {

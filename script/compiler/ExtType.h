@@ -31,3 +31,8 @@ class ExtType {
   eRef<Script> _script;              // an actor script's compiled class
   int _recursionDepth = 0;           // the compilation depth of the last registration or lookup
 };
+
+// The registry of reference types: bytecode names a type by its index here
+// (the cast and new instructions). Types are only appended while a level is
+// loaded, so an index stays valid until the compiler's types are freed.
+extern eArray<ExtType*> _OtherExtTypes;

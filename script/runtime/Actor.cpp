@@ -1,13 +1,603 @@
 #include "script/runtime/Actor.h"
 
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+
+#include "engine/scene/eIsectAction.h"
+#include "foundation/console.h"
 #include "foundation/eAction.h"
+#include "foundation/eArchive.h"
+#include "foundation/eCRC.h"
+#include "foundation/eEventSys.h"
+#include "foundation/errors.h"
+#include "script/compiler/ExtType.h"
+#include "script/runtime/Fnct.h"
+#include "script/runtime/NotifyComponentsAction.h"
 
 E_REGISTER(Actor, ePivot, 0x7ea0000);
 
-// Latent actions skip an actor whose activate mode is off.
-static const bool kActionsSeeActors = [] {
+int Actor::_InstanceCount = 0;
+bool Actor::_IsDumpSubtreeEnabled = true;
+bool Actor::_IsDumpScriptEnabled = false;
+bool Actor_NoXRefs = false;
+constinit eArray<Actor*> theActors;
+constinit ActorNetLink theActorNetLink{};
+constinit ActorDumpLink theActorDumpLink{};
+
+namespace {
+
+constexpr int kMessageTextLimit = 255;
+
+// A text quoted in a message, cut to a bounded length.
+eString bounded(const char* text) {
+  const int n = static_cast<int>(std::strlen(text));
+  if (n <= kMessageTextLimit) return eString(text);
+  eString cut;
+  cut.create(text, kMessageTextLimit - 3);
+  return cut + "...";
+}
+
+// The first gadget of class cls in the search order of Gadget::findGadget:
+// from `from` outward, each state and then the states it inherits from.
+Gadget* findDeclaredGadget(Actor* actor, State* from, const eTypeInfo* cls) {
+  if (!actor || !actor->script) return nullptr;
+  for (State* s = from; s; s = s->getOwner(actor->script))
+    for (State* t = s; t; t = t->inherited)
+      for (const GadgetDesc& d : t->gadgetDecls)
+        if (Gadget* g = actor->gadgets[d.index]; g && g->instanceOf(cls)) return g;
+  return nullptr;
+}
+
+// The gadget base and the latent actions learn about actors here.
+const bool kLinksInstalled = [] {
+  theGadgetActorLink = {
+      findDeclaredGadget,
+      [](Actor* actor, State* state) { return getStateName(actor, state); },
+      [](Actor* actor) { return actor->getFullName(); },
+      [](Actor* actor) { return actor->getScriptNameForMessages(); },
+  };
   eAction::isDeactivatedActor = [](eObject* receiver) {
     return receiver->instanceOf(&Actor::_TypeInfo) && static_cast<Actor*>(receiver)->isActivateModeOff();
   };
   return true;
 }();
+
+// Cells that hold an address: meaningless in another run.
+bool holdsAddress(int type) {
+  return type == T_GADGET || type == T_NODE || type == T_ACTOR || type == T_OBJECT || type == T_STR ||
+         type == T_WSTR || type == T_REF;
+}
+
+}  // namespace
+
+// ---- Construction ----
+
+Actor::Actor() { ++_InstanceCount; }
+
+Actor::Actor(Actor& source, eCloner& cloner)
+    : ePivot(source, cloner),
+      script(source.script),
+      scriptName(source.scriptName),
+      attackMultiplier(source.attackMultiplier) {
+  ++_InstanceCount;
+  gadgets.grow(source.gadgets.length());
+  for (Gadget* g : source.gadgets) gadgets.add(cloner.clone(g));
+  for (int i = 0; i < source.nodeRefs.length(); ++i) nodeRefs.add(nullptr);
+}
+
+Actor::~Actor() {
+  mkRef();  // script code run by end may take and drop references to this actor
+  end();
+  dropAfterBlocks();
+  --_InstanceCount;
+}
+
+eObject* Actor::clone(eCloner& cloner) {
+  Actor* copy = new Actor(*this, cloner);
+  copy->flags &= ~kBegun;
+  return copy;
+}
+
+// ---- Fields ----
+
+void Actor::putStrCell(int cell, const eString& s) {
+  Cell old = cells[cell];
+  new (&cells[cell]) eString(s);  // the cell's own reference
+  if (old.s) reinterpret_cast<eString*>(&old)->~eString();
+}
+
+void Actor::releaseStrCells() {
+  for (int i = 0; i < cells.length(); ++i)
+    if (script && script->isStrCell(i) && cells[i].s) {
+      reinterpret_cast<eString*>(&cells[i])->~eString();
+      cells[i] = Cell{};
+    }
+}
+
+void Actor::setupFields(bool all) {
+  for (const FieldDesc& f : script->fields) {
+    if (!all && f.has(kModSession)) continue;
+    const int first = f.firstCell();
+    if (f.basicType() == T_STR) {
+      putStrCell(first, script->strings[script->initialCells[first]]);
+      continue;
+    }
+    for (int k = 0; k < f.width(); ++k) cells[first + k] = Cell::ofInt(script->initialCells[first + k]);
+  }
+}
+
+void Actor::resetActivePathAndStacks() {
+  for (State*& s : activePath) s = nullptr;
+  pathLength = 0;
+  resetStacks();
+}
+
+// ---- Node lifecycle ----
+
+void Actor::begin() {
+  ePivot::begin();
+  owner = nullptr;
+  if (!script) reloadScript();
+  if (!script || hasFlags(kBegun)) return;
+  flags |= kBegun;
+  setupCollision();
+  theActors.add(this);
+  cells.resize(script->cellCount);
+  for (int i = 0; i < script->cellCount; ++i) cells.add(Cell{});
+  setupFields(true);
+  parseEditables(true);
+  resetActivePathAndStacks();
+  script->begin(this);
+}
+
+void Actor::restart(eAnimate* anim) {
+  for (SignalReceiver& r : signalReceivers) r.received = 0;
+  if (!(script && isTerminal())) {
+    flags |= kVisible | kAwake;
+    setDegradationDist(0.0f);
+    ePivot::restart(anim);
+    if (script) {
+      setupFields(false);
+      parseEditables(false);
+      resetActivePathAndStacks();
+      script->restart(this);
+    }
+  }
+  owner = nullptr;
+  setOwnerTag(-1);
+}
+
+void Actor::launch() {
+  if (isTerminal() || !script) return;
+  script->launch(this);
+  if ((script->modifiers & kModPersistent) || script->checkIfActivePathIsTerminal(this)) terminalize();
+}
+
+void Actor::postRestart() {
+  if (!script || isTerminal()) return;
+  if (Fnct* f = getStdFnOrFnct(script, script, Fnct::kFirstSlot + 1)) script->executeCode(f, this, false);
+}
+
+void calli(Actor* actor, int slot, int argument) {
+  Script* script = actor->script;
+  if (!script) return;
+  Fnct* f = getStdFnOrFnct(script, script, Fnct::kFirstSlot + slot);
+  if (!f) return;
+  *actor->stackTop++ = Cell::ofInt(argument);
+  script->executeCode(f, actor, false);
+  --actor->stackTop;
+}
+
+void Actor::end() {
+  ePivot::end();
+  if (script && hasFlags(kBegun)) {
+    flags &= ~kBegun;
+    resetActivePathAndStacks();
+    script->end(this);
+    releaseStrCells();
+    cells.empty();
+    collisions.empty();
+    theActors.removeOrdered(this);
+    if (theActors.isEmpty()) theActors.empty();
+  }
+  pathLength = 0;
+  owner = nullptr;
+  listeners.empty();
+  dropAfterBlocks();
+  madeObjects.empty();
+}
+
+void Actor::dropAfterBlocks() {
+  if (!afterBlocksQueued) return;
+  if (eEventSys* events = eEventSys::current()) events->cancel(this);
+  afterBlocksQueued = false;
+}
+
+// The broadphase box from the script's misc properties: the collision module's.
+void Actor::setupCollision() {}
+
+void Actor::updatePivot(float) {
+  if (!script) return;
+  script->update(this);
+  if (!runsFullUpdate() || !isStateCodePending()) return;
+  ShiftInfo2 info;
+  int r;
+  if (frameTop == frames) {
+    State* inner = innermostState();
+    if (!inner) return;  // not launched yet
+    r = Fnct::exec(info, inner->getStateFn(), this, inner, false);
+  } else {
+    r = Fnct::exec(info, nullptr, this, nullptr, true);
+  }
+  if (r == -2 || r == -3) return;
+  if (r >= 0) {
+    if (State* inner = innermostState()) State::shift(inner, info, this);
+    return;
+  }
+  actorFlags &= ~kStateCodePending;
+}
+
+void Actor::commitPivot() {
+  if (!script) {
+    ePivot::commitPivot();
+    return;
+  }
+  if ((script->modifiers & kModPersistent) || isTerminal()) return;
+  if (script->checkIfActivePathIsTerminal(this)) terminalize();
+}
+
+int Actor::isect(eIsectAction& action) { return action.isectActor(this); }
+
+// ---- Script installation ----
+
+void Actor::setScript(Script* s) {
+  dropAfterBlocks();
+  listeners.empty();
+  gadgets.empty();
+  nodeRefs.empty();
+  if (s != script && !cells.isEmpty()) {
+    // Field cells laid out for another script would be read with the new
+    // layout: they go, and a begun actor gets the new script's at once.
+    releaseStrCells();
+    cells.empty();
+    if (s && hasFlags(kBegun)) {
+      script = s;
+      cells.resize(s->cellCount);
+      for (int i = 0; i < s->cellCount; ++i) cells.add(Cell{});
+      setupFields(true);
+    }
+  }
+  script = s;
+  if (!s) return;
+  gadgets.resize(s->gadgetCount);
+  for (int i = 0; i < s->gadgetCount; ++i) gadgets.add(nullptr);
+  CreateGadgetsAction create(gadgets);
+  s->traverse(create);
+  nodeRefs.resize(s->nodeRefCount);
+  for (int i = 0; i < s->nodeRefCount; ++i) nodeRefs.add(nullptr);
+}
+
+void Actor::reloadScript() {}
+
+eString Actor::getSimplifiedScriptName(bool stripEditables) const {
+  eString n = scriptName;
+  if (n.startsWith("?")) {
+    const int lf = n.findChar('\n', 0);
+    if (lf > 0) n = n.left(lf);
+  } else if (stripEditables) {
+    const int q = n.findChar('?', 0);
+    if (q >= 0) n = n.left(q);
+  }
+  return n;
+}
+
+eString Actor::getScriptNameForMessages() const { return bounded(*getSimplifiedScriptName(false)); }
+
+namespace {
+
+const char* skipBlanks(const char* p) {
+  while (isWhiteSpace(*p)) ++p;
+  return p;
+}
+
+template <class... A>
+void editablesWarning(const char* format, A... args) {
+  dcolorRed();
+  std::printf(format, args...);
+  dcolorNormal();
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+void Actor::parseEditables(bool all) {
+  if (!script) return;
+  const char* s = *scriptName;
+  if (*s == '?') ++s;
+  const char* text = std::strchr(s, '?');
+  if (!text) return;
+  const eString quoted = bounded(text);
+  for (const char* p = text + 1;;) {
+    p = skipBlanks(p);
+    if (!*p) return;
+    if (!std::isalpha(static_cast<unsigned char>(*p)) && *p != '_')
+      errorf("parseEditables: field name expected at '%s' (while parsing string '%s')", *bounded(p), *quoted);
+    const char* name = p;
+    while (std::isalnum(static_cast<unsigned char>(*p)) || *p == '_') ++p;
+    const int nameLength = static_cast<int>(p - name);
+    eString fieldName;
+    fieldName.create(name, nameLength);
+    const int fi = script->findField(name, nameLength);
+    if (fi < 0) {
+      editablesWarning("WARNING: parseEditables: field '%s' not found (%s / %s).\n", *fieldName, *getFullName(),
+                       *getScriptNameForMessages());
+      p = std::strchr(p, '&');
+      if (!p) return;
+      ++p;
+      continue;
+    }
+    p = skipBlanks(p);
+    if (*p != '=')
+      errorf("parseEditables: field/value Separator '%c' expected at '%s' (while parsing string '%s')", '=',
+             *bounded(p), *quoted);
+    p = skipBlanks(p + 1);
+    const char* v = p;
+    if (*p == '-') ++p;
+    while (std::isdigit(static_cast<unsigned char>(*p))) ++p;
+    const bool dot = *p == '.';
+    if (dot)
+      for (++p; std::isdigit(static_cast<unsigned char>(*p));) ++p;
+    eString value;
+    value.create(v, static_cast<int>(p - v));
+
+    const FieldDesc& f = script->fields[fi];
+    const int type = f.basicType();
+    const char* typeName = _TypeDescription[type];
+    if (f.has(kModSession) && !all) {
+      // Session fields keep the value of their begin.
+    } else if (!f.has(kModEditable)) {
+      editablesWarning("WARNING: parseEditables: field '%s %s' is not editable'd.\n", typeName, *fieldName);
+    } else {
+      Cell& cell = cells[f.firstCell()];
+      const int n = std::atoi(*value);
+      if (type == T_FLOAT)
+        cell = Cell::ofFloat(static_cast<float>(std::atof(*value)));
+      else if (type == T_INT && !dot)
+        cell = Cell::ofInt(n);
+      else if (type == T_SHORT && !dot)
+        cell = Cell::ofInt(static_cast<s16>(n));
+      else if (type == T_BYTE && !dot)
+        cell = Cell::ofInt(static_cast<s8>(n));
+      else if (type == T_BOOL && (value == "0" || value == "1"))
+        cell = Cell::ofInt(value == "1" ? 1 : 0);
+      else
+        editablesWarning("WARNING: parseEditables: value does not match field '%s %s' (fl=%i, at '%s').\n", typeName,
+                         *fieldName, dot ? 1 : 0, *value);
+    }
+    p = skipBlanks(p);
+    if (!*p) return;
+    if (*p != '&')
+      errorf("parseEditables: next field '%c' separator expected at '%s' (while parsing string '%s')", '&',
+             *bounded(p), *quoted);
+    ++p;
+  }
+}
+
+// ---- Queries ----
+
+bool Actor::isKindOf(const char* className) const { return script && script->isKindOf(className); }
+bool Actor::isKindOf(const Script* s) const { return script && script->isKindOf(s); }
+bool Actor::isReplicable() const { return !script || (script->modifiers & kModSimulated); }
+bool Actor::isNotSimulated() const { return script && !(script->modifiers & kModSimulated); }
+
+bool Actor::runsFullUpdate() const {
+  if (theActorNetLink.localPlayerActor && theActorNetLink.localPlayerActor() == this) return true;
+  if (script && (script->modifiers & kModSimulated)) return true;
+  return !(theActorNetLink.isMPClient && theActorNetLink.isMPClient());
+}
+
+bool Actor::isInState(const char* path) const {
+  if (!script || pathLength < 2) return false;
+  const char* p = path;
+  for (int i = 1; i < pathLength && activePath[i]; ++i) {
+    const eString& n = activePath[i]->name;
+    if (std::strncmp(p, *n, static_cast<size_t>(n.length())) != 0) return false;
+    p += n.length();
+    if (!*p) return true;
+    if (p[0] != ':' || p[1] != ':') return false;
+    p += 2;
+  }
+  return false;
+}
+
+namespace {
+
+class FindGadgetAction : public StateAction {
+ public:
+  FindGadgetAction(Actor* actor, const eTypeInfo* type) : actor(actor), type(type) {}
+  void action(State* s) override {
+    for (State* t = s; t && !found; t = t->inherited)
+      for (const GadgetDesc& d : t->gadgetDecls)
+        if (Gadget* g = actor->gadgets[d.index]; g && g->instanceOf(type)) {
+          found = g;
+          break;
+        }
+  }
+  Actor* actor;
+  const eTypeInfo* type;
+  Gadget* found = nullptr;
+};
+
+}  // namespace
+
+Gadget* Actor::findGadget(const eTypeInfo* type) {
+  if (!script) return nullptr;
+  FindGadgetAction find(this, type);
+  script->traverse(find);
+  return find.found;
+}
+
+void Actor::setDegradationDist(float d) {
+  degradationDist = d;
+  notifyChildDrawPassChanged();
+}
+
+void Actor::addListener(eObject* object, ListenerFn callback, const char* messageName, const eTypeInfo* paramClass) {
+  listeners.add({messageName, object, callback, paramClass});
+}
+
+bool ListenerEntry::canConsume(const eMsg* msg) const {
+  if (!name) return true;
+  if (!msg->equals(name)) return false;
+  if (msg->instanceOf(&eRefMsg::_TypeInfo)) {
+    const eRefCounter* param = static_cast<const eRefMsg*>(msg)->getParam();
+    return paramClass && (!param || param->instanceOf(paramClass));
+  }
+  return !paramClass;
+}
+
+// ---- Signals ----
+
+void Actor::raiseSignal(int source) {
+  if (source < signalMulticasters.length()) signalMulticasters[source].raise();
+}
+
+void Actor::handleSignal(int handler) {
+  SignalReceiver& r = signalReceivers[handler];
+  ++r.received;
+  const SignalHandler& h = script->signalHandlers[handler];
+  std::cout << "handleSignal '" << h.signal << "': " << getFullName() << "/" << handler << ": " << r.received
+            << " of " << r.needed << eendl;
+  if (r.received == r.needed) {
+    r.received = 0;
+    h.spawn(this);
+  }
+}
+
+// ---- Save game ----
+
+unsigned int Actor::computeSaveGameCrc(unsigned int crc) const {
+  if (script && script->computeSaveGameCrc(&crc)) {
+    crcNext(&crc, name);
+    crcNext(&crc, scriptName);
+  }
+  return crc;
+}
+
+int Actor::copyFieldsToSaveGame(unsigned int* buffer, int position, int limit) const {
+  if (!script) return position;
+  for (const FieldDesc& f : script->fields) {
+    if (!f.has(kModPersistent)) continue;
+    const int w = f.width();
+    if (position + w > limit)
+      errorf("copyFieldsToSaveGame buffer overrun...\nptr=%i, width=%i, E_MAX_PERSISTENT_CELLS=%i.", position, w,
+             limit);
+    const bool address = holdsAddress(f.basicType());
+    for (int k = 0; k < w; ++k)
+      buffer[position + k] = address ? 0u : static_cast<unsigned int>(cells[f.firstCell() + k].i);
+    position += w;
+  }
+  return position;
+}
+
+int Actor::copySaveGameToFields(const unsigned int* buffer, int position, int limit) {
+  if (!script) return position;
+  for (const FieldDesc& f : script->fields) {
+    if (!f.has(kModPersistent)) continue;
+    const int w = f.width();
+    if (position + w > limit)
+      errorf("copySaveGameToFields buffer overrun\nptr=%i, width=%i, E_MAX_PERSISTENT_CELLS=%i.", position, w, limit);
+    if (!holdsAddress(f.basicType()))
+      for (int k = 0; k < w; ++k) cells[f.firstCell() + k] = Cell::ofInt(static_cast<s32>(buffer[position + k]));
+    position += w;
+  }
+  return position;
+}
+
+// ---- Archive ----
+
+void Actor::serialize(eArchive& ar) {
+  if (ar.isStateOnly()) {
+    ar << local.position << local.rotation;
+    u32 n = 0;
+    ar << n;
+    if (ar.isLoading()) {
+      ar.checkCount(n, 4);
+      for (u32 i = 0; i < n; ++i) {
+        eString skipped;
+        ar << skipped;
+      }
+      dirtySphBound();
+    }
+    ar << scriptName;
+    return;
+  }
+  ePivot::serialize(ar);
+  if (ar.isLoading()) {
+    ar << script;
+  } else {
+    eRef<Script> none;  // a script is rebuilt from its name
+    ar << none;
+  }
+  ar << scriptName;
+  u32 n = static_cast<u32>(nodeRefs.length());
+  ar << n;
+  if (ar.isLoading()) {
+    ar.checkCount(n, 4);
+    nodeRefs.empty();
+    nodeRefs.resize(static_cast<int>(n));
+    for (u32 i = 0; i < n; ++i) nodeRefs.add(nullptr);
+  }
+  for (eNode*& node : nodeRefs) ar.serializeObject(node);
+  ar << gadgets;
+}
+
+// ---- Messages ----
+
+E_FEATURES(kActorFeatures)
+  E_MSG("sleep"),
+  E_MSG("awake"),
+  E_MSG("setLocalPos", eFloatTriple),
+  E_SIMPLE_PROC("getOwner", Actor, getOwner),
+  E_SIMPLE_PROC("setDegradationDist", Actor, setDegradationDist),
+  E_SIMPLE_PROC("getDegradationDist", Actor, getDegradationDist),
+  E_SIMPLE_PROC("setNoDegradation", Actor, setNoDegradation),
+  E_SIMPLE_PROC("enableTwoSidedAlphaDrawing", Actor, enableTwoSidedAlphaDrawing),
+E_FEATURES_END
+
+int Actor::handler(eObject* self, eMsg* msg) {
+  Actor* actor = static_cast<Actor*>(self);
+  if (actor && (actor->actorFlags & kDumpMessages) && theActorDumpLink.notifyMessage)
+    theActorDumpLink.notifyMessage(actor, msg);
+  if (msg->equals("parseOption")) {
+    const eString* option = optionOf(msg);
+    if (!option || *option != "-noxrefs") return -1;
+    Actor_NoXRefs = true;
+    return 1;
+  }
+  if (actor && actor->script) {
+    // Listeners may add listeners: the length is read at every step.
+    for (int i = 0; i < actor->listeners.length(); ++i) {
+      const ListenerEntry e = actor->listeners[i];
+      if (!e.canConsume(msg)) continue;
+      if (const int r = e.callback(e.object, msg); r != -1) return r;
+    }
+    if (const int r = actor->script->routeMsg(msg, actor); r != -1) return r;
+  }
+  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kActorFeatures, self, ePivot::handler);
+  if (msg->equals("sleep") || msg->equals("awake")) {
+    actor->setFlags(kAwake, msg->equals("awake"));
+    return 1;
+  }
+  if (msg->equals("setLocalPos") && msg->instanceOf(&eRefMsg::_TypeInfo)) {
+    const eRefCounter* p = static_cast<eRefMsg*>(msg)->getParam();
+    if (p && p->instanceOf(&eFloatTriple::_TypeInfo)) {
+      actor->setPos(*static_cast<const eFloatTriple*>(p));
+      return 1;
+    }
+  }
+  return ePivot::handler(self, msg);
+}

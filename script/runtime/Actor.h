@@ -1,31 +1,235 @@
-// Actor: a scene node (a pivot) that runs one compiled actor script. Only
-// what the scene graph relies on stands here yet: the class record, the
-// script it runs, its class test and its activate mode. The runtime's state
-// machine, gadgets and interpreter build on this.
+// Actor: a scene node (a pivot) that runs one compiled actor script.
+//
+// The script is shared and read-only; everything that differs between two
+// actors of one script lives here: the active path through the script's
+// states, the data stack and call frames of the script machine, the gadget
+// instances, the resolved node references, the field cells, the listeners
+// and the signal tables.
+//
+// Life: constructed (or cloned, or read from an archive) -> script installed
+// (setScript; at the latest by begin) -> begin (begun bit, theActors, gadgets
+// begun, node references linked) -> launch (states entered) -> updatePivot
+// every frame -> any number of restart / launch / postRestart rounds -> end
+// -> destroyed. begin and end take effect once per pairing, guarded by the
+// begun bit. A terminal actor (launched with a persistent script or a
+// terminal active path) keeps its state through restarts.
+//
+// Messages go to the listeners first, then to the handlers of the active
+// states (innermost first), then to the actor's own messages and the pivot's.
+// An actor without a script accepts every operation and does nothing.
+//
+//   eRef<Actor> a = new Actor;
+//   a->setScript(script);   // gadgets made
+//   scene->attachChild(a, -1);
+//   a->begin();             // fields, gadgets begun, node references linked
+//   a->launch();            // root and default states entered
+//   scene->update(1, t);    // updatePivot: gadgets, one update block, state code
 #pragma once
 #include "engine/scene/ePivot.h"
+#include "script/runtime/Cell.h"
 #include "script/runtime/Script.h"
+#include "script/runtime/eEnumMsg.h"
+
+class Fnct;
+class eCollision;
+class eModelCache;
+
+// A listener of the actor's messages (a gadget's callback).
+struct ListenerEntry {
+  const char* name;  // null: every message
+  eObject* object;   // not counted
+  ListenerFn callback;
+  const eTypeInfo* paramClass;  // for an eRefMsg: the class its object must have
+
+  bool canConsume(const eMsg* msg) const;
+};
+
+// One suspended context of the script machine.
+struct CallFrame {
+  Fnct* fnct;
+  State* state;
+  Cell* frameBase;
+  const u8* ip;
+  const u8* end;
+  Actor* actor;
+  Script* script;
+  Cell* stackTop;
+};
 
 class Actor : public ePivot {
  public:
   E_CLASS(Actor)
-  static constexpr u32 kActivateOff = 0x08000000;  // node flag: activate mode is off
+  E_HANDLER()
 
-  Actor() = default;
-  Actor(Actor& source, eCloner& cloner) : ePivot(source, cloner), script(source.script) {}
-  eObject* clone(eCloner& cloner) override { return new Actor(*this, cloner); }
+  // Node flags of an actor.
+  static constexpr u32 kBegun = 0x200;
+  static constexpr u32 kAwake = eNode::kUpdated;
+  static constexpr u32 kAttackMsg = 0x01000000;
+  static constexpr u32 kActivateOff = 0x08000000;
+  // The actor's own flag word.
+  static constexpr u32 kStateCodePending = 0x80000000u;
+  static constexpr u32 kDumpMessages = 0x10000;
+  static constexpr u32 kDumpStates = 0x20000;
+  static constexpr u32 kDumpAnims = 0x40000;
 
-  // The actor's script is, or extends, the named script class (false without one).
-  bool isKindOf(const char* className) const { return script && script->isKindOf(className); }
+  static constexpr int kStackCells = 64;  // the 64th is where overflow is reported
+  static constexpr int kUsableCells = kStackCells - 1;
+  static constexpr int kMaxInstructionGrowth = 4;  // cells one instruction may push past the check
+  static constexpr int kFrames = 32;
+  static constexpr int kMaxPath = 12;
+  static constexpr int E_MAX_PERSISTENT_CELLS = 128;
+
+  static int _InstanceCount;
+  static bool _IsDumpSubtreeEnabled;
+  static bool _IsDumpScriptEnabled;
+
+  Actor();
+  Actor(Actor& source, eCloner& cloner);
+  ~Actor() override;
+  // A copy that begins on its own: it shares the script, copies the gadgets
+  // (gadgets that clone to themselves are shared) and has null node references.
+  eObject* clone(eCloner& cloner) override;
+  void serialize(eArchive& ar) override;
+  bool isReplicable() const override;
+
+  // ---- Node lifecycle ----
+  void begin() override;
+  void restart(eAnimate* anim) override;
+  void end() override;
+  void updatePivot(float dt) override;
+  void commitPivot() override;
+  int isect(eIsectAction& action) override;
+  void launch() override;
+  void postRestart() override;
+
+  // ---- What the scene asks ----
+  bool isActor() const override { return true; }
+  bool isKindOf(const char* className) const override;
+  bool isKindOf(const Script* s) const;
+  int isectCollisions(eIsectAction&) override { return 0; }
+
+  // ---- Script installation ----
+  // Sizes the gadget and node-reference arrays to the script and creates the
+  // gadgets; the listeners go and after blocks still queued for the old
+  // script are dropped. The begun bit is left alone.
+  void setScript(Script* s);
+  // Compiles (or fetches) the script scriptName names; nothing until the
+  // compiler is there: an actor without a script stays empty.
+  void reloadScript();
+  // Writes the editables suffix of scriptName into the script's editable
+  // fields; all false leaves session fields alone.
+  void parseEditables(bool all);
+  eString getSimplifiedScriptName(bool stripEditables) const;
+  // The script name for messages, cut to a bounded length.
+  eString getScriptNameForMessages() const;
+
+  // ---- Queries and settings ----
+  // "Walk" while in Walk or inside it, "Walk::Slow" only inside Walk's Slow.
+  bool isInState(const char* path) const;
+  Gadget* findGadget(const eTypeInfo* type);
+  bool isNotSimulated() const;
+  // The actor runs its full update (state code, update blocks) here: the
+  // local player's, a simulated script, or not a network client.
+  bool runsFullUpdate() const;
+  Actor* getOwner() const { return owner; }
+  void setModelCache(eModelCache* c) { modelCache = c; }
+  void setNeedAttackMsg(bool on) { setFlags(kAttackMsg, on); }
+  void setAttackMultiplier(float m) { attackMultiplier = m; }
+  float getAttackMultiplier() const { return attackMultiplier; }
   void enableActivateMode() { flags &= ~kActivateOff; }
   void disableActivateMode() { flags |= kActivateOff; }
   bool isActivateModeOff() const { return hasFlags(kActivateOff); }
-  int isect(eIsectAction& action) override;
-  // The actor's collision gadgets against a query; none until the gadgets
-  // come: 0 lets the query test the actor's node subtree.
-  int isectCollisions(eIsectAction&) { return 0; }
+  void setDegradationDist(float d);
+  void setNoDegradation() { setDegradationDist(0.0f); }
+  void enableTwoSidedAlphaDrawing() { setDegradationDist(-1.0f); }
+  float getDegradationDist() const { return degradationDist; }
+  void addListener(eObject* object, ListenerFn callback, const char* messageName, const eTypeInfo* paramClass);
+
+  // ---- Signals ----
+  void raiseSignal(int source);
+  void handleSignal(int handler);
+
+  // ---- Save game ----
+  unsigned int computeSaveGameCrc(unsigned int crc) const;
+  // Fatal when a field would pass limit. str and reference fields keep their
+  // place but are saved as 0 and not restored: an address means nothing in
+  // another run.
+  int copyFieldsToSaveGame(unsigned int* buffer, int position, int limit) const;
+  int copySaveGameToFields(const unsigned int* buffer, int position, int limit);
+
+  // ---- The script machine's state ----
+  void setupFields(bool all);
+  void resetActivePathAndStacks();
+  void resetStacks() {
+    stackTop = stack;
+    frameTop = frames;
+    actorFlags |= kStateCodePending;
+  }
+  State* innermostState() const { return pathLength > 0 ? activePath[pathLength - 1] : nullptr; }
+  int callDepth() const { return static_cast<int>(frameTop - frames); }
+  bool isStateCodePending() const { return actorFlags & kStateCodePending; }
+  u32 dumpSwitches() const { return actorFlags & 0x7FFF0000u; }
+  void setDumpSwitches(u32 bits) { actorFlags = (actorFlags & ~0x7FFF0000u) | (bits & 0x7FFF0000u); }
+  s16 ownerTag() const { return static_cast<s16>(actorFlags & 0xFFFF); }
+  void setOwnerTag(s16 tag) { actorFlags = (actorFlags & 0xFFFF0000u) | static_cast<u16>(tag); }
+  // The value of a field cell holding a str: the actor keeps its own reference.
+  void putStrCell(int cell, const eString& s);
+  // Keeps an object that the script made with "new" until the actor ends.
+  void holdNewObject(eRefCounter* o) { madeObjects.add(o); }
+  // An after block of this actor was queued on the scene's event queue.
+  void noteAfterBlock() { afterBlocksQueued = true; }
 
   eRef<Script> script;
+  eString scriptName;
+  Cell* stackTop = stack;
+  Cell stack[kStackCells + kMaxInstructionGrowth];
+  CallFrame frames[kFrames];
+  CallFrame* frameTop = frames;
+  int pathLength = 0;
+  State* activePath[kMaxPath] = {};
+  u32 actorFlags = 0;
+  eArray<eRef<Gadget>> gadgets;
+  eArray<ListenerEntry> listeners;
+  eArray<eNode*> nodeRefs;
+  eModelCache* modelCache = nullptr;  // set by the model manager; not yet copied by clones or updated
+  eArray<eCollision*> collisions;  // registered by the collision gadgets
+  Actor* owner = nullptr;
+  eArray<SignalReceiver> signalReceivers;
+  eArray<SignalMcaster> signalMulticasters;
+  eArray<Cell> cells;
+  float attackMultiplier = 1.0f;
+  float degradationDist = 0.0f;
+
+ private:
+  void releaseStrCells();
+  void dropAfterBlocks();
+  void setupCollision();
+
+  eArray<eRef<eRefCounter>> madeObjects;
+  bool afterBlocksQueued = false;
 };
 
 extern u32 Actor_ClassID;
+extern bool Actor_NoXRefs;
+// Every begun actor, in begin order.
+extern eArray<Actor*> theActors;
+
+// Runs the script-level function of a slot with one int argument on the root.
+void calli(Actor* actor, int slot, int argument);
+
+// What the actor needs of the network game, installed by the network
+// manager; unset: not a client, no local player.
+struct ActorNetLink {
+  bool (*isMPClient)();
+  Actor* (*localPlayerActor)();
+};
+extern ActorNetLink theActorNetLink;
+
+// The debug dumpers, called while an actor's dump switches are on; installed
+// by the dump gadgets.
+struct ActorDumpLink {
+  void (*notifyMessage)(Actor* actor, eMsg* msg);
+  void (*notifyEnterState)(Actor* actor, State* state);
+  void (*notifyLeaveState)(Actor* actor, State* state);
+};
+extern ActorDumpLink theActorDumpLink;

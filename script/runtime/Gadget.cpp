@@ -32,7 +32,7 @@ Gadget* Gadget::findGadget(State* from, const eTypeInfo* cls) {
   Gadget* g = theGadgetActorLink.findDeclared ? theGadgetActorLink.findDeclared(actor, from, cls) : nullptr;
   if (g && !g->actor)
     error("Gadget not initialized correctly. Check hierarchy! State: %s. Gadget: %s.",
-          *theGadgetActorLink.stateName(from), cls->getName());
+          *theGadgetActorLink.stateName(actor, from), cls->getName());
   return g;
 }
 

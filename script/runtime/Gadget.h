@@ -99,7 +99,7 @@ extern u32 Gadget_ClassID;
 struct GadgetActorLink {
   // The first gadget of class cls in findGadget's search order, begun or not.
   Gadget* (*findDeclared)(Actor* actor, State* from, const eTypeInfo* cls);
-  eString (*stateName)(State* state);  // full name of a state
+  eString (*stateName)(Actor* actor, State* state);  // full name of a state of the actor's script
   eString (*actorName)(Actor* actor);  // full node name of an actor
   eString (*scriptName)(Actor* actor);
 };

@@ -6,10 +6,10 @@
 
 #include <string>
 
+#include "engine/scene/tests/actorDouble.h"
 #include "engine/scene/tests/sceneKit.h"
 #include "foundation/tests/archive_bytes.h"
 #include "foundation/tests/deathTest.h"
-#include "script/runtime/Actor.h"
 
 namespace {
 
@@ -178,8 +178,8 @@ TEST_F(Broadphase, TouchFindsTheNearestBoxAboveAndSendsToBothOwners) {
 
 TEST_F(Broadphase, OverlapListsFollowTheKinds) {
   eNode* passive = add("passive", kUnit);
-  Actor* actor = add<Actor>("actor", kUnit);
-  Actor* other = add<Actor>("other", kUnit);
+  TestActor* actor = add<TestActor>("actor", kUnit);
+  TestActor* other = add<TestActor>("other", kUnit);
   EXPECT_EQ(passive->getALBox()->getKind(), eALBox::kPassive);
   EXPECT_EQ(actor->getALBox()->getKind(), eALBox::kInteractive);
   EXPECT_TRUE(passive->getALBox()->getOverlaps().isEmpty());
@@ -192,7 +192,7 @@ TEST_F(Broadphase, OverlapListsFollowTheKinds) {
 
 TEST_F(Broadphase, BulletsAppearAtTheEntryPointAndKeepTheirIdentifier) {
   eNode* wall = add("wall", box(0, 0, 0, 10, 10, 10));
-  Actor* hero = add<Actor>("hero", box(1, 1, 1, 2, 2, 2));
+  TestActor* hero = add<TestActor>("hero", box(1, 1, 1, 2, 2, 2));
   Toucher* gun = add("gun", box(1, 1, 1, 2, 2, 2));
   eRef<Toucher> ball(new Toucher("ball", nullptr));
   eRef<AxisListEntryRequest> r(new AxisListEntryRequest);
@@ -251,7 +251,7 @@ TEST_F(Broadphase, CoordinatesStayBetweenTheGuards) {
 
 TEST_F(Broadphase, SceneRecordKeepsTheListsInOrder) {
   add<eGroup>("a", kUnit);
-  add<Actor>("hero", box(0.5f, 0.5f, 0.5f, 3, 3, 3));
+  add<TestActor>("hero", box(0.5f, 0.5f, 0.5f, 3, 3, 3));
   add<eGroup>("far", box(7, 7, 7, 8, 8, 8));
   const std::string x = order(0), y = order(1), z = order(2);
   const std::vector<u8> bytes = saveToMemory(scene, 149);

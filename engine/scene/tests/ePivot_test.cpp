@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "engine/scene/tests/actorDouble.h"
 #include "engine/scene/tests/sceneKit.h"
 #include "foundation/tests/archive_bytes.h"
 #include "script/runtime/eFloatPair.h"
@@ -118,6 +119,33 @@ TEST(ePivot, WorldSpacePivotAndAnimationInheritance) {
   EXPECT_EQ(p->getWorldSRP().position, ePoint3(1, 0, 0));  // its local is its world
   EXPECT_EQ(c->asked, &parent->getPlayer());                // the children get the parent's player
   EXPECT_GT(p->getPlayer().newest().localTime, before);      // its own still advances
+}
+
+TEST(ePivot, LaunchAndPostRestartReachTheActorsOfASubtreeInOrder) {
+  std::string journal;
+  eRef<ePivot> root = new ePivot("root", nullptr);
+  auto actor = [&](const char* name, eGroup* parent) {
+    TestActor* a = new TestActor;
+    a->setName(name);
+    a->journal = &journal;
+    a->attachTo(parent, -1);
+    return a;
+  };
+  TestActor* a = actor("a", root);
+  actor("b", a);
+  actor("c", new ePivot("plain", root));
+  launchScene(root);
+  EXPECT_EQ(journal, "launch:a launch:b launch:c ");
+  journal.clear();
+  postRestartScene(a);
+  EXPECT_EQ(journal, "postRestart:a postRestart:b ");
+  journal.clear();
+  eMsg restart("restart");  // a pivot's restart relaunches its actors
+  root->vhandler(&restart);
+  EXPECT_EQ(journal, "launch:a launch:b launch:c ");
+  EXPECT_EQ(asActor(root), nullptr);
+  EXPECT_EQ(asActor(a), a);
+  EXPECT_EQ(asActor(nullptr), nullptr);
 }
 
 TEST(ePivot, TerminalPivotIgnoresRestart) {

@@ -6,10 +6,10 @@
 
 #include <string>
 
+#include "engine/scene/tests/actorDouble.h"
 #include "engine/scene/tests/sceneKit.h"
 #include "foundation/tests/archive_bytes.h"
 #include "foundation/tests/deathTest.h"
-#include "script/runtime/Actor.h"
 
 namespace {
 
@@ -264,7 +264,7 @@ TEST(eScene, LoadXrefKeepsTheCurrentScene) {
   for (const Case& c : cases) {
     eRef<eScene> file(new eScene);
     new eNode("before", file);
-    eNode* wanted = c.actor ? static_cast<eNode*>(new Actor) : new ePivot;
+    eNode* wanted = c.actor ? static_cast<eNode*>(new TestActor) : new ePivot;
     wanted->setName(c.child);
     file->attachChild(wanted, -1);
     const std::vector<u8> bytes = saveToMemory(file, 149);

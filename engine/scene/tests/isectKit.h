@@ -9,9 +9,9 @@
 #include "engine/scene/eIsectAction.h"
 #include "engine/scene/eScene.h"
 #include "engine/scene/eTriMesh.h"
+#include "engine/scene/tests/actorDouble.h"
 #include "engine/scene/tests/geoKit.h"
 #include "foundation/eMsg.h"
-#include "script/runtime/Actor.h"
 
 namespace isectKit {
 
@@ -66,7 +66,7 @@ inline eALBox* ownBox(eNode* node, const ePoint3& centre = {0, 0, 0}, float half
 }
 
 // An actor that records the touch messages it hears and what they carry.
-class Listener : public Actor {
+class Listener : public TestActor {
  public:
   Listener() = default;
   Listener(const char* name, eGroup* parent) {
@@ -79,7 +79,7 @@ class Listener : public Actor {
       carried = static_cast<eRefMsg*>(msg)->getParam();
       return 0;
     }
-    return Actor::vhandler(msg);
+    return TestActor::vhandler(msg);
   }
   std::vector<std::string> take() { return std::exchange(heard, {}); }
   std::vector<std::string> heard;

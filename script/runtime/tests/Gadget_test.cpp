@@ -38,7 +38,7 @@ const GadgetActorLink kTestLink = {
       askedFor = cls;
       return declared;
     },
-    [](State*) { return eString("Hero.Walk"); },
+    [](Actor*, State*) { return eString("Hero.Walk"); },
     [](Actor*) { return eString("level/hero"); },
     [](Actor*) { return eString("scripts/Hero.def"); },
 };
@@ -46,13 +46,15 @@ const GadgetActorLink kTestLink = {
 class GadgetTest : public testing::Test {
  protected:
   void SetUp() override {
+    saved = theGadgetActorLink;
     theGadgetActorLink = kTestLink;
     lamp.setName(eString("lamp"));
   }
   void TearDown() override {
-    theGadgetActorLink = {};
+    theGadgetActorLink = saved;
     declared = nullptr;
   }
+  GadgetActorLink saved{};
   TestLamp lamp;
 };
 

@@ -1,0 +1,435 @@
+// The script machine: operand forms, the instruction set, calls, native
+// calls, statuses and sends, and the limits of the stacks.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "foundation/tests/deathTest.h"
+#include "script/runtime/NativeMemberFnct.h"
+#include "script/runtime/StaticPool.h"
+#include "script/runtime/tests/scriptKit.h"
+
+using namespace scriptKit;
+
+namespace {
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+TEST(Bytecode, OperandForms) {
+  struct Compact {
+    int value;
+    std::vector<u8> bytes;
+  } compacts[] = {{0, {0x00}}, {0x7F, {0x7F}}, {0x80, {0x80, 0x80}}, {0x7FFF, {0xFF, 0xFF}}, {300, {0x81, 0x2C}}};
+  for (const Compact& c : compacts) {
+    Asm a;
+    a.compact(c.value);
+    EXPECT_EQ(a.bytes, c.bytes) << c.value;
+    const u8* p = a.bytes.data();
+    EXPECT_EQ(readCompact(p), c.value);
+    EXPECT_EQ(p, a.bytes.data() + a.bytes.size());
+  }
+  const u8 longFive[] = {0x80, 0x05};  // the two-byte form of a small value
+  const u8* p = longFive;
+  EXPECT_EQ(readCompact(p), 5);
+
+  struct Shift {
+    std::vector<u8> bytes;
+    float value;
+  } shifts[] = {{{0xFF}, -1.0f},
+                {{0x7F}, 127.0f},
+                {{0x80, 0x34, 0x12}, 4660.0f},
+                {{0x80, 0x00, 0x80}, -32768.0f},
+                {{0x80, 0x80, 0xFF}, -128.0f}};
+  for (const Shift& s : shifts) {
+    const u8* q = s.bytes.data();
+    EXPECT_EQ(readShiftNumber(q), s.value);
+    EXPECT_EQ(q, s.bytes.data() + s.bytes.size());
+  }
+  for (int v : {-1, 127, -128, 4660, -32768}) {
+    Asm a;
+    a.shiftNumber(v);
+    const u8* q = a.bytes.data();
+    EXPECT_EQ(readShiftNumber(q), static_cast<float>(v)) << v;
+  }
+  const u8 one[] = {0x01, 0x00, 0x00, 0x00};
+  const u8* q = one;
+  EXPECT_EQ(readI32(q), 1);
+  Asm f;
+  f.f32(-2.5f);
+  q = f.bytes.data();
+  EXPECT_EQ(readF32(q), -2.5f);
+  EXPECT_STREQ(_OpcodeDescription[E_OP_STATUS], "status-v");
+  EXPECT_STREQ(_OpcodeDescription[OP_NEW], "new");
+  EXPECT_STREQ(_OpcodeDescription[119], "pad-6");
+  EXPECT_EQ(_OpcodeDescription[136], nullptr);
+}
+
+// A script with result fields, run on a launched actor.
+struct Machine : testing::Test {
+  Machine() {
+    out = b.field("out", T_INT);
+    out3 = b.field("out3", T_VEC3F);
+    text = b.field("text", T_STR);
+    b.initial(text, b.text(""));
+  }
+  Actor* actor() {
+    if (!a) a = w.running(b.script);
+    return a;
+  }
+  // Runs code as a block of the root: the result code.
+  int run(const Asm& code, int locals = 0) {
+    eRef<Fnct> f = b.fnct("block", T_VOID, code, locals);
+    ShiftInfo2 info;
+    return Fnct::exec(info, f, actor(), b.root(), false);
+  }
+  // The int or float that code leaves in out.
+  s32 intOf(Asm code, int locals = 0) {
+    run(code.putField(out), locals);
+    return a->cells[out].i;
+  }
+  float floatOf(Asm code, int locals = 0) {
+    run(code.putField(out), locals);
+    return a->cells[out].f;
+  }
+  ePoint3 vecOf(Asm code, int locals = 0) {
+    run(code.putField(out3, 3), locals);
+    return {a->cells[out3].f, a->cells[out3 + 1].f, a->cells[out3 + 2].f};
+  }
+
+  ScriptBuilder b{"M"};
+  World w;
+  int out, out3, text;
+  Actor* a = nullptr;
+};
+
+TEST_F(Machine, IntegerArithmeticWrapsAndNeverTraps) {
+  constexpr s32 kMin = std::numeric_limits<s32>::min(), kMax = std::numeric_limits<s32>::max();
+  struct Case {
+    int op;
+    s32 a, b, want;
+  } cases[] = {
+      {OP_IADD, kMax, 1, kMin},     {OP_ISUB, kMin, 1, kMax},   {OP_IMUL, 0x10000, 0x10000, 0},
+      {OP_IDIV, -7, 2, -3},         {OP_IREM, -7, 2, -1},       {OP_IREM, 7, -2, 1},
+      {OP_IDIV, 5, 0, 0},           {OP_IREM, 5, 0, 5},         {OP_IDIV, kMin, -1, kMin},
+      {OP_IREM, kMin, -1, 0},       {OP_IAND, 0xC, 0xA, 0x8},   {OP_IOR, 0xC, 0xA, 0xE},
+      {OP_IXOR, 0xC, 0xA, 0x6},     {OP_ISHR, -8, 1, -4},       {OP_ISAR, -8, 1, -4},
+      {OP_ISAL, 1, 31, kMin},       {OP_ISAL, 1, 32, 0},        {OP_ISAL, 1, 63, 0},
+      {OP_ISAL, 1, 65, 2},          {OP_ISHR, -8, 40, -1},      {OP_ISAR, 8, 32, 0},
+      {OP_ILT, -1, 0, 1},           {OP_ILE, 3, 3, 1},          {OP_IGT, 3, 3, 0},
+      {OP_IGE, kMin, kMax, 0},      {OP_INE, 2, 3, 1},          {OP_IEQ, 2, 3, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(intOf(Asm().pushI(c.a).pushI(c.b).op(c.op)), c.want) << _OpcodeDescription[c.op] << " " << c.a << " " << c.b;
+  struct Unary {
+    int op;
+    s32 a, want;
+  } unary[] = {{OP_INEG, kMin, kMin}, {OP_INEG, 5, -5}, {OP_INOT, 0, -1}, {OP_ZNOT, 0, 1},
+               {OP_ZNOT, 7, 0},       {OP_I2S, 0x18000, -32768},       {OP_I2B, 0x180, -128}, {OP_I2B, 0x7F, 127}};
+  for (const Unary& c : unary) EXPECT_EQ(intOf(Asm().pushI(c.a).op(c.op)), c.want) << _OpcodeDescription[c.op] << " " << c.a;
+  EXPECT_EQ(intOf(Asm().op(OP_PUSH_0)), 0);
+  EXPECT_EQ(intOf(Asm().op(OP_PUSH_I1)), 1);
+  EXPECT_EQ(intOf(Asm().byte(OP_PUSH_I).byte(1).byte(0).byte(0).byte(0)), 1);
+}
+
+TEST_F(Machine, FloatArithmeticComparesAndConversions) {
+  struct Case {
+    int op;
+    float a, b, want;
+  } cases[] = {{OP_FADD, 1.5f, 2.25f, 3.75f}, {OP_FSUB, 1, 3, -2}, {OP_FMUL, 1.5f, -2, -3},
+               {OP_FDIV, 1, 4, 0.25f},        {OP_FREM, 7.5f, 2, 1.5f}, {OP_FREM, -7.5f, 2, -1.5f}};
+  for (const Case& c : cases)
+    EXPECT_EQ(floatOf(Asm().pushF(c.a).pushF(c.b).op(c.op)), c.want) << _OpcodeDescription[c.op];
+  EXPECT_EQ(floatOf(Asm().pushF(2).op(OP_FNEG)), -2.0f);
+  EXPECT_TRUE(std::isnan(floatOf(Asm().pushF(1).pushF(0).op(OP_FREM))));
+
+  // IEEE compares: with a NaN operand only fne holds.
+  const int compares[] = {OP_FLT, OP_FLE, OP_FGT, OP_FGE, OP_FNE, OP_FEQ};
+  const int ordered[][6] = {{1, 1, 0, 0, 1, 0}, {0, 1, 0, 1, 0, 1}};
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(intOf(Asm().pushF(1).pushF(2).op(compares[i])), ordered[0][i]) << _OpcodeDescription[compares[i]];
+    EXPECT_EQ(intOf(Asm().pushF(2).pushF(2).op(compares[i])), ordered[1][i]) << _OpcodeDescription[compares[i]];
+    EXPECT_EQ(intOf(Asm().pushF(kNaN).pushF(2).op(compares[i])), compares[i] == OP_FNE) << _OpcodeDescription[compares[i]];
+  }
+
+  struct ToInt {
+    float f;
+    s32 want;
+  } toInt[] = {{2.9f, 2}, {-2.9f, -2}, {3e9f, std::numeric_limits<s32>::max()}, {-3e9f, std::numeric_limits<s32>::min()},
+               {kInf, std::numeric_limits<s32>::max()}, {kNaN, std::numeric_limits<s32>::min()}};
+  for (const ToInt& c : toInt) EXPECT_EQ(intOf(Asm().pushF(c.f).op(OP_F2I)), c.want) << c.f;
+  EXPECT_EQ(floatOf(Asm().pushI(-3).op(OP_I2F)), -3.0f);
+}
+
+TEST_F(Machine, VectorOperations) {
+  auto vec = [](Asm& a, float x, float y, float z) -> Asm& { return a.pushF(x).pushF(y).pushF(z); };
+  Asm add, sub, scale, scaleFirst, rotate;
+  vec(vec(add, 1, 2, 3), 10, 20, 30).op(OP_ADD_33);
+  vec(vec(sub, 1, 2, 3), 10, 20, 30).op(OP_SUB_33);
+  vec(scale, 1, 2, 3).pushF(2).op(OP_MUL_3F);
+  vec(scaleFirst.pushF(2), 1, 2, 3).op(OP_MUL_F3);
+  // A quarter turn about z (x, y, z, w), clockwise seen from the tip, takes x to -y.
+  vec(rotate.pushF(0).pushF(0).pushF(std::sqrt(0.5f)).pushF(std::sqrt(0.5f)), 1, 0, 0).op(OP_MUL_Q3);
+  struct Case {
+    const char* name;
+    Asm* code;
+    ePoint3 want;
+  } cases[] = {{"add_33", &add, {11, 22, 33}},
+               {"sub_33", &sub, {-9, -18, -27}},
+               {"mul_3f", &scale, {2, 4, 6}},
+               {"mul_f3", &scaleFirst, {2, 4, 6}}};
+  for (const Case& c : cases) {
+    const ePoint3 v = vecOf(*c.code);
+    EXPECT_EQ(v.x, c.want.x) << c.name;
+    EXPECT_EQ(v.y, c.want.y) << c.name;
+    EXPECT_EQ(v.z, c.want.z) << c.name;
+  }
+  const ePoint3 r = vecOf(rotate);
+  EXPECT_NEAR(r.x, 0, 1e-6);
+  EXPECT_NEAR(r.y, -1, 1e-6);
+  EXPECT_NEAR(r.z, 0, 1e-6);
+  Asm dot;
+  vec(vec(dot, 1, 2, 3), 4, 5, 6).op(OP_DOT_33);
+  EXPECT_EQ(floatOf(dot), 32.0f);
+}
+
+TEST_F(Machine, StackLocalsFieldsAndJumps) {
+  // Locals start at zero; load/store address slot + 16; dup, pops.
+  EXPECT_EQ(intOf(Asm().load(0).pushI(5).store(1).load(1).op(OP_DUP).op(OP_IADD).op(OP_IADD), 2), 10);
+  EXPECT_EQ(intOf(Asm().pushI(1).pushI(2).pushI(3).pushI(4).op(OP_POP2).op(OP_POP)), 1);
+  EXPECT_EQ(intOf(Asm().pushI(9).pushI(1).pushI(2).pushI(3).op(OP_POP3).pushI(1).pushI(2).pushI(3).pushI(4).op(OP_POP4)),
+            9);
+  // Several cells at once keep their order.
+  const ePoint3 v = vecOf(Asm().pushF(1).pushF(2).pushF(3).store(0, 3).load(0, 3), 3);
+  EXPECT_EQ(v.y, 2.0f);
+  run(Asm().pushF(7).pushF(8).pushF(9).putField(out3, 3).getField(out3 + 1).putField(out));
+  EXPECT_EQ(a->cells[out].f, 8.0f);
+
+  // Prints pop their operands; the model-node instructions skip theirs.
+  Asm quiet;
+  quiet.pushI(42);
+  for (int op : {OP_PRINT_I, OP_PRINT_T, OP_PRINT_F, OP_PRINT_Z, OP_PRINT_R}) quiet.pushI(1).op(op);
+  quiet.pushF(1).pushF(2).op(OP_PRINT_V2).pushF(1).pushF(2).op(OP_PRINT_P2);
+  for (int op : {OP_PRINT_V3, OP_PRINT_P3, OP_PRINT_LN}) quiet.pushF(1).pushF(2).pushF(3).op(op);
+  for (int op : {OP_PRINT_V4, OP_PRINT_PL, OP_PRINT_Q}) quiet.pushF(1).pushF(2).pushF(3).pushF(4).op(op);
+  quiet.op(OP_PRINT_NL).op(OP_MDL_SHOW).byte(3).op(OP_MDL_HIDE).byte(OP_PUSH_0).op(OP_NOP);
+  EXPECT_EQ(intOf(quiet), 42);
+  EXPECT_STREQ(*[&] {
+    run(Asm().pushT(b.text("hello")).putField(text));
+    return a->cells[text].str();
+  }(), "hello");
+
+  // A loop: sum of 1..10 with a backward jump, bf and bt.
+  Asm loop;
+  const int top = loop.label(), done = loop.label();
+  loop.bind(top).load(0).pushI(10).op(OP_IGE).jump(OP_BT, done);
+  loop.load(0).op(OP_PUSH_I1).op(OP_IADD).store(0);
+  loop.load(1).load(0).op(OP_IADD).store(1).jump(OP_BK, top);
+  loop.bind(done).load(1);
+  EXPECT_EQ(intOf(loop, 2), 55);
+}
+
+// A script with functions in slots and a second actor to call.
+struct Calls : Machine {
+  Calls() {
+    other = b.node(b.root(), "other", &Actor::_TypeInfo, "");
+    // slot 0: twice(int) -> int
+    b.slot(b.root(), 0, b.fnct("twice", T_INT, Asm().load(-1).op(OP_DUP).op(OP_IADD).op(OP_RETURN), 0, {T_INT}));
+    // slot 1: an int function with two locals that runs off its end
+    b.slot(b.root(), 1, b.fnct("offEnd", T_INT, Asm().pushI(5).store(1), 2));
+    // slot 2: a str function that runs off its end
+    b.slot(b.root(), 2, b.fnct("noText", T_STR, Asm()));
+    // slot 3: the callee's own out field
+    b.slot(b.root(), 3, b.fnct("getOut", T_INT, Asm().getField(out).op(OP_RETURN)));
+    // slot 4: a vec3f function
+    b.slot(b.root(), 4, b.fnct("vec", T_VEC3F, Asm().pushF(1).pushF(2).pushF(3).op(OP_RETURN)));
+    // slot 5 stays empty
+    b.slot(b.root(), 5, b.fnct("unused", T_VOID, Asm()));
+    b.root()->functionIndexes[5] = kNoFnct;
+  }
+  // Code pushing the other actor (its node reference) as the object.
+  Asm& target(Asm& code) { return code.op(OP_GET_NODE).compact(other); }
+  Asm target() { return Asm().op(OP_GET_NODE).compact(other); }
+  int other;
+};
+
+TEST_F(Calls, ScriptFunctionsReturnTheirResultInPlaceOfObjectAndArguments) {
+  EXPECT_EQ(intOf(Asm().pushI(100).me().pushI(21).fnInvoke(0, 1, T_INT).op(OP_IADD)), 142);
+  // Running off the end gives a zero result exactly one cell above where the
+  // object was.
+  EXPECT_EQ(intOf(Asm().pushI(7).me().fnInvoke(1, 0, T_INT).op(OP_IADD)), 7);
+  run(Asm().me().fnInvoke(2, 0, T_STR).putField(text));
+  EXPECT_STREQ(*a->cells[text].str(), "");  // the empty string, never null
+  const ePoint3 v = vecOf(Asm().me().fnInvoke(4, 0, T_VEC3F));
+  EXPECT_EQ(v.z, 3.0f);
+
+  // Another actor's function uses that actor's fields.
+  Actor* bActor = w.running(b.script, "b");
+  actor()->nodeRefs[other] = bActor;
+  bActor->cells[out] = Cell::ofInt(99);
+  EXPECT_EQ(intOf(target().fnInvoke(3, 0, T_INT)), 99);
+}
+
+TEST_F(Calls, CallsNotMadeLeaveTheDefaultResult) {
+  eRef<Actor> noScript = new Actor;
+  Actor* notLaunched = w.actor(b.script, "idle");
+  notLaunched->begin();
+  struct Case {
+    const char* name;
+    Actor* object;
+    int slot;
+  } cases[] = {{"null object", nullptr, 0},
+               {"actor without script", noScript, 0},
+               {"actor without path", notLaunched, 0},
+               {"empty slot", nullptr, 5},
+               {"slot beyond the table", nullptr, 40}};
+  for (const Case& c : cases) {
+    actor()->nodeRefs[other] = c.object ? c.object : (c.slot != 0 ? actor() : nullptr);
+    Asm code;
+    code.pushI(111);
+    target(code).pushI(5).fnInvoke(c.slot, 1, T_VEC3F).putField(out3, 3).putField(out);
+    EXPECT_EQ(run(code), -1) << c.name;
+    EXPECT_EQ(a->cells[out].i, 111) << c.name;
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(a->cells[out3 + k].i, 0) << c.name;
+  }
+  actor()->nodeRefs[other] = nullptr;
+  run(target().fnInvoke(2, 0, T_STR).putField(text));
+  EXPECT_STREQ(*a->cells[text].str(), "");
+}
+
+TEST_F(Machine, NativeFunctionsAndMembers) {
+  EXPECT_EQ(floatOf(Asm().pushF(16).op(OP_INVOKE).compact(14)), 4.0f);         // sqrtf
+  EXPECT_EQ(intOf(Asm().pushI(5).pushF(1).op(OP_INVOKE).compact(2)), 5);      // printf pops its float
+
+  delete extractFeatures(&Actor::_TypeInfo);  // registers the actor's members
+  auto member = [](const char* name) {
+    for (int i = 0; i < _NativeMemberFncts.length(); ++i)
+      if (std::strcmp(_NativeMemberFncts[i].name, name) == 0) return i;
+    return -1;
+  };
+  const int set = member("setDegradationDist"), get = member("getDegradationDist");
+  delete extractFeatures(&ePivot::_TypeInfo);
+  const int initialPos = member("getInitialPos"), setInitialPos = member("setInitialPos");
+  ASSERT_TRUE(set >= 0 && get >= 0 && initialPos >= 0 && setInitialPos >= 0);
+  run(Asm().pushF(3).me().op(OP_INVOKE_SIMPLE_MEMBER).compact(set));
+  EXPECT_EQ(a->getDegradationDist(), 3.0f);
+  EXPECT_EQ(floatOf(Asm().me().op(OP_INVOKE_SIMPLE_MEMBER).compact(get)), 3.0f);
+  a->setInitialSRP(eSRP(eQuat(0, 0, 0, 1), {4, 5, 6}, 1));
+  EXPECT_EQ(vecOf(Asm().me().op(OP_INVOKE_STACK_MEMBER).compact(initialPos)).y, 5.0f);
+
+  // On a null object no call is made: the parameters go, the default result comes.
+  EXPECT_EQ(intOf(Asm().pushI(9).pushF(3).op(OP_PUSH_0).op(OP_INVOKE_SIMPLE_MEMBER).compact(set)), 9);
+  EXPECT_EQ(floatOf(Asm().pushF(9).op(OP_PUSH_0).op(OP_INVOKE_SIMPLE_MEMBER).compact(get).op(OP_FADD)), 9.0f);
+  EXPECT_EQ(vecOf(Asm().op(OP_PUSH_0).op(OP_INVOKE_STACK_MEMBER).compact(initialPos)).y, 0.0f);
+  EXPECT_EQ(intOf(Asm().pushI(9).pushF(1).pushF(2).pushF(3).op(OP_PUSH_0).op(OP_INVOKE_STACK_MEMBER).compact(setInitialPos)),
+            9);
+}
+
+// A script with a probe gadget to ask and tell.
+struct Talk : Machine {
+  Talk() { probe = b.gadget(b.root(), "p", &KitProbe::_TypeInfo); }
+  Asm& at(Asm& code) { return code.gadget(probe); }
+  int probe;
+};
+
+TEST_F(Talk, StatusQueriesBoxTheirParameter) {
+  const int isOn = b.text("isOn"), isAt = b.text("isAt"), isLabel = b.text("isLabel"), isRef = b.text("isRef");
+  const int none = b.text("none");
+  struct Case {
+    const char* name;
+    Asm code;
+    s32 want;
+  } cases[] = {
+      {"v", Asm().gadget(probe).status(PK_NONE, isOn), 1},
+      {"f hit", Asm().gadget(probe).pushF(1.5f).status(PK_FLOAT, isAt), 1},
+      {"f miss", Asm().gadget(probe).pushF(2).status(PK_FLOAT, isAt), 0},
+      {"s", Asm().gadget(probe).pushT(none).status(PK_STR, isLabel), 1},
+      {"r", Asm().gadget(probe).me().status(PK_REF, isRef), 1},
+      {"r null: no call", Asm().gadget(probe).op(OP_PUSH_0).status(PK_REF, isRef), 0},
+      {"null target: no call", Asm().op(OP_PUSH_0).status(PK_NONE, b.text("anything")), 0},
+  };
+  for (Case& c : cases) EXPECT_EQ(intOf(c.code), c.want) << c.name;
+}
+
+TEST_F(Talk, SendsBoxTheirParameterAndSkipNullTargets) {
+  const int ping = b.text("ping");
+  struct Case {
+    const char* name;
+    Asm code;
+    const char* heard;
+  } cases[] = {
+      {"v", Asm().gadget(probe).send(PK_NONE, ping), "p.ping "},
+      {"f", Asm().gadget(probe).pushF(1.5f).send(PK_FLOAT, ping), "p.ping:1.5 "},
+      {"f2 in push order", Asm().gadget(probe).pushF(1).pushF(2).send(PK_FLOAT2, ping), "p.ping:1,2 "},
+      {"f3", Asm().gadget(probe).pushF(1).pushF(2).pushF(3).send(PK_FLOAT3, ping), "p.ping:1,2,3 "},
+      {"s", Asm().gadget(probe).pushT(ping).send(PK_STR, ping), "p.ping:ping "},
+      {"r", Asm().gadget(probe).gadget(probe).send(PK_REF, ping), "p.ping:<KitProbe> "},
+      {"r null: nothing sent", Asm().gadget(probe).op(OP_PUSH_0).send(PK_REF, ping), ""},
+      {"null target", Asm().op(OP_PUSH_0).pushF(1).send(PK_FLOAT, ping), ""},
+  };
+  actor();
+  take();
+  for (Case& c : cases) {
+    Asm code;  // a marker below: the stack comes back balanced
+    code.pushI(77);
+    code.bytes.insert(code.bytes.end(), c.code.bytes.begin(), c.code.bytes.end());
+    EXPECT_EQ(intOf(code), 77) << c.name;
+    EXPECT_EQ(take(), c.heard) << c.name;
+  }
+}
+
+TEST_F(Machine, StackLimits) {
+  // The 63rd cell can be used.
+  Asm full;
+  for (int i = 0; i < Actor::kUsableCells; ++i) full.op(OP_PUSH_0);
+  EXPECT_EQ(run(full), -1);
+  EXPECT_EQ(a->stackTop, a->stack);
+
+  b.slot(b.root(), 0, b.fnct("recurse", T_VOID, Asm().me().fnInvoke(0, 0, T_VOID)));
+  b.slot(b.root(), 1, b.fnct("wide", T_VOID, Asm(), 64));
+  Asm growth;  // 62 cells, then one instruction that pushes four
+  for (int i = 0; i < Actor::kUsableCells - 1; ++i) growth.op(OP_PUSH_0);
+  growth.getField(out3, 4).op(OP_NOP);
+  Asm overflow = full;
+  overflow.op(OP_NOP);
+  struct Case {
+    const char* name;
+    Asm code;
+    const char* message;
+  } cases[] = {
+      {"an instruction at the 64th cell", overflow, "stack overflow in 'block'/65534 at 63\\.\nin actor a\nin state M\nin script M\\.def"},
+      {"growth inside one instruction", growth, "stack overflow in 'block'/65534 at 64\\."},
+      {"locals beyond the cells", Asm().me().fnInvoke(1, 0, T_VOID), "stack overflow in 'wide'/8 at 0\\."},
+      {"a 33rd frame", Asm().me().fnInvoke(0, 0, T_VOID), "stack overflow in 'recurse'/7 at 5\\."},
+  };
+  actor();
+  for (Case& c : cases)
+    EXPECT_EXIT(
+        {
+          consoleToStderr();
+          run(c.code);
+        },
+        testing::ExitedWithCode(1), c.message)
+        << c.name;
+}
+
+TEST_F(Machine, NumbersThatAreNoInstructionsStop) {
+  struct Case {
+    int op;
+    const char* message;
+  } cases[] = {{0, "unknown op 0x00"},          {113, "unknown op 0x71"},        {118, "Unknown param type \\(6\\)\\."},
+               {126, "Unknown param type \\(6\\)"}, {127, "Unknown param type \\(7\\)"}, {134, "Unknown param type \\(6\\)"},
+               {136, "unknown op 0x88"},        {255, "Unknown param type \\(7\\)"}};
+  actor();
+  for (const Case& c : cases)
+    EXPECT_EXIT(
+        {
+          consoleToStderr();
+          run(Asm().op(c.op).compact(0));
+        },
+        testing::ExitedWithCode(1), c.message)
+        << c.op;
+}
+
+}  // namespace
