@@ -57,7 +57,8 @@ void eBezierSplineNode::innerDraw(eDrawContext* dc) {
   for (int i = 0; i < splines.length(); ++i) {
     dc->setMaterial(nullptr, 0);
     dc->syncTransform();
-    const unsigned char c[3] = {u8(colour >> 24), u8(colour >> 16), u8(colour >> 8)};
+    unsigned char c[3];
+    getColorBytes(c);
     glColor3ubv(c);
   }
 }
