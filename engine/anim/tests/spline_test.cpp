@@ -234,10 +234,11 @@ TEST(BezierSplineNode, NaviPointNamesTheKnotEntered) {
     EXPECT_STREQ(*n->getNaviPoint(c.t0, c.t1), c.name);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out.empty(), !c.warns);
-    if (c.warns)
+    if (c.warns) {
       EXPECT_EQ(out, "WARNING: eBezierSplineNode::getNaviPoint() nie dzia\xB3"
                      "a, gdy czasy s\xB9 malej\xB9"
                      "ce...\n");
+    }
   }
 }
 
