@@ -7,14 +7,7 @@ E_REGISTER(eBlockIndexCtrl, eRefCounter, 0x7007);
 E_REGISTER(eMultiBlockIndexCtrl, eRefCounter, eTypeInfo::kNoUID);
 
 void eBlockIndexCtrl::serialize(eArchive& ar) {
-  u32 n = static_cast<u32>(entries.length());
-  ar << n;
-  if (ar.isLoading()) {
-    ar.checkCount(n, 20);
-    entries.empty();
-    entries.resize(static_cast<int>(n));
-    for (u32 i = 0; i < n; ++i) entries.add(eBlockEntry{});
-  }
+  transferCount(ar, entries, 20);
   for (eBlockEntry& e : entries) ar << e.block << e.spare1 << e.interval << e.spare2;
 }
 

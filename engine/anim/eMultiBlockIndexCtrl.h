@@ -41,7 +41,7 @@ class eBlockIndexCtrl : public eRefCounter {
   void serialize(eArchive& ar) override;
 
   // Blocks first and second and the blend from first to second at time;
-  // false without entries or when the entries are out of order there.
+  // false without entries, and for a time that compares with nothing (NaN).
   bool update(int& first, int& second, float& blend, float time) const;
 
   eArray<eBlockEntry> entries;

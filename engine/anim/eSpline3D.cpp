@@ -7,15 +7,7 @@
 E_REGISTER(eSpline3D, eRefCounter, 0x64716e01);
 
 void eSpline3D::serialize(eArchive& ar) {
-  u32 n = static_cast<u32>(knots.length());
-  ar << n;
-  if (ar.isLoading()) {
-    // Nine floats and at least a string tag per knot.
-    ar.checkCount(n, 40);
-    knots.empty();
-    knots.resize(static_cast<int>(n));
-    for (u32 i = 0; i < n; ++i) knots.add(eSplineKnot{});
-  }
+  transferCount(ar, knots, 9 * 4 + 4);  // nine floats and at least a string tag
   for (eSplineKnot& k : knots) ar << k.pos << k.inHandle << k.outHandle << k.name;
   ar << length;
 }
