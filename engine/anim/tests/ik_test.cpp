@@ -8,6 +8,7 @@
 #include "engine/anim/eIKLimbSlaveCtrl.h"
 #include "engine/anim/eSpline3D.h"
 #include "engine/anim/tests/animKit.h"
+#include "engine/anim/tests/ikKit.h"
 #include "engine/scene/postLoadActions.h"
 #include "engine/scene/tests/sceneKit.h"
 #include "foundation/eGeom.h"
@@ -68,42 +69,7 @@ TEST(IKLimbSolver, TargetIsReadInTheFrame) {
   EXPECT_NEAR(s.yaw, kPi / 2, 1e-6f);
 }
 
-// root (a transform) holds the limb upper > lower > end and the target. The
-// chain (lengths 1 and 1, rest frame the identity) lives in the upper bone's
-// visibility slot; the twist comes from `twist`.
-struct Limb {
-  eRef<eTransform> root = new eTransform("root", nullptr);
-  eTransform* upper = new eTransform("upper", root);
-  eTransform* lower = new eTransform("lower", upper);
-  eTransform* end = new eTransform("end", lower);
-  eTransform* target = new eTransform("target", root);
-  eIKLimbChainProxy* chain = new eIKLimbChainProxy;
-  eIKLimbSlaveCtrl* ctrl[3] = {new eIKLimbSlaveCtrl, new eIKLimbSlaveCtrl, new eIKLimbSlaveCtrl};
-  eLeafCtrl<eFloatKey>* twist = constCtrl(0);
-  eAnimate player;
-
-  Limb() {
-    addTracks(player, {{"idle", 0, 30, REPEAT}});
-    chain->solver.upperLength = chain->solver.lowerLength = 1;
-    chain->deriveFrame();
-    chain->twistCtrl = twist;
-    upper->setVisCtrl(chain);
-    eTransform* nodes[3] = {upper, lower, end};
-    for (int i = 0; i < 3; ++i) {
-      ctrl[i]->chain = chain;
-      ctrl[i]->follower = i;
-      ctrl[i]->target = target;
-      ctrl[i]->upperNode = upper;
-      for (int b = 0; b < 3; ++b) ctrl[i]->bones[b] = ctrl[b];
-      nodes[i]->setSRPCtrl(ctrl[i]);
-    }
-  }
-  void update() {
-    const eSRP identity(eCtorIDENTITY);
-    root->update(&player, 1, 0, &identity, false);
-    root->update(&player, 1, 0, &identity, false);  // the target's world transform is now current
-  }
-};
+using ikKit::Limb;
 
 TEST(IKLimb, EndReachesTheTargetOrPointsAtIt) {
   struct Case {
