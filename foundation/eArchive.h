@@ -341,6 +341,23 @@ eArchive& operator<<(eArchive& ar, eArray<eRef<T>>& array) {
   return ar;
 }
 
+// The count of a counted array of plain records, ahead of the records:
+// loading checks that n records of at least `each` bytes fit in the data
+// left, then makes the array exactly n default elements, which the caller
+// then transfers in place:
+//   transferCount(ar, keys, 12);
+//   for (eKey& k : keys) ar << k.time << k.value;
+template <class T>
+void transferCount(eArchive& ar, eArray<T>& array, u32 each) {
+  u32 n = static_cast<u32>(array.length());
+  ar << n;
+  if (!ar.isLoading()) return;
+  ar.checkCount(n, each);
+  array.empty();
+  array.resize(static_cast<int>(n));
+  for (u32 i = 0; i < n; ++i) array.add(T{});
+}
+
 template <class T>
 void eArchive::serializeObject(T*& obj) {
   eObject* o = obj;

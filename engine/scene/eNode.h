@@ -112,6 +112,11 @@ class eNode : public eRefCounter {
   void setFlags(u32 f, bool on) { flags = on ? flags | f : flags & ~f; }
   u32 getColor() const { return colour; }
   void setColor(u32 c) { colour = c; }
+  // The packed colour's first three bytes in memory order (the console's
+  // high byte first), as glColor3ubv takes them.
+  void getColorBytes(unsigned char rgb[3]) const {
+    rgb[0] = u8(colour >> 24), rgb[1] = u8(colour >> 16), rgb[2] = u8(colour >> 8);
+  }
   float getAlpha() const { return alpha; }
   void setAlpha(float a) { alpha = a; }
   u32 getVisMask() const { return visMask; }

@@ -97,14 +97,7 @@ ePhyTriMesh::ePhyTriMesh(ePhyTriMesh& s, eCloner& c)
 
 void ePhyTriMesh::serialize(eArchive& ar) {
   transferCompact(skinVertices, ar, eGeoArray_ePhyVertex_ClassID, 16, [&](ePhyVertex& v) { transfer(ar, v, false); });
-  u32 n = static_cast<u32>(bones.length());
-  ar << n;
-  if (ar.isLoading()) {
-    ar.checkCount(n, 68);
-    bones.empty();
-    bones.resize(static_cast<int>(n));
-    for (u32 i = 0; i < n; ++i) bones.add(ePhyBone{});
-  }
+  transferCount(ar, bones, 68);
   for (ePhyBone& b : bones) ar << b.node << b.offset;
   eObject* unused = nullptr;
   ar.serializeObject(unused);

@@ -109,8 +109,8 @@ void eTriMesh::drawGeoSets(eDrawContext* dc) {
           glColor3f(0, 0, 0);
       }
     } else {
-      // The packed colour's bytes in memory order (the console's high byte first).
-      const unsigned char c[3] = {u8(colour >> 24), u8(colour >> 16), u8(colour >> 8)};
+      unsigned char c[3];
+      getColorBytes(c);
       glColor3ubv(c);
     }
     if (geoSet->getNumVerts() != 0) {

@@ -1,12 +1,11 @@
 #include "engine/scene/postLoadActions.h"
 
+#include "engine/anim/eIKLimbSlaveCtrl.h"
 #include "engine/scene/eBoneReorder.h"
 #include "engine/scene/eGroup.h"
 #include "engine/scene/eRandomMeshSplitter.h"
 #include "engine/scene/eTriMesh.h"
 #include "foundation/errors.h"
-
-__attribute__((weak)) void sortIKChains(eNode*) {}
 
 __attribute__((weak)) void stripify(eGroup* g) {
   struct Stripify : eTraverseAction {

@@ -15,8 +15,6 @@ class eClearVertexAlpha : public eTraverseAction {
   int action(eNode* node) override;
 };
 
-// The passes of other parts of the engine that postLoadActions runs. Until
-// they are linked in: IK chains keep their order, and stripify makes strips
-// of every mesh under g.
-void sortIKChains(eNode* root);
+// The pass of another part of the engine that postLoadActions runs. Until it
+// is linked in, stripify makes strips of every mesh under g.
 void stripify(eGroup* g);

@@ -12,10 +12,10 @@ namespace {
 
 class TestCtrl : public eMultiBlockIndexCtrl {
  public:
-  int update(int& a, int& b, float& f) override {
-    if (!playing) return 0;
+  bool update(int& a, int& b, float& f) override {
+    if (!playing) return false;
     a = ia, b = ib, f = factor;
-    return 1;
+    return true;
   }
   bool playing = true;
   int ia = 0, ib = 1;

@@ -71,9 +71,9 @@ TEST(SkinEval, RunsFollowTheInfluenceCounters) {
 // A morph run in front: the skinning reads what it wrote, not the rest pose.
 class FixedCtrl : public eMultiBlockIndexCtrl {
  public:
-  int update(int& a, int& b, float& f) override {
+  bool update(int& a, int& b, float& f) override {
     a = 0, b = 1, f = 1.0f;
-    return 1;
+    return true;
   }
 };
 
