@@ -24,7 +24,9 @@ TEST(Context, SymbolTableHoldsTypeNamesReturnAndKeywords) {
     const Symbol* s = context.keywordTable.get(c.name);
     ASSERT_NE(s, nullptr) << c.name;
     EXPECT_EQ(s->token, c.token) << c.name;
-    if (c.token == 324) EXPECT_EQ(s->type, c.type) << c.name;
+    if (c.token == 324) {
+      EXPECT_EQ(s->type, c.type) << c.name;
+    }
   }
   EXPECT_EQ(context.returnSymbol, context.keywordTable.get("return"));
   EXPECT_EQ(context.keywordTable.get("ref"), nullptr);
