@@ -1,9 +1,19 @@
 #include "engine/scene/eTraverseAction.h"
 
 #include "engine/scene/eGroup.h"
-#include "engine/scene/eTransform.h"
+#include "engine/scene/ePivot.h"
 
 E_REGISTER(eTraverseMsg, eMsg, 0x77a4e75);
+
+int eTraverseAction2::action(eNode* node) {
+  if (ePivot* actor = asActor(node)) {
+    ePivot* const previous = currentActor;
+    currentActor = actor;
+    actor->sendToGadgets(&msg);
+    currentActor = previous;
+  }
+  return kContinue;
+}
 
 namespace {
 
