@@ -34,7 +34,7 @@ class TestActor : public ePivot {
   }
 
   eString scriptClass;
-  eString scriptName;
+  eString scriptName = "actor.def";
   bool scripted = false;
   eArray<eRef<eNode>> gadgetNodes;
   std::string* journal = nullptr;

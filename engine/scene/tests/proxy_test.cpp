@@ -404,7 +404,7 @@ TEST_F(Fading, FullUpToDThenBlendedOutInPassTwo) {
   eProxy::_DegradationDb.add({"rock*", 1000});
   for (const Case& c : cases) {
     scene = new eScene;
-    eProxy* p = LevelDisc::proxy("p", scene, eProxy::kGeoProxy, "rock.ar");
+    eProxy* p = proxy("p", scene, eProxy::kGeoProxy, "rock.ar");
     new DrawProbe("rock", p);
     p->setFlags(eProxy::kLoaded, true);
     p->setupDegradation();
