@@ -59,8 +59,9 @@ TEST(eTraverseAction2, ReachesTheNodesOfEveryDeclaredGadget) {
   for (auto [index, name] : kept) static_cast<NodeKeeper*>(a->gadgets[index].get())->node = new eNode(name, nullptr);
   Names walk;
   w.scene->traverse(walk);
-  // Each state's own declarations, then those of the state it inherits from.
-  EXPECT_EQ(walk.seen, "level a kNode<a> k3Node<a> k2Node<a> after");
+  // The gadgets' nodes before the actor's own work; each state's own
+  // declarations, then those of the state it inherits from.
+  EXPECT_EQ(walk.seen, "level kNode<a> k3Node<a> k2Node<a> a after");
   EXPECT_EQ(walk.getCurrentActor(), nullptr);
 
   Actor* bare = w.actor(nullptr, "bare");  // no script: nothing to tell
