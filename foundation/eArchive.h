@@ -17,7 +17,14 @@
 //
 // A broken archive is a fatal error that names the archive: truncated data,
 // references to entries not read yet or of the wrong kind, more references
-// than the header declares, unknown classes and counts beyond the data left.
+// than the header declares, unknown classes, classes that are not counted
+// (eRefCounter) and counts beyond the data left.
+//
+// While loading, the archive holds a reference to every object it makes, so a
+// record that drops an object it has read leaves later back-references to it
+// intact. loadClose lets them go: the root (any object read outside another's
+// record) passes to the caller, who takes it; an object nothing took is
+// deleted. An archive abandoned half-read deletes nothing.
 //
 // A class's record, one function for both directions:
 //   void eLamp::serialize(eArchive& ar) {
@@ -62,7 +69,9 @@ class eArchive {
 
   // The objects and string buffers met so far, numbered from 0. Saving uses
   // an open-addressing hash by address, which grows before it fills up;
-  // loading a plain array by index.
+  // loading a plain array by index. While loading, the table holds a count on
+  // every string buffer it lends, so a record that drops a string it has read
+  // leaves later back-references to it intact.
   class RefTable {
    public:
     RefTable() = default;
@@ -76,6 +85,8 @@ class eArchive {
     // The new entry's index. Loading appends (growing when full); saving
     // enters the address in the hash.
     int add(void* p, RefKind kind = RefKind::object);
+    // Loading: enters the string's buffer and holds it until the table is emptied.
+    int addString(const eString& s);
     // Saving: the index of p, or -1.
     int find(const void* p) const;
     // Loading: entry i, unchecked.
@@ -98,6 +109,7 @@ class eArchive {
 
     Entry* hash_ = nullptr;
     Item* items_ = nullptr;
+    eArray<eString> strings_;  // the loaded strings, holding their buffers
     s32 count_ = 0;
     u32 size_ = 0xFFFFFFFF;
   };
@@ -114,7 +126,10 @@ class eArchive {
   eArchive() = default;
   eArchive(const eArchive&) = delete;
   eArchive& operator=(const eArchive&) = delete;
-  ~eArchive() { freeBuffer(); }
+  ~eArchive() {
+    releaseLoaded(false);
+    freeBuffer();
+  }
 
   // ---- Loading ----
   // Prepares reading a disc file (or level-stream entry), or a memory block
@@ -181,6 +196,7 @@ class eArchive {
   // n >= 2 returns entry n - 2, which must exist and be of this kind.
   void* readRef(RefKind kind, bool& isNew);
   void enterLoaded(void* p, RefKind kind);
+  void enterLoaded(const eString& s);
   // Saving: writes the tag of p. A p met before gets its back-reference and
   // true; a new p is entered and gets tag 0 and false; null gets tag 1 (true).
   bool writeRef(const void* p);
@@ -227,6 +243,11 @@ class eArchive {
     position_ += n;
   }
   void readSlow(u8* p, u32 n);
+  // Lets the objects made while loading go (see the header); `finished`: by
+  // loadClose, else the archive was abandoned.
+  void releaseLoaded(bool finished);
+  // Loading: fatal when the table already holds the declared count.
+  void checkRoom();
   void refill();
   void grow(u32 n);
   // Bytes of the archive consumed so far.
@@ -250,6 +271,12 @@ class eArchive {
   bool countDeclared_ = false;
   u32 declaredRefs_ = 0;
   RefTable refs_;
+  struct Made {
+    eRefCounter* object;
+    bool root;
+  };
+  eArray<Made> made_;  // the objects made while loading, each held once
+  int depth_ = 0;      // records being read, one inside another
   // Classes met in this archive, by uid (a direct-mapped cache of the registry).
   struct ClassSlot {
     u32 uid;

@@ -52,6 +52,10 @@ void eNode::serialize(eArchive& ar) {
   eRefCounter::serialize(ar);
   ar << name;
   ar.serializeObject(parent);
+  // The ancestors read before are a chain that ends; this node must not be in it.
+  if (ar.isLoading())
+    for (const eGroup* g = parent; g; g = g->parent)
+      if (g == this) ar.broken("node '%s' is its own ancestor.", *name);
   ar << colour << alBox << flags;
   if (!ar.isLoading() && sphBound.isEmpty()) sphBound.centre = ePoint3(0, 0, 0);
   ar << sphBound << visCtrl << noCollisionFlags;
