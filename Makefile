@@ -32,10 +32,12 @@ test: setup $(BUILD)/test/build.ninja
 release: setup $(BUILD)/release/build.ninja
 	cmake --build $(BUILD)/release -j $(JOBS)
 
-# The test disc: its text sources, with the built assets added beside them.
+# The test disc: its text sources, with the built assets added beside them
+# (the sound tool's samples and songs).
 # Headless unless ARGS=--window; FRAMES=N ends the game after N frames.
 run: release
 	@rm -rf $(BUILD)/disc && cp -r disc $(BUILD)/disc
+	$(BUILD)/release/sounddisc $(BUILD)/disc
 	$(BUILD)/release/brisko --disc=$(BUILD)/disc $(if $(FRAMES),--frames=$(FRAMES)) $(ARGS)
 
 bench: release

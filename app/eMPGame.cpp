@@ -1,7 +1,9 @@
 #include "app/eMPGame.h"
 
+#include "engine/render/eObserver.h"
 #include "foundation/eAction.h"
 #include "foundation/errors.h"
+#include "sound/getPlayerAndObserver.h"
 
 E_REGISTER(eMPGame, Gadget, 0x05053110);
 
@@ -18,6 +20,15 @@ eMPGame::eMPGame() {
                                                                : -1;
     if (i < 0) i = 0;
     return type == eAction::kHero ? static_cast<eObject*>(theMPGame.getPlayer(i)) : theMPGame.getObserver(i);
+  };
+  // Sounds are heard by the first viewport's player through its camera (no
+  // network game on this platform).
+  theSoundListenerLink = {
+      []() -> eObserver* {
+        eNode* camera = theMPGame.viewportCount > 0 ? theMPGame.getObserver(0) : nullptr;
+        return camera && camera->instanceOf(&eObserver::_TypeInfo) ? static_cast<eObserver*>(camera) : nullptr;
+      },
+      []() -> eTransform* { return theMPGame.viewportCount > 0 ? theMPGame.getPlayer(0) : nullptr; },
   };
 }
 

@@ -249,9 +249,11 @@ void* eArchive::readRef(RefKind kind, bool& isNew) {
   if (tag < 2) return nullptr;
   const u32 i = tag - 2;
   if (i >= static_cast<u32>(refs_.count())) broken("reference to entry %u, but %i read so far.", i, refs_.count());
-  if (refs_.kind(static_cast<int>(i)) != kind)
-    broken("entry %u is %s, not %s.", i, kind == RefKind::object ? "a string" : "an object",
-           kind == RefKind::object ? "an object" : "a string");
+  if (refs_.kind(static_cast<int>(i)) != kind) {
+    static constexpr const char* kKinds[] = {"an object", "a string", "a record"};
+    broken("entry %u is %s, not %s.", i, kKinds[static_cast<int>(refs_.kind(static_cast<int>(i)))],
+           kKinds[static_cast<int>(kind)]);
+  }
   return refs_.get(static_cast<int>(i));
 }
 

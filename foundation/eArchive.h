@@ -64,8 +64,9 @@ class eArchive {
   static constexpr int kSaveTableSize = 711573;
 
   // What a reference-table entry holds; a back-reference must name the kind
-  // its reader expects.
-  enum class RefKind : u8 { object, string };
+  // its reader expects. A record is a plain structure that its owner's
+  // reader enters (old sound keys), never an object.
+  enum class RefKind : u8 { object, string, record };
 
   // The objects and string buffers met so far, numbered from 0. Saving uses
   // an open-addressing hash by address, which grows before it fills up;

@@ -9,129 +9,166 @@
 
 namespace {
 
-DVDFileInfo _DFI;
-u32 _Offset = u32(-1);  // next read's disc offset; -1 while no file is open
-// The current read: 0 in progress (or none), 1 completed, negative: the drive's error.
-s32 _ReadDone = 0;
-u32 _ReadCount = 0;  // bytes the last completed read delivered
-// 0 no cancel, 1 cancel requested, 2 cancel completed.
-s32 _CancelDone = 0;
-// The last request, kept so that it can be issued again.
-void* _ireadFile_Buffer = nullptr;
-u32 _ireadFile_Count32 = 0;
-u32 _ireadFile_Offset = 0;
-eFS::FileOpenCallback* _FileOpenCallback = nullptr;
-bool _Verbose = false;
-eFSRaw::Hooks _Hooks;
+// One open disc file and its read in flight.
+struct Slot {
+  DVDFileInfo dfi;
+  u32 offset = u32(-1);  // next read's disc offset; -1 while no file is open
+  // The current read: 0 in progress (or none), 1 completed, negative: the drive's error.
+  s32 readDone = 0;
+  u32 readCount = 0;  // bytes the last completed read delivered
+  // 0 no cancel, 1 cancel requested, 2 cancel completed.
+  s32 cancelDone = 0;
+  // The last request, kept so that it can be issued again.
+  void* buffer = nullptr;
+  u32 count32 = 0;
+  u32 readOffset = 0;
+};
+
+struct State {
+  Slot slots[2];  // the general file, the music stream
+  eFS::FileOpenCallback* fileOpenCallback = nullptr;
+  bool verbose = false;
+  eFSRaw::Hooks hooks;
+};
+
+State& state() {
+  static State s;
+  return s;
+}
+
+Slot& slotOf(int handle) { return state().slots[handle == eFSRaw::kStreamHandle ? 1 : 0]; }
+Slot& streamSlot() { return state().slots[1]; }
 
 [[maybe_unused]] const int resetHook = host::addResetHook([] {
-  _DFI = DVDFileInfo{};  // the drive has forgotten its files
-  _Offset = u32(-1);
-  _ReadDone = 0;
-  _CancelDone = 0;
-  _Verbose = false;
+  State& s = state();
+  for (Slot& slot : s.slots) slot = Slot{};  // the drive has forgotten its files
+  s.verbose = false;
 });
 
 u32 round32(u32 n) { return (n + 31) & ~31u; }
 
 // Interrupt time: store the outcome, nothing more.
-void readCallback(s32 result, DVDFileInfo*) {
-  if (result >= 0) _ReadCount = u32(result);
-  _ReadDone = result >= 0 ? 1 : result;
+void readCallback(s32 result, DVDFileInfo* fi) {
+  for (Slot& slot : state().slots)
+    if (&slot.dfi == fi) {
+      if (result >= 0) slot.readCount = u32(result);
+      slot.readDone = result >= 0 ? 1 : result;
+    }
 }
 
-void cancelCallback(s32 result, DVDCommandBlock*) {
+void cancelCallback(s32 result, DVDCommandBlock* block) {
   std::cout << "cancelCallback: result = " << result << eendl;
-  _CancelDone = 2;
+  for (Slot& slot : state().slots)
+    if (&slot.dfi.cb == block) slot.cancelDone = 2;
 }
 
-void issue() {
-  DVDReadAsyncPrio(&_DFI, _ireadFile_Buffer, s32(_ireadFile_Count32), s32(_ireadFile_Offset), readCallback, 2);
+void issue(Slot& slot) {
+  DVDReadAsyncPrio(&slot.dfi, slot.buffer, s32(slot.count32), s32(slot.readOffset), readCallback, 2);
 }
 
-}  // namespace
+bool readInFlight(const Slot& slot) {
+  return slot.cancelDone == 1 || (slot.readDone == 0 && slot.dfi.cb.state == DVD_STATE_BUSY);
+}
 
-int eFSRaw::openFile(const char* name) {
+void openIn(Slot& slot, const char* name) {
+  State& s = state();
   DVDSetAutoFatalMessaging(TRUE);
-  if (_Verbose) std::cout << "eFS::openFile(): " << name << eendl;
+  if (s.verbose) std::cout << "eFS::openFile(): " << name << eendl;
   eString full, file;
   eFS::normalizeFilePath(full, file, name, true);
   full.replace('\\', '/');
   const eString path = eFS::getLocalCommonPath() + full;
   if (eFS::leavesDisc(path)) errorf("'%s': the path leaves the disc.", name);
-  _Offset = 0;
-  if (!DVDOpen(path, &_DFI)) errorf("'%s': File not found.", *full);
-  if (_FileOpenCallback) _FileOpenCallback->notifyFileOpen();
-  _ReadDone = 0;
-  return 1;
+  slot.offset = 0;
+  if (!DVDOpen(path, &slot.dfi)) errorf("'%s': File not found.", *full);
+  if (s.fileOpenCallback) s.fileOpenCallback->notifyFileOpen();
+  slot.readDone = 0;
 }
 
-u32 eFSRaw::fileSize(int) { return _DFI.length; }
+}  // namespace
 
-void eFSRaw::ireadFile(int, void* buffer, u32 n) {
-  _ireadFile_Buffer = buffer;
-  _ireadFile_Count32 = round32(n);
-  _ireadFile_Offset = _Offset;
-  _Offset += _ireadFile_Count32;
-  _ReadDone = 0;
-  issue();
+int eFSRaw::openFile(const char* name) {
+  openIn(slotOf(kFileHandle), name);
+  return kFileHandle;
 }
 
-void eFSRaw::isyncFile(int) {
+int eFSRaw::openStream(const char* name) {
+  openIn(streamSlot(), name);
+  return kStreamHandle;
+}
+
+u32 eFSRaw::fileSize(int handle) { return slotOf(handle).dfi.length; }
+
+void eFSRaw::ireadFile(int handle, void* buffer, u32 n) {
+  Slot& slot = slotOf(handle);
+  slot.buffer = buffer;
+  slot.count32 = round32(n);
+  slot.readOffset = slot.offset;
+  slot.offset += slot.count32;
+  slot.readDone = 0;
+  issue(slot);
+}
+
+void eFSRaw::isyncFile(int handle) {
+  Slot& slot = slotOf(handle);
   for (;;) {
-    if (_ReadDone == 1) {
-      _ReadDone = 0;
+    if (slot.readDone == 1) {
+      slot.readDone = 0;
       return;
     }
-    if (_ReadDone < 0 || _CancelDone == 2) {  // failed or cancelled: once more
-      _ReadDone = 0;
-      _CancelDone = 0;
-      issue();
-    } else if (!_CancelDone && _DFI.cb.state != DVD_STATE_BUSY) {
+    if (slot.readDone < 0 || slot.cancelDone == 2) {  // failed or cancelled: once more
+      slot.readDone = 0;
+      slot.cancelDone = 0;
+      issue(slot);
+    } else if (!slot.cancelDone && slot.dfi.cb.state != DVD_STATE_BUSY) {
       return;  // nothing in flight: nothing to wait for
     }
     pollDeviceStatus();
   }
 }
 
-int eFSRaw::ipollFile(int) {
-  if (_ReadDone == 1) {
-    _ReadDone = 0;
+int eFSRaw::ipollFile(int handle) {
+  Slot& slot = slotOf(handle);
+  if (slot.readDone == 1) {
+    slot.readDone = 0;
     return 0;
   }
-  if (_CancelDone == 1) return 1;
-  if (_CancelDone == 2) {
-    _CancelDone = 0;
-    _ReadDone = 0;
-    issue();
+  if (slot.cancelDone == 1) return 1;
+  if (slot.cancelDone == 2) {
+    slot.cancelDone = 0;
+    slot.readDone = 0;
+    issue(slot);
     return 1;
   }
   pollDeviceStatus();
-  if (_ReadDone < 0) {
-    _ReadDone = 0;
-    _CancelDone = 1;
-    DVDCancelAsync(&_DFI, cancelCallback);
+  if (slot.readDone < 0) {
+    slot.readDone = 0;
+    slot.cancelDone = 1;
+    DVDCancelAsync(&slot.dfi, cancelCallback);
   }
   return 1;
 }
 
 u32 eFSRaw::readFile(int handle, void* buffer, u32 n) {
-  _ReadCount = 0;
+  Slot& slot = slotOf(handle);
+  slot.readCount = 0;
   ireadFile(handle, buffer, n);
   isyncFile(handle);
-  return _ReadCount < n ? _ReadCount : n;
+  return slot.readCount < n ? slot.readCount : n;
 }
 
-void eFSRaw::seekFile(int, u32 offset) { _Offset = offset; }
+void eFSRaw::seekFile(int handle, u32 offset) { slotOf(handle).offset = offset; }
 
-void eFSRaw::closeFile(int) {
-  DVDClose(&_DFI);
-  _Offset = u32(-1);
+void eFSRaw::closeFile(int handle) {
+  Slot& slot = slotOf(handle);
+  DVDClose(&slot.dfi);
+  slot.offset = u32(-1);
 }
 
 void* eFSRaw::loadFile(const char* name, u32& size, int terminate) {
+  while (readInFlight(streamSlot())) pollDeviceStatus();
   openFile(name);
-  size = _DFI.length;
+  size = fileSize(kFileHandle);
   if (size == 0) errorf("'%s': empty file.", name);
   u8* data = static_cast<u8*>(eFS::allocBuffer(eFS::loadBufferSize(name, size, terminate)));
   if (readFile(0, data, size) < size) errorf("file '%s' failed to read", name);
@@ -159,19 +196,19 @@ void eFSRaw::pollDeviceStatus() {
     if (box >= 0) {
       if (!muted) {
         muted = true;
-        muteMask = _Hooks.muteMusic ? _Hooks.muteMusic() : 0;
+        muteMask = hooks().muteMusic ? hooks().muteMusic() : 0;
       }
-      if (_Hooks.errorBox) _Hooks.errorBox(box, 10, 1.0f, 240.0f);
+      if (hooks().errorBox) hooks().errorBox(box, 10, 1.0f, 240.0f);
       shown = box;
     }
-    if (_Hooks.checkRestartDemand) _Hooks.checkRestartDemand();
+    if (hooks().checkRestartDemand) hooks().checkRestartDemand();
     if (status == DVD_STATE_END || status == DVD_STATE_FATAL_ERROR) break;
   }
-  if (muted && _Hooks.turnOnMusic) _Hooks.turnOnMusic(muteMask);
+  if (muted && hooks().turnOnMusic) hooks().turnOnMusic(muteMask);
 }
 
-void eFSRaw::setFileOpenCallback(eFS::FileOpenCallback* cb) { _FileOpenCallback = cb; }
-void eFSRaw::setVerbose(bool on) { _Verbose = on; }
+void eFSRaw::setFileOpenCallback(eFS::FileOpenCallback* cb) { state().fileOpenCallback = cb; }
+void eFSRaw::setVerbose(bool on) { state().verbose = on; }
 
-void eFSRaw::setHooks(const Hooks& hooks) { _Hooks = hooks; }
-const eFSRaw::Hooks& eFSRaw::hooks() { return _Hooks; }
+void eFSRaw::setHooks(const Hooks& hooks) { state().hooks = hooks; }
+const eFSRaw::Hooks& eFSRaw::hooks() { return state().hooks; }

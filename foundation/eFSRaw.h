@@ -4,14 +4,23 @@
 //
 // The drive's read and cancel callbacks only store a word; the main thread
 // polls it. A read that fails in the drive is issued again, silently.
+//
+// Two files can be open at once, each with at most one read in flight: the
+// general file that openFile opens (handle 1; every handle other than
+// kStreamHandle names it), and the music stream's (openStream, kStreamHandle),
+// which the streamed music keeps open and reads ahead of while the game loads
+// other files. A whole-file load waits until a stream read in flight is done.
 #pragma once
 #include "foundation/eFS.h"
 
 class eFSRaw {
  public:
-  // The handle is ignored everywhere: only one disc file can be open, and
-  // opening another replaces it.
+  static constexpr int kFileHandle = 1;
+  static constexpr int kStreamHandle = 2;
+
+  // Opening a file replaces the one open in the same slot.
   static int openFile(const char* name);
+  static int openStream(const char* name);
   static u32 fileSize(int handle);
   static u32 readFile(int handle, void* buffer, u32 n);
   static void ireadFile(int handle, void* buffer, u32 n);
@@ -33,7 +42,8 @@ class eFSRaw {
   // The poll's partners in later subsystems, installed by their owners and
   // skipped while unset:
   //   errorBox            the disc-error message box, kind 0 to 4 (menus)
-  //   muteMusic           eMusicManager::mute() on theMusicManager (sound)
+  //   muteMusic           eMusicManager::mute() on theMusicManager (sound);
+  //                       the Home-button menu silences the game through it too
   //   turnOnMusic         eMusicManager::turnOn(mask) with mute's result (sound)
   //   checkRestartDemand  egcn_reset::checkRestartDemand() (platform)
   struct Hooks {

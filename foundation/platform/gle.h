@@ -46,6 +46,16 @@ void gleClearDepthBuffer();
 // Sets the depth compare function (writes as the draw context says); returns the previous one.
 u32 gleGetSetDepthFunc(u32 fn);
 
+// Told when the program's window loses and regains the input focus.
+class eFocusCallback {
+ public:
+  virtual void onFocusLost() {}
+  virtual void onFocusRestored() {}
+
+ protected:
+  ~eFocusCallback() = default;
+};
+
 using PostAACallback = void (*)();
 void gleSetPostAACallback(PostAACallback callback);
 void processFSSprite();
@@ -53,7 +63,7 @@ void processFSSprite();
 // Empty on this platform.
 inline void gleShowWindow(bool) {}
 inline void gleSetFSMBAlphaCtrl(void*) {}
-inline void gleSetFocusCallback(void*) {}
+inline void gleSetFocusCallback(eFocusCallback*) {}  // nothing is ever told
 inline void pglApplyFullScreenEffects() {}
 inline void gleSetFSGlowFilterCtrl(void*) {}
 inline void gleSetCurrentFSMeshFX(void*) {}

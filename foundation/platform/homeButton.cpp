@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/eFS.h"
+#include "foundation/eFSRaw.h"
 #include "foundation/platform/egcn_reset.h"
 #include "foundation/platform/eInputManager.h"
 #include "foundation/platform/gle.h"
@@ -124,7 +125,7 @@ void closeHomeMenu() {
   HBMDeleteSound();
   HBMDelete();
   homeActive = false;
-  musicTurnOn(muteMask);
+  if (eFSRaw::hooks().turnOnMusic) eFSRaw::hooks().turnOnMusic(muteMask);
   mpegPlaybackResume(2);
   disableAllWiiControlerSpeaker();
   drawInit();
@@ -195,7 +196,7 @@ void beginHomeMenu() {
   HBMSetAdjustFlag(TRUE);
   HBMCreateMemorySound(soundData, soundBuf, kHomeSoundBufSize);
   HBMSetBlackOutColor(0, 0, 0);
-  muteMask = musicMute();
+  muteMask = eFSRaw::hooks().muteMusic ? eFSRaw::hooks().muteMusic() : 0;
   mpegPlaybackPause(2);
   disableRumble = true;
   disableAllWiiControlerSpeaker();

@@ -128,6 +128,33 @@ TEST_F(FsRawTest, AReadMovesWhole32ByteUnits) {
   eFS::freeBuffer(buf);
 }
 
+TEST_F(FsRawTest, TheStreamSlotReadsBesideTheFileAndWholeLoadsWaitForIt) {
+  tmp.write("disc/media/music/song.raw", pattern(70000));
+  host::dvd::refresh();
+  const int stream = eFSRaw::openStream("music/song.raw");
+  EXPECT_EQ(stream, eFSRaw::kStreamHandle);
+  EXPECT_EQ(eFSRaw::fileSize(stream), 70000u);
+  u8* block = static_cast<u8*>(eFS::allocBuffer(16384));
+  eFSRaw::seekFile(stream, 32768);
+  eFSRaw::ireadFile(stream, block, 16384);
+  EXPECT_EQ(load("levels/town.ar"), pattern(300)) << "a whole load while the stream reads";
+  EXPECT_EQ(host::dvd::pendingReads(), 0) << "the load waited for the stream's read";
+  EXPECT_EQ(eFSRaw::ipollFile(stream), 0) << "the stream's completion is still its own";
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(block), 16384), pattern(49152).substr(32768));
+
+  const int file = eFS::openFile("levels/town.ar");
+  eFSRaw::ireadFile(stream, block, 7232);  // the last block, short
+  u8* head = static_cast<u8*>(eFS::allocBuffer(32));
+  EXPECT_EQ(eFS::readFile(file, head, 32), 32u);
+  eFS::closeFile(file);
+  eFSRaw::isyncFile(stream);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(head), 32), pattern(32));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(block), 7232), pattern(56384).substr(49152)) << "read on after the file closed";
+  eFSRaw::closeFile(stream);
+  eFS::freeBuffer(head);
+  eFS::freeBuffer(block);
+}
+
 TEST_F(FsRawTest, CoverOpenShowsTheBoxUntilItClosesThenLoadingGoesOn) {
   host::dvd::script({{DVD_STATE_COVER_OPEN, 3}});
   EXPECT_EQ(load("levels/town.ar"), pattern(300));

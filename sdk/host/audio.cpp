@@ -133,6 +133,7 @@ void setAudioRenderer(AudioRenderer renderer) {
   s.start = now();
   s.scheduled = 0;
   if (renderer) s.hook = addPumpHook(runDueFrames);
+  if (renderer && !s.wav.file && !settings().wavPath.empty()) openWavOutput(settings().wavPath);
 }
 
 void pumpAudioFrames(int n) {

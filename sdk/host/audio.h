@@ -26,7 +26,8 @@ static_assert(kTicksPerSecond * kAudioFrameSamples % kAudioRate == 0);
 using AudioRenderer = void (*)(std::int16_t* frame);  // fills kAudioFrameValues samples
 
 // Installs the renderer and (re)starts the clock schedule from now(); null
-// stops rendering.
+// stops rendering. The first renderer opens the WAV output of the settings'
+// wavPath, when one is set.
 void setAudioRenderer(AudioRenderer renderer);
 // Renders n frames at once, outside the clock schedule (tests).
 void pumpAudioFrames(int n);

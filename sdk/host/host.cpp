@@ -84,6 +84,7 @@ bool parseArg(std::string_view arg) {
   else if (takeValue(arg, "--input=", v)) s.inputScript = v;
   else if (takeValue(arg, "--capture=", v)) s.captureDir = v;
   else if (takeValue(arg, "--capture-every=", v)) s.captureEvery = toInt(v);
+  else if (takeValue(arg, "--wav=", v)) s.wavPath = v;
   else if (takeValue(arg, "--language=", v)) s.language = toInt(v);
   else if (takeValue(arg, "--sound=", v)) s.soundMode = toInt(v);
   else if (takeValue(arg, "--tv=", v)) s.tvFormat = toInt(v);

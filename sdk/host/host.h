@@ -18,6 +18,7 @@ struct Settings {
   std::string inputScript;           // scripted remote input; empty: none (or the window)
   std::string captureDir;            // headless frame capture folder; empty: none
   int captureEvery = 0;              // capture every N presented frames (0: on request only)
+  std::string wavPath;               // the audio output also goes to this WAV file; empty: none
   int language = 1;                  // console language setting (SC numbering, 1 = English)
   int soundMode = 1;                 // console sound mode (SC numbering, 1 = stereo)
   int tvFormat = 0;                  // VI numbering, 0 = NTSC; any value is accepted (to reach panics)
@@ -39,7 +40,7 @@ struct Settings {
 Settings& settings();
 
 // Host options: "--disc=DIR", "--nand=DIR", "--input=FILE", "--capture=DIR",
-// "--capture-every=N", "--language=N", "--sound=N", "--tv=N", "--window",
+// "--capture-every=N", "--wav=FILE", "--language=N", "--sound=N", "--tv=N", "--window",
 // "--headless", "--realtime", "--frames=N". Returns false for an argument that is not one.
 bool parseArg(std::string_view arg);
 // Reads BRISKO_HEADLESS, BRISKO_DISC, BRISKO_NAND from the environment.

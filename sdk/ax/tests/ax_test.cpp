@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "sdk/ax/adpcm.h"
 #include "sdk/ax/ai.h"
 #include "sdk/ax/ax.h"
 #include "sdk/ax/mix.h"
@@ -26,79 +27,6 @@ std::vector<u8> pcm16(const std::vector<int>& samples) {
   for (std::size_t i = 0; i < samples.size(); ++i) putBE16(&bytes[2 * i], samples[i]);
   return bytes;
 }
-
-// A small DSP-ADPCM encoder: per 14-sample frame it tries every predictor and
-// scale against the decoder's own arithmetic and keeps the closest.
-struct Adpcm {
-  static constexpr int kCoef[16] = {0,    0,     2048, 0,     4096, -2048, 3584, -1536,
-                                    3072, -1024, 4608, -2560, 1024, 1024,  4046, -2048};
-  std::vector<u8> data;
-  std::vector<int> decoded;   // what a decoder must produce
-  std::vector<u8> headers;    // per frame
-  std::vector<std::pair<int, int>> history;  // decoder history before each frame
-
-  static int decode(int pred, int scale, int nibble, int h1, int h2) {
-    long long acc = 1LL * kCoef[2 * pred] * h1 + 1LL * kCoef[2 * pred + 1] * h2 +
-                    1LL * nibble * (1LL << scale) * 2048 + 1024;
-    return static_cast<int>(std::clamp<long long>(acc >> 11, -32768, 32767));
-  }
-
-  // h1 and h2: the decoder's history before the first sample.
-  Adpcm(const std::vector<int>& pcm, int h1, int h2) {
-    for (std::size_t f = 0; f * 14 < pcm.size(); ++f) {
-      double bestErr = 1e300;
-      std::vector<int> bestNibbles, bestOut;
-      int bestHeader = 0, bestH1 = 0, bestH2 = 0;
-      for (int pred = 0; pred < 8; ++pred)
-        for (int scale = 0; scale < 12; ++scale) {
-          int a = h1, b = h2;
-          double err = 0;
-          std::vector<int> nibbles, out;
-          for (std::size_t i = f * 14; i < f * 14 + 14; ++i) {
-            const int x = i < pcm.size() ? pcm[i] : 0;
-            int best = 0, bestY = 0;
-            for (int n = -8; n < 8; ++n) {
-              const int y = decode(pred, scale, n, a, b);
-              if (n == -8 || std::abs(y - x) < std::abs(bestY - x)) best = n, bestY = y;
-            }
-            err += 1.0 * (bestY - x) * (bestY - x);
-            nibbles.push_back(best);
-            out.push_back(bestY);
-            b = a;
-            a = bestY;
-          }
-          if (err < bestErr)
-            bestErr = err, bestNibbles = nibbles, bestOut = out, bestHeader = pred << 4 | scale,
-            bestH1 = a, bestH2 = b;
-        }
-      history.emplace_back(h1, h2);
-      headers.push_back(static_cast<u8>(bestHeader));
-      data.push_back(static_cast<u8>(bestHeader));
-      for (int i = 0; i < 14; i += 2)
-        data.push_back(static_cast<u8>((bestNibbles[i] & 0xF) << 4 | (bestNibbles[i + 1] & 0xF)));
-      decoded.insert(decoded.end(), bestOut.begin(), bestOut.end());
-      h1 = bestH1;
-      h2 = bestH2;
-    }
-  }
-
-  // The 40 parameter bytes as a file header holds them.
-  AXPBADPCM params() const {
-    AXPBADPCM p{};
-    for (int i = 0; i < 16; ++i) putBE16(&p.bytes[2 * i], kCoef[i]);
-    putBE16(&p.bytes[34], headers[0]);
-    putBE16(&p.bytes[36], history[0].first);
-    putBE16(&p.bytes[38], history[0].second);
-    return p;
-  }
-  AXPBADPCMLOOP loopContext(int frame) const {
-    AXPBADPCMLOOP l{};
-    putBE16(&l.bytes[0], headers[frame]);
-    putBE16(&l.bytes[2], history[frame].first);
-    putBE16(&l.bytes[4], history[frame].second);
-    return l;
-  }
-};
 
 std::vector<int> sine(int count, double period, double amplitude) {
   std::vector<int> s(count);
@@ -160,7 +88,7 @@ TEST_F(AxTest, LoopingPcm16VoiceAdvancesAndWrapsToTheLoopAddress) {
 TEST_F(AxTest, AdpcmDecodesAcrossTheLoopWithTheLoopContextAndOneShotsStop) {
   const auto source = sine(140, 40, 8000);  // 10 frames; the loop is not seamless
   const auto before = sine(40, 40, 8000);   // the same wave's last two samples lead in
-  const Adpcm enc(source, before[39], before[38]);
+  const axhost::AdpcmEncoding enc = axhost::encodeAdpcm(source, before[39], before[38]);
   const int loopFrame = 4;  // loops back to sample 56
   AXVPB* v = voice(AX_SRC_TYPE_NONE);
   const u64 a = nibbleAddress(enc.data.data());

@@ -82,6 +82,18 @@ TEST_F(AudioTest, WavFileHoldsTheRenderedFrames) {
   EXPECT_EQ(captured[2 * 96 + 1], -1000) << "frame 1, sample 0, right";
 }
 
+TEST_F(AudioTest, TheSettingsWavFileOpensWithTheFirstRendererOnly) {
+  const std::string path = ::testing::TempDir() + "audio_settings.wav";
+  host::settings().wavPath = path;
+  host::setAudioRenderer(countingRenderer);
+  host::pumpAudioFrames(2);
+  host::setAudioRenderer(countingRenderer);  // a second renderer keeps writing the same file
+  host::pumpAudioFrames(1);
+  host::closeWavOutput();
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  EXPECT_EQ(static_cast<std::size_t>(in.tellg()), 44u + 3 * host::kAudioFrameSamples * 4);
+}
+
 TEST_F(AudioTest, OutputsThatCannotOpenSaySo) {
   EXPECT_FALSE(host::openWavOutput(::testing::TempDir() + "no/such/folder/x.wav"));
   host::settings().headless = true;

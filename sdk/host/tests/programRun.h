@@ -1,0 +1,27 @@
+// Runs a program built beside the test programs and collects what it printed
+// (standard output and error) and its exit code.
+#pragma once
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+struct ProgramRun {
+  int exitCode;  // -1 when it did not exit normally
+  std::string output;
+};
+
+// program: the file name beside the running test; args as the shell takes them.
+inline ProgramRun runProgram(const std::string& program, const std::string& args) {
+  const std::string exe = (std::filesystem::canonical("/proc/self/exe").parent_path() / program).string();
+  ProgramRun run{-1, {}};
+  FILE* pipe = popen(("'" + exe + "' " + args + " 2>&1 </dev/null").c_str(), "r");
+  if (!pipe) return run;
+  std::array<char, 4096> buffer;
+  while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) run.output.append(buffer.data(), n);
+  const int status = pclose(pipe);
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}

@@ -1,0 +1,115 @@
+#include "sound/eSoundDevice.h"
+
+#include "engine/scene/eScene.h"
+#include "foundation/eFS.h"
+#include "foundation/eMsg.h"
+#include "foundation/platform/seams.h"
+#include "sdk/ax/ai.h"
+#include "sdk/ax/ax.h"
+#include "sdk/ax/mix.h"
+#include "sdk/os/os.h"
+#include "sdk/sc/sc.h"
+#include "sound/eMusicDriver.h"
+#include "sound/eMusicManager.h"
+#include "sound/eSample.h"
+#include "sound/eVirtualSound.h"
+
+eArray<eSample*> eSoundDevice::samples;
+eTranslationTable eSoundDevice::transTbl;
+bool eSoundDevice::isNoSound = true;
+bool forceMonoOutput = false;
+bool soundInitFinished = false;
+
+void eSoundDevice::initialize(void*) {
+  AIInit(nullptr);
+  initGamecubeSoundLibs();
+  isNoSound = false;
+}
+
+void eSoundDevice::removeSmpls() {
+  for (eSample* s : samples) s->unRef();
+  samples.empty();
+}
+
+void eSoundDevice::purgeCache() {
+  MIXQuit();
+  AXQuit();
+  initGamecubeSoundLibs();
+}
+
+void initGamecubeSoundLibs() {
+  AXInit();
+  MIXInit();
+  const BOOL level = OSDisableInterrupts();
+  theMusicDriver.init();
+  AXRegisterCallback(callbackAudioFrame);
+  if (SCGetSoundMode() != SC_SOUND_MODE_MONO) {
+    MIXSetSoundMode(MIX_SOUND_MODE_STEREO);
+    forceMonoOutput = false;
+  } else {
+    MIXSetSoundMode(MIX_SOUND_MODE_MONO);
+    forceMonoOutput = true;
+  }
+  AXRegisterAuxACallback(nullptr, nullptr);
+  AXRegisterAuxBCallback(nullptr, nullptr);
+  AXSetMode(0);
+  AXSetCompressor(1);
+  OSRestoreInterrupts(level);
+  soundInitFinished = true;
+}
+
+void callbackAudioFrame() {
+  if (!soundInitFinished) return;
+  MIXUpdateSettings();
+  theMusicDriver.streamCallback();
+}
+
+eSample* createSmpl(const eString& name, bool keepEnvelope, bool noData) {
+  if (eSoundDevice::isNoSound) return nullptr;
+  eString key = name;
+  key.replace('/', '\\');
+  for (eSample* s : eSoundDevice::samples)
+    if (stricmp(*s->getName(), *key) == 0) return s;
+  eGCAdpcm file;
+  file.load(addExt(key, "dsp"));
+  eSample* sample = new eSample(file, keepEnvelope, noData);
+  sample->setName(key);
+  sample->mkRef();
+  eSoundDevice::samples.add(sample);
+  for (int material : {0x1000, 0x2000, 0x4000, 0x8000, 1}) eSoundDevice::transTbl.convertSample(sample, material);
+  return sample;
+}
+
+// ---- The application frame's side ----
+
+namespace {
+
+void applicationPostTick() {
+  if (eScene* scene = eScene::current())
+    eVirtualSound::updateSoundsFromPausedEmiters(scene->getPlayer().delta, scene->getPlayer().outerTime);
+}
+
+// "-nosound" is the application's; every option is offered to the music
+// manager as well, as the application frame offers options to every class.
+bool applicationOption(const char* option) {
+  const bool noSound = eString(option) == "-nosound";
+  if (noSound) eSoundDevice::isNoSound = true;
+  eRefMsg msg("parseOption", new eString2(option));
+  return eMusicManager::handler(nullptr, &msg) == 1 || noSound;
+}
+
+[[maybe_unused]] const bool linked = [] {
+  theApplicationSoundLink = {
+      [] { eSoundDevice::initialize(nullptr); },
+      [] {
+        eSoundDevice::removeSmpls();
+        eSoundDevice::terminate();
+      },
+      applicationOption,
+      eVirtualSound::setDirtyFlagForSounds,
+      applicationPostTick,
+  };
+  return true;
+}();
+
+}  // namespace
