@@ -153,11 +153,22 @@ eObject* eArchive::load(const char* name, int minimum, int current, bool stateOn
 void eArchive::releaseLoaded(bool finished) {
   for (int i = made_.length() - 1; i >= 0; --i) {
     const Made m = made_[i];
-    if (finished && !m.root) m.object->unRef();
+    if (finished && !m.root && dropped_.count(m.object)) m.object->unRef();
     else m.object->unRefKeep();
   }
   made_.empty();
-  depth_ = 0;
+  open_.empty();
+  dropped_.clear();
+}
+
+void eArchive::drop(eObject* obj) {
+  if (obj) dropped_.insert(obj);
+}
+
+bool eArchive::isBeingRead(const eObject* obj) const {
+  for (int i = open_.length() - 1; i >= 0; --i)
+    if (open_[i] == obj) return true;
+  return false;
 }
 
 void eArchive::readSlow(u8* p, u32 n) {
@@ -336,11 +347,12 @@ void eArchive::serializeObject(eObject*& obj) {
   if (!obj) errorf("abstract object deserialization [TypeInfo: 0x%08X - %s].", uid, type->getName());
   eRefCounter* made = static_cast<eRefCounter*>(obj);
   made->mkRef();
-  made_.add({made, depth_ == 0});
+  made_.add({made, open_.isEmpty()});
   enterLoaded(obj, RefKind::object);
-  ++depth_;
+  if (open_.length() == kMaxDepth) broken("records nested deeper than %i.", kMaxDepth);
+  open_.add(obj);
   obj->serialize(*this);
-  --depth_;
+  open_.pop();
 }
 
 eArchive& operator<<(eArchive& ar, const eTypeInfo*& type) {

@@ -20,11 +20,16 @@
 // than the header declares, unknown classes, classes that are not counted
 // (eRefCounter) and counts beyond the data left.
 //
+// Records nested deeper than kMaxDepth are broken too. A record that owns
+// what it reads asks isBeingRead to refuse an object that holds it already.
+//
 // While loading, the archive holds a reference to every object it makes, so a
 // record that drops an object it has read leaves later back-references to it
-// intact. loadClose lets them go: the root (any object read outside another's
-// record) passes to the caller, who takes it; an object nothing took is
-// deleted. An archive abandoned half-read deletes nothing.
+// intact. loadClose lets them go as they were: an object that nothing counted
+// (the root, a group reached only through a child's parent link) passes to
+// whoever took it, as before; one that a record read only to discard it
+// (drop) is deleted unless something else holds it. An archive abandoned
+// half-read deletes nothing.
 //
 // A class's record, one function for both directions:
 //   void eLamp::serialize(eArchive& ar) {
@@ -39,6 +44,7 @@
 #include <bit>
 #include <cstring>
 #include <type_traits>
+#include <unordered_set>
 
 #include "foundation/eArray.h"
 #include "foundation/eBox.h"
@@ -62,6 +68,8 @@ class eArchive {
   // Load-table size of archives whose header holds no reference count.
   static constexpr int kUncountedRefs = 100000;
   static constexpr int kSaveTableSize = 711573;
+  // Records read one inside another (a scene tree is far shallower).
+  static constexpr int kMaxDepth = 1000;
 
   // What a reference-table entry holds; a back-reference must name the kind
   // its reader expects. A record is a plain structure that its owner's
@@ -201,6 +209,12 @@ class eArchive {
   // Saving: writes the tag of p. A p met before gets its back-reference and
   // true; a new p is entered and gets tag 0 and false; null gets tag 1 (true).
   bool writeRef(const void* p);
+  // Loading: obj (made by this archive) was read only to be discarded; it is
+  // released at loadClose, not before (a back-reference may still name it).
+  void drop(eObject* obj);
+  // Loading: whether obj's record is being read (obj or a record it holds is
+  // being read now).
+  bool isBeingRead(const eObject* obj) const;
   // Loading: a fatal error unless n items of at least `each` bytes fit in the
   // data left.
   void checkCount(u32 n, u32 each);
@@ -245,7 +259,7 @@ class eArchive {
   }
   void readSlow(u8* p, u32 n);
   // Lets the objects made while loading go (see the header); `finished`: by
-  // loadClose, else the archive was abandoned.
+  // loadClose, else the archive was abandoned and only drops the references.
   void releaseLoaded(bool finished);
   // Loading: fatal when the table already holds the declared count.
   void checkRoom();
@@ -274,10 +288,11 @@ class eArchive {
   RefTable refs_;
   struct Made {
     eRefCounter* object;
-    bool root;
+    bool root;  // read outside any record: the caller takes it
   };
-  eArray<Made> made_;  // the objects made while loading, each held once
-  int depth_ = 0;      // records being read, one inside another
+  eArray<Made> made_;           // the objects made while loading, each held once
+  eArray<const eObject*> open_;  // the objects whose records are being read, innermost last
+  std::unordered_set<const eObject*> dropped_;  // see drop
   // Classes met in this archive, by uid (a direct-mapped cache of the registry).
   struct ClassSlot {
     u32 uid;

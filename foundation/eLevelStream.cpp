@@ -225,6 +225,10 @@ int eLevelStream::openFile(const char* name) {
     s.entrySize = le32(header + 4);
     s.entryName = nameField(header + 16, kEntryNameField);
     if (stricmp(s.entryName, name) == 0) {
+      // Readers take the size on trust (an archive sizes its tables by it).
+      if (s.entrySize > bytesLeftInStream())
+        errorf("file '%s' claims %u bytes, but the stream holds %llu more.", name, s.entrySize,
+               (unsigned long long)bytesLeftInStream());
       s.entryOpen = true;
       return s.handle;
     }
@@ -260,9 +264,6 @@ void* eLevelStream::loadFile(const char* name, u32& size, int terminate) {
   openFile(name);
   size = s.entrySize;
   if (!size) errorf("file '%s' was null - not reading", name);
-  if (size > bytesLeftInStream())
-    errorf("file '%s' claims %u bytes, but the stream holds %llu more.", name, size,
-           (unsigned long long)bytesLeftInStream());
   u8* data = static_cast<u8*>(eFS::allocBuffer(eFS::loadBufferSize(name, size, terminate)));
   readFile(data, size);
   if (terminate) data[size] = 0;

@@ -34,8 +34,8 @@ namespace {
 // mapped memory, which the leak check does not scan for pointers). After an
 // accepted input that left blocks alive, the leak check runs; after a refused
 // one, the blocks it left are kept out of the leak check.
-constexpr std::size_t kListSize = std::size_t(1) << 22;
-constexpr std::size_t kSetSize = std::size_t(1) << 23;  // a power of two, twice the list
+constexpr std::size_t kListSize = std::size_t(1) << 20;
+constexpr std::size_t kSetSize = std::size_t(1) << 21;  // a power of two, twice the list
 const void* const kGone = reinterpret_cast<const void*>(1);
 
 struct Tracker {

@@ -17,7 +17,7 @@
 //     ...
 //   }
 //   }  // namespace
-//   FUZZ_TARGET("level_stream", seeds, one);
+//   FUZZ_TARGET("level_stream", seeds, one)
 //
 // What the harness does around each input (fuzz::runOne):
 //  - A fatal error (errorf) is a clean refusal, as it is in the game: the

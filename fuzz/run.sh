@@ -38,13 +38,19 @@ run() {
     nice -n 10 "./fuzz_$t" "${common[@]}" -seed=1 -max_total_time="$seconds" \
       -artifact_prefix="findings/$t/" "corpus/$t" "inputs/$t/seeds" "inputs/$t/regressions" >"$log" 2>&1
   else
-    nice -n 10 "./fuzz_$t" "${common[@]}" -max_total_time="$seconds" \
+    # One worker process, restarted job by job: what refused inputs leave
+    # behind (fuzz/harness.h) never piles up over a long run.
+    nice -n 10 "./fuzz_$t" "${common[@]}" -fork=1 -max_total_time="$seconds" \
       -artifact_prefix="findings/$t/" "corpus/$t" "inputs/$t/seeds" "inputs/$t/regressions" >"$log" 2>&1
   fi
   local rc=$?
   local runs cov ft rate
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
   rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
+  if [ -z "$runs" ]; then  # fork mode: "#runs: cov: N ft: N corp: N exec/s N ..."
+    runs=$(grep -o '^#[0-9]*: cov' "$log" | tail -1 | tr -dc 0-9)
+    rate=$(grep -o 'exec/s [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
+  fi
   cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
   ft=$(grep -o 'ft: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
   printf '%-14s %10s runs %7s/s  cov %6s  ft %6s  corpus %5s  %s\n' "$t" "${runs:-?}" "${rate:-?}" "${cov:-?}" \

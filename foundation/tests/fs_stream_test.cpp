@@ -232,6 +232,8 @@ TEST_F(FsStreamTest, BadStreamsStopWithAClearMessage) {
          eFS::loadFile("a", size, 0);
        },
        "file 'a' claims 4026531840 bytes, but the stream holds 640 more\\."},
+      {"entry larger than the stream, opened", patched([](auto& b) { std::memcpy(b.data() + 132, "\0\0\0\xF0", 4); }),
+       beginAndRead("a"), "file 'a' claims 4026531840 bytes, but the stream holds 640 more\\."},
       {"entry of 4 GB less one, terminated", patched([](auto& b) { std::memset(b.data() + 132, 0xFF, 4); }),
        [&] { begin(), load("a"); }, "file 'a' claims 4294967295 bytes, but the stream holds 640 more\\."},
       {"entry magic", patched([](auto& b) { std::memcpy(b.data() + 128, "iTem", 4); }), beginAndRead("b"),

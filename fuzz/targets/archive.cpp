@@ -2,6 +2,9 @@
 // anywhere inside, so every registered class's record is reached. The input
 // is read as the resource cache reads a scene archive (versions 139 to 149),
 // then the cache hands out a deep copy of it, as for a second user.
+#include <algorithm>
+
+#include "engine/anim/eMultiCtrl.h"
 #include "engine/scene/eALBox.h"
 #include "engine/scene/eScene.h"
 #include "engine/scene/eTransform.h"
@@ -81,6 +84,22 @@ void seeds(fuzz::Seeds& out) {
   sensor.header(149, 1).object(eALZoneSensor_ClassID).u32(1).u32(1).u32(0).u32(0x7FFFFFFF);
   for (int end = 0; end < 6; ++end) sensor.f32(0).u32(u32(end & 1) << 16).u32(0).u32(0);
   out.regression("box-id-overflow", sensor.u32(0).u32(0).v);
+  // A multi-controller that is its own child (entry 0 again).
+  out.regression("holds-itself", ArBytes().header(149, 1).object(eMultiCtrl0_ClassID).u32(1).u32(2).v);
+  // A box's edge whose link names box 2^31 - 2 (its code, -2^31, negated).
+  fuzz::attempt([&] {
+    eRef<eScene> scene(new eScene);
+    eNode* n = new eNode("n", scene);
+    new eALBox(n, {{7.5f, 7.5f, 7.5f}, {8, 8, 8}});
+    fuzz::Bytes bytes = save(scene, 149);
+    // x minimum: 7.5, box 0, kind 0, axis 0, after the head (-1), before its maximum (2).
+    const u8 edge[] = {0, 0, 0xF0, 0x40, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 2, 0, 0, 0};
+    auto at = std::search(bytes.begin(), bytes.end(), std::begin(edge), std::end(edge));
+    if (at != bytes.end()) at[12] = 0, at[15] = 0x80;  // 0x80000000
+    out.regression("link-code-min", bytes);
+    scene = nullptr;
+    delete new eScene;
+  });
   // A group whose one child is null.
   fuzz::attempt([&] {
     fuzz::Bytes group = save(eRef<eGroup>(new eGroup("g", nullptr)), 149);

@@ -82,6 +82,7 @@ void seeds(fuzz::Seeds& out) {
   // Fixed findings: entry sizes far beyond the stream.
   out.regression("entry-4gb", withEntrySize(withLangs, "lang.ini", 0xF0000000));
   out.regression("entry-4gb-terminated", withEntrySize(withLangs, "misc.ini", 0xFFFFFFFF));
+  out.regression("archive-entry-4gb", withEntrySize(withLangs, "scene.ar", 0xFF000188));
 }
 
 }  // namespace

@@ -304,4 +304,23 @@ TEST(BroadphaseRecords, BrokenIdentifiersAreRefused) {
         testing::ExitedWithCode(1), c.message);
 }
 
+TEST(BroadphaseRecords, LinkCodesNamingNoBoxAreRefused) {
+  struct Case {
+    s32 code;
+    const char* box;
+  } cases[] = {{INT32_MIN, "2147483646"}, {INT32_MAX, "2147483645"}, {-5, "3"}};
+  for (const Case& c : cases) {
+    EXPECT_EXIT(
+        {
+          consoleToStderr();
+          eArray<eALBox*> boxes;
+          eAABBCoord head;
+          eAABBCoord tail;
+          eAABBCoord::getCoordFromIndex(boxes, &head, &tail, c.code, 0);
+        },
+        testing::ExitedWithCode(1), std::string("names box ") + c.box + ", which the scene does not hold\\.")
+        << c.code;
+  }
+}
+
 }  // namespace

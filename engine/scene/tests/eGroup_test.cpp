@@ -270,6 +270,14 @@ TEST(eGroupDeath, BrokenTreesAreRefused) {
   new eNode("c", g);
   const std::vector<u8> tree = saveToMemory(g, 149);
   const std::vector<u8> gNoParent = ArBytes().str("g").u32(1).v, cParentG = ArBytes().str("c").u32(2).v;
+  // A leaf written first: its parent "g" is written inside it, listing the leaf (entry 0, tag 2).
+  eRef<eGroup> g2(new eGroup("g", nullptr));
+  std::vector<u8> leafFirst = saveToMemory(new eNode("leaf", g2), 149);
+  const std::vector<u8> listsLeaf = ArBytes().u32(1).u32(2).v;
+  auto at = std::search(leafFirst.begin(), leafFirst.end(), listsLeaf.begin(), listsLeaf.end());
+  ASSERT_NE(at, leafFirst.end());
+  leafFirst.erase(at + 4, at + 8);  // g lists no child
+  at[0] = 0;
   struct Case {
     const char* what;
     std::vector<u8> bytes;
@@ -279,6 +287,7 @@ TEST(eGroupDeath, BrokenTreesAreRefused) {
       {"child without parent", patched(tree, cParentG, ArBytes().str("c").u32(1).v),
        "child 0 of group 'g' is another group's\\."},
       {"own parent", patched(tree, gNoParent, ArBytes().str("g").u32(2).v), "node 'g' is its own ancestor\\."},
+      {"parent without the child", leafFirst, "node 'leaf' is not a child of its parent 'g'\\."},
   };
   for (const Case& c : cases)
     EXPECT_EXIT(
