@@ -1,6 +1,8 @@
 // One level with every kind of level content, loaded, compiled, begun, drawn
-// and freed in the order of a level load.
+// and freed in the order of a level load; the test disc's level objects.
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include "engine/render/tests/bitmapKit.h"
 #include "engine/scene/NormalizeAction.h"
@@ -8,9 +10,12 @@
 #include "engine/scene/eBillboard.h"
 #include "engine/scene/eCombineAction.h"
 #include "engine/scene/eMultiTransform.h"
+#include "engine/scene/eTriMesh.h"
 #include "engine/scene/eXRef.h"
 #include "engine/scene/eZone.h"
 #include "engine/scene/tests/levelKit.h"
+#include "engine/scene/tests/sceneKit.h"
+#include "sdk/host/tests/programRun.h"
 
 using namespace levelKit;
 
@@ -163,3 +168,40 @@ TEST_F(Level, LoadsCompilesDrawsAndFrees) {
 }
 
 }  // namespace
+
+// The project's disc with the object tool's archives: each geoproxy's object
+// loads, fading from the distance of the disc's degradation database.
+struct DiscObjects : LevelDisc {};
+
+TEST_F(DiscObjects, TheToolsObjectsLoadAndFadeByTheDatabase) {
+  namespace fs = std::filesystem;
+  const fs::path disc = tmp.path / "disc";
+  fs::remove_all(disc);
+  fs::copy(BRISKO_SOURCE_DIR "/disc", disc, fs::copy_options::recursive);
+  const ProgramRun run = runProgram("objectdisc", "'" + disc.string() + "'");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("objectdisc: rock.ar fades out from 1200\nobjectdisc: bush.ar fades out from 800\n"),
+            std::string::npos)
+      << run.output;
+  mount();
+
+  eProxy::loadDegradationDb();
+  eRef<eScene> level = new eScene;
+  eProxy* rock = proxy("rock", level, eProxy::kGeoProxy, "rock.ar");
+  eProxy* bush = proxy("bush", level, eProxy::kGeoProxy, "BUSH.AR");
+  eProxy::uploadProxies(level, 0xFFFFFFFF, false);
+  eProxy::freeDegradationDb();
+  ASSERT_TRUE(rock->isLoaded() && bush->isLoaded());
+  ASSERT_STREQ(rock->getIthChild(0)->getType()->getName(), "eTriMesh");
+  const eGeoSet* quad = static_cast<eTriMesh*>(rock->getIthChild(0))->getGeoSet();
+  EXPECT_EQ(quad->computeNumTris(), 2);
+  EXPECT_EQ(quad->getColorArray()->data[3], (eRGBAColor{115, 107, 102, 255}));
+  EXPECT_EQ(rock->getDegradationDistance(), 1200.0f);
+  EXPECT_EQ(sceneKit::childNames(static_cast<eGroup*>(bush->getIthChild(0))), "leaves stem");
+  EXPECT_EQ(bush->getDegradationDistance(), 800.0f);
+
+  write(eProxy::kDegradationFile, "1200 rock*\nbush*\n");
+  const ProgramRun refused = runProgram("objectdisc", "'" + disc.string() + "'");
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_NE(refused.output.find("geoproxy_degradation.TXT(2): parse error"), std::string::npos) << refused.output;
+}
