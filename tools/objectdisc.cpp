@@ -16,9 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/eMaterial.h"
-#include "engine/scene/eGeoSet.h"
-#include "engine/scene/eTriMesh.h"
+#include "engine/scene/eGeoWriter.h"
 #include "engine/scene/eProxy.h"
 #include "engine/scene/eScene.h"
 #include "foundation/eArchive.h"
@@ -30,79 +28,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// The engine only reads geometry: positions and colours are stored in compact
-// forms it refuses to write. These write them in the form it reads: four
-// floats a position (the fourth unused), four floats 0..1 a colour.
-class StoredPoints : public e3fXArray {
- public:
-  explicit StoredPoints(const e3fXArray& a) { copyFrom(a); }
-  void serialize(eArchive& ar) override {
-    s32 n = count;
-    ar << n;
-    for (int i = 0; i < count; ++i) {
-      float w = 0.0f;
-      ar << data[i] << w;
-    }
-  }
-};
-
-class StoredColours : public eGeoArray<eRGBAColor> {
- public:
-  explicit StoredColours(const eGeoArray<eRGBAColor>& a) { copyFrom(a); }
-  void serialize(eArchive& ar) override {
-    s32 n = count;
-    ar << n;
-    for (int i = 0; i < count; ++i) {
-      ePoint4 c(data[i].r / 255.0f, data[i].g / 255.0f, data[i].b / 255.0f, data[i].a / 255.0f);
-      ar << c;
-    }
-  }
-};
-
-// A geo set saved in the record the engine reads: its strips, positions and
-// colours; no normals, texture coordinates or box tree (loading builds one).
-class StoredGeoSet : public eGeoSet {
- public:
-  void serialize(eArchive& ar) override {
-    u32 f = getFlags();
-    s32 n = getNumVerts(), sets = 0;
-    eRef<eGeoArray<u16>> indices = getIndexArray(), strips = getStripArray();
-    eRef<e3fXArray> points = new StoredPoints(*getPointArray()), normals;
-    eRef<eGeoArray<eRGBAColor>> colours = new StoredColours(*getColorArray());
-    eRef<eGeoArray<eABB>> tree;
-    eRef<eModifier> modifier;
-    ar << f << n << indices << points << normals << sets << colours << strips << tree << modifier;
-  }
-};
-
-// An upright quad w x h of one colour standing on the origin, facing -y.
-eTriMesh* quad(const char* name, float w, float h, eRGBAColor colour) {
-  StoredGeoSet* gs = new StoredGeoSet;
-  gs->setNumTexCoordArrays(0);
-  gs->setVertexCount(4);
-  gs->beginEdit(eGeoSet::kPoints);
-  eGeoArray<eRGBAColor>* colours = new eGeoArray<eRGBAColor>(4);
-  for (int k = 0; k < 4; ++k) {
-    gs->getPointArray()->data[k] = ePoint3((float(k & 1) - 0.5f) * w, 0, float(k >> 1) * h);
-    colours->data[k] = colour;
-  }
-  gs->setColorArray(colours);
-  eGeoArray<u16>* strip = new eGeoArray<u16>(1);
-  strip->data[0] = 4;
-  gs->setStripArray(strip);
-  gs->endEdit();
-  eMaterial* m = new eMaterial;
-  m->setTwoSided(true);
-  eTriMesh* mesh = new eTriMesh;
-  mesh->setName(name);
-  mesh->setGeoSet(gs);
-  mesh->setMaterial(m);
-  mesh->setFlags(eNode::kVisible | eNode::kEnabled, true);
-  mesh->dirtyBoxBound();
-  mesh->dirtySphBound();
-  return mesh;
-}
 
 // One object: its quads.
 struct Part {
@@ -124,7 +49,7 @@ const Object kObjects[] = {
 std::vector<u8> archive(const Object& o) {
   eCurrentSceneKeeper keep;
   eRef<eScene> root = new eScene;
-  for (const Part& p : o.parts) root->attachChild1(quad(p.name, p.w, p.h, p.colour));
+  for (const Part& p : o.parts) root->attachChild1(storedQuad(p.name, p.w, p.h, p.colour));
   eArchive ar;
   ar.saveBegin(eScene::AR_VERSION_CURRENT, false);
   eObject* r = root;
