@@ -31,15 +31,10 @@ void runPass(eNode* root, F work) {
 // A plain walk: every node of the tree, nothing of gadgets.
 template <class F>
 void forEachNode(eNode* root, F f) {
-  struct Walk : eTraverseAction {
-    explicit Walk(F f) : f(f) {}
-    int action(eNode* n) override {
-      f(n);
-      return kContinue;
-    }
-    F f;
-  } walk(f);
-  root->traverse(walk);
+  walkNodes(root, [&f](eNode* n) {
+    f(n);
+    return int(eTraverseAction::kContinue);
+  });
 }
 
 template <class T>

@@ -28,15 +28,10 @@ GXColor toGX(u32 c) { return {u8(c >> 24), u8(c >> 16), u8(c >> 8), u8(c)}; }
 
 template <class F>
 void forEachMesh(eNode* root, F f) {
-  struct Walk : eTraverseAction {
-    explicit Walk(F f) : f(f) {}
-    int action(eNode* n) override {
-      if (n->instanceOf(&eTriMesh::_TypeInfo)) f(static_cast<eTriMesh*>(n));
-      return kContinue;
-    }
-    F f;
-  } walk(f);
-  root->traverse(walk);
+  walkNodes(root, [&f](eNode* n) {
+    if (n->instanceOf(&eTriMesh::_TypeInfo)) f(static_cast<eTriMesh*>(n));
+    return int(eTraverseAction::kContinue);
+  });
 }
 
 }  // namespace

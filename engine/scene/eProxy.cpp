@@ -42,17 +42,6 @@ const eTypeInfo* emitterType() {
   return type;
 }
 
-// Runs f on every node of the subtree, root first; f answers the result code.
-template <class F>
-void walk(eNode* root, F f) {
-  struct Walk : eTraverseAction {
-    explicit Walk(F f) : f(f) {}
-    int action(eNode* n) override { return f(n); }
-    F f;
-  } w(f);
-  root->traverse(w);
-}
-
 }  // namespace
 
 // ---- The node ----
@@ -322,14 +311,14 @@ eRef<eRefCounter> loadFxObjectProxy(const char* name) { return loadObjectFromDir
 // ---- Scene passes ----
 
 void beginScene(eNode* root) {
-  if (root) walk(root, [](eNode* n) {
+  if (root) walkNodes(root, [](eNode* n) {
       n->begin();
       return eTraverseAction::kContinue;
     });
 }
 
 void endScene(eNode* root) {
-  if (root) walk(root, [](eNode* n) {
+  if (root) walkNodes(root, [](eNode* n) {
       n->end();
       return eTraverseAction::kContinue;
     });
@@ -340,7 +329,7 @@ namespace {
 // b into the flags of everything below proxy; a nested proxy keeps b in its
 // high byte for the outer walk, which reaches it later.
 void propagateFlags(eProxy* proxy, u32 b) {
-  walk(proxy, [proxy, b](eNode* n) {
+  walkNodes(proxy, [proxy, b](eNode* n) {
     if (n == proxy) return eTraverseAction::kContinue;
     const u32 flags = n->getNoCollisionFlags();
     if (n->instanceOf(&eProxy::_TypeInfo)) {
@@ -357,7 +346,7 @@ void propagateFlags(eProxy* proxy, u32 b) {
 
 void setupNoCollisionFlags(eGroup* root) {
   if (!root) return;
-  walk(root, [](eNode* n) {
+  walkNodes(root, [](eNode* n) {
     if (!n->instanceOf(&eProxy::_TypeInfo) || !static_cast<eProxy*>(n)->isLoaded()) return eTraverseAction::kContinue;
     eProxy* proxy = static_cast<eProxy*>(n);
     const u32 f = proxy->getNoCollisionFlags();

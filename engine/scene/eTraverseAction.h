@@ -12,6 +12,8 @@
 //
 // The searches below each run one action and return what it found.
 #pragma once
+#include <functional>
+
 #include "foundation/eArray.h"
 #include "foundation/eMsg.h"
 
@@ -65,6 +67,9 @@ class eTraverseAction2 : public eTraverseAction {
   ePivot* currentActor = nullptr;
   eTraverseMsg msg;
 };
+
+// A plain walk (nothing of gadgets): f answers each node with a result code.
+void walkNodes(eNode* root, const std::function<int(eNode*)>& f);
 
 // The first node whose name is exactly name (case-sensitive).
 eNode* findNode(eNode* root, const eString& name);

@@ -25,25 +25,15 @@ namespace {
 
 eXRefManager* theXRefManger = nullptr;
 
-// Runs f on every node of the subtree, root first; f answers the result code.
-template <class F>
-void walk(eNode* root, F f) {
-  struct Walk : eTraverseAction {
-    explicit Walk(F f) : f(f) {}
-    int action(eNode* n) override { return f(n); }
-    F f;
-  } w(f);
-  root->traverse(w);
-}
-
 // Referenced scenes keep no sound emitters: each one found is announced
-// (message, then its full name) and detached.
-void detachEmitters(eNode* root, const eString& message) {
+// (message, then its full name) and detached; while ar reads them, it drops them.
+void detachEmitters(eNode* root, const eString& message, eArchive* ar = nullptr) {
   static const eTypeInfo* const emitter = eTypeInfo::getTypeInfoByName("eSndEmiter");
   if (!emitter) return;
   while (eNode* e = findNode(root, emitter)) {
     if (e == root) return;
     std::cout << message << e->getFullName() << std::endl;
+    if (ar) ar->drop(e);
     e->detach();
   }
 }
@@ -73,7 +63,7 @@ void eXRefTarget::serialize(eArchive& ar) {
   if (!scene) ar.broken("external reference \"%s\" without a scene.", *name);
   lastUpdateFrame = -1;
   idleDrawCount = 0;
-  if (scene) detachEmitters(scene, "WARNING: killing eSndEmiter: ");
+  if (scene) detachEmitters(scene, "WARNING: killing eSndEmiter: ", &ar);
 }
 
 eRef<eXRefProxy> eXRefTarget::factoryProxy() { return new eXRefProxy(this); }
@@ -348,7 +338,7 @@ eRef<eScene> loadXrefScene(const eString& path) {
 }
 
 void removeLighting(eNode* root, const eString& path) {
-  walk(root, [&path](eNode* n) {
+  walkNodes(root, [&path](eNode* n) {
     if (n->instanceOf(&eEnvironment::_TypeInfo)) {
       eEnvironment* env = static_cast<eEnvironment*>(n);
       if (eGroup* parent = env->getParent()) {
@@ -381,7 +371,7 @@ void removeLighting(eNode* root, const eString& path) {
 }
 
 void removeMultiCtrls(eNode* root) {
-  walk(root, [](eNode* n) {
+  walkNodes(root, [](eNode* n) {
     if (n->instanceOf(&eScene::_TypeInfo)) return eTraverseAction::kContinue;
     if (n->instanceOf(&eTransform::_TypeInfo)) {
       eTransform* t = static_cast<eTransform*>(n);
@@ -402,7 +392,7 @@ void removeMultiCtrls(eNode* root) {
 
 int findMaxBonesInSkinning(eNode* root) {
   int most = 0;
-  walk(root, [&most](eNode* n) {
+  walkNodes(root, [&most](eNode* n) {
     if (n->instanceOf(&eTriMesh::_TypeInfo))
       if (auto* skin = dynamic_cast<ePhyTriMesh*>(static_cast<eTriMesh*>(n)->getModifier()))
         if (skin->getBones().length() > most) most = skin->getBones().length();
