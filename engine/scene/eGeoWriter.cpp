@@ -42,13 +42,12 @@ void eStoredGeoSet::serialize(eArchive& ar) {
   u32 f = getFlags() & ~u32(kNormals | kTexCoords);
   s32 n = getNumVerts(), sets = 0;
   eRef<eGeoArray<u16>> indices = getIndexArray(), strips = getStripArray();
-  eRef<e3fXArray> points, normals;
-  if (getPointArray()) points = new StoredPoints(*getPointArray());
-  eRef<eGeoArray<eRGBAColor>> colours;
-  if (getColorArray()) colours = new StoredColours(*getColorArray());
+  storedPoints = getPointArray() ? new StoredPoints(*getPointArray()) : nullptr;
+  storedColours = getColorArray() ? new StoredColours(*getColorArray()) : nullptr;
+  eRef<e3fXArray> normals;
   eRef<eGeoArray<eABB>> tree;
   eRef<eModifier> modifier;
-  ar << f << n << indices << points << normals << sets << colours << strips << tree << modifier;
+  ar << f << n << indices << storedPoints << normals << sets << storedColours << strips << tree << modifier;
 }
 
 eTriMesh* storedQuad(const char* name, float w, float h, eRGBAColor colour) {

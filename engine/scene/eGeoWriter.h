@@ -16,6 +16,13 @@ class eStoredGeoSet : public eGeoSet {
  public:
   // Saving only: a stored geo set is read back as an eGeoSet.
   void serialize(eArchive& ar) override;
+
+ private:
+  // The stored forms live as long as the geo set: the archive tells objects
+  // apart by address, so none may be freed (and its memory reused) while it
+  // writes.
+  eRef<e3fXArray> storedPoints;
+  eRef<eGeoArray<eRGBAColor>> storedColours;
 };
 
 // A mesh named name: an upright quad w x h of one vertex colour standing on
