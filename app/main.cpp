@@ -58,6 +58,9 @@ int main(int argc, char** argv) {
   egcn_reset::instalCallbacks();
   drawInit();
   installPanicScreen();  // from here on a fatal error shows its text
+  // SEAM: the script package's registration runs last in the engine's; when
+  // script/qyl_pkg.h exists, include it and install it here:
+  //   theEnginePackageLink.qylRegistration = qylRegistration;
   engineRegistration();
   configureLanguage();
   if (theDefaultFontLink.create) theDefaultFontLink.create(false);

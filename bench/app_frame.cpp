@@ -14,6 +14,7 @@
 #include "app/eMPGame.h"
 #include "engine/render/eDrawContext.h"
 #include "engine/render/eObserver.h"
+#include "engine/render/ngl.h"
 #include "engine/render/tests/roomKit.h"
 #include "engine/scene/eScene.h"
 #include "foundation/platform/demoInit.h"

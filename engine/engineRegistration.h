@@ -13,7 +13,7 @@
 //                          static pool
 //   qylRegistration        the script package's registration
 //
-//   theEnginePackageLink.qylRegistration = qylRegistration;   // in script/
+//   theEnginePackageLink.qylRegistration = qylRegistration;   // in main
 //   engineRegistration();                                     // in main
 #pragma once
 
