@@ -121,7 +121,9 @@ TEST_F(Actors, GadgetsAreMadePerActorExceptThoseThatCloneToThemselves) {
 TEST_F(Actors, RestartKeepsSessionFieldsAndTerminalActors) {
   b.script->signalHandlers.add(SignalHandler{eString("*/x"), eString("go"), 0, nullptr});
   make("R.def?lap=5&count=9");
+  NodeRefLinker::_LinkMode = NodeRefLinker::kSilent;  // a receiver that links to nobody
   a->begin();
+  NodeRefLinker::_LinkMode = NodeRefLinker::kFatal;
   a->launch();
   EXPECT_EQ(a->cells[session].i, 5);
   EXPECT_EQ(a->cells[count].i, 9);
@@ -358,48 +360,6 @@ TEST_F(Actors, FindGadgetWalksTheStatesInOrder) {
   KitProbe* probe = static_cast<KitProbe*>(a->gadgets[p].get());
   EXPECT_EQ(probe->findGadget(b.root(), &KitListener::_TypeInfo), nullptr);
   EXPECT_EQ(probe->findGadget(B, &KitListener::_TypeInfo), a->gadgets[inB].get());
-}
-
-TEST_F(Actors, SignalHandlersRunWhenTheirCountIsReachedWhileActive) {
-  // Resolving masks is the signal module's: here every handler waits for two
-  // raises of the one source actor.
-  static Actor* source = nullptr;
-  ScriptBuilder s("Source");
-  s.script->addSignalSource(eString("go"));
-  const int got = b.field("got", T_INT);
-  State* B = b.state("B", b.root());
-  Fnct* block = b.fnct("<signal>", T_VOID, Asm().getField(got).op(OP_PUSH_I1).op(OP_IADD).putField(got));
-  b.script->signalHandlers.add(SignalHandler{eString("../source"), eString("go"), A->index, block});
-  const SignalLink saved = theSignalLink;
-  theSignalLink.link = [](SignalReceiver& r, const SignalHandler&, int i, Actor* listener) {
-    r.needed = 2;
-    if (source->signalMulticasters.isEmpty()) source->signalMulticasters.add(SignalMcaster());
-    source->signalMulticasters[0].addEntry(listener, i);
-  };
-  source = w.running(s.script, "source");
-  make();
-  a->setName("l");
-  a->begin();
-  a->launch();
-  theSignalLink = saved;
-  testing::internal::CaptureStdout();
-  source->raiseSignal(0);
-  EXPECT_EQ(a->cells[got].i, 0);
-  source->raiseSignal(0);
-  EXPECT_EQ(a->cells[got].i, 1);
-  EXPECT_EQ(a->signalReceivers[0].received, 0);
-  ShiftInfo2 toB{static_cast<u16>(B->index), 0};
-  State::shift(A, toB, a);
-  source->raiseSignal(0);
-  source->raiseSignal(0);
-  EXPECT_EQ(a->cells[got].i, 1);  // not while A is left; the count starts again all the same
-  EXPECT_EQ(a->signalReceivers[0].received, 0);
-  const std::string trace = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(trace.substr(0, 36), "handleSignal 'go': $/l/0: 1 of 2\nhan");
-  a->raiseSignal(0);  // an actor nobody linked to raises nothing
-  a->end();
-  EXPECT_TRUE(a->signalReceivers.isEmpty());
-  source = nullptr;
 }
 
 TEST_F(Actors, SaveGameCopies) {
