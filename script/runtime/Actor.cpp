@@ -227,7 +227,7 @@ void Actor::setupCollision() {
   const float sphere = script->getMiscFloatProp("sphere.radius", -1.0f);
   const ePoint3 box(script->getMiscFloatProp("box.x", -1.0f), script->getMiscFloatProp("box.y", -1.0f),
                     script->getMiscFloatProp("box.z", -1.0f));
-  ePoint3 half;
+  ePoint3 half(0.0f, 0.0f, 0.0f);
   if (radius > 0.0f && height > 0.0f)
     half = ePoint3(2.5f * radius, 2.5f * radius, 2.0f * height);
   else if (sphere > 0.0f)
