@@ -208,7 +208,7 @@ class Actor : public ePivot {
   eArray<eRef<Gadget>> gadgets;
   eArray<ListenerEntry> listeners;
   eArray<eNode*> nodeRefs;
-  eModelCache* modelCache = nullptr;  // set by the model manager; not yet copied by clones or updated
+  eModelCache* modelCache = nullptr;  // set by the model manager (not copied by clones yet); see ScriptGameLink
   eArray<eCollision*> collisions;  // registered by the collision gadgets
   Actor* owner = nullptr;
   eArray<SignalReceiver> signalReceivers;

@@ -18,12 +18,12 @@ namespace {
 
 // The operand of a message or status: an eFloat box or a Float gadget.
 bool operand(eObject* param, float& v) {
-  if (param && param->instanceOf(&eFloat::_TypeInfo)) {
-    v = static_cast<eFloat*>(param)->value;
+  if (const eFloat* box = objectAs<eFloat>(param)) {
+    v = box->value;
     return true;
   }
-  if (param && param->instanceOf(&Float::_TypeInfo)) {
-    v = static_cast<Float*>(param)->value;
+  if (const Float* other = objectAs<Float>(param)) {
+    v = other->value;
     return true;
   }
   return false;
@@ -98,7 +98,7 @@ int Float::handler(eObject* self, eMsg* msg) {
     return 1;
   }
   float v;
-  if (!msg->instanceOf(&eRefMsg::_TypeInfo) || !operand(static_cast<eRefMsg*>(msg)->getParam(), v))
+  if (!operand(paramOf(msg), v))
     return Gadget::handler(self, msg);
   if (msg->equals("set")) {
     value = v;
