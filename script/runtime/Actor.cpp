@@ -377,6 +377,7 @@ void Actor::dump(std::ostream& os, int indent) {
 void Actor::setScript(Script* s) {
   dropAfterBlocks();
   listeners.empty();
+  collisions.empty();  // they were the old gadgets
   gadgets.empty();
   nodeRefs.empty();
   if (s != script && !cells.isEmpty()) {
