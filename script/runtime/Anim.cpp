@@ -244,6 +244,7 @@ void Anim::playTrack(int track, float blend, float timeOffset, float easeIn, flo
 }
 
 void Anim::update(eAnimate*) {
+  if (!actor) return;  // the actor has not begun, or has ended
   eAnimate& player = actor->getPlayer();
   if (player.numTracks() == 0) return;
   const eAnimState& slot = player.newest();
