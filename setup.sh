@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the game need, when missing.
+# Installs the Debian packages the build, the tests and the game need, when missing;
+# with --bench also the peers the benchmarks measure against.
 set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config make bison
           libgtest-dev libgmock-dev libbenchmark-dev
           libsdl2-dev libpng-dev libjpeg62-turbo-dev libfreetype-dev fonts-dejavu-core libfann-dev)
+if [ "${1:-}" = --bench ]; then
+  packages+=(libosmesa6-dev)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -38,19 +38,30 @@ CopyRect clampToEfb(const int r[4]) {
   return {x, y, std::clamp(r[2], 0, kEfbWidth - x), std::clamp(r[3], 0, kEfbHeight - y)};
 }
 
+// Clears the rectangle's rows in bands on the raster threads, through the write masks.
 void clearRect(const CopyRect& r) {
+  struct Clear {
+    State* s;
+    CopyRect r;
+    u32 color, mask;
+  };
   State& s = state();
   const bool alpha = s.alphaUpdate && s.pixelFmt == GX_PF_RGBA6_Z24;
-  const u32 c = packRGBA(s.clearColor.r, s.clearColor.g, s.clearColor.b, s.clearColor.a);
-  const u32 mask = (s.colorUpdate ? 0x00FFFFFFu : 0u) | (alpha ? 0xFF000000u : 0u);
-  for (int y = r.y; y < r.y + r.h; ++y) {
-    u32* row = &s.efbColor[std::size_t(y) * kEfbWidth + std::size_t(r.x)];
-    if (mask == 0xFFFFFFFFu)
-      std::fill_n(row, r.w, c);
-    else if (mask)
-      for (int x = 0; x < r.w; ++x) row[x] = (row[x] & ~mask) | (c & mask);
-    if (s.zUpdate) std::fill_n(&s.efbDepth[std::size_t(y) * kEfbWidth + std::size_t(r.x)], r.w, s.clearZ);
-  }
+  Clear clear{&s, r, packRGBA(s.clearColor.r, s.clearColor.g, s.clearColor.b, s.clearColor.a),
+              (s.colorUpdate ? 0x00FFFFFFu : 0u) | (alpha ? 0xFF000000u : 0u)};
+  constexpr int kBand = 16;
+  onRasterThreads((r.h + kBand - 1) / kBand, [](void* data, int band) {
+    const Clear& c = *static_cast<const Clear*>(data);
+    const u32 mask = c.mask, color = c.color;
+    for (int y = c.r.y + band * kBand; y < std::min(c.r.y + c.r.h, c.r.y + band * kBand + kBand); ++y) {
+      u32* row = &c.s->efbColor[std::size_t(y) * kEfbWidth + std::size_t(c.r.x)];
+      if (mask == 0xFFFFFFFFu)
+        std::fill_n(row, c.r.w, color);
+      else if (mask)
+        for (int x = 0; x < c.r.w; ++x) row[x] = (row[x] & ~mask) | (color & mask);
+      if (c.s->zUpdate) std::fill_n(&c.s->efbDepth[std::size_t(y) * kEfbWidth + std::size_t(c.r.x)], c.r.w, c.s->clearZ);
+    }
+  }, &clear);
 }
 
 // The red, green and blue bytes of n pixels.
@@ -137,12 +148,29 @@ void GXCopyDisp(void* dest, GXBool clear) {
   img.width = width;
   img.height = lines;
   img.rgb.resize(std::size_t(width) * std::size_t(lines) * 3);  // every byte is written below
-  for (int y = 0; y < lines && src.h > 0; ++y) {
-    const int sy = src.y + int(s64(y) * src.h / lines);
-    const u32* row = &s.efbColor[std::size_t(sy) * gx::kEfbWidth + std::size_t(src.x)];
-    gx::toRgb(row, width, &img.rgb[std::size_t(y) * width * 3]);
-    if (dest) gx::toYuv(row, width, static_cast<u8*>(dest) + std::size_t(y) * stride);
+  if (src.h <= 0 || lines <= 0) {
+    if (clear) gx::clearRect(src);
+    return;
   }
+  // Bands of lines converted on the raster threads, then the clear.
+  struct Copy {
+    const gx::State* s;
+    gx::CopyRect src;
+    int width, lines;
+    std::size_t stride;
+    u8* rgb;
+    u8* yuv;
+  } copy{&s, src, width, lines, stride, img.rgb.data(), static_cast<u8*>(dest)};
+  constexpr int kBand = 16;
+  gx::onRasterThreads((lines + kBand - 1) / kBand, [](void* data, int band) {
+    const Copy& c = *static_cast<const Copy*>(data);
+    for (int y = band * kBand; y < std::min(c.lines, band * kBand + kBand); ++y) {
+      const int sy = c.src.y + int(s64(y) * c.src.h / c.lines);
+      const u32* row = &c.s->efbColor[std::size_t(sy) * gx::kEfbWidth + std::size_t(c.src.x)];
+      gx::toRgb(row, c.width, c.rgb + std::size_t(y) * c.width * 3);
+      if (c.yuv) gx::toYuv(row, c.width, c.yuv + std::size_t(y) * c.stride);
+    }
+  }, &copy);
   if (clear) gx::clearRect(src);
 }
 

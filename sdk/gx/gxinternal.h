@@ -164,6 +164,9 @@ void drawPoint(const Vtx& a);
 // Draws every queued primitive. Called before anything reads or writes the EFB
 // or changes memory that queued batches read (decoded textures, the state).
 void finishDrawing();
+// Runs run(data, 0) .. run(data, rows - 1) spread over the raster threads, after
+// finishing the queued drawing; returns when all ran.
+void onRasterThreads(int rows, void (*run)(void* data, int row), void* data);
 
 // Texture unit (gxtexture.cpp)
 const Decoded* resolveMap(int map);  // decodes on first use

@@ -45,9 +45,16 @@ inline __m128i mulAdd(__m128i a, __m128i wa, __m128i b, __m128i wb) {
   return _mm_madd_epi16(_mm_or_si128(a, _mm_slli_epi32(b, 16)), _mm_or_si128(wa, _mm_slli_epi32(wb, 16)));
 }
 
-inline __m128i laneMask(unsigned mask) {
-  return _mm_sub_epi32(_mm_setzero_si128(), _mm_set_epi32(int(mask >> 3 & 1), int(mask >> 2 & 1), int(mask >> 1 & 1), int(mask & 1)));
-}
+struct LaneMasks {
+  __m128i m[16];
+  LaneMasks() {
+    for (unsigned i = 0; i < 16; ++i)
+      m[i] = _mm_set_epi32(-int(i >> 3 & 1), -int(i >> 2 & 1), -int(i >> 1 & 1), -int(i & 1));
+  }
+};
+const LaneMasks kLaneMasks;
+
+inline __m128i laneMask(unsigned mask) { return kLaneMasks.m[mask & 15]; }
 
 inline int lanes(__m128i live) { return __builtin_popcount(unsigned(_mm_movemask_ps(_mm_castsi128_ps(live)))); }
 inline bool any(__m128i live) { return _mm_movemask_ps(_mm_castsi128_ps(live)) != 0; }
@@ -141,12 +148,25 @@ bool usesTexture(const TevStage& st) {
   return false;
 }
 
-// d + (1 - c) a + c b with c in 0..1, then bias, scale and clamp.
+// d + (1 - c) a + c b with c in 0..1, then bias, scale and clamp. With c zero
+// the sum is a and with c one it is b, exactly.
 inline __m128i combine(__m128i a, __m128i b, __m128i c, __m128i d, const StageProgram& p, int which) {
-  a = clampI(a, 0, 255);
-  b = clampI(b, 0, 255);
-  c = clampI(c, 0, 255);
-  const __m128i q = div255(_mm_add_epi32(mulAdd(a, _mm_sub_epi32(splat(255), c), b, c), splat(127)));
+  const int wide = p.wide[which];
+  __m128i q;
+  switch (p.form[which]) {
+    case 1:
+      q = wide & 1 ? clampI(a, 0, 255) : a;
+      break;
+    case 2:
+      q = wide & 2 ? clampI(b, 0, 255) : b;
+      break;
+    default:
+      if (wide & 1) a = clampI(a, 0, 255);
+      if (wide & 2) b = clampI(b, 0, 255);
+      if (wide & 4) c = clampI(c, 0, 255);
+      q = div255(_mm_add_epi32(mulAdd(a, _mm_sub_epi32(splat(255), c), b, c), splat(127)));
+      break;
+  }
   __m128i v = p.op[which] == GX_TEV_SUB ? _mm_sub_epi32(d, q) : _mm_add_epi32(d, q);
   if (p.bias[which] == GX_TB_ADDHALF) v = _mm_add_epi32(v, splat(128));
   if (p.bias[which] == GX_TB_SUBHALF) v = _mm_sub_epi32(v, splat(128));
@@ -166,19 +186,26 @@ inline __m128i combine(__m128i a, __m128i b, __m128i c, __m128i d, const StagePr
   return p.clamp[which] ? clampI(v, 0, 255) : clampI(v, -1024, 1023);
 }
 
+// The wide inputs and the form of one combine from its table indices.
+void combineShape(const u8 in[4], u8& wide, u8& form) {
+  wide = 0;
+  for (int k = 0; k < 3; ++k)
+    if (in[k] < kTex) wide = u8(wide | 1 << k);  // registers; the other inputs are bytes
+  form = in[2] == kZero ? 1 : in[2] == kOne ? 2 : 0;
+}
+
 // Runs the batch's stages over four lanes; col receives the clamped result.
 void runTev(const Batch& b, const __m128i ras[2][4], const __m128* attrs, __m128 rw, __m128i col[4]) {
   __m128i v[kTable];
-  std::memcpy(v, b.regs, sizeof b.regs);
-  for (int c = 0; c < 4; ++c) {
-    v[kOne + c] = splat(255);
-    v[kHalf + c] = splat(128);
-    v[kZero + c] = _mm_setzero_si128();
+  for (u64 init = b.tableInit; init; init &= init - 1) {
+    const int i = __builtin_ctzll(init);
+    v[i] = i < kTex ? b.regs[i] : splat(i < kHalf ? 255 : i < kZero ? 128 : 0);
   }
   const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.f);
   for (int i = 0; i < b.numStages; ++i) {
     const StageProgram& p = b.stages[i];
-    for (int k = 0; k < 4; ++k) v[kRas + k] = p.ras >= 0 ? ras[p.ras][p.rasSwap[k]] : _mm_setzero_si128();
+    if (p.reads & 1)
+      for (int k = 0; k < 4; ++k) v[kRas + k] = p.ras >= 0 ? ras[p.ras][p.rasSwap[k]] : _mm_setzero_si128();
     if (p.coord >= 0) {
       __m128 st[2] = {zero, zero};
       if (p.coord < b.nTex) {
@@ -191,10 +218,11 @@ void runTev(const Batch& b, const __m128i ras[2][4], const __m128* attrs, __m128
       __m128i t[4];
       sampleQuad(p.tex, st[0], st[1], t);
       for (int k = 0; k < 4; ++k) v[kTex + k] = t[p.texSwap[k]];
-    } else {
+    } else if (p.reads & 2) {
       for (int k = 0; k < 4; ++k) v[kTex + k] = _mm_setzero_si128();
     }
-    for (int k = 0; k < 4; ++k) v[kKonst + k] = p.konst[k];
+    if (p.reads & 4)
+      for (int k = 0; k < 4; ++k) v[kKonst + k] = p.konst[k];
     __m128i res[4];
     for (int c = 0; c < 3; ++c) {
       const u8* in = p.cin[c];
@@ -436,6 +464,16 @@ void resolveBatch(Batch& b) {
     for (int c = 0; c < 3; ++c)
       for (int k = 0; k < 4; ++k) p.cin[c][k] = u8(kColorBase[st.cin[k]] + c * kColorStep[st.cin[k]]);
     for (int k = 0; k < 4; ++k) p.ain[k] = kAlphaIndex[st.ain[k]];
+    combineShape(p.cin[0], p.wide[0], p.form[0]);
+    combineShape(p.ain, p.wide[1], p.form[1]);
+    // What the stage reads of the input table.
+    for (int c = 0; c < 4; ++c)
+      for (int k = 0; k < 4; ++k) {
+        const int in = c < 3 ? p.cin[c][k] : p.ain[k];
+        if (in < kTex || in >= kOne) b.tableInit |= u64(1) << in;
+        p.reads = u8(p.reads | (in >= kRas && in < kKonst ? 1 : 0) | (in >= kTex && in < kRas ? 2 : 0) |
+                     (in >= kKonst && in < kOne ? 4 : 0));
+      }
     for (int w = 0; w < 2; ++w) {
       p.op[w] = st.op[w];
       p.bias[w] = st.bias[w];
@@ -447,6 +485,7 @@ void resolveBatch(Batch& b) {
     p.konst[3] = splat(konstAlpha(st.kasel));
   }
 
+  b.tableInit |= 0xF;  // PREV is the result
   const int depth = !s.zEnable ? kNoDepth : s.zBeforeTex ? kEarlyDepth : kLateDepth;
   const int kind = s.blendType == GX_BM_BLEND ? kBlend : s.blendType == GX_BM_NONE ? kReplace : kSubtractOrLogic;
   b.shade = pickRoutine(depth, s.fogType != GX_FOG_NONE, kind);

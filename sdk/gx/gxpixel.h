@@ -42,6 +42,11 @@ struct StageProgram {
   u8 cin[3][4];  // table index of each colour input, per component
   u8 ain[4];     // table index of each alpha input
   u8 op[2], bias[2], scale[2], clamp[2], out[2];
+  // Per combine (colour, alpha): the inputs a, b, c that may lie outside 0..255
+  // (registers) as bits 0..2, and the form: 0 general, 1 c is zero (a), 2 c is
+  // one (b).
+  u8 wide[2], form[2];
+  u8 reads;  // inputs the stage reads: 1 rasterised colour, 2 texture, 4 konst
   TexUnit tex;
   __m128i konst[4];  // the selected konst colour and alpha
 };
@@ -63,6 +68,7 @@ struct Batch {
   int fogColor[3];
   StageProgram stages[kMaxStages];
   __m128i regs[16];  // PREV and REG0..REG2, every component broadcast
+  u64 tableInit;     // the input table's registers and constants that stages read
 };
 
 // Resolves the current GX state into b (decoding the textures it samples) and

@@ -34,10 +34,6 @@ constexpr int kTilesX = kEfbWidth / kTileWidth, kTilesY = (kEfbHeight + kTileHei
 constexpr int kTiles = kTilesX * kTilesY;
 static_assert(kEfbWidth % kTileWidth == 0 && kTileWidth % 4 == 0);
 
-// Queued work is drawn once it holds this much.
-constexpr std::size_t kMaxQueuedCommands = 1 << 16;
-constexpr std::size_t kMaxQueuedFloats = 1 << 22;
-
 const Batch* current = nullptr;  // the batch the primitives being set up belong to
 
 // ---- Clipping --------------------------------------------------------------------------
@@ -180,9 +176,16 @@ int drawCommand(const Command& c, const Rect& clip) {
 }
 
 // ---- The pool -------------------------------------------------------------------------
-// threads - 1 workers; the thread that asks for the work draws too.
+// threads - 1 workers. start() hands them a job and returns; wait() helps with
+// what is left and returns once every worker is done with it.
 class Pool {
  public:
+  struct Job {
+    void (*run)(void* data, int index);
+    void* data;
+    int count;
+  };
+
   explicit Pool(int threads) : owner_(getpid()) {
     for (int i = 1; i < threads; ++i) workers_.emplace_back([this] { work(); });
   }
@@ -198,32 +201,26 @@ class Pool {
   // A pool inherited through fork() has no threads behind it.
   bool ours() const { return owner_ == getpid(); }
 
-  // Runs job(0) .. job(count - 1), spread over the threads; returns when all ran.
-  template <class Job>
-  void run(int count, Job&& job) {
-    const auto call = [](void* j, int i) { (*static_cast<Job*>(j))(i); };
+  void start(const Job& job) {
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      job_ = {call, &job};
-      count_ = count;
+      job_ = job;
       next_.store(0);
       busy_ = int(workers_.size());
       ++generation_;
     }
     wake_.notify_all();
+  }
+
+  void wait() {
     take();
     std::unique_lock<std::mutex> lock(mutex_);
     done_.wait(lock, [this] { return busy_ == 0; });
   }
 
  private:
-  struct Task {
-    void (*call)(void*, int);
-    void* data;
-  };
-
   void take() {
-    for (int i = next_.fetch_add(1); i < count_; i = next_.fetch_add(1)) job_.call(job_.data, i);
+    for (int i = next_.fetch_add(1); i < job_.count; i = next_.fetch_add(1)) job_.run(job_.data, i);
   }
 
   void work() {
@@ -244,24 +241,59 @@ class Pool {
   std::vector<std::thread> workers_;
   std::mutex mutex_;
   std::condition_variable wake_, done_;
-  Task job_{};
-  int count_ = 0, busy_ = 0;
+  Job job_{};
+  int busy_ = 0;
   u64 generation_ = 0;
   bool stop_ = false;
   std::atomic<int> next_{0};
 };
 
 // ---- The queue ---------------------------------------------------------------------------
-struct Queue {
-  std::vector<std::unique_ptr<Batch>> batches;  // reused across frames
+// Two sets of work: while the raster threads draw one, the calling thread sets up
+// primitives into the other. A set is drawn whole before the next one starts, so
+// every tile still sees its primitives in submission order.
+constexpr std::size_t kBlockFloats = 1 << 16;
+constexpr std::size_t kSetCommands = 1024;  // a set goes to the threads once it holds this many
+
+struct WorkSet {
+  std::vector<std::unique_ptr<Batch>> batches;  // reused from set to set
   std::size_t usedBatches = 0;
   std::vector<Command> commands;
   std::vector<std::unique_ptr<float[]>> blocks;  // attribute storage, reused
-  std::size_t usedBlocks = 0, blockFill = 0, floats = 0;
+  std::size_t usedBlocks = 0, blockFill = 0;
   std::vector<u32> bins[kTiles];
   int pixels[kTiles] = {};
+
+  static void drawTile(void* data, int tile) {
+    WorkSet& w = *static_cast<WorkSet*>(data);
+    const int tx = tile % kTilesX, ty = tile / kTilesX;
+    const Rect clip{tx * kTileWidth, ty * kTileHeight, tx * kTileWidth + kTileWidth - 1,
+                    std::min(ty * kTileHeight + kTileHeight, kEfbHeight) - 1};
+    int written = 0;
+    for (u32 index : w.bins[tile]) written += drawCommand(w.commands[index], clip);
+    w.pixels[tile] = written;
+  }
+
+  // Adds the pixels written to the counters and empties the set.
+  void retire() {
+    for (int t = 0; t < kTiles; ++t) {
+      state().pixels += u64(pixels[t]);
+      pixels[t] = 0;
+      bins[t].clear();
+    }
+    commands.clear();
+    usedBatches = 0;
+    usedBlocks = 0;
+  }
+};
+
+struct Queue {
+  WorkSet sets[2];
+  int filling = 0;         // the set primitives go into
+  bool drawing = false;    // the other set is with the threads
   std::unique_ptr<Pool> pool;
   Batch immediate;  // the batch of the primitives drawn as they arrive
+  WorkSet& fill() { return sets[filling]; }
 };
 
 Queue& queue() {
@@ -269,24 +301,51 @@ Queue& queue() {
   return *q;
 }
 
-constexpr std::size_t kBlockFloats = 1 << 16;
-
-// Room for n floats that stays put until the queue is drawn.
-float* queueFloats(std::size_t n) {
-  Queue& q = queue();
-  if (q.usedBlocks == 0 || q.blockFill + n > kBlockFloats) {
-    if (q.usedBlocks == q.blocks.size()) q.blocks.push_back(std::make_unique<float[]>(kBlockFloats));
-    ++q.usedBlocks;
-    q.blockFill = 0;
-  }
-  float* p = q.blocks[q.usedBlocks - 1].get() + q.blockFill;
-  q.blockFill += n;
-  q.floats += n;
-  return p;
-}
-
 int rasterThreads() { return std::clamp(host::settings().rasterThreads, 1, 64); }
 bool queued() { return rasterThreads() > 1; }
+
+Pool& pool() {
+  Queue& q = queue();
+  const int threads = rasterThreads();
+  if (q.pool && !q.pool->ours()) (void)q.pool.release();  // its threads stayed with the parent
+  if (!q.pool || q.pool->size() != threads) q.pool = std::make_unique<Pool>(threads);
+  return *q.pool;
+}
+
+// Waits for the set the threads are drawing, if any.
+void waitForSet() {
+  Queue& q = queue();
+  if (!q.drawing) return;
+  q.pool->wait();
+  q.drawing = false;
+  q.sets[q.filling ^ 1].retire();
+}
+
+// Hands the filled set to the threads and starts filling the other.
+void handOver() {
+  Queue& q = queue();
+  waitForSet();
+  if (q.fill().commands.empty()) {
+    q.fill().retire();
+    return;
+  }
+  pool().start({WorkSet::drawTile, &q.fill(), kTiles});
+  q.drawing = true;
+  q.filling ^= 1;
+}
+
+// Room for n floats that stays put until the set is drawn.
+float* queueFloats(std::size_t n) {
+  WorkSet& w = queue().fill();
+  if (w.usedBlocks == 0 || w.blockFill + n > kBlockFloats) {
+    if (w.usedBlocks == w.blocks.size()) w.blocks.push_back(std::make_unique<float[]>(kBlockFloats));
+    ++w.usedBlocks;
+    w.blockFill = 0;
+  }
+  float* p = w.blocks[w.usedBlocks - 1].get() + w.blockFill;
+  w.blockFill += n;
+  return p;
+}
 
 // Draws c now, or files it in the bins of the tiles it touches.
 void submit(const Command& c) {
@@ -294,11 +353,11 @@ void submit(const Command& c) {
     state().pixels += u64(drawCommand(c, {0, 0, kEfbWidth - 1, kEfbHeight - 1}));
     return;
   }
-  Queue& q = queue();
-  const u32 index = u32(q.commands.size());
-  q.commands.push_back(c);
+  WorkSet& w = queue().fill();
+  const u32 index = u32(w.commands.size());
+  w.commands.push_back(c);
   for (int ty = c.box.y0 / kTileHeight; ty <= c.box.y1 / kTileHeight; ++ty)
-    for (int tx = c.box.x0 / kTileWidth; tx <= c.box.x1 / kTileWidth; ++tx) q.bins[ty * kTilesX + tx].push_back(index);
+    for (int tx = c.box.x0 / kTileWidth; tx <= c.box.x1 / kTileWidth; ++tx) w.bins[ty * kTilesX + tx].push_back(index);
 }
 
 // ---- Triangles ----------------------------------------------------------------------------
@@ -376,30 +435,20 @@ void fragment(int x, int y, const float* attrs) {
 }  // namespace
 
 void finishDrawing() {
-  Queue& q = queue();
-  if (q.commands.empty()) {
-    q.usedBatches = 0;
+  if (!queue().drawing && queue().fill().commands.empty()) return;
+  handOver();
+  waitForSet();
+}
+
+void onRasterThreads(int rows, void (*run)(void* data, int row), void* data) {
+  finishDrawing();
+  if (!queued() || rows < 2) {
+    for (int r = 0; r < rows; ++r) run(data, r);
     return;
   }
-  const int threads = rasterThreads();
-  if (q.pool && !q.pool->ours()) (void)q.pool.release();  // its threads stayed with the parent
-  if (!q.pool || q.pool->size() != threads) q.pool = std::make_unique<Pool>(threads);
-  q.pool->run(kTiles, [&q](int tile) {
-    const int tx = tile % kTilesX, ty = tile / kTilesX;
-    const Rect clip{tx * kTileWidth, ty * kTileHeight, tx * kTileWidth + kTileWidth - 1,
-                    std::min(ty * kTileHeight + kTileHeight, kEfbHeight) - 1};
-    int written = 0;
-    for (u32 index : q.bins[tile]) written += drawCommand(q.commands[index], clip);
-    q.pixels[tile] = written;
-  });
-  for (int t = 0; t < kTiles; ++t) {
-    state().pixels += u64(q.pixels[t]);
-    q.bins[t].clear();
-  }
-  q.commands.clear();
-  q.usedBatches = 0;
-  q.usedBlocks = 0;
-  q.floats = 0;
+  Pool& p = pool();
+  p.start({run, data, rows});
+  p.wait();
 }
 
 void beginPrimitives() {
@@ -410,16 +459,18 @@ void beginPrimitives() {
     current = &q.immediate;
     return;
   }
-  if (q.commands.size() >= kMaxQueuedCommands || q.floats >= kMaxQueuedFloats) finishDrawing();
+  const WorkSet& f = q.fill();
+  if (f.commands.size() >= kSetCommands || f.usedBlocks > 4 || f.usedBatches >= kSetCommands) handOver();
   // Resolving may decode textures again, which draws what is queued first.
   static Batch next;
   resolveBatch(next);
-  if (q.usedBatches && std::memcmp(q.batches[q.usedBatches - 1].get(), &next, sizeof next) == 0) {
-    current = q.batches[q.usedBatches - 1].get();
+  WorkSet& w = q.fill();
+  if (w.usedBatches && std::memcmp(w.batches[w.usedBatches - 1].get(), &next, sizeof next) == 0) {
+    current = w.batches[w.usedBatches - 1].get();
     return;
   }
-  if (q.usedBatches == q.batches.size()) q.batches.push_back(std::make_unique<Batch>());
-  Batch* b = q.batches[q.usedBatches++].get();
+  if (w.usedBatches == w.batches.size()) w.batches.push_back(std::make_unique<Batch>());
+  Batch* b = w.batches[w.usedBatches++].get();
   std::memcpy(static_cast<void*>(b), &next, sizeof next);
   current = b;
 }

@@ -250,9 +250,10 @@ inline __m128 texelCoords(__m128 c, int size) {
   return _mm_and_ps(_mm_cmpord_ps(v, v), clamped);
 }
 
-inline __m128i texelChan(const u32 t[4], int c) {
-  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t));
-  return _mm_and_si128(_mm_srli_epi32(v, 8 * c), _mm_set1_epi32(255));
+inline __m128i texelChan(__m128i t, int c) { return _mm_and_si128(_mm_srli_epi32(t, 8 * c), _mm_set1_epi32(255)); }
+
+inline __m128i gather(const u32* texels, const int at[4]) {
+  return _mm_set_epi32(int(texels[at[3]]), int(texels[at[2]]), int(texels[at[1]]), int(texels[at[0]]));
 }
 
 }  // namespace
@@ -265,8 +266,9 @@ void sampleQuad(const TexUnit& tex, __m128 s, __m128 t, __m128i out[4]) {
   if (tex.nearest) {
     _mm_store_si128(reinterpret_cast<__m128i*>(xs), _mm_cvttps_epi32(floorLanes(fs)));
     _mm_store_si128(reinterpret_cast<__m128i*>(ys), _mm_cvttps_epi32(floorLanes(ft)));
-    alignas(16) u32 c[4];
-    for (int i = 0; i < 4; ++i) c[i] = texels[std::size_t(wrap(ys[i], h, tex.wrapT)) * w + wrap(xs[i], w, tex.wrapS)];
+    alignas(16) int at[4];
+    for (int i = 0; i < 4; ++i) at[i] = wrap(ys[i], h, tex.wrapT) * w + wrap(xs[i], w, tex.wrapS);
+    const __m128i c = gather(texels, at);
     for (int k = 0; k < 4; ++k) out[k] = texelChan(c, k);
     return;
   }
@@ -279,15 +281,33 @@ void sampleQuad(const TexUnit& tex, __m128 s, __m128 t, __m128i out[4]) {
   const __m128 wy = _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_mul_ps(_mm_sub_ps(v, fv), w256)));
   _mm_store_si128(reinterpret_cast<__m128i*>(xs), _mm_cvttps_epi32(fu));
   _mm_store_si128(reinterpret_cast<__m128i*>(ys), _mm_cvttps_epi32(fv));
-  alignas(16) u32 t00[4], t10[4], t01[4], t11[4];
-  for (int i = 0; i < 4; ++i) {
-    const int xa = wrap(xs[i], w, tex.wrapS), xb = wrap(xs[i] + 1, w, tex.wrapS);
-    const std::size_t ya = std::size_t(wrap(ys[i], h, tex.wrapT)) * w, yb = std::size_t(wrap(ys[i] + 1, h, tex.wrapT)) * w;
-    t00[i] = texels[ya + xa];
-    t10[i] = texels[ya + xb];
-    t01[i] = texels[yb + xa];
-    t11[i] = texels[yb + xb];
+  // Texel offsets of the four corners: 00, 10, 01, 11.
+  alignas(16) int at[4][4];
+  if (tex.wrapS == GX_REPEAT && tex.wrapT == GX_REPEAT && !(w & (w - 1)) && !(h & (h - 1))) {
+    // Repeating powers of two: wrapping is a mask, the row offset a shift.
+    const __m128i mx = _mm_set1_epi32(w - 1), my = _mm_set1_epi32(h - 1), one = _mm_set1_epi32(1);
+    const __m128i shift = _mm_cvtsi32_si128(__builtin_ctz(unsigned(w)));
+    const __m128i x0 = _mm_load_si128(reinterpret_cast<const __m128i*>(xs));
+    const __m128i y0 = _mm_load_si128(reinterpret_cast<const __m128i*>(ys));
+    const __m128i xa = _mm_and_si128(x0, mx), xb = _mm_and_si128(_mm_add_epi32(x0, one), mx);
+    const __m128i ya = _mm_sll_epi32(_mm_and_si128(y0, my), shift);
+    const __m128i yb = _mm_sll_epi32(_mm_and_si128(_mm_add_epi32(y0, one), my), shift);
+    _mm_store_si128(reinterpret_cast<__m128i*>(at[0]), _mm_add_epi32(ya, xa));
+    _mm_store_si128(reinterpret_cast<__m128i*>(at[1]), _mm_add_epi32(ya, xb));
+    _mm_store_si128(reinterpret_cast<__m128i*>(at[2]), _mm_add_epi32(yb, xa));
+    _mm_store_si128(reinterpret_cast<__m128i*>(at[3]), _mm_add_epi32(yb, xb));
+  } else {
+    for (int i = 0; i < 4; ++i) {
+      const int xa = wrap(xs[i], w, tex.wrapS), xb = wrap(xs[i] + 1, w, tex.wrapS);
+      const int ya = wrap(ys[i], h, tex.wrapT) * w, yb = wrap(ys[i] + 1, h, tex.wrapT) * w;
+      at[0][i] = ya + xa;
+      at[1][i] = ya + xb;
+      at[2][i] = yb + xa;
+      at[3][i] = yb + xb;
+    }
   }
+  const __m128i t00 = gather(texels, at[0]), t10 = gather(texels, at[1]);
+  const __m128i t01 = gather(texels, at[2]), t11 = gather(texels, at[3]);
   const __m128 iwx = _mm_sub_ps(w256, wx), iwy = _mm_sub_ps(w256, wy);
   const __m128 round = _mm_set1_ps(32768.f), scale = _mm_set1_ps(1.f / 65536.f);
   for (int c = 0; c < 4; ++c) {

@@ -139,7 +139,7 @@ inline void randomPrimitive(SceneRandom& r, bool perspective) {
   const GXPrimitive kinds[] = {GX_TRIANGLES, GX_TRIANGLESTRIP, GX_QUADS, GX_TRIANGLEFAN, GX_LINES, GX_LINESTRIP, GX_POINTS};
   const GXPrimitive kind = kinds[r.below(7)];
   const int n = kind == GX_QUADS ? 4 * (1 + r.below(3)) : 3 + r.below(6);
-  const float cx = r.range(-1.2f, 1.2f), cy = r.range(-1.2f, 1.2f), size = r.below(4) ? r.range(0.01f, 0.3f) : r.range(0.3f, 2.5f);
+  const float cx = r.range(-1.2f, 1.2f), cy = r.range(-1.2f, 1.2f), size = r.below(8) ? r.range(0.01f, 0.2f) : r.range(0.2f, 1.5f);
   GXBegin(kind, GX_VTXFMT0, u16(n));
   for (int i = 0; i < n; ++i) {
     const float x = cx + r.range(-size, size), y = cy + r.range(-size, size);
