@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the game need, when missing;
-# with --bench also the peers the benchmarks measure against.
+# Installs the Debian packages the build, the tests and the game need, when missing.
+# "setup.sh fuzz" adds clang with its libFuzzer and sanitizer runtimes (make fuzz);
+# "setup.sh bench" adds the peers the benchmarks measure against (make bench).
 set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config make bison
           libgtest-dev libgmock-dev libbenchmark-dev
           libsdl2-dev libpng-dev libjpeg62-turbo-dev libfreetype-dev fonts-dejavu-core libfann-dev)
-if [ "${1:-}" = --bench ]; then
+if [ "${1:-}" = fuzz ]; then
+  packages+=(clang)
+  # libFuzzer comes with the runtimes of the installed clang's version.
+  if command -v clang >/dev/null; then packages+=("libclang-rt-$(clang -dumpversion | cut -d. -f1)-dev"); fi
+fi
+if [ "${1:-}" = bench ]; then
   packages+=(libosmesa6-dev)
 fi
 missing=()
@@ -19,3 +25,7 @@ sudo=""
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq
 $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# A clang installed just now tells the version its runtimes are named after.
+if [[ " ${missing[*]} " == *" clang "* ]]; then
+  $sudo apt-get install -y -qq --no-install-recommends "libclang-rt-$(clang -dumpversion | cut -d. -f1)-dev"
+fi
