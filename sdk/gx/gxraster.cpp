@@ -75,6 +75,13 @@ struct ScreenVtx {
   float attrs[kMaxAttrs];
 };
 
+// std::lround without the library call, for |v| < 2^62.
+inline s64 roundHalfAway(float v) {
+  const s64 i = s64(v);
+  const float frac = v - float(i);  // exact: float(i) is v truncated
+  return frac >= 0.5f ? i + 1 : frac <= -0.5f ? i - 1 : i;
+}
+
 bool toScreen(const Vtx& v, ScreenVtx& o) {
   const State& s = state();
   if (!(v.clip[3] > 0.f)) return false;
@@ -82,8 +89,8 @@ bool toScreen(const Vtx& v, ScreenVtx& o) {
   o.x = s.vp[0] + s.vp[2] * 0.5f * (1.f + v.clip[0] * iw);
   o.y = s.vp[1] + s.vp[3] * 0.5f * (1.f - v.clip[1] * iw);
   if (!std::isfinite(o.x) || !std::isfinite(o.y) || std::fabs(o.x) > 1e6f || std::fabs(o.y) > 1e6f) return false;
-  o.fx = std::lround(o.x * 16.f);
-  o.fy = std::lround(o.y * 16.f);
+  o.fx = roundHalfAway(o.x * 16.f);
+  o.fy = roundHalfAway(o.y * 16.f);
   float* a = o.attrs;
   a[0] = s.vp[5] + v.clip[2] * iw * (s.vp[5] - s.vp[4]);
   a[1] = iw;
