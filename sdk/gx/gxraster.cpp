@@ -184,7 +184,9 @@ int drawCommand(const Command& c, const Rect& clip) {
 
 // ---- The pool -------------------------------------------------------------------------
 // threads - 1 workers. start() hands them a job and returns; wait() helps with
-// what is left and returns once every worker is done with it.
+// what is left and returns once every item has been run. A worker that wakes
+// late finds nothing left and sleeps again: nobody waits for it, which matters
+// on a busy machine where a woken thread may wait long for a core.
 class Pool {
  public:
   struct Job {
@@ -212,35 +214,48 @@ class Pool {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       job_ = job;
-      next_.store(0);
-      busy_ = int(workers_.size());
       ++generation_;
+      finished_.store(0);
+      claim_.store(u64(generation_) << 32);
     }
     wake_.notify_all();
   }
 
   void wait() {
-    take();
+    take(job_, generation_);
+    if (finished_.load() == job_.count) return;
     std::unique_lock<std::mutex> lock(mutex_);
-    done_.wait(lock, [this] { return busy_ == 0; });
+    done_.wait(lock, [this] { return finished_.load() == job_.count; });
   }
 
  private:
-  void take() {
-    for (int i = next_.fetch_add(1); i < job_.count; i = next_.fetch_add(1)) job_.run(job_.data, i);
+  // Runs items of the job of generation gen while any is left. The claim word
+  // holds the generation above the next index, so a worker holding an older job
+  // never takes an item of a newer one.
+  void take(const Job& job, u32 gen) {
+    u64 c = claim_.load();
+    while (u32(c >> 32) == gen && int(u32(c)) < job.count) {
+      if (!claim_.compare_exchange_weak(c, c + 1)) continue;
+      job.run(job.data, int(u32(c)));
+      if (finished_.fetch_add(1) + 1 == job.count) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        done_.notify_one();
+      }
+      c = claim_.load();
+    }
   }
 
   void work() {
-    u64 seen = 0;
+    u32 seen = 0;
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
       wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
       if (stop_) return;
       seen = generation_;
+      const Job job = job_;
       lock.unlock();
-      take();
+      take(job, seen);
       lock.lock();
-      if (--busy_ == 0) done_.notify_one();
     }
   }
 
@@ -249,10 +264,10 @@ class Pool {
   std::mutex mutex_;
   std::condition_variable wake_, done_;
   Job job_{};
-  int busy_ = 0;
-  u64 generation_ = 0;
+  u32 generation_ = 0;
   bool stop_ = false;
-  std::atomic<int> next_{0};
+  std::atomic<u64> claim_{0};
+  std::atomic<int> finished_{0};
 };
 
 // ---- The queue ---------------------------------------------------------------------------
