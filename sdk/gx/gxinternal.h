@@ -158,6 +158,8 @@ void transformVertex(const VertexIn& in, Vtx& out);
 // rasterThreads) primitives are set up here and queued; their pixels are drawn
 // later, tile by tile in submission order, by a small pool of threads.
 void beginPrimitives();  // resolves per-draw state before a batch of primitives
+// The vertices stay put and unchanged until the next beginPrimitives: triangles
+// that share one also share its screen position.
 void drawTriangle(const Vtx& a, const Vtx& b, const Vtx& c);
 void drawLine(const Vtx& a, const Vtx& b);
 void drawPoint(const Vtx& a);

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -101,6 +102,28 @@ bool toScreen(const Vtx& v, ScreenVtx& o) {
     for (int i = 0; i < 3; ++i) a[i] = v.tex[t][i] * iw;
   return true;
 }
+
+// The screen positions of one primitive's vertices, which the triangles of a
+// strip, fan or quad share. Keyed by address: the vertices stay put from one
+// beginPrimitives to the next, and triangles cut by clipping bypass it.
+struct ScreenCache {
+  static constexpr int kSlots = 8;
+  const Vtx* key[kSlots];
+  bool ok[kSlots];
+  ScreenVtx v[kSlots];
+  void clear() { std::fill_n(key, kSlots, nullptr); }
+  // The screen form of a, or false where it has none.
+  bool get(const Vtx& a, ScreenVtx& out) {
+    const int slot = int(reinterpret_cast<std::uintptr_t>(&a) / sizeof(Vtx) % kSlots);
+    if (key[slot] != &a) {
+      key[slot] = &a;
+      ok[slot] = toScreen(a, v[slot]);
+    }
+    out = v[slot];
+    return ok[slot];
+  }
+};
+ScreenCache screenCache;
 
 struct Rect {
   int x0, y0, x1, y1;  // inclusive
@@ -383,10 +406,15 @@ void submit(const Command& c) {
 }
 
 // ---- Triangles ----------------------------------------------------------------------------
-void rasterTriangle(const Vtx& va, const Vtx& vb, const Vtx& vc) {
+// shared: the vertices are the primitive's own, not made by clipping.
+void rasterTriangle(const Vtx& va, const Vtx& vb, const Vtx& vc, bool shared) {
   State& s = state();
   ScreenVtx v[3];
-  if (!toScreen(va, v[0]) || !toScreen(vb, v[1]) || !toScreen(vc, v[2])) return;
+  if (shared) {
+    if (!screenCache.get(va, v[0]) || !screenCache.get(vb, v[1]) || !screenCache.get(vc, v[2])) return;
+  } else if (!toScreen(va, v[0]) || !toScreen(vb, v[1]) || !toScreen(vc, v[2])) {
+    return;
+  }
   s64 cross = (v[1].fx - v[0].fx) * (v[2].fy - v[0].fy) - (v[2].fx - v[0].fx) * (v[1].fy - v[0].fy);
   if (cross == 0) return;
   // Front faces run clockwise as seen (positive here, with y growing downwards).
@@ -475,6 +503,7 @@ void onRasterThreads(int rows, void (*run)(void* data, int row), void* data) {
 
 void beginPrimitives() {
   Queue& q = queue();
+  screenCache.clear();
   if (!queued()) {
     finishDrawing();
     resolveBatch(q.immediate);
@@ -501,7 +530,7 @@ void drawTriangle(const Vtx& a, const Vtx& b, const Vtx& c) {
   int codes[3] = {outcode(a), outcode(b), outcode(c)};
   if (codes[0] & codes[1] & codes[2]) return;
   if (!(codes[0] | codes[1] | codes[2])) {
-    rasterTriangle(a, b, c);
+    rasterTriangle(a, b, c, true);
     return;
   }
   // Sutherland-Hodgman against the planes the triangle crosses.
@@ -525,7 +554,7 @@ void drawTriangle(const Vtx& a, const Vtx& b, const Vtx& c) {
     cur ^= 1;
     n = m;
   }
-  for (int i = 1; i + 1 < n; ++i) rasterTriangle(buf[cur][0], buf[cur][i], buf[cur][i + 1]);
+  for (int i = 1; i + 1 < n; ++i) rasterTriangle(buf[cur][0], buf[cur][i], buf[cur][i + 1], false);
 }
 
 void drawLine(const Vtx& a, const Vtx& b) {
