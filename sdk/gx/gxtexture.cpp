@@ -194,7 +194,6 @@ int wrap(int i, int n, u32 mode) {
   }
 }
 
-
 }  // namespace
 
 const Decoded* resolveMap(int map) {
