@@ -175,5 +175,14 @@ class eString2 : public eValueBox<eString> {
 // eString2), or null for any other message.
 const eString* optionOf(const eMsg* msg);
 
+// The object an eRefMsg carries when it is a T (or derives from one); null
+// for any other message or object.
+template <class T>
+T* paramOf(const eMsg* msg) {
+  if (!msg->instanceOf(&eRefMsg::_TypeInfo)) return nullptr;
+  eRefCounter* p = static_cast<const eRefMsg*>(msg)->getParam();
+  return p && p->instanceOf(&T::_TypeInfo) ? static_cast<T*>(p) : nullptr;
+}
+
 extern u32 eMsg_ClassID, eFloatMsg_ClassID, eStringMsg_ClassID, eBoolMsg_ClassID, eIntMsg_ClassID, ePoint3Msg_ClassID,
     eBoxMsg_ClassID, eQuatMsg_ClassID, eRefMsg_ClassID, eObjectMsg_ClassID, eRangeMsg_ClassID, eInt_ClassID, eFloat_ClassID, eFloatTriple_ClassID, eString2_ClassID;
