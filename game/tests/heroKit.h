@@ -20,7 +20,9 @@
 // collision manager sets up its entries, so the boxes gadgets asked for (the
 // extra box of eExtraAlbox) are in place. Each frame advances the virtual
 // clock by one field (1/60 s: half a scene frame) and updates the scene with
-// that step.
+// that step. In an update the hero's gadgets run before its world transform
+// follows a new local one: a gadget that reads the world position (the extra
+// box) sees a move one frame later.
 #pragma once
 #include <functional>
 
