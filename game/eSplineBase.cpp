@@ -55,7 +55,8 @@ void eSplineBase::begin(Actor* a, State* s) {
   spline = nullptr;
   defaultSpline = nullptr;
   if (useDefaultSpline) {
-    const char* who = *a->getFullName();
+    const eString fullName = a->getFullName();
+    const char* who = *fullName;
     eNode* found = nullptr;
     if (!takeSplineFromCtrl) {
       eNode* under = a->getParent();

@@ -144,12 +144,13 @@ float eSplineExtension::integrateSplineToGetOffset(ePoint3& out, float t, const 
       return 1.0f;
     }
     if (s + d >= target) {
+      t -= h;
+      // Close enough: the last point kept, never one past the distance.
       if (target - s < 0.01f) {
-        out = P;
+        out = P0;
         return t;
       }
       // Too far: half the step again from the last point kept.
-      t -= h;
       h /= 2.0f;
       continue;
     }

@@ -51,7 +51,8 @@ Gadgets& Gadgets::set(const char* name, const char* v) {
 
 // ---- Hero ----
 
-Hero::Hero(eScene* scene, const ePoint3& at, const std::function<void(Gadgets&)>& declare) : scene(scene) {
+Hero::Hero(eScene* scene, const ePoint3& at, const std::function<void(Gadgets&)>& declare, eGroup* parent)
+    : scene(scene) {
   scriptKit::ScriptBuilder b("KitHero");
   Gadgets g(b);
   if (declare) declare(g);
@@ -59,7 +60,7 @@ Hero::Hero(eScene* scene, const ePoint3& at, const std::function<void(Gadgets&)>
   actor->setName("$hero");
   actor->scriptName = b.script->sourceName;
   actor->setScript(b.script);
-  scene->attachChild(actor, -1);
+  (parent ? parent : scene)->attachChild(actor, -1);
   actor->setPos(at);
   actor->setWorldSRP(actor->getLocalSRP());
   new eALBox(actor, eBox3(at - kBoxHalf, at + kBoxHalf));

@@ -63,7 +63,9 @@ class Gadgets {
 
 class Hero {
  public:
-  Hero(eScene* scene, const ePoint3& at, const std::function<void(Gadgets&)>& declare = {});
+  // Under parent when given, else under the scene.
+  Hero(eScene* scene, const ePoint3& at, const std::function<void(Gadgets&)>& declare = {},
+       eGroup* parent = nullptr);
 
   // The first gadget of the class.
   template <class G>
