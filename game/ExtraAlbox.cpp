@@ -68,7 +68,7 @@ void eExtraAlbox::begin(Actor* a, State* s) {
   group->setNoCollisionFlags(0xFF);
   group->setFlags(eNode::kUpdated | eNode::kEnabled, false);
   if (eScene* scene = eScene::current()) {
-    eRef<AxisListEntryRequest> request = new AxisListEntryRequest;
+    AxisListEntryRequest* request = new AxisListEntryRequest;  // the manager's queue holds it
     request->creator = this;
     request->entryNode = group;
     request->bounds = bounds;
@@ -78,6 +78,12 @@ void eExtraAlbox::begin(Actor* a, State* s) {
 
 void eExtraAlbox::end(Actor* a, State* s) {
   if (group) {
+    // A request still queued must not outlive the group it names.
+    if (eScene* scene = eScene::current()) {
+      eArray<eRef<AxisListEntryRequest>>& queued = scene->getCollisionMgr().requests;
+      for (int i = queued.length() - 1; i >= 0; --i)
+        if (queued[i]->entryNode == group) queued.removeOrdered(queued[i]);
+    }
     group->detach();
     group = nullptr;
   }

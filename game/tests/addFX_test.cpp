@@ -38,11 +38,14 @@ struct AddFX : testing::Test {
   TempDir tmp;
   eRef<eScene> scene;
 
+  std::string disc = host::settings().discDir;
+
   void SetUp() override {
-    host::reset();
     host::settings().discDir = (tmp.path / "disc").string();
-    tmp.write("disc/media/fx/spark.ar", effectArchive(true));
-    tmp.write("disc/media/fx/group.ar", effectArchive(false));
+    // Written once: saving an archive sets up large tables.
+    static const std::string spark = effectArchive(true), group = effectArchive(false);
+    tmp.write("disc/media/fx/spark.ar", spark);
+    tmp.write("disc/media/fx/group.ar", group);
     DVDInit();
     host::dvd::refresh();
     eFS::setLocalCommonPath("media/");
@@ -52,7 +55,8 @@ struct AddFX : testing::Test {
   void TearDown() override {
     scene = nullptr;
     theFactory.purge();
-    host::reset();
+    host::settings().discDir = disc;
+    host::dvd::refresh();
   }
   // A hero whose effect gadgets are configured by `declare`.
   std::unique_ptr<heroKit::Hero> hero(const std::function<void(heroKit::Gadgets&)>& declare) {

@@ -130,6 +130,21 @@ TEST_F(Extra, TheBoxFollowsTheActor) {
   expectBounds(x->getBox(), {-300, -290, -19930}, {400, 410, 20070}, "restart");
 }
 
+// Ended before the collision manager set up its entries: the request goes.
+TEST(ExtraQueue, EndWithdrawsAPendingRequest) {
+  eRef<eScene> scene = new eScene;
+  scriptKit::ScriptBuilder b("Walker");
+  b.gadget(b.root(), "extra", &eExtraAlbox::_TypeInfo);
+  eRef<Actor> a = new Actor;
+  a->setScript(b.script);
+  scene->attachChild(a, -1);
+  a->begin();
+  ASSERT_EQ(scene->getCollisionMgr().requests.length(), 1);
+  a->end();
+  EXPECT_EQ(scene->getCollisionMgr().requests.length(), 0);
+  scene->getCollisionMgr().setupEntries();
+}
+
 TEST_F(Extra, PrecipiceStates) {
   floorAt(-50, P::PRECIPICE, 2000);
   floorAt(-150, P::PRECIPICE, 4000);

@@ -152,6 +152,7 @@ TEST_F(Response, SixteenItemsStoredEveryContactHeard) {
 TEST_F(Response, SurfaceSwitchesAndHurtingSurfaces) {
   floorAt(0, P::ICE);
   floorAt(0, P::HURT_GROUND);
+  tri({200, 200, 200}, {210, 200, 200}, {200, 210, 200}, P::CLIMB);  // same collider, out of reach
   Counter counter;
   ia.setResponseItemProcessor(&counter);
   ia.materials.setIfCheckMaterial(P::ICE, false);
@@ -166,6 +167,20 @@ TEST_F(Response, SurfaceSwitchesAndHurtingSurfaces) {
   ia.materials.setIfCheckMaterial(P::ICE, true);
   expectNear(push(30, {0, 0, 25}), {0, 0, 5}, "ice checked again");
   EXPECT_TRUE(ia.materials.ifTouchMaterial(P::ICE));
+  EXPECT_FALSE(ia.materials.ifTouchMaterial(P::CLIMB));  // marked by its own contacts only
+}
+
+// A mirrored mesh (scale -1) faces the other way: a sphere above its floor
+// lies behind it and goes through to its front.
+TEST_F(Response, MirroredMeshes) {
+  eTransform* mirror = collider(scene, {0, 0, 0}, {-500, -500, -500}, {500, 500, 500});
+  mirror->setScl(-1);
+  const eSRP root(eCtorIDENTITY);
+  mirror->update(nullptr, 0, 0, &root, false);
+  mesh(mirror, {{{-300, -300, 0}, {300, -300, 0}, {0, 300, 0}}}, surface(P::NORMAL));
+  expectNear(push(30, {10, 0, 25}), {0, 0, -55}, "behind the mirrored floor");
+  EXPECT_EQ(eSphereResponseIA::_items[0].type, RI_FACE);
+  EXPECT_EQ(eSphereResponseIA::_items[0].normal, ePoint3(0, 0, -1));
 }
 
 TEST_F(Response, SpheresAndCylinders) {
