@@ -20,6 +20,17 @@ void expectBounds(eALBox* box, const ePoint3& min, const ePoint3& max, const cha
   }
 }
 
+// A begun actor under scene, without a box, whose script declares one gadget.
+eRef<Actor> boxlessActor(eScene* scene, const char* gadget, const eTypeInfo* cls) {
+  scriptKit::ScriptBuilder b("Boxless");
+  b.gadget(b.root(), gadget, cls);
+  eRef<Actor> a = new Actor;
+  a->setScript(b.script);
+  scene->attachChild(a, -1);
+  a->begin();
+  return a;
+}
+
 // ---- eALBoxRebuilder ----
 
 struct Rebuilder : testing::Test {
@@ -81,12 +92,7 @@ TEST(RebuilderDeathTest, ActorWithoutBox) {
       {
         consoleToStderr();
         eRef<eScene> scene = new eScene;
-        scriptKit::ScriptBuilder b("Boxless");
-        b.gadget(b.root(), "rebuild", &eALBoxRebuilder::_TypeInfo);
-        eRef<Actor> a = new Actor;
-        a->setScript(b.script);
-        scene->attachChild(a, -1);
-        a->begin();
+        boxlessActor(scene, "rebuild", &eALBoxRebuilder::_TypeInfo);
       },
       testing::ExitedWithCode(1), "no albox in actor. eALBoxRebuilder is not needed here.");
 }
@@ -133,12 +139,7 @@ TEST_F(Extra, TheBoxFollowsTheActor) {
 // Ended before the collision manager set up its entries: the request goes.
 TEST(ExtraQueue, EndWithdrawsAPendingRequest) {
   eRef<eScene> scene = new eScene;
-  scriptKit::ScriptBuilder b("Walker");
-  b.gadget(b.root(), "extra", &eExtraAlbox::_TypeInfo);
-  eRef<Actor> a = new Actor;
-  a->setScript(b.script);
-  scene->attachChild(a, -1);
-  a->begin();
+  eRef<Actor> a = boxlessActor(scene, "extra", &eExtraAlbox::_TypeInfo);
   ASSERT_EQ(scene->getCollisionMgr().requests.length(), 1);
   a->end();
   EXPECT_EQ(scene->getCollisionMgr().requests.length(), 0);
