@@ -175,13 +175,13 @@ class eString2 : public eValueBox<eString> {
 // eString2), or null for any other message.
 const eString* optionOf(const eMsg* msg);
 
-// The object an eRefMsg carries when it is a T (or derives from one); null
-// for any other message or object.
+// The object an eRefMsg carries; null for a message of another class.
+eRefCounter* paramOf(const eMsg* msg);
+// An object (a message's box, a status parameter) as the class a receiver
+// expects: null when there is none or it is of another class.
 template <class T>
-T* paramOf(const eMsg* msg) {
-  if (!msg->instanceOf(&eRefMsg::_TypeInfo)) return nullptr;
-  eRefCounter* p = static_cast<const eRefMsg*>(msg)->getParam();
-  return p && p->instanceOf(&T::_TypeInfo) ? static_cast<T*>(p) : nullptr;
+T* objectAs(eObject* o) {
+  return o && o->instanceOf(&T::_TypeInfo) ? static_cast<T*>(o) : nullptr;
 }
 
 extern u32 eMsg_ClassID, eFloatMsg_ClassID, eStringMsg_ClassID, eBoolMsg_ClassID, eIntMsg_ClassID, ePoint3Msg_ClassID,

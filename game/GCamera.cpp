@@ -21,7 +21,7 @@ u32 markColour(int index) {
 }  // namespace
 
 eNode* getSplineFromMsg(eMsg* msg, int index, bool) {
-  eNode* node = paramOf<eNode>(msg);
+  eNode* node = objectAs<eNode>(paramOf(msg));
   if (!node) return nullptr;
   node->setColor(markColour(index));
   for (eNode* n = node; n; n = n->getParent()) {

@@ -42,7 +42,7 @@ int eAddFX::handler(eObject* self, eMsg* msg) {
   if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kAddFXFeatures, self, eObject::handler);
   eAddFX* g = static_cast<eAddFX*>(self);
   if (msg->equals("attachAndPlayAtNode")) {
-    if (eTransform* t = paramOf<eTransform>(msg)) {
+    if (eTransform* t = objectAs<eTransform>(paramOf(msg))) {
       g->attachAndPlayAt(t->getWorldSRP());
       return 1;
     }

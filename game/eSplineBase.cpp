@@ -31,12 +31,12 @@ int eSplineBase::handler(eObject* self, eMsg* msg) {
   if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kSplineBaseFeatures, self, eObject::handler);
   eSplineBase* g = static_cast<eSplineBase*>(self);
   if (msg->equals("setSpline")) {
-    g->spline = paramOf<eBezierSplineNode>(msg);
+    g->spline = objectAs<eBezierSplineNode>(paramOf(msg));
     g->setAtTime(0.0f);
     return 1;
   }
   if (msg->equals("setAtTime")) {
-    if (eFloat* f = paramOf<eFloat>(msg)) g->setAtTime(f->value);
+    if (eFloat* f = objectAs<eFloat>(paramOf(msg))) g->setAtTime(f->value);
     return 1;
   }
   if (msg->equals("setAtBegin") || msg->equals("setAtEnd")) {
@@ -44,7 +44,7 @@ int eSplineBase::handler(eObject* self, eMsg* msg) {
     return 1;
   }
   if (msg->equals("setAtNavi")) {
-    if (eString2* s = paramOf<eString2>(msg)) g->setAtNavi(s->value);
+    if (eString2* s = objectAs<eString2>(paramOf(msg))) g->setAtNavi(s->value);
     return 1;
   }
   return eObject::handler(self, msg);

@@ -32,7 +32,7 @@ int eSplineExtension::handler(eObject* self, eMsg* msg) {
     return 1;
   }
   if (msg->equals("setSpline")) {
-    eBezierSplineNode* node = paramOf<eBezierSplineNode>(msg);
+    eBezierSplineNode* node = objectAs<eBezierSplineNode>(paramOf(msg));
     if (g->spline || !node) return 1;
     if (eisKeyToggled('w')) getSplineFromMsg(msg, 0, true);
     g->spline = node;

@@ -33,7 +33,7 @@ int eStrafeTarget::handler(eObject* self, eMsg* msg) {
 }
 
 int eStrafeTarget::strafeCenterListener(eObject* self, eMsg* msg) {
-  static_cast<eStrafeTarget*>(self)->centre = paramOf<eEggTarget>(msg);
+  static_cast<eStrafeTarget*>(self)->centre = objectAs<eEggTarget>(paramOf(msg));
   return -1;
 }
 
