@@ -47,11 +47,11 @@ class eTransform : public eGroup {
   const eSRP& getPrevWorldSRP() const { return prevWorld; }
   // Each setter dirties the sphere; the world SRP follows at the next update.
   void setLocalSRP(const eSRP& t);
-  // The world SRP until the next update computes it again.
-  void setWorldSRP(const eSRP& t) { world = t; }
   void setPos(const ePoint3& p);
   void setRot(const eQuat& q);
   void setScl(float s);
+  // The world SRP written directly, until the next update composes it again.
+  void setWorldSRP(const eSRP& t) { world = t; }
 
   // Script procedures on the value stack: they take their arguments from
   // below top and push their results at top, and return the new top. The
