@@ -10,7 +10,7 @@ E_REGISTER(eForestHelper, Gadget, 0x315d315d);
 ePoint3 _GlobalTreesColorAdd{0.0f, 0.0f, 0.0f};
 ePoint3 _GlobalTreesColorMul{0.0f, 0.0f, 0.0f};
 
-int eForest::isect(eIsectAction&) { return eIsectAction::kGoOn; }
+int eForest::isect(eIsectAction& action) { return action.isectForest(this); }
 
 eForest::Tree& eForest::getTree(int i) {
   dirtySphBound();

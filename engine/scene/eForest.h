@@ -1,7 +1,8 @@
 // The forest: instanced trees swaying in the wind. On this platform it is a
 // stub whose classes and interfaces exist with empty behaviour: eForest is a
 // group holding an array of tree records that nothing fills and that draws
-// nothing of its own; eForestHelper is the "wind" gadget and does nothing;
+// nothing of its own (collision queries visit it through isectForest and find
+// no tree to test); eForestHelper is the "wind" gadget and does nothing;
 // eA3DEnv::setDefault does nothing. Also here: the trees' colour terms, which
 // the scene-lighting gadget writes and nothing reads yet.
 //
@@ -11,6 +12,8 @@
 #include "engine/scene/eGroup.h"
 #include "foundation/eSRP.h"
 #include "script/runtime/Gadget.h"
+
+class eTransform;
 
 // The lighting record of a forest, set up by the level build.
 class eA3DEnv {
@@ -35,7 +38,7 @@ class eForest : public eGroup {
 
   // Draws nothing.
   void innerDraw(eDrawContext*) override {}
-  // A forest holds no trees here: the queries find nothing to test in it.
+  // Hands the forest to the query's isectForest.
   int isect(eIsectAction& action) override;
 
   void setCount(int) {}
@@ -45,6 +48,10 @@ class eForest : public eGroup {
   void notifyContact(int /*tree*/, const ePoint3& /*point*/) {}
   void preProcess(bool) {}
   eA3DEnv& getA3DEnv() { return a3dEnv; }
+  // The model drawn and tested at every tree, and its radius (the length of
+  // its two horizontal extents): forests here have neither, and no trees.
+  eTransform* getTreeModel() const { return nullptr; }
+  float getTreeRadius() const { return 0.0f; }
 
  private:
   eArray<Tree> trees;

@@ -1,6 +1,7 @@
 // Multi-transform instancing: slots, bounds, drawing with fade and colours,
 // the record; and the forest stub.
 #include "engine/scene/eMultiTransform.h"
+#include "engine/scene/eSphereIsectAction.h"
 
 #include <gtest/gtest.h>
 
@@ -203,6 +204,19 @@ TEST_F(Instances, NoMXOptionStopsDrawingOnly) {
 
 // ---- The forest stub ----
 
+// Counts the forests and trees a query visits.
+struct ForestSpy : eSphereIsectAction {
+  int isectForest(eForest* f) override {
+    ++forests;
+    return eSphereIsectAction::isectForest(f);
+  }
+  int isectForestTree(eForest*, int) override {
+    ++trees;
+    return kHit;
+  }
+  int forests = 0, trees = 0;
+};
+
 TEST(eForest, HoldsNoTreesAndCopiesAsAGroup) {
   eRef<eForest> forest = new eForest;
   forest->setName("woods");
@@ -214,6 +228,11 @@ TEST(eForest, HoldsNoTreesAndCopiesAsAGroup) {
   t.srp.scale = 7;  // lands in the scratch record
   EXPECT_TRUE(forest->isSphBoundDirty());
   EXPECT_EQ(forest->getTree(3).srp.scale, 0.0f) << "the scratch record is thrown away";
+  ForestSpy query;
+  query.radius = 1000;
+  EXPECT_EQ(forest->isect(query), eIsectAction::kGoOn);
+  EXPECT_EQ(query.forests, 1) << "a query visits the forest";
+  EXPECT_EQ(query.trees, 0) << "and finds no tree to test";
 
   eRef<eForest> back(static_cast<eForest*>(loadFromMemory(saveToMemory(forest), 139, 149)));
   EXPECT_EQ(back->getCount(), 0);
