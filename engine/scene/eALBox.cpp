@@ -286,6 +286,8 @@ void eALBox::serialize(eArchive& ar) {
   ar << reserved;
   s32 storedID = id;
   ar << storedID;
+  if (ar.isLoading() && (storedID < -1 || storedID > eCollisionMgr::kMaxID))
+    ar.broken("broadphase box identifier %i is out of range.", storedID);
   for (eAABBEdge& e : edges) ar << e.min << e.max;
   u32 n = static_cast<u32>(pairs.length());
   ar << n;

@@ -68,9 +68,9 @@ eAABBCoord* eAABBCoord::getCoordFromIndex(eArray<eALBox*>& boxes, eAABBCoord* he
   if (code == -1) return head;
   if (code == 1) return tail;
   if (code == 0) return nullptr;
-  const s32 id = code < 0 ? -code - 2 : code - 2;
+  const s64 id = code < 0 ? -s64(code) - 2 : s64(code) - 2;  // any s32 code, negated without overflow
   if (id >= boxes.length() || !boxes[id])
-    errorf("eCollisionMgr: a stored axis list names box %i, which the scene does not hold.", id);
+    errorf("eCollisionMgr: a stored axis list names box %lli, which the scene does not hold.", (long long)id);
   eAABBEdge& e = boxes[id]->getEdge(axis);
   return code < 0 ? &e.min : &e.max;
 }
