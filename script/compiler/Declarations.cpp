@@ -150,15 +150,15 @@ void Context::createProp(Node* prop, Node* owner) {
     if (currentState->addPropAndRetDup(p)) name->notify("prop '%s.%s' already defined.", "misc", name->name);
     return;
   }
+  // Light mode declares no gadgets: their properties are not looked at.
+  if (_IsLightParse) return;
   bool matched = false;
-  if (!_IsLightParse) {
-    for (int i = scopes.length() - 1; i >= 0; --i)
-      for (InstanceInfo* info : scopes[i]->instances)
-        if (info->kind == FK_GADGET && info->findProp(owner, name)) {
-          matched = true;
-          createProp(prop, info);
-        }
-  }
+  for (int i = scopes.length() - 1; i >= 0; --i)
+    for (InstanceInfo* info : scopes[i]->instances)
+      if (info->kind == FK_GADGET && info->findProp(owner, name)) {
+        matched = true;
+        createProp(prop, info);
+      }
   if (matched) return;
   name->notify("unknown prop '%s.%s'.", owner->name, name->name);
   for (int i = scopes.length() - 1; i >= 0; --i)

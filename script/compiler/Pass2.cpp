@@ -428,6 +428,20 @@ void setupUnOp(Node* n) {
   n->type = stdType(result);
 }
 
+// Only parameters, locals and fields take values: a gadget, a node
+// reference, dt, a model node or a static pool name is refused where it is
+// written to.
+void checkAssignable(Node* target) {
+  if (!target || typeOf(target) == T_ERROR) return;
+  if (target->kind == Node::ACCESS) target = target->A;
+  if (target->kind != Node::VAR) return;
+  static const char* const kWords[8] = {nullptr, nullptr, "gadget", "node", "special value", "global gadget",
+                                        "global node", "model_node"};
+  const DataSourceKind kind = dataSourceKind(target->dataSource);
+  if (static_cast<int>(target->dataSource) < 0 || !kWords[kind]) return;
+  target->notify("can't assign to %s '%s'.", kWords[kind], target->name);
+}
+
 // ---- Initial values ----
 
 void setupInitial(Node* entry) {
@@ -605,6 +619,10 @@ void after(Node* n) {
       if (length(n->A) != want) n->notify("ctor '%s' takes %i argument(s).", _TypeDescription[typeOf(n)], want);
       break;
     }
+    case Node::ASSIGN:
+    case Node::POSTFIX:
+      if (!light) checkAssignable(n->A);
+      break;
     case Node::YIELD:
       if (!isLatent(ctx->currentFunction))
         n->notify("<yield> can be placed only inside stateCode or inside <latent> functions.");

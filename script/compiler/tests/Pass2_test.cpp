@@ -19,6 +19,7 @@ struct PassTwo : CompilerTest {
 };
 
 TEST_F(PassTwo, EachErrorAtItsPlace) {
+  registerPoolNames();
   const struct {
     const char* snippet;
     Errors errors;
@@ -70,6 +71,14 @@ TEST_F(PassTwo, EachErrorAtItsPlace) {
       {"void f() { _i = ~_f }", {"2,17: arg for unary '~' must be int/short/byte, got 'float'."}},
       {"void f() { _v = vec3f(1, 2) }", {"2,16: ctor 'vec3f' takes 3 argument(s)."}},
       {"void f() { new Gadget }", {"2,15: unable to instantiate abstract native class 'Gadget'."}},
+      // What takes no value.
+      {"void f() { probe = probe }", {"2,11: can't assign to gadget 'probe'."}},
+      {"void f() { dt = 1.0 }", {"2,11: can't assign to special value 'dt'."}},
+      {"void f() { me = me }", {"2,11: can't assign to node 'me'."}},
+      {"void f() { m = 1 }", {"2,11: can't assign to model_node 'm'."}},
+      {"void f() { theCompilerPool = theCompilerPool }", {"2,11: can't assign to global gadget 'theCompilerPool'."}},
+      {"void f() { theCompilerNode = me }", {"2,11: can't assign to global node 'theCompilerNode'."}},
+      {"void f() { probe++ }", {"2,11: can't assign to gadget 'probe'."}},
       // Initial values.
       {"initial { } initial { }", {"2,12: <initial> block already declared elsewhere."}},
       {"initial { _q = 1 }", {"2,10: Field '_q' not found."}},

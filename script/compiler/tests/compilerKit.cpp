@@ -11,6 +11,7 @@
 #include "script/compiler/Parser.h"
 #include "script/compiler/errmgr.h"
 #include "script/runtime/ScriptListing.h"
+#include "script/runtime/StaticPool.h"
 
 namespace {
 
@@ -33,6 +34,8 @@ E_FEATURES(kProbeFeatures)
   E_MSG("go"),
   E_MSG("push", eFloat),
   E_STATUS("isOn"),
+  E_STATUS("count"),  // beside the property of the name
+  E_MSG("count"),
 E_FEATURES_END
 
 E_FEATURES(kOtherFeatures)
@@ -152,6 +155,15 @@ std::string CompilerTest::readListing(const std::string& name, const std::string
 }
 
 std::string CompilerTest::readSource(const std::string& name) { return readFile(listingPath(name, ".def")); }
+
+void registerPoolNames() {
+  static CompilerOther gadget;
+  static eNode* node = nullptr;
+  if (theStaticPool.findGadget(eString("theCompilerPool")) >= 0) return;
+  gadget.name = "theCompilerPool";
+  theStaticPool.registerGadget(&gadget);
+  theStaticPool.registerNode("theCompilerNode", &eNode::_TypeInfo, nullptr, &node);
+}
 
 State* stateOf(Script* s, const char* fullName) {
   for (State* state : s->states)

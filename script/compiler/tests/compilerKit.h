@@ -13,7 +13,8 @@
 // "polled" and string "polledText" (polled), gadget "partner" (a
 // CompilerProbe), node "target" (an eGeometry); the constants MAX (int 8), HALF
 // (float 0.5) and _limit (int 3); the event "ping", the listener "hear"
-// (eFloat), the messages "go" and "push" (eFloat) and the status "isOn".
+// (eFloat), the messages "go" and "push" (eFloat) and the status "isOn"; a
+// status and a message are named "count" too, like the property.
 // CompilerOther is a gadget class with the event "pong" only.
 #pragma once
 #include <gtest/gtest.h>
@@ -72,6 +73,10 @@ struct CompilerTest : ConfigDiscTest {
   // The source kept beside it, <name>.def.
   static std::string readSource(const std::string& name);
 };
+
+// The static pool's gadget "theCompilerPool" (a CompilerOther) and node slot
+// "theCompilerNode" (an eNode), registered once for the whole run.
+void registerPoolNames();
 
 // A state of the script by its full name ("A::B"), or null.
 State* stateOf(Script* s, const char* fullName);
