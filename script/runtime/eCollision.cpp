@@ -232,6 +232,7 @@ E_FEATURES_END
 
 int eCollisionSphere::handler(eObject* self, eMsg* msg) {
   if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kSphereFeatures, self, eCollisionPrimitive::handler);
+  if (!self) return eCollisionPrimitive::handler(self, msg);  // a class-wide message (start-up options)
   float& r = static_cast<eCollisionSphere*>(self)->r;
   if (const eFloat* v = floatBox(msg)) {
     if (msg->equals("setR")) {
