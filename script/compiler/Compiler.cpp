@@ -1,6 +1,5 @@
 #include "script/compiler/Compiler.h"
 
-#include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <memory>

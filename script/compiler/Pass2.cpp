@@ -435,8 +435,8 @@ void checkAssignable(Node* target) {
   if (!target || typeOf(target) == T_ERROR) return;
   if (target->kind == Node::ACCESS) target = target->A;
   if (target->kind != Node::VAR) return;
-  static const char* const kWords[8] = {nullptr, nullptr, "gadget", "node", "special value", "global gadget",
-                                        "global node", "model_node"};
+  static const char* const kWords[16] = {nullptr, nullptr, "gadget", "node", "special value", "global gadget",
+                                         "global node", "model_node"};
   const DataSourceKind kind = dataSourceKind(target->dataSource);
   if (static_cast<int>(target->dataSource) < 0 || !kWords[kind]) return;
   target->notify("can't assign to %s '%s'.", kWords[kind], target->name);
