@@ -15,6 +15,7 @@
 #include "foundation/platform/gle.h"
 #include "foundation/platform/homeButton.h"
 #include "foundation/platform/mainLoop.h"
+#include "script/qyl_pkg.h"
 #include "sdk/host/host.h"
 #include "sdk/host/window.h"
 #include "sdk/kpad/kpad.h"
@@ -58,9 +59,8 @@ int main(int argc, char** argv) {
   egcn_reset::instalCallbacks();
   drawInit();
   installPanicScreen();  // from here on a fatal error shows its text
-  // SEAM: the script package's registration runs last in the engine's; when
-  // script/qyl_pkg.h exists, include it and install it here:
-  //   theEnginePackageLink.qylRegistration = qylRegistration;
+  // The script package's registration runs last in the engine's.
+  theEnginePackageLink.qylRegistration = qylRegistration;
   engineRegistration();
   configureLanguage();
   if (theDefaultFontLink.create) theDefaultFontLink.create(false);

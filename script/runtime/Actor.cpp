@@ -380,6 +380,7 @@ void Actor::dump(std::ostream& os, int indent) {
 void Actor::setScript(Script* s) {
   dropAfterBlocks();
   listeners.empty();
+  collisions.empty();  // they were the old gadgets
   gadgets.empty();
   nodeRefs.empty();
   if (s != script && !cells.isEmpty()) {
@@ -722,19 +723,15 @@ int Actor::handler(eObject* self, eMsg* msg) {
     actor->setFlags(kAwake, msg->equals("awake"));
     return 1;
   }
-  if (msg->equals("setModel") && actor->modelCache && msg->instanceOf(&eRefMsg::_TypeInfo)) {
-    const eRefCounter* p = static_cast<eRefMsg*>(msg)->getParam();
-    if (p && p->instanceOf(&eInt::_TypeInfo)) {
-      if (theScriptGameLink.setModel) theScriptGameLink.setModel(actor->modelCache, static_cast<const eInt*>(p)->value);
+  if (msg->equals("setModel") && actor->modelCache)
+    if (const eInt* model = objectAs<eInt>(paramOf(msg))) {
+      if (theScriptGameLink.setModel) theScriptGameLink.setModel(actor->modelCache, model->value);
       return 1;
     }
-  }
-  if (msg->equals("setLocalPos") && msg->instanceOf(&eRefMsg::_TypeInfo)) {
-    const eRefCounter* p = static_cast<eRefMsg*>(msg)->getParam();
-    if (p && p->instanceOf(&eFloatTriple::_TypeInfo)) {
-      actor->setPos(*static_cast<const eFloatTriple*>(p));
+  if (msg->equals("setLocalPos"))
+    if (const eFloatTriple* pos = objectAs<eFloatTriple>(paramOf(msg))) {
+      actor->setPos(*pos);
       return 1;
     }
-  }
   return ePivot::handler(self, msg);
 }

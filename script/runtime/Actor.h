@@ -125,8 +125,8 @@ class Actor : public ePivot {
 
   // ---- Script installation ----
   // Sizes the gadget and node-reference arrays to the script and creates the
-  // gadgets; the listeners go and after blocks still queued for the old
-  // script are dropped. The begun bit is left alone.
+  // gadgets; the listeners and collision gadgets go and after blocks still
+  // queued for the old script are dropped. The begun bit is left alone.
   void setScript(Script* s);
   // Compiles (or fetches) the script scriptName names; nothing until the
   // compiler is there: an actor without a script stays empty.
@@ -208,7 +208,7 @@ class Actor : public ePivot {
   eArray<eRef<Gadget>> gadgets;
   eArray<ListenerEntry> listeners;
   eArray<eNode*> nodeRefs;
-  eModelCache* modelCache = nullptr;  // set by the model manager; not yet copied by clones or updated
+  eModelCache* modelCache = nullptr;  // set by the model manager (not copied by clones yet); see ScriptGameLink
   eArray<eCollision*> collisions;  // registered by the collision gadgets
   Actor* owner = nullptr;
   eArray<SignalReceiver> signalReceivers;

@@ -244,6 +244,7 @@ void Anim::playTrack(int track, float blend, float timeOffset, float easeIn, flo
 }
 
 void Anim::update(eAnimate*) {
+  if (!actor) return;  // the actor has not begun, or has ended
   eAnimate& player = actor->getPlayer();
   if (player.numTracks() == 0) return;
   const eAnimState& slot = player.newest();
@@ -285,8 +286,8 @@ float Anim::getFrame() { return actor ? actor->getPlayer().newest().localTime : 
 bool Anim::getStatus(const eString& status, eObject* param) {
   if (status == "isFinished") return finished;
   if (status == "isBlending") return actor && actor->getPlayer().count > 1;
-  if (status == "isFinishedN" && param && param->instanceOf(&eFloat::_TypeInfo))
-    return static_cast<eFloat*>(param)->value < loops;
+  if (status == "isFinishedN")
+    if (const eFloat* n = objectAs<eFloat>(param)) return n->value < loops;
   return Gadget::getStatus(status, param);
 }
 
@@ -345,13 +346,12 @@ int Anim::handler(eObject* self, eMsg* msg) {
     return 1;
   }
   if (msg->equals("setRate") && anim->actor) {
-    const eRefCounter* box = msg->instanceOf(&eRefMsg::_TypeInfo) ? static_cast<eRefMsg*>(msg)->getParam() : nullptr;
+    eRefCounter* box = paramOf(msg);
     eAnimate& player = anim->actor->getPlayer();
-    if (box && box->instanceOf(&eFloatPair::_TypeInfo)) {
-      const eFloatPair* p = static_cast<const eFloatPair*>(box);
+    if (const eFloatPair* p = objectAs<eFloatPair>(box)) {
       player.setRate(p->a, p->b);
-    } else if (box && box->instanceOf(&eFloat::_TypeInfo)) {
-      player.setRate(static_cast<const eFloat*>(box)->value, 0.0f);
+    } else if (const eFloat* f = objectAs<eFloat>(box)) {
+      player.setRate(f->value, 0.0f);
     } else {
       anim->error("Anim::setRate(): unknown msg type %s.", "eObject");
     }

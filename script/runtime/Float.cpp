@@ -18,12 +18,12 @@ namespace {
 
 // The operand of a message or status: an eFloat box or a Float gadget.
 bool operand(eObject* param, float& v) {
-  if (param && param->instanceOf(&eFloat::_TypeInfo)) {
-    v = static_cast<eFloat*>(param)->value;
+  if (const eFloat* box = objectAs<eFloat>(param)) {
+    v = box->value;
     return true;
   }
-  if (param && param->instanceOf(&Float::_TypeInfo)) {
-    v = static_cast<Float*>(param)->value;
+  if (const Float* other = objectAs<Float>(param)) {
+    v = other->value;
     return true;
   }
   return false;
@@ -81,7 +81,7 @@ E_FEATURES_END
 
 int Float::handler(eObject* self, eMsg* msg) {
   if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kFloatFeatures, self, Gadget::handler);
-  if (!self) return Gadget::handler(self, msg);  // a class-wide message (start-up options)
+  if (!self) return Gadget::handler(self, msg);  // class-wide messages ("parseOption")
   Float* f = static_cast<Float*>(self);
   float& value = f->value;
   static constexpr struct {
@@ -99,7 +99,7 @@ int Float::handler(eObject* self, eMsg* msg) {
     return 1;
   }
   float v;
-  if (!msg->instanceOf(&eRefMsg::_TypeInfo) || !operand(static_cast<eRefMsg*>(msg)->getParam(), v))
+  if (!operand(paramOf(msg), v))
     return Gadget::handler(self, msg);
   if (msg->equals("set")) {
     value = v;

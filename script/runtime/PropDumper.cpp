@@ -73,12 +73,10 @@ E_FEATURES_END
 
 int PropDumper::handler(eObject* self, eMsg* msg) {
   if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kPropDumperFeatures, self, eObject::handler);
-  if (msg->equals("dumpProps") && msg->instanceOf(&eRefMsg::_TypeInfo)) {
-    eRefCounter* param = static_cast<eRefMsg*>(msg)->getParam();
-    if (param && param->instanceOf(&Gadget::_TypeInfo)) {
-      static_cast<PropDumper*>(self)->dumpProps(static_cast<Gadget*>(param));
+  if (msg->equals("dumpProps"))
+    if (Gadget* g = objectAs<Gadget>(paramOf(msg))) {
+      static_cast<PropDumper*>(self)->dumpProps(g);
       return 1;
     }
-  }
   return eObject::handler(self, msg);
 }

@@ -11,15 +11,6 @@ E_REGISTER(Rnd, Gadget, 0x20004);
 
 Rnd theRnd;
 
-namespace {
-
-const eFloat* floatBox(eObject* param) {
-  return param && param->instanceOf(&eFloat::_TypeInfo) ? static_cast<eFloat*>(param) : nullptr;
-}
-
-
-}  // namespace
-
 Rnd::Rnd() {
   setName(eString("rnd"));
   if (this == &theRnd) mkRef();  // the static object is never freed
@@ -41,7 +32,7 @@ void Rnd::chooseNumber(float range) {
 }
 
 bool Rnd::getStatus(const eString& status, eObject* param) {
-  if (const eFloat* box = floatBox(param)) {
+  if (const eFloat* box = objectAs<eFloat>(param)) {
     if (status == "random") return box->value * eRnd::ranf() <= 1.0f;
     if (status == "isChoosenNumber") return saturatedInt(box->value) == _choosenNumber;
   }
@@ -62,8 +53,8 @@ int Rnd::handler(eObject* self, eMsg* msg) {
     std::cout << "Rnd::_choosenNumber : " << r->_choosenNumber << eendl;
     return 1;
   }
-  if (msg->equals("chooseNumber") && msg->instanceOf(&eRefMsg::_TypeInfo))
-    if (const eFloat* box = floatBox(static_cast<eRefMsg*>(msg)->getParam())) {
+  if (msg->equals("chooseNumber"))
+    if (const eFloat* box = objectAs<eFloat>(paramOf(msg))) {
       r->chooseNumber(box->value);
       return 1;
     }

@@ -15,9 +15,9 @@ Timer::Timer() { setName(eString("timer")); }
 void Timer::update(eAnimate* player) { value += std::fabs(player->delta); }
 
 bool Timer::getStatus(const eString& status, eObject* param) {
-  if (status != "elapsed" || !param) return false;
-  if (param->instanceOf(&eFloat::_TypeInfo)) return value >= static_cast<eFloat*>(param)->value;
-  if (param->instanceOf(&Float::_TypeInfo)) return value >= static_cast<Float*>(param)->value;
+  if (status != "elapsed") return false;
+  if (const eFloat* box = objectAs<eFloat>(param)) return value >= box->value;
+  if (const Float* other = objectAs<Float>(param)) return value >= other->value;
   return false;
 }
 
@@ -35,12 +35,10 @@ int Timer::handler(eObject* self, eMsg* msg) {
     std::cout << "Timer::value: " << t->value << eendl;
     return 1;
   }
-  if (msg->equals("set") && msg->instanceOf(&eRefMsg::_TypeInfo)) {
-    const eRefCounter* box = static_cast<eRefMsg*>(msg)->getParam();
-    if (box && box->instanceOf(&eFloat::_TypeInfo)) {
-      t->value = static_cast<const eFloat*>(box)->value;
+  if (msg->equals("set"))
+    if (const eFloat* box = objectAs<eFloat>(paramOf(msg))) {
+      t->value = box->value;
       return 1;
     }
-  }
   return Gadget::handler(self, msg);
 }

@@ -37,12 +37,6 @@ const bool kCheckerLinkInstalled = [] {
   return true;
 }();
 
-const eFloat* floatBox(eMsg* msg) {
-  if (!msg->instanceOf(&eRefMsg::_TypeInfo)) return nullptr;
-  const eRefCounter* box = static_cast<eRefMsg*>(msg)->getParam();
-  return box && box->instanceOf(&eFloat::_TypeInfo) ? static_cast<const eFloat*>(box) : nullptr;
-}
-
 // The world placement of a node: its own for a transform, else its parent
 // transform's.
 const eSRP& worldOf(eNode* node) {
@@ -150,7 +144,7 @@ int eCollision::handler(eObject* self, eMsg* msg) {
     return 1;
   }
   if (msg->equals("hitHero") && c->actor)
-    if (const eFloat* damage = floatBox(msg)) {
+    if (const eFloat* damage = objectAs<eFloat>(paramOf(msg))) {
       c->hitHero(damage->value);
       return 1;
     }
@@ -232,9 +226,9 @@ E_FEATURES_END
 
 int eCollisionSphere::handler(eObject* self, eMsg* msg) {
   if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kSphereFeatures, self, eCollisionPrimitive::handler);
-  if (!self) return eCollisionPrimitive::handler(self, msg);  // a class-wide message (start-up options)
+  if (!self) return eCollisionPrimitive::handler(self, msg);  // class-wide messages ("parseOption")
   float& r = static_cast<eCollisionSphere*>(self)->r;
-  if (const eFloat* v = floatBox(msg)) {
+  if (const eFloat* v = objectAs<eFloat>(paramOf(msg))) {
     if (msg->equals("setR")) {
       r = v->value;
       return 1;

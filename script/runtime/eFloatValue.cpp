@@ -49,14 +49,6 @@ constexpr struct {
     {"blendToDefault", Op::BlendToDefault},
 };
 
-const eRefCounter* boxOf(eMsg* msg) {
-  return msg->instanceOf(&eRefMsg::_TypeInfo) ? static_cast<eRefMsg*>(msg)->getParam() : nullptr;
-}
-
-const eFloat* floatBox(const eRefCounter* box) {
-  return box && box->instanceOf(&eFloat::_TypeInfo) ? static_cast<const eFloat*>(box) : nullptr;
-}
-
 void declare(eEnumMsg* e, int offset, const char* prefix, float defaultValue) {
   char name[1024];
   auto named = [&](const char* suffix) {
@@ -89,13 +81,12 @@ int eFloatValue::handler(void* object, std::size_t memberOffset, const char* pre
     const char* suffix = name + n + 1;
     for (const auto& m : kMsgs) {
       if (std::strcmp(suffix, m.suffix) != 0) continue;
-      const eRefCounter* box = boxOf(msg);
-      const eFloat* f = floatBox(box);
+      eRefCounter* box = paramOf(msg);
+      const eFloat* f = objectAs<eFloat>(box);
       switch (m.op) {
         case Op::Blend:
           if (!msg->instanceOf(&eRefMsg::_TypeInfo)) return -1;
-          if (box && box->instanceOf(&eFloatPair::_TypeInfo)) {
-            const eFloatPair* p = static_cast<const eFloatPair*>(box);
+          if (const eFloatPair* p = objectAs<eFloatPair>(box)) {
             v.blend(p->a, p->b);
           } else if (f) {
             v.blend(f->value);

@@ -309,6 +309,16 @@ TEST_F(Anims, ARepeatingTrackCountsItsLoops) {
   EXPECT_EQ(b2->getPlayer().newest().loopType, REPEAT);
 }
 
+TEST_F(Anims, FramesBeforeBeginAndAfterEndLeaveTheGadgetAlone) {
+  Actor* a = actor({"idle:5:r", "walk:5"});
+  w.frame();  // in the scene, not begun yet
+  a->begin();
+  a->launch();
+  a->end();
+  for (int i = 0; i < 6; ++i) w.frame();
+  EXPECT_FALSE(of(a)->getStatus(eString("isFinished"), nullptr));
+}
+
 TEST_F(Anims, RateMessagesAndBackwardPlay) {
   Actor* a = running({"idle:10", "walk:10"});
   Anim* g = of(a);

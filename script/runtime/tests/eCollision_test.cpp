@@ -245,6 +245,11 @@ TEST_F(Collisions, QueriesTestActiveSolidGadgetsOrEveryOneWhenAsked) {
   EXPECT_EQ(a->isectCollisions(q), eIsectAction::kHit);
   q.position = {0, 12, 5.5f};
   EXPECT_EQ(a->isectCollisions(q), eIsectAction::kGoOn);
+  // A new script brings new gadgets: the old ones leave the list.
+  a->setScript(b.script);
+  EXPECT_TRUE(a->collisions.isEmpty());
+  q.position = {0, 0, 5.5f};
+  EXPECT_EQ(a->isectCollisions(q), eIsectAction::kGoOn);
 }
 
 TEST_F(Collisions, GadgetsRunTheirOwnWorldQueries) {
