@@ -22,6 +22,9 @@
 #include "foundation/eLevelStream.h"
 #include "foundation/eMiscINI.h"
 #include "foundation/errors.h"
+#include "script/compiler/Context.h"
+#include "script/compiler/Parser.h"
+#include "script/compiler/errmgr.h"
 #include "sdk/dvd/dvd.h"
 #include "sdk/host/host.h"
 #include "sdk/host/input.h"
@@ -191,6 +194,11 @@ void resetEngine() {
   theFactory.purge();
   eProxy::freeDegradationDb();
   theAnimBillboardMgr.purge();
+  Context::freeStaticData();
+  delete _Root;  // a parse refused halfway
+  _Root = nullptr;
+  errorManager().numErrors = 0;  // errors of a phase another fatal error cut short
+  errorManager().message = "";
   theMiscINI.free();
   theLang.free();
   delete new eScene;  // leaves no scene current
