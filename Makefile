@@ -33,11 +33,12 @@ release: setup $(BUILD)/release/build.ninja
 	cmake --build $(BUILD)/release -j $(JOBS)
 
 # The test disc: its text sources, with the built assets added beside them
-# (the sound tool's samples and songs).
+# (the sound tool's samples and songs, the level objects).
 # Headless unless ARGS=--window; FRAMES=N ends the game after N frames.
 run: release
 	@rm -rf $(BUILD)/disc && cp -r disc $(BUILD)/disc
 	$(BUILD)/release/sounddisc $(BUILD)/disc
+	$(BUILD)/release/objectdisc $(BUILD)/disc
 	$(BUILD)/release/brisko --disc=$(BUILD)/disc $(if $(FRAMES),--frames=$(FRAMES)) $(ARGS)
 
 bench:

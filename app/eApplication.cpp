@@ -34,9 +34,13 @@ float lastUpdateTime = 0.0f, lastDrawTime = 0.0f;
 
 namespace {
 
-// The engine's debug keys count in the application's table.
+// The engine's debug keys count in the application's table; the scene is
+// seen through the running application's observer.
 [[maybe_unused]] const bool keysInstalled = [] {
   eKeyToggles::install(&eApplication::_KeyToggleCount);
+  eObserver::applicationObserver = []() -> eObserver* {
+    return eApplication::_Current ? eApplication::_Current->getObserver() : nullptr;
+  };
   return true;
 }();
 

@@ -12,6 +12,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/scene/eBillboard.h"
+#include "engine/scene/eProxy.h"
 #include "engine/scene/eScene.h"
 #include "foundation/eFS.h"
 #include "foundation/eFSRaw.h"
@@ -190,6 +192,8 @@ void resetEngine() {
   if (eLevelStream::isOpen()) eLevelStream::end();
   eFSRaw::closeFile(0);  // the one disc file a refused reader left open
   theFactory.purge();
+  eProxy::freeDegradationDb();
+  theAnimBillboardMgr.purge();
   Context::freeStaticData();
   delete _Root;  // a parse refused halfway
   _Root = nullptr;

@@ -5,6 +5,7 @@
 #include "engine/anim/eAnimate.h"
 #include "foundation/eArchive.h"
 #include "foundation/eCloner.h"
+#include "engine/scene/eProxy.h"
 #include "foundation/errors.h"
 #include "script/runtime/eRnd.h"
 #include "sound/eSample.h"
@@ -13,6 +14,12 @@
 E_REGISTER_FLAGS(eSndEmiter, eTransform, 0x12345567, eTypeInfo::kAbstract);
 
 eSound eSndEmiter::emptySound;
+
+// The proxy upload pass loads the samples of the emitters it meets.
+static const bool kUploadInstalled = [] {
+  theProxyLink.uploadSamples = [](eNode* emitter) { static_cast<eSndEmiter*>(emitter)->soundTracks.uploadSamples(); };
+  return true;
+}();
 
 eSndEmiter::eSndEmiter(eSndEmiter& source, eCloner& cloner)
     : eTransform(source, cloner),

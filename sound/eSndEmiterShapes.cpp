@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "engine/render/eObserver.h"
+#include "engine/scene/eScene.h"
 #include "foundation/eArchive.h"
+#include "foundation/errors.h"
 #include "sound/eSoundDevice.h"
 #include "sound/getPlayerAndObserver.h"
 
@@ -109,4 +111,16 @@ bool eSndEmiterBox::calcParams(eSoundParams* out, float step, eTransform* actor)
   const float volume = s < 1.0f ? 0.0f : std::clamp(1.0f - dIn / s, 0.0f, 1.0f);
   if (forceMonoOutput) return heard(out, volume, 0.0f);
   return heard(out, volume, listenerPan(world.position, listener, observer) * (1.0f - volume));
+}
+
+eSndEmiter* getSceneGlobalAmbSoundEmiter(eNode* n) {
+  static const eString kName = "&SceneAmbSndEmtr";
+  if (eNode* found = findNode(n, kName); found && found->instanceOf(&eSndEmiter::_TypeInfo))
+    return static_cast<eSndEmiter*>(found);
+  eScene* scene = eScene::current();
+  if (!scene) errorf("getSceneGlobalAmbSoundEmiter(): no current scene.");
+  eSndEmiterAmb* emitter = new eSndEmiterAmb;
+  emitter->setName(kName);
+  scene->attachChild(emitter, 0);
+  return emitter;
 }

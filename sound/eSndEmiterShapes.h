@@ -97,6 +97,11 @@ float listenerPan(const ePoint3& source, const ePoint3& listener, const eObserve
 // the excess over the faces; from inside, the distance to the nearest face.
 float eObox3_pointDist(const ePoint3& p, eOBox3& box);
 
+// The scene's global ambient emitter: the node named "&SceneAmbSndEmtr" in
+// n's subtree, else a new ambient emitter of that name made the first child
+// of the current scene (which must exist).
+eSndEmiter* getSceneGlobalAmbSoundEmiter(eNode* n);
+
 extern u32 eSndEmiterAmb_ClassID;
 extern u32 eSndEmiterOmni_ClassID;
 extern u32 eSndEmiterDir_ClassID;

@@ -45,6 +45,7 @@ TEST_F(Scenes, InitReadsTheTextsAndMakesTheCamera) {
   EXPECT_FALSE(camera->isOrtho);
   EXPECT_EQ(camera->rangeNear, 16.0f);
   EXPECT_EQ(camera->rangeFar, 220000.0f);
+  EXPECT_EQ(eObserver::current(), camera) << "the engine sees through the application's camera";
   app.createObserver();
   EXPECT_EQ(camera->getParent(), nullptr) << "the old camera leaves the scene";
   app.defaultOrthoObserver();

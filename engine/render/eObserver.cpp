@@ -17,6 +17,12 @@ eMatrix4 _ProjectionMatrix(eCtorIDENTITY);
 float _FovMultiplier = 1.0f;
 float lastObserverTime = 0.0f;
 float (*eObserver::aspectFactor)() = nullptr;
+eObserver* (*eObserver::applicationObserver)() = nullptr;
+
+eObserver* eObserver::current() {
+  if (eObserver* o = applicationObserver ? applicationObserver() : nullptr) return o;
+  return eDrawContext::_Current ? eDrawContext::_Current->observer : nullptr;
+}
 
 namespace {
 

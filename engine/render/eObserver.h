@@ -81,6 +81,12 @@ class eObserver : public eTransform {
   // The factor by which the players' viewports change the 4/3 aspect (the
   // multiplayer game answers it; 1 without one).
   static float (*aspectFactor)();
+  // The observer the running application shows the scene from (its
+  // getObserver), installed by the application.
+  static eObserver* (*applicationObserver)();
+  // That observer; while it is unset or answers null, the observer of the
+  // current draw context's last frame (null when there is none).
+  static eObserver* current();
 
   ePlane clipPlanes[10];  // bottom, top, left, right, near, far, then the guard planes bottom, top, left, right
   eRef<eCameraCtrl> ctrl;

@@ -144,6 +144,7 @@ bool equals(eBitmap* a, eBitmap* b, bool verbose) {
 }
 
 int eCombineAction::action(eNode* node) {
+  eTraverseAction2::action(node);
   if (node->getType()->getUID() == kDepthlessUID) return kSkip;
   if (auto* g = dynamic_cast<eGeometry*>(node))
     if (eMaterial* m = g->getMaterial())

@@ -7,10 +7,11 @@
 #include "engine/anim/eModelMgr.h"
 #include "engine/scene/eTraverseAction.h"
 
-class eCombineAction : public eTraverseAction, public eMaterialProcessor {
+class eCombineAction : public eTraverseAction2, public eMaterialProcessor {
  public:
-  // Leaves the sky (class eDepthless) alone; a geometry node gets the
-  // material processMaterial returns for its own.
+  // Reaches the nodes of actors' gadgets too (eTraverseAction2). Leaves the
+  // sky (class eDepthless) alone; a geometry node gets the material
+  // processMaterial returns for its own.
   int action(eNode* node) override;
   // Prints the diagnostics when verbose; the number of replacements.
   virtual int end() = 0;

@@ -1,7 +1,10 @@
 #include "engine/scene/eIsectAction.h"
 
+#include <cmath>
+
 #include "engine/render/eMaterial.h"
 #include "engine/scene/eCylNode.h"
+#include "engine/scene/eForest.h"
 #include "engine/scene/ePivot.h"
 #include "engine/scene/eSphNode.h"
 #include "engine/scene/eTriMesh.h"
@@ -54,6 +57,29 @@ int eIsectAction::isectGroup(eGroup* group) {
 }
 
 int eIsectAction::isectPivot(ePivot* p) { return isectTransform(p); }
+
+int eIsectAction::isectForest(eForest* forest) {
+  const eBox3 box = getBox();
+  const ePoint3 centre = (box.min + box.max) * 0.5f;
+  const float halfDiagonal = 0.5f * (box.max - box.min).length();
+  for (int i = 0; i < forest->getCount(); ++i) {
+    const eSRP& tree = forest->getTree(i).srp;
+    const float reach = halfDiagonal + forest->getTreeRadius() * std::fabs(tree.scale);
+    if ((centre - tree.position).norm() > reach * reach) continue;
+    isectForestTree(forest, i);
+    if (currentHit && !collectAll) return kHit;
+  }
+  return kGoOn;
+}
+
+int eIsectAction::isectForestTree(eForest* forest, int tree) {
+  eTransform* model = forest->getTreeModel();
+  if (!model) return kGoOn;
+  const eSRP srp = forest->getTree(tree).srp;
+  model->setLocalSRP(srp);
+  model->setWorldSRP(srp);
+  return model->isect(*this);
+}
 
 int eIsectAction::isectActor(ePivot* actor) {
   if (int r = processActor(actor)) return r;

@@ -26,6 +26,7 @@ class eCollisionCylinder;
 class eCollisionMesh;
 class eCollisionSphere;
 class eCylNode;
+class eForest;
 class eGeoEdge;
 class eGeometry;
 class ePivot;
@@ -71,6 +72,12 @@ class eIsectAction {
   virtual int isectActor(ePivot* actor);
   virtual int isectCylNode(eCylNode*) { return kGoOn; }
   virtual int isectSphNode(eSphNode*) { return kGoOn; }
+  // A forest: each tree whose reach (the query box's half diagonal plus the
+  // tree radius times the tree's scale) holds the box's centre is tested; a
+  // first-hit query ends at the first tree hit.
+  virtual int isectForest(eForest* forest);
+  // One tree: the forest's tree model placed by the tree's SRP and tested.
+  virtual int isectForestTree(eForest* forest, int tree);
   // Collision gadgets of actors (script classes, read through
   // theCollisionGadgetLink): a sphere or an upright cylinder gadget goes to
   // the shape tests below by its values, a mesh gadget's triangles are tested

@@ -59,6 +59,16 @@ class ePivot : public eTransform {
   // The scene's launch and post-restart passes (launchScene, postRestartScene).
   virtual void launch() {}
   virtual void postRestart() {}
+  // Sends msg to every gadget the actor's script declares: for each state,
+  // its own declarations in order, then those of the states it inherits
+  // from. Nothing without a script (eTraverseAction2 reaches gadgets' nodes
+  // this way).
+  virtual void sendToGadgets(eMsg*) {}
+  // The proxy upload and the external references: whether a script is
+  // installed, compiling and installing the named one, and the script name.
+  virtual bool hasScript() const { return false; }
+  virtual void reloadScript() {}
+  virtual void setScriptName(const eString&) {}
 
   void terminalize() { flags |= kTerminal; }
   bool isTerminal() const { return hasFlags(kTerminal); }

@@ -26,6 +26,11 @@ eScene::eScene() {
   name = "$";
 }
 
+eScene::eScene(eScene& source, eCloner& cloner) : ePivot(source, cloner), text1(source.text1), text2(source.text2) {
+  for (int i = 0; i < 3; ++i) background[i] = source.background[i];
+  for (int i = 0; i < 4; ++i) globalAmbient[i] = source.globalAmbient[i];
+}
+
 eScene::~eScene() {
   // The boxes look the scene up as the current one while they leave.
   eScene* const previous = currentScene == this ? nullptr : currentScene;

@@ -62,7 +62,13 @@ class eScene : public ePivot {
   };
 
   eScene();
+  // A copy of the tree, the colours and the texts; the broadphase, the event
+  // queue, the visibility data and the callbacks start empty. The current
+  // scene stays current.
+  eScene(eScene& source, eCloner& cloner);
   ~eScene() override;
+
+  eObject* clone(eCloner& cloner) override { return new eScene(*this, cloner); }
 
   static eScene* current() { return currentScene; }
   void setAsCurrent();
@@ -128,6 +134,24 @@ class eScene : public ePivot {
 };
 
 extern u32 eScene_ClassID;
+
+// Keeps the current scene across a scope: the scene current when the keeper
+// is made is current again when it goes (none then: the current one stays).
+//   eCurrentSceneKeeper keep;
+//   other->setAsCurrent();   // loads, updates or begins other
+class eCurrentSceneKeeper {
+ public:
+  eCurrentSceneKeeper() : previous(eScene::current()) {}
+  ~eCurrentSceneKeeper() {
+    if (previous) previous->setAsCurrent();
+  }
+  eCurrentSceneKeeper(const eCurrentSceneKeeper&) = delete;
+  eCurrentSceneKeeper& operator=(const eCurrentSceneKeeper&) = delete;
+  eScene* getPrevious() const { return previous; }
+
+ private:
+  eScene* previous;
+};
 
 // The node's visibility mask becomes bits when it was all ones (visible
 // everywhere), else it gains them.

@@ -1,9 +1,28 @@
 #include "engine/scene/eTraverseAction.h"
 
 #include "engine/scene/eGroup.h"
-#include "engine/scene/eTransform.h"
+#include "engine/scene/ePivot.h"
+
+void walkNodes(eNode* root, const std::function<int(eNode*)>& f) {
+  struct Walk : eTraverseAction {
+    explicit Walk(const std::function<int(eNode*)>& f) : f(f) {}
+    int action(eNode* n) override { return f(n); }
+    const std::function<int(eNode*)>& f;
+  } walk(f);
+  root->traverse(walk);
+}
 
 E_REGISTER(eTraverseMsg, eMsg, 0x77a4e75);
+
+int eTraverseAction2::action(eNode* node) {
+  if (ePivot* actor = asActor(node)) {
+    ePivot* const previous = currentActor;
+    currentActor = actor;
+    actor->sendToGadgets(&msg);
+    currentActor = previous;
+  }
+  return kContinue;
+}
 
 namespace {
 

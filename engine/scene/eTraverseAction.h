@@ -12,11 +12,14 @@
 //
 // The searches below each run one action and return what it found.
 #pragma once
+#include <functional>
+
 #include "foundation/eArray.h"
 #include "foundation/eMsg.h"
 
 class eNode;
 class eGroup;
+class ePivot;
 
 class eTraverseAction {
  public:
@@ -35,6 +38,38 @@ class eTraverseMsg : public eMsg {
   eTraverseAction* action = nullptr;
 };
 extern u32 eTraverseMsg_ClassID;
+
+// A traversal that also reaches the nodes which the gadgets of scripted
+// actors keep outside the tree. At every actor that has a script, each gadget
+// its states declare receives the embedded "traverse" message carrying this
+// action (ePivot::sendToGadgets); gadgets that hold nodes apply the action to
+// them, the others ignore it. Actions with work of their own call action()
+// first, then do their work on the node.
+//
+//   struct Upload : eTraverseAction2 {
+//     int action(eNode* n) override {
+//       eTraverseAction2::action(n);  // the gadgets' nodes first
+//       ...;                          // then this node
+//       return kContinue;
+//     }
+//   };
+class eTraverseAction2 : public eTraverseAction {
+ public:
+  eTraverseAction2() : msg(this) {}
+  eTraverseAction2(const eTraverseAction2&) = delete;
+  eTraverseAction2& operator=(const eTraverseAction2&) = delete;
+  // The actor step; 0 for every node.
+  int action(eNode* node) override;
+  // The actor whose gadgets are being told; null outside that step.
+  ePivot* getCurrentActor() const { return currentActor; }
+
+ private:
+  ePivot* currentActor = nullptr;
+  eTraverseMsg msg;
+};
+
+// A plain walk (nothing of gadgets): f answers each node with a result code.
+void walkNodes(eNode* root, const std::function<int(eNode*)>& f);
 
 // The first node whose name is exactly name (case-sensitive).
 eNode* findNode(eNode* root, const eString& name);

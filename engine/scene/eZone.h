@@ -59,6 +59,8 @@ class eZone : public eNode {
 
   void addEnterAction(eAction& a) { enterActions.add(a); }
   void addLeaveAction(eAction& a) { leaveActions.add(a); }
+  eActionTable& getEnterActions() { return enterActions; }
+  eActionTable& getLeaveActions() { return leaveActions; }
   eALZoneSensor* getSensor() const;
   const eArray<Inside>& getInside() const { return inside; }
   void emptyInsideInfo() { inside.empty(); }

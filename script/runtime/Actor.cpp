@@ -556,7 +556,25 @@ class FindGadgetAction : public StateAction {
   Gadget* found = nullptr;
 };
 
+class SendToGadgetsAction : public StateAction {
+ public:
+  SendToGadgetsAction(Actor* actor, eMsg* msg) : actor(actor), msg(msg) {}
+  void action(State* s) override {
+    for (State* t = s; t; t = t->getInherited())
+      for (const GadgetDesc& d : t->gadgetDecls)
+        if (Gadget* g = actor->gadgets[d.index]) actor->send(g, msg);
+  }
+  Actor* actor;
+  eMsg* msg;
+};
+
 }  // namespace
+
+void Actor::sendToGadgets(eMsg* msg) {
+  if (!script) return;
+  SendToGadgetsAction send(this, msg);
+  script->traverse(send);
+}
 
 Gadget* Actor::findGadget(const eTypeInfo* type) {
   if (!script) return nullptr;

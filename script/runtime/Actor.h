@@ -122,6 +122,9 @@ class Actor : public ePivot {
   // "& Actor[class]: name, script: ...", the pivot, the active path and the
   // script listings, as the dump switches allow.
   void dump(std::ostream& os, int indent) override;
+  void sendToGadgets(eMsg* msg) override;
+  bool hasScript() const override { return script.get() != nullptr; }
+  void setScriptName(const eString& n) override { scriptName = n; }
 
   // ---- Script installation ----
   // Sizes the gadget and node-reference arrays to the script and creates the
@@ -130,7 +133,7 @@ class Actor : public ePivot {
   void setScript(Script* s);
   // Compiles (or fetches) the script scriptName names; nothing until the
   // compiler is there: an actor without a script stays empty.
-  void reloadScript();
+  void reloadScript() override;
   // Writes the editables suffix of scriptName into the script's editable
   // fields; all false leaves session fields alone.
   void parseEditables(bool all);

@@ -28,10 +28,14 @@ constexpr s32 kPending = INT_MIN;
 
 // Disc names, lower case and '/'-separated, mapped to host files. Built once;
 // a name that is missed rescans only the deepest folder it could live in.
+// Host folders whose names differ only in letter case are one disc folder:
+// the files of all of them are found (where two files clash, the first in
+// host name order wins).
 struct Index {
   std::string discDir;      // the setting the index was built from
   fs::path root;            // its canonical form
-  std::unordered_map<std::string, fs::path> files, dirs;
+  std::unordered_map<std::string, fs::path> files;
+  std::unordered_map<std::string, std::vector<fs::path>> dirs;
   bool built = false;
 };
 
@@ -126,7 +130,8 @@ void scan(Index& index, const fs::path& dir, const std::string& key) {
     std::string k = childKey(key, e.path());
     fs::file_status st = e.symlink_status(ec);
     if (fs::is_directory(st)) {
-      if (index.dirs.try_emplace(k, e.path()).second) scan(index, e.path(), k);
+      index.dirs[k].push_back(e.path());
+      scan(index, e.path(), k);
     } else if (fs::is_regular_file(st)) {
       index.files.try_emplace(k, e.path());
     } else if (fs::is_symlink(st)) {
@@ -156,12 +161,12 @@ void rescanFor(Index& index, const std::string& key) {
     dir = cut == std::string::npos ? std::string() : dir.substr(0, cut);
     if (dir.empty() || index.dirs.count(dir)) break;
   }
-  fs::path host = dir.empty() ? index.root : index.dirs[dir];
+  const std::vector<fs::path> hosts = dir.empty() ? std::vector<fs::path>{index.root} : index.dirs[dir];
   std::string prefix = dir.empty() ? std::string() : dir + '/';
   auto under = [&](const auto& entry) { return entry.first.starts_with(prefix); };
   std::erase_if(index.files, under);
   std::erase_if(index.dirs, under);
-  scan(index, host, dir);
+  for (const fs::path& host : hosts) scan(index, host, dir);
 }
 
 const fs::path* lookup(const char* name) {

@@ -121,6 +121,17 @@ TEST_F(SoundTest, MonoOutputCentresEveryShapeAndAmbienceIsHeardEverywhere) {
   EXPECT_TRUE(hear(amb).audible);
 }
 
+TEST(SceneAmbience, OneGlobalAmbientEmitterFirstInTheCurrentScene) {
+  eRef<eScene> scene = new eScene;
+  eGroup* level = new eGroup("level", scene);
+  eSndEmiter* e = getSceneGlobalAmbSoundEmiter(level);  // searched in level, made in the scene
+  EXPECT_STREQ(e->getType()->getName(), "eSndEmiterAmb");
+  EXPECT_EQ(e->getName(), "&SceneAmbSndEmtr");
+  EXPECT_EQ(scene->getIthChild(0), e);
+  EXPECT_EQ(getSceneGlobalAmbSoundEmiter(scene), e);
+  EXPECT_EQ(scene->numChildren(), 2);
+}
+
 TEST(ObBox, PointDistanceToTheSurface) {
   struct Case {
     ePoint3 center;

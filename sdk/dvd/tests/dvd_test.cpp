@@ -142,6 +142,27 @@ TEST_F(DvdTest, NamesIgnoreCaseAndSeparatorsAndStayOnTheDisc) {
   }
 }
 
+TEST_F(DvdTest, FoldersDifferingOnlyInCaseAreOneFolder) {
+  tmp.write("disc/Media/objects/Rock.ar", pattern(10));
+  tmp.write("disc/media/objects/tree.ar", pattern(20));
+  tmp.write("disc/MEDIA/Objects/deep/bush.ar", pattern(30));
+  host::dvd::refresh();
+  for (const char* name : {"media/levels/town.ar", "media/objects/rock.ar", "MEDIA/OBJECTS/TREE.AR",
+                           "media/objects/deep/bush.ar"}) {
+    DVDFileInfo info;
+    EXPECT_TRUE(DVDOpen(name, &info)) << name;
+    DVDClose(&info);
+  }
+  // Found by rescans of every host folder of the disc folder.
+  tmp.write("disc/Media/objects/later.ar", pattern(8));
+  tmp.write("disc/MEDIA/Objects/deep/later.ar", pattern(8));
+  DVDFileInfo info;
+  EXPECT_TRUE(DVDOpen("media/objects/later.ar", &info));
+  EXPECT_TRUE(DVDOpen("media/objects/deep/later.ar", &info));
+  EXPECT_TRUE(DVDOpen("media/objects/tree.ar", &info)) << "a rescan lost the other folder";
+  DVDClose(&info);
+}
+
 TEST_F(DvdTest, FilesWrittenAfterInitAreFound) {
   DVDFileInfo info;
   EXPECT_FALSE(DVDOpen("media/new/Later.ini", &info));

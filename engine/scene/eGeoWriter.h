@@ -1,0 +1,30 @@
+// Writing geometry, for the test-disc tools and the benchmarks. The engine
+// reads positions, normals and colours only in compact stored forms that
+// eGeoSet refuses to save (the game never writes geometry); an eStoredGeoSet
+// saves itself in the very record eGeoSet reads: its indices, strips,
+// positions and colours, without normals, texture coordinates or box tree
+// (loading builds the tree).
+//
+//   eRef<eScene> prop = new eScene;
+//   prop->attachChild1(storedQuad("crate", 40, 40, {120, 90, 60, 255}));
+//   ar.serializeObject(root);   // loads back as an eTriMesh over an eGeoSet
+#pragma once
+#include "engine/scene/eGeoSet.h"
+#include "engine/scene/eTriMesh.h"
+
+class eStoredGeoSet : public eGeoSet {
+ public:
+  // Saving only: a stored geo set is read back as an eGeoSet.
+  void serialize(eArchive& ar) override;
+
+ private:
+  // The stored forms live as long as the geo set: the archive tells objects
+  // apart by address, so none may be freed (and its memory reused) while it
+  // writes.
+  eRef<e3fXArray> storedPoints;
+  eRef<eGeoArray<eRGBAColor>> storedColours;
+};
+
+// A mesh named name: an upright quad w x h of one vertex colour standing on
+// the origin and facing -y, untextured and two-sided, over an eStoredGeoSet.
+eTriMesh* storedQuad(const char* name, float w, float h, eRGBAColor colour);
