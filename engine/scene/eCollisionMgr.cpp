@@ -1,16 +1,32 @@
 #include "engine/scene/eCollisionMgr.h"
 
+#include <algorithm>
+#include <iostream>
+
 #include "engine/scene/eALBox.h"
 #include "engine/scene/eNode.h"
+#include "engine/scene/eScene.h"
 #include "foundation/eArchive.h"
 #include "foundation/errors.h"
 
 E_REGISTER(eCollisionMgr, eObject, 0xc700000);
 E_REGISTER(AxisListEntryRequest, eRefCounter, 0xae70000);
 
-eCollisionMgr::eCollisionMgr() { freeIDs.push(0); }
+eCollisionMgr::eCollisionMgr() : axes{eAxisList(0), eAxisList(1), eAxisList(2)} { freeIDs.push(0); }
 
-eCollisionMgr::~eCollisionMgr() = default;
+eCollisionMgr::~eCollisionMgr() {
+  for (int axis = 0; axis < 3; ++axis)
+    if (!axes[axis].isEmpty()) checkList(axis, "removeGuards");
+}
+
+// ---- Identifiers ----
+
+void eCollisionMgr::growTable(int n) {
+  while (boxes.length() < n) {
+    boxes.add(nullptr);
+    places.add(Place{});
+  }
+}
 
 int eCollisionMgr::createID(bool atEnd) {
   int id;
@@ -24,9 +40,8 @@ int eCollisionMgr::createID(bool atEnd) {
     } while (id < boxes.length() && boxes[id]);
   }
   if (id > kMaxID) errorf("eCollisionMgr: too many broadphase boxes (max %i).", kMaxID + 1);
-  while (boxes.length() <= id) boxes.add(nullptr);
-  for (int i = id + 1; i < boxes.length(); ++i)
-    if (boxes[i]) boxes[i]->setPairStatus(id, 0);
+  growTable(id + 1);
+  dropHeldAsLow(id);
   return id;
 }
 
@@ -35,9 +50,7 @@ void eCollisionMgr::freeID(int id) {
   if (id >= 0 && id < boxes.length()) boxes[id] = nullptr;
 }
 
-void eCollisionMgr::addToAxisList(eAABBEdge* edges) {
-  for (int axis = 0; axis < 3; ++axis) axes[axis].add(edges[axis]);
-}
+// ---- Entry points and bullets ----
 
 void eCollisionMgr::createALBoxBullet(eNode* node, const eBox3& bounds) {
   eALBox* old = node->getALBox();
@@ -49,6 +62,7 @@ void eCollisionMgr::createALBoxBullet(eNode* node, const eBox3& bounds) {
 }
 
 void eCollisionMgr::setupEntries() {
+  flush();
   for (AxisListEntryRequest* r : requests)
     for (eNode* bullet : r->bulletNodes) createALBoxBullet(bullet, r->bounds);
   for (AxisListEntryRequest* r : requests) {
@@ -68,33 +82,486 @@ void eCollisionMgr::setupEntries() {
 }
 
 void eCollisionMgr::discard() {
-  for (eAxisList& list : axes)
-    while (!list.isEmpty()) {
-      eAABBCoord* c = list.first();
-      if (eALBox* box = getBox(c->id))
-        box->removeFromAxisList();
-      else
-        c->unlink();  // an end of no box in the table: only let it go
-    }
+  flush();
+  // Leaving boxes do not close the gaps behind them: the lists are emptied
+  // at the end, and positions stay valid for the boxes still in them.
+  discarding = true;
+  eAxisList& x = axes[0];
+  for (int i = 1; i + 1 < x.ends.length(); ++i) {
+    const int id = x.ends[i].id;
+    if (x.ends[i].kind != 0 || !isLinked(id)) continue;
+    if (eALBox* box = getBox(id); box && box->isAttached()) box->removeFromAxisList();
+    places[id] = Place{};
+  }
+  discarding = false;
+  for (eAxisList& list : axes) list.clear();
+  for (Place& p : places) p = Place{};
   freeIDs.empty();
   freeIDs.push(0);
   highestID = 0;
 }
 
-void eCollisionMgr::postLoadFixup() {
-  int ends = 0;
-  for (eALBox* box : boxes) {
-    if (!box) continue;
-    box->fixupLoadedLinks(*this);
-    ends += 2;
+// ---- Inserting ----
+
+void eCollisionMgr::addToAxisList(eALBox* box) {
+  if (batchDepth > 0)
+    pending.add(box);
+  else
+    insertOne(box);
+}
+
+void eCollisionMgr::insertPending() {
+  eArray<eALBox*> batch;
+  std::swap(batch, pending);
+  // Every box already in must have its minimum ends before its maximum ends.
+  bool bulk = batch.length() > 1;
+  for (int axis = 0; bulk && axis < 3; ++axis) {
+    bulk = axes[axis].isSorted();
+    for (eALBox* box : batch) {
+      const eAABBEdge& e = box->getEdge(axis);
+      if (!(e.min.value <= e.max.value)) bulk = false;
+    }
+    for (const Place& p : places)
+      if (p.linked() && p.at[axis][0] > p.at[axis][1]) bulk = false;
   }
-  static const char* const kLabels[3] = {"x axis list", "y axis list", "z axis list"};
+  if (bulk) {
+    insertBulk(batch);
+  } else {
+    for (eALBox* box : batch) insertOne(box);
+  }
+}
+
+void eCollisionMgr::renumber(int axis, int from) {
+  eArray<eAABBCoord>& ends = axes[axis].ends;
+  for (int i = from; i + 1 < ends.length(); ++i) places[ends[i].id].at[axis][ends[i].kind] = static_cast<u32>(i);
+}
+
+namespace {
+// Opens a gap at i (the elements from i on move up by one).
+void openGap(eArray<eAABBCoord>& ends, int i) {
+  ends.slot();
+  std::memmove(static_cast<void*>(ends.get(i + 1)), ends.get(i),
+               sizeof(eAABBCoord) * static_cast<size_t>(ends.length() - 1 - i));
+}
+void closeGap(eArray<eAABBCoord>& ends, int i) {
+  std::memmove(static_cast<void*>(ends.get(i)), ends.get(i + 1),
+               sizeof(eAABBCoord) * static_cast<size_t>(ends.length() - 1 - i));
+  ends.pop();
+}
+}  // namespace
+
+// One box as the insertion walk places it: the minimum end before the first
+// end of greater value, the maximum end from there on before the first end
+// of greater value. Only the crossings on the last axis can complete an
+// overlap (the box's pairs start with none), so they are the only ones
+// reported to the boxes: during the minimum's walk every end passed, during
+// the maximum's every minimum end passed.
+void eCollisionMgr::insertOne(eALBox* box) {
+  const int id = box->getID();
+  int lo = 0, hi = 0;
+  for (int axis = 0; axis < 3; ++axis) {
+    eArray<eAABBCoord>& ends = axes[axis].ends;
+    const eAABBEdge& edge = box->getEdge(axis);
+    lo = 1;
+    while (ends[lo].value <= edge.min.value) ++lo;
+    hi = lo;
+    int mins = 0;
+    for (; ends[hi].value <= edge.max.value; ++hi) mins += ends[hi].kind == 0;
+    eAABBCoord_swap_callCount += lo - 1 + mins;
+    openGap(ends, lo);
+    ends[lo] = {edge.min.value, static_cast<s16>(id), 0, static_cast<s8>(axis)};
+    openGap(ends, hi + 1);
+    ends[hi + 1] = {edge.max.value, static_cast<s16>(id), 1, static_cast<s8>(axis)};
+    renumber(axis, lo);
+  }
+  const auto overlapsXY = [&](int other) { return interleaves(id, other, 0) && interleaves(id, other, 1); };
+  for (int i = 1; i < lo; ++i) {
+    const eAABBCoord f = axes[2].ends[i];
+    if (overlapsXY(f.id)) reportOverlap(id, f.id, f.kind == 0);
+  }
+  for (int i = lo + 1; i <= hi; ++i) {
+    const eAABBCoord f = axes[2].ends[i];
+    if (f.kind == 0 && overlapsXY(f.id)) reportOverlap(id, f.id, true);
+  }
+}
+
+namespace {
+// Counts over positions (a Fenwick tree).
+struct PositionCounts {
+  eArray<int> t;
+  explicit PositionCounts(int n) : t(n + 1) {
+    for (int i = 0; i <= n; ++i) t.add(0);
+  }
+  void add(int i) {
+    for (++i; i < t.length(); i += i & -i) ++t[i];
+  }
+  // Elements at positions below i.
+  int below(int i) const {
+    int s = 0;
+    for (; i > 0; i -= i & -i) s += t[i];
+    return s;
+  }
+};
+}  // namespace
+
+// The lists are sorted and every new box is proper, so inserting the boxes
+// one by one would put each end after every end of equal value already
+// there: a stable merge by (value, attaching order, minimum first). Relative
+// positions never change afterwards, so each new box's crossings are read
+// from the final lists: with an earlier box E whose intervals interleave the
+// new box L's on x and y, L's walk on z begins an overlap at E's minimum end
+// when it passes it, and ends it again at E's maximum end when it passes
+// that too.
+void eCollisionMgr::insertBulk(const eArray<eALBox*>& batch) {
+  const int k = batch.length();
+  eArray<int> rank(boxes.length());
+  for (int i = 0; i < boxes.length(); ++i) rank.add(-1);
+  for (int i = 0; i < k; ++i) rank[batch[i]->getID()] = i;
+
+  struct NewEnd {
+    float value;
+    int seq;  // 2 * attaching order + kind
+  };
+  eArray<NewEnd> fresh(2 * k);
+  for (int axis = 0; axis < 3; ++axis) {
+    fresh.empty();
+    fresh.resize(2 * k);
+    for (int i = 0; i < k; ++i) {
+      const eAABBEdge& e = batch[i]->getEdge(axis);
+      fresh.add({e.min.value, 2 * i});
+      fresh.add({e.max.value, 2 * i + 1});
+    }
+    std::sort(fresh.begin(), fresh.end(),
+              [](const NewEnd& a, const NewEnd& b) { return a.value < b.value || (a.value == b.value && a.seq < b.seq); });
+    eArray<eAABBCoord>& old = axes[axis].ends;
+    eArray<eAABBCoord> merged(old.length() + 2 * k);
+    merged.add(old[0]);
+    int i = 1, j = 0;
+    const int n = old.length() - 1;
+    while (i < n || j < 2 * k) {
+      if (j == 2 * k || (i < n && old[i].value <= fresh[j].value)) {
+        merged.add(old[i++]);
+      } else {
+        const NewEnd& f = fresh[j++];
+        merged.add({f.value, static_cast<s16>(batch[f.seq >> 1]->getID()), static_cast<s8>(f.seq & 1),
+                    static_cast<s8>(axis)});
+      }
+    }
+    merged.add(old[n]);
+    std::swap(old, merged);
+    renumber(axis, 1);
+
+    // The crossings each box's walk would count, against the ends already there.
+    const eArray<eAABBCoord>& ends = axes[axis].ends;
+    PositionCounts all(ends.length()), mins(ends.length());
+    for (int p = 1; p + 1 < ends.length(); ++p)
+      if (rank[ends[p].id] < 0) {
+        all.add(p);
+        if (ends[p].kind == 0) mins.add(p);
+      }
+    for (eALBox* box : batch) {
+      const u32* at = places[box->getID()].at[axis];
+      const int lo = static_cast<int>(at[0]), hi = static_cast<int>(at[1]);
+      eAABBCoord_swap_callCount += all.below(lo) + mins.below(hi) - mins.below(lo + 1);
+      all.add(lo);
+      all.add(hi);
+      mins.add(lo);
+    }
+  }
+
+  // Pairs with a new box interleaving on x and y: a sweep along x meets
+  // every pair interleaving there at the later of the two minimum ends.
+  eArray<int> active, activeNew, slotOf(boxes.length()), slotOfNew(boxes.length());
+  for (int i = 0; i < boxes.length(); ++i) {
+    slotOf.add(-1);
+    slotOfNew.add(-1);
+  }
+  const auto leave = [](eArray<int>& set, eArray<int>& slots, int id) {
+    const int s = slots[id];
+    const int last = set.pop();
+    if (last != id) {
+      set[s] = last;
+      slots[last] = s;
+    }
+    slots[id] = -1;
+  };
+  struct Event {
+    int order;  // attaching order of the box whose walk reports it
+    u32 at;     // position on z of the end passed
+    int walker, other;
+    bool begins;
+  };
+  eArray<Event> events;
+  const auto addPair = [&](int a, int b) {
+    const int late = rank[a] > rank[b] ? a : b, early = late == a ? b : a;
+    const u32* l = places[late].at[2];
+    const u32* e = places[early].at[2];
+    if (e[1] < l[0]) {
+      events.add({rank[late], e[0], late, early, true});
+      events.add({rank[late], e[1], late, early, false});
+    } else if (e[0] < l[1]) {
+      events.add({rank[late], e[0], late, early, true});
+    }
+  };
+  const eArray<eAABBCoord>& xs = axes[0].ends;
+  for (int p = 1; p + 1 < xs.length(); ++p) {
+    const int id = xs[p].id;
+    const bool isNew = rank[id] >= 0;
+    if (xs[p].kind == 1) {
+      leave(active, slotOf, id);
+      if (isNew) leave(activeNew, slotOfNew, id);
+      continue;
+    }
+    for (int other : isNew ? active : activeNew)
+      if (interleaves(id, other, 1)) addPair(id, other);
+    slotOf[id] = active.length();
+    active.add(id);
+    if (isNew) {
+      slotOfNew[id] = activeNew.length();
+      activeNew.add(id);
+    }
+  }
+  std::sort(events.begin(), events.end(),
+            [](const Event& a, const Event& b) { return a.order < b.order || (a.order == b.order && a.at < b.at); });
+  for (const Event& e : events) reportOverlap(e.walker, e.other, e.begins);
+}
+
+// ---- Moving ----
+
+void eCollisionMgr::reportOverlap(int a, int b, bool overlapping) {
+  if (a > b)
+    boxes[a]->toggle(boxes[b], overlapping);
+  else
+    boxes[b]->toggle(boxes[a], overlapping);
+}
+
+// The end is swapped with each neighbour it passes, so that the lists and
+// positions are whole whenever a crossing is reported; a minimum passing a
+// maximum towards the head (or a maximum passing a minimum towards the tail)
+// begins an interleaving, the reverse ends one.
+void eCollisionMgr::moveEnd(int id, int axis, int kind, float v) {
+  eAABBCoord* e = axes[axis].ends.table();
+  u32 p = places[id].at[axis][kind];
+  if (e[p].value == v) return;
+  ++eAABBCoord_sort_callCount;
+  const int o1 = axis == 0 ? 1 : 0, o2 = axis == 2 ? 1 : 2;
+  const auto pass = [&](u32 to, bool begins) {
+    const eAABBCoord f = e[to];
+    e[to] = e[p];
+    e[p] = f;
+    places[f.id].at[axis][f.kind] = p;
+    places[id].at[axis][kind] = to;
+    p = to;
+    if (f.kind == kind || f.id == id) return;
+    ++eAABBCoord_swap_callCount;
+    if (!interleaves(id, f.id, o1) || !interleaves(id, f.id, o2)) return;
+    reportOverlap(id, f.id, begins);
+    // The boxes told may have moved others.
+    e = axes[axis].ends.table();
+    p = places[id].at[axis][kind];
+  };
+  if (e[p - 1].value > v) {
+    while (e[p - 1].value >= v) pass(p - 1, kind == 0);
+  } else if (e[p + 1].value <= v) {
+    while (e[p + 1].value < v) pass(p + 1, kind == 1);
+  }
+  e[p].value = v;
+}
+
+void eCollisionMgr::quickLink(eALBox* bullet, eALBox* entry) {
+  const int id = bullet->getID();
+  for (int axis = 0; axis < 3; ++axis) {
+    eArray<eAABBCoord>& ends = axes[axis].ends;
+    const u32* at = places[entry->getID()].at[axis];
+    const int lo = static_cast<int>(at[0]), hi = static_cast<int>(at[1]) + 1;
+    const eAABBEdge& edge = bullet->getEdge(axis);
+    openGap(ends, lo);
+    ends[lo] = {edge.min.value, static_cast<s16>(id), 0, static_cast<s8>(axis)};
+    openGap(ends, hi + 1);
+    ends[hi + 1] = {edge.max.value, static_cast<s16>(id), 1, static_cast<s8>(axis)};
+    renumber(axis, lo);
+  }
+}
+
+void eCollisionMgr::unlink(int id) {
+  if (!isLinked(id)) return;
+  if (!discarding)
+    for (int axis = 0; axis < 3; ++axis) {
+      eArray<eAABBCoord>& ends = axes[axis].ends;
+      const int lo = static_cast<int>(places[id].at[axis][0]), hi = static_cast<int>(places[id].at[axis][1]);
+      closeGap(ends, hi);
+      closeGap(ends, lo);
+      renumber(axis, lo);
+    }
+  places[id] = Place{};
+}
+
+u8 eCollisionMgr::overlapBits(int a, int b) const {
+  u8 bits = 0;
   for (int axis = 0; axis < 3; ++axis)
-    if (axes[axis].dump(kLabels[axis], true) != ends)
-      errorf("%s: the stored lists do not hold every box of the scene.", kLabels[axis]);
+    if (interleaves(a, b, axis)) bits |= static_cast<u8>(eALBox::OVERLAP_X << (2 * axis));
+  return bits;
+}
+
+void eCollisionMgr::neighbourCodes(int id, int axis, int kind, s32& prevCode, s32& nextCode) const {
+  prevCode = nextCode = 0;
+  if (!isLinked(id)) return;
+  const int p = static_cast<int>(places[id].at[axis][kind]);
+  prevCode = axes[axis].ends[p - 1].code();
+  nextCode = axes[axis].ends[p + 1].code();
+}
+
+// ---- Held pair state ----
+
+u8 eCollisionMgr::heldBits(int high, int low) const {
+  if (held.empty()) return 0;
+  const auto it = held.find(key(high, low));
+  return it == held.end() ? 0 : it->second;
+}
+
+void eCollisionMgr::setHeldBits(int high, int low, u8 bits) {
+  if (bits)
+    held[key(high, low)] = bits;
+  else if (!held.empty())
+    held.erase(key(high, low));
+}
+
+void eCollisionMgr::dropHeldAsHigh(int id) {
+  std::erase_if(held, [id](const auto& e) { return static_cast<int>(e.first >> 16) == id; });
+}
+
+void eCollisionMgr::dropHeldAsLow(int id) {
+  std::erase_if(held, [id](const auto& e) {
+    return static_cast<int>(e.first & 0xFFFF) == id && static_cast<int>(e.first >> 16) > id;
+  });
+}
+
+void eCollisionMgr::copyHeld(int from, int to, int limit) {
+  eArray<std::pair<int, u8>> copied;
+  for (const auto& [k, bits] : held)
+    if (static_cast<int>(k >> 16) == from && static_cast<int>(k & 0xFFFF) < limit)
+      copied.add({static_cast<int>(k & 0xFFFF), bits});
+  for (const auto& [low, bits] : copied) setHeldBits(to, low, bits);
+}
+
+void eCollisionMgr::holdPairsOf(int id, bool withLower, const eArray<int>* except) {
+  if (!isLinked(id)) return;
+  for (int q = 0; q < places.length(); ++q) {
+    if (q == id || !places[q].linked() || overlapBits(id, q) == 0) continue;
+    if (q < id && !withLower) continue;
+    if (except && except->find(q) >= 0) continue;
+    const int high = q > id ? q : id, low = q > id ? id : q;
+    // While the whole broadphase is let go, only bullets keep their tables.
+    if (discarding && (!boxes[high] || boxes[high]->getKind() != eALBox::kBullet)) continue;
+    setHeldBits(high, low, static_cast<u8>((heldBits(high, low) & eALBox::TOUCHING) | overlapBits(id, q)));
+  }
+}
+
+// ---- Records ----
+
+namespace {
+const char* ownerName(const eCollisionMgr& mgr, int id) {
+  if (id < 0) return "<guard>";
+  eALBox* box = mgr.getBox(id);
+  return box && box->getOwner() ? *box->getOwner()->getName() : "<none>";
+}
+}  // namespace
+
+int eCollisionMgr::checkList(int axis, const char* label, bool checkOrder) {
+  if (!label) label = "???";
+  const eArray<eAABBCoord>& ends = axes[axis].ends;
+  for (int i = 1; i + 1 < ends.length(); ++i) {
+    const eAABBCoord& c = ends[i];
+    if (!isLinked(c.id) || places[c.id].at[axis][c.kind] != static_cast<u32>(i)) {
+      std::cout << '\n';
+      errorf_FileLine("AxisList", 199);
+      errorfInnerf("%s: cycle in axis list: %s / %s", label, ownerName(*this, c.id), ownerName(*this, ends[i + 1].id));
+    }
+    if (checkOrder && !(ends[i - 1].value <= c.value))
+      errorf("%s: axis list out of order at the box of \"%s\".", label, ownerName(*this, c.id));
+  }
+  return axes[axis].count();
+}
+
+// The stored codes name each end's neighbours; the lists are rebuilt by
+// following them from the head guard, and every end reached must name the
+// one before it as its previous end.
+void eCollisionMgr::postLoadFixup() {
+  static const char* const kLabels[3] = {"x axis list", "y axis list", "z axis list"};
+  constexpr int kHead = -1, kTail = -2, kNone = -3;
+  int ends = 0;
+  for (eALBox* box : boxes)
+    if (box && box->getLoaded()) ends += 2;
+  // An end as an index: 2 * id + kind; the guards and "no link" below zero.
+  const auto decode = [&](s32 code) -> int {
+    if (code == -1) return kHead;
+    if (code == 1) return kTail;
+    if (code == 0) return kNone;
+    const s32 id = code < 0 ? -code - 2 : code - 2;
+    if (id >= boxes.length() || !boxes[id] || !boxes[id]->getLoaded())
+      errorf("eCollisionMgr: a stored axis list names box %i, which the scene does not hold.", id);
+    return 2 * id + (code > 0);
+  };
+  for (int axis = 0; axis < 3; ++axis) {
+    int first = kTail, last = kHead;
+    eArray<int> next(2 * boxes.length()), prev(2 * boxes.length());
+    for (int i = 0; i < 2 * boxes.length(); ++i) {
+      next.add(kNone);
+      prev.add(kNone);
+    }
+    for (eALBox* box : boxes) {
+      if (!box || !box->getLoaded()) continue;
+      for (int kind = 0; kind < 2; ++kind) {
+        const s32* codes = box->getLoaded()->codes[axis][kind];
+        const int self = 2 * box->getID() + kind;
+        prev[self] = decode(codes[0]);
+        next[self] = decode(codes[1]);
+        if (prev[self] == kHead) first = self;
+        if (next[self] == kTail) last = self;
+      }
+    }
+    eArray<eAABBCoord>& list = axes[axis].ends;
+    list.empty();
+    list.resize(ends + 2);
+    list.add({-eAABBCoord::kGuard, -1, 1, static_cast<s8>(axis)});
+    for (int c = first; c != kTail; c = next[c]) {
+      const int id = c >> 1, kind = c & 1;
+      const int n = next[c];
+      if (n == kNone || (n >= 0 ? prev[n] != c : last != c) || list.length() > ends) {
+        std::cout << '\n';
+        errorf_FileLine("AxisList", 199);
+        errorfInnerf("%s: cycle in axis list: %s / %s", kLabels[axis], ownerName(*this, id),
+                     n >= 0 ? ownerName(*this, n >> 1) : "<none>");
+      }
+      const float v = boxes[id]->getEdge(axis).end(kind).value;
+      if (list.length() > 1 && !(list[list.length() - 1].value <= v))
+        errorf("%s: axis list out of order at the box of \"%s\".", kLabels[axis], ownerName(*this, id));
+      places[id].at[axis][kind] = static_cast<u32>(list.length());
+      list.add({v, static_cast<s16>(id), static_cast<s8>(kind), static_cast<s8>(axis)});
+    }
+    list.add({eAABBCoord::kGuard, -1, 0, static_cast<s8>(axis)});
+    if (list.length() - 2 != ends) errorf("%s: the stored lists do not hold every box of the scene.", kLabels[axis]);
+  }
+  // The stored pair tables: positions give the overlap of boxes in the
+  // lists; the touching bits, and all bits for partners that are not, are held.
+  for (eALBox* box : boxes) {
+    if (!box || !box->getLoaded()) continue;
+    const int id = box->getID();
+    const eArray<u8>& table = box->getLoaded()->pairs;
+    for (int byte = 0; byte < table.length(); ++byte) {
+      if (!table[byte]) continue;
+      for (int odd = 0; odd < 2; ++odd) {
+        const int low = 2 * byte + odd;
+        const u8 bits = static_cast<u8>((table[byte] >> odd) & 0x55);
+        setHeldBits(id, low, low != id && isLinked(low) ? bits & eALBox::TOUCHING : bits);
+      }
+    }
+    box->dropLoaded();
+  }
 }
 
 void eCollisionMgr::serialize(eArchive& ar) {
+  flush();
   u32 n = static_cast<u32>(freeIDs.length());
   ar << n;
   if (ar.isLoading()) {
@@ -116,6 +583,9 @@ void eCollisionMgr::serialize(eArchive& ar) {
     if (highest > kMaxID) ar.broken("box identifier %u out of range.", highest);
     highestID = static_cast<int>(highest);
     boxes.empty();
-    for (u32 i = 0; i <= highest; ++i) boxes.add(nullptr);
+    places.empty();
+    held.clear();
+    for (eAxisList& list : axes) list.clear();
+    growTable(static_cast<int>(highest) + 1);
   }
 }

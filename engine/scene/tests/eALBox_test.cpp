@@ -69,8 +69,9 @@ struct Broadphase : ::testing::Test {
   // The owners along one axis list, "<name>< or >" per end.
   std::string order(int axis) {
     std::string s;
-    for (eAABBCoord* c = mgr().axes[axis].first(); c != mgr().axes[axis].tail; c = c->next)
-      s += LogBox::name(mgr().getBox(c->id)) + (c->kind ? ">" : "<");
+    const eAxisList& list = mgr().axes[axis];
+    for (int i = 1; i <= list.count(); ++i)
+      s += LogBox::name(mgr().getBox(list.at(i).id)) + (list.at(i).kind ? ">" : "<");
     return s;
   }
   eRef<eScene> scene{new eScene};
@@ -151,7 +152,7 @@ TEST_F(Broadphase, TwoPartnersInOneStatusByteChangeIndependently) {
   eNode* lo1 = add("lo1", kUnit);
   eNode* hi = add("hi", kUnit);
   eALBox* h = hi->getALBox();
-  ASSERT_EQ(h->getPairTable().length(), 1);
+  ASSERT_EQ(h->pairTable().length(), 1);
   h->touch(lo0, true);
   h->touch(lo1, true);
   touchLog.clear();
@@ -245,7 +246,7 @@ TEST_F(Broadphase, CoordinatesStayBetweenTheGuards) {
   b->getALBox()->setPos({nan, 0, 0});  // refused: stays where it was
   EXPECT_EQ(b->getALBox()->getBounds().max.x, eAABBCoord::kLimit);
   EXPECT_EQ(order(0), "b<a<a>b>");
-  EXPECT_EQ(mgr().axes[0].dump("test"), 4);
+  EXPECT_EQ(mgr().checkList(0, "test"), 4);
   (void)a;
 }
 
