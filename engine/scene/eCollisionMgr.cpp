@@ -25,6 +25,8 @@ void eCollisionMgr::growTable(int n) {
   while (boxes.length() < n) {
     boxes.add(nullptr);
     places.add(Place{});
+    new (held) eArray<u32>;
+    heldAsLow.add(0);
   }
 }
 
@@ -413,35 +415,62 @@ void eCollisionMgr::neighbourCodes(int id, int axis, int kind, s32& prevCode, s3
 
 // ---- Held pair state ----
 
+int eCollisionMgr::heldSlot(int high, int low) const {
+  const eArray<u32>& row = held[high];
+  int lo = 0, hi = row.length();
+  while (lo < hi) {
+    const int mid = (lo + hi) / 2;
+    if (static_cast<int>(row[mid] >> 8) < low)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  return lo;
+}
+
 u8 eCollisionMgr::heldBits(int high, int low) const {
-  if (held.empty()) return 0;
-  const auto it = held.find(key(high, low));
-  return it == held.end() ? 0 : it->second;
+  if (high < 0 || high >= held.length() || held[high].isEmpty()) return 0;
+  const eArray<u32>& row = held[high];
+  const int i = heldSlot(high, low);
+  return i < row.length() && static_cast<int>(row[i] >> 8) == low ? static_cast<u8>(row[i]) : 0;
 }
 
 void eCollisionMgr::setHeldBits(int high, int low, u8 bits) {
-  if (bits)
-    held[key(high, low)] = bits;
-  else if (!held.empty())
-    held.erase(key(high, low));
+  if (high < 0 || high >= held.length() || low < 0 || low >= heldAsLow.length()) return;
+  eArray<u32>& row = held[high];
+  const int i = heldSlot(high, low);
+  const bool there = i < row.length() && static_cast<int>(row[i] >> 8) == low;
+  const u32 entry = static_cast<u32>(low) << 8 | bits;
+  if (there && bits) {
+    row[i] = entry;
+  } else if (there) {
+    std::memmove(static_cast<void*>(row.get(i)), row.get(i + 1), sizeof(u32) * static_cast<size_t>(row.length() - i - 1));
+    row.pop();
+    --heldAsLow[low];
+  } else if (bits) {
+    row.slot();
+    std::memmove(static_cast<void*>(row.get(i + 1)), row.get(i), sizeof(u32) * static_cast<size_t>(row.length() - i - 1));
+    row[i] = entry;
+    ++heldAsLow[low];
+  }
 }
 
 void eCollisionMgr::dropHeldAsHigh(int id) {
-  std::erase_if(held, [id](const auto& e) { return static_cast<int>(e.first >> 16) == id; });
+  if (id < 0 || id >= held.length()) return;
+  for (u32 e : held[id]) --heldAsLow[static_cast<int>(e >> 8)];
+  held[id].empty();
 }
 
 void eCollisionMgr::dropHeldAsLow(int id) {
-  std::erase_if(held, [id](const auto& e) {
-    return static_cast<int>(e.first & 0xFFFF) == id && static_cast<int>(e.first >> 16) > id;
-  });
+  if (id < 0 || id >= heldAsLow.length() || heldAsLow[id] == 0) return;
+  for (int high = id + 1; high < held.length() && heldAsLow[id] > 0; ++high) setHeldBits(high, id, 0);
 }
 
 void eCollisionMgr::copyHeld(int from, int to, int limit) {
-  eArray<std::pair<int, u8>> copied;
-  for (const auto& [k, bits] : held)
-    if (static_cast<int>(k >> 16) == from && static_cast<int>(k & 0xFFFF) < limit)
-      copied.add({static_cast<int>(k & 0xFFFF), bits});
-  for (const auto& [low, bits] : copied) setHeldBits(to, low, bits);
+  if (from < 0 || from >= held.length()) return;
+  const eArray<u32> row = held[from];
+  for (u32 e : row)
+    if (static_cast<int>(e >> 8) < limit) setHeldBits(to, static_cast<int>(e >> 8), static_cast<u8>(e));
 }
 
 void eCollisionMgr::holdPairsOf(int id, bool withLower, const eArray<int>* except) {
@@ -584,7 +613,8 @@ void eCollisionMgr::serialize(eArchive& ar) {
     highestID = static_cast<int>(highest);
     boxes.empty();
     places.empty();
-    held.clear();
+    held.empty();
+    heldAsLow.empty();
     for (eAxisList& list : axes) list.clear();
     growTable(static_cast<int>(highest) + 1);
   }

@@ -14,7 +14,6 @@
 // the bullets and entry points.
 #pragma once
 #include <iosfwd>
-#include <unordered_map>
 
 #include "engine/scene/eAxisList.h"
 #include "foundation/eBox.h"
@@ -132,8 +131,8 @@ class eCollisionMgr : public eObject {
   void copyHeld(int from, int to, int limit);
   template <class F>
   void forEachHeldOf(int high, F f) const {
-    for (const auto& [k, bits] : held)
-      if (static_cast<int>(k >> 16) == high) f(static_cast<int>(k & 0xFFFF), bits);
+    if (high >= 0 && high < held.length())
+      for (u32 e : held[high]) f(static_cast<int>(e >> 8), static_cast<u8>(e));
   }
   // Both boxes are in the lists and interleave on all three axes.
   bool overlaps(int a, int b) const { return interleaves(a, b, 0) && interleaves(a, b, 1) && interleaves(a, b, 2); }
@@ -167,8 +166,12 @@ class eCollisionMgr : public eObject {
   int batchDepth = 0;
   bool discarding = false;
   eArray<eALBox*> pending;  // attached, waiting for the lists
-  static u32 key(int high, int low) { return static_cast<u32>(high) << 16 | static_cast<u32>(low); }
-  std::unordered_map<u32, u8> held;
+  // By higher identifier, (lower id << 8 | bits) in increasing lower id; and
+  // by lower identifier, how many rows hold an entry for it.
+  eArray<eArray<u32>> held;
+  eArray<int> heldAsLow;
+  // The index in held[high] of low's entry, or where it would go.
+  int heldSlot(int high, int low) const;
 };
 
 extern u32 eCollisionMgr_ClassID;
