@@ -3,8 +3,10 @@
 // do. Items per second are box moves; crossings are counted per frame. The
 // same workload runs through Bullet's two broadphases when the benchmarks
 // are built with it; every run reports the overlapping pairs at its end, so
-// that the broadphases are seen to agree (Bullet's axis sweep quantises
-// bounds outwards to 16 bits and so counts a few more).
+// that the broadphases are seen to agree. Bullet's pair caches are
+// conservative (the axis sweep quantises bounds outwards to 16 bits, the
+// tree widens moving boxes by a margin): "pairs" counts the cached pairs
+// whose exact bounds overlap, "cached" all of them.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -54,8 +56,8 @@ int overlappingPairs(eCollisionMgr& mgr) {
 }
 
 struct Level {
-  eRef<eScene> scene{new eScene};
   std::vector<eRef<eNode>> nodes;
+  eRef<eScene> scene{new eScene};  // goes first: its discard lets all boxes go at once
 
   explicit Level(const Workload& w) {
     eCollisionMgr::Batch batch(scene->getCollisionMgr());
@@ -84,7 +86,10 @@ void BM_SweepAndPruneMovingBoxes(benchmark::State& st) {
                                                 benchmark::Counter::kAvgIterations);
   st.counters["pairs"] = overlappingPairs(level.scene->getCollisionMgr());
 }
-BENCHMARK(BM_SweepAndPruneMovingBoxes)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+// A fixed number of frames, the same for every broadphase, so that all end
+// on the same boxes and their pair counts can be compared.
+BENCHMARK(BM_SweepAndPruneMovingBoxes)->Arg(2000)->Iterations(400)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SweepAndPruneMovingBoxes)->Arg(20000)->Iterations(40)->Unit(benchmark::kMillisecond);
 
 // Filling the lists of a new level in one batch; items are boxes.
 void BM_SweepAndPruneInsert(benchmark::State& st) {
@@ -114,7 +119,8 @@ struct BulletWorld {
     for (const ePoint3& p : w.pos) {
       btVector3 lo, hi;
       bounds(p, lo, hi);
-      proxies.push_back(broadphase->createProxy(lo, hi, BOX_SHAPE_PROXYTYPE, nullptr, 1, -1, &dispatcher));
+      proxies.push_back(broadphase->createProxy(lo, hi, BOX_SHAPE_PROXYTYPE, const_cast<ePoint3*>(&p), 1, -1,
+                                                &dispatcher));
     }
     broadphase->calculateOverlappingPairs(&dispatcher);
   }
@@ -126,7 +132,19 @@ struct BulletWorld {
     lo = btVector3(p.x - 1, p.y - 1, p.z - 1);
     hi = btVector3(p.x + 1, p.y + 1, p.z + 1);
   }
-  int pairs() { return broadphase->getOverlappingPairCache()->getNumOverlappingPairs(); }
+  int cached() { return broadphase->getOverlappingPairCache()->getNumOverlappingPairs(); }
+  // Each proxy's client object is its box's centre in the workload.
+  int pairs() {
+    int n = 0;
+    const btBroadphasePairArray& all = broadphase->getOverlappingPairCache()->getOverlappingPairArray();
+    for (int i = 0; i < all.size(); ++i) {
+      const eBox3 a = Workload::boxAt(*static_cast<const ePoint3*>(all[i].m_pProxy0->m_clientObject));
+      const eBox3 b = Workload::boxAt(*static_cast<const ePoint3*>(all[i].m_pProxy1->m_clientObject));
+      n += a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y && a.min.z < b.max.z &&
+           b.min.z < a.max.z;
+    }
+    return n;
+  }
 };
 
 btBroadphaseInterface* axisSweep(const Workload& w) {
@@ -152,25 +170,32 @@ void BM_BulletMovingBoxes(benchmark::State& st) {
   }
   st.SetItemsProcessed(static_cast<int64_t>(st.iterations()) * w.size());
   st.counters["pairs"] = world.pairs();
+  st.counters["cached"] = world.cached();
 }
-BENCHMARK(BM_BulletMovingBoxes<axisSweep>)->Name("BM_BulletAxisSweep3MovingBoxes")->Arg(2000)->Arg(20000)
+BENCHMARK(BM_BulletMovingBoxes<axisSweep>)->Name("BM_BulletAxisSweep3MovingBoxes")->Arg(2000)->Iterations(400)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BulletMovingBoxes<dbvt>)->Name("BM_BulletDbvtMovingBoxes")->Arg(2000)->Arg(20000)
+BENCHMARK(BM_BulletMovingBoxes<axisSweep>)->Name("BM_BulletAxisSweep3MovingBoxes")->Arg(20000)->Iterations(40)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BulletMovingBoxes<dbvt>)->Name("BM_BulletDbvtMovingBoxes")->Arg(2000)->Iterations(400)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BulletMovingBoxes<dbvt>)->Name("BM_BulletDbvtMovingBoxes")->Arg(20000)->Iterations(40)
     ->Unit(benchmark::kMillisecond);
 
 template <btBroadphaseInterface* (*make)(const Workload&)>
 void BM_BulletInsert(benchmark::State& st) {
   const Workload w(static_cast<int>(st.range(0)));
-  int pairs = 0;
+  int pairs = 0, cached = 0;
   for (auto _ : st) {
     auto* world = new BulletWorld(make(w), w);
     st.PauseTiming();
     pairs = world->pairs();
+    cached = world->cached();
     delete world;
     st.ResumeTiming();
   }
   st.SetItemsProcessed(static_cast<int64_t>(st.iterations()) * w.size());
   st.counters["pairs"] = pairs;
+  st.counters["cached"] = cached;
 }
 BENCHMARK(BM_BulletInsert<axisSweep>)->Name("BM_BulletAxisSweep3Insert")->Arg(20000)->Iterations(1)
     ->Unit(benchmark::kMillisecond);

@@ -36,7 +36,7 @@ eALBox::~eALBox() {
   dropLoaded();
   if (scene) {
     eCollisionMgr& mgr = scene->getCollisionMgr();
-    mgr.flush();
+    mgr.flushPending();
     deleteNotify();
     mgr.unlink(id);
     mgr.dropHeldAsHigh(id);
@@ -107,7 +107,7 @@ bool live(const eCollisionMgr& mgr, const eALBox* high, int low) {
 u8 eALBox::getPairStatus(int lower) const {
   eCollisionMgr* mgr = managerOrNull();
   if (!mgr || !holdsPairTable()) return 0;
-  mgr->flush();
+  mgr->flushPending();
   const u8 held = mgr->heldBits(id, lower);
   return live(*mgr, this, lower) ? static_cast<u8>((held & TOUCHING) | mgr->overlapBits(id, lower)) : held;
 }
@@ -115,7 +115,7 @@ u8 eALBox::getPairStatus(int lower) const {
 void eALBox::setPairStatus(int lower, u8 status) {
   eCollisionMgr* mgr = managerOrNull();
   if (!mgr || id < 0) return;
-  mgr->flush();
+  mgr->flushPending();
   mgr->setHeldBits(id, lower, static_cast<u8>(status & (live(*mgr, this, lower) ? TOUCHING : 0x55)));
 }
 
@@ -128,7 +128,7 @@ eArray<u8> eALBox::pairTable() const {
   eArray<u8> table;
   eCollisionMgr* mgr = managerOrNull();
   if (!mgr || !holdsPairTable()) return table;
-  mgr->flush();
+  mgr->flushPending();
   const int n = (id + 1) / 2;
   table.resize(n);
   for (int i = 0; i < n; ++i) table.add(0);
@@ -265,7 +265,7 @@ void eALBox::setPairStatusWith(eALBox* other, u8 status) {
 void eALBox::removeFromAxisList() {
   if (!scene) return;
   eCollisionMgr& mgr = scene->getCollisionMgr();
-  mgr.flush();
+  mgr.flushPending();
   if (kind == kBullet) {
     notifyQuickDetach();
     mgr.unlink(id);
@@ -295,13 +295,11 @@ void eALBox::notifyQuickDetach() {
 
 void eALBox::deleteNotify() {
   eCollisionMgr& mgr = scene->getCollisionMgr();
-  if (mgr.isLinked(id))
-    for (int i = 0; i < mgr.boxes.length(); ++i)
-      if (i != id && mgr.isLinked(i) && mgr.overlaps(id, i)) {
-        eALBox* q = mgr.boxes[i];
-        endOverlap(q);
-        q->endOverlap(this);
-      }
+  mgr.forEachOverlapping(id, [&](int i) {
+    eALBox* q = mgr.boxes[i];
+    endOverlap(q);
+    q->endOverlap(this);
+  });
   mgr.holdPairsOf(id, false, nullptr);
   mgr.freeID(id);
 }

@@ -83,19 +83,98 @@ void eCollisionMgr::setupEntries() {
   activeEntryPoint = nullptr;
 }
 
-void eCollisionMgr::discard() {
+bool eCollisionMgr::isBullet(int id) const { return boxes[id] && boxes[id]->getKind() == eALBox::kBullet; }
+
+void eCollisionMgr::beginDiscard() {
+  if (discarding) return;
   flush();
-  // Leaving boxes do not close the gaps behind them: the lists are emptied
-  // at the end, and positions stay valid for the boxes still in them.
   discarding = true;
-  eAxisList& x = axes[0];
-  for (int i = 1; i + 1 < x.ends.length(); ++i) {
-    const int id = x.ends[i].id;
-    if (x.ends[i].kind != 0 || !isLinked(id)) continue;
+  // Every pair overlapping on all three axes, met by a sweep along x at the
+  // later of its two minimum ends.
+  const int n = boxes.length();
+  eArray<int> first, second, active, slotOf(n), count(n + 1);
+  for (int i = 0; i < n; ++i) {
+    slotOf.add(-1);
+    count.add(0);
+  }
+  count.add(0);
+  bullets.empty();
+  const eArray<eAABBCoord>& xs = axes[0].ends;
+  for (int p = 1; p + 1 < xs.length(); ++p) {
+    const int id = xs[p].id;
+    if (xs[p].kind == 1) {
+      const int last = active.pop();
+      if (last != id) {
+        active[slotOf[id]] = last;
+        slotOf[last] = slotOf[id];
+      }
+      continue;
+    }
+    if (isBullet(id)) bullets.add(id);
+    for (int other : active)
+      if (overlaps(id, other)) {
+        first.add(id);
+        second.add(other);
+        ++count[id];
+        ++count[other];
+      }
+    slotOf[id] = active.length();
+    active.add(id);
+  }
+  partnerStart.empty();
+  partnerStart.resize(n + 1);
+  int at = 0;
+  for (int i = 0; i <= n; ++i) {
+    partnerStart.add(at);
+    at += count[i];
+  }
+  partners.empty();
+  partners.resize(at);
+  for (int i = 0; i < at; ++i) partners.add(0);
+  eArray<int> fill(partnerStart);
+  for (int i = 0; i < first.length(); ++i) {
+    partners[fill[first[i]]++] = second[i];
+    partners[fill[second[i]]++] = first[i];
+  }
+  for (int i = 0; i < n; ++i) std::sort(partners.get(partnerStart[i]), partners.get(partnerStart[i + 1]));
+  std::sort(bullets.begin(), bullets.end());
+  shortcuts = true;
+}
+
+// The ends of boxes that left while the shortcuts held stay where they were
+// (so the positions of the others stay right): they go now.
+void eCollisionMgr::endShortcuts() {
+  shortcuts = false;
+  for (int axis = 0; axis < 3; ++axis) {
+    eArray<eAABBCoord>& ends = axes[axis].ends;
+    int kept = 1;
+    for (int i = 1; i + 1 < ends.length(); ++i)
+      if (isLinked(ends[i].id) && places[ends[i].id].at[axis][ends[i].kind] == static_cast<u32>(i))
+        ends[kept++] = ends[i];
+    ends[kept++] = ends[ends.length() - 1];
+    while (ends.length() > kept) ends.pop();
+    renumber(axis, 1);
+  }
+  partnerStart.empty();
+  partners.empty();
+  bullets.empty();
+}
+
+void eCollisionMgr::discard() {
+  beginDiscard();
+  eArray<int> order;
+  const eArray<eAABBCoord>& x = axes[0].ends;
+  for (int i = 1; i + 1 < x.length(); ++i)
+    if (x[i].kind == 0 && isLinked(x[i].id)) order.add(x[i].id);
+  for (int id : order) {
+    if (!isLinked(id)) continue;
     if (eALBox* box = getBox(id); box && box->isAttached()) box->removeFromAxisList();
     places[id] = Place{};
   }
-  discarding = false;
+  shortcuts = discarding = false;
+  partnerStart.empty();
+  partners.empty();
+  bullets.empty();
   for (eAxisList& list : axes) list.clear();
   for (Place& p : places) p = Place{};
   freeIDs.empty();
@@ -106,10 +185,12 @@ void eCollisionMgr::discard() {
 // ---- Inserting ----
 
 void eCollisionMgr::addToAxisList(eALBox* box) {
-  if (batchDepth > 0)
+  if (batchDepth > 0) {
     pending.add(box);
-  else
+  } else {
+    flush();
     insertOne(box);
+  }
 }
 
 void eCollisionMgr::insertPending() {
@@ -387,7 +468,7 @@ void eCollisionMgr::quickLink(eALBox* bullet, eALBox* entry) {
 
 void eCollisionMgr::unlink(int id) {
   if (!isLinked(id)) return;
-  if (!discarding)
+  if (!shortcuts)
     for (int axis = 0; axis < 3; ++axis) {
       eArray<eAABBCoord>& ends = axes[axis].ends;
       const int lo = static_cast<int>(places[id].at[axis][0]), hi = static_cast<int>(places[id].at[axis][1]);
@@ -475,15 +556,20 @@ void eCollisionMgr::copyHeld(int from, int to, int limit) {
 
 void eCollisionMgr::holdPairsOf(int id, bool withLower, const eArray<int>* except) {
   if (!isLinked(id)) return;
-  for (int q = 0; q < places.length(); ++q) {
-    if (q == id || !places[q].linked() || overlapBits(id, q) == 0) continue;
-    if (q < id && !withLower) continue;
-    if (except && except->find(q) >= 0) continue;
+  const auto hold = [&](int q) {
+    if (q == id || (q < id && !withLower) || !places[q].linked()) return;
     const int high = q > id ? q : id, low = q > id ? id : q;
     // While the whole broadphase is let go, only bullets keep their tables.
-    if (discarding && (!boxes[high] || boxes[high]->getKind() != eALBox::kBullet)) continue;
-    setHeldBits(high, low, static_cast<u8>((heldBits(high, low) & eALBox::TOUCHING) | overlapBits(id, q)));
+    if (discarding && !isBullet(high)) return;
+    const u8 bits = overlapBits(id, q);
+    if (bits == 0 || (except && except->find(q) >= 0)) return;
+    setHeldBits(high, low, static_cast<u8>((heldBits(high, low) & eALBox::TOUCHING) | bits));
+  };
+  if (shortcuts && !isBullet(id)) {
+    for (int q : bullets) hold(q);
+    return;
   }
+  for (int q = 0; q < places.length(); ++q) hold(q);
 }
 
 // ---- Records ----

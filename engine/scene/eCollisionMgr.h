@@ -56,7 +56,7 @@ class eCollisionMgr : public eObject {
     Batch(const Batch&) = delete;
     Batch& operator=(const Batch&) = delete;
     ~Batch() {
-      if (--mgr.batchDepth == 0) mgr.flush();
+      if (--mgr.batchDepth == 0) mgr.flushPending();
     }
 
    private:
@@ -75,9 +75,15 @@ class eCollisionMgr : public eObject {
   void freeID(int id);
   // Inserts a box's six ends (or queues them while a batch is open).
   void addToAxisList(eALBox* box);
-  // Lets the boxes queued by a batch in.
+  // Before anything moves, enters or reads neighbours: closes the gaps a
+  // discard left and lets the boxes queued by a batch in.
   void flush() {
+    if (shortcuts) endShortcuts();
     if (!pending.isEmpty()) insertPending();
+  }
+  // Before reading positions or letting a box go: only the queued boxes.
+  void flushPending() {
+    if (!pending.isEmpty()) flush();
   }
 
   void createAxisListEntry(AxisListEntryRequest* request) { requests.add(request); }
@@ -89,8 +95,14 @@ class eCollisionMgr : public eObject {
 
   // After a scene was read: the stored neighbour codes become the lists.
   void postLoadFixup();
-  // Detaches every box in the lists and restarts identifier allocation; the
-  // table keeps its length.
+  // A whole scene is let go: until discard() ends, leaving boxes keep pair
+  // state only in bullets' tables, leave gaps in the lists instead of closing
+  // them, and find the boxes they overlap in a table made here once, so that
+  // letting N boxes go does not cost N scans of N boxes. A move or an
+  // insertion in between closes the gaps and drops the table.
+  void beginDiscard();
+  // Detaches every box in the lists (in the order of their x minimum ends)
+  // and restarts identifier allocation; the table keeps its length.
   void discard();
   // The box of an identifier, null for a free or unknown one.
   eALBox* getBox(int id) const { return id >= 0 && id < boxes.length() ? boxes[id] : nullptr; }
@@ -134,6 +146,19 @@ class eCollisionMgr : public eObject {
     if (high >= 0 && high < held.length())
       for (u32 e : held[high]) f(static_cast<int>(e >> 8), static_cast<u8>(e));
   }
+  // Calls f(other) for every box in the lists overlapping box id, in
+  // increasing identifier.
+  template <class F>
+  void forEachOverlapping(int id, F f) const {
+    if (!isLinked(id)) return;
+    if (shortcuts) {
+      for (int i = partnerStart[id]; i < partnerStart[id + 1]; ++i)
+        if (isLinked(partners[i])) f(partners[i]);
+      return;
+    }
+    for (int i = 0; i < places.length(); ++i)
+      if (i != id && places[i].linked() && overlaps(id, i)) f(i);
+  }
   // Both boxes are in the lists and interleave on all three axes.
   bool overlaps(int a, int b) const { return interleaves(a, b, 0) && interleaves(a, b, 1) && interleaves(a, b, 2); }
   // The pairs of a box that leaves the lists keep their overlap bits;
@@ -163,8 +188,17 @@ class eCollisionMgr : public eObject {
     return p[0] < q[1] && q[0] < p[1];
   }
 
+  void endShortcuts();
+  bool isBullet(int id) const;
+
   int batchDepth = 0;
   bool discarding = false;
+  // While a discard runs and nothing moved or entered since it began: the
+  // lists hold gaps where boxes left; partners[partnerStart[id] ..
+  // partnerStart[id + 1]) are the boxes id overlapped, and bullets the
+  // bullets that were in the lists.
+  bool shortcuts = false;
+  eArray<int> partnerStart, partners, bullets;
   eArray<eALBox*> pending;  // attached, waiting for the lists
   // By higher identifier, (lower id << 8 | bits) in increasing lower id; and
   // by lower identifier, how many rows hold an entry for it.

@@ -41,6 +41,7 @@ void eScene::setAsCurrent() {
 }
 
 void eScene::discard() {
+  collisionMgr.beginDiscard();
   visMgr.empty();
   visSets.empty();
   portals.empty();

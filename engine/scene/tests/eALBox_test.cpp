@@ -338,15 +338,21 @@ TEST(BroadphaseLoad, RandomMovesKeepTheOverlapsOfABruteForceCheck) {
         boxes.back()->init(nodes.back(), eBox3(p - ePoint3(1, 1, 1), p + ePoint3(1, 1, 1)));
       }
     }
+    // Every pair tested on its bounds; pairs apart on x are skipped by
+    // walking the boxes in order of their x minimum.
     const auto bruteForce = [&] {
-      std::set<std::pair<eALBox*, eALBox*>> pairs;
       std::vector<eBox3> b;
       for (PairBox* box : boxes) b.push_back(box->getBounds());
-      for (size_t i = 0; i < b.size(); ++i)
-        for (size_t j = i + 1; j < b.size(); ++j)
-          if (b[i].min.x < b[j].max.x && b[j].min.x < b[i].max.x && b[i].min.y < b[j].max.y &&
-              b[j].min.y < b[i].max.y && b[i].min.z < b[j].max.z && b[j].min.z < b[i].max.z)
-            pairs.insert(std::minmax<eALBox*>(boxes[i], boxes[j]));
+      std::vector<size_t> byX(b.size());
+      for (size_t i = 0; i < b.size(); ++i) byX[i] = i;
+      std::sort(byX.begin(), byX.end(), [&](size_t i, size_t j) { return b[i].min.x < b[j].min.x; });
+      std::set<std::pair<eALBox*, eALBox*>> pairs;
+      for (size_t k = 0; k < byX.size(); ++k)
+        for (size_t l = k + 1; l < byX.size() && b[byX[l]].min.x < b[byX[k]].max.x; ++l) {
+          const eBox3 &p = b[byX[k]], &q = b[byX[l]];
+          if (p.min.y < q.max.y && q.min.y < p.max.y && p.min.z < q.max.z && q.min.z < p.max.z)
+            pairs.insert(std::minmax<eALBox*>(boxes[byX[k]], boxes[byX[l]]));
+        }
       return pairs;
     };
     EXPECT_TRUE(overlapPairs == bruteForce()) << c.boxes << " boxes, after insertion";
@@ -359,6 +365,10 @@ TEST(BroadphaseLoad, RandomMovesKeepTheOverlapsOfABruteForceCheck) {
     EXPECT_FALSE(overlapFault) << c.boxes;
     EXPECT_EQ(eALBox::getPairStatus(boxes[0], boxes[1]) & eALBox::OVERLAP_ALL,
               overlapPairs.count(std::minmax<eALBox*>(boxes[0], boxes[1])) ? eALBox::OVERLAP_ALL : 0);
+    // Letting the scene go ends every overlap.
+    scene = nullptr;
+    EXPECT_TRUE(overlapPairs.empty()) << c.boxes;
+    EXPECT_FALSE(overlapFault) << c.boxes;
   }
 }
 
