@@ -1,11 +1,18 @@
 # The two commands of the README:
 #   make run    build the game and its test disc, then play it
 #   make test   build everything with the sanitizers and run all tests
+# and the fuzz targets (fuzz/README.md):
+#   make fuzz         fuzz every target FUZZ_SECONDS (FUZZ_TARGETS="a b" for some)
+#   make fuzz-check   replay every target's seeds and regression inputs (CI)
 BUILD   ?= build
 JOBS    ?= $(shell nproc)
 CMAKE    = cmake -G Ninja -Wno-dev
+FUZZ_SECONDS ?= 600
+FUZZ_CHECK_SECONDS ?= 5
+FUZZ_JOBS ?= 3
+FUZZ_TARGETS ?=
 
-.PHONY: all setup test run release bench clean
+.PHONY: all setup test run release bench clean fuzz fuzz-check fuzz-build
 
 all: release
 
@@ -35,6 +42,21 @@ run: release
 
 bench: release
 	@for b in $(BUILD)/release/bench_*; do echo "== $$b"; $$b $(BENCH_ARGS); done
+
+# The fuzz build: its own tree, clang with libFuzzer, ASan and UBSan.
+$(BUILD)/fuzz/build.ninja:
+	./setup.sh fuzz
+	CC=clang CXX=clang++ $(CMAKE) -S . -B $(BUILD)/fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+	  -DBRISKO_TESTS=OFF -DBRISKO_FUZZ=ON
+
+fuzz-build: setup $(BUILD)/fuzz/build.ninja
+	cmake --build $(BUILD)/fuzz -j $(JOBS) --target fuzz_all
+
+fuzz: fuzz-build
+	fuzz/run.sh fuzz $(BUILD)/fuzz $(FUZZ_SECONDS) $(FUZZ_JOBS) $(FUZZ_TARGETS)
+
+fuzz-check: fuzz-build
+	fuzz/run.sh check $(BUILD)/fuzz $(FUZZ_CHECK_SECONDS) $(FUZZ_JOBS) $(FUZZ_TARGETS)
 
 clean:
 	rm -rf $(BUILD)

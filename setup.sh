@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the game need, when missing.
+# "setup.sh fuzz" adds clang with its libFuzzer and sanitizer runtimes (make fuzz).
 set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config make bison
           libgtest-dev libgmock-dev libbenchmark-dev
           libsdl2-dev libpng-dev libjpeg62-turbo-dev libfreetype-dev fonts-dejavu-core libfann-dev
           libbullet-dev)
+if [ "${1:-}" = fuzz ]; then
+  packages+=(clang)
+  # libFuzzer comes with the runtimes of the installed clang's version.
+  if command -v clang >/dev/null; then packages+=("libclang-rt-$(clang -dumpversion | cut -d. -f1)-dev"); fi
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -16,3 +22,7 @@ sudo=""
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq
 $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# A clang installed just now tells the version its runtimes are named after.
+if [[ " ${missing[*]} " == *" clang "* ]]; then
+  $sudo apt-get install -y -qq --no-install-recommends "libclang-rt-$(clang -dumpversion | cut -d. -f1)-dev"
+fi

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "foundation/eFS.h"
+#include "foundation/eRefCounter.h"
 #include "foundation/errors.h"
 
 // ---- Reference table ----
@@ -25,6 +26,7 @@ void eArchive::RefTable::initSave(int n) {
 void eArchive::RefTable::empty() {
   delete[] hash_;
   delete[] items_;
+  strings_.empty();
   hash_ = nullptr;
   items_ = nullptr;
   count_ = 0;
@@ -67,6 +69,11 @@ int eArchive::RefTable::add(void* p, RefKind kind) {
   while (hash_[s].address) s = s + 1 == size_ ? 0 : s + 1;
   hash_[s] = {p, count_};
   return count_++;
+}
+
+int eArchive::RefTable::addString(const eString& s) {
+  strings_.add(s);
+  return add(const_cast<eString::Buffer*>(s.buffer()), RefKind::string);
 }
 
 int eArchive::RefTable::find(const void* p) const {
@@ -123,6 +130,7 @@ void eArchive::loadBegin(int minimum, int current, bool stateOnly) {
 }
 
 void eArchive::loadClose() {
+  releaseLoaded(true);
   refs_.empty();
   mode_ = kClosed;
   if (file_ < 0) return;
@@ -140,6 +148,27 @@ eObject* eArchive::load(const char* name, int minimum, int current, bool stateOn
   loadClose();
   freeBuffer();
   return root;
+}
+
+void eArchive::releaseLoaded(bool finished) {
+  for (int i = made_.length() - 1; i >= 0; --i) {
+    const Made m = made_[i];
+    if (finished && !m.root && dropped_.count(m.object)) m.object->unRef();
+    else m.object->unRefKeep();
+  }
+  made_.empty();
+  open_.empty();
+  dropped_.clear();
+}
+
+void eArchive::drop(eObject* obj) {
+  if (obj) dropped_.insert(obj);
+}
+
+bool eArchive::isBeingRead(const eObject* obj) const {
+  for (int i = open_.length() - 1; i >= 0; --i)
+    if (open_[i] == obj) return true;
+  return false;
 }
 
 void eArchive::readSlow(u8* p, u32 n) {
@@ -239,10 +268,19 @@ void* eArchive::readRef(RefKind kind, bool& isNew) {
   return refs_.get(static_cast<int>(i));
 }
 
-void eArchive::enterLoaded(void* p, RefKind kind) {
+void eArchive::checkRoom() {
   if (countDeclared_ && static_cast<u32>(refs_.count()) >= declaredRefs_)
     broken("more references than the %u declared.", declaredRefs_);
+}
+
+void eArchive::enterLoaded(void* p, RefKind kind) {
+  checkRoom();
   refs_.add(p, kind);
+}
+
+void eArchive::enterLoaded(const eString& s) {
+  checkRoom();
+  refs_.addString(s);
 }
 
 bool eArchive::writeRef(const void* p) {
@@ -303,10 +341,18 @@ void eArchive::serializeObject(eObject*& obj) {
   u32 uid = 0;
   *this << uid;
   const eTypeInfo* type = typeOf(uid);
+  if (!type->isSpecializationOf(&eRefCounter::_TypeInfo))
+    broken("a %s is not counted and cannot be read from an archive.", type->getName());
   obj = type->newObject ? type->newObject() : nullptr;
   if (!obj) errorf("abstract object deserialization [TypeInfo: 0x%08X - %s].", uid, type->getName());
+  eRefCounter* made = static_cast<eRefCounter*>(obj);
+  made->mkRef();
+  made_.add({made, open_.isEmpty()});
   enterLoaded(obj, RefKind::object);
+  if (open_.length() == kMaxDepth) broken("records nested deeper than %i.", kMaxDepth);
+  open_.add(obj);
   obj->serialize(*this);
+  open_.pop();
 }
 
 eArchive& operator<<(eArchive& ar, const eTypeInfo*& type) {
@@ -340,7 +386,6 @@ void eString::serialize(eArchive& ar, eString& s) {
       b->length = static_cast<s32>(n);
       b->text()[n] = 0;
     }
-    ar.enterLoaded(b, eArchive::RefKind::string);
   } else if (b) {
     ++b->count;
   } else {
@@ -350,4 +395,5 @@ void eString::serialize(eArchive& ar, eString& s) {
   // itself keeps its buffer.
   s.release();
   s.buf_ = b;
+  if (isNew) ar.enterLoaded(s);
 }

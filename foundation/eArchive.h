@@ -17,7 +17,19 @@
 //
 // A broken archive is a fatal error that names the archive: truncated data,
 // references to entries not read yet or of the wrong kind, more references
-// than the header declares, unknown classes and counts beyond the data left.
+// than the header declares, unknown classes, classes that are not counted
+// (eRefCounter) and counts beyond the data left.
+//
+// Records nested deeper than kMaxDepth are broken too. A record that owns
+// what it reads asks isBeingRead to refuse an object that holds it already.
+//
+// While loading, the archive holds a reference to every object it makes, so a
+// record that drops an object it has read leaves later back-references to it
+// intact. loadClose lets them go as they were: an object that nothing counted
+// (the root, a group reached only through a child's parent link) passes to
+// whoever took it, as before; one that a record read only to discard it
+// (drop) is deleted unless something else holds it. An archive abandoned
+// half-read deletes nothing.
 //
 // A class's record, one function for both directions:
 //   void eLamp::serialize(eArchive& ar) {
@@ -32,6 +44,7 @@
 #include <bit>
 #include <cstring>
 #include <type_traits>
+#include <unordered_set>
 
 #include "foundation/eArray.h"
 #include "foundation/eBox.h"
@@ -55,6 +68,8 @@ class eArchive {
   // Load-table size of archives whose header holds no reference count.
   static constexpr int kUncountedRefs = 100000;
   static constexpr int kSaveTableSize = 711573;
+  // Records read one inside another (a scene tree is far shallower).
+  static constexpr int kMaxDepth = 1000;
 
   // What a reference-table entry holds; a back-reference must name the kind
   // its reader expects. A record is a plain structure that its owner's
@@ -63,7 +78,9 @@ class eArchive {
 
   // The objects and string buffers met so far, numbered from 0. Saving uses
   // an open-addressing hash by address, which grows before it fills up;
-  // loading a plain array by index.
+  // loading a plain array by index. While loading, the table holds a count on
+  // every string buffer it lends, so a record that drops a string it has read
+  // leaves later back-references to it intact.
   class RefTable {
    public:
     RefTable() = default;
@@ -77,6 +94,8 @@ class eArchive {
     // The new entry's index. Loading appends (growing when full); saving
     // enters the address in the hash.
     int add(void* p, RefKind kind = RefKind::object);
+    // Loading: enters the string's buffer and holds it until the table is emptied.
+    int addString(const eString& s);
     // Saving: the index of p, or -1.
     int find(const void* p) const;
     // Loading: entry i, unchecked.
@@ -99,6 +118,7 @@ class eArchive {
 
     Entry* hash_ = nullptr;
     Item* items_ = nullptr;
+    eArray<eString> strings_;  // the loaded strings, holding their buffers
     s32 count_ = 0;
     u32 size_ = 0xFFFFFFFF;
   };
@@ -115,7 +135,10 @@ class eArchive {
   eArchive() = default;
   eArchive(const eArchive&) = delete;
   eArchive& operator=(const eArchive&) = delete;
-  ~eArchive() { freeBuffer(); }
+  ~eArchive() {
+    releaseLoaded(false);
+    freeBuffer();
+  }
 
   // ---- Loading ----
   // Prepares reading a disc file (or level-stream entry), or a memory block
@@ -182,9 +205,16 @@ class eArchive {
   // n >= 2 returns entry n - 2, which must exist and be of this kind.
   void* readRef(RefKind kind, bool& isNew);
   void enterLoaded(void* p, RefKind kind);
+  void enterLoaded(const eString& s);
   // Saving: writes the tag of p. A p met before gets its back-reference and
   // true; a new p is entered and gets tag 0 and false; null gets tag 1 (true).
   bool writeRef(const void* p);
+  // Loading: obj (made by this archive) was read only to be discarded; it is
+  // released at loadClose, not before (a back-reference may still name it).
+  void drop(eObject* obj);
+  // Loading: whether obj's record is being read (obj or a record it holds is
+  // being read now).
+  bool isBeingRead(const eObject* obj) const;
   // Loading: a fatal error unless n items of at least `each` bytes fit in the
   // data left.
   void checkCount(u32 n, u32 each);
@@ -228,6 +258,11 @@ class eArchive {
     position_ += n;
   }
   void readSlow(u8* p, u32 n);
+  // Lets the objects made while loading go (see the header); `finished`: by
+  // loadClose, else the archive was abandoned and only drops the references.
+  void releaseLoaded(bool finished);
+  // Loading: fatal when the table already holds the declared count.
+  void checkRoom();
   void refill();
   void grow(u32 n);
   // Bytes of the archive consumed so far.
@@ -251,6 +286,13 @@ class eArchive {
   bool countDeclared_ = false;
   u32 declaredRefs_ = 0;
   RefTable refs_;
+  struct Made {
+    eRefCounter* object;
+    bool root;  // read outside any record: the caller takes it
+  };
+  eArray<Made> made_;           // the objects made while loading, each held once
+  eArray<const eObject*> open_;  // the objects whose records are being read, innermost last
+  std::unordered_set<const eObject*> dropped_;  // see drop
   // Classes met in this archive, by uid (a direct-mapped cache of the registry).
   struct ClassSlot {
     u32 uid;

@@ -23,6 +23,8 @@ char changeCase(char c, eFS::LetterCaseOp op) {
 }
 
 constexpr std::align_val_t kBufferAlign{32};
+// A disc read moves whole 32-byte units and counts them in a signed word.
+constexpr u64 kMaxLoad = 0x7FFFFFE0;
 
 }  // namespace
 
@@ -123,6 +125,12 @@ void eFS::isyncFile(int handle) { eFSRaw::isyncFile(handle); }
 
 void* eFS::loadFile(const char* name, u32& size, int terminate) {
   return eLevelStream::isOpen() ? eLevelStream::loadFile(name, size, terminate) : eFSRaw::loadFile(name, size, terminate);
+}
+
+u32 eFS::loadBufferSize(const char* name, u32 size, int terminate) {
+  const u64 bytes = u64(size) + (terminate ? 1 : 0);
+  if (bytes > kMaxLoad) errorf("'%s': %llu bytes are more than one load can hold.", name, (unsigned long long)bytes);
+  return u32(bytes);
 }
 
 void* eFS::allocBuffer(u32 n) {

@@ -85,6 +85,9 @@ class eFS {
   // terminate non-zero adds a 0 byte after the data. An empty file or a short
   // read is fatal.
   static void* loadFile(const char* name, u32& size, int terminate);
+  // The buffer loadFile takes for `size` bytes: one more when terminated,
+  // counted in 64 bits. Fatal beyond what one disc read can deliver (2 GB).
+  static u32 loadBufferSize(const char* name, u32 size, int terminate);
   // 32-byte aligned blocks whose size is n rounded up to 32 (0 counts as 1);
   // freeing null does nothing. Failure to allocate is fatal.
   static void* allocBuffer(u32 n);

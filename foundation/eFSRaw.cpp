@@ -170,7 +170,7 @@ void* eFSRaw::loadFile(const char* name, u32& size, int terminate) {
   openFile(name);
   size = fileSize(kFileHandle);
   if (size == 0) errorf("'%s': empty file.", name);
-  u8* data = static_cast<u8*>(eFS::allocBuffer(terminate ? size + 1 : size));
+  u8* data = static_cast<u8*>(eFS::allocBuffer(eFS::loadBufferSize(name, size, terminate)));
   if (readFile(0, data, size) < size) errorf("file '%s' failed to read", name);
   if (terminate) data[size] = 0;
   closeFile(0);

@@ -99,6 +99,14 @@ void consume(u8* out, u32 n) {
   }
 }
 
+// The bytes of the stream not consumed yet: the current buffer, the read in
+// flight, the rest of the current part and, before the move, the language part.
+u64 bytesLeftInStream() {
+  u64 n = u64(s.bytesLeftInBuffer) + s.bytesPending + s.bytesLeftToRead;
+  if (!s.alreadyInLPart) n += s.lSize;
+  return n;
+}
+
 // Entries and buffers start on 128-byte boundaries, so the padding after an
 // entry is what the buffer holds beyond the last boundary.
 void skipPadding() { consume(nullptr, s.bytesLeftInBuffer % kHeaderSize); }
@@ -111,15 +119,15 @@ void eLevelStream::begin(const char* group, const char* language) {
   if (isOpen()) errorf("eFS::beginGroup(): %s: stream already opened.", group);
   const eString file = eString(group) + ".PAK";
   const int handle = eFSRaw::openFile(file);
+  const u32 size = eFSRaw::fileSize(handle);
+  if (size < 3 * kHeaderSize) errorf("eFS::beginGroup(): %s: stream broken (has %i bytes).", *file, int(size));
   s = Stream{};
   s.buffers[0] = static_cast<u8*>(eFS::allocBuffer(kBufferSize));
   s.buffers[1] = static_cast<u8*>(eFS::allocBuffer(kBufferSize));
-  const u32 size = eFSRaw::fileSize(handle);
-  if (size < 3 * kHeaderSize) errorf("eFS::beginGroup(): %s: stream broken (has %i bytes).", *file, int(size));
+  s.handle = handle;  // from here on the group is open and end() frees what it holds
 
   const u32 first = size < kBufferSize ? size : kBufferSize;
   eFSRaw::readFile(handle, s.buffers[0], first);
-  s.handle = handle;
   s.data = s.buffers[0];
   s.bytesLeftInBuffer = first;
   s.streamPos = first;
@@ -217,6 +225,10 @@ int eLevelStream::openFile(const char* name) {
     s.entrySize = le32(header + 4);
     s.entryName = nameField(header + 16, kEntryNameField);
     if (stricmp(s.entryName, name) == 0) {
+      // Readers take the size on trust (an archive sizes its tables by it).
+      if (s.entrySize > bytesLeftInStream())
+        errorf("file '%s' claims %u bytes, but the stream holds %llu more.", name, s.entrySize,
+               (unsigned long long)bytesLeftInStream());
       s.entryOpen = true;
       return s.handle;
     }
@@ -252,7 +264,7 @@ void* eLevelStream::loadFile(const char* name, u32& size, int terminate) {
   openFile(name);
   size = s.entrySize;
   if (!size) errorf("file '%s' was null - not reading", name);
-  u8* data = static_cast<u8*>(eFS::allocBuffer(terminate ? size + 1 : size));
+  u8* data = static_cast<u8*>(eFS::allocBuffer(eFS::loadBufferSize(name, size, terminate)));
   readFile(data, size);
   if (terminate) data[size] = 0;
   closeFile();

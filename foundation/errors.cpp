@@ -17,6 +17,7 @@ int errorf_Line = 0;
 namespace {
 
 PanicScreen panicScreen = nullptr;
+FatalHook fatalHook = nullptr;
 bool throwExceptionMode = false;
 char logName[128];
 
@@ -44,6 +45,7 @@ void errorfInnerf(const char* format, ...) {
   std::fflush(stdout);
   eLogf_Exit();
   panic(text.text());
+  if (fatalHook) fatalHook(text.text());
   std::exit(1);
 }
 
@@ -63,6 +65,8 @@ void panic(const char* text) {
 }
 
 void setErrorfThrowExceptionMode(bool on) { throwExceptionMode = on; }
+
+void setFatalHook(FatalHook hook) { fatalHook = hook; }
 
 void eLogf_setLogName(const char* name) {
   std::strncpy(logName, name, sizeof logName - 1);

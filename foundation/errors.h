@@ -29,6 +29,13 @@ void panic(const char* text);
 // Kept for callers; errors stay fatal whatever the flag.
 void setErrorfThrowExceptionMode(bool on);
 
+// A harness that feeds many broken inputs to one process (the fuzz targets)
+// takes over the end of a fatal error: the hook runs after the report in place
+// of the exit, and leaves by throwing back to the harness. A hook that
+// returns ends the program as usual. Nothing installs one in the game.
+using FatalHook = void (*)(const char* text);
+void setFatalHook(FatalHook hook);
+
 // No log file is written in this build: all text goes to the console.
 void eLogf_setLogName(const char* name);
 void eLogf_Init(char* name, bool append);

@@ -30,6 +30,11 @@ C* eMultiCtrl<C>::child(int i) const {
 template <class C>
 void eMultiCtrl<C>::serialize(eArchive& ar) {
   ar << children;
+  // A controller whose record is still being read holds this one already.
+  if (ar.isLoading())
+    for (int i = 0; i < children.length(); ++i)
+      if (children[i] && ar.isBeingRead(children[i]))
+        ar.broken("%s: controller %i holds this one.", _TypeInfo.name, i);
 }
 
 template <class C>

@@ -296,6 +296,7 @@ void eBitmap::serialize(eArchive& ar) {
   if (hasPalette()) ar.swap(palette, kPaletteSize);
   ar << name;
   ar.serializeObject(none);
+  if (ar.isLoading()) ar.drop(none);
 }
 
 // ---- Loading by name ---------------------------------------------------------

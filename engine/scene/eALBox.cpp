@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "engine/scene/eScene.h"
 #include "foundation/eArchive.h"
@@ -356,9 +357,11 @@ void eALBox::serialize(eArchive& ar) {
   ar << reserved;
   s32 storedID = id;
   ar << storedID;
+  if (loading && (storedID < -1 || storedID > eCollisionMgr::kMaxID))
+    ar.broken("broadphase box identifier %i is out of range.", storedID);
   eCollisionMgr* mgr = loading ? nullptr : managerOrNull();
   if (mgr) mgr->flush();
-  Loaded* in = loading ? new Loaded : nullptr;
+  std::unique_ptr<Loaded> in(loading ? new Loaded : nullptr);
   for (int axis = 0; axis < 3; ++axis)
     for (int kind = 0; kind < 2; ++kind) {
       s32 prevCode = 0, nextCode = 0;
@@ -374,10 +377,8 @@ void eALBox::serialize(eArchive& ar) {
   ar << n;
   if (loading) {
     // The table holds exactly the partners below the box.
-    if (n != static_cast<u32>(storedID < 0 ? 0 : (storedID + 1) / 2)) {
-      delete in;
+    if (n != static_cast<u32>(storedID < 0 ? 0 : (storedID + 1) / 2))
       ar.broken("broadphase box %i with a pair table of %u bytes.", storedID, n);
-    }
     table.resize(static_cast<int>(n));
     for (u32 i = 0; i < n; ++i) table.add(0);
   }
@@ -397,12 +398,11 @@ void eALBox::serialize(eArchive& ar) {
   if (kind == kPassive) overlaps.empty();
   dropLoaded();
   if (!scene) {
-    delete in;
     id = -1;
     return;
   }
   std::swap(in->pairs, table);
-  loaded = in;
+  loaded = in.release();
   eCollisionMgr& target = scene->getCollisionMgr();
   if (id < 0 || id >= target.boxes.length() || target.boxes[id])
     ar.broken("broadphase box identifier %i is out of range or taken.", id);

@@ -598,25 +598,24 @@ int eCollisionMgr::checkList(int axis, const char* label, bool checkOrder) {
   return axes[axis].count();
 }
 
+int eCollisionMgr::endOfCode(s32 code) const {
+  if (code == -1) return kHead;
+  if (code == 1) return kTail;
+  if (code == 0) return kNone;
+  const s64 id = code < 0 ? -s64(code) - 2 : s64(code) - 2;  // any s32 code, negated without overflow
+  if (id >= boxes.length() || !boxes[id] || !boxes[id]->getLoaded())
+    errorf("eCollisionMgr: a stored axis list names box %lli, which the scene does not hold.", (long long)id);
+  return static_cast<int>(2 * id + (code > 0));
+}
+
 // The stored codes name each end's neighbours; the lists are rebuilt by
 // following them from the head guard, and every end reached must name the
 // one before it as its previous end.
 void eCollisionMgr::postLoadFixup() {
   static const char* const kLabels[3] = {"x axis list", "y axis list", "z axis list"};
-  constexpr int kHead = -1, kTail = -2, kNone = -3;
   int ends = 0;
   for (eALBox* box : boxes)
     if (box && box->getLoaded()) ends += 2;
-  // An end as an index: 2 * id + kind; the guards and "no link" below zero.
-  const auto decode = [&](s32 code) -> int {
-    if (code == -1) return kHead;
-    if (code == 1) return kTail;
-    if (code == 0) return kNone;
-    const s32 id = code < 0 ? -code - 2 : code - 2;
-    if (id >= boxes.length() || !boxes[id] || !boxes[id]->getLoaded())
-      errorf("eCollisionMgr: a stored axis list names box %i, which the scene does not hold.", id);
-    return 2 * id + (code > 0);
-  };
   for (int axis = 0; axis < 3; ++axis) {
     int first = kTail, last = kHead;
     eArray<int> next(2 * boxes.length()), prev(2 * boxes.length());
@@ -629,8 +628,8 @@ void eCollisionMgr::postLoadFixup() {
       for (int kind = 0; kind < 2; ++kind) {
         const s32* codes = box->getLoaded()->codes[axis][kind];
         const int self = 2 * box->getID() + kind;
-        prev[self] = decode(codes[0]);
-        next[self] = decode(codes[1]);
+        prev[self] = endOfCode(codes[0]);
+        next[self] = endOfCode(codes[1]);
         if (prev[self] == kHead) first = self;
         if (next[self] == kTail) last = self;
       }

@@ -95,6 +95,10 @@ class eCollisionMgr : public eObject {
 
   // After a scene was read: the stored neighbour codes become the lists.
   void postLoadFixup();
+  // The end a stored neighbour code names, as 2 * id + kind, or one of the
+  // three below; fatal for a box the scene read does not hold.
+  static constexpr int kHead = -1, kTail = -2, kNone = -3;
+  int endOfCode(s32 code) const;
   // A whole scene is let go: until discard() ends, leaving boxes keep pair
   // state only in bullets' tables, leave gaps in the lists instead of closing
   // them, and find the boxes they overlap in a table made here once, so that

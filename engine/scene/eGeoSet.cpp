@@ -104,6 +104,7 @@ void eGeoSet::serialize(eArchive& ar) {
   checkLoaded(ar);
   if (auto* skin = dynamic_cast<ePhyTriMesh*>(legacyModifier.get())) skin->handSkinDataTo(this);
   if (abTree) {
+    ar.drop(abTree.get());  // rebuilt below
     setABArray(nullptr);
     buildAB();
   }

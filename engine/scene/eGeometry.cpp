@@ -80,9 +80,10 @@ void eGeometry::serialize(eArchive& ar) {
     if (!ar.isLoading() && boxBound.isEmpty()) boxBound = kEmptyBox;
     ar << boxBound;
   } else {
-    // A record of older archives; the object stays with the archive's table.
+    // A record of older archives, read and discarded.
     eObject* old = nullptr;
     ar.serializeObject(old);
+    if (ar.isLoading()) ar.drop(old);
   }
 }
 

@@ -59,6 +59,14 @@ eObject* eGroup::clone(eCloner& cloner) { return new eGroup(*this, cloner); }
 void eGroup::serialize(eArchive& ar) {
   eNode::serialize(ar);
   ar << children;
+  // Each child's own record names this group as its parent, so the tree read
+  // is the tree written: no null child, none shared with another group. A
+  // child whose record is still being read (a leaf written before its group)
+  // is checked from its own record (eNode::serialize).
+  if (ar.isLoading())
+    for (int i = 0; i < children.length(); ++i)
+      if (!children[i] || (children[i]->getParent() != this && !ar.isBeingRead(children[i])))
+        ar.broken("child %i of group '%s' is %s.", i, *name, children[i] ? "another group's" : "null");
   if (ar.getVersion() < kVersionDrawAnyPass && (computeChildrenDrawPassSum() & (kDrawPass1 | kDrawPass2)))
     flags |= kDrawAnyPass;
 }

@@ -49,6 +49,14 @@ void eNode::serialize(eArchive& ar) {
   eRefCounter::serialize(ar);
   ar << name;
   ar.serializeObject(parent);
+  // The ancestors read before are a chain that ends; this node must not be in
+  // it. A parent read whole already (written inside this record) lists it.
+  if (ar.isLoading() && parent) {
+    for (const eGroup* g = parent; g; g = g->parent)
+      if (g == this) ar.broken("node '%s' is its own ancestor.", *name);
+    if (!ar.isBeingRead(parent) && parent->indexOfChild(this) < 0)
+      ar.broken("node '%s' is not a child of its parent '%s'.", *name, *parent->name);
+  }
   ar << colour << alBox << flags;
   if (!ar.isLoading() && sphBound.isEmpty()) sphBound.centre = ePoint3(0, 0, 0);
   ar << sphBound << visCtrl << noCollisionFlags;

@@ -101,6 +101,7 @@ void ePhyTriMesh::serialize(eArchive& ar) {
   for (ePhyBone& b : bones) ar << b.node << b.offset;
   eObject* unused = nullptr;
   ar.serializeObject(unused);
+  if (ar.isLoading()) ar.drop(unused);
   ar.serializeObject(mesh);
   transfer3fXArray(skinSrcNormals, ar);
   transfer3fXArray(skinSrcPoints, ar);

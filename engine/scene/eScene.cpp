@@ -174,7 +174,7 @@ void eScene::serialize(eArchive& ar) {
     for (u32 i = 0; i < obsolete; ++i) {
       eObject* o = nullptr;
       ar.serializeObject(o);
-      if (o && o->instanceOf(&eRefCounter::_TypeInfo)) eRef<eRefCounter> release(static_cast<eRefCounter*>(o));
+      ar.drop(o);
     }
   }
   for (float& c : globalAmbient) ar << c;

@@ -133,6 +133,26 @@ TEST(ArchiveRoundTrip, SelfReferencesAndSharedStringsSurviveByteForByte) {
   EXPECT_EQ(saveToMemory(back), first);
 }
 
+TEST(ArchiveRoundTrip, ObjectsReachedOnlyByUncountedLinksPassToWhoeverTookThem) {
+  // The root's owner (an uncounted link) is a new object nothing counts: the
+  // archive holds it while it reads (the root's kid shares its name) and
+  // lets it go at the close without deleting it; the owner link takes it.
+  ArBytes b;
+  b.header(149, 5).object(kNodeUID).str("root").u32(0);            // root, value 0
+  b.object(kNodeUID).str("stray").u32(0).u32(1).u32(0).f32(0);       // its owner, a stray
+  b.u32(1).object(kNodeUID).u32(5).u32(0).u32(1).u32(0).f32(0);      // one kid, named as entry 3
+  b.f32(0);
+  eArNode::log.clear();
+  eRef<eArNode> root = static_cast<eArNode*>(loadFromMemory(b.v, 149, 149));
+  EXPECT_EQ(eArNode::log, "read stray read stray read root ");
+  ASSERT_EQ(root->kids.length(), 1);
+  EXPECT_EQ(root->kids[0]->name, "stray");
+  EXPECT_EQ(root->getRefCount(), 1);
+  ASSERT_NE(root->owner, nullptr);
+  EXPECT_EQ(root->owner->getRefCount(), 0);
+  eRef<eArNode> owner(root->owner);
+}
+
 TEST(ArchiveRoundTrip, VersionGatesChooseTheFields) {
   for (int version : {11, 12}) {
     eRef<eArNode> node = new eArNode("gate");
@@ -321,6 +341,9 @@ TEST(ArchiveRefTable, SaveTableGrowsInsteadOfFillingUp) {
 
 TEST(ArchiveDeath, BrokenArchivesFailWithTheirName) {
   const u32 intUID = eInt_ClassID;
+  ArBytes deep;  // nodes, each the only kid of the one before
+  deep.header(149, 2000);
+  for (int i = 0; i < 1001; ++i) deep.object(kNodeUID).u32(1).u32(0).u32(1).u32(1);
   auto cut = [](std::vector<u8> v, size_t n) {
     v.resize(v.size() - n);
     return v;
@@ -359,6 +382,9 @@ TEST(ArchiveDeath, BrokenArchivesFailWithTheirName) {
       {"array count beyond the data",
        ArBytes().header(149, 2).object(kNodeUID).str("n").u32(0).u32(1).u32(0x40000000).v,
        "broken at offset 41: 1073741824 items of 4 bytes or more, but 0 bytes left\\."},
+      {"records nested too deep", deep.v, "records nested deeper than 1000\\."},
+      {"class that is not counted", ArBytes().header(149, 1).object(eObject_ClassID).v,
+       "broken at offset [0-9]+: a eObject is not counted and cannot be read from an archive\\."},
       {"child of the wrong class",
        ArBytes().header(149, 3).object(kNodeUID).str("n").u32(0).u32(1).u32(1).object(intUID).u32(5).v,
        "broken at offset 53: object of class eInt where eArNode was expected\\."},

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -239,20 +240,26 @@ TEST_F(FsRawTest, AMediaPathThatLeavesTheDiscIsRefused) {
 }
 
 TEST_F(FsRawTest, BadFilesAreFatal) {
+  // Sparse files: their sizes cost no disc space.
+  std::filesystem::resize_file(tmp.write("disc/media/huge.bin", ""), 0xFFFFFFFFull);
+  std::filesystem::resize_file(tmp.write("disc/media/big.bin", ""), 0x80000000ull);
   struct Case {
     const char* name;
+    int terminate;
     const char* message;
   } cases[] = {
-      {"levels/none.ar", "'levels/none.ar': File not found\\."},
-      {"empty.txt", "'empty.txt': empty file\\."},
-      {"..\\secret.txt", "'\\.\\.\\\\secret\\.txt': the path leaves the disc\\."},
+      {"levels/none.ar", 0, "'levels/none.ar': File not found\\."},
+      {"empty.txt", 0, "'empty.txt': empty file\\."},
+      {"..\\secret.txt", 0, "'\\.\\.\\\\secret\\.txt': the path leaves the disc\\."},
+      {"huge.bin", 1, "'huge.bin': 4294967296 bytes are more than one load can hold\\."},
+      {"big.bin", 0, "'big.bin': 2147483648 bytes are more than one load can hold\\."},
   };
   for (const Case& c : cases) {
     EXPECT_EXIT(
         {
           consoleToStderr();
           u32 size;
-          eFS::loadFile(c.name, size, 0);
+          eFS::loadFile(c.name, size, c.terminate);
         },
         testing::ExitedWithCode(1), c.message)
         << c.name;

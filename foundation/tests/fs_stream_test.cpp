@@ -225,6 +225,17 @@ TEST_F(FsStreamTest, BadStreamsStopWithAClearMessage) {
       {"twice", ok, [&] { begin(), begin(); }, "eFS::beginGroup\\(\\): town: stream already opened\\."},
       {"two files", ok, [&] { begin(), eFS::openFile("a"), eFS::openFile("b"); }, "2 files at some time: a and b"},
       {"null entry", ok, [&] { begin(), read("a"), load("empty"); }, "file 'empty' was null - not reading"},
+      {"entry larger than the stream", patched([](auto& b) { std::memcpy(b.data() + 132, "\0\0\0\xF0", 4); }),
+       [&] {
+         begin();
+         u32 size;
+         eFS::loadFile("a", size, 0);
+       },
+       "file 'a' claims 4026531840 bytes, but the stream holds 640 more\\."},
+      {"entry larger than the stream, opened", patched([](auto& b) { std::memcpy(b.data() + 132, "\0\0\0\xF0", 4); }),
+       beginAndRead("a"), "file 'a' claims 4026531840 bytes, but the stream holds 640 more\\."},
+      {"entry of 4 GB less one, terminated", patched([](auto& b) { std::memset(b.data() + 132, 0xFF, 4); }),
+       [&] { begin(), load("a"); }, "file 'a' claims 4294967295 bytes, but the stream holds 640 more\\."},
       {"entry magic", patched([](auto& b) { std::memcpy(b.data() + 128, "iTem", 4); }), beginAndRead("b"),
        "b: invalid file magic \\(0x6D655469\\) \\(or end of stream\\)\\."},
       {"end marker", ok, [&] { begin(), read("a"), read("empty"), read("b"), read("c"); },

@@ -21,6 +21,9 @@ std::map<const TPLPalette*, Bound>& bound() {
 u16 be16(const u8* p) { return u16(p[0] << 8 | p[1]); }
 u32 be32(const u8* p) { return u32(p[0]) << 24 | u32(p[1]) << 16 | u32(p[2]) << 8 | p[3]; }
 
+// GX samples textures of at most 1024 x 1024 texels.
+constexpr u16 kMaxTextureSize = 1024;
+
 bool isCI(u32 fmt) { return fmt == GX_TF_C4 || fmt == GX_TF_C8 || fmt == GX_TF_C14X2; }
 
 // Reads the palette field by field, checking every offset against its size.
@@ -45,6 +48,7 @@ bool parse(const Reader& r, Bound& b) {
     t.height = be16(h);
     t.width = be16(h + 2);
     t.format = be32(h + 4);
+    if (t.width > kMaxTextureSize || t.height > kMaxTextureSize) return false;
     const u32 data = be32(h + 8);
     const u32 wrapS = be32(h + 12), wrapT = be32(h + 16), minFilter = be32(h + 20), magFilter = be32(h + 24);
     if (wrapS > GX_MIRROR || wrapT > GX_MIRROR || minFilter > GX_LIN_MIP_LIN || magFilter > GX_LINEAR) return false;
@@ -68,6 +72,7 @@ bool parse(const Reader& r, Bound& b) {
       cl.numEntries = be16(c);
       cl.unpacked = c[2];
       cl.format = be32(c + 4);
+      if (cl.format > GX_TL_RGB5A3) return false;
       const u32 cd = be32(c + 8);
       if (!r.fits(cd, std::size_t(cl.numEntries) * 2)) return false;
       cl.data = r.base + cd;

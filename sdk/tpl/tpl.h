@@ -39,7 +39,9 @@ typedef TPLDescriptor* TPLDescriptorPtr;
 constexpr u32 kTplMagic = 0x0020AF30;
 
 // Binds a palette of `size` bytes (the default trusts an embedded palette's own
-// offsets). A malformed palette is reported and stays unbound: false.
+// offsets). A malformed palette (an offset, format, wrap mode or filter out of
+// range, an image over 1024 texels a side) is reported and stays unbound:
+// false. A size of 0 so unbinds a palette.
 bool TPLBind(TPLPalettePtr pal, std::size_t size = SIZE_MAX);
 // Descriptor `id` of a bound palette; null when unbound or out of range.
 TPLDescriptorPtr TPLGet(TPLPalettePtr pal, u32 id);

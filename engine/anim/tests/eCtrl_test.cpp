@@ -7,6 +7,7 @@
 
 #include "engine/anim/eSRPCombineCtrl.h"
 #include "engine/anim/tests/animKit.h"
+#include "foundation/tests/archive_bytes.h"
 #include "foundation/tests/deathTest.h"
 
 using namespace animKit;
@@ -227,6 +228,17 @@ TEST_F(Blend, ATrackWithoutAChildIsFatal) {
   EXPECT_DEATH((consoleToStderr(), m->getValue(&p)), "eMultiCtrl<eFloatCtrl>: no controller for track 2");
   eRef<eMultiCtrl<eCtrl<float>>> empty = new eMultiCtrl<eCtrl<float>>;
   EXPECT_DEATH((consoleToStderr(), empty->getValue(1.0f)), "no controller for track 0 \\(0 tracks\\)");
+}
+
+TEST(CtrlDeath, MultiControllerHoldingItselfIsRefused) {
+  // One child, entry 0: the controller itself (evaluating it would never end).
+  const std::vector<u8> bytes = ArBytes().header(149, 1).object(eMultiCtrl0_ClassID).u32(1).u32(2).v;
+  EXPECT_EXIT(
+      {
+        consoleToStderr();
+        delete loadFromMemory(bytes, 139, 149);
+      },
+      testing::ExitedWithCode(1), "broken at offset 28: eMultiCtrl<eSRPCtrl>: controller 0 holds this one\\.");
 }
 
 }  // namespace

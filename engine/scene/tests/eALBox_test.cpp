@@ -439,17 +439,23 @@ E_REGISTER(Toucher, eGroup, eTypeInfo::kNoUID);
 namespace {
 
 TEST(BroadphaseRecords, BrokenIdentifiersAreRefused) {
-  ArBytes box;
-  box.header(149, 1).object(eALBox_ClassID).u32(1).u32(1).u32(0).u32(5);  // no scene, no owner, id 5
-  for (int end = 0; end < 6; ++end) box.f32(0).u32(static_cast<u32>(end & 1) << 16).u32(0).u32(0);
-  box.u32(0).u32(0);  // no pair bytes (5 needs 3), no overlaps
+  // A box without scene or owner, its id, then its edges, no pair bytes and no overlaps.
+  auto box = [](u32 id) {
+    ArBytes b;
+    b.header(149, 1).object(eALBox_ClassID).u32(1).u32(1).u32(0).u32(id);
+    for (int end = 0; end < 6; ++end) b.f32(0).u32(static_cast<u32>(end & 1) << 16).u32(0).u32(0);
+    return b.u32(0).u32(0).v;
+  };
+  // A scene without its two texts, then its broadphase's free identifiers: one, out of range.
   ArBytes mgr;
-  mgr.header(149, 1).object(eCollisionMgr_ClassID).u32(1).u32(0x9000).u32(0);
+  mgr.header(149, 1).object(eScene_ClassID).u32(1).u32(1).u32(1).u32(0x9000).u32(0);
   struct Case {
     std::vector<u8> bytes;
     const char* message;
   } cases[] = {
-      {box.v, "broadphase box 5 with a pair table of 0 bytes\\."},
+      {box(5), "broadphase box 5 with a pair table of 0 bytes\\."},
+      {box(0x7FFFFFFF), "broadphase box identifier 2147483647 is out of range\\."},
+      {box(0xFFFFFFFE), "broadphase box identifier -2 is out of range\\."},
       {mgr.v, "box identifier 36864 out of range\\."},
   };
   for (const Case& c : cases)
@@ -459,6 +465,23 @@ TEST(BroadphaseRecords, BrokenIdentifiersAreRefused) {
           delete loadFromMemory(c.bytes, 139, 149);
         },
         testing::ExitedWithCode(1), c.message);
+}
+
+TEST(BroadphaseRecords, LinkCodesNamingNoBoxAreRefused) {
+  struct Case {
+    s32 code;
+    const char* box;
+  } cases[] = {{INT32_MIN, "2147483646"}, {INT32_MAX, "2147483645"}, {-5, "3"}};
+  for (const Case& c : cases) {
+    EXPECT_EXIT(
+        {
+          consoleToStderr();
+          eCollisionMgr mgr;
+          mgr.endOfCode(c.code);
+        },
+        testing::ExitedWithCode(1), std::string("names box ") + c.box + ", which the scene does not hold\\.")
+        << c.code;
+  }
 }
 
 }  // namespace

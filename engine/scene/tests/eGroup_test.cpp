@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "engine/scene/tests/sceneKit.h"
+#include "foundation/tests/archive_bytes.h"
+#include "foundation/tests/deathTest.h"
 
 using namespace sceneKit;
 
@@ -248,6 +251,52 @@ TEST(eGroup, CloneCopiesTheSubtree) {
   EXPECT_NE(copySub, sub);
   EXPECT_EQ(copySub->getParent(), copy.get());
   EXPECT_EQ(childNames(copySub), "leaf");
+}
+
+// The bytes with the first occurrence of `from` replaced by `to`.
+std::vector<u8> patched(std::vector<u8> bytes, const std::vector<u8>& from, const std::vector<u8>& to) {
+  auto at = std::search(bytes.begin(), bytes.end(), from.begin(), from.end());
+  EXPECT_NE(at, bytes.end());
+  if (at != bytes.end()) std::copy(to.begin(), to.end(), at);
+  return bytes;
+}
+
+TEST(eGroupDeath, BrokenTreesAreRefused) {
+  // A childless group's record ends with its child count: one null child instead.
+  std::vector<u8> childless = saveToMemory(eRef<eGroup>(new eGroup("g", nullptr)), 149);
+  childless.erase(childless.end() - 4, childless.end());
+  // Group "g" with the node "c"; c's record names g (entry 0, tag 2) as its parent.
+  eRef<eGroup> g(new eGroup("g", nullptr));
+  new eNode("c", g);
+  const std::vector<u8> tree = saveToMemory(g, 149);
+  const std::vector<u8> gNoParent = ArBytes().str("g").u32(1).v, cParentG = ArBytes().str("c").u32(2).v;
+  // A leaf written first: its parent "g" is written inside it, listing the leaf (entry 0, tag 2).
+  eRef<eGroup> g2(new eGroup("g", nullptr));
+  std::vector<u8> leafFirst = saveToMemory(new eNode("leaf", g2), 149);
+  const std::vector<u8> listsLeaf = ArBytes().u32(1).u32(2).v;
+  auto at = std::search(leafFirst.begin(), leafFirst.end(), listsLeaf.begin(), listsLeaf.end());
+  ASSERT_NE(at, leafFirst.end());
+  leafFirst.erase(at + 4, at + 8);  // g lists no child
+  at[0] = 0;
+  struct Case {
+    const char* what;
+    std::vector<u8> bytes;
+    const char* message;
+  } cases[] = {
+      {"null child", ArBytes{childless}.u32(1).u32(1).v, "child 0 of group 'g' is null\\."},
+      {"child without parent", patched(tree, cParentG, ArBytes().str("c").u32(1).v),
+       "child 0 of group 'g' is another group's\\."},
+      {"own parent", patched(tree, gNoParent, ArBytes().str("g").u32(2).v), "node 'g' is its own ancestor\\."},
+      {"parent without the child", leafFirst, "node 'leaf' is not a child of its parent 'g'\\."},
+  };
+  for (const Case& c : cases)
+    EXPECT_EXIT(
+        {
+          consoleToStderr();
+          delete loadFromMemory(c.bytes, 139, 149);
+        },
+        testing::ExitedWithCode(1), std::string("archive <memory block> is broken at offset [0-9]+: ") + c.message)
+        << c.what;
 }
 
 }  // namespace

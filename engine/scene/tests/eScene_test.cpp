@@ -208,6 +208,17 @@ TEST(eScene, RecordVersions) {
   }
 }
 
+TEST(eScene, ANameTheSceneDropsStaysForLaterReferences) {
+  eRef<eScene> scene = sceneWithEverything();
+  scene->setName("hall");
+  scene->visSets[0].name = scene->getName();  // one buffer: written once, then referred back to
+  const std::vector<u8> bytes = saveToMemory(scene, 149);
+  scene = nullptr;
+  eRef<eScene> s(static_cast<eScene*>(loadFromMemory(bytes, 139, 149)));
+  EXPECT_EQ(s->getName(), "$");
+  EXPECT_EQ(s->visSets[0].name, "hall");
+}
+
 TEST(eScene, RecordEndsByVersion) {
   // Versions 141 to 148 end with the two obsolete visibility words.
   const std::vector<u8> v140 = saveToMemory(sceneWithEverything(), 140);

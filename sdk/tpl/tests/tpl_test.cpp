@@ -7,6 +7,10 @@
 
 namespace {
 
+u32 be32At(const std::vector<u8>& b, std::size_t at) {
+  return u32(b[at]) << 24 | u32(b[at + 1]) << 16 | u32(b[at + 2]) << 8 | b[at + 3];
+}
+
 // A 56 x 56 RGB5A3 image (the icon's shape): opaque red left half, translucent
 // blue right half; and an 8 x 4 C8 image over a 2-entry IA8 TLUT.
 std::vector<u8> samplePalette() {
@@ -72,9 +76,18 @@ TEST(Tpl, MalformedPalettesStayUnbound) {
   bytes[4] = 0x7F;  // an absurd image count
   EXPECT_FALSE(TPLBind(pal, bytes.size()));
   bytes[4] = 0;
-  const std::size_t header = (std::size_t(bytes[12]) << 24 | bytes[13] << 16 | bytes[14] << 8 | bytes[15]);
+  const std::size_t header = be32At(bytes, 12);
   bytes[header + 15] = 9;  // wrap mode 9
   EXPECT_FALSE(TPLBind(pal, bytes.size()));
+  bytes[header + 15] = 0;
+  ASSERT_TRUE(TPLBind(pal, bytes.size()));
+  const u32 table = be32At(bytes, 8), clut = be32At(bytes, table + 12);
+  bytes[clut + 7] = 12;  // TLUT format 12
+  EXPECT_FALSE(TPLBind(pal, bytes.size()));
+  EXPECT_EQ(TPLGet(pal, 1), nullptr);
+  bytes[clut + 7] = 0;
+  bytes[header] = bytes[header + 1] = bytes[header + 2] = bytes[header + 3] = 0xFF;  // 65535 x 65535 texels:
+  EXPECT_FALSE(TPLBind(pal, bytes.size()));  // their size does not fit the 32 bits it is counted in
 }
 
 // The icon draws through GX with the texture object the palette gives.

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Runs the fuzz targets of a fuzz build tree (see fuzz/README.md).
+#   fuzz/run.sh fuzz  BUILD SECONDS JOBS [TARGET...]   fuzz each target for SECONDS
+#   fuzz/run.sh check BUILD SECONDS JOBS [TARGET...]   replay seeds and regression inputs,
+#                                                      then SECONDS of fixed-seed fuzzing
+# Targets run niced, at most JOBS at a time. Per target: the growing corpus in
+# BUILD/corpus/<t>, findings in BUILD/findings/<t>, the log in BUILD/logs/<t>.log;
+# a summary line each (executions, coverage) ends the run. Any finding fails it.
+set -uo pipefail
+mode=$1 build=$(realpath "$2") seconds=$3 jobs=$4
+shift 4
+cd "$build"
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+  for t in fuzz_*; do
+    [ "$t" = fuzz_seeds ] || [ ! -x "$t" ] || targets+=("${t#fuzz_}")
+  done
+fi
+./fuzz_seeds inputs >/dev/null || exit 1
+mkdir -p logs
+
+# A hang over 10 s, an allocation or a footprint over 2 GB are findings; the
+# reader's own messages are not wanted (libFuzzer keeps its report stream).
+# Leaks are checked by the harness (fuzz/harness.h), not after every input.
+common=(-timeout=10 -malloc_limit_mb=2048 -rss_limit_mb=2048 -close_fd_mask=3 -detect_leaks=0 -print_final_stats=1)
+
+run() {
+  local t=$1 log=logs/$1.log
+  mkdir -p "corpus/$t" "findings/$t"
+  if [ "$mode" = check ]; then
+    # The regression inputs one by one (each must end cleanly), then a short
+    # deterministic run from the seeds.
+    local r
+    for r in inputs/"$t"/regressions/*; do
+      [ -e "$r" ] || continue
+      nice -n 10 "./fuzz_$t" "${common[@]}" "$r" >"$log" 2>&1 || { echo "FINDING $t: $r"; tail -40 "$log"; return 1; }
+    done
+    nice -n 10 "./fuzz_$t" "${common[@]}" -seed=1 -max_total_time="$seconds" \
+      -artifact_prefix="findings/$t/" "corpus/$t" "inputs/$t/seeds" "inputs/$t/regressions" >"$log" 2>&1
+  else
+    # One worker process, restarted job by job: what refused inputs leave
+    # behind (fuzz/harness.h) never piles up over a long run.
+    nice -n 10 "./fuzz_$t" "${common[@]}" -fork=1 -max_total_time="$seconds" \
+      -artifact_prefix="findings/$t/" "corpus/$t" "inputs/$t/seeds" "inputs/$t/regressions" >"$log" 2>&1
+  fi
+  local rc=$?
+  local runs cov ft rate
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+  rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
+  if [ -z "$runs" ]; then  # fork mode: "#runs: cov: N ft: N corp: N exec/s N ..."
+    runs=$(grep -o '^#[0-9]*: cov' "$log" | tail -1 | tr -dc 0-9)
+    rate=$(grep -o 'exec/s [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
+  fi
+  cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
+  ft=$(grep -o 'ft: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
+  printf '%-14s %10s runs %7s/s  cov %6s  ft %6s  corpus %5s  %s\n' "$t" "${runs:-?}" "${rate:-?}" "${cov:-?}" \
+    "${ft:-?}" "$(ls "corpus/$t" | wc -l)" "$([ $rc -eq 0 ] && echo ok || echo FINDING)"
+  if [ $rc -ne 0 ]; then
+    grep -m1 -A30 'ERROR\|FUZZ_CHECK\|runtime error\|==[0-9]*==' "$log"
+    return 1
+  fi
+}
+export -f run
+export mode seconds
+export common_s="${common[*]}"
+
+status=0
+printf '%s\n' "${targets[@]}" | xargs -P "$jobs" -I{} bash -c 'common=($common_s); run "$@"' _ {} || status=1
+exit $status
