@@ -15,6 +15,9 @@
 //   ar.serializeObject(root);                  ar.saveClose();
 //   ar.loadClose();                            ar.save("town.ar");
 //
+// Loading makes the objects (eRefCounter's new) and the string buffers it reads
+// in few large blocks (eBlockPool), which live on until the last of them goes.
+//
 // A broken archive is a fatal error that names the archive: truncated data,
 // references to entries not read yet or of the wrong kind, more references
 // than the header declares, unknown classes, classes that are not counted
@@ -35,6 +38,7 @@
 //   void eLamp::serialize(eArchive& ar) {
 //     eNode::serialize(ar);                        // the parent's record first
 //     ar << colour << radius << box;               // scalars, strings, maths values
+//     ar.fields(colour, radius, box);              // the same bytes, one bounds check
 //     ar << bulb;                                  // eRef<eBulb>: counted, class checked
 //     ar.serializeObject(owner);                   // plain pointer: not counted
 //     if (ar.getVersion() >= 145) ar << flicker;   // fields added by a later version
@@ -315,22 +319,23 @@ class eArchive {
     if (n > 16) {
       std::memcpy(to, from, n);
     } else if (n >= 8) {
-      u64 a, b;
-      std::memcpy(&a, from, 8);
-      std::memcpy(&b, from + n - 8, 8);
-      std::memcpy(to, &a, 8);
-      std::memcpy(to + n - 8, &b, 8);
+      copyEnds<u64>(to, from, n);
     } else if (n >= 4) {
-      u32 a, b;
-      std::memcpy(&a, from, 4);
-      std::memcpy(&b, from + n - 4, 4);
-      std::memcpy(to, &a, 4);
-      std::memcpy(to + n - 4, &b, 4);
+      copyEnds<u32>(to, from, n);
     } else if (n > 0) {
       to[0] = from[0];
       to[n / 2] = from[n / 2];
       to[n - 1] = from[n - 1];
     }
+  }
+  // n bytes, W <= n <= 2 W, as a first and a last word that may overlap.
+  template <class W>
+  static void copyEnds(u8* to, const u8* from, u32 n) {
+    W a, b;
+    std::memcpy(&a, from, sizeof a);
+    std::memcpy(&b, from + n - sizeof b, sizeof b);
+    std::memcpy(to, &a, sizeof a);
+    std::memcpy(to + n - sizeof b, &b, sizeof b);
   }
   template <class U>
   static void getLE(const u8*& p, U& v) {
