@@ -2,14 +2,14 @@
 #   <layer>/**/*.cpp          library code (linked whole into brisko_core)
 #   <layer>/**/tests/*.cpp    that layer's GoogleTest program, <layer>_tests
 #   testsupport/*.cpp         linked into every test program
-# foundation/platform/main.cpp is the game's entry point and stays out of the core.
+# app/main.cpp is the game's entry point and stays out of the core.
 
 function(brisko_core target)
   set(sources)
   foreach(layer ${ARGN})
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${layer}/*.cpp ${CMAKE_SOURCE_DIR}/${layer}/*.c)
     list(FILTER found EXCLUDE REGEX "/tests/")
-    list(FILTER found EXCLUDE REGEX "/foundation/platform/main\\.cpp$")
+    list(FILTER found EXCLUDE REGEX "/app/main\\.cpp$")
     list(APPEND sources ${found})
   endforeach()
   add_library(${target} OBJECT ${sources})

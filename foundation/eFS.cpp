@@ -99,6 +99,8 @@ int eFS::openFile(const char* name) {
   return eLevelStream::isOpen() ? eLevelStream::openFile(name) : eFSRaw::openFile(name);
 }
 
+bool eFS::exists(const char* name) { return eFSRaw::exists(name); }
+
 u32 eFS::fileSize(int handle) { return eLevelStream::isOpen() ? eLevelStream::fileSize() : eFSRaw::fileSize(handle); }
 
 u32 eFS::readFile(int handle, void* buffer, u32 n) {

@@ -65,6 +65,8 @@ class eFS {
   // Handles are non-zero. A missing file is fatal ("'%s': File not found."),
   // and so is a name that leaves the disc.
   static int openFile(const char* name);
+  // Whether the disc holds the file; nothing is opened.
+  static bool exists(const char* name);
   static u32 fileSize(int handle);
   // Reads n bytes at the current offset, waiting for them; returns the bytes
   // delivered (n unless the drive delivered fewer).

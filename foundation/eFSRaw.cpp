@@ -70,14 +70,20 @@ bool readInFlight(const Slot& slot) {
   return slot.cancelDone == 1 || (slot.readDone == 0 && slot.dfi.cb.state == DVD_STATE_BUSY);
 }
 
+// The disc path of a file name; full gets the name as normalised.
+eString discPath(const char* name, eString& full) {
+  eString file;
+  eFS::normalizeFilePath(full, file, name, true);
+  full.replace('\\', '/');
+  return eFS::getLocalCommonPath() + full;
+}
+
 void openIn(Slot& slot, const char* name) {
   State& s = state();
   DVDSetAutoFatalMessaging(TRUE);
   if (s.verbose) std::cout << "eFS::openFile(): " << name << eendl;
-  eString full, file;
-  eFS::normalizeFilePath(full, file, name, true);
-  full.replace('\\', '/');
-  const eString path = eFS::getLocalCommonPath() + full;
+  eString full;
+  const eString path = discPath(name, full);
   if (eFS::leavesDisc(path)) errorf("'%s': the path leaves the disc.", name);
   slot.offset = 0;
   if (!DVDOpen(path, &slot.dfi)) errorf("'%s': File not found.", *full);
@@ -86,6 +92,15 @@ void openIn(Slot& slot, const char* name) {
 }
 
 }  // namespace
+
+bool eFSRaw::exists(const char* name) {
+  eString full;
+  const eString path = discPath(name, full);
+  DVDFileInfo info;
+  if (eFS::leavesDisc(path) || !DVDOpen(path, &info)) return false;
+  DVDClose(&info);
+  return true;
+}
 
 int eFSRaw::openFile(const char* name) {
   openIn(slotOf(kFileHandle), name);

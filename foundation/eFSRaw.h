@@ -21,6 +21,8 @@ class eFSRaw {
   // Opening a file replaces the one open in the same slot.
   static int openFile(const char* name);
   static int openStream(const char* name);
+  // Whether the disc holds the file (a name that leaves the disc: false).
+  static bool exists(const char* name);
   static u32 fileSize(int handle);
   static u32 readFile(int handle, void* buffer, u32 n);
   static void ireadFile(int handle, void* buffer, u32 n);

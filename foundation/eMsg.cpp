@@ -40,6 +40,10 @@ const eString* optionOf(const eMsg* msg) {
   return param && param->instanceOf(&eString2::_TypeInfo) ? &static_cast<const eString2*>(param)->value : nullptr;
 }
 
+eRefCounter* paramOf(const eMsg* msg) {
+  return msg->instanceOf(&eRefMsg::_TypeInfo) ? static_cast<const eRefMsg*>(msg)->getParam() : nullptr;
+}
+
 int eObject::sendv(eObject* target, const char* name) {
   eMsg msg{eString(name)};
   return send(target, &msg);

@@ -175,5 +175,14 @@ class eString2 : public eValueBox<eString> {
 // eString2), or null for any other message.
 const eString* optionOf(const eMsg* msg);
 
+// The object an eRefMsg carries; null for a message of another class.
+eRefCounter* paramOf(const eMsg* msg);
+// An object (a message's box, a status parameter) as the class a receiver
+// expects: null when there is none or it is of another class.
+template <class T>
+T* objectAs(eObject* o) {
+  return o && o->instanceOf(&T::_TypeInfo) ? static_cast<T*>(o) : nullptr;
+}
+
 extern u32 eMsg_ClassID, eFloatMsg_ClassID, eStringMsg_ClassID, eBoolMsg_ClassID, eIntMsg_ClassID, ePoint3Msg_ClassID,
     eBoxMsg_ClassID, eQuatMsg_ClassID, eRefMsg_ClassID, eObjectMsg_ClassID, eRangeMsg_ClassID, eInt_ClassID, eFloat_ClassID, eFloatTriple_ClassID, eString2_ClassID;

@@ -1,18 +1,13 @@
 #include "sound/eSoundDevice.h"
 
-#include "engine/scene/eScene.h"
 #include "foundation/eFS.h"
-#include "foundation/eMsg.h"
-#include "foundation/platform/seams.h"
 #include "sdk/ax/ai.h"
 #include "sdk/ax/ax.h"
 #include "sdk/ax/mix.h"
 #include "sdk/os/os.h"
 #include "sdk/sc/sc.h"
 #include "sound/eMusicDriver.h"
-#include "sound/eMusicManager.h"
 #include "sound/eSample.h"
-#include "sound/eVirtualSound.h"
 
 eArray<eSample*> eSoundDevice::samples;
 eTranslationTable eSoundDevice::transTbl;
@@ -79,37 +74,3 @@ eSample* createSmpl(const eString& name, bool keepEnvelope, bool noData) {
   for (int material : {0x1000, 0x2000, 0x4000, 0x8000, 1}) eSoundDevice::transTbl.convertSample(sample, material);
   return sample;
 }
-
-// ---- The application frame's side ----
-
-namespace {
-
-void applicationPostTick() {
-  if (eScene* scene = eScene::current())
-    eVirtualSound::updateSoundsFromPausedEmiters(scene->getPlayer().delta, scene->getPlayer().outerTime);
-}
-
-// "-nosound" is the application's; every option is offered to the music
-// manager as well, as the application frame offers options to every class.
-bool applicationOption(const char* option) {
-  const bool noSound = eString(option) == "-nosound";
-  if (noSound) eSoundDevice::isNoSound = true;
-  eRefMsg msg("parseOption", new eString2(option));
-  return eMusicManager::handler(nullptr, &msg) == 1 || noSound;
-}
-
-[[maybe_unused]] const bool linked = [] {
-  theApplicationSoundLink = {
-      [] { eSoundDevice::initialize(nullptr); },
-      [] {
-        eSoundDevice::removeSmpls();
-        eSoundDevice::terminate();
-      },
-      applicationOption,
-      eVirtualSound::setDirtyFlagForSounds,
-      applicationPostTick,
-  };
-  return true;
-}();
-
-}  // namespace

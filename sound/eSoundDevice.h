@@ -13,9 +13,6 @@
 //   ...
 //   eSoundDevice::removeSmpls();                       // level release: after the scene
 //   eSoundDevice::purgeCache();                        // every voice gone, libraries anew
-//
-// The application frame reaches the device through theApplicationSoundLink
-// (foundation/platform/seams.h), which this module installs.
 #pragma once
 #include "foundation/eArray.h"
 #include "sound/eTranslationTable.h"

@@ -14,6 +14,7 @@
 #include "foundation/ePoint.h"
 #include "foundation/eRefCounter.h"
 #include "foundation/eSphere.h"
+#include "foundation/platform/gle.h"
 #include "sdk/gx/gx.h"
 
 class eEnvironment;
@@ -191,8 +192,7 @@ void drawInit();
 // Issues the fog (or none) with the colour.
 void setGXFog(eFogEnv* fog, GXColor colour);
 
-// Colours: 255 × each component truncated; toGXColor keeps the low byte of
-// values outside 0 … 1, toGXColor01 clamps them first (NaN becomes 0).
-GXColor toGXColor(const ePoint3& c);
-GXColor toGXColor(const ePoint4& c);
-GXColor toGXColor01(const ePoint4& c);
+// Stores fn as the depth compare function and sets the GX depth mode: test
+// on, fn, writes as the current draw context's depth-write flag says.
+// Returns the previous function.
+u32 gleGetSetDepthFunc(u32 fn);

@@ -11,7 +11,9 @@
 #include "engine/render/eMaterial.h"
 #include "engine/render/eObserver.h"
 #include "engine/scene/eNode.h"
+#include "engine/render/ngl.h"
 #include "foundation/platform/gle.h"
+#include "foundation/platform/platformLink.h"
 #include "sdk/os/os.h"
 
 float eDrawContext_opacity = 1.0f;
@@ -110,17 +112,6 @@ void switchLights(bool on) {
   ets_setGlobalAmbAndOpacity(on ? _GlobalAmbAsCXColor : BLACK);
 }
 
-// 255 × v truncated toward zero, saturated to an int as the console converts,
-// low byte kept.
-u8 lowByte(float v) {
-  const float x = 255.0f * v;
-  if (std::isnan(x)) return 0;
-  if (x >= 2147483647.0f) return 0xFF;
-  if (x <= -2147483648.0f) return 0;
-  return static_cast<u8>(static_cast<int>(x));
-}
-u8 clamped(float v) { return !(v >= 0.0f) ? 0 : v > 1.0f ? 255 : static_cast<u8>(static_cast<int>(255.0f * v)); }
-
 void buildRamp() {
   // 4 × 4 tiles of big-endian (alpha, intensity) texels, tiles row by row.
   u8* out = _IdentitySRTG_IA8_Texture;
@@ -137,12 +128,6 @@ void buildRamp() {
 }
 
 }  // namespace
-
-// ---- Colours ----
-
-GXColor toGXColor(const ePoint3& c) { return {lowByte(c.x), lowByte(c.y), lowByte(c.z), 255}; }
-GXColor toGXColor(const ePoint4& c) { return {lowByte(c.x), lowByte(c.y), lowByte(c.z), lowByte(c.w)}; }
-GXColor toGXColor01(const ePoint4& c) { return {clamped(c.x), clamped(c.y), clamped(c.z), clamped(c.w)}; }
 
 // ---- Texture stages ----
 
@@ -288,6 +273,22 @@ void ets_setOpacity(float o, eDrawContext* dc) {
 void setColor0ChannelCtrl(u32 mask) {
   GXSetChanCtrl(GX_COLOR0, GX_TRUE, GX_SRC_VTX, GX_SRC_REG, mask, GX_DF_CLAMP, GX_AF_SPOT);
   GXSetChanCtrl(GX_COLOR1, GX_TRUE, GX_SRC_VTX, GX_SRC_REG, mask, GX_DF_CLAMP, GX_AF_SPOT);
+}
+
+// The Home-button menu draws with its own set-up, and a memory report ends
+// with the renderer's statistics: the platform layer reaches both through its link.
+[[maybe_unused]] const bool platformLinked = [] {
+  thePlatformLink.restoreDrawing = drawInit;
+  thePlatformLink.restoreStages = ets_reconfigure;
+  thePlatformLink.printRenderStats = endc_info;
+  return true;
+}();
+
+u32 gleGetSetDepthFunc(u32 fn) {
+  const u32 previous = _CurrentDepthFn;
+  _CurrentDepthFn = fn;
+  GXSetZMode(GX_TRUE, static_cast<GXCompare>(fn), !eDrawContext::_Current || eDrawContext::_Current->depthWrite ? GX_TRUE : GX_FALSE);
+  return previous;
 }
 
 void drawInit() {

@@ -13,10 +13,8 @@ class eCylinderIsectAction : public eIsectAction {
   int processTri(eTriMesh* mesh, int t, int t1, int t2) override;
   int isectCylNode(eCylNode* node) override;
   int isectSphNode(eSphNode* node) override;
-  // An upright cylinder gadget (radius, height, world centre) and a sphere
-  // gadget (radius, world centre), for the collision gadgets' checks.
-  int isectCylinderShape(float r, float h, const ePoint3& p);
-  int isectSphereShape(float r, const ePoint3& c);
+  int isectCylinderShape(float r, float h, const ePoint3& p) override;
+  int isectSphereShape(float r, const ePoint3& c) override;
 
   float radius = 0.0f;
   float height = 0.0f;

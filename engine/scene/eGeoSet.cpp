@@ -11,6 +11,8 @@
 E_REGISTER(eGeoSet, eRefCounter, 0x3004);
 E_REGISTER_FLAGS(eModifier, eRefCounter, 0x4004, eTypeInfo::kAbstract);
 
+int eGeoSet::_InstanceCount = 0;
+
 void eTriAction::process(eGeoSet* gs, int a, int b, int c) {
   const e3fXArray& p = *gs->getPointArray();
   process(gs, p[a], p[b], p[c]);
@@ -41,6 +43,7 @@ eGeoSet::eGeoSet(eGeoSet& s, eCloner& c)
       skinVertices(s.skinVertices),
       skinSrcPoints(s.skinSrcPoints),
       skinSrcNormals(s.skinSrcNormals) {
+  ++_InstanceCount;
   for (int i = 0; i < 3; ++i) bonesCount[i] = s.bonesCount[i];
   for (int i = 0; i < kMaxTexSets; ++i) {
     texCoords[i] = s.texCoords[i];
@@ -55,7 +58,10 @@ eGeoSet::eGeoSet(eGeoSet& s, eCloner& c)
   }
 }
 
-eGeoSet::~eGeoSet() { deleteDList(); }
+eGeoSet::~eGeoSet() {
+  --_InstanceCount;
+  deleteDList();
+}
 
 void eGeoSet::compileDList(eTriMesh*, eModifier*) {
   if (!dlist) dlist = endc_compileTriSet(this);

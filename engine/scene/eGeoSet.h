@@ -52,7 +52,9 @@ class eGeoSet : public eRefCounter {
   static constexpr u32 kLeaf = 0x80000000;  // box-tree reference of a triangle entry
   static constexpr u32 kOddTri = 0x40000000; // entry of an odd strip triangle: corners p, p + 2, p + 1
 
-  eGeoSet() = default;
+  static int _InstanceCount;  // live geo sets, for statistics
+
+  eGeoSet() { ++_InstanceCount; }
   eGeoSet(eGeoSet& source, eCloner& cloner);
   ~eGeoSet() override;
   eObject* clone(eCloner& cloner) override { return new eGeoSet(*this, cloner); }

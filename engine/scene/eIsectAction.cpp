@@ -7,6 +7,7 @@
 #include "engine/scene/eTriMesh.h"
 
 int eIsectAction_iterateColliders = 0;
+constinit eCollisionGadgetLink theCollisionGadgetLink{};
 
 // ---- Double dispatch of the node classes ----
 int eNode::isect(eIsectAction& a) { return a.isectNode(this); }
@@ -67,6 +68,27 @@ int eIsectAction::isectActor(ePivot* actor) {
   if (resume) currentHit = 1;
   notifyTarget = previous;
   return r;
+}
+
+int eIsectAction::isectSphereChecker(eCollisionSphere* c) {
+  if (!theCollisionGadgetLink.sphere) return kGoOn;
+  float r;
+  ePoint3 centre;
+  theCollisionGadgetLink.sphere(c, r, centre);
+  return isectSphereShape(r, centre);
+}
+
+int eIsectAction::isectCylinderChecker(eCollisionCylinder* c) {
+  if (!theCollisionGadgetLink.cylinder) return kGoOn;
+  float r, h;
+  ePoint3 centre;
+  theCollisionGadgetLink.cylinder(c, r, h, centre);
+  return isectCylinderShape(r, h, centre);
+}
+
+int eIsectAction::isectMeshChecker(eCollisionMesh* c) {
+  eTriMesh* mesh = theCollisionGadgetLink.mesh ? theCollisionGadgetLink.mesh(c) : nullptr;
+  return mesh ? mesh->isect(*this) : kGoOn;
 }
 
 int eIsectAction::iterateColliders(eALBox* box) {

@@ -23,6 +23,7 @@
 #include "foundation/eSRP.h"
 
 class eCollisionCylinder;
+class eCollisionMesh;
 class eCollisionSphere;
 class eCylNode;
 class eGeoEdge;
@@ -34,6 +35,15 @@ struct eABB;
 
 // Number of iterateColliders runs.
 extern int eIsectAction_iterateColliders;
+
+// What the queries read of the actors' collision gadgets: the script runtime
+// installs it. Unset, the checkers find no shape and report no contact.
+struct eCollisionGadgetLink {
+  void (*sphere)(eCollisionSphere* c, float& radius, ePoint3& centre);  // centre in world space
+  void (*cylinder)(eCollisionCylinder* c, float& radius, float& height, ePoint3& centre);
+  eTriMesh* (*mesh)(eCollisionMesh* c);
+};
+extern eCollisionGadgetLink theCollisionGadgetLink;
 
 class eIsectAction {
  public:
@@ -61,10 +71,17 @@ class eIsectAction {
   virtual int isectActor(ePivot* actor);
   virtual int isectCylNode(eCylNode*) { return kGoOn; }
   virtual int isectSphNode(eSphNode*) { return kGoOn; }
-  // Collision gadgets of actors; the queries test them through the value
-  // forms of their shapes.
-  virtual int isectCylinderChecker(eCollisionCylinder*) { return kGoOn; }
-  virtual int isectSphereChecker(eCollisionSphere*) { return kGoOn; }
+  // Collision gadgets of actors (script classes, read through
+  // theCollisionGadgetLink): a sphere or an upright cylinder gadget goes to
+  // the shape tests below by its values, a mesh gadget's triangles are tested
+  // as any other mesh's.
+  virtual int isectSphereChecker(eCollisionSphere* c);
+  virtual int isectCylinderChecker(eCollisionCylinder* c);
+  virtual int isectMeshChecker(eCollisionMesh* c);
+  // A sphere (radius, world centre) and an upright cylinder (radius, height,
+  // world centre); queries that know the shapes test them, the base does not.
+  virtual int isectSphereShape(float, const ePoint3&) { return kGoOn; }
+  virtual int isectCylinderShape(float, float, const ePoint3&) { return kGoOn; }
   // Tests the owners in the box's overlap list; true when any was hit.
   virtual int iterateColliders(eALBox* box);
   // The query's bounds in world space.

@@ -246,6 +246,7 @@ int eNode::handler(eObject* self, eMsg* msg) {
       node->flags = (node->flags | m.set) & ~m.clear;
       return 1;
     }
-  if (node->parent && isMsgUpRoutable(msg)) return node->parent->vhandler(msg);
+  // Options reach every class's handler without an object.
+  if (node && node->parent && isMsgUpRoutable(msg)) return node->parent->vhandler(msg);
   return eRefCounter::handler(self, msg);
 }

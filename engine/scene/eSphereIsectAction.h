@@ -18,10 +18,8 @@ class eSphereIsectAction : public eIsectAction {
   int isectSphNode(eSphNode* node) override;
   // The node filter and the node's placement; no box test.
   int processSphNode(eSphNode* node) override;
-  // A sphere gadget (radius and world centre) and an upright cylinder gadget
-  // (radius, height, world centre), for the collision gadgets' checks.
-  int isectSphereShape(float r, const ePoint3& c);
-  int isectCylinderShape(float r, float h, const ePoint3& p);
+  int isectSphereShape(float r, const ePoint3& c) override;
+  int isectCylinderShape(float r, float h, const ePoint3& p) override;
 
   float radius = 0.0f;
   ePoint3 centre{0, 0, 0};

@@ -40,10 +40,8 @@ class eTracer : public eIsectAction {
   // against the local segment.
   int isectCylinder(float r, float h, eGeometry* node);
   int isectSphere(float r, eGeometry* node);
-  // A sphere gadget (radius, world centre) and an upright cylinder gadget
-  // (radius, height, world centre), for the collision gadgets' checks.
-  int isectSphereShape(float r, const ePoint3& c);
-  int isectCylinderShape(float r, float h, const ePoint3& p);
+  int isectSphereShape(float r, const ePoint3& c) override;
+  int isectCylinderShape(float r, float h, const ePoint3& p) override;
 
   // Traces run, objects traced, and two kept by derived tracers.
   int traces = 0, objectsTraced = 0, statistic2 = 0, statistic3 = 0;

@@ -5,7 +5,7 @@
 
 #include "foundation/eMiscINI.h"
 #include "foundation/platform/homeButton.h"
-#include "foundation/platform/seams.h"
+#include "foundation/platform/platformLink.h"
 #include "sdk/wpad/wpad.h"
 
 ePadDevice eInputManager::pad[eInputManager::kPads];
@@ -133,7 +133,10 @@ void eInputManager::update() {
   pad[0].current = pad[1].current;
 }
 
-void eInputManager::setActivePad(int i) { _activePad = mpGamePlayerCount() == 1 ? 0 : i; }
+void eInputManager::setActivePad(int i) {
+  const int players = thePlatformLink.playerCount ? thePlatformLink.playerCount() : 1;
+  _activePad = players == 1 ? 0 : i;
+}
 
 ePoint3 eInputManager::getAcc() {
   const ePadData& d = active().current;

@@ -4,7 +4,7 @@
 
 #include "foundation/platform/demoInit.h"
 #include "foundation/platform/egcn_reset.h"
-#include "foundation/platform/seams.h"
+#include "foundation/saturatedInt.h"
 #include "sdk/os/os.h"
 
 float ASPECT_RATIO = 4.0f / 3.0f;
@@ -104,12 +104,17 @@ void gleClearDepthBuffer() {
   GXSetColorUpdate(GX_TRUE);
 }
 
-u32 gleGetSetDepthFunc(u32 fn) {
-  const u32 previous = _CurrentDepthFn;
-  _CurrentDepthFn = fn;
-  GXSetZMode(GX_TRUE, static_cast<GXCompare>(fn), !eDrawContext::_Current || eDrawContext::_Current->depthWrite ? GX_TRUE : GX_FALSE);
-  return previous;
-}
+namespace {
+
+// 255 × v truncated toward zero as the console converts, low byte kept.
+u8 lowByte(float v) { return static_cast<u8>(saturatedInt(255.0f * v)); }
+u8 clamped(float v) { return !(v >= 0.0f) ? 0 : v > 1.0f ? 255 : static_cast<u8>(static_cast<int>(255.0f * v)); }
+
+}  // namespace
+
+GXColor toGXColor(const ePoint3& c) { return {lowByte(c.x), lowByte(c.y), lowByte(c.z), 255}; }
+GXColor toGXColor(const ePoint4& c) { return {lowByte(c.x), lowByte(c.y), lowByte(c.z), lowByte(c.w)}; }
+GXColor toGXColor01(const ePoint4& c) { return {clamped(c.x), clamped(c.y), clamped(c.z), clamped(c.w)}; }
 
 void gleSetPostAACallback(PostAACallback callback) { gPostAACallback = callback; }
 

@@ -43,8 +43,12 @@ void setAspectRatio(float aspect);
 eMatrix4 gleSetupPerspProjection(float fovY, float aspect, float nearZ, float farZ);
 eMatrix4 gleSetupOrthoProjection(float top, float bottom, float left, float right, float nearZ, float farZ);
 void gleClearDepthBuffer();
-// Sets the depth compare function (writes as the draw context says); returns the previous one.
-u32 gleGetSetDepthFunc(u32 fn);
+
+// Colours: 255 × each component truncated; toGXColor keeps the low byte of
+// values outside 0 … 1, toGXColor01 clamps them first (NaN becomes 0).
+GXColor toGXColor(const ePoint3& c);
+GXColor toGXColor(const ePoint4& c);
+GXColor toGXColor01(const ePoint4& c);
 
 // Told when the program's window loses and regains the input focus.
 class eFocusCallback {

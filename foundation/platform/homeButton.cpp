@@ -10,7 +10,7 @@
 #include "foundation/platform/egcn_reset.h"
 #include "foundation/platform/eInputManager.h"
 #include "foundation/platform/gle.h"
-#include "foundation/platform/seams.h"
+#include "foundation/platform/platformLink.h"
 #include "sdk/os/os.h"
 #include "sdk/sc/sc.h"
 #include "sdk/tpl/tplwriter.h"
@@ -126,9 +126,27 @@ void closeHomeMenu() {
   HBMDelete();
   homeActive = false;
   if (eFSRaw::hooks().turnOnMusic) eFSRaw::hooks().turnOnMusic(muteMask);
-  mpegPlaybackResume(2);
+  if (thePlatformLink.resumeMovie) thePlatformLink.resumeMovie(2);
   disableAllWiiControlerSpeaker();
-  drawInit();
+  if (thePlatformLink.restoreDrawing) thePlatformLink.restoreDrawing();
+}
+
+// The icon's square at (x, y) of the 2D frame: white, texture corners 0 to 1.
+void drawIconQuad(float x, float y, float size) {
+  GXClearVtxDesc();
+  GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+  GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
+  GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
+  GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+  GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+  GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+  GXBegin(GX_TRIANGLESTRIP, GX_VTXFMT0, 4);
+  for (int corner = 0; corner < 4; ++corner) {
+    const float s = static_cast<float>(corner & 1), t = static_cast<float>(corner >> 1);
+    GXPosition3f32(x + s * size, y + t * size, 0.0f);
+    GXColor4u8(255, 255, 255, 255);
+    GXTexCoord2f32(s, t);
+  }
 }
 
 }  // namespace
@@ -197,7 +215,7 @@ void beginHomeMenu() {
   HBMCreateMemorySound(soundData, soundBuf, kHomeSoundBufSize);
   HBMSetBlackOutColor(0, 0, 0);
   muteMask = eFSRaw::hooks().muteMusic ? eFSRaw::hooks().muteMusic() : 0;
-  mpegPlaybackPause(2);
+  if (thePlatformLink.pauseMovie) thePlatformLink.pauseMovie(2);
   disableRumble = true;
   disableAllWiiControlerSpeaker();
 }
@@ -257,8 +275,8 @@ void showHomeBtnIcon(float x, float y) {
   GXTexObj icon;
   TPLGetGXTexObjFromPalette(sIconTpl, &icon, 0);
   GXLoadTexObj(&icon, GX_TEXMAP0);
-  drawSprite2D(x, y, 50.0f, 50.0f);
-  ets_reconfigure();
+  drawIconQuad(x, y, 50.0f);
+  if (thePlatformLink.restoreStages) thePlatformLink.restoreStages();
 }
 
 void shutdownHomeMenu() {

@@ -3,24 +3,23 @@
 #include "foundation/platform/eInputManager.h"
 #include "foundation/platform/gle.h"
 #include "foundation/platform/homeButton.h"
-#include "foundation/platform/seams.h"
 
-void mainLoopFrame(eApplication* app) {
-  const ePoint3 bg = app->getBackgroundColor();
+void mainLoopFrame(eLoopClient& app) {
+  const ePoint3 bg = app.getBackgroundColor();
   gleClear3f(bg.x, bg.y, bg.z);
   const float dt = gleFrameTime();
-  app->preTick();
+  app.preTick();
   if (!isHomeMenuActive()) {
-    app->tick(dt);
+    app.tick(dt);
   } else {
     eInputManager::update();
     updateHomeMenu();
   }
-  app->postTick();
-  app->postFrame();
+  app.postTick();
+  app.postFrame();
 }
 
-void mainLoop(eApplication* app, int maxFrames) {
+void mainLoop(eLoopClient& app, int maxFrames) {
   for (int frame = 0; _DoLoop; ++frame) {
     if (maxFrames > 0 && frame == maxFrames) gleClose();
     else mainLoopFrame(app);

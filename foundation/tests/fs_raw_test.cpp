@@ -111,6 +111,21 @@ TEST_F(FsRawTest, LoadsWholeFilesUnderTheMediaPath) {
   EXPECT_EQ(load("levels/town.ar"), "other");
 }
 
+TEST_F(FsRawTest, ExistsAsksTheDiscWithoutOpening) {
+  const std::pair<const char*, bool> cases[] = {
+      {"Levels\\Town.ar", true}, {"empty.txt", true}, {"levels/city.ar", false}, {"../secret.txt", false}};
+  for (auto [name, there] : cases) EXPECT_EQ(eFS::exists(name), there) << name;
+  int opened = 0;
+  struct Count : eFS::FileOpenCallback {
+    int* n;
+    void notifyFileOpen() override { ++*n; }
+  } count;
+  count.n = &opened;
+  eFS::setFileOpenCallback(&count);
+  eFS::exists("levels/town.ar");
+  EXPECT_EQ(opened, 0);
+}
+
 TEST_F(FsRawTest, AReadMovesWhole32ByteUnits) {
   const int h = eFS::openFile("levels\\town.ar");
   EXPECT_EQ(eFS::fileSize(h), 300u);

@@ -6,7 +6,10 @@
 #include <cstring>
 #include <iostream>
 
+#include "engine/render/eDrawContext.h"
+#include "engine/render/eObserver.h"
 #include "engine/scene/eIsectAction.h"
+#include "engine/scene/eTraverseAction.h"
 #include "foundation/console.h"
 #include "foundation/eAction.h"
 #include "foundation/eArchive.h"
@@ -15,7 +18,9 @@
 #include "foundation/errors.h"
 #include "script/compiler/ExtType.h"
 #include "script/runtime/Fnct.h"
+#include "script/runtime/GameLink.h"
 #include "script/runtime/NotifyComponentsAction.h"
+#include "script/runtime/eCollision.h"
 
 E_REGISTER(Actor, ePivot, 0x7ea0000);
 
@@ -216,10 +221,29 @@ void Actor::dropAfterBlocks() {
   afterBlocksQueued = false;
 }
 
-// The broadphase box from the script's misc properties: the collision module's.
-void Actor::setupCollision() {}
+void Actor::setupCollision() {
+  const float radius = script->getMiscFloatProp("cylinder.radius", -1.0f);
+  const float height = script->getMiscFloatProp("cylinder.height", -1.0f);
+  const float sphere = script->getMiscFloatProp("sphere.radius", -1.0f);
+  const ePoint3 box(script->getMiscFloatProp("box.x", -1.0f), script->getMiscFloatProp("box.y", -1.0f),
+                    script->getMiscFloatProp("box.z", -1.0f));
+  ePoint3 half(0.0f, 0.0f, 0.0f);
+  if (radius > 0.0f && height > 0.0f)
+    half = ePoint3(2.5f * radius, 2.5f * radius, 2.0f * height);
+  else if (sphere > 0.0f)
+    half = ePoint3(1.5f * sphere, 1.5f * sphere, 1.5f * sphere);
+  else if (box.x > 0.0f && box.y > 0.0f && box.z > 0.0f)
+    half = box * 0.5f;
+  if (half.x > 0.0f) {
+    const ePoint3 p = getWorldSRP().position;
+    new eALBox(this, eBox3(p - half, p + half));
+  }
+  // The actor's own box alone stands for it in the broadphase.
+  if (getALBox()) removeALBoxes(this, true);
+}
 
-void Actor::updatePivot(float) {
+void Actor::updatePivot(float dt) {
+  if (modelCache && theScriptGameLink.updateSoundEmiter) theScriptGameLink.updateSoundEmiter(modelCache, dt);
   if (!script) return;
   script->update(this);
   if (!runsFullUpdate() || !isStateCodePending()) return;
@@ -251,11 +275,109 @@ void Actor::commitPivot() {
 
 int Actor::isect(eIsectAction& action) { return action.isectActor(this); }
 
+int Actor::isectCollisions(eIsectAction& action) {
+  for (eCollision* c : collisions)
+    if (c->isActive() && (c->heroResponse || action.testAllCollisionGadgets))
+      if (const int r = c->isect(action); r == eIsectAction::kHit || r == eIsectAction::kStop) return r;
+  return eIsectAction::kGoOn;
+}
+
+u32 Actor::getChildrenCollisionFlags() {
+  if (collisions.isEmpty()) return ePivot::getChildrenCollisionFlags();
+  return noCollisionFlags == kNoCollision ? 0 : noCollisionFlags;
+}
+
+// ---- Distance fade ----
+
+namespace {
+
+constexpr float kFadeLength = 512.0f;
+constexpr u32 kBothPasses = eNode::kDrawPass1 | eNode::kDrawPass2;
+
+// Draws with the pass requirement widened from the current pass to any node
+// drawn in pass 1 or 2, so that opaque parts fade with the rest.
+template <class Draw>
+void drawWidened(eDrawContext* dc, Draw draw) {
+  const u32 saved = dc->drawPassMask;
+  dc->drawPassMask = (saved & ~kBothPasses) | eNode::kDrawAnyPass;
+  draw();
+  dc->drawPassMask = saved;
+}
+
+}  // namespace
+
+void Actor::notifyChildDrawPassChanged() {
+  if (degradationDist == 0.0f)
+    ePivot::notifyChildDrawPassChanged();
+  else
+    setDrawPassMask(computeChildrenDrawPassSum() | kBothPasses);
+}
+
+void Actor::outerDraw(eDrawContext* dc) {
+  const float d = degradationDist;
+  if (d > 0.0f) {
+    const ePoint3 eye = dc->observer ? dc->observer->getLocalSRP().position : ePoint3(0, 0, 0);
+    const float dist = (eye - getWorldSRP().position).length();
+    if (dist <= d) {
+      setAlpha(1.0f);
+      ePivot::outerDraw(dc);
+    } else if ((dc->drawPassMask & kDrawPass2) && dist < d + kFadeLength) {
+      setAlpha((d + kFadeLength - dist) / kFadeLength);
+      drawWidened(dc, [&] { ePivot::outerDraw(dc); });
+    }
+    return;
+  }
+  if (d == -1.0f && getAlpha() < 1.0f) {
+    drawWidened(dc, [&] { ePivot::outerDraw(dc); });
+    return;
+  }
+  ePivot::outerDraw(dc);
+}
+
+void Actor::innerDraw(eDrawContext* dc) {
+  if (degradationDist != 0.0f && !(dc->drawPassMask & kBothPasses)) {
+    dc->setInvertCullFaceSign(true);
+    ePivot::innerDraw(dc);
+    dc->setInvertCullFaceSign(false);
+  }
+  ePivot::innerDraw(dc);
+}
+
+// ---- Listing ----
+
+void Actor::dump(std::ostream& os, int indent) {
+  const eString pad(' ', indent);
+  os << pad << "& Actor[" << getType()->getName() << "]: " << name << ", script: " << scriptName << '\n';
+  if (_IsDumpSubtreeEnabled) {
+    ePivot::dump(os, indent);
+    player.dumpState(std::clog);
+  } else {
+    os << pad << "   ---- dump subtree is disabled ----  " << '\n';
+  }
+  if (!script) {
+    os << pad << eString(' ', 10) << "empty actor, no namespace, no states." << '\n';
+    return;
+  }
+  if (!_IsDumpScriptEnabled) {
+    os << "   ---- dump script is disabled ----  " << '\n';
+    return;
+  }
+  os << pad << "  activePath( " << pathLength << " item(s) ): ";
+  for (int i = 0; i < pathLength; ++i) os << (i ? "::" : "") << (activePath[i] ? activePath[i]->name : eString("-"));
+  if (pathLength == 0) os << "activePath is empty.";
+  os << '\n';
+  for (Script* s = script; s; s = s->parent) {
+    if (s != script) os << "--- super ---" << '\n';
+    if (theActorDumpLink.dumpScript) theActorDumpLink.dumpScript(s, os, indent);
+  }
+}
+
 // ---- Script installation ----
 
 void Actor::setScript(Script* s) {
   dropAfterBlocks();
   listeners.empty();
+  collisions.empty();  // they were the old gadgets
   gadgets.empty();
   nodeRefs.empty();
   if (s != script && !cells.isEmpty()) {
@@ -462,7 +584,13 @@ bool ListenerEntry::canConsume(const eMsg* msg) const {
 // ---- Signals ----
 
 void Actor::raiseSignal(int source) {
-  if (source < signalMulticasters.length()) signalMulticasters[source].raise();
+  if (source >= signalMulticasters.length()) return;
+  // A handler's block may end actors, and so change the lists: each entry is
+  // taken from a copy only while the live list still holds it.
+  const eArray<SignalMcaster::Entry> entries = signalMulticasters[source].entries;
+  for (const SignalMcaster::Entry& e : entries)
+    if (source < signalMulticasters.length() && signalMulticasters[source].entries.find(e) >= 0)
+      e.actor->handleSignal(e.handlerIndex);
 }
 
 void Actor::handleSignal(int handler) {
@@ -592,12 +720,15 @@ int Actor::handler(eObject* self, eMsg* msg) {
     actor->setFlags(kAwake, msg->equals("awake"));
     return 1;
   }
-  if (msg->equals("setLocalPos") && msg->instanceOf(&eRefMsg::_TypeInfo)) {
-    const eRefCounter* p = static_cast<eRefMsg*>(msg)->getParam();
-    if (p && p->instanceOf(&eFloatTriple::_TypeInfo)) {
-      actor->setPos(*static_cast<const eFloatTriple*>(p));
+  if (msg->equals("setModel") && actor->modelCache)
+    if (const eInt* model = objectAs<eInt>(paramOf(msg))) {
+      if (theScriptGameLink.setModel) theScriptGameLink.setModel(actor->modelCache, model->value);
       return 1;
     }
-  }
+  if (msg->equals("setLocalPos"))
+    if (const eFloatTriple* pos = objectAs<eFloatTriple>(paramOf(msg))) {
+      actor->setPos(*pos);
+      return 1;
+    }
   return ePivot::handler(self, msg);
 }

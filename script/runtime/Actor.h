@@ -106,12 +106,27 @@ class Actor : public ePivot {
   bool isActor() const override { return true; }
   bool isKindOf(const char* className) const override;
   bool isKindOf(const Script* s) const;
-  int isectCollisions(eIsectAction&) override { return 0; }
+  // The collision gadgets that are active and solid (or every active one
+  // when the query tests all): the first contact's result, else 0.
+  int isectCollisions(eIsectAction& action) override;
+  // With collision gadgets the actor's own flags (0 for the untouched 0xFF),
+  // else its children's.
+  u32 getChildrenCollisionFlags() override;
+  // Drawn in both passes while a distance fade or two-sided alpha is set.
+  void notifyChildDrawPassChanged() override;
+  // The distance fade: opaque up to degradationDist, fading out over the
+  // next 512 units (in the blended pass), not drawn beyond.
+  void outerDraw(eDrawContext* dc) override;
+  // Widened to both passes, the children are drawn back faces first.
+  void innerDraw(eDrawContext* dc) override;
+  // "& Actor[class]: name, script: ...", the pivot, the active path and the
+  // script listings, as the dump switches allow.
+  void dump(std::ostream& os, int indent) override;
 
   // ---- Script installation ----
   // Sizes the gadget and node-reference arrays to the script and creates the
-  // gadgets; the listeners go and after blocks still queued for the old
-  // script are dropped. The begun bit is left alone.
+  // gadgets; the listeners and collision gadgets go and after blocks still
+  // queued for the old script are dropped. The begun bit is left alone.
   void setScript(Script* s);
   // Compiles (or fetches) the script scriptName names; nothing until the
   // compiler is there: an actor without a script stays empty.
@@ -144,6 +159,8 @@ class Actor : public ePivot {
   void enableTwoSidedAlphaDrawing() { setDegradationDist(-1.0f); }
   float getDegradationDist() const { return degradationDist; }
   void addListener(eObject* object, ListenerFn callback, const char* messageName, const eTypeInfo* paramClass);
+  // A collision gadget registers itself at its begin; the list goes at end.
+  void addCollision(eCollision* c) { collisions.add(c); }
 
   // ---- Signals ----
   void raiseSignal(int source);
@@ -191,7 +208,7 @@ class Actor : public ePivot {
   eArray<eRef<Gadget>> gadgets;
   eArray<ListenerEntry> listeners;
   eArray<eNode*> nodeRefs;
-  eModelCache* modelCache = nullptr;  // set by the model manager; not yet copied by clones or updated
+  eModelCache* modelCache = nullptr;  // set by the model manager (not copied by clones yet); see ScriptGameLink
   eArray<eCollision*> collisions;  // registered by the collision gadgets
   Actor* owner = nullptr;
   eArray<SignalReceiver> signalReceivers;
@@ -226,10 +243,12 @@ struct ActorNetLink {
 extern ActorNetLink theActorNetLink;
 
 // The debug dumpers, called while an actor's dump switches are on; installed
-// by the dump gadgets.
+// by the dump gadgets, each skipped while unset.
 struct ActorDumpLink {
   void (*notifyMessage)(Actor* actor, eMsg* msg);
   void (*notifyEnterState)(Actor* actor, State* state);
   void (*notifyLeaveState)(Actor* actor, State* state);
+  // The script listing of Actor::dump; unset, scripts are not listed.
+  void (*dumpScript)(Script* script, std::ostream& os, int indent);
 };
 extern ActorDumpLink theActorDumpLink;

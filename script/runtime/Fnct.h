@@ -24,6 +24,8 @@
 // cells (a push, many locals) or a 33rd frame stops with the stack-overflow
 // error, never an overrun.
 #pragma once
+#include <iosfwd>
+
 #include "foundation/eAction.h"
 #include "script/runtime/Cell.h"
 #include "script/runtime/State.h"
@@ -49,6 +51,19 @@ class Fnct : public eRefCounter, public eExecable {
   // Runs function on actor in state from byte offset, or (resume) continues
   // the execution saved in the actor's top call frame.
   static int exec(ShiftInfo2& shift, Fnct* function, Actor* actor, State* state, bool resume, int offset = 0);
+
+  // ---- Listing ----
+  // "<indent>float speed( int, vec3f )": result type, name, parameter types.
+  void dumpHeader(std::ostream& os, int indent) const;
+  // "numLocals = n", then one line per instruction: "| 0x01C: push_i 3"
+  // (with addresses, the instruction's address in front). Without a script
+  // or a state, texts, fields and states are given by their numbers. A byte
+  // that is no instruction is fatal.
+  void dump(const Script* script, const State* state, std::ostream& os, int indent, bool addresses) const;
+  // The jump read at position (which moves past it): " +12 [0x040]" forward,
+  // " -12 [0x01C]" backward, with the target's offset.
+  void dumpFJmpOfs(int& position, std::ostream& os) const;
+  void dumpBJmpOfs(int& position, std::ostream& os) const;
   // The event queue's entry point for after blocks: target is the actor, tag
   // the block's offset << 12 | the running state's index. A block of an actor
   // that no longer has that state is dropped.

@@ -97,7 +97,7 @@ void Script::begin(Actor* actor) {
   actor->signalReceivers.grow(n);
   for (int i = 0; i < n; ++i) {
     SignalReceiver* r = new (actor->signalReceivers) SignalReceiver;
-    if (theSignalLink.link) theSignalLink.link(*r, signalHandlers[i], i, actor);
+    r->link(signalHandlers[i], i, actor);
   }
 }
 
@@ -115,6 +115,7 @@ void Script::restart(Actor* actor) {
 void Script::end(Actor* actor) {
   NotifyComponentsAction notify(actor, NotifyComponentsAction::kEnd);
   traverse(notify);
+  if (!actor->signalReceivers.isEmpty()) unlinkSignalListener(actor);
   actor->signalReceivers.empty();
   actor->signalMulticasters.empty();
 }

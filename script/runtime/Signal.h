@@ -5,10 +5,19 @@
 //
 // The records here belong to the script (SignalHandler) and to each actor
 // (one SignalReceiver per handler, one SignalMcaster per signal source, made
-// when another actor first links to it). Resolving a handler's mask to its
-// source actors is the signal module's: it installs theSignalLink.link, which
-// Script::begin calls for every handler. Until then a receiver links to
-// nobody and its handler never fires.
+// when another actor first links to it). Script::begin links every handler
+// of a beginning actor: each item of its mask (node paths separated by
+// commas) names source actors, and each source that declares the signal gets
+// the listener in its multicaster and adds one to the receiver's needed
+// count. An actor matched by two items is linked, and counted, twice.
+//
+//   mask "../door*, */lever"   signal "opened"
+//   -> needed = the doors and levers found; the block runs once every one
+//      of them has raised "opened" since it last ran.
+//
+// A listener that ends leaves every multicaster (unlinkSignalListener), so a
+// raise never reaches an actor that has ended, and a second begin links it
+// afresh.
 #pragma once
 #include "foundation/eArray.h"
 #include "foundation/eRef.h"
@@ -27,6 +36,11 @@ struct SignalHandler {
 };
 
 struct SignalReceiver {
+  // Zeroes the counts and links the handler for the listener (see above).
+  // A mask item that finds no source of the signal is fatal while the node
+  // linker's mode is fatal; otherwise it is skipped and needs nothing.
+  void link(const SignalHandler& handler, int handlerIndex, Actor* listener);
+
   u16 received = 0;
   u16 needed = 0;
 };
@@ -34,19 +48,14 @@ struct SignalReceiver {
 // The listeners of one signal source of an actor.
 struct SignalMcaster {
   struct Entry {
-    Actor* actor;  // not counted
+    Actor* actor;  // not counted: it leaves the list when it ends
     int handlerIndex;
+    bool operator==(const Entry&) const = default;
   };
   void addEntry(Actor* actor, int handlerIndex) { entries.add({actor, handlerIndex}); }
-  // Each entry's actor handles its handler's signal, in order.
-  void raise();
 
   eArray<Entry> entries;
 };
 
-struct SignalLink {
-  // Links receiver (counts zeroed) to the actors that the handler's mask
-  // names, adding the listener to their multicasters.
-  void (*link)(SignalReceiver& receiver, const SignalHandler& handler, int handlerIndex, Actor* listener);
-};
-extern SignalLink theSignalLink;
+// Removes the listener's entries from the multicasters of every begun actor.
+void unlinkSignalListener(Actor* listener);

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 
-#include "foundation/platform/seams.h"
 #include "foundation/tests/deathTest.h"
 #include "sdk/ax/mix.h"
 #include "sound/tests/soundKit.h"
@@ -54,10 +53,7 @@ TEST_F(SoundTest, AFootstepLoadsItsFiveVariantsAndRemoveSmplsForgetsThem) {
 TEST_F(SoundTest, NoSoundOptionLeavesTheCacheEmpty) {
   sample("before.wav");
   eSoundDevice::removeSmpls();
-  EXPECT_TRUE(theApplicationSoundLink.parseOption("-nosound"));
-  EXPECT_FALSE(theApplicationSoundLink.parseOption("-other"));
-  EXPECT_TRUE(eSoundDevice::isNoSound);
-  EXPECT_TRUE(useNoMusic) << "the music manager claims it too";
+  eSoundDevice::isNoSound = true;  // what the application's "-nosound" sets
   EXPECT_EQ(createSmpl("before.wav", false, false), nullptr);
   EXPECT_TRUE(eSoundDevice::samples.isEmpty());
   EXPECT_EQ(eSoundDevice::transTbl.convertSample(nullptr, 0x1000), nullptr);

@@ -11,7 +11,6 @@
 
 #include "engine/scene/eScene.h"
 #include "foundation/platform/mainLoop.h"
-#include "foundation/platform/seams.h"
 #include "foundation/platform/tests/platformFixture.h"
 #include "sdk/host/audio.h"
 #include "sound/tests/soundKit.h"
@@ -31,16 +30,26 @@ std::vector<int> sine(double hz, int n, double amplitude) {
   return s;
 }
 
-// The game's own frame: the scene's update and the music fade-in per tick.
-struct Game : eApplication {
-  eScene* scene = nullptr;
-  float time = 0.0f;
+// A game's frame as the application runs it for sound: the device started
+// with the game (the WAV opens with it), voices marked before the tick and
+// following their listeners after it; the tick is the scene's update and the
+// music fade-in.
+struct Game : eLoopClient {
+  Game() { eSoundDevice::initialize(nullptr); }
+  ~Game() { eSoundDevice::removeSmpls(); }
+  void preTick() override { eVirtualSound::setDirtyFlagForSounds(); }
   void tick(float dt) override {
     const float frames = 30.0f * dt;
     time += frames;
     scene->update(frames, time);
     theMusicManager.fadeInMuteVolume(frames);
   }
+  void postTick() override {
+    eVirtualSound::updateSoundsFromPausedEmiters(scene->getPlayer().delta, scene->getPlayer().outerTime);
+    gleFlip();
+  }
+  eScene* scene = nullptr;
+  float time = 0.0f;
 };
 
 struct SoundEndToEnd : DisplayTest {
@@ -124,7 +133,7 @@ TEST_F(SoundEndToEnd, TheWavFollowsTheListenerAndTheSongPlaysThroughout) {
     hero->setPos({s.x, 0.0f, 0.0f});
     for (int t = 0; t < s.ticks; ++t) {
       if (t == s.ticks - 10) s.from = host::capturedAudio().size() / 2;
-      mainLoopFrame(&game);
+      mainLoopFrame(game);
     }
     s.to = host::capturedAudio().size() / 2;
   }

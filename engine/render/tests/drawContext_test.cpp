@@ -179,6 +179,17 @@ TEST_F(RenderTest, BlendedMaterialsLeaveDepthWritesOff) {
   EXPECT_EQ(gs().blendType, GX_BM_NONE);
 }
 
+TEST_F(RenderTest, DepthFunctionIsExchangedWithTheContextsWriteFlag) {
+  const u32 start = _CurrentDepthFn;
+  dc.disableDepthTest();
+  EXPECT_EQ(gleGetSetDepthFunc(GX_ALWAYS), start);
+  EXPECT_EQ(gs().zFunc, GX_ALWAYS);
+  EXPECT_FALSE(gs().zUpdate);
+  dc.enableDepthTest();
+  EXPECT_EQ(gleGetSetDepthFunc(start), static_cast<u32>(GX_ALWAYS));
+  EXPECT_TRUE(gs().zUpdate);
+}
+
 TEST_F(RenderTest, OpacityNestsAndSwitchesTheStageProgram) {
   eRef<eMaterial> m(new eMaterial(new eTexture));
   dc.setMaterial(m, 0);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/eMPGame.h"
+#include "engine/render/eObserver.h"
 #include "engine/scene/eTouchSensor.h"
 #include "engine/scene/tests/sceneKit.h"
 #include "foundation/tests/archive_bytes.h"
@@ -125,8 +126,10 @@ TEST_F(Zones, HeroIsTheReceiverWhenItPlaysElseTheFirstPlayer) {
   LoggedActor* first = actor("first", "Other", {900, 0, 0});
   LoggedActor* second = actor("second", "Hero", {5, 5, -45});
   LoggedActor* stranger = actor("stranger", "Hero", {5, 5, -45});
-  theMPGame.attachPlayer(first, inbox);
-  theMPGame.attachPlayer(second, inbox);
+  eRef<Logged<eObserver>> camera(new Logged<eObserver>);
+  camera->setName("inbox");
+  theMPGame.attachPlayer(first, camera);
+  theMPGame.attachPlayer(second, camera);
   eAction a(nullptr, "go", nullptr, 0, false);
   a.setTargetName("$hero");
   a.immediateExec(scene, second);

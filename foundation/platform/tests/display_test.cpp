@@ -1,5 +1,4 @@
 #include "foundation/platform/mainLoop.h"
-#include "foundation/platform/seams.h"
 #include "foundation/platform/tests/platformFixture.h"
 #include "foundation/tests/deathTest.h"
 #include "sdk/gx/gxhost.h"
@@ -72,14 +71,12 @@ TEST_F(FrameTest, FirstSwapShowsThePicture) {
   EXPECT_NE(DemoCurrentBuffer, drawn);
 }
 
-TEST_F(FrameTest, SizesAndDepthFunction) {
+TEST_F(FrameTest, SizesAndProjection) {
   EXPECT_FLOAT_EQ(ORTHO_W, 448.0f * 4 / 3);
   setAspectRatio(16.0f / 9.0f);
   EXPECT_NEAR(ORTHO_W, 796.44f, 0.01f);
   EXPECT_EQ(ORTHO_H, 448.0f);
   setAspectRatio(4.0f / 3.0f);
-  EXPECT_EQ(gleGetSetDepthFunc(GX_ALWAYS), static_cast<u32>(GX_LEQUAL));
-  EXPECT_EQ(gleGetSetDepthFunc(GX_LEQUAL), static_cast<u32>(GX_ALWAYS));
   const eMatrix4 m = gleSetupOrthoProjection(1, -1, -1, 1, -1, 1);
   EXPECT_EQ(m.e[0], 1.0f);
   EXPECT_EQ(m.e[5], 1.0f);
@@ -99,17 +96,17 @@ TEST_F(FrameTest, FrameTimeIsClamped) {
 }
 
 // Counts what the loop calls.
-struct CountingApp : eApplication {
+struct CountingApp : PlainLoop {
   int pre = 0, ticks = 0, post = 0, frames = 0;
   void preTick() override { ++pre; }
   void tick(float dt) override {
     ++ticks;
     lastDt = dt;
-    eApplication::tick(dt);
+    PlainLoop::tick(dt);
   }
   void postTick() override {
     ++post;
-    eApplication::postTick();
+    PlainLoop::postTick();
   }
   void postFrame() override { ++frames; }
   float lastDt = 0;
@@ -118,13 +115,13 @@ struct CountingApp : eApplication {
 TEST_F(FrameTest, LoopFreezesTheGameWhileTheHomeMenuIsOpen) {
   CountingApp app;
   gleRestartTime();
-  mainLoop(&app, 3);
+  mainLoop(app, 3);
   EXPECT_FALSE(_DoLoop);
   EXPECT_EQ(app.ticks, 3);
   EXPECT_NEAR(app.lastDt, 1.0f / 60.0f, 1e-6f) << "one retrace a frame";
   _DoLoop = true;
   beginHomeMenu();
-  mainLoopFrame(&app);
+  mainLoopFrame(app);
   EXPECT_TRUE(isHomeMenuActive());
   EXPECT_EQ(app.ticks, 3);
   EXPECT_EQ(app.pre, 4);

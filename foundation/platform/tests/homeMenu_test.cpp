@@ -3,7 +3,6 @@
 
 #include "foundation/eFS.h"
 #include "foundation/platform/mainLoop.h"
-#include "foundation/platform/seams.h"
 #include "foundation/platform/tests/platformFixture.h"
 #include "sdk/dvd/dvd.h"
 #include "sdk/gx/gxhost.h"
@@ -19,7 +18,7 @@ struct Ended {
 // A disc with the menu's files, each holding its own name.
 struct HomeMenuTest : DisplayTest {
   TempDir tmp;
-  eApplication app;
+  PlainLoop app;
 
   void SetUp() override {
     DisplayTest::SetUp();
@@ -40,7 +39,7 @@ struct HomeMenuTest : DisplayTest {
   // Runs up to n frames of main's loop; the program end they led to, if any.
   std::optional<host::ProgramEnd> frames(int n) {
     try {
-      for (int i = 0; i < n; ++i) mainLoopFrame(&app);
+      for (int i = 0; i < n; ++i) mainLoopFrame(app);
     } catch (const Ended& e) {
       return e.how;
     }
@@ -133,8 +132,10 @@ TEST_F(HomeMenuTest, ForbiddenMenuFlashesTheIcon) {
   frames(40);
   EXPECT_EQ(timerStartTime, start) << "a press during the flash does not restart it";
   // Its callers draw it in the 2D frame, culling off.
-  eDrawContext dc;
-  dc.beginOrtho2D(0, ORTHO_W, ORTHO_H, 0);
+  Mtx identity;
+  PSMTXIdentity(identity);
+  GXLoadPosMtxImm(identity, GX_PNMTX0);
+  gleSetupOrthoProjection(0, ORTHO_H, 0, ORTHO_W, -1, 1);
   GXSetCullMode(GX_CULL_NONE);
   showHomeBtnIcon(100, 100);
   EXPECT_TRUE(homeVisible);

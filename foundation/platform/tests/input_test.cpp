@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "foundation/platform/platformLink.h"
 #include "foundation/platform/tests/platformFixture.h"
 
 namespace {
@@ -155,8 +156,14 @@ TEST_F(InputTest, FaceButtonLatchWaitsForARelease) {
 }
 
 TEST_F(InputTest, OnePlayerKeepsPadZeroActive) {
-  eInputManager::setActivePad(2);
-  EXPECT_EQ(eInputManager::getActivePad(), 0);
+  const ePlatformLink saved = thePlatformLink;
+  for (int players : {0, 1, 2}) {
+    thePlatformLink.playerCount = players == 0 ? nullptr : players == 1 ? +[] { return 1; } : +[] { return 2; };
+    eInputManager::setActivePad(2);
+    EXPECT_EQ(eInputManager::getActivePad(), players == 2 ? 2 : 0) << players << " (0: no game to ask)";
+  }
+  thePlatformLink = saved;
+  eInputManager::setActivePad(0);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "foundation/platform/gcn_malloc.h"
 #include "foundation/platform/gle.h"
 #include "foundation/platform/homeButton.h"
+#include "foundation/platform/mainLoop.h"
 #include "sdk/host/host.h"
 #include "sdk/host/input.h"
 #include "sdk/kpad/kpad.h"
@@ -68,6 +69,13 @@ struct PlatformTest : ::testing::Test {
     ~SavedHeaps() { _Mem1Heap = mem1, _Mem2Heap = mem2, _InitialMem1Start = lo, _InitialMem1End = hi; }
   } savedHeaps;
   host::ScopedOSMemory memory;
+};
+
+// The least game main's loop can drive: it reads the remotes every tick and
+// ends every frame with the swap.
+struct PlainLoop : eLoopClient {
+  void tick(float) override { eInputManager::update(); }
+  void postTick() override { gleFlip(); }
 };
 
 // With video and GX set up as main does it.

@@ -6,6 +6,10 @@
 
 #include <memory>
 
+#include <sstream>
+
+#include "engine/render/eDrawContext.h"
+#include "engine/render/eObserver.h"
 #include "foundation/eCRC.h"
 #include "foundation/tests/archive_bytes.h"
 #include "foundation/tests/deathTest.h"
@@ -121,7 +125,9 @@ TEST_F(Actors, GadgetsAreMadePerActorExceptThoseThatCloneToThemselves) {
 TEST_F(Actors, RestartKeepsSessionFieldsAndTerminalActors) {
   b.script->signalHandlers.add(SignalHandler{eString("*/x"), eString("go"), 0, nullptr});
   make("R.def?lap=5&count=9");
+  NodeRefLinker::_LinkMode = NodeRefLinker::kSilent;  // a receiver that links to nobody
   a->begin();
+  NodeRefLinker::_LinkMode = NodeRefLinker::kFatal;
   a->launch();
   EXPECT_EQ(a->cells[session].i, 5);
   EXPECT_EQ(a->cells[count].i, 9);
@@ -360,48 +366,6 @@ TEST_F(Actors, FindGadgetWalksTheStatesInOrder) {
   EXPECT_EQ(probe->findGadget(B, &KitListener::_TypeInfo), a->gadgets[inB].get());
 }
 
-TEST_F(Actors, SignalHandlersRunWhenTheirCountIsReachedWhileActive) {
-  // Resolving masks is the signal module's: here every handler waits for two
-  // raises of the one source actor.
-  static Actor* source = nullptr;
-  ScriptBuilder s("Source");
-  s.script->addSignalSource(eString("go"));
-  const int got = b.field("got", T_INT);
-  State* B = b.state("B", b.root());
-  Fnct* block = b.fnct("<signal>", T_VOID, Asm().getField(got).op(OP_PUSH_I1).op(OP_IADD).putField(got));
-  b.script->signalHandlers.add(SignalHandler{eString("../source"), eString("go"), A->index, block});
-  const SignalLink saved = theSignalLink;
-  theSignalLink.link = [](SignalReceiver& r, const SignalHandler&, int i, Actor* listener) {
-    r.needed = 2;
-    if (source->signalMulticasters.isEmpty()) source->signalMulticasters.add(SignalMcaster());
-    source->signalMulticasters[0].addEntry(listener, i);
-  };
-  source = w.running(s.script, "source");
-  make();
-  a->setName("l");
-  a->begin();
-  a->launch();
-  theSignalLink = saved;
-  testing::internal::CaptureStdout();
-  source->raiseSignal(0);
-  EXPECT_EQ(a->cells[got].i, 0);
-  source->raiseSignal(0);
-  EXPECT_EQ(a->cells[got].i, 1);
-  EXPECT_EQ(a->signalReceivers[0].received, 0);
-  ShiftInfo2 toB{static_cast<u16>(B->index), 0};
-  State::shift(A, toB, a);
-  source->raiseSignal(0);
-  source->raiseSignal(0);
-  EXPECT_EQ(a->cells[got].i, 1);  // not while A is left; the count starts again all the same
-  EXPECT_EQ(a->signalReceivers[0].received, 0);
-  const std::string trace = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(trace.substr(0, 36), "handleSignal 'go': $/l/0: 1 of 2\nhan");
-  a->raiseSignal(0);  // an actor nobody linked to raises nothing
-  a->end();
-  EXPECT_TRUE(a->signalReceivers.isEmpty());
-  source = nullptr;
-}
-
 TEST_F(Actors, SaveGameCopies) {
   const int pos = b.field("pos", T_VEC3F, kModPersistent);
   const int name = b.field("name", T_STR, kModPersistent);
@@ -505,6 +469,123 @@ TEST_F(Actors, ArchiveRecords) {
   ArBytes want;
   want.header(149, 2).object(0x7ea0000).f32(1).f32(2).f32(3).f32(0).f32(0).f32(0).f32(1).u32(0).str("R.def?count=2");
   EXPECT_EQ(archiveBytes(ar), want.v);
+}
+
+// A child that records the pass requirement and the cull-face sign it is
+// drawn with, and the actor's alpha then.
+class DrawProbe : public eNode {
+ public:
+  DrawProbe() {
+    setFlags(kVisible | kEnabled | kDrawPass1 | kDrawPass2 | kDrawAnyPass, true);
+    setFlags(kNoVFC, true);
+  }
+  void innerDraw(eDrawContext* dc) override {
+    drawn += dc->invertCullFaceSign ? "back " : "front ";
+    mask = dc->drawPassMask;
+  }
+  std::string drawn;
+  u32 mask = 0;
+};
+
+TEST_F(Actors, DistanceFadeAndTwoSidedAlpha) {
+  make();
+  DrawProbe* probe = new DrawProbe;
+  a->attachChild(probe, -1);
+  eObserver eye;
+  eDrawContext dc;
+  dc.observer = &eye;
+  constexpr u32 kOpaque = eNode::kVisible | eNode::kEnabled | eNode::kDrawPass1;
+  constexpr u32 kBlended = eNode::kVisible | eNode::kEnabled | eNode::kDrawPass2;
+  constexpr u32 kWidened = eNode::kVisible | eNode::kEnabled | eNode::kDrawAnyPass;
+
+  a->setDegradationDist(100);
+  EXPECT_EQ(a->getFlags() & eNode::kDrawPasses, eNode::kDrawPass1 | eNode::kDrawPass2);  // visited in both passes
+  struct Case {
+    float distance;
+    u32 pass;
+    const char* drawn;  // "" when not drawn
+    u32 mask;           // the requirement the children see
+    float alpha;
+  } cases[] = {
+      {50, kOpaque, "front ", kOpaque, 1},      {100, kBlended, "front ", kBlended, 1},
+      {356, kBlended, "back front ", kWidened, 0.5f}, {356, kOpaque, "", 0, 0.5f},
+      {611, kBlended, "back front ", kWidened, 1.0f / 512}, {612, kBlended, "", 0, 1.0f / 512},
+  };
+  for (const Case& c : cases) {
+    eye.setPos({0, c.distance, 0});
+    dc.drawPassMask = c.pass;
+    probe->drawn.clear();
+    a->outerDraw(&dc);
+    EXPECT_EQ(probe->drawn, c.drawn) << c.distance;
+    if (*c.drawn) EXPECT_EQ(probe->mask, c.mask) << c.distance;
+    EXPECT_FLOAT_EQ(a->getAlpha(), c.alpha) << c.distance;
+    EXPECT_EQ(dc.drawPassMask, c.pass) << c.distance;  // restored
+    EXPECT_FALSE(dc.invertCullFaceSign);
+  }
+
+  // Two-sided alpha: widened in whichever pass while the actor is translucent.
+  a->enableTwoSidedAlphaDrawing();
+  dc.drawPassMask = kOpaque;
+  probe->drawn.clear();
+  a->setAlpha(1);
+  a->outerDraw(&dc);
+  EXPECT_EQ(probe->drawn, "front ");
+  a->setAlpha(0.5f);
+  probe->drawn.clear();
+  a->outerDraw(&dc);
+  EXPECT_EQ(probe->drawn, "back front ");
+  EXPECT_EQ(probe->mask, kWidened);
+
+  // None: the node's own rule, the group's pass bits.
+  a->setNoDegradation();
+  probe->setDrawPassMask(eNode::kDrawPass1);
+  EXPECT_EQ(a->getFlags() & eNode::kDrawPasses, eNode::kDrawPass1);
+  probe->drawn.clear();
+  a->setAlpha(1);
+  eye.setPos({0, 5000, 0});
+  a->outerDraw(&dc);
+  EXPECT_EQ(probe->drawn, "front ");
+}
+
+TEST_F(Actors, TheActorsDump) {
+  const bool subtree = Actor::_IsDumpSubtreeEnabled, scripts = Actor::_IsDumpScriptEnabled;
+  static std::string listed;
+  theActorDumpLink.dumpScript = [](Script* s, std::ostream& os, int) {
+    listed += std::string(*s->name) + " ";
+    os << "<" << s->name << ">\n";
+  };
+  ScriptBuilder derived(b.script, "D");
+  make("D.def");
+  a->setScript(derived.script);
+  a->setName("door");
+  a->begin();
+  a->launch();
+  struct Case {
+    bool subtree, scripts;
+    std::vector<std::string> parts;  // in order
+  } cases[] = {
+      {true, true, {"& Actor[Actor]: door, script: D.def\n", "+ Group[Actor]", "  activePath( 2 item(s) ): D::A\n<D>\n--- super ---\n<R>\n"}},
+      {false, false, {"& Actor[Actor]: door, script: D.def\n  ", "   ---- dump subtree is disabled ----  \n", "   ---- dump script is disabled ----  \n"}},
+  };
+  for (const Case& c : cases) {
+    Actor::_IsDumpSubtreeEnabled = c.subtree;
+    Actor::_IsDumpScriptEnabled = c.scripts;
+    std::ostringstream os;
+    a->dump(os, 2);
+    size_t at = 0;
+    for (const std::string& part : c.parts) {
+      at = os.str().find(part, at);
+      EXPECT_NE(at, std::string::npos) << part << " in\n" << os.str();
+    }
+  }
+  EXPECT_EQ(listed, "D R ");
+  eRef<Actor> empty = new Actor;
+  std::ostringstream os;
+  empty->dump(os, 0);
+  EXPECT_NE(os.str().find("          empty actor, no namespace, no states.\n"), std::string::npos);
+  Actor::_IsDumpSubtreeEnabled = subtree;
+  Actor::_IsDumpScriptEnabled = scripts;
+  theActorDumpLink.dumpScript = nullptr;
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/startup.h"
+#include "engine/engineRegistration.h"
+#include "engine/render/eDrawContext.h"
 #include "engine/render/ePanicScreen.h"
 #include "foundation/parseConfigFile.h"
 #include "foundation/platform/demoInit.h"
@@ -12,7 +15,7 @@
 #include "foundation/platform/gle.h"
 #include "foundation/platform/homeButton.h"
 #include "foundation/platform/mainLoop.h"
-#include "foundation/platform/seams.h"
+#include "script/qyl_pkg.h"
 #include "sdk/host/host.h"
 #include "sdk/host/window.h"
 #include "sdk/kpad/kpad.h"
@@ -56,10 +59,12 @@ int main(int argc, char** argv) {
   egcn_reset::instalCallbacks();
   drawInit();
   installPanicScreen();  // from here on a fatal error shows its text
+  // The script package's registration runs last in the engine's.
+  theEnginePackageLink.qylRegistration = qylRegistration;
   engineRegistration();
   configureLanguage();
-  createTheFont(false);
-  eApplication* app = create();
+  if (theDefaultFontLink.create) theDefaultFontLink.create(false);
+  eApplication* app = createApplication();
 
   parseConfigFile(&argc, &argv, nullptr);
   eatSomeWindowsSpecificOptions(argc, argv);
@@ -75,7 +80,8 @@ int main(int argc, char** argv) {
   _prevTicks = OSGetTime();
   initHomeButton();
 
-  mainLoop(app, host::settings().frames);
+  eApplicationLoop loop(app);
+  mainLoop(loop, host::settings().frames);
 
   delete app;
   std::printf("theEnd\n");

@@ -1,0 +1,39 @@
+// Start-up glue between main and the application: the object main's loop
+// drives, and where that object comes from.
+//
+// The game flow, above this layer, builds the application: it fills
+// theStartupLink.create at start-up with the function that runs the remaining
+// package registrations and constructs the one application object. Until it
+// does, createApplication() builds a plain application that runs the frame on
+// the empty level, seen through its camera.
+//
+//   eApplication* app = createApplication();
+//   app->parseOptions(argc, argv);
+//   app->init();
+//   eApplicationLoop loop(app);
+//   mainLoop(loop, frames);
+#pragma once
+#include "app/eApplication.h"
+#include "foundation/platform/mainLoop.h"
+
+struct eStartupLink {
+  eApplication* (*create)();
+};
+extern constinit eStartupLink theStartupLink;
+
+eApplication* createApplication();
+
+// main's loop over the application: its scene's background and its frame
+// operations through its virtual table.
+class eApplicationLoop final : public eLoopClient {
+ public:
+  explicit eApplicationLoop(eApplication* app) : app(app) {}
+  ePoint3 getBackgroundColor() override;
+  void preTick() override { app->preTick(); }
+  void tick(float dt) override { app->tick(dt); }
+  void postTick() override { app->postTick(); }
+  void postFrame() override { app->postFrame(); }
+
+ private:
+  eApplication* app;
+};

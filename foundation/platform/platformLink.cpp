@@ -1,0 +1,3 @@
+#include "foundation/platform/platformLink.h"
+
+constinit ePlatformLink thePlatformLink{};

@@ -1,0 +1,28 @@
+#include "script/qyl_pkg.h"
+
+#include "script/runtime/Actor.h"
+#include "script/runtime/Anim.h"
+#include "script/runtime/Float.h"
+#include "script/runtime/Fnct.h"
+#include "script/runtime/Key.h"
+#include "script/runtime/PropDumper.h"
+#include "script/runtime/Rnd.h"
+#include "script/runtime/StaticPool.h"
+#include "script/runtime/Timer.h"
+#include "script/runtime/When.h"
+#include "script/runtime/eCollision.h"
+#include "script/runtime/eIntArray.h"
+
+int qylRegistration() {
+  static bool first = true;
+  if (!first) return 0;
+  first = false;
+  const u32 sum = Actor_ClassID + State_ClassID + When_ClassID + Gadget_ClassID + Key_ClassID + Rnd_ClassID +
+                  Anim_ClassID + Timer_ClassID + Float_ClassID + SessionFloat_ClassID + CommitableFloat_ClassID +
+                  AnimDumper_ClassID + StateDumper_ClassID + MsgDumper_ClassID + PropDumper_ClassID +
+                  eTurnCollisionOff_ClassID + eIntArray_ClassID + eCollisionCylinder_ClassID +
+                  eCollisionSphere_ClassID + eCollisionMesh_ClassID;
+  theStaticPool.registerGadget(&theKey);
+  theStaticPool.registerGadget(&theRnd);
+  return static_cast<int>(sum);
+}
