@@ -1,8 +1,13 @@
-// Loading a large archive of many small objects.
+// Loading a large archive of many small objects, beside what moving its
+// bytes costs: memcpy of the memory block, read() of the disc file and the
+// file layer's reads. Every run reports the bytes it moved.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -19,7 +24,8 @@ class eBenchItem : public eRefCounter {
  public:
   E_CLASS(eBenchItem)
   void serialize(eArchive& ar) override {
-    ar << name << position << flags << weight;
+    ar << name;
+    ar.fields(position, flags, weight);
     ar.serializeObject(parent);
     ar << items;
   }
@@ -66,6 +72,18 @@ void BM_LoadFromMemory(benchmark::State& st) {
   st.counters["objects"] = benchmark::Counter(double(st.range(0)) * double(st.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_LoadFromMemory)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Copying the same bytes, decoding nothing.
+void BM_MemcpyArchive(benchmark::State& st) {
+  const std::vector<u8> bytes = makeArchive(static_cast<int>(st.range(0)));
+  std::vector<u8> copy(bytes.size());
+  for (auto _ : st) {
+    std::memcpy(copy.data(), bytes.data(), bytes.size());
+    benchmark::ClobberMemory();
+  }
+  st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * static_cast<int64_t>(bytes.size()));
+}
+BENCHMARK(BM_MemcpyArchive)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // The same archive as a disc file, in a disc folder of its own.
 struct Disc {
@@ -117,6 +135,20 @@ void BM_RawDiscRead(benchmark::State& st) {
   st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * disc.size);
 }
 BENCHMARK(BM_RawDiscRead)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The same file through read() in blocks of the same size, past the file layer.
+void BM_PosixRead(benchmark::State& st) {
+  const Disc disc(static_cast<int>(st.range(0)));
+  const std::string path = (disc.root / "media" / "items.ar").string();
+  std::vector<u8> buffer(eArchive::kReadBufferSize);
+  for (auto _ : st) {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    while (::read(fd, buffer.data(), buffer.size()) > 0) benchmark::ClobberMemory();
+    ::close(fd);
+  }
+  st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * disc.size);
+}
+BENCHMARK(BM_PosixRead)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

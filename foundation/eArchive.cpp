@@ -132,6 +132,7 @@ void eArchive::loadBegin(int minimum, int current, bool stateOnly) {
 void eArchive::loadClose() {
   releaseLoaded(true);
   refs_.empty();
+  pool_.letGo();
   mode_ = kClosed;
   if (file_ < 0) return;
   // A level stream moves on to its next entry only after the whole of this one.
@@ -151,10 +152,13 @@ eObject* eArchive::load(const char* name, int minimum, int current, bool stateOn
 }
 
 void eArchive::releaseLoaded(bool finished) {
+  const bool anyDropped = finished && !dropped_.empty();
   for (int i = made_.length() - 1; i >= 0; --i) {
     const Made m = made_[i];
-    if (finished && !m.root && dropped_.count(m.object)) m.object->unRef();
-    else m.object->unRefKeep();
+    if (anyDropped && !m.root && dropped_.count(m.object))
+      m.object->unRef();
+    else
+      m.object->unRefKeep();
   }
   made_.empty();
   open_.empty();
@@ -253,11 +257,7 @@ int eArchive::addRef(eObject* obj) {
   return refs_.add(obj);
 }
 
-void* eArchive::readRef(RefKind kind, bool& isNew) {
-  u32 tag = 0;
-  *this << tag;
-  isNew = tag == 0;
-  if (tag < 2) return nullptr;
+void* eArchive::backRef(u32 tag, RefKind kind) {
   const u32 i = tag - 2;
   if (i >= static_cast<u32>(refs_.count())) broken("reference to entry %u, but %i read so far.", i, refs_.count());
   if (refs_.kind(static_cast<int>(i)) != kind) {
@@ -312,12 +312,11 @@ void eArchive::broken(const char* format, ...) {
   errorf("archive %s is broken at offset %u: %s", *name_, offset(), what);
 }
 
-eTypeInfo* eArchive::typeOf(u32 uid) {
-  ClassSlot& slot = classes_[(uid ^ uid >> 16) % 64];
-  if (slot.type && slot.uid == uid) return slot.type;
+const eArchive::ClassSlot& eArchive::classSlotSlow(u32 uid) {
+  ClassSlot& slot = classes_[slotIndex(uid)];
   if (uid != eTypeInfo::kNoUID && eTypeInfo::_RegisteredTypeInfos)
     for (eTypeInfo* t : *eTypeInfo::_RegisteredTypeInfos)
-      if (t->getUID() == uid) return (slot = {uid, t}).type;
+      if (t->getUID() == uid) return slot = {uid, t, t->isSpecializationOf(&eRefCounter::_TypeInfo)};
   errorf("TypeInfo::getTypeInfo(): TypeInfo for Index 0x%08X not found (archive %s, offset %u).", uid, *name_,
          offset() - 4);
 }
@@ -335,15 +334,32 @@ void eArchive::serializeObject(eObject*& obj) {
     obj->serialize(*this);
     return;
   }
-  bool isNew;
-  obj = static_cast<eObject*>(readRef(RefKind::object, isNew));
-  if (!isNew) return;
-  u32 uid = 0;
-  *this << uid;
-  const eTypeInfo* type = typeOf(uid);
-  if (!type->isSpecializationOf(&eRefCounter::_TypeInfo))
-    broken("a %s is not counted and cannot be read from an archive.", type->getName());
-  obj = type->newObject ? type->newObject() : nullptr;
+  // The tag and, for a new object, its class uid, in one bounds check when
+  // both are in the data read so far.
+  u32 tag = 0, uid = 0;
+  if (dataSize_ - position_ >= 8) {
+    std::memcpy(&tag, buffer_ + position_, 4);
+    std::memcpy(&uid, buffer_ + position_ + 4, 4);
+    tag = std::endian::native == std::endian::little ? tag : __builtin_bswap32(tag);
+    uid = std::endian::native == std::endian::little ? uid : __builtin_bswap32(uid);
+    position_ += tag == 0 ? 8 : 4;
+  } else {
+    *this << tag;
+    if (tag == 0) *this << uid;
+  }
+  if (tag != 0) {
+    obj = tag == 1 ? nullptr : static_cast<eObject*>(backRef(tag, RefKind::object));
+    return;
+  }
+  const ClassSlot& slot = classSlot(uid);
+  const eTypeInfo* type = slot.type;
+  if (!slot.counted) broken("a %s is not counted and cannot be read from an archive.", type->getName());
+  if (type->newObject) {
+    eBlockPool::Use use(pool_);
+    obj = type->newObject();
+  } else {
+    obj = nullptr;
+  }
   if (!obj) errorf("abstract object deserialization [TypeInfo: 0x%08X - %s].", uid, type->getName());
   eRefCounter* made = static_cast<eRefCounter*>(obj);
   made->mkRef();
@@ -358,7 +374,7 @@ void eArchive::serializeObject(eObject*& obj) {
 eArchive& operator<<(eArchive& ar, const eTypeInfo*& type) {
   u32 uid = ar.isLoading() || !type ? 0 : ar.uidOf(type);
   ar << uid;
-  if (ar.isLoading()) type = uid ? ar.typeOf(uid) : nullptr;
+  if (ar.isLoading()) type = uid ? ar.classSlot(uid).type : nullptr;
   return ar;
 }
 
@@ -381,7 +397,10 @@ void eString::serialize(eArchive& ar, eString& s) {
     if (n == 0) {
       b = shareEmpty();
     } else {
-      b = makeStringBuffer(static_cast<int>(n) + 1);
+      // From the archive's blocks: the negative capacity tells eFreeStringBuffer.
+      b = static_cast<Buffer*>(ar.loadedMemory(sizeof(Buffer) + n + 1));
+      b->count = 1;
+      b->capacity = -static_cast<s32>(n + 1);
       ar.swap(b->text(), n);
       b->length = static_cast<s32>(n);
       b->text()[n] = 0;

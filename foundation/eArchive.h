@@ -15,6 +15,9 @@
 //   ar.serializeObject(root);                  ar.saveClose();
 //   ar.loadClose();                            ar.save("town.ar");
 //
+// Loading makes the objects (eRefCounter's new) and the string buffers it reads
+// in few large blocks (eBlockPool), which live on until the last of them goes.
+//
 // A broken archive is a fatal error that names the archive: truncated data,
 // references to entries not read yet or of the wrong kind, more references
 // than the header declares, unknown classes, classes that are not counted
@@ -35,6 +38,7 @@
 //   void eLamp::serialize(eArchive& ar) {
 //     eNode::serialize(ar);                        // the parent's record first
 //     ar << colour << radius << box;               // scalars, strings, maths values
+//     ar.fields(colour, radius, box);              // the same bytes, one bounds check
 //     ar << bulb;                                  // eRef<eBulb>: counted, class checked
 //     ar.serializeObject(owner);                   // plain pointer: not counted
 //     if (ar.getVersion() >= 145) ar << flicker;   // fields added by a later version
@@ -43,10 +47,12 @@
 #pragma once
 #include <bit>
 #include <cstring>
+#include <tuple>
 #include <type_traits>
 #include <unordered_set>
 
 #include "foundation/eArray.h"
+#include "foundation/eBlockPool.h"
 #include "foundation/eBox.h"
 #include "foundation/eMatrix.h"
 #include "foundation/eObject.h"
@@ -58,6 +64,50 @@
 #include "foundation/eSphere.h"
 #include "foundation/eString.h"
 #include "sdk/types.h"
+
+// ---- Values of a fixed stored size ----
+// A scalar, or a maths value stored as its floats in order; storedFields
+// names a maths value's parts in that order.
+inline auto storedFields(eInterval& v) { return std::tie(v.min, v.max); }
+inline auto storedFields(ePoint2& p) { return std::tie(p.x, p.y); }
+inline auto storedFields(ePoint3& p) { return std::tie(p.x, p.y, p.z); }
+inline auto storedFields(ePoint4& p) { return std::tie(p.x, p.y, p.z, p.w); }
+inline auto storedFields(eQuat& q) { return std::tie(q.x, q.y, q.z, q.w); }
+inline auto storedFields(eMatrix4& m) { return std::tie(m.e); }
+inline auto storedFields(eBox2& b) { return std::tie(b.min, b.max); }
+inline auto storedFields(eBox3& b) { return std::tie(b.min, b.max); }
+inline auto storedFields(eSphere& s) { return std::tie(s.centre, s.radius); }
+inline auto storedFields(ePlane& p) { return std::tie(p.n, p.d); }
+// 32 bytes: scale, rotation x y z w, position x y z.
+inline auto storedFields(eSRP& t) { return std::tie(t.scale, t.rotation, t.position); }
+
+template <class T>
+concept eFixedValue = std::is_arithmetic_v<T> || std::is_array_v<T> || requires(T& v) { storedFields(v); };
+
+// Bytes stored (a bool takes one).
+template <eFixedValue T>
+constexpr u32 storedSize() {
+  if constexpr (std::is_arithmetic_v<T>) {
+    return std::is_same_v<T, bool> ? 1 : sizeof(T);
+  } else if constexpr (std::is_array_v<T>) {
+    return std::extent_v<T> * storedSize<std::remove_extent_t<T>>();
+  } else {
+    using Parts = decltype(storedFields(std::declval<T&>()));
+    return []<class... M>(std::tuple<M&...>*) { return (storedSize<M>() + ...); }(static_cast<Parts*>(nullptr));
+  }
+}
+
+// Calls f on every scalar of v in stored order.
+template <eFixedValue T, class F>
+void forEachScalar(T& v, F&& f) {
+  if constexpr (std::is_arithmetic_v<T>) {
+    f(v);
+  } else if constexpr (std::is_array_v<T>) {
+    for (auto& e : v) forEachScalar(e, f);
+  } else {
+    std::apply([&](auto&... part) { (forEachScalar(part, f), ...); }, storedFields(v));
+  }
+}
 
 class eArchive {
  public:
@@ -184,6 +234,10 @@ class eArchive {
   void swap2(void* p) { swapLE<u16>(p); }
   void swap4(void* p) { swapLE<u32>(p); }
   void swap8(void* p) { swapLE<u64>(p); }
+  // Transfers values of fixed size (scalars, maths values) in order, as
+  // `<<` would one by one, with one bounds check for all of them.
+  template <eFixedValue... T>
+  void fields(T&... v);
 
   bool isLoading() const { return mode_ == kLoading; }
   bool isSaving() const { return mode_ == kSaving; }
@@ -203,7 +257,12 @@ class eArchive {
   // Loading: reads a tag. Tag 0 sets isNew and returns null (the caller
   // reads the entry and enters it with enterLoaded); tag 1 returns null; tag
   // n >= 2 returns entry n - 2, which must exist and be of this kind.
-  void* readRef(RefKind kind, bool& isNew);
+  void* readRef(RefKind kind, bool& isNew) {
+    u32 tag = 0;
+    swap4(&tag);
+    isNew = tag == 0;
+    return tag < 2 ? nullptr : backRef(tag, kind);
+  }
   void enterLoaded(void* p, RefKind kind);
   void enterLoaded(const eString& s);
   // Saving: writes the tag of p. A p met before gets its back-reference and
@@ -218,6 +277,9 @@ class eArchive {
   // Loading: a fatal error unless n items of at least `each` bytes fit in the
   // data left.
   void checkCount(u32 n, u32 each);
+  // Loading: n bytes from the blocks the archive makes its objects in, for
+  // what a record reads (a string's text); freed with eBlockPool::release.
+  void* loadedMemory(size_t n) { return pool_.allocate(n); }
   // Fatal: "archive <name> is broken at offset <n>: <what>".
   [[noreturn]] void broken(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
@@ -246,11 +308,59 @@ class eArchive {
 
   void read(void* p, u32 n) {
     if (n <= dataSize_ - position_) {
-      std::memcpy(p, buffer_ + position_, n);
+      copyBytes(static_cast<u8*>(p), buffer_ + position_, n);
       position_ += n;
     } else {
       readSlow(static_cast<u8*>(p), n);
     }
+  }
+  // Short copies of a length only known when running (a name) stay inline.
+  static void copyBytes(u8* to, const u8* from, u32 n) {
+    if (n > 16) {
+      std::memcpy(to, from, n);
+    } else if (n >= 8) {
+      copyEnds<u64>(to, from, n);
+    } else if (n >= 4) {
+      copyEnds<u32>(to, from, n);
+    } else if (n > 0) {
+      to[0] = from[0];
+      to[n / 2] = from[n / 2];
+      to[n - 1] = from[n - 1];
+    }
+  }
+  // n bytes, W <= n <= 2 W, as a first and a last word that may overlap.
+  template <class W>
+  static void copyEnds(u8* to, const u8* from, u32 n) {
+    W a, b;
+    std::memcpy(&a, from, sizeof a);
+    std::memcpy(&b, from + n - sizeof b, sizeof b);
+    std::memcpy(to, &a, sizeof a);
+    std::memcpy(to + n - sizeof b, &b, sizeof b);
+  }
+  template <class U>
+  static void getLE(const u8*& p, U& v) {
+    if constexpr (std::is_same_v<U, bool>) {
+      v = *p != 0;
+    } else {
+      std::memcpy(&v, p, sizeof v);
+      if constexpr (std::endian::native != std::endian::little && sizeof(U) > 1) v = swapped(v);
+    }
+    p += storedSize<U>();
+  }
+  template <class U>
+  static void putLE(u8*& p, U v) {
+    if constexpr (std::is_same_v<U, bool>) {
+      *p = v ? 1 : 0;
+    } else {
+      if constexpr (std::endian::native != std::endian::little && sizeof(U) > 1) v = swapped(v);
+      std::memcpy(p, &v, sizeof v);
+    }
+    p += storedSize<U>();
+  }
+  template <class U>
+  static U swapped(U v) {
+    using W = std::conditional_t<sizeof(U) == 2, u16, std::conditional_t<sizeof(U) == 4, u32, u64>>;
+    return std::bit_cast<U>(byteswap(std::bit_cast<W>(v)));
   }
   void write(const void* p, u32 n) {
     if (n > capacity_ - position_) grow(n);
@@ -258,6 +368,8 @@ class eArchive {
     position_ += n;
   }
   void readSlow(u8* p, u32 n);
+  // The entry a tag of 2 or more names, checked.
+  void* backRef(u32 tag, RefKind kind);
   // Lets the objects made while loading go (see the header); `finished`: by
   // loadClose, else the archive was abandoned and only drops the references.
   void releaseLoaded(bool finished);
@@ -268,7 +380,17 @@ class eArchive {
   // Bytes of the archive consumed so far.
   u32 offset() const { return filePosition_ - (dataSize_ - position_); }
   // The class of a stored uid; fatal when no class has it.
-  eTypeInfo* typeOf(u32 uid);
+  struct ClassSlot {
+    u32 uid;
+    eTypeInfo* type;  // null: empty
+    bool counted;     // an eRefCounter
+  };
+  const ClassSlot& classSlot(u32 uid) {
+    const ClassSlot& slot = classes_[slotIndex(uid)];
+    return slot.type && slot.uid == uid ? slot : classSlotSlow(uid);
+  }
+  const ClassSlot& classSlotSlow(u32 uid);
+  static u32 slotIndex(u32 uid) { return (uid ^ uid >> 16) % 64; }
   // A class's uid for writing; fatal for a class without one.
   u32 uidOf(const eTypeInfo* type);
 
@@ -294,10 +416,8 @@ class eArchive {
   eArray<const eObject*> open_;  // the objects whose records are being read, innermost last
   std::unordered_set<const eObject*> dropped_;  // see drop
   // Classes met in this archive, by uid (a direct-mapped cache of the registry).
-  struct ClassSlot {
-    u32 uid;
-    eTypeInfo* type;  // null: empty
-  } classes_[64] = {};
+  ClassSlot classes_[64] = {};
+  eBlockPool pool_;  // the objects and strings read
   eString name_{kUntitled};
   int file_ = -1;
   u32 fileSize_ = 0;
@@ -410,19 +530,30 @@ void eArchive::serializeObject(T*& obj) {
   if (o && !obj) broken("object of class %s where %s was expected.", o->getType()->getName(), T::_TypeInfo.getName());
 }
 
-// ---- Maths values: their floats in order ----
-inline eArchive& operator<<(eArchive& ar, eInterval& v) { return ar << v.min << v.max; }
-inline eArchive& operator<<(eArchive& ar, ePoint2& p) { return ar << p.x << p.y; }
-inline eArchive& operator<<(eArchive& ar, ePoint3& p) { return ar << p.x << p.y << p.z; }
-inline eArchive& operator<<(eArchive& ar, ePoint4& p) { return ar << p.x << p.y << p.z << p.w; }
-inline eArchive& operator<<(eArchive& ar, eQuat& q) { return ar << q.x << q.y << q.z << q.w; }
-inline eArchive& operator<<(eArchive& ar, eMatrix4& m) {
-  for (float& e : m.e) ar << e;
+// ---- Maths values: their floats in order (see storedFields) ----
+template <class T>
+  requires requires(T& v) { storedFields(v); }
+eArchive& operator<<(eArchive& ar, T& v) {
+  ar.fields(v);
   return ar;
 }
-inline eArchive& operator<<(eArchive& ar, eBox2& b) { return ar << b.min << b.max; }
-inline eArchive& operator<<(eArchive& ar, eBox3& b) { return ar << b.min << b.max; }
-inline eArchive& operator<<(eArchive& ar, eSphere& s) { return ar << s.centre << s.radius; }
-inline eArchive& operator<<(eArchive& ar, ePlane& p) { return ar << p.n << p.d; }
-// 32 bytes: scale, rotation x y z w, position x y z.
-inline eArchive& operator<<(eArchive& ar, eSRP& t) { return ar << t.scale << t.rotation << t.position; }
+
+template <eFixedValue... T>
+void eArchive::fields(T&... v) {
+  constexpr u32 n = (storedSize<T>() + ...);
+  if (mode_ == kLoading) {
+    if (n > dataSize_ - position_) {
+      // Across the end of the data read so far: one by one, refilling.
+      (forEachScalar(v, [this](auto& s) { *this << s; }), ...);
+      return;
+    }
+    const u8* p = buffer_ + position_;
+    position_ += n;
+    (forEachScalar(v, [&p](auto& s) { getLE(p, s); }), ...);
+  } else {
+    if (n > capacity_ - position_) grow(n);
+    u8* p = buffer_ + position_;
+    position_ += n;
+    (forEachScalar(v, [&p](auto& s) { putLE(p, s); }), ...);
+  }
+}

@@ -5,7 +5,13 @@
 // in theObjects in its low 16 (0xFFFF: not listed). The object deletes itself
 // when its last reference goes. A new object has no references; an object
 // that is never referenced is deleted by whoever made it.
+//
+// Objects come from eBlockPool: from the pool active on the thread (an
+// archive making the objects it reads), else from the heap.
 #pragma once
+#include <new>
+
+#include "foundation/eBlockPool.h"
 #include "foundation/eObject.h"
 
 class eRefCounter : public eObject {
@@ -25,6 +31,17 @@ class eRefCounter : public eObject {
   ~eRefCounter() override;
 
   virtual bool isReplicable() const { return true; }
+
+  static void* operator new(size_t n) {
+    eBlockPool* pool = eBlockPool::active();
+    return pool ? pool->allocate(n) : eBlockPool::heap(n);
+  }
+  static void operator delete(void* p) noexcept { eBlockPool::release(p); }
+  // Over-aligned classes and placement keep the usual forms.
+  static void* operator new(size_t n, std::align_val_t a) { return ::operator new(n, a); }
+  static void operator delete(void* p, std::align_val_t a) noexcept { ::operator delete(p, a); }
+  static void* operator new(size_t, void* where) noexcept { return where; }
+  static void operator delete(void*, void*) noexcept {}
 
   void mkRef() { word_ += 0x10000; }
   void unRef() {

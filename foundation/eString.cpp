@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ostream>
 
+#include "foundation/eBlockPool.h"
 #include "foundation/eFormatted.h"
 
 namespace {
@@ -12,7 +13,12 @@ char foldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A
 
 }  // namespace
 
-void eFreeStringBuffer(void* buffer) { ::operator delete(buffer); }
+void eFreeStringBuffer(void* buffer) {
+  if (static_cast<eStringBuffer<char>*>(buffer)->capacity < 0)
+    eBlockPool::release(buffer);
+  else
+    ::operator delete(buffer);
+}
 
 eString::eString(int value) : eStringBase(NoBuffer{}) {
   char text[16];

@@ -19,7 +19,9 @@ template <class Char>
 struct eStringBuffer {
   s32 count;     // strings sharing the buffer
   s32 length;    // characters before the terminator
-  s32 capacity;  // room for characters, the terminator included
+  // Room for characters, the terminator included; negated for a buffer an
+  // archive read into its blocks (eBlockPool), which is never written in place.
+  s32 capacity;
   // The text follows the header directly.
   Char* text() { return reinterpret_cast<Char*>(this + 1); }
   const Char* text() const { return reinterpret_cast<const Char*>(this + 1); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "engine/scene/eScene.h"
 #include "foundation/eArchive.h"
@@ -33,16 +34,36 @@ eALBox::eALBox(eALBox& source, eCloner& cloner) : eRefCounter(source, cloner), k
 }
 
 eALBox::~eALBox() {
-  if (linksAreCodes)
-    for (eAABBEdge& e : edges) e.min.prev = e.min.next = e.max.prev = e.max.next = nullptr;
-  if (scene) deleteNotify();
+  dropLoaded();
+  if (scene) {
+    eCollisionMgr& mgr = scene->getCollisionMgr();
+    mgr.flushPending();
+    deleteNotify();
+    mgr.unlink(id);
+    mgr.dropHeldAsHigh(id);
+  }
   if (kind >= kBullet)
-    if (eScene* s = eScene::current())
-      if (s->getCollisionMgr().getBox(id) == this) s->getCollisionMgr().boxes[id] = nullptr;
+    if (eScene* s = eScene::current()) {
+      eCollisionMgr& mgr = s->getCollisionMgr();
+      if (mgr.getBox(id) == this) {
+        mgr.boxes[id] = nullptr;
+        mgr.dropHeldAsHigh(id);
+      }
+    }
   --_InstanceCount;
 }
 
+void eALBox::dropLoaded() {
+  delete loaded;
+  loaded = nullptr;
+}
+
 eCollisionMgr& eALBox::manager() const { return (scene ? scene : eScene::current())->getCollisionMgr(); }
+
+eCollisionMgr* eALBox::managerOrNull() const {
+  eScene* s = scene ? scene : eScene::current();
+  return s ? &s->getCollisionMgr() : nullptr;
+}
 
 // ---- Set-up ----
 
@@ -70,26 +91,58 @@ void eALBox::init(eNode* newOwner, const eBox3& bounds) {
   }
 }
 
-void eALBox::resetPairTable() {
-  const int n = (id + 1) / 2;
-  pairs.empty();
-  pairs.resize(n);
-  for (int i = 0; i < n; ++i) pairs.add(0);
-}
+// A fresh table: no status held with any lower partner.
+void eALBox::resetPairTable() { manager().dropHeldAsHigh(id); }
 
 void eALBox::writeIDs() {
   for (eAABBEdge& e : edges) e.min.id = e.max.id = static_cast<s16>(id);
 }
 
+namespace {
+// The pair is in the lists: positions give its overlap.
+bool live(const eCollisionMgr& mgr, const eALBox* high, int low) {
+  return high->isAttached() && low != high->getID() && mgr.isLinked(high->getID()) && mgr.isLinked(low);
+}
+}  // namespace
+
+u8 eALBox::getPairStatus(int lower) const {
+  eCollisionMgr* mgr = managerOrNull();
+  if (!mgr || !holdsPairTable()) return 0;
+  mgr->flushPending();
+  const u8 held = mgr->heldBits(id, lower);
+  return live(*mgr, this, lower) ? static_cast<u8>((held & TOUCHING) | mgr->overlapBits(id, lower)) : held;
+}
+
 void eALBox::setPairStatus(int lower, u8 status) {
-  const int shift = lower & 1;
-  u8& b = pairs[lower >> 1];
-  b = static_cast<u8>((b & ~(0x55 << shift)) | ((status & 0x55) << shift));
+  eCollisionMgr* mgr = managerOrNull();
+  if (!mgr || id < 0) return;
+  mgr->flushPending();
+  mgr->setHeldBits(id, lower, static_cast<u8>(status & (live(*mgr, this, lower) ? TOUCHING : 0x55)));
 }
 
 u8 eALBox::getPairStatus(eALBox* a, eALBox* b) {
   if (a->id < b->id) std::swap(a, b);
-  return b->id >= 0 && a->id > b->id && (b->id >> 1) < a->pairs.length() ? a->getPairStatus(b->id) : 0;
+  return b->id >= 0 && a->id > b->id && a->holdsPairTable() ? a->getPairStatus(b->id) : 0;
+}
+
+eArray<u8> eALBox::pairTable() const {
+  eArray<u8> table;
+  eCollisionMgr* mgr = managerOrNull();
+  if (!mgr || !holdsPairTable()) return table;
+  mgr->flushPending();
+  const int n = (id + 1) / 2;
+  table.resize(n);
+  for (int i = 0; i < n; ++i) table.add(0);
+  if (scene && mgr->isLinked(id))
+    for (int low = 0; low < id; ++low)
+      if (mgr->isLinked(low))
+        if (const u8 bits = mgr->overlapBits(id, low)) table[low >> 1] |= static_cast<u8>(bits << (low & 1));
+  mgr->forEachHeldOf(id, [&](int low, u8 bits) {
+    if (low >= 2 * n) return;
+    if (live(*mgr, this, low)) bits &= TOUCHING;
+    table[low >> 1] |= static_cast<u8>(bits << (low & 1));
+  });
+  return table;
 }
 
 // ---- Bounds ----
@@ -112,9 +165,16 @@ void eALBox::set(const ePoint3& min, const ePoint3& max) {
     storeBounds(min, max);
     return;
   }
-  for (int axis = 0; axis < 3; ++axis)
-    edges[axis].sort(std::clamp(min[axis], -eAABBCoord::kLimit, eAABBCoord::kLimit),
-                     std::clamp(max[axis], -eAABBCoord::kLimit, eAABBCoord::kLimit));
+  eCollisionMgr& mgr = scene->getCollisionMgr();
+  mgr.flush();
+  for (int axis = 0; axis < 3; ++axis) {
+    const float lo = std::clamp(min[axis], -eAABBCoord::kLimit, eAABBCoord::kLimit);
+    const float hi = std::clamp(max[axis], -eAABBCoord::kLimit, eAABBCoord::kLimit);
+    mgr.moveEnd(id, axis, 0, lo);
+    edges[axis].min.value = lo;
+    mgr.moveEnd(id, axis, 1, hi);
+    edges[axis].max.value = hi;
+  }
 }
 
 void eALBox::setPos(const ePoint3& centre) {
@@ -141,20 +201,21 @@ void eALBox::attachToAxisList() {
   scene = current;
   eCollisionMgr& mgr = current->getCollisionMgr();
   if (kind == kBullet && id >= 0) {
+    mgr.flush();
     if (eALBox* entry = mgr.getActiveEntryPoint(); entry && entry->scene) {
       quickAttach(entry);
       return;
     }
     // No entry point to appear at: the bullet enters like any other box.
     resetPairTable();
-    mgr.addToAxisList(edges);
+    mgr.addToAxisList(this);
     return;
   }
   id = mgr.createID(kind == kEntryPoint);
   resetPairTable();
   mgr.boxes[id] = this;
   writeIDs();
-  mgr.addToAxisList(edges);
+  mgr.addToAxisList(this);
 }
 
 template <class F>
@@ -169,6 +230,7 @@ void eALBox::forEachTopBox(eALBox* except, F f) {
 }
 
 void eALBox::quickAttach(eALBox* entry) {
+  eCollisionMgr& mgr = manager();
   // The pair with the entry point overlaps; the pairs with other bullets and
   // entry points copy the entry point's.
   setPairStatusWith(entry, OVERLAP_ALL);
@@ -184,8 +246,14 @@ void eALBox::quickAttach(eALBox* entry) {
   });
   for (eNode* n : entry->overlaps)
     if (eALBox* b = n->getALBox(); b && b->kind <= kInteractive && overlaps.find(n) < 0) overlaps.add(n);
-  for (int i = 0; i < pairs.length(); ++i) pairs[i] = i < entry->pairs.length() ? entry->pairs[i] : 0;
-  for (int axis = 0; axis < 3; ++axis) edges[axis].quickAttachToAxisList(entry->edges[axis]);
+  // The table takes the entry point's, as far as both reach.
+  mgr.dropHeldAsHigh(id);
+  mgr.copyHeld(entry->id, id, 2 * ((id + 1) / 2));
+  for (int axis = 0; axis < 3; ++axis) {
+    edges[axis].min.value = entry->edges[axis].min.value;
+    edges[axis].max.value = entry->edges[axis].max.value;
+  }
+  mgr.quickLink(this, entry);
 }
 
 void eALBox::setPairStatusWith(eALBox* other, u8 status) {
@@ -197,51 +265,53 @@ void eALBox::setPairStatusWith(eALBox* other, u8 status) {
 
 void eALBox::removeFromAxisList() {
   if (!scene) return;
+  eCollisionMgr& mgr = scene->getCollisionMgr();
+  mgr.flushPending();
   if (kind == kBullet) {
     notifyQuickDetach();
-    for (eAABBEdge& e : edges) e.removeFromAxisList();
+    mgr.unlink(id);
     overlaps.empty();
   } else {
     deleteNotify();
-    for (eAABBEdge& e : edges) e.removeFromAxisList();
-    pairs.empty();
+    mgr.unlink(id);
+    mgr.dropHeldAsHigh(id);
   }
   scene = nullptr;
 }
 
+// The bullet keeps its table: the pairs it leaves keep their overlap bits,
+// except those with the bullets and entry points above, which are cleared.
 void eALBox::notifyQuickDetach() {
+  eArray<int> cleared;
   forEachTopBox(nullptr, [&](eALBox* q) {
     if ((getPairStatus(this, q) & OVERLAP_ALL) == OVERLAP_ALL) {
       endOverlap(q);
       q->endOverlap(this);
     }
     setPairStatusWith(q, 0);
+    cleared.add(q->id);
   });
+  manager().holdPairsOf(id, true, &cleared);
 }
 
 void eALBox::deleteNotify() {
   eCollisionMgr& mgr = scene->getCollisionMgr();
-  for (int i = 0; i < mgr.boxes.length(); ++i) {
+  mgr.forEachOverlapping(id, [&](int i) {
     eALBox* q = mgr.boxes[i];
-    if (!q || q == this || !q->scene) continue;
-    if ((getPairStatus(this, q) & OVERLAP_ALL) == OVERLAP_ALL) {
-      endOverlap(q);
-      q->endOverlap(this);
-    }
-  }
+    endOverlap(q);
+    q->endOverlap(this);
+  });
+  mgr.holdPairsOf(id, false, nullptr);
   mgr.freeID(id);
 }
 
 // ---- Overlaps and touching ----
 
-void eALBox::toggle(eALBox* lower, int axis) {
-  const u8 old = getPairStatus(lower->id);
-  const u8 now = old ^ static_cast<u8>(OVERLAP_X << (2 * axis));
-  setPairStatus(lower->id, now);
-  if ((now & OVERLAP_ALL) == OVERLAP_ALL) {
+void eALBox::toggle(eALBox* lower, bool overlapping) {
+  if (overlapping) {
     beginOverlap(lower);
     lower->beginOverlap(this);
-  } else if ((old & OVERLAP_ALL) == OVERLAP_ALL) {
+  } else {
     endOverlap(lower);
     lower->endOverlap(this);
     if (lower->owner) touch(lower->owner, false);
@@ -280,28 +350,42 @@ void eALBox::touch(eNode* node, bool on) {
 
 void eALBox::serialize(eArchive& ar) {
   eRefCounter::serialize(ar);
+  const bool loading = ar.isLoading();
   ar.serializeObject(scene);
   ar.serializeObject(owner);
   u32 reserved = 0;
   ar << reserved;
   s32 storedID = id;
   ar << storedID;
-  if (ar.isLoading() && (storedID < -1 || storedID > eCollisionMgr::kMaxID))
+  if (loading && (storedID < -1 || storedID > eCollisionMgr::kMaxID))
     ar.broken("broadphase box identifier %i is out of range.", storedID);
-  for (eAABBEdge& e : edges) ar << e.min << e.max;
-  u32 n = static_cast<u32>(pairs.length());
+  eCollisionMgr* mgr = loading ? nullptr : managerOrNull();
+  if (mgr) mgr->flush();
+  std::unique_ptr<Loaded> in(loading ? new Loaded : nullptr);
+  for (int axis = 0; axis < 3; ++axis)
+    for (int kind = 0; kind < 2; ++kind) {
+      s32 prevCode = 0, nextCode = 0;
+      if (mgr && scene) mgr->neighbourCodes(id, axis, kind, prevCode, nextCode);
+      transferEnd(ar, edges[axis].end(kind), prevCode, nextCode);
+      if (in) {
+        in->codes[axis][kind][0] = prevCode;
+        in->codes[axis][kind][1] = nextCode;
+      }
+    }
+  eArray<u8> table = loading ? eArray<u8>() : pairTable();
+  u32 n = static_cast<u32>(table.length());
   ar << n;
-  if (ar.isLoading()) {
+  if (loading) {
     // The table holds exactly the partners below the box.
     if (n != static_cast<u32>(storedID < 0 ? 0 : (storedID + 1) / 2))
       ar.broken("broadphase box %i with a pair table of %u bytes.", storedID, n);
-    pairs.empty();
-    for (u32 i = 0; i < n; ++i) pairs.add(0);
+    table.resize(static_cast<int>(n));
+    for (u32 i = 0; i < n; ++i) table.add(0);
   }
-  for (u8& b : pairs) ar << b;
+  if (n) ar.swap(table.table(), n);
   n = static_cast<u32>(overlaps.length());
   ar << n;
-  if (ar.isLoading()) {
+  if (loading) {
     ar.checkCount(n, 4);
     overlaps.empty();
     overlaps.resize(static_cast<int>(n));
@@ -309,34 +393,24 @@ void eALBox::serialize(eArchive& ar) {
   }
   for (eNode*& o : overlaps) ar.serializeObject(o);
   if (kind <= kInteractive) kind = IsOwnerInteractive(owner) ? kInteractive : kPassive;
-  if (!ar.isLoading()) return;
+  if (!loading) return;
   id = storedID;
-  linksAreCodes = true;
   if (kind == kPassive) overlaps.empty();
+  dropLoaded();
   if (!scene) {
-    for (eAABBEdge& e : edges) e.min.prev = e.min.next = e.max.prev = e.max.next = nullptr;
-    linksAreCodes = false;
     id = -1;
     return;
   }
-  eCollisionMgr& mgr = scene->getCollisionMgr();
-  if (id < 0 || id >= mgr.boxes.length() || mgr.boxes[id])
+  std::swap(in->pairs, table);
+  loaded = in.release();
+  eCollisionMgr& target = scene->getCollisionMgr();
+  if (id < 0 || id >= target.boxes.length() || target.boxes[id])
     ar.broken("broadphase box identifier %i is out of range or taken.", id);
-  mgr.boxes[id] = this;
+  target.boxes[id] = this;
   for (int axis = 0; axis < 3; ++axis) {
     edges[axis].min.kind = 0;
     edges[axis].max.kind = 1;
     edges[axis].min.axis = edges[axis].max.axis = static_cast<s8>(axis);
   }
   writeIDs();
-}
-
-void eALBox::fixupLoadedLinks(eCollisionMgr& mgr) {
-  if (!linksAreCodes) return;
-  for (int axis = 0; axis < 3; ++axis) {
-    eAxisList& list = mgr.axes[axis];
-    edges[axis].min.postLoadFixup(mgr.boxes, list.head, list.tail);
-    edges[axis].max.postLoadFixup(mgr.boxes, list.head, list.tail);
-  }
-  linksAreCodes = false;
 }

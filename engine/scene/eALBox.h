@@ -3,10 +3,12 @@
 // move re-sorts its six interval ends in the axis lists, and the crossings
 // keep, per pair of boxes, three overlap bits and a touching bit.
 //
-// Pair status: stored only in the table of the box with the higher
-// identifier, at byte (lower id >> 1), bits (lower id & 1) + 0, 2, 4, 6, so
-// one byte holds two partners. Read back as byte >> (lower id & 1) & 0x55:
-// 1 touching, 4 / 16 / 64 overlap on x / y / z.
+// Pair status: 1 touching, 4 / 16 / 64 overlap on x / y / z. The overlap of
+// two boxes in the lists comes from their ends' positions; the manager holds
+// the touching bits and the status of pairs that left the lists. The record
+// stores, in the box of the higher identifier, a table of two partners a
+// byte: byte (lower id >> 1), bits (lower id & 1) + 0, 2, 4, 6; it is
+// computed when saving and taken apart when loading.
 //
 // Boxes of querying kinds keep the owners of the boxes that overlap them in
 // their overlap list, which the collision queries walk:
@@ -70,8 +72,10 @@ class eALBox : public eRefCounter {
 
   static u8 getPairStatus(eALBox* a, eALBox* b);
   bool isTouching(eALBox* other) { return getPairStatus(this, other) & TOUCHING; }
-  // Called on the higher box of a pair when an end of one crosses the other's.
-  void toggle(eALBox* lower, int axis);
+  // Called on the higher box of a pair when an end of one crossed the
+  // other's on one axis while the two interleave on the other two: they now
+  // overlap, or they no longer do.
+  void toggle(eALBox* lower, bool overlapping);
   // Sets the touching state with node's box (or its nearest ancestor's) and
   // sends "touch" / "untouch" to both owners when it changes.
   void touch(eNode* node, bool on);
@@ -79,7 +83,9 @@ class eALBox : public eRefCounter {
   void draw(eDrawContext*) {}
 
   // The status this box holds for a partner of lower identifier.
-  u8 getPairStatus(int lower) const { return (pairs[lower >> 1] >> (lower & 1)) & 0x55; }
+  u8 getPairStatus(int lower) const;
+  // Sets it; while both boxes are in the lists only the touching bit is
+  // taken (their positions give the overlap).
   void setPairStatus(int lower, u8 status);
   // The same for a partner of either side.
   void setPairStatusWith(eALBox* other, u8 status);
@@ -91,15 +97,25 @@ class eALBox : public eRefCounter {
   void setKind(u8 k) { kind = k; }
   eAABBEdge& getEdge(int axis) { return edges[axis]; }
   const eArray<eNode*>& getOverlaps() const { return overlaps; }
-  const eArray<u8>& getPairTable() const { return pairs; }
+  // The stored pair table: (id + 1) / 2 bytes while the box holds one (it
+  // is attached, or a bullet with an identifier), else none.
+  eArray<u8> pairTable() const;
+  bool holdsPairTable() const { return id >= 0 && (scene || kind == kBullet); }
 
-  // Loading: the ends' neighbour codes become links.
-  void fixupLoadedLinks(eCollisionMgr& mgr);
+  // What a record read leaves until eCollisionMgr::postLoadFixup: the six
+  // ends' neighbour codes and the stored pair table.
+  struct Loaded {
+    s32 codes[3][2][2];  // axis, kind, previous / next
+    eArray<u8> pairs;
+  };
+  Loaded* getLoaded() const { return loaded; }
+  void dropLoaded();
 
  protected:
   eCollisionMgr& manager() const;
   void resetPairTable();
   void writeIDs();
+  eCollisionMgr* managerOrNull() const;
   void storeBounds(const ePoint3& min, const ePoint3& max);
   void quickAttach(eALBox* entry);
   void notifyQuickDetach();
@@ -112,11 +128,10 @@ class eALBox : public eRefCounter {
   eScene* scene = nullptr;  // not counted; null while detached
   eNode* owner = nullptr;   // not counted: the node holds the box
   eAABBEdge edges[3];
-  eArray<u8> pairs;
   int id = -1;
   eArray<eNode*> overlaps;  // not counted
   u8 kind = kPassive;
-  bool linksAreCodes = false;  // read from an archive, not fixed up yet
+  Loaded* loaded = nullptr;  // read from an archive, not fixed up yet
 };
 
 extern u32 eALBox_ClassID;

@@ -46,6 +46,7 @@ void eScene::setAsCurrent() {
 }
 
 void eScene::discard() {
+  collisionMgr.beginDiscard();
   visMgr.empty();
   visSets.empty();
   portals.empty();

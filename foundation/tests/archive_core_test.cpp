@@ -321,6 +321,74 @@ TEST(ArchiveMaths, ValuesRoundTrip) {
   EXPECT_TRUE(flagb);
 }
 
+// A group of fixed-size values is stored exactly as the values one by one,
+// and reads back whole; a bool reads any byte but 0 as true.
+TEST(ArchiveFields, AGroupIsStoredAsItsValuesOneByOne) {
+  u8 a = 0xA5;
+  s16 b = -2;
+  ePoint3 c(1, 2, 3);
+  bool d = true;
+  eSRP e(eQuat(0, 0.6f, 0, 0.8f), ePoint3(4, 5, 6), 2);
+  u64 f = 0x0123456789ABCDEFull;
+  eArchive one, group;
+  one.saveBegin(149, false);
+  one << a << b << c << d << e << f;
+  one.saveClose();
+  group.saveBegin(149, false);
+  group.fields(a, b, c, d, e, f);
+  group.saveClose();
+  std::vector<u8> bytes = archiveBytes(group);
+  EXPECT_EQ(bytes, archiveBytes(one));
+  bytes[12 + 1 + 2 + 12] = 2;  // d
+
+  u8 a2 = 0;
+  s16 b2 = 0;
+  ePoint3 c2(0, 0, 0);
+  bool d2 = false;
+  eSRP e2(eCtorIDENTITY);
+  u64 f2 = 0;
+  eArchive::MemoryBlock block{0, bytes.data(), static_cast<u32>(bytes.size())};
+  eArchive in;
+  in.load(block.name());
+  in.loadBegin(149, 149, false);
+  in.fields(a2, b2, c2, d2, e2, f2);
+  in.loadClose();
+  EXPECT_EQ(a2, a);
+  EXPECT_EQ(b2, b);
+  EXPECT_TRUE(c2 == c);
+  EXPECT_TRUE(d2);
+  EXPECT_TRUE(e2 == e);
+  EXPECT_EQ(f2, f);
+
+  bytes.resize(bytes.size() - 3);  // cut inside the group
+  const auto readCut = [&] {
+    consoleToStderr();
+    eArchive::MemoryBlock cut{0, bytes.data(), static_cast<u32>(bytes.size())};
+    eArchive broken;
+    broken.load(cut.name());
+    broken.loadBegin(149, 149, false);
+    broken.fields(a2, b2, c2, d2, e2, f2);
+  };
+  EXPECT_EXIT(readCut(), testing::ExitedWithCode(1), "archive <memory block> failed to read\\.");
+}
+
+// Loaded strings live in the archive's blocks: shared ones stay shared, and
+// one that changes takes a buffer of its own, leaving the others as read.
+TEST(ArchiveStrings, LoadedStringsChangeOnlyThemselves) {
+  eRef<eArNode> root = buildGraph();
+  eRef<eArNode> back = static_cast<eArNode*>(loadFromMemory(saveToMemory(root), 0, 1000));
+  eArNode* a = back->kids[0];
+  ASSERT_EQ(a->name.buffer(), back->name.buffer());
+  a->name.makeLower();
+  a->name += "!";
+  EXPECT_TRUE(a->name == "root!");
+  EXPECT_TRUE(back->name == "root");
+  EXPECT_EQ(back->name.buffer()->count, 1);
+  eString copy = back->kids[1]->name;
+  back = nullptr;
+  EXPECT_TRUE(copy == "b");
+}
+
 TEST(ArchiveRefTable, SaveTableGrowsInsteadOfFillingUp) {
   eArchive::RefTable t;
   t.initSave(1);

@@ -62,6 +62,29 @@ TEST_F(ArchiveFileTest, ValuesStraddlingARefillReadWhole) {
   expectBig(eArchive().load("Levels\\Big.ar", 139, 149, false));
 }
 
+TEST_F(ArchiveFileTest, AGroupOfValuesStraddlingARefillReadsWhole) {
+  ePoint3 p(1, -2, 3);
+  u32 word = 0xDEADBEEF;
+  eArchive out;
+  out.saveBegin(149, false);
+  std::vector<u8> padding(eArchive::kReadBufferSize - 12 - 6, 0xCC);  // the group begins 6 bytes before the end
+  out.swap(padding.data(), static_cast<u32>(padding.size()));
+  out.fields(p, word);
+  out.saveClose();
+  write("levels/group.ar", archiveBytes(out));
+
+  eArchive in;
+  in.load("levels/group.ar");
+  in.loadBegin(149, 149, false);
+  in.swap(padding.data(), static_cast<u32>(padding.size()));
+  ePoint3 p2(0, 0, 0);
+  u32 word2 = 0;
+  in.fields(p2, word2);
+  in.loadClose();
+  EXPECT_TRUE(p2 == p);
+  EXPECT_EQ(word2, word);
+}
+
 TEST_F(ArchiveFileTest, ReadsFromTheLevelStreamWindow) {
   // The first archive carries more bytes than a stream buffer holds that its
   // reader never asks for: closing it still moves the stream on to the next

@@ -4,7 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <random>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/scene/tests/actorDouble.h"
 #include "engine/scene/tests/sceneKit.h"
@@ -69,8 +76,9 @@ struct Broadphase : ::testing::Test {
   // The owners along one axis list, "<name>< or >" per end.
   std::string order(int axis) {
     std::string s;
-    for (eAABBCoord* c = mgr().axes[axis].first(); c != mgr().axes[axis].tail; c = c->next)
-      s += LogBox::name(mgr().getBox(c->id)) + (c->kind ? ">" : "<");
+    const eAxisList& list = mgr().axes[axis];
+    for (int i = 1; i <= list.count(); ++i)
+      s += LogBox::name(mgr().getBox(list.at(i).id)) + (list.at(i).kind ? ">" : "<");
     return s;
   }
   eRef<eScene> scene{new eScene};
@@ -151,7 +159,7 @@ TEST_F(Broadphase, TwoPartnersInOneStatusByteChangeIndependently) {
   eNode* lo1 = add("lo1", kUnit);
   eNode* hi = add("hi", kUnit);
   eALBox* h = hi->getALBox();
-  ASSERT_EQ(h->getPairTable().length(), 1);
+  ASSERT_EQ(h->pairTable().length(), 1);
   h->touch(lo0, true);
   h->touch(lo1, true);
   touchLog.clear();
@@ -245,7 +253,7 @@ TEST_F(Broadphase, CoordinatesStayBetweenTheGuards) {
   b->getALBox()->setPos({nan, 0, 0});  // refused: stays where it was
   EXPECT_EQ(b->getALBox()->getBounds().max.x, eAABBCoord::kLimit);
   EXPECT_EQ(order(0), "b<a<a>b>");
-  EXPECT_EQ(mgr().axes[0].dump("test"), 4);
+  EXPECT_EQ(mgr().checkList(0, "test"), 4);
   (void)a;
 }
 
@@ -267,6 +275,161 @@ TEST_F(Broadphase, SceneRecordKeepsTheListsInOrder) {
   // The loaded lists are live: moving the hero away ends the overlap.
   hero->setPos({20, 20, 20});
   EXPECT_TRUE(hero->getOverlaps().isEmpty());
+}
+
+TEST_F(Broadphase, StoredPairTableFollowsTheByteLayoutAndReadsBackAsWritten) {
+  add<eGroup>("a", kUnit);                                   // 0
+  eNode* b = add<eGroup>("b", box(0.5f, 0, 0, 2, 1, 1));      // 1
+  eNode* c = add<eGroup>("c", box(0.2f, 0.2f, 5, 0.8f, 0.8f, 6));  // 2: apart on z only
+  eNode* d = add<eGroup>("d", kUnit);                         // 3
+  d->getALBox()->touch(b, true);
+  eALBox* dd = d->getALBox();
+  // Partners 0 and 1 share byte 0, partner 2 the even bits of byte 1.
+  const u8 all = eALBox::OVERLAP_ALL, xy = eALBox::OVERLAP_X | eALBox::OVERLAP_Y;
+  EXPECT_EQ(dd->pairTable()[0], all | (all | eALBox::TOUCHING) << 1);
+  EXPECT_EQ(dd->pairTable()[1], xy);
+  // A partner that leaves keeps its bits in the table until its identifier
+  // is handed out again.
+  c->detach();
+  EXPECT_EQ(dd->pairTable()[1], xy);
+  const std::vector<u8> bytes = saveToMemory(scene, 149);
+  eRef<eScene> copy(static_cast<eScene*>(loadFromMemory(bytes, 139, 149)));
+  scene = copy;
+  eALBox* loaded = copy->getChild("d")->getALBox();
+  EXPECT_EQ(loaded->getPairStatus(2), xy);
+  EXPECT_TRUE(loaded->isTouching(copy->getChild("b")->getALBox()));
+  EXPECT_EQ(saveToMemory(copy, 149), bytes);
+}
+
+// Boxes that log every overlap change into one set of pairs; a begin for a
+// pair already there or an end for one missing is a fault.
+std::set<std::pair<eALBox*, eALBox*>> overlapPairs;
+bool overlapFault = false;
+
+class PairBox : public eALBox {
+ public:
+  void beginOverlap(eALBox* other) override {
+    if (other < this) overlapFault |= !overlapPairs.insert({other, this}).second;
+  }
+  void endOverlap(eALBox* other) override {
+    if (other < this) overlapFault |= overlapPairs.erase({other, this}) != 1;
+  }
+};
+
+TEST(BroadphaseLoad, RandomMovesKeepTheOverlapsOfABruteForceCheck) {
+  struct Case {
+    int boxes, frames;
+  } cases[] = {{2000, 3}, {20000, 1}};
+  for (const Case& c : cases) {
+    overlapPairs.clear();
+    overlapFault = false;
+    eRef<eScene> scene(new eScene);
+    std::mt19937 rng(11);
+    const float side = 8.0f * std::cbrt(static_cast<float>(c.boxes));
+    std::uniform_real_distribution<float> where(0, side), step(-1.0f, 1.0f);
+    std::vector<eRef<eNode>> nodes;
+    std::vector<PairBox*> boxes;
+    {
+      eCollisionMgr::Batch batch(scene->getCollisionMgr());
+      for (int i = 0; i < c.boxes; ++i) {
+        nodes.emplace_back(new eNode);
+        boxes.push_back(new PairBox);
+        const ePoint3 p(where(rng), where(rng), where(rng));
+        boxes.back()->init(nodes.back(), eBox3(p - ePoint3(1, 1, 1), p + ePoint3(1, 1, 1)));
+      }
+    }
+    // Every pair tested on its bounds; pairs apart on x are skipped by
+    // walking the boxes in order of their x minimum.
+    const auto bruteForce = [&] {
+      std::vector<eBox3> b;
+      for (PairBox* box : boxes) b.push_back(box->getBounds());
+      std::vector<size_t> byX(b.size());
+      for (size_t i = 0; i < b.size(); ++i) byX[i] = i;
+      std::sort(byX.begin(), byX.end(), [&](size_t i, size_t j) { return b[i].min.x < b[j].min.x; });
+      std::set<std::pair<eALBox*, eALBox*>> pairs;
+      for (size_t k = 0; k < byX.size(); ++k)
+        for (size_t l = k + 1; l < byX.size() && b[byX[l]].min.x < b[byX[k]].max.x; ++l) {
+          const eBox3 &p = b[byX[k]], &q = b[byX[l]];
+          if (p.min.y < q.max.y && q.min.y < p.max.y && p.min.z < q.max.z && q.min.z < p.max.z)
+            pairs.insert(std::minmax<eALBox*>(boxes[byX[k]], boxes[byX[l]]));
+        }
+      return pairs;
+    };
+    EXPECT_TRUE(overlapPairs == bruteForce()) << c.boxes << " boxes, after insertion";
+    for (int frame = 0; frame < c.frames; ++frame)
+      for (PairBox* box : boxes) {
+        const eBox3 now = box->getBounds();
+        box->setPos((now.min + now.max) * 0.5f + ePoint3(step(rng), step(rng), step(rng)));
+      }
+    EXPECT_TRUE(overlapPairs == bruteForce()) << c.boxes << " boxes, after moves";
+    EXPECT_FALSE(overlapFault) << c.boxes;
+    EXPECT_EQ(eALBox::getPairStatus(boxes[0], boxes[1]) & eALBox::OVERLAP_ALL,
+              overlapPairs.count(std::minmax<eALBox*>(boxes[0], boxes[1])) ? eALBox::OVERLAP_ALL : 0);
+    // Letting the scene go ends every overlap.
+    scene = nullptr;
+    EXPECT_TRUE(overlapPairs.empty()) << c.boxes;
+    EXPECT_FALSE(overlapFault) << c.boxes;
+  }
+}
+
+// Boxes entering in one batch report what they would report entering one by
+// one: the same overlap changes in the same order, the same lists and the
+// same crossing count, also where many ends share a value.
+TEST(BroadphaseLoad, BatchedInsertionReportsAsOneByOne) {
+  struct Case {
+    const char* name;
+    int before, batched;
+    float grid;      // values on whole multiples of it: many equal ends
+    bool inverted;   // one box with its minimum above its maximum
+  } cases[] = {
+      {"random", 0, 300, 0, false},
+      {"onto a filled list", 200, 100, 0, false},
+      {"equal ends", 50, 150, 1, false},
+      {"an inverted box", 10, 40, 1, true},
+  };
+  for (const Case& c : cases) {
+    std::string log[2], lists[2];
+    int crossings[2];
+    for (int batched = 0; batched < 2; ++batched) {
+      overlapLog.clear();
+      eRef<eScene> scene(new eScene);
+      std::mt19937 rng(5);
+      std::uniform_real_distribution<float> where(0, 12), size(0.5f, 3);
+      const auto place = [&](int i) {
+        eNode* n = new eNode(eString::printf("n%d", i), nullptr);
+        ePoint3 lo(where(rng), where(rng), where(rng));
+        ePoint3 hi = lo + ePoint3(size(rng), size(rng), size(rng));
+        if (c.grid > 0)
+          for (int a = 0; a < 3; ++a) {
+            lo[a] = std::floor(lo[a]);
+            hi[a] = std::floor(hi[a]);
+          }
+        if (c.inverted && i == c.before + 3) std::swap(lo.x, hi.x);
+        (new LogBox)->init(n, eBox3(lo, hi));
+        return n;
+      };
+      std::vector<eRef<eNode>> nodes;
+      for (int i = 0; i < c.before; ++i) nodes.emplace_back(place(i));
+      overlapLog.clear();
+      eAABBCoord_swap_callCount = 0;
+      {
+        std::optional<eCollisionMgr::Batch> batch;
+        if (batched) batch.emplace(scene->getCollisionMgr());
+        for (int i = c.before; i < c.before + c.batched; ++i) nodes.emplace_back(place(i));
+      }
+      log[batched] = overlapLog;
+      crossings[batched] = eAABBCoord_swap_callCount;
+      for (int axis = 0; axis < 3; ++axis) {
+        const eAxisList& list = scene->getCollisionMgr().axes[axis];
+        for (int i = 1; i <= list.count(); ++i)
+          lists[batched] += eString::printf("%d%c ", list.at(i).id, list.at(i).kind ? '>' : '<').operator char*();
+      }
+    }
+    EXPECT_FALSE(log[0].empty()) << c.name;
+    EXPECT_EQ(log[1], log[0]) << c.name;
+    EXPECT_EQ(lists[1], lists[0]) << c.name;
+    EXPECT_EQ(crossings[1], crossings[0]) << c.name;
+  }
 }
 
 }  // namespace
@@ -313,10 +476,8 @@ TEST(BroadphaseRecords, LinkCodesNamingNoBoxAreRefused) {
     EXPECT_EXIT(
         {
           consoleToStderr();
-          eArray<eALBox*> boxes;
-          eAABBCoord head;
-          eAABBCoord tail;
-          eAABBCoord::getCoordFromIndex(boxes, &head, &tail, c.code, 0);
+          eCollisionMgr mgr;
+          mgr.endOfCode(c.code);
         },
         testing::ExitedWithCode(1), std::string("names box ") + c.box + ", which the scene does not hold\\.")
         << c.code;

@@ -1,0 +1,97 @@
+// eBlockPool: many small allocations from few large blocks, for data that is
+// made together and mostly let go of together: the objects and strings an
+// archive reads.
+//
+// Every allocation, from a block or from the heap (heap()), is preceded by a
+// prefix naming its block (none for the heap), so one release() frees either
+// kind, one by one, in any order and from any thread. A block counts the
+// allocations still alive in it and is freed with the last of them once the
+// pool has moved on from it (or let go of it), so allocations may outlive the
+// pool. Memory freed inside a block is not reused until the whole block goes.
+// Blocks start small and double up to kMaxBlock, so a pool that hands out a
+// few small allocations keeps only a small block alive.
+//
+//   eBlockPool pool;
+//   void* a = pool.allocate(48);     // 16-byte aligned
+//   {
+//     eBlockPool::Use use(pool);      // eRefCounter's new takes from the pool
+//     obj = new eLamp;
+//   }
+//   pool.letGo();                     // the block now lives as long as a and obj
+//   eBlockPool::release(a);
+#pragma once
+#include <atomic>
+#include <cstddef>
+
+#include "sdk/types.h"
+
+class eBlockPool {
+ public:
+  static constexpr size_t kAlign = 16;
+  static constexpr size_t kMinBlock = 8 * 1024;
+  static constexpr size_t kMaxBlock = 1024 * 1024;
+
+  eBlockPool() = default;
+  eBlockPool(const eBlockPool&) = delete;
+  eBlockPool& operator=(const eBlockPool&) = delete;
+  ~eBlockPool() { letGo(); }
+
+  // n bytes, aligned to kAlign; larger ones than a quarter of kMaxBlock come
+  // from the heap.
+  void* allocate(size_t n) {
+    const size_t need = kAlign + round(n);
+    if (need > static_cast<size_t>(end_ - next_)) return allocateSlow(n);
+    u8* p = next_;
+    next_ += need;
+    ++handed_;
+    return start(p, n, block_);
+  }
+  // n bytes from the heap, with the prefix that release() reads.
+  static void* heap(size_t n);
+  // Frees an allocation of either kind.
+  static void release(void* p) noexcept;
+  // The pool no longer hands out from its current block.
+  void letGo();
+
+  // The pool eRefCounter's operator new takes from on this thread, or null.
+  static eBlockPool* active() { return active_; }
+  // Makes a pool the active one for its lifetime.
+  class Use {
+   public:
+    explicit Use(eBlockPool& pool) : previous_(active_) { active_ = &pool; }
+    Use(const Use&) = delete;
+    Use& operator=(const Use&) = delete;
+    ~Use() { active_ = previous_; }
+
+   private:
+    eBlockPool* previous_;
+  };
+
+ private:
+  struct Block {
+    // kHeld while the pool hands out from the block, less the allocations
+    // released; then the allocations alive.
+    std::atomic<s64> live;
+    size_t size;
+  };
+  struct Prefix {
+    Block* block;  // null: from the heap
+    size_t size;   // as asked
+  };
+  static_assert(sizeof(Prefix) <= kAlign);
+  static constexpr s64 kHeld = s64(1) << 40;
+
+  static size_t round(size_t n) { return (n + kAlign - 1) & ~(kAlign - 1); }
+  // Writes the prefix before p + kAlign and returns p + kAlign.
+  static void* start(u8* p, size_t n, Block* block);
+  void* allocateSlow(size_t n);
+  static void drop(Block* block, s64 n);
+
+  Block* block_ = nullptr;
+  u8* next_ = nullptr;
+  u8* end_ = nullptr;
+  s64 handed_ = 0;  // allocations made from the current block
+  size_t nextSize_ = kMinBlock;
+
+  static thread_local eBlockPool* active_;
+};

@@ -1,0 +1,103 @@
+// Allocations from shared blocks: they stay apart and intact whatever order
+// they go in, outlive their pool, and under the address sanitizer a released
+// one cannot be read.
+#include "foundation/eBlockPool.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "foundation/eRef.h"
+#include "foundation/eRefCounter.h"
+
+namespace {
+
+struct Piece {
+  u8* p;
+  size_t n;
+  u8 fill;
+};
+
+// Sizes from empty to larger than a block takes, each filled with its own byte.
+std::vector<Piece> fillPieces(eBlockPool& pool, int count, std::mt19937& rng) {
+  std::vector<Piece> pieces;
+  const size_t sizes[] = {0, 1, 7, 16, 17, 100, 4000, eBlockPool::kMaxBlock / 4, eBlockPool::kMaxBlock};
+  for (int i = 0; i < count; ++i) {
+    const size_t n = i % 50 == 49 ? sizes[(i / 50) % 9] : rng() % 200;
+    auto* p = static_cast<u8*>(i % 7 == 3 ? eBlockPool::heap(n) : pool.allocate(n));
+    const u8 fill = static_cast<u8>(i * 37 + 1);
+    std::memset(p, fill, n);
+    pieces.push_back({p, n, fill});
+  }
+  return pieces;
+}
+
+bool intact(const Piece& piece) {
+  return std::all_of(piece.p, piece.p + piece.n, [&](u8 b) { return b == piece.fill; });
+}
+
+TEST(BlockPool, AllocationsStayApartAndIntactInAnyOrder) {
+  std::mt19937 rng(3);
+  std::vector<Piece> pieces;
+  {
+    eBlockPool pool;
+    pieces = fillPieces(pool, 3000, rng);
+  }  // the pool goes first: its blocks live on with their allocations
+  for (const Piece& piece : pieces) EXPECT_EQ(reinterpret_cast<std::uintptr_t>(piece.p) % eBlockPool::kAlign, 0u);
+  std::shuffle(pieces.begin(), pieces.end(), rng);
+  // Released half by half from two threads, checking the others each time.
+  const size_t half = pieces.size() / 2;
+  std::thread other([&] {
+    for (size_t i = 0; i < half; ++i) eBlockPool::release(pieces[i].p);
+  });
+  other.join();
+  EXPECT_TRUE(std::all_of(pieces.begin() + half, pieces.end(), intact));
+  for (size_t i = half; i < pieces.size(); ++i) eBlockPool::release(pieces[i].p);
+  eBlockPool::release(nullptr);
+}
+
+// Counted objects made while a pool is active come from it, and go one by
+// one when their last reference does.
+class ePooledThing : public eRefCounter {
+ public:
+  E_CLASS(ePooledThing)
+  eString name{"pooled"};
+  int value = 7;
+};
+
+TEST(BlockPool, ObjectsMadeWhileActiveOutliveThePool) {
+  std::vector<eRef<ePooledThing>> things;
+  {
+    eBlockPool pool;
+    eBlockPool::Use use(pool);
+    EXPECT_EQ(eBlockPool::active(), &pool);
+    for (int i = 0; i < 500; ++i) things.emplace_back(new ePooledThing);
+  }
+  EXPECT_EQ(eBlockPool::active(), nullptr);
+  eRef<ePooledThing> onHeap = new ePooledThing;
+  for (size_t i = 0; i < things.size(); i += 2) things[i] = nullptr;
+  for (size_t i = 1; i < things.size(); i += 2) EXPECT_EQ(things[i]->value, 7);
+}
+
+#if defined(BRISKO_ASAN)
+TEST(BlockPoolDeath, AReleasedAllocationCannotBeRead) {
+  EXPECT_DEATH(
+      {
+        eBlockPool pool;
+        auto* p = static_cast<volatile u8*>(pool.allocate(24));
+        pool.allocate(24);  // the block stays
+        eBlockPool::release(const_cast<u8*>(p));
+        (void)p[3];
+      },
+      "use-after-poison");
+}
+#endif
+
+}  // namespace
+
+E_REGISTER(ePooledThing, eRefCounter, eTypeInfo::kNoUID);
