@@ -20,6 +20,7 @@
 #include "foundation/eLevelStream.h"
 #include "foundation/eMiscINI.h"
 #include "foundation/errors.h"
+#include "game/progress/eLevelList.h"
 #include "sdk/dvd/dvd.h"
 #include "sdk/host/host.h"
 #include "sdk/host/input.h"
@@ -188,6 +189,7 @@ void resetEngine() {
   eFSRaw::closeFile(0);  // the one disc file a refused reader left open
   theFactory.purge();
   theMiscINI.free();
+  theGame.freeLevels();
   theLang.free();
   delete new eScene;  // leaves no scene current
   host::input::reset();
