@@ -60,7 +60,7 @@ int ePersistentFloatRef::handler(eObject* self, eMsg* msg) {
 }
 
 void ePersistentFloatRef::checkID() {
-  if (ID < 0 || ID >= kFloats) Gadget::error("ID <%i> out of range. Valid range is [0..%i>", ID, kFloats);
+  if (ID < 0 || ID >= kFloats) error("ID <%i> out of range. Valid range is [0..%i>", ID, kFloats);
 }
 
 void ePersistentFloatRef::syncDataFromPool() {

@@ -246,6 +246,16 @@ TEST_F(Progress, FieldsComeBackAfterEveryRestartWhileTheLayoutHolds) {
     EXPECT_EQ(theGame._levelsSP[1]->_crc, crc);
   }
 
+  {
+    // The same layout built anew, at other addresses, takes the fields too.
+    Level again;
+    KitActor* counter2 = again.counterActor("counter");
+    again.counterActor("other");
+    printed([] { theGame.copySaveGameToFields(); });
+    EXPECT_EQ(Level::cell(counter2, again.count), 7);
+  }
+  level.world.scene->setAsCurrent();
+
   // A renamed actor is another layout: nothing comes back.
   other->setName("renamed");
   Level::cell(counter, level.count) = 0;
