@@ -40,7 +40,9 @@ run: release
 	$(BUILD)/release/sounddisc $(BUILD)/disc
 	$(BUILD)/release/brisko --disc=$(BUILD)/disc $(if $(FRAMES),--frames=$(FRAMES)) $(ARGS)
 
-bench: release
+bench:
+	@./setup.sh bench
+	@$(MAKE) --no-print-directory release
 	@for b in $(BUILD)/release/bench_*; do echo "== $$b"; $$b $(BENCH_ARGS); done
 
 # The fuzz build: its own tree, clang with libFuzzer, ASan and UBSan.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the game need, when missing.
-# "setup.sh fuzz" adds clang with its libFuzzer and sanitizer runtimes (make fuzz).
+# "setup.sh fuzz" adds clang with its libFuzzer and sanitizer runtimes (make fuzz);
+# "setup.sh bench" adds the peers the benchmarks measure against (make bench).
 set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config make bison
           libgtest-dev libgmock-dev libbenchmark-dev
@@ -9,6 +10,9 @@ if [ "${1:-}" = fuzz ]; then
   packages+=(clang)
   # libFuzzer comes with the runtimes of the installed clang's version.
   if command -v clang >/dev/null; then packages+=("libclang-rt-$(clang -dumpversion | cut -d. -f1)-dev"); fi
+fi
+if [ "${1:-}" = bench ]; then
+  packages+=(libosmesa6-dev)
 fi
 missing=()
 for p in "${packages[@]}"; do

@@ -1,12 +1,29 @@
 // The software rasteriser on a textured, lit scene: a few thousand triangles
-// of perspective spheres at 640 x 480 with depth, one light and fog.
+// of perspective spheres at 640 x 480 with depth, one light and fog, drawn by
+// one raster thread and by one per core; the same scene through Mesa's llvmpipe
+// (OSMesa) when the build found it; and the empty frame: the clearing display
+// copy and its presentation.
+//
+// Each reports the pixels that passed the depth test per frame, so the two
+// rasterisers are seen to do the same work. llvmpipe takes its thread count from
+// LP_NUM_THREADS (0: it draws on the calling thread); pin with taskset to
+// compare one core with one core:
+//   taskset -c 2 env LP_NUM_THREADS=0 build/release/bench_gx_raster
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <thread>
 #include <vector>
 
 #include "sdk/gx/gx.h"
 #include "sdk/gx/gxhost.h"
+#include "sdk/host/host.h"
+
+#if defined(BRISKO_HAVE_OSMESA)
+#define GL_GLEXT_PROTOTYPES
+#include <GL/osmesa.h>
+#include <GL/glext.h>
+#endif
 
 namespace {
 
@@ -116,8 +133,11 @@ void drawFrame(Scene& s) {
   }
 }
 
+// Arg: raster threads, 0 for one per core.
 void BM_LitTexturedScene(benchmark::State& st) {
   static Scene scene;
+  host::reset();
+  host::settings().rasterThreads = st.range(0) ? int(st.range(0)) : int(std::thread::hardware_concurrency());
   setUp(scene);
   alignas(32) static u8 xfb[640 * 480 * 2];
   GXHostStats start = gxHostStats();
@@ -130,7 +150,128 @@ void BM_LitTexturedScene(benchmark::State& st) {
   st.counters["triangles/s"] = benchmark::Counter(double(end.triangles - start.triangles), benchmark::Counter::kIsRate);
   st.counters["pixels/s"] = benchmark::Counter(double(end.pixels - start.pixels), benchmark::Counter::kIsRate);
   st.counters["tris/frame"] = double(end.triangles - start.triangles) / double(st.iterations());
+  st.counters["pixels/frame"] = double(end.pixels - start.pixels) / double(st.iterations());
+  st.counters["frames/s"] = benchmark::Counter(double(st.iterations()), benchmark::Counter::kIsRate);
+  host::reset();
 }
-BENCHMARK(BM_LitTexturedScene)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LitTexturedScene)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A frame with nothing drawn: the clearing display copy and its presentation.
+void BM_EmptyFrame(benchmark::State& st) {
+  host::reset();
+  alignas(32) static u8 fifo[256];
+  alignas(32) static u8 xfb[640 * 480 * 2];
+  GXInit(fifo, sizeof fifo);
+  GXSetDispCopySrc(0, 0, 640, 480);
+  GXSetDispCopyDst(640, 480);
+  GXSetCopyClear({40, 50, 60, 127}, 0xFFFFFF);
+  for (auto _ : st) {
+    GXCopyDisp(xfb, GX_TRUE);
+    GXDrawDone();
+    host::present(xfb, false);
+  }
+  st.counters["frames/s"] = benchmark::Counter(double(st.iterations()), benchmark::Counter::kIsRate);
+  host::reset();
+}
+BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMicrosecond);
+
+#if defined(BRISKO_HAVE_OSMESA)
+// The same scene in OpenGL 1.x terms: the light's diffuse colour over a white
+// material, the vertex colour as the ambient term, the checker modulated by the
+// lit colour, linear fog, back faces culled, LEQUAL depth.
+void BM_LlvmpipeScene(benchmark::State& st) {
+  static Scene scene;
+  static std::vector<u8> frame(640 * 480 * 4);
+  OSMesaContext ctx = OSMesaCreateContextExt(OSMESA_RGBA, 24, 0, 0, nullptr);
+  if (!ctx || !OSMesaMakeCurrent(ctx, frame.data(), GL_UNSIGNED_BYTE, 640, 480)) {
+    st.SkipWithError("OSMesa context");
+    return;
+  }
+  auto beginQuery = reinterpret_cast<PFNGLBEGINQUERYPROC>(OSMesaGetProcAddress("glBeginQuery"));
+  auto endQuery = reinterpret_cast<PFNGLENDQUERYPROC>(OSMesaGetProcAddress("glEndQuery"));
+  auto queryResult = reinterpret_cast<PFNGLGETQUERYOBJECTUIVPROC>(OSMesaGetProcAddress("glGetQueryObjectuiv"));
+  auto genQueries = reinterpret_cast<PFNGLGENQUERIESPROC>(OSMesaGetProcAddress("glGenQueries"));
+  glViewport(0, 0, 640, 480);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  const double n = 1, f = 100, top = n * std::tan(30.0 * 3.14159265358979 / 180.0);
+  glFrustum(-top * 4 / 3, top * 4 / 3, -top, top, n, f);
+  glMatrixMode(GL_MODELVIEW);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);  // the strips wind as GX's front faces do
+  glEnable(GL_FOG);
+  glFogi(GL_FOG_MODE, GL_LINEAR);
+  glFogf(GL_FOG_START, 5);
+  glFogf(GL_FOG_END, 30);
+  const float fog[4] = {90 / 255.f, 100 / 255.f, 120 / 255.f, 1};
+  glFogfv(GL_FOG_COLOR, fog);
+  glEnable(GL_LIGHTING);
+  glEnable(GL_LIGHT0);
+  const float dir[4] = {1, 1, 1, 0}, diffuse[4] = {1, 240 / 255.f, 220 / 255.f, 1}, none[4] = {0, 0, 0, 1};
+  const float white[4] = {1, 1, 1, 1};
+  glLightfv(GL_LIGHT0, GL_POSITION, dir);
+  glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
+  glLightfv(GL_LIGHT0, GL_AMBIENT, none);
+  glLightModelfv(GL_LIGHT_MODEL_AMBIENT, white);
+  glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, white);
+  glEnable(GL_COLOR_MATERIAL);
+  glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT);
+  // The checker of the GX scene, untiled.
+  std::vector<u8> texels(64 * 64 * 4);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      u8 v = ((x / 8 + y / 8) & 1) ? 255 : 96;
+      u8* t = &texels[std::size_t(y * 64 + x) * 4];
+      t[0] = v, t[1] = v, t[2] = 128, t[3] = 255;
+    }
+  GLuint tex;
+  glGenTextures(1, &tex);
+  glBindTexture(GL_TEXTURE_2D, tex);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 64, 64, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  glEnable(GL_TEXTURE_2D);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_NORMAL_ARRAY);
+  glEnableClientState(GL_COLOR_ARRAY);
+  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  glVertexPointer(3, GL_FLOAT, 0, scene.pos.data());
+  glNormalPointer(GL_FLOAT, 0, scene.nrm.data());
+  glColorPointer(4, GL_UNSIGNED_BYTE, 0, scene.clr.data());
+  glTexCoordPointer(2, GL_FLOAT, 0, scene.uv.data());
+  glClearColor(0, 0, 0, 127 / 255.f);
+  glClearDepth(1);
+  GLuint query;
+  genQueries(1, &query);
+  const int perRing = (scene.segs + 1) * 2;
+  double pixels = 0;
+  for (auto _ : st) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    beginQuery(GL_SAMPLES_PASSED, query);
+    for (int k = 0; k < 16; ++k) {
+      const float m[16] = {1.5f, 0, 0, 0, 0, 1.5f, 0, 0, 0, 0, 1.5f, 0,
+                           float(k % 4) * 3.2f - 4.8f, float(k / 4) * 2.4f - 3.6f, -12.f - float(k % 3) * 3, 1};
+      glLoadMatrixf(m);
+      for (int r = 0; r < scene.rings; ++r)
+        glDrawElements(GL_TRIANGLE_STRIP, perRing, GL_UNSIGNED_SHORT, &scene.strips[std::size_t(r * perRing)]);
+    }
+    endQuery(GL_SAMPLES_PASSED);
+    GLuint passed = 0;
+    queryResult(query, GL_QUERY_RESULT, &passed);  // waits for the frame
+    glFinish();
+    pixels += passed;
+  }
+  st.counters["pixels/frame"] = pixels / double(st.iterations());
+  st.counters["frames/s"] = benchmark::Counter(double(st.iterations()), benchmark::Counter::kIsRate);
+  OSMesaDestroyContext(ctx);
+}
+BENCHMARK(BM_LlvmpipeScene)->Unit(benchmark::kMillisecond)->UseRealTime();
+#endif
 
 }  // namespace

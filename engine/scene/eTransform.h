@@ -50,6 +50,8 @@ class eTransform : public eGroup {
   void setPos(const ePoint3& p);
   void setRot(const eQuat& q);
   void setScl(float s);
+  // The world SRP written directly, until the next update composes it again.
+  void setWorldSRP(const eSRP& t) { world = t; }
 
   // Script procedures on the value stack: they take their arguments from
   // below top and push their results at top, and return the new top. The

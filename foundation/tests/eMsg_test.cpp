@@ -116,4 +116,18 @@ TEST(Messages, FactoriesMakeEmptyMessages) {
   EXPECT_EQ(box.getName().buffer(), &eString::emptyStringBuffer.head);
 }
 
+TEST(Messages, ParamOfAsTheClassAsked) {
+  const eRef<eFloat> f = new eFloat(2.5f);
+  const eRef<eRefMsg> carrying = new eRefMsg("m", f);
+  const eRef<eObjectMsg> derived = new eObjectMsg("m", f);
+  const eRef<eRefMsg> empty = new eRefMsg("m", nullptr);
+  const eRef<eMsg> plain = new eMsg("m");
+  EXPECT_EQ(objectAs<eFloat>(paramOf(carrying)), f.get());
+  EXPECT_EQ(objectAs<eFloat>(paramOf(derived)), f.get());
+  EXPECT_EQ(objectAs<eRefCounter>(paramOf(carrying)), f.get());  // a base class of the object
+  EXPECT_EQ(objectAs<eInt>(paramOf(carrying)), nullptr);
+  EXPECT_EQ(objectAs<eFloat>(paramOf(empty)), nullptr);
+  EXPECT_EQ(objectAs<eFloat>(paramOf(plain)), nullptr);
+}
+
 }  // namespace

@@ -81,7 +81,7 @@ E_FEATURES_END
 
 int Float::handler(eObject* self, eMsg* msg) {
   if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kFloatFeatures, self, Gadget::handler);
-  if (!self) return Gadget::handler(self, msg);  // a message to the class ("parseOption")
+  if (!self) return Gadget::handler(self, msg);  // class-wide messages ("parseOption")
   Float* f = static_cast<Float*>(self);
   float& value = f->value;
   static constexpr struct {

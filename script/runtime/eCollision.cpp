@@ -226,6 +226,7 @@ E_FEATURES_END
 
 int eCollisionSphere::handler(eObject* self, eMsg* msg) {
   if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kSphereFeatures, self, eCollisionPrimitive::handler);
+  if (!self) return eCollisionPrimitive::handler(self, msg);  // class-wide messages ("parseOption")
   float& r = static_cast<eCollisionSphere*>(self)->r;
   if (const eFloat* v = objectAs<eFloat>(paramOf(msg))) {
     if (msg->equals("setR")) {

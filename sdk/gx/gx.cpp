@@ -12,6 +12,7 @@ namespace gx {
 State gState;
 
 void resetAll() {
+  finishDrawing();
   gState = State{};
   resetStream();
   dropTextureCache();
@@ -183,8 +184,8 @@ void GXSetZMode(GXBool compare, GXCompare func, GXBool update) {
 
 void GXSetZCompLoc(GXBool beforeTex) { state().zBeforeTex = beforeTex; }
 
-// Drawing is immediate: everything has finished when a call returns.
-void GXDrawDone() {}
+// Queued drawing finishes here; everything has finished when the call returns.
+void GXDrawDone() { gx::finishDrawing(); }
 void GXFlush() {}
 void GXInvalidateVtxCache() {}
 
@@ -453,11 +454,18 @@ bool inEfb(int x, int y) { return x >= 0 && y >= 0 && x < gx::kEfbWidth && y < g
 }  // namespace
 
 GXColor gxHostEfbPixel(int x, int y) {
+  gx::finishDrawing();
   if (!inEfb(x, y)) return {};
   u32 c = state().efbColor[y * gx::kEfbWidth + x];
   return {gx::chanOf(c, 0), gx::chanOf(c, 1), gx::chanOf(c, 2), gx::chanOf(c, 3)};
 }
 
-u32 gxHostEfbDepth(int x, int y) { return inEfb(x, y) ? state().efbDepth[y * gx::kEfbWidth + x] : 0; }
+u32 gxHostEfbDepth(int x, int y) {
+  gx::finishDrawing();
+  return inEfb(x, y) ? state().efbDepth[y * gx::kEfbWidth + x] : 0;
+}
 
-GXHostStats gxHostStats() { return {state().triangles, state().pixels}; }
+GXHostStats gxHostStats() {
+  gx::finishDrawing();
+  return {state().triangles, state().pixels};
+}

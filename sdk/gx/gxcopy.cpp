@@ -1,8 +1,11 @@
 // Copies out of the embedded frame buffer: the display copy into an external
 // frame buffer (YUV 4:2:2 as on the console, with an RGB image kept beside it for
 // presentation), the texture copy, and the clear that may follow either.
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 
 #include "sdk/gx/gxhost.h"
@@ -35,29 +38,90 @@ CopyRect clampToEfb(const int r[4]) {
   return {x, y, std::clamp(r[2], 0, kEfbWidth - x), std::clamp(r[3], 0, kEfbHeight - y)};
 }
 
+// Clears the rectangle's rows in bands on the raster threads, through the write masks.
 void clearRect(const CopyRect& r) {
+  struct Clear {
+    State* s;
+    CopyRect r;
+    u32 color, mask;
+  };
   State& s = state();
   const bool alpha = s.alphaUpdate && s.pixelFmt == GX_PF_RGBA6_Z24;
-  const u32 c = packRGBA(s.clearColor.r, s.clearColor.g, s.clearColor.b, s.clearColor.a);
-  const u32 mask = (s.colorUpdate ? 0x00FFFFFFu : 0u) | (alpha ? 0xFF000000u : 0u);
-  for (int y = r.y; y < r.y + r.h; ++y) {
-    u32* row = &s.efbColor[std::size_t(y) * kEfbWidth];
-    u32* zrow = &s.efbDepth[std::size_t(y) * kEfbWidth];
-    for (int x = r.x; x < r.x + r.w; ++x) {
-      row[x] = (row[x] & ~mask) | (c & mask);
-      if (s.zUpdate) zrow[x] = s.clearZ;
+  Clear clear{&s, r, packRGBA(s.clearColor.r, s.clearColor.g, s.clearColor.b, s.clearColor.a),
+              (s.colorUpdate ? 0x00FFFFFFu : 0u) | (alpha ? 0xFF000000u : 0u)};
+  constexpr int kBand = 16;
+  onRasterThreads((r.h + kBand - 1) / kBand, [](void* data, int band) {
+    const Clear& c = *static_cast<const Clear*>(data);
+    const u32 mask = c.mask, color = c.color;
+    for (int y = c.r.y + band * kBand; y < std::min(c.r.y + c.r.h, c.r.y + band * kBand + kBand); ++y) {
+      u32* row = &c.s->efbColor[std::size_t(y) * kEfbWidth + std::size_t(c.r.x)];
+      if (mask == 0xFFFFFFFFu)
+        std::fill_n(row, c.r.w, color);
+      else if (mask)
+        for (int x = 0; x < c.r.w; ++x) row[x] = (row[x] & ~mask) | (color & mask);
+      if (c.s->zUpdate) std::fill_n(&c.s->efbDepth[std::size_t(y) * kEfbWidth + std::size_t(c.r.x)], c.r.w, c.s->clearZ);
     }
+  }, &clear);
+}
+
+// The red, green and blue bytes of n pixels.
+void toRgb(const u32* in, int n, u8* out) {
+  int x = 0;
+  for (; x + 4 <= n; x += 4, out += 12) {
+    const u64 lo = (in[x] & 0xFFFFFFu) | u64(in[x + 1] & 0xFFFFFFu) << 24 | u64(in[x + 2] & 0xFFFFu) << 48;
+    const u32 hi = (in[x + 2] >> 16 & 0xFFu) | (in[x + 3] & 0xFFFFFFu) << 8;
+    std::memcpy(out, &lo, 8);
+    std::memcpy(out + 8, &hi, 4);
+  }
+  for (; x < n; ++x, out += 3) {
+    out[0] = chanOf(in[x], 0);
+    out[1] = chanOf(in[x], 1);
+    out[2] = chanOf(in[x], 2);
   }
 }
 
-u8 clampByte(int v) { return u8(std::clamp(v, 0, 255)); }
+// BT.601 studio-range luma and chroma, as the video encoder takes them: each
+// pair of pixels becomes Y0 U Y1 V, U and V the pair's mean. Lanes pair the
+// red and blue (and the green and alpha) bytes of a pixel as 16-bit halves.
+inline __m128i yuvLane(__m128i rb, __m128i ga, int kr, int kb, int kg, int bias) {
+  const __m128i a = _mm_madd_epi16(rb, _mm_set1_epi32(int(u32(u16(kr)) | u32(u16(kb)) << 16)));
+  const __m128i b = _mm_madd_epi16(ga, _mm_set1_epi32(int(u16(kg))));
+  return _mm_srai_epi32(_mm_add_epi32(_mm_add_epi32(a, b), _mm_set1_epi32(bias)), 8);
+}
 
-// BT.601 studio-range luma and chroma, as the video encoder takes them.
-void toYuv(const u8* rgb, int& y, int& u, int& v) {
-  int r = rgb[0], g = rgb[1], b = rgb[2];
-  y = (66 * r + 129 * g + 25 * b + 128 + 4096) >> 8;
-  u = (-38 * r - 74 * g + 112 * b + 128 + 32768) >> 8;
-  v = (112 * r - 94 * g - 18 * b + 128 + 32768) >> 8;
+// Four pixels to eight bytes Y0 U Y1 V Y2 U Y3 V, as 16-bit words in 32-bit lanes.
+inline __m128i yuvWords(__m128i px) {
+  const __m128i low = _mm_set1_epi32(0x00FF00FF);
+  const __m128i rb = _mm_and_si128(px, low), ga = _mm_and_si128(_mm_srli_epi32(px, 8), low);
+  const __m128i y = yuvLane(rb, ga, 66, 25, 129, 128 + 4096);
+  const __m128i u = yuvLane(rb, ga, -38, 112, -74, 128 + 32768);
+  const __m128i v = yuvLane(rb, ga, 112, -18, -94, 128 + 32768);
+  // Each lane's pair sum: lanes 0 + 1 and 2 + 3.
+  const __m128i us = _mm_add_epi32(u, _mm_shuffle_epi32(u, _MM_SHUFFLE(2, 3, 0, 1)));
+  const __m128i vs = _mm_add_epi32(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 3, 0, 1)));
+  const __m128i even = _mm_set_epi32(0, -1, 0, -1);
+  const __m128i c = _mm_srli_epi32(_mm_or_si128(_mm_and_si128(even, us), _mm_andnot_si128(even, vs)), 1);
+  return _mm_or_si128(y, _mm_slli_epi32(c, 8));
+}
+
+void toYuv(const u32* in, int n, u8* out) {
+  int x = 0;
+  for (; x + 8 <= n; x += 8, out += 16) {
+    const __m128i a = yuvWords(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x)));
+    const __m128i b = yuvWords(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x + 4)));
+    // Words below 2^16 sign-extended, so that the saturating pack keeps them.
+    const __m128i words = _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(a, 16), 16), _mm_srai_epi32(_mm_slli_epi32(b, 16), 16));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), words);
+  }
+  for (; x + 2 <= n; x += 2, out += 4) {
+    alignas(16) u32 pair[4] = {in[x], in[x + 1], 0, 0};
+    alignas(16) u32 w[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(w), yuvWords(_mm_load_si128(reinterpret_cast<const __m128i*>(pair))));
+    for (int i = 0; i < 2; ++i) {
+      out[2 * i] = u8(w[i]);
+      out[2 * i + 1] = u8(w[i] >> 8);
+    }
+  }
 }
 
 }  // namespace
@@ -74,6 +138,7 @@ void copyFrameSourceInstall() {
 using gx::state;
 
 void GXCopyDisp(void* dest, GXBool clear) {
+  gx::finishDrawing();
   gx::State& s = state();
   const gx::CopyRect src = gx::clampToEfb(s.dispSrc);
   const int width = std::min({src.w, s.dispDstWidth, gx::kMaxXfbWidth}) & ~1;
@@ -82,32 +147,35 @@ void GXCopyDisp(void* dest, GXBool clear) {
   gx::XfbImage& img = gx::xfbImages()[dest];
   img.width = width;
   img.height = lines;
-  img.rgb.assign(std::size_t(width) * std::size_t(lines) * 3, 0);
-  for (int y = 0; y < lines && src.h > 0; ++y) {
-    const int sy = src.y + int(s64(y) * src.h / lines);
-    const u32* row = &s.efbColor[std::size_t(sy) * gx::kEfbWidth + std::size_t(src.x)];
-    u8* out = &img.rgb[std::size_t(y) * width * 3];
-    for (int x = 0; x < width; ++x) {
-      out[3 * x] = gx::chanOf(row[x], 0);
-      out[3 * x + 1] = gx::chanOf(row[x], 1);
-      out[3 * x + 2] = gx::chanOf(row[x], 2);
-    }
-    if (!dest) continue;
-    u8* yuv = static_cast<u8*>(dest) + std::size_t(y) * stride;
-    for (int x = 0; x < width; x += 2) {
-      int y0, u0, v0, y1, u1, v1;
-      gx::toYuv(out + 3 * x, y0, u0, v0);
-      gx::toYuv(out + 3 * x + 3, y1, u1, v1);
-      yuv[2 * x] = gx::clampByte(y0);
-      yuv[2 * x + 1] = gx::clampByte((u0 + u1) / 2);
-      yuv[2 * x + 2] = gx::clampByte(y1);
-      yuv[2 * x + 3] = gx::clampByte((v0 + v1) / 2);
-    }
+  img.rgb.resize(std::size_t(width) * std::size_t(lines) * 3);  // every byte is written below
+  if (src.h <= 0 || lines <= 0) {
+    if (clear) gx::clearRect(src);
+    return;
   }
+  // Bands of lines converted on the raster threads, then the clear.
+  struct Copy {
+    const gx::State* s;
+    gx::CopyRect src;
+    int width, lines;
+    std::size_t stride;
+    u8* rgb;
+    u8* yuv;
+  } copy{&s, src, width, lines, stride, img.rgb.data(), static_cast<u8*>(dest)};
+  constexpr int kBand = 16;
+  gx::onRasterThreads((lines + kBand - 1) / kBand, [](void* data, int band) {
+    const Copy& c = *static_cast<const Copy*>(data);
+    for (int y = band * kBand; y < std::min(c.lines, band * kBand + kBand); ++y) {
+      const int sy = c.src.y + int(s64(y) * c.src.h / c.lines);
+      const u32* row = &c.s->efbColor[std::size_t(sy) * gx::kEfbWidth + std::size_t(c.src.x)];
+      gx::toRgb(row, c.width, c.rgb + std::size_t(y) * c.width * 3);
+      if (c.yuv) gx::toYuv(row, c.width, c.yuv + std::size_t(y) * c.stride);
+    }
+  }, &copy);
   if (clear) gx::clearRect(src);
 }
 
 void GXCopyTex(void* dest, GXBool clear) {
+  gx::finishDrawing();
   gx::State& s = state();
   const gx::CopyRect src = gx::clampToEfb(s.texSrc);
   // The destination is the source or half of it; never more texels than the source holds.

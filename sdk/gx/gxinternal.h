@@ -154,15 +154,24 @@ struct VertexIn {
 };
 void transformVertex(const VertexIn& in, Vtx& out);
 
-// Rasteriser (gxraster.cpp)
+// Rasteriser (gxraster.cpp). With more than one raster thread (host setting
+// rasterThreads) primitives are set up here and queued; their pixels are drawn
+// later, tile by tile in submission order, by a small pool of threads.
 void beginPrimitives();  // resolves per-draw state before a batch of primitives
+// The vertices stay put and unchanged until the next beginPrimitives: triangles
+// that share one also share its screen position.
 void drawTriangle(const Vtx& a, const Vtx& b, const Vtx& c);
 void drawLine(const Vtx& a, const Vtx& b);
 void drawPoint(const Vtx& a);
+// Draws every queued primitive. Called before anything reads or writes the EFB
+// or changes memory that queued batches read (decoded textures, the state).
+void finishDrawing();
+// Runs run(data, 0) .. run(data, rows - 1) spread over the raster threads, after
+// finishing the queued drawing; returns when all ran.
+void onRasterThreads(int rows, void (*run)(void* data, int row), void* data);
 
 // Texture unit (gxtexture.cpp)
-const Decoded* resolveMap(int map);                       // decodes on first use
-u32 sample(const Decoded& tex, const GXTexObj& obj, float s, float t);  // RGBA bytes
+const Decoded* resolveMap(int map);  // decodes on first use
 void dropTextureCache();
 void encodeTexture(u8* dest, u32 format, int width, int height, const std::vector<u32>& rgba);
 

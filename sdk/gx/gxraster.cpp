@@ -1,289 +1,41 @@
 // The rasteriser: clipping, triangle, line and point scan conversion, and the
-// pixel pipeline (TEV, alpha compare, depth, fog, blending and write masks).
+// queue of set-up primitives that a small pool of threads draws tile by tile.
 //
 // Screen positions are snapped to 1/16 pixel and triangles are filled with
-// integer edge functions under the top-left rule, sampling at pixel centres.
-// Attributes are interpolated perspective-correctly in float. Everything runs
-// on one thread in a fixed order, so the same calls give the same pixels.
+// integer edge functions under the top-left rule, sampling at pixel centres;
+// each row is walked over the exact span its edges cover. Attributes are planes
+// evaluated at every pixel centre from the same base, so a pixel's value does
+// not depend on where a walk starts. With one raster thread primitives are drawn
+// as they arrive. With more, they are set up and binned by tile here and drawn
+// when someone needs the frame: each tile by one thread, its primitives in
+// submission order, so every pixel sees the same sequence of writes and the
+// pictures are the same for any thread count.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <cstdint>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <unistd.h>
 
-#include "sdk/gx/gxinternal.h"
+#include "sdk/gx/gxpixel.h"
+#include "sdk/host/host.h"
 
 namespace gx {
 namespace {
 
 constexpr float kGuard = 8.f;  // clip x and y at eight times the viewport's half size
-constexpr int kMaxAttrs = 2 + 4 * 2 + 3 * kNumTexCoords;
 
-// TEV inputs live in one table of four-component vectors: the registers PREV,
-// REG0..REG2, then TEX, RAS, KONST, ONE, HALF and ZERO. A colour input reads
-// components base + comp * step (step 0 broadcasts an alpha); an alpha input
-// reads one entry.
-enum : int { kTex = 16, kRas = 20, kKonst = 24, kOne = 28, kHalf = 32, kZero = 36, kTable = 40 };
+// Tiles: widths a multiple of four, so that no quad straddles two.
+constexpr int kTileWidth = 64, kTileHeight = 32;
+constexpr int kTilesX = kEfbWidth / kTileWidth, kTilesY = (kEfbHeight + kTileHeight - 1) / kTileHeight;
+constexpr int kTiles = kTilesX * kTilesY;
+static_assert(kEfbWidth % kTileWidth == 0 && kTileWidth % 4 == 0);
 
-// One TEV stage resolved for a batch: where each input sits in the table.
-struct StageProgram {
-  int ras;                 // colour channel 0 or 1, -1 for none
-  int map, coord;          // the sampled map (-1 for none) and its coordinate
-  const u8* rasSwap;
-  const u8* texSwap;
-  u8 cin[3][4];            // table index of each colour input, per component
-  u8 ain[4];               // table index of each alpha input
-  int konst[4];            // the selected konst colour and alpha
-};
-
-// Per-batch state resolved once before the primitives of a GXBegin run.
-struct Batch {
-  int nChans = 0, nTex = 0, nAttrs = 2;
-  bool dstAlpha = false;
-  const Decoded* maps[kNumMaps] = {};
-  StageProgram stages[kMaxStages];
-  int tev[kTable];  // the TEV input table every pixel starts from: registers and constants
-};
-Batch batch;
-
-inline bool compare(int fn, u32 a, u32 b) {
-  switch (fn) {
-    case GX_NEVER:
-      return false;
-    case GX_LESS:
-      return a < b;
-    case GX_EQUAL:
-      return a == b;
-    case GX_LEQUAL:
-      return a <= b;
-    case GX_GREATER:
-      return a > b;
-    case GX_NEQUAL:
-      return a != b;
-    case GX_GEQUAL:
-      return a >= b;
-    default:
-      return true;
-  }
-}
-
-inline int toByte(float v) { return v >= 255.f ? 255 : v > 0.f ? int(v + 0.5f) : 0; }
-
-// ---- TEV ---------------------------------------------------------------------------
-// n/8 reads n × 32, except 8/8, which reads 255.
-int konstFraction(int sel) { return sel == 0 ? 255 : (8 - sel) * 32; }
-
-int konstChannel(int sel, int comp) {
-  const State& s = state();
-  if (sel < 8) return konstFraction(sel);
-  if (sel >= GX_TEV_KCSEL_K0 && sel <= GX_TEV_KCSEL_K3) {
-    const GXColor& k = s.konst[sel - GX_TEV_KCSEL_K0];
-    const u8 v[3] = {k.r, k.g, k.b};
-    return v[comp];
-  }
-  if (sel >= GX_TEV_KCSEL_K0_R) {
-    const GXColor& k = s.konst[sel & 3];
-    const u8 v[4] = {k.r, k.g, k.b, k.a};
-    return v[(sel - GX_TEV_KCSEL_K0_R) >> 2];
-  }
-  return 255;
-}
-
-int konstAlpha(int sel) {
-  if (sel < 8) return konstFraction(sel);
-  if (sel >= GX_TEV_KASEL_K0_R) {
-    const GXColor& k = state().konst[sel & 3];
-    const u8 v[4] = {k.r, k.g, k.b, k.a};
-    return v[(sel - GX_TEV_KASEL_K0_R) >> 2];
-  }
-  return 255;
-}
-
-inline int combine(int a, int b, int c, int d, const TevStage& st, int which) {
-  a = std::clamp(a, 0, 255);
-  b = std::clamp(b, 0, 255);
-  c = std::clamp(c, 0, 255);
-  int v = (a * (255 - c) + b * c + 127) / 255;  // d + (1 - c) a + c b, c in 0..1
-  v = st.op[which] == GX_TEV_SUB ? d - v : d + v;
-  if (st.bias[which] == GX_TB_ADDHALF) v += 128;
-  if (st.bias[which] == GX_TB_SUBHALF) v -= 128;
-  switch (st.scale[which]) {
-    case GX_CS_SCALE_2:
-      v *= 2;
-      break;
-    case GX_CS_SCALE_4:
-      v *= 4;
-      break;
-    case GX_CS_DIVIDE_2:
-      v >>= 1;
-      break;
-    default:
-      break;
-  }
-  return st.clamp[which] ? std::clamp(v, 0, 255) : std::clamp(v, -1024, 1023);
-}
-
-struct Fragment {
-  int ras[2][4];
-  float tex[kNumTexCoords][2];
-};
-
-inline void swizzle(const int in[4], const u8 table[4], int out[4]) {
-  for (int i = 0; i < 4; ++i) out[i] = in[table[i]];
-}
-
-constexpr u8 kColorBase[16] = {0, 3, 4, 7, 8, 11, 12, 15, kTex, kTex + 3, kRas, kRas + 3, kOne, kHalf, kKonst, kZero};
-constexpr u8 kColorStep[16] = {1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 0, 0, 1, 0};
-constexpr u8 kAlphaIndex[8] = {3, 7, 11, 15, kTex + 3, kRas + 3, kKonst + 3, kZero};
-
-bool usesTexture(const TevStage& st) {
-  for (int k = 0; k < 4; ++k)
-    if (st.cin[k] == GX_CC_TEXC || st.cin[k] == GX_CC_TEXA || st.ain[k] == GX_CA_TEXA) return true;
-  return false;
-}
-
-void runTev(const Fragment& f, int out[4]) {
-  const State& s = state();
-  int v[kTable];
-  std::memcpy(v, batch.tev, sizeof v);
-  for (int i = 0; i < s.numStages; ++i) {
-    const TevStage& st = s.stages[i];
-    const StageProgram& p = batch.stages[i];
-    static const int none[4] = {0, 0, 0, 0};
-    swizzle(p.ras >= 0 ? f.ras[p.ras] : none, p.rasSwap, v + kRas);
-    if (p.map >= 0) {
-      u32 t = sample(*batch.maps[p.map], s.maps[p.map].obj, f.tex[p.coord][0], f.tex[p.coord][1]);
-      const int texIn[4] = {chanOf(t, 0), chanOf(t, 1), chanOf(t, 2), chanOf(t, 3)};
-      swizzle(texIn, p.texSwap, v + kTex);
-    } else {
-      std::fill(v + kTex, v + kTex + 4, 0);
-    }
-    std::memcpy(v + kKonst, p.konst, sizeof p.konst);
-    int res[4];
-    for (int c = 0; c < 3; ++c) {
-      const u8* in = p.cin[c];
-      res[c] = combine(v[in[0]], v[in[1]], v[in[2]], v[in[3]], st, 0);
-    }
-    res[3] = combine(v[p.ain[0]], v[p.ain[1]], v[p.ain[2]], v[p.ain[3]], st, 1);
-    for (int c = 0; c < 3; ++c) v[st.out[0] * 4 + c] = res[c];
-    v[st.out[1] * 4 + 3] = res[3];
-  }
-  for (int c = 0; c < 4; ++c) out[c] = std::clamp(v[c], 0, 255);
-}
-
-// ---- Blending ------------------------------------------------------------------------
-inline int blendFactor(int f, bool src, const int s[4], const int d[4], int c) {
-  switch (f) {
-    case GX_BL_ZERO: return 0;
-    case GX_BL_ONE: return 255;
-    case GX_BL_SRCCLR: return src ? d[c] : s[c];  // DSTCLR as a source factor
-    case GX_BL_INVSRCCLR: return 255 - (src ? d[c] : s[c]);
-    case GX_BL_SRCALPHA: return s[3];
-    case GX_BL_INVSRCALPHA: return 255 - s[3];
-    case GX_BL_DSTALPHA: return d[3];
-    default: return 255 - d[3];
-  }
-}
-
-inline int logic(int op, int s, int d) {
-  switch (op) {
-    case GX_LO_CLEAR: return 0;
-    case GX_LO_AND: return s & d;
-    case GX_LO_REVAND: return s & ~d;
-    case GX_LO_COPY: return s;
-    case GX_LO_INVAND: return ~s & d;
-    case GX_LO_NOOP: return d;
-    case GX_LO_XOR: return s ^ d;
-    case GX_LO_OR: return s | d;
-    case GX_LO_NOR: return ~(s | d);
-    case GX_LO_EQUIV: return ~(s ^ d);
-    case GX_LO_INV: return ~d;
-    case GX_LO_REVOR: return s | ~d;
-    case GX_LO_INVCOPY: return ~s;
-    case GX_LO_INVOR: return ~s | d;
-    case GX_LO_NAND: return ~(s & d);
-    default: return 255;
-  }
-}
-
-// ---- The pixel pipeline ----------------------------------------------------------------
-// attrs: [0] screen depth (0..1), [1] 1/w, then colour and texture coordinates times 1/w.
-void shade(int x, int y, const float* attrs) {
-  State& s = state();
-  const std::size_t idx = std::size_t(y) * kEfbWidth + std::size_t(x);
-  const float depth = std::clamp(attrs[0], 0.f, 1.f);
-  const u32 z = u32(depth * 16777215.f + 0.5f);
-  u32& zbuf = s.efbDepth[idx];
-  if (s.zEnable && s.zBeforeTex) {
-    if (!compare(s.zFunc, z, zbuf)) return;
-    if (s.zUpdate) zbuf = z;
-  }
-
-  const float rw = 1.f / attrs[1];
-  Fragment f;
-  const float* a = attrs + 2;
-  for (int c = 0; c < 2; ++c) {
-    for (int i = 0; i < 4; ++i) f.ras[c][i] = c < batch.nChans ? toByte(a[i] * rw) : 0;
-    if (c < batch.nChans) a += 4;
-  }
-  for (int t = 0; t < batch.nTex; ++t, a += 3) {
-    float q = a[2] * rw;
-    float inv = q != 0.f ? 1.f / q : 0.f;
-    f.tex[t][0] = a[0] * rw * inv;
-    f.tex[t][1] = a[1] * rw * inv;
-  }
-  int col[4];
-  runTev(f, col);
-
-  bool r0 = compare(s.alphaComp[0], u32(col[3]), s.alphaRef[0]);
-  bool r1 = compare(s.alphaComp[1], u32(col[3]), s.alphaRef[1]);
-  bool pass = s.alphaOp == GX_AOP_AND ? (r0 && r1) : s.alphaOp == GX_AOP_OR ? (r0 || r1)
-              : s.alphaOp == GX_AOP_XOR ? (r0 != r1) : (r0 == r1);
-  if (!pass) return;
-
-  if (s.zEnable && !s.zBeforeTex) {
-    if (!compare(s.zFunc, z, zbuf)) return;
-    if (s.zUpdate) zbuf = z;
-  }
-
-  if (s.fogType != GX_FOG_NONE) {
-    float ze;
-    if (s.fogType == GX_FOG_ORTHO_LIN)
-      ze = s.fogNear + depth * (s.fogFar - s.fogNear);
-    else if (!s.ortho)
-      ze = rw;
-    else
-      ze = s.fogNear * s.fogFar / (s.fogFar - depth * (s.fogFar - s.fogNear));
-    float range = s.fogEnd - s.fogStart;
-    float k = range != 0.f ? std::clamp((ze - s.fogStart) / range, 0.f, 1.f) : (ze < s.fogStart ? 0.f : 1.f);
-    const int fc[3] = {s.fogColor.r, s.fogColor.g, s.fogColor.b};
-    for (int c = 0; c < 3; ++c) col[c] = toByte(float(col[c]) + float(fc[c] - col[c]) * k);
-  }
-
-  u32& dst = s.efbColor[idx];
-  int d[4] = {chanOf(dst, 0), chanOf(dst, 1), chanOf(dst, 2), batch.dstAlpha ? chanOf(dst, 3) : 255};
-  int out[4];
-  switch (s.blendType) {
-    case GX_BM_BLEND:
-      for (int c = 0; c < 4; ++c) {
-        int v = col[c] * blendFactor(s.blendSrc, true, col, d, c) + d[c] * blendFactor(s.blendDst, false, col, d, c);
-        out[c] = std::min(255, (v + 127) / 255);
-      }
-      break;
-    case GX_BM_SUBTRACT:
-      for (int c = 0; c < 4; ++c) out[c] = std::max(0, d[c] - col[c]);
-      break;
-    case GX_BM_LOGIC:
-      for (int c = 0; c < 4; ++c) out[c] = logic(s.logicOp, col[c], d[c]) & 255;
-      break;
-    default:
-      std::memcpy(out, col, sizeof out);
-      break;
-  }
-  u32 v = dst;
-  if (s.colorUpdate) v = (v & 0xFF000000u) | packRGBA(u32(out[0]), u32(out[1]), u32(out[2]), 0);
-  if (s.alphaUpdate && batch.dstAlpha) v = (v & 0x00FFFFFFu) | u32(out[3]) << 24;
-  dst = v;
-  ++s.pixels;
-}
+const Batch* current = nullptr;  // the batch the primitives being set up belong to
 
 // ---- Clipping --------------------------------------------------------------------------
 float planeDist(const Vtx& v, int plane) {
@@ -324,6 +76,13 @@ struct ScreenVtx {
   float attrs[kMaxAttrs];
 };
 
+// std::lround without the library call, for |v| < 2^62.
+inline s64 roundHalfAway(float v) {
+  const s64 i = s64(v);
+  const float frac = v - float(i);  // exact: float(i) is v truncated
+  return frac >= 0.5f ? i + 1 : frac <= -0.5f ? i - 1 : i;
+}
+
 bool toScreen(const Vtx& v, ScreenVtx& o) {
   const State& s = state();
   if (!(v.clip[3] > 0.f)) return false;
@@ -331,18 +90,40 @@ bool toScreen(const Vtx& v, ScreenVtx& o) {
   o.x = s.vp[0] + s.vp[2] * 0.5f * (1.f + v.clip[0] * iw);
   o.y = s.vp[1] + s.vp[3] * 0.5f * (1.f - v.clip[1] * iw);
   if (!std::isfinite(o.x) || !std::isfinite(o.y) || std::fabs(o.x) > 1e6f || std::fabs(o.y) > 1e6f) return false;
-  o.fx = std::lround(o.x * 16.f);
-  o.fy = std::lround(o.y * 16.f);
+  o.fx = roundHalfAway(o.x * 16.f);
+  o.fy = roundHalfAway(o.y * 16.f);
   float* a = o.attrs;
   a[0] = s.vp[5] + v.clip[2] * iw * (s.vp[5] - s.vp[4]);
   a[1] = iw;
   a += 2;
-  for (int c = 0; c < batch.nChans; ++c, a += 4)
+  for (int c = 0; c < current->nChans; ++c, a += 4)
     for (int i = 0; i < 4; ++i) a[i] = v.clr[c][i] * iw;
-  for (int t = 0; t < batch.nTex; ++t, a += 3)
+  for (int t = 0; t < current->nTex; ++t, a += 3)
     for (int i = 0; i < 3; ++i) a[i] = v.tex[t][i] * iw;
   return true;
 }
+
+// The screen positions of one primitive's vertices, which the triangles of a
+// strip, fan or quad share. Keyed by address: the vertices stay put from one
+// beginPrimitives to the next, and triangles cut by clipping bypass it.
+struct ScreenCache {
+  static constexpr int kSlots = 8;
+  const Vtx* key[kSlots];
+  bool ok[kSlots];
+  ScreenVtx v[kSlots];
+  void clear() { std::fill_n(key, kSlots, nullptr); }
+  // The screen form of a, or false where it has none.
+  bool get(const Vtx& a, ScreenVtx& out) {
+    const int slot = int(reinterpret_cast<std::uintptr_t>(&a) / sizeof(Vtx) % kSlots);
+    if (key[slot] != &a) {
+      key[slot] = &a;
+      ok[slot] = toScreen(a, v[slot]);
+    }
+    out = v[slot];
+    return ok[slot];
+  }
+};
+ScreenCache screenCache;
 
 struct Rect {
   int x0, y0, x1, y1;  // inclusive
@@ -356,11 +137,284 @@ Rect scissorRect() {
 
 bool inside(const Rect& r, int x, int y) { return x >= r.x0 && x <= r.x1 && y >= r.y0 && y <= r.y1; }
 
+// ---- Drawing set-up primitives ---------------------------------------------------------
+// A triangle ready to fill, or one fragment of a line or point.
+struct Command {
+  const Batch* batch;
+  Rect box;        // pixels it may cover, within the scissor
+  bool fragment;   // a single pixel at (box.x0, box.y0)
+  const float* attrs;  // triangles: base, ddx and ddy planes; fragments: the values
+  s64 e[3], stepX[3], stepY[3];  // edge functions at the centre of (box.x0, box.y0)
+};
+
+inline s64 ceilDiv(s64 a, s64 b) { return (a + b - 1) / b; }  // a >= 0, b > 0
+
+inline __m128 laneCentres(int x) {
+  return _mm_add_ps(_mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(x), _mm_set_epi32(3, 2, 1, 0))), _mm_set1_ps(0.5f));
+}
+
+// Fills the triangle's pixels inside clip; returns the pixels written.
+int fillTriangle(const Command& c, const Rect& clip) {
+  const Batch& b = *c.batch;
+  const int y0 = std::max(c.box.y0, clip.y0), y1 = std::min(c.box.y1, clip.y1);
+  const int cx0 = std::max(c.box.x0, clip.x0), cx1 = std::min(c.box.x1, clip.x1);
+  if (y0 > y1 || cx0 > cx1) return 0;
+  const int n = b.nAttrs;
+  const float* base = c.attrs;
+  const float* ddx = c.attrs + n;
+  const float* ddy = c.attrs + 2 * n;
+  __m128 ddxv[kMaxAttrs], row[kMaxAttrs], attrs[kMaxAttrs];
+  for (int k = 0; k < n; ++k) ddxv[k] = _mm_set1_ps(ddx[k]);
+  int written = 0;
+  for (int y = y0; y <= y1; ++y) {
+    // The covered span of this row: k = x - box.x0 with every e + k * stepX >= 0.
+    const s64 dy = y - c.box.y0;
+    s64 kmin = cx0 - c.box.x0, kmax = cx1 - c.box.x0;
+    for (int i = 0; i < 3 && kmin <= kmax; ++i) {
+      const s64 e = c.e[i] + dy * c.stepY[i], step = c.stepX[i];
+      if (step > 0) {
+        if (e < 0) kmin = std::max(kmin, ceilDiv(-e, step));
+      } else if (e < 0) {
+        kmax = -1;
+      } else if (step < 0) {
+        kmax = std::min(kmax, e / -step);
+      }
+    }
+    if (kmin > kmax) continue;
+    const int xs = c.box.x0 + int(kmin), xe = c.box.x0 + int(kmax);
+    const float cy = float(y) + 0.5f;
+    for (int k = 0; k < n; ++k) row[k] = _mm_set1_ps(base[k] + ddy[k] * cy);
+    for (int qx = xs & ~3; qx <= xe; qx += 4) {
+      unsigned mask = 0;
+      for (int i = 0; i < 4; ++i)
+        if (qx + i >= xs && qx + i <= xe) mask |= 1u << i;
+      const __m128 cx = laneCentres(qx);
+      for (int k = 0; k < n; ++k) attrs[k] = _mm_add_ps(row[k], _mm_mul_ps(ddxv[k], cx));
+      written += b.shade(b, qx, y, mask, attrs);
+    }
+  }
+  return written;
+}
+
+int drawCommand(const Command& c, const Rect& clip) {
+  if (!c.fragment) return fillTriangle(c, clip);
+  const int x = c.box.x0, y = c.box.y0;
+  if (!inside(clip, x, y)) return 0;
+  __m128 attrs[kMaxAttrs];
+  for (int k = 0; k < c.batch->nAttrs; ++k) attrs[k] = _mm_set1_ps(c.attrs[k]);
+  return c.batch->shade(*c.batch, x & ~3, y, 1u << (x & 3), attrs);
+}
+
+// ---- The pool -------------------------------------------------------------------------
+// threads - 1 workers. start() hands them a job and returns; wait() helps with
+// what is left and returns once every item has been run. A worker that wakes
+// late finds nothing left and sleeps again: nobody waits for it, which matters
+// on a busy machine where a woken thread may wait long for a core.
+class Pool {
+ public:
+  struct Job {
+    void (*run)(void* data, int index);
+    void* data;
+    int count;
+  };
+
+  explicit Pool(int threads) : owner_(getpid()) {
+    for (int i = 1; i < threads; ++i) workers_.emplace_back([this] { work(); });
+  }
+  ~Pool() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : workers_) t.join();
+  }
+  int size() const { return int(workers_.size()) + 1; }
+  // A pool inherited through fork() has no threads behind it.
+  bool ours() const { return owner_ == getpid(); }
+
+  void start(const Job& job) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      job_ = job;
+      ++generation_;
+      finished_.store(0);
+      claim_.store(u64(generation_) << 32);
+    }
+    wake_.notify_all();
+  }
+
+  void wait() {
+    take(job_, generation_);
+    if (finished_.load() == job_.count) return;
+    std::unique_lock<std::mutex> lock(mutex_);
+    done_.wait(lock, [this] { return finished_.load() == job_.count; });
+  }
+
+ private:
+  // Runs items of the job of generation gen while any is left. The claim word
+  // holds the generation above the next index, so a worker holding an older job
+  // never takes an item of a newer one.
+  void take(const Job& job, u32 gen) {
+    u64 c = claim_.load();
+    while (u32(c >> 32) == gen && int(u32(c)) < job.count) {
+      if (!claim_.compare_exchange_weak(c, c + 1)) continue;
+      job.run(job.data, int(u32(c)));
+      if (finished_.fetch_add(1) + 1 == job.count) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        done_.notify_one();
+      }
+      c = claim_.load();
+    }
+  }
+
+  void work() {
+    u32 seen = 0;
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
+      if (stop_) return;
+      seen = generation_;
+      const Job job = job_;
+      lock.unlock();
+      take(job, seen);
+      lock.lock();
+    }
+  }
+
+  const pid_t owner_;
+  std::vector<std::thread> workers_;
+  std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  Job job_{};
+  u32 generation_ = 0;
+  bool stop_ = false;
+  std::atomic<u64> claim_{0};
+  std::atomic<int> finished_{0};
+};
+
+// ---- The queue ---------------------------------------------------------------------------
+// Two sets of work: while the raster threads draw one, the calling thread sets up
+// primitives into the other. A set is drawn whole before the next one starts, so
+// every tile still sees its primitives in submission order.
+constexpr std::size_t kBlockFloats = 1 << 16;
+constexpr std::size_t kSetCommands = 1024;  // a set goes to the threads once it holds this many
+
+struct WorkSet {
+  std::vector<std::unique_ptr<Batch>> batches;  // reused from set to set
+  std::size_t usedBatches = 0;
+  std::vector<Command> commands;
+  std::vector<std::unique_ptr<float[]>> blocks;  // attribute storage, reused
+  std::size_t usedBlocks = 0, blockFill = 0;
+  std::vector<u32> bins[kTiles];
+  int pixels[kTiles] = {};
+
+  static void drawTile(void* data, int tile) {
+    WorkSet& w = *static_cast<WorkSet*>(data);
+    const int tx = tile % kTilesX, ty = tile / kTilesX;
+    const Rect clip{tx * kTileWidth, ty * kTileHeight, tx * kTileWidth + kTileWidth - 1,
+                    std::min(ty * kTileHeight + kTileHeight, kEfbHeight) - 1};
+    int written = 0;
+    for (u32 index : w.bins[tile]) written += drawCommand(w.commands[index], clip);
+    w.pixels[tile] = written;
+  }
+
+  // Adds the pixels written to the counters and empties the set.
+  void retire() {
+    for (int t = 0; t < kTiles; ++t) {
+      state().pixels += u64(pixels[t]);
+      pixels[t] = 0;
+      bins[t].clear();
+    }
+    commands.clear();
+    usedBatches = 0;
+    usedBlocks = 0;
+  }
+};
+
+struct Queue {
+  WorkSet sets[2];
+  int filling = 0;         // the set primitives go into
+  bool drawing = false;    // the other set is with the threads
+  std::unique_ptr<Pool> pool;
+  Batch immediate;  // the batch of the primitives drawn as they arrive
+  WorkSet& fill() { return sets[filling]; }
+};
+
+Queue& queue() {
+  static Queue* q = new Queue;  // lives to the end: workers may outlast static destructors
+  return *q;
+}
+
+int rasterThreads() { return std::clamp(host::settings().rasterThreads, 1, 64); }
+bool queued() { return rasterThreads() > 1; }
+
+Pool& pool() {
+  Queue& q = queue();
+  const int threads = rasterThreads();
+  if (q.pool && !q.pool->ours()) (void)q.pool.release();  // its threads stayed with the parent
+  if (!q.pool || q.pool->size() != threads) q.pool = std::make_unique<Pool>(threads);
+  return *q.pool;
+}
+
+// Waits for the set the threads are drawing, if any.
+void waitForSet() {
+  Queue& q = queue();
+  if (!q.drawing) return;
+  q.pool->wait();
+  q.drawing = false;
+  q.sets[q.filling ^ 1].retire();
+}
+
+// Hands the filled set to the threads and starts filling the other.
+void handOver() {
+  Queue& q = queue();
+  waitForSet();
+  if (q.fill().commands.empty()) {
+    q.fill().retire();
+    return;
+  }
+  pool().start({WorkSet::drawTile, &q.fill(), kTiles});
+  q.drawing = true;
+  q.filling ^= 1;
+}
+
+// Room for n floats that stays put until the set is drawn.
+float* queueFloats(std::size_t n) {
+  WorkSet& w = queue().fill();
+  if (w.usedBlocks == 0 || w.blockFill + n > kBlockFloats) {
+    if (w.usedBlocks == w.blocks.size()) w.blocks.push_back(std::make_unique<float[]>(kBlockFloats));
+    ++w.usedBlocks;
+    w.blockFill = 0;
+  }
+  float* p = w.blocks[w.usedBlocks - 1].get() + w.blockFill;
+  w.blockFill += n;
+  return p;
+}
+
+// Draws c now, or files it in the bins of the tiles it touches.
+void submit(const Command& c) {
+  if (!queued()) {
+    state().pixels += u64(drawCommand(c, {0, 0, kEfbWidth - 1, kEfbHeight - 1}));
+    return;
+  }
+  WorkSet& w = queue().fill();
+  const u32 index = u32(w.commands.size());
+  w.commands.push_back(c);
+  for (int ty = c.box.y0 / kTileHeight; ty <= c.box.y1 / kTileHeight; ++ty)
+    for (int tx = c.box.x0 / kTileWidth; tx <= c.box.x1 / kTileWidth; ++tx) w.bins[ty * kTilesX + tx].push_back(index);
+}
+
 // ---- Triangles ----------------------------------------------------------------------------
-void rasterTriangle(const Vtx& va, const Vtx& vb, const Vtx& vc) {
+// shared: the vertices are the primitive's own, not made by clipping.
+void rasterTriangle(const Vtx& va, const Vtx& vb, const Vtx& vc, bool shared) {
   State& s = state();
   ScreenVtx v[3];
-  if (!toScreen(va, v[0]) || !toScreen(vb, v[1]) || !toScreen(vc, v[2])) return;
+  if (shared) {
+    if (!screenCache.get(va, v[0]) || !screenCache.get(vb, v[1]) || !screenCache.get(vc, v[2])) return;
+  } else if (!toScreen(va, v[0]) || !toScreen(vb, v[1]) || !toScreen(vc, v[2])) {
+    return;
+  }
   s64 cross = (v[1].fx - v[0].fx) * (v[2].fy - v[0].fy) - (v[2].fx - v[0].fx) * (v[1].fy - v[0].fy);
   if (cross == 0) return;
   // Front faces run clockwise as seen (positive here, with y growing downwards).
@@ -376,22 +430,28 @@ void rasterTriangle(const Vtx& va, const Vtx& vb, const Vtx& vc) {
   int y0 = int(std::max<s64>((minY - 8 + 15) >> 4, r.y0)), y1 = int(std::min<s64>((maxY - 8) >> 4, r.y1));
   if (x0 > x1 || y0 > y1) return;
 
+  Command c{};
+  c.batch = current;
+  c.box = {x0, y0, x1, y1};
   // Edge functions at the first pixel centre, their steps and the top-left bias.
-  s64 e[3], stepX[3], stepY[3];
   const s64 px = s64(x0) * 16 + 8, py = s64(y0) * 16 + 8;
   for (int i = 0; i < 3; ++i) {
     const ScreenVtx& a = v[i];
     const ScreenVtx& b = v[(i + 1) % 3];
     s64 dx = b.fx - a.fx, dy = b.fy - a.fy;
     bool topLeft = (dy == 0 && dx > 0) || dy < 0;
-    e[i] = dx * (py - a.fy) - dy * (px - a.fx) - (topLeft ? 0 : 1);
-    stepX[i] = -dy * 16;
-    stepY[i] = dx * 16;
+    c.e[i] = dx * (py - a.fy) - dy * (px - a.fx) - (topLeft ? 0 : 1);
+    c.stepX[i] = -dy * 16;
+    c.stepY[i] = dx * 16;
   }
 
   // Attribute planes: value = base + ddx * x + ddy * y at pixel centres.
-  const int n = batch.nAttrs;
-  float ddx[kMaxAttrs], ddy[kMaxAttrs], base[kMaxAttrs];
+  const int n = current->nAttrs;
+  float scratch[3 * kMaxAttrs];
+  float* planes = queued() ? queueFloats(std::size_t(3 * n)) : scratch;
+  float* base = planes;
+  float* ddx = planes + n;
+  float* ddy = planes + 2 * n;
   const float x10 = float(v[1].fx - v[0].fx) / 16.f, y10 = float(v[1].fy - v[0].fy) / 16.f;
   const float x20 = float(v[2].fx - v[0].fx) / 16.f, y20 = float(v[2].fy - v[0].fy) / 16.f;
   const float area = x10 * y20 - x20 * y10;
@@ -402,69 +462,75 @@ void rasterTriangle(const Vtx& va, const Vtx& vb, const Vtx& vc) {
     ddy[i] = (d2 * x10 - d1 * x20) / area;
     base[i] = a0 - ddx[i] * ox - ddy[i] * oy;
   }
+  c.attrs = planes;
+  submit(c);
+}
 
-  float attrs[kMaxAttrs], row[kMaxAttrs];
-  for (int y = y0; y <= y1; ++y) {
-    s64 e0 = e[0], e1 = e[1], e2 = e[2];
-    const float cy = float(y) + 0.5f;
-    for (int i = 0; i < n; ++i) row[i] = base[i] + ddy[i] * cy;
-    for (int x = x0; x <= x1; ++x) {
-      if ((e0 | e1 | e2) >= 0) {
-        const float cx = float(x) + 0.5f;
-        for (int i = 0; i < n; ++i) attrs[i] = row[i] + ddx[i] * cx;
-        shade(x, y, attrs);
-      }
-      e0 += stepX[0];
-      e1 += stepX[1];
-      e2 += stepX[2];
-    }
-    for (int i = 0; i < 3; ++i) e[i] += stepY[i];
+// One pixel of a line or a point.
+void fragment(int x, int y, const float* attrs) {
+  Command c{};
+  c.batch = current;
+  c.box = {x, y, x, y};
+  c.fragment = true;
+  if (queued()) {
+    float* copy = queueFloats(std::size_t(current->nAttrs));
+    std::copy(attrs, attrs + current->nAttrs, copy);
+    c.attrs = copy;
+  } else {
+    c.attrs = attrs;
   }
+  submit(c);
 }
 
 }  // namespace
 
+void finishDrawing() {
+  if (!queue().drawing && queue().fill().commands.empty()) return;
+  handOver();
+  waitForSet();
+}
+
+void onRasterThreads(int rows, void (*run)(void* data, int row), void* data) {
+  finishDrawing();
+  if (!queued() || rows < 2) {
+    for (int r = 0; r < rows; ++r) run(data, r);
+    return;
+  }
+  Pool& p = pool();
+  p.start({run, data, rows});
+  p.wait();
+}
+
 void beginPrimitives() {
-  const State& s = state();
-  batch = Batch{};
-  batch.nChans = s.numChans;
-  batch.nTex = s.numTexGens;
-  batch.nAttrs = 2 + 4 * batch.nChans + 3 * batch.nTex;
-  batch.dstAlpha = s.pixelFmt == GX_PF_RGBA6_Z24;
-  for (int c = 0; c < 4; ++c) {
-    batch.tev[kOne + c] = 255;
-    batch.tev[kHalf + c] = 128;
-    batch.tev[kZero + c] = 0;
+  Queue& q = queue();
+  screenCache.clear();
+  if (!queued()) {
+    finishDrawing();
+    resolveBatch(q.immediate);
+    current = &q.immediate;
+    return;
   }
-  for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c) batch.tev[r * 4 + c] = s.tevReg[r][c];
-  for (int i = 0; i < s.numStages; ++i) {
-    const TevStage& st = s.stages[i];
-    StageProgram& p = batch.stages[i];
-    p.ras = (st.chan == GX_COLOR0 || st.chan == GX_ALPHA0 || st.chan == GX_COLOR0A0)   ? 0
-            : (st.chan == GX_COLOR1 || st.chan == GX_ALPHA1 || st.chan == GX_COLOR1A1) ? 1
-                                                                                        : -1;
-    p.rasSwap = s.swap[st.rasSwap];
-    p.texSwap = s.swap[st.texSwap];
-    p.map = -1;
-    p.coord = st.texCoord < kNumTexCoords ? st.texCoord : 0;
-    if (st.texMap < kNumMaps && usesTexture(st)) {
-      if (!batch.maps[st.texMap]) batch.maps[st.texMap] = resolveMap(st.texMap);
-      if (batch.maps[st.texMap]) p.map = st.texMap;
-    }
-    for (int c = 0; c < 3; ++c)
-      for (int k = 0; k < 4; ++k) p.cin[c][k] = u8(kColorBase[st.cin[k]] + c * kColorStep[st.cin[k]]);
-    for (int k = 0; k < 4; ++k) p.ain[k] = kAlphaIndex[st.ain[k]];
-    for (int c = 0; c < 3; ++c) p.konst[c] = konstChannel(st.kcsel, c);
-    p.konst[3] = konstAlpha(st.kasel);
+  const WorkSet& f = q.fill();
+  if (f.commands.size() >= kSetCommands || f.usedBlocks > 4 || f.usedBatches >= kSetCommands) handOver();
+  // Resolving may decode textures again, which draws what is queued first.
+  static Batch next;
+  resolveBatch(next);
+  WorkSet& w = q.fill();
+  if (w.usedBatches && std::memcmp(w.batches[w.usedBatches - 1].get(), &next, sizeof next) == 0) {
+    current = w.batches[w.usedBatches - 1].get();
+    return;
   }
+  if (w.usedBatches == w.batches.size()) w.batches.push_back(std::make_unique<Batch>());
+  Batch* b = w.batches[w.usedBatches++].get();
+  std::memcpy(static_cast<void*>(b), &next, sizeof next);
+  current = b;
 }
 
 void drawTriangle(const Vtx& a, const Vtx& b, const Vtx& c) {
   int codes[3] = {outcode(a), outcode(b), outcode(c)};
   if (codes[0] & codes[1] & codes[2]) return;
   if (!(codes[0] | codes[1] | codes[2])) {
-    rasterTriangle(a, b, c);
+    rasterTriangle(a, b, c, true);
     return;
   }
   // Sutherland-Hodgman against the planes the triangle crosses.
@@ -488,7 +554,7 @@ void drawTriangle(const Vtx& a, const Vtx& b, const Vtx& c) {
     cur ^= 1;
     n = m;
   }
-  for (int i = 1; i + 1 < n; ++i) rasterTriangle(buf[cur][0], buf[cur][i], buf[cur][i + 1]);
+  for (int i = 1; i + 1 < n; ++i) rasterTriangle(buf[cur][0], buf[cur][i], buf[cur][i + 1], false);
 }
 
 void drawLine(const Vtx& a, const Vtx& b) {
@@ -510,8 +576,8 @@ void drawLine(const Vtx& a, const Vtx& b) {
     float t = (float(i) + 0.5f) / float(steps);
     int x = int(std::floor(s0.x + dx * t)), y = int(std::floor(s0.y + dy * t));
     if (!inside(r, x, y)) continue;
-    for (int k = 0; k < batch.nAttrs; ++k) attrs[k] = s0.attrs[k] + (s1.attrs[k] - s0.attrs[k]) * t;
-    shade(x, y, attrs);
+    for (int k = 0; k < current->nAttrs; ++k) attrs[k] = s0.attrs[k] + (s1.attrs[k] - s0.attrs[k]) * t;
+    fragment(x, y, attrs);
   }
 }
 
@@ -520,7 +586,7 @@ void drawPoint(const Vtx& a) {
   ScreenVtx sv;
   if (!toScreen(a, sv)) return;
   int x = int(std::floor(sv.x)), y = int(std::floor(sv.y));
-  if (inside(scissorRect(), x, y)) shade(x, y, sv.attrs);
+  if (inside(scissorRect(), x, y)) fragment(x, y, sv.attrs);
 }
 
 }  // namespace gx

@@ -1,5 +1,6 @@
 #include "sdk/host/host.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdarg>
@@ -76,6 +77,11 @@ KeepErrno::~KeepErrno() { errno = saved_; }
 
 Settings& settings() { return state().settings; }
 
+int defaultRasterThreads() {
+  if (const char* v = std::getenv("BRISKO_RASTER_THREADS"); v && std::atoi(v) > 0) return std::atoi(v);
+  return std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
+}
+
 bool parseArg(std::string_view arg) {
   Settings& s = settings();
   std::string_view v;
@@ -89,6 +95,7 @@ bool parseArg(std::string_view arg) {
   else if (takeValue(arg, "--sound=", v)) s.soundMode = toInt(v);
   else if (takeValue(arg, "--tv=", v)) s.tvFormat = toInt(v);
   else if (takeValue(arg, "--frames=", v)) s.frames = toInt(v);
+  else if (takeValue(arg, "--raster-threads=", v)) s.rasterThreads = std::max(1, toInt(v));
   else if (arg == "--window") s.headless = false;
   else if (arg == "--headless") s.headless = true;
   else if (arg == "--realtime") s.realTime = true;

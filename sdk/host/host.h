@@ -12,6 +12,9 @@
 
 namespace host {
 
+// BRISKO_RASTER_THREADS when set, else one thread per core up to eight.
+int defaultRasterThreads();
+
 struct Settings {
   std::string discDir = "disc";      // host folder that is the disc
   std::string nandDir = "nand";      // host folder that holds the NAND titles
@@ -35,13 +38,15 @@ struct Settings {
   std::uint32_t nandSystemBlocks = 16384;  // the whole user area, all titles
   std::uint32_t nandSystemInodes = 4096;
   std::size_t programSize = 0x400000;  // the program image at the low end of MEM1
+  // Threads that draw GX's pixels; 1 draws each primitive as it arrives.
+  int rasterThreads = defaultRasterThreads();
 };
 
 Settings& settings();
 
 // Host options: "--disc=DIR", "--nand=DIR", "--input=FILE", "--capture=DIR",
 // "--capture-every=N", "--wav=FILE", "--language=N", "--sound=N", "--tv=N", "--window",
-// "--headless", "--realtime", "--frames=N". Returns false for an argument that is not one.
+// "--headless", "--realtime", "--frames=N", "--raster-threads=N". Returns false for an argument that is not one.
 bool parseArg(std::string_view arg);
 // Reads BRISKO_HEADLESS, BRISKO_DISC, BRISKO_NAND from the environment.
 void loadEnv();

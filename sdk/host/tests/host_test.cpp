@@ -34,11 +34,13 @@ TEST_F(HostTest, HostOptions) {
   EXPECT_TRUE(host::parseArg("--tv=7"));
   EXPECT_TRUE(host::parseArg("--window"));
   EXPECT_TRUE(host::parseArg("--wav=out.wav"));
+  EXPECT_TRUE(host::parseArg("--raster-threads=0"));
   EXPECT_FALSE(host::parseArg("-cp=media/"));
   EXPECT_EQ(host::settings().discDir, "/tmp/d");
   EXPECT_EQ(host::settings().tvFormat, 7);
   EXPECT_FALSE(host::settings().headless);
   EXPECT_EQ(host::settings().wavPath, "out.wav");
+  EXPECT_EQ(host::settings().rasterThreads, 1) << "at least one thread draws";
 }
 
 }  // namespace

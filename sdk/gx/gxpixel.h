@@ -1,0 +1,78 @@
+// The pixel pipeline as the rasteriser drives it: the state of one batch,
+// resolved once, and the pixel routine picked for it.
+//
+// Pixels are shaded four at a time: a quad is four neighbours in a row whose
+// first x is a multiple of four, one SSE2 lane each. Uncovered lanes are shaded
+// too but never written; a quad never straddles two tiles (tile widths are
+// multiples of four), so the lanes it reads and writes back unchanged belong to
+// the thread that draws it. Every lane computes what the one-pixel pipeline
+// would, operation for operation, so the pictures do not depend on the lane.
+//
+//   Batch b;
+//   resolveBatch(b);                           // once per GXBegin
+//   int written = b.shade(b, x, y, mask, attrs);  // per covered quad
+#pragma once
+#include <emmintrin.h>
+
+#include "sdk/gx/gxinternal.h"
+
+namespace gx {
+
+// Depth, 1/w, two colour channels and the texture coordinates (s, t, q), all
+// divided by w.
+constexpr int kMaxAttrs = 2 + 4 * 2 + 3 * kNumTexCoords;
+
+// A decoded texture as one stage samples it.
+struct TexUnit {
+  const u32* texels;  // width * height, bytes r, g, b, a
+  int width, height;
+  u32 wrapS, wrapT;
+  bool nearest;
+};
+
+// Samples four lanes at (s, t) in 0..1 texture space; out receives the red,
+// green, blue and alpha of each lane (0..255). (gxtexture.cpp)
+void sampleQuad(const TexUnit& tex, __m128 s, __m128 t, __m128i out[4]);
+
+// One TEV stage resolved for a batch: where each input sits in the input table.
+struct StageProgram {
+  s8 ras;      // colour channel 0 or 1, -1 for none
+  s8 coord;    // texture coordinate, -1 for a stage that samples nothing
+  u8 rasSwap[4], texSwap[4];
+  u8 cin[3][4];  // table index of each colour input, per component
+  u8 ain[4];     // table index of each alpha input
+  u8 op[2], bias[2], scale[2], clamp[2], out[2];
+  // Per combine (colour, alpha): the inputs a, b, c that may lie outside 0..255
+  // (registers) as bits 0..2, and the form: 0 general, 1 c is zero (a), 2 c is
+  // one (b).
+  u8 wide[2], form[2];
+  u8 reads;  // inputs the stage reads: 1 rasterised colour, 2 texture, 4 konst
+  TexUnit tex;
+  __m128i konst[4];  // the selected konst colour and alpha
+};
+
+struct Batch;
+// Shades the quad at (x, y), x a multiple of four; lane i is covered when bit i
+// of mask is set. attrs[k] holds attribute k of the four lanes. Returns the
+// pixels written.
+using PixelRoutine = int (*)(const Batch& b, int x, int y, unsigned mask, const __m128* attrs);
+
+struct Batch {
+  PixelRoutine shade;
+  int nChans, nTex, nAttrs, numStages;
+  bool dstAlpha, ortho;
+  bool zUpdate, alphaAlways, colorUpdate, alphaUpdate;
+  u8 zFunc, alphaComp[2], alphaRef[2], alphaOp;
+  u8 fogType, blendType, blendSrc, blendDst, logicOp;
+  float fogStart, fogEnd, fogNear, fogFar;
+  int fogColor[3];
+  StageProgram stages[kMaxStages];
+  __m128i regs[16];  // PREV and REG0..REG2, every component broadcast
+  u64 tableInit;     // the input table's registers and constants that stages read
+};
+
+// Resolves the current GX state into b (decoding the textures it samples) and
+// picks its pixel routine. Every byte of b is set, so batches compare with memcmp.
+void resolveBatch(Batch& b);
+
+}  // namespace gx

@@ -1,0 +1,91 @@
+// The raster threads: pictures do not depend on how many threads draw them, and
+// queued drawing sees the textures as they were when it was submitted.
+#include "sdk/gx/tests/gxfixture.h"
+#include "sdk/gx/tests/randomScene.h"
+#include "sdk/os/os.h"
+
+namespace {
+
+using gxtest::efb;
+using gxtest::GxFixture;
+using gxtest::Rgba;
+
+struct GxThreads : GxFixture {
+  static void restart(int threads) {
+    host::reset();
+    host::settings().rasterThreads = threads;
+    GXInit(fifo, sizeof fifo);
+    GXSetCopyClear({10, 20, 30, 127}, 0xFFFFFF);
+    GXSetDispCopySrc(0, 0, 640, 528);
+    GXSetDispCopyDst(640, 528);
+    static u8 scratch[640 * 528 * 2];
+    GXCopyDisp(scratch, GX_TRUE);
+  }
+};
+
+TEST_F(GxThreads, RandomScenesDrawTheSameAtOneAndEightThreads) {
+  for (u32 seed = 1; seed <= 16; ++seed) {
+    u64 print[2];
+    for (int i = 0; i < 2; ++i) {
+      restart(i ? 8 : 1);
+      gxtest::drawRandomScene(seed);
+      print[i] = gxtest::efbFingerprint();
+    }
+    EXPECT_EQ(print[0], print[1]) << "seed " << seed;
+  }
+}
+
+// Between two draws the texture changes under GX; the first draw, still queued,
+// shows the texels it was submitted with.
+TEST_F(GxThreads, QueuedDrawsKeepTheTexturesTheyWereGiven) {
+  struct Case {
+    const char* name;
+    void (*change)(u8* image, u8* tlut);
+  };
+  const Case cases[] = {
+      {"image rewritten and flushed",
+       [](u8* image, u8*) {
+         std::fill_n(image, 32, u8(200));
+         DCFlushRange(image, 32);
+       }},
+      {"palette loaded again",
+       [](u8*, u8* tlut) {
+         tlut[0] = 255, tlut[1] = 40;  // entry 0: alpha 255, intensity 40
+         GXTlutObj t;
+         GXInitTlutObj(&t, tlut, GX_TL_IA8, 256);
+         GXLoadTlut(&t, GX_TLUT0);
+       }},
+      {"texture cache invalidated",
+       [](u8* image, u8*) {
+         std::fill_n(image, 32, u8(200));
+         GXInvalidateTexAll();
+       }},
+  };
+  for (const Case& c : cases) {
+    for (int threads : {1, 8}) {
+      SCOPED_TRACE(testing::Message() << c.name << ", " << threads << " threads");
+      GxFixture::SetUp();
+      host::settings().rasterThreads = threads;
+      alignas(32) static u8 image[8 * 4];
+      alignas(32) static u8 tlut[512];
+      std::fill_n(image, sizeof image, u8(0));
+      std::fill_n(tlut, sizeof tlut, u8(0));
+      tlut[0] = 255, tlut[1] = 90;
+      GXTlutObj t;
+      GXInitTlutObj(&t, tlut, GX_TL_IA8, 256);
+      GXLoadTlut(&t, GX_TLUT0);
+      GXTexObj obj;
+      GXInitTexObjCI(&obj, image, 8, 4, GX_TF_C8, GX_CLAMP, GX_CLAMP, GX_FALSE, GX_TLUT0);
+      GXLoadTexObj(&obj, GX_TEXMAP0);
+      textured();
+      texQuad(0, 0, 8, 4, 0, 0, 1, 1);
+      c.change(image, tlut);
+      GXLoadTexObj(&obj, GX_TEXMAP0);
+      texQuad(100, 0, 108, 4, 0, 0, 1, 1);
+      EXPECT_EQ(efb(2, 2), (Rgba{90, 90, 90, 255})) << "the first quad";
+      EXPECT_NE(efb(102, 2), (Rgba{90, 90, 90, 255})) << "the second quad";
+    }
+  }
+}
+
+}  // namespace
