@@ -154,11 +154,7 @@ void eLevelList::localize() {
 }
 
 void eLevelList::setProfileName(const char16_t* name) {
-  bool ended = false;
-  for (int i = 0; i < eSaveGame::kProfileNameLength; ++i) {
-    _profileName[i] = ended ? 0 : name[i];
-    ended = _profileName[i] == 0;
-  }
+  wcsncpy16(_profileName, name, eSaveGame::kProfileNameLength);
   _profileName[eSaveGame::kProfileNameLength] = 0;
 }
 

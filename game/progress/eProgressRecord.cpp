@@ -11,6 +11,7 @@
 //
 // A load is staged: the block is decoded into a copy of the progress and
 // applied only once all of it, and the record's end, checked out.
+#include <algorithm>
 #include <iostream>
 #include <vector>
 
@@ -68,9 +69,7 @@ bool eLevelList::serialize(eSaveGame& sg) {
 
   discardSession();
   const eSaveGame::ProfileName name = sg.getProfileName();
-  char16_t terminated[eSaveGame::kProfileNameLength + 1] = {};
-  std::copy(name.begin(), name.end(), terminated);
-  setProfileName(terminated);
+  std::copy(name.begin(), name.end(), _profileName);
   static_cast<eGameProgress&>(*this) = progress;
   for (int i = 0; i < list.length(); ++i) static_cast<eLevelProgress&>(*list[i]) = levels[i];
   return true;

@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "foundation/console.h"
+#include "foundation/eStringW.h"
 #include "foundation/errors.h"
 
 namespace {
@@ -143,12 +144,11 @@ u32 eSaveGame::computeChksum(unsigned int length) const {
 }
 
 void eSaveGame::setProfileName(const char16_t* name) {
-  bool ended = false;
+  char16_t units[kProfileNameLength];
+  wcsncpy16(units, name, kProfileNameLength);
   for (int i = 0; i < kProfileNameLength; ++i) {
-    const char16_t c = ended ? 0 : name[i];
-    ended = c == 0;
-    buffer[kProfileAt + 2 * i] = static_cast<u8>(c >> 8);
-    buffer[kProfileAt + 2 * i + 1] = static_cast<u8>(c);
+    buffer[kProfileAt + 2 * i] = static_cast<u8>(units[i] >> 8);
+    buffer[kProfileAt + 2 * i + 1] = static_cast<u8>(units[i]);
   }
 }
 
