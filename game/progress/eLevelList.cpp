@@ -35,6 +35,11 @@ namespace {
 
 constexpr int kMaxFlag = eGameProgress::kPersistentBools - 1;
 
+// A flag index outside the pool stops the call that was given it.
+void checkFlag(int i, const char* call) {
+  if (static_cast<unsigned>(i) > kMaxFlag) errorf("theGame.%s( %i ): index out of range [0..%i]", call, i, kMaxFlag);
+}
+
 }  // namespace
 
 eLevelList::eLevelList() {
@@ -260,22 +265,19 @@ void eLevelList::clearPersistentPool() {
 void eLevelList::clearCommitablePool() { std::memset(_commitableFloats, 0, sizeof _commitableFloats); }
 
 bool eLevelList::getPersistentBool(int i) {
-  if (static_cast<unsigned>(i) > kMaxFlag)
-    errorf("theGame.getPersistentBool( %i ): index out of range [0..%i]", i, kMaxFlag);
+  checkFlag(i, "getPersistentBool");
   return _persistentBools[i / 32] >> (i % 32) & 1;
 }
 
 void eLevelList::enablePersistentBool(int i) {
   std::cout << "enablePersistentBool: " << i << eendl;
-  if (static_cast<unsigned>(i) > kMaxFlag)
-    errorf("theGame.enablePersistentBool( %i ): index out of range [0..%i]", i, kMaxFlag);
+  checkFlag(i, "enablePersistentBool");
   _persistentBools[i / 32] |= 1u << (i % 32);
 }
 
 void eLevelList::disablePersistentBool(int i) {
   std::cout << "disablePersistentBool: " << i << eendl;
-  if (static_cast<unsigned>(i) > kMaxFlag)
-    errorf("theGame.disablePersistentBool( %i ): index out of range [0..%i]", i, kMaxFlag);
+  checkFlag(i, "disablePersistentBool");
   _persistentBools[i / 32] &= ~(1u << (i % 32));
 }
 
