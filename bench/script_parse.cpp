@@ -8,16 +8,25 @@
 // preprocessor (scanner, defines, macro expansion), and the parser
 // (preprocessor, yyparse, tree built and deleted). "tokens/s" counts the
 // tokens the stage delivers; bytes are source bytes.
+//
+// BM_Semantic compiles a second generated script (the root class, 500
+// states, each with a field, a gadget, blocks, a shift, an overridden
+// function, a handler and a property) through parseActor: the parse, pass
+// one, the type resolution, pass two and the shift linking. The script cache
+// and the compiler's types are dropped between runs.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
+#include "foundation/eFactory.h"
+#include "script/compiler/Compiler.h"
 #include "script/compiler/Context.h"
 #include "script/compiler/Node.h"
 #include "script/compiler/Parser.h"
 #include "script/compiler/Preprocessor.h"
 #include "script/compiler/Scanner.h"
 #include "script/compiler/errmgr.h"
+#include "script/runtime/Script.h"
 
 namespace {
 
@@ -104,5 +113,42 @@ void BM_Parser(benchmark::State& st) {
   report(st, tokens);
 }
 BENCHMARK(BM_Parser)->Unit(benchmark::kMillisecond);
+
+constexpr int kCheckedStates = 500;
+
+const std::string& checkedScript() {
+  static const std::string text = [] {
+    std::string s = "?actor Actor {\n  int _score\n  gadget Timer clock\n  int count(int a) { return a }\n";
+    for (int i = 0; i < kCheckedStates; ++i) {
+      const std::string n = std::to_string(i);
+      s += "  state S" + n + " {\n"
+           "    float _speed\n"
+           "    gadget Timer timer\n"
+           "    prop anim.startFrame = " + n + "\n"
+           "    enter { _score = _score + " + n + " timer.set(1.5) }\n"
+           "    update { float v = _speed * 2.0 + dt  if (v > 10.0 && _score < 3) shift S" +
+           std::to_string((i + 1) % kCheckedStates) + " }\n"
+           "    overridden int count(int a) { int b = a * 2 return b + " + n + " }\n"
+           "    when me.touch() { _speed = _speed - 1.0 }\n"
+           "  }\n";
+    }
+    return s + "}\n";
+  }();
+  return text;
+}
+
+void BM_Semantic(benchmark::State& st) {
+  Node::_IsNotifySilent = true;
+  for (auto _ : st) {
+    eRef<Script> script = parseActor(checkedScript().c_str());
+    st.PauseTiming();
+    script = nullptr;
+    theFactory.purge();
+    Context::freeStaticData();
+    st.ResumeTiming();
+  }
+  st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * static_cast<int64_t>(checkedScript().size() - 1));
+}
+BENCHMARK(BM_Semantic)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -46,3 +46,10 @@ eRef<eRefCounter> eFactory::clone(eString name, Loader loader) {
 }
 
 void eFactory::purge() { entries_.empty(); }
+
+void eFactory::drop(Loader loader) {
+  eArray<CacheEntry> kept;
+  for (const CacheEntry& e : entries_)
+    if (e.loader != loader) kept.add(e);
+  entries_ = kept;
+}

@@ -36,6 +36,8 @@ class eFactory {
   void addExternal(eString name, eRefCounter* obj, Loader loader);
   // Releases every entry; objects held elsewhere live on.
   void purge();
+  // Releases the entries of one loader (what it made has gone stale).
+  void drop(Loader loader);
 
   // The entry whose standard name is key and whose loader is loader, or null.
   CacheEntry* find(eString key, Loader loader);

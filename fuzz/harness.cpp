@@ -21,6 +21,9 @@
 #include "foundation/eMiscINI.h"
 #include "foundation/errors.h"
 #include "game/progress/eLevelList.h"
+#include "script/compiler/Context.h"
+#include "script/compiler/Parser.h"
+#include "script/compiler/errmgr.h"
 #include "sdk/dvd/dvd.h"
 #include "sdk/host/host.h"
 #include "sdk/host/input.h"
@@ -188,6 +191,11 @@ void resetEngine() {
   if (eLevelStream::isOpen()) eLevelStream::end();
   eFSRaw::closeFile(0);  // the one disc file a refused reader left open
   theFactory.purge();
+  Context::freeStaticData();
+  delete _Root;  // a parse refused halfway
+  _Root = nullptr;
+  errorManager().numErrors = 0;  // errors of a phase another fatal error cut short
+  errorManager().message = "";
   theMiscINI.free();
   theGame.freeLevels();
   theLang.free();

@@ -8,6 +8,7 @@
 #include "script/runtime/eEnumMsg.h"
 
 class ExtType;
+class Node;
 class State;
 
 // The compile-time record of a name visible in a scope.
@@ -18,6 +19,14 @@ struct InstanceInfo {
   int index = 0;                // gadget, node, static-pool or field index
   bool overriddenHere = false;  // an inherited node declaration already overridden in this compilation
   bool declaredHere = true;     // false for records copied from inherited declarations
+
+  // The property feature `propName` of this record's class; null when an
+  // owner name is given and is not this record's name, or when the class
+  // has no property of that name (all features of the name are looked at).
+  Feature* findProp(Node* ownerName, Node* propName) const;
+  // The class's properties on the console under this record's name, when
+  // the owner name is null or names this record.
+  void searchNameAndDumpProp(Node* ownerName) const;
 };
 
 class Scope : public eRefCounter {

@@ -368,7 +368,10 @@ void Actor::dump(std::ostream& os, int indent) {
   os << '\n';
   for (Script* s = script; s; s = s->parent) {
     if (s != script) os << "--- super ---" << '\n';
-    if (theActorDumpLink.dumpScript) theActorDumpLink.dumpScript(s, os, indent);
+    if (theActorDumpLink.dumpScript)
+      theActorDumpLink.dumpScript(s, os, indent);
+    else
+      s->dump(this, os, indent);
   }
 }
 

@@ -248,7 +248,7 @@ struct ActorDumpLink {
   void (*notifyMessage)(Actor* actor, eMsg* msg);
   void (*notifyEnterState)(Actor* actor, State* state);
   void (*notifyLeaveState)(Actor* actor, State* state);
-  // The script listing of Actor::dump; unset, scripts are not listed.
+  // Replaces the script listing of Actor::dump (Script::dump) while set.
   void (*dumpScript)(Script* script, std::ostream& os, int indent);
 };
 extern ActorDumpLink theActorDumpLink;

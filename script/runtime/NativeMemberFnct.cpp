@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "script/compiler/Compiler.h"
+
 constinit eArray<NativeMemberFnct> _NativeMemberFncts;
 
 int NativeMemberFnct::findNumArgs() const {
@@ -20,7 +22,10 @@ int indexOfNativeMemberFnct(const char* name, NativeThunk member, u32 signature)
   return _NativeMemberFncts.length() - 1;
 }
 
-void freeNativeMemberTable() { _NativeMemberFncts.empty(); }
+void freeNativeMemberTable() {
+  _NativeMemberFncts.empty();
+  dropCachedScripts();  // their bytecode holds rows of the table
+}
 
 void print_vf(float) {}
 void print_vi(int) {}

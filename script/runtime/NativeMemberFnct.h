@@ -47,7 +47,8 @@ extern eArray<NativeMemberFnct> _NativeMemberFncts;
 
 // The row of (name, member, signature), added when new.
 int indexOfNativeMemberFnct(const char* name, NativeThunk member, u32 signature);
-// Empties the table; indexes compiled so far become meaningless.
+// Empties the table and drops the compiled scripts of the script cache,
+// whose bytecode holds its indexes.
 void freeNativeMemberTable();
 
 // ---- Typed thunks ----

@@ -19,6 +19,8 @@
 // sharing cloner): every state of the copy links to the state it came from
 // (inherited), the tables are copied and the functions shared.
 #pragma once
+#include <iosfwd>
+
 #include "script/runtime/Signal.h"
 #include "script/runtime/State.h"
 
@@ -97,6 +99,9 @@ class Script : public State {
   bool computeSaveGameCrc(unsigned int* crc) const;
   // "Hero extends Character extends Actor"; "<none>" for a null script.
   eString getFullInheritancePath() const;
+  // The script listing (ScriptListing.h); the actor and the number are not
+  // used.
+  void dump(Actor* actor, std::ostream& os, int indent);
   // The field cell holds a str value (and so a counted string).
   bool isStrCell(int cell) const { return cell < strCells.length() && strCells[cell]; }
 

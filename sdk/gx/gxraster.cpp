@@ -18,6 +18,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <pthread.h>
 #include <thread>
 #include <unistd.h>
 
@@ -366,6 +367,14 @@ void waitForSet() {
   q.sets[q.filling ^ 1].retire();
 }
 
+// fork() copies only the calling thread: a set left with the raster threads
+// would never finish in the copy (a death test's child waits forever), so the
+// set is drawn to the end first.
+void drawSetBeforeFork() {
+  Queue& q = queue();
+  if (q.pool && q.pool->ours()) waitForSet();
+}
+
 // Hands the filled set to the threads and starts filling the other.
 void handOver() {
   Queue& q = queue();
@@ -374,6 +383,8 @@ void handOver() {
     q.fill().retire();
     return;
   }
+  static const bool forkSafe = pthread_atfork(drawSetBeforeFork, nullptr, nullptr) == 0;
+  (void)forkSafe;
   pool().start({WorkSet::drawTile, &q.fill(), kTiles});
   q.drawing = true;
   q.filling ^= 1;

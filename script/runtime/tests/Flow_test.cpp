@@ -25,7 +25,11 @@ struct Flow : testing::Test {
     b.initial(text, b.text("x"));
     other = b.node(b.root(), "other", &Actor::_TypeInfo, "");
   }
-  void TearDown() override { _OtherExtTypes.empty(); }
+  // The types a test registers follow those already there; they go again.
+  void TearDown() override {
+    while (_OtherExtTypes.length() > typesBefore) _OtherExtTypes.pop();
+  }
+  const int typesBefore = _OtherExtTypes.length();
   Actor* start(const char* name = "a") {
     a = w.running(b.script, name);
     return a;
@@ -224,14 +228,14 @@ TEST_F(Flow, CastAndNew) {
   for (const Case& c : cases) {
     a->nodeRefs[other] = c.node;
     const Asm push = c.probe ? Asm().gadget(p) : Asm().op(OP_GET_NODE).compact(other);
-    run(push + Asm().op(OP_CAST).compact(c.type).putField(out), A);
+    run(push + Asm().op(OP_CAST).compact(typesBefore + c.type).putField(out), A);
     EXPECT_EQ(a->cells[out].o, c.want) << c.name;
   }
 
   // new: an actor of the script begun, restarted and launched, held by its maker.
   const int actorsBefore = Actor::_InstanceCount;
   const int listedBefore = theActors.length();
-  run(Asm().op(OP_NEW).compact(1).op(OP_POP).op(OP_NEW).compact(2).op(OP_POP), A);
+  run(Asm().op(OP_NEW).compact(typesBefore + 1).op(OP_POP).op(OP_NEW).compact(typesBefore + 2).op(OP_POP), A);
   EXPECT_EQ(Actor::_InstanceCount, actorsBefore + 1);
   ASSERT_EQ(theActors.length(), listedBefore + 1);
   Actor* made = theActors[listedBefore];

@@ -1,0 +1,63 @@
+// Actor scripts through the compiler as a level load compiles them: the
+// source as "scripts/fuzz.def" beside the root class "scripts/Actor.def" and
+// a parent "scripts/Base.def" it may extend, then the semantic passes and the
+// shift linking; an accepted script is listed, and the compiler's types are
+// dropped as a level unload drops them.
+#include <ostream>
+#include <streambuf>
+
+#include "fuzz/harness.h"
+#include "script/compiler/Compiler.h"
+#include "script/compiler/Context.h"
+#include "script/runtime/Script.h"
+#include "script/runtime/ScriptListing.h"
+
+namespace {
+
+const char* const kBase =
+    "actor Base {\n"
+    "  float _speed\n"
+    "  gadget Timer clock\n"
+    "  void hit() { }\n"
+    "  when me.touch() { }\n"
+    "  default state Idle { enter { shift Run } state Look { } }\n"
+    "  state Run { shift Idle::Look }\n"
+    "}\n";
+
+// Discards what it is given.
+struct NullBuffer : std::streambuf {
+  int overflow(int c) override { return c; }
+};
+
+void one(fuzz::Input in) {
+  fuzz::disc().write("scripts/Actor.def", "actor Actor { }");
+  fuzz::disc().write("scripts/Base.def", kBase);
+  fuzz::disc().write("scripts/fuzz.def", in);
+  {
+    eRef<Script> script = factoryScript("scripts/fuzz.def");
+    NullBuffer sink;
+    std::ostream out(&sink);
+    dumpScript(script, out);
+  }
+  Context::freeStaticData();
+}
+
+void seeds(fuzz::Seeds& out) {
+#ifdef BRISKO_SOURCE_DIR
+  const std::filesystem::path listings = std::filesystem::path(BRISKO_SOURCE_DIR) / "script/compiler/tests/listings";
+  for (const char* name : {"base", "hero", "details"}) out.seed(name, fuzz::readFile(listings / (std::string(name) + ".def")));
+#endif
+  out.seed("extends", "actor Fuzz extends Base {\n  overridden void hit() { }\n  state Dash extends Idle { }\n}\n");
+  out.seed("expressions",
+           "actor Fuzz {\n  int _i float _f vec3f _v bool _b str _s\n"
+           "  latent void f(int a, vec3f b) { int x = a * 2 _v = b * 2.0 + _v _f = _v % b _b = _i > 3 && !_b\n"
+           "    after (1s) { _s = \"late\" } yield }\n"
+           "  initial { _i = 3 _s = \"x\" }\n}\n");
+  out.seed("nodes", "actor Fuzz {\n  node eNode door(\"door\")\n  actor Base friend(\"../friend\")\n"
+                    "  model_node m(\"x\")\n  void f() { m.disable() friend.touch() }\n}\n");
+  out.seed("errors", "actor Fuzz {\n  state S { } state S { }\n  void f() { zz = 1 + \"x\" yield }\n}\n");
+}
+
+}  // namespace
+
+FUZZ_TARGET("script", seeds, one)

@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "foundation/eMsg.h"
+#include "script/compiler/Semantic.h"
+#include "script/compiler/tests/compilerKit.h"
+
+using namespace compilerKit;
+
+namespace {
+
+struct ScriptFeatures : CompilerTest {
+  // "*" for a message anyone may send, else its senders joined by ",".
+  static std::string sendersOf(ClassInfo* list, const char* message) {
+    const Feature* f = nullptr;
+    for (const Feature& g : *list)
+      if (g.kind == FK_MSG && std::string(g.name) == message) f = &g;
+    if (!f) return "-";
+    if (!f->senders()) return "*";
+    std::string text;
+    for (const eString& s : *f->senders()) text += (text.empty() ? "" : ",") + std::string(*s);
+    return text;
+  }
+};
+
+TEST_F(ScriptFeatures, MessagesAndTheirSenders) {
+  eRef<Script> a = compile("scripts/A.def",
+                           "actor A {\n"
+                           "  gadget CompilerProbe probe\n"
+                           "  when me.a() { } when Hero.a() { }\n"
+                           "  when world.b() { } when me.b() { }\n"
+                           "  when me.c() { } state S { when world.c() { } }\n"
+                           "  when probe.ping() { }\n"
+                           "}\n");
+  ASSERT_TRUE(a);
+  std::unique_ptr<ClassInfo> list(extractScriptFeatures(a));
+  const struct {
+    const char* message;
+    const char* senders;
+  } cases[] = {{"a", ".,Hero"}, {"b", "*"}, {"c", "*"}, {"ping", "-"}, {"hear", "*"}};
+  for (const auto& c : cases) EXPECT_EQ(sendersOf(list.get(), c.message), c.senders) << c.message;
+  for (const Feature& f : *list)
+    if (std::string(f.name) == "hear") EXPECT_EQ(f.typeInfo, &eFloat::_TypeInfo);
+  EXPECT_NE(list->findFeature("a", FK_MSG), nullptr);  // sorted again
+}
+
+}  // namespace
