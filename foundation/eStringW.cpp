@@ -81,6 +81,13 @@ int wcsncmp16(const char16_t* a, const char16_t* b, size_t n) {
   return 0;
 }
 
+char16_t* wcsncpy16(char16_t* dst, const char16_t* src, size_t n) {
+  size_t i = 0;
+  for (; i < n && src[i] != 0; ++i) dst[i] = src[i];
+  for (; i < n; ++i) dst[i] = 0;
+  return dst;
+}
+
 int wcscmp16(const char16_t* a, const char16_t* b) { return wcsncmp16(a, b, static_cast<size_t>(-1)); }
 
 const char16_t* wcsstr16(const char16_t* text, const char16_t* sub) {

@@ -40,4 +40,7 @@ int wcsncmpstr(const char16_t* w, const char* s, unsigned long n);
 size_t wcslen16(const char16_t* s);
 int wcscmp16(const char16_t* a, const char16_t* b);
 int wcsncmp16(const char16_t* a, const char16_t* b, size_t n);
+// Copies at most n units and fills the rest of the n with zeros; no
+// terminator when src has n units or more (the C library's wcsncpy).
+char16_t* wcsncpy16(char16_t* dst, const char16_t* src, size_t n);
 const char16_t* wcsstr16(const char16_t* text, const char16_t* sub);

@@ -22,6 +22,7 @@
 #include "foundation/eLevelStream.h"
 #include "foundation/eMiscINI.h"
 #include "foundation/errors.h"
+#include "game/progress/eLevelList.h"
 #include "script/compiler/Context.h"
 #include "script/compiler/Parser.h"
 #include "script/compiler/errmgr.h"
@@ -200,6 +201,7 @@ void resetEngine() {
   errorManager().numErrors = 0;  // errors of a phase another fatal error cut short
   errorManager().message = "";
   theMiscINI.free();
+  theGame.freeLevels();
   theLang.free();
   delete new eScene;  // leaves no scene current
   host::input::reset();

@@ -134,9 +134,9 @@ inline Scratch& disc() { return Scratch::get(); }
 // Drops what a refused reader can leave in the engine: the media path, the
 // current scene, the resource cache, the script compiler's types, tree and
 // pending errors, an open level stream and disc file, the misc.ini and
-// language tables, the scripted input. Run after every input,
-// still within it: what a global holds afterwards should be what it held
-// before, buffers included, or the leak check runs after every input
+// language tables, the level lists, the scripted input. Run after every
+// input, still within it: what a global holds afterwards should be what it
+// held before, buffers included, or the leak check runs after every input
 // (BRISKO_FUZZ_SHOW_LIVE=1 shows such blocks).
 void resetEngine();
 

@@ -62,6 +62,18 @@ TEST(eStringW, SharesAndFormatsLikeEString) {
   EXPECT_EQ(wcslen16(*t), 8u);
   EXPECT_EQ(wcsstr16(*t, u"\u00E9Z"), *t + 3);
   EXPECT_LT(wcscmp16(u"abc", u"abd"), 0);
+
+  struct Copy {
+    const char16_t* src;
+    std::u16string want;  // all 5 units
+  };
+  const Copy copies[] = {{u"ab", std::u16string(u"ab\0\0\0", 5)}, {u"abcdefg", u"abcde"}, {u"", std::u16string(5, u'\0')}};
+  for (const Copy& c : copies) {
+    char16_t out[6] = {u'x', u'x', u'x', u'x', u'x', u'y'};
+    EXPECT_EQ(wcsncpy16(out, c.src, 5), out);
+    EXPECT_EQ(std::u16string(out, 5), c.want);
+    EXPECT_EQ(out[5], u'y');  // nothing past n
+  }
 }
 
 }  // namespace

@@ -89,6 +89,8 @@ TEST_F(Values, FloatArithmetic) {
   tell(x, "print");
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Float::print: f: 4\n");
   EXPECT_FALSE(x->isReplicable());
+  eRefMsg option("parseOption", new eString2(eString("-inc")));  // asked of the class, no object
+  EXPECT_EQ(Float::handler(nullptr, &option), -1);
 }
 
 TEST_F(Values, FloatComparisons) {
