@@ -214,11 +214,12 @@ void eGameCamera::updateBlendQueue(float step, float frac) {
     for (int j = 0; j < k && !(eyeSource && lookSource); ++j) {
       BlendQueueEntry& p = entry(j);
       if (!eyeSource && p.originId == e.originId) eyeSource = &p;
-      // Look-at points are shared only where they come from one source: two
-      // placed cameras aiming at one node. Entries with a target controller
-      // evaluate their own.
-      if (!lookSource && !e.targetCtrl && !p.targetCtrl && p.camera && e.camera && p.camera->target &&
-          p.camera->target == e.camera->target)
+      // Look-at points are shared where they come from one source: one target
+      // controller (evaluated once a sub-step, so its easing runs once), or
+      // one target node of two placed cameras.
+      if (!lookSource && (e.targetCtrl ? p.targetCtrl == e.targetCtrl
+                                       : !p.targetCtrl && p.camera && e.camera && p.camera->target &&
+                                             p.camera->target == e.camera->target))
         lookSource = &p;
     }
     if (!lookSource) {

@@ -50,6 +50,7 @@ struct Frame {
 
 // One run: the kit hero with a follow camera, the game camera of player 1.
 std::vector<Frame> run(const std::string& inputFile, int frames) {
+  host::setNow(0);
   host::input::reset();
   KPADInit();
   host::settings().inputScript = inputFile;

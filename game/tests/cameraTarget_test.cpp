@@ -86,8 +86,12 @@ TEST_F(CameraTarget, OffALedgeTheHeightWaitsThenFallsWithGravity) {
     frame(at(kLedge, 100, 0, z));
     EXPECT_FLOAT_EQ(followedZ(), e) << z;
   }
-  for (int f = 0; f < 20; ++f) frame(at(kLedge, 100, 0, 0));
-  EXPECT_FLOAT_EQ(followedZ(), 0);  // never below the floor
+  // Landed: the floor's height, the step down eased away.
+  for (int f = 0; f < 30; ++f) {
+    frame(at(kLedge, 100, 0, 0));
+    EXPECT_GE(target->targetPos.z, 0) << f;
+  }
+  EXPECT_FLOAT_EQ(followedZ(), 0);
 }
 
 TEST_F(CameraTarget, UnderWaterTheSurfaceAndAPinnedPivotHoldTheHeight) {

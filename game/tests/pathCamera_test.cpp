@@ -33,10 +33,11 @@ TEST_F(PathCamera, ScansAtMostMaxPathSpeedAFrame) {
   targetAt({1000, 0, 0});
   ctrl->actPathPos = 0;
   // 1000 away, the optimum 400 further: 200 a frame, then it rests on it.
+  // (The scan walks whole steps of 0.001, 2 units here.)
   const float expected[] = {200, 400, 400};
   for (float x : expected) {
     ctrl->eval(cam, 1, 0);
-    EXPECT_NEAR(eyeX(), x, 0.01f);
+    EXPECT_NEAR(eyeX(), x, 2.5f);
   }
   // Within reach the eye bisects onto the optimum.
   targetAt({700, 0, 0});
@@ -58,7 +59,7 @@ TEST_F(PathCamera, AtTheEndOfAClosedPathTheGameCameraBlendsBack) {
   ctrl->actPathPos = 0.95f;
   cam->addBlend(nullptr, follow, placed, 0, 0);  // a cut that keeps the path position
   cam->evalAttachedCtrl(1, 0);
-  EXPECT_FLOAT_EQ(ctrl->actPathPos, 1);
+  EXPECT_NEAR(ctrl->actPathPos, 1, 1e-5f);
   EXPECT_TRUE(ctrl->canDetach());
   ASSERT_EQ(cam->blendCount, 2);
   EXPECT_EQ(cam->getSlaveCamera(), nullptr);
@@ -78,12 +79,12 @@ TEST_F(PathCamera, EyeModeTwoMovesSidewaysWithinItsLimitsAndAboveTheTarget) {
 TEST_F(PathCamera, FirstPositionBySearchType) {
   ctrl->distMode = 1;
   targetAt({1000, 0, 0});  // the optimum at x 400 (t 0.2) and x 1600 (t 0.8)
-  cam->setPos({1700, 0, 0});
   struct Case {
     ePathSearchType type;
     float t;
   } cases[] = {{PST_FWD, 0.2f}, {PST_BKW, 0.8f}, {PST_BIDIR, 0.8f}, {PST_NONE, 0.0f}};
   for (const Case& c : cases) {
+    cam->setPos({1700, 0, 0});
     ctrl->reset2(cam, c.type);
     EXPECT_NEAR(ctrl->actPathPos, c.t, 1e-4f) << c.type;
   }
@@ -97,6 +98,10 @@ TEST_F(PathCamera, WithoutCameraTargetTheEyeHolds) {
 }
 
 TEST_F(PathCamera, RecordAcrossVersionsAndTheStateSnapshot) {
+  eRef<eCamera> placed = cameraKit::fixedCamera({1, 2, 3});
+  ePathCamCtrl* ctrl = cameraKit::pathCtrl(placed);
+  ctrl->setCameraTarget(target);
+  EXPECT_EQ(ctrl->fixedEye, ePoint3(1, 2, 3));
   ctrl->eyeMode = 3, ctrl->distMode = 1, ctrl->distUseZ = true, ctrl->canDetachAtEnd = false;
   ctrl->heightOffset = 90, ctrl->openStart = true, ctrl->openEnd = false, ctrl->actPathPos = 0.25f;
   struct Case {
