@@ -55,16 +55,25 @@ E_FEATURES(kCameraTargetFeatures)
   E_MSG("setActorPosAsTracePoint"),
 E_FEATURES_END
 
+namespace {
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+constexpr std::size_t kOffsetH = offsetof(eCameraTarget, offsetH), kOffsetZ = offsetof(eCameraTarget, offsetZ);
+#pragma GCC diagnostic pop
+
+}  // namespace
+
 int eCameraTarget::handler(eObject* self, eMsg* msg) {
   if (eEnumMsg* e = eEnumMsg::from(msg)) {
-    eFloatValue::handler(self, offsetof(eCameraTarget, offsetH), "offsetH", msg, 0.0f);
-    eFloatValue::handler(self, offsetof(eCameraTarget, offsetZ), "offsetZ", msg, 0.0f);
+    eFloatValue::handler(self, kOffsetH, "offsetH", msg, 0.0f);
+    eFloatValue::handler(self, kOffsetZ, "offsetZ", msg, 0.0f);
     return e->declare(kCameraTargetFeatures, self, eObject::handler);
   }
   auto* t = static_cast<eCameraTarget*>(self);
   if (!t) return eObject::handler(self, msg);
-  if (eFloatValue::handler(self, offsetof(eCameraTarget, offsetH), "offsetH", msg, 0.0f) == 1) return 1;
-  if (eFloatValue::handler(self, offsetof(eCameraTarget, offsetZ), "offsetZ", msg, 0.0f) == 1) return 1;
+  if (eFloatValue::handler(self, kOffsetH, "offsetH", msg, 0.0f) == 1) return 1;
+  if (eFloatValue::handler(self, kOffsetZ, "offsetZ", msg, 0.0f) == 1) return 1;
   if ((msg->equals("disableSphBound") || msg->equals("enableSphBound"))) {
     t->sphBoundOn = msg->equals("enableSphBound");
     return 1;

@@ -94,7 +94,9 @@ TEST(CameraScenario, TheFollowCameraTracksTheKitHeroTheSameOnEveryRun) {
   EXPECT_NEAR(std::hypot(flat.eye.x - flat.followed.x, flat.eye.y - flat.followed.y), 280, 0.5f);
   EXPECT_NEAR(flat.eye.z - flat.followed.z, 180, 0.5f);
   // Onto the step (frame 20): the followed height eases up over 5 ln 41 frames.
-  EXPECT_NEAR(first[20].followed.z, 0, 1e-3f);
+  // (Its sub-steps see the step a third at a time: no jump at frame 20.)
+  EXPECT_EQ(first[19].followed.z, 0);
+  EXPECT_LT(first[20].followed.z, 1);
   EXPECT_GT(first[28].followed.z, 1);
   EXPECT_LT(first[28].followed.z, 39);
   EXPECT_NEAR(first[40 - 1].followed.z, 40, 1e-3f);

@@ -23,8 +23,8 @@ void expectNear(const ePoint3& a, const ePoint3& b, float tol = 1e-3f) {
 struct GameCamera : testing::Test {
   cameraKit::ShakeDisc disc;
   eRef<eGameCamera> cam = new eGameCamera("$observer");
-  eRef<ProbeFollow> follow = new ProbeFollow({0, 0, 0});
-  const ePoint3 A{0, 0, 0}, B{800, 0, 0}, C{0, 800, 0};
+  const ePoint3 A{0, -300, 200}, B{800, 0, 0}, C{0, 800, 0};
+  eRef<ProbeFollow> follow = new ProbeFollow(A);
 
   void SetUp() override { cam->preRestart(); }
   void followActive() {
