@@ -207,10 +207,14 @@ bool ePadGadget::isLocalPlayerActor() const {
 
 int ePadGadget::padIndex() const { return isLocalPlayerActor() ? 1 : playerIndex + 1; }
 
-void ePadGadget::bindActivePadIndex() {
+void ePadGadget::choosePlayer() {
   // A network game's avatar numbers are its players' numbers until the
   // network manager maps them.
   playerIndex = theGame.isMPMode() ? theMPGame.convertActorNameToMPViewportIndex(actor) : 0;
+}
+
+void ePadGadget::bindActivePadIndex() {
+  choosePlayer();
   eInputManager::setActivePad(padIndex());
 }
 
@@ -251,7 +255,7 @@ void ePadGadget::restart() {
 }
 
 void ePadGadget::update(eAnimate*) {
-  bindActivePadIndex();
+  choosePlayer();
   if (isNetClient() && playerIndex < 0) return;
   eInputManager::setActivePad(padIndex());
 

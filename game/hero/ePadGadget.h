@@ -123,6 +123,7 @@ class ePadGadget : public Gadget, public eReplicationClient {
   static u8 EnableAllPadGadgets;
 
  private:
+  void choosePlayer();
   bool isNetClient() const;
   bool isLocalPlayerActor() const;
 };

@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "app/startup.h"
 #include "app/tests/appKit.h"
 #include "engine/scene/eProxy.h"
 #include "foundation/eFactory.h"
 #include "foundation/platform/demoInit.h"
+#include "foundation/tests/deathTest.h"
 #include "game/eGameApplication.h"
 #include "game/hero/eHistory.h"
 #include "game/progress/eLevelList.h"
@@ -43,7 +45,8 @@ eRef<eRefCounter> loadKitActor(const char* name) {
   return eRef<eRefCounter>(a.get());
 }
 
-// A game application on the empty level, heroes from the kit loader.
+// A game application on the empty level (as it starts without a game flow),
+// heroes from the kit loader.
 struct GameApp : appKit::AppTest {
   eProxyLink savedProxyLink = theProxyLink;
   eGameApplication* app = nullptr;
@@ -55,7 +58,7 @@ struct GameApp : appKit::AppTest {
     theGame.setMPMode(false);
     _useSingleMpScript = false;
     app = new eGameApplication;
-    app->init();
+    startEmpty();
   }
   void TearDown() override {
     delete app;
@@ -66,6 +69,12 @@ struct GameApp : appKit::AppTest {
     AppTest::TearDown();
   }
 
+  // The empty level; its camera-only viewport goes, as when the game flow
+  // frees a level before loading heroes.
+  void startEmpty() {
+    showEmptyLevel(app);
+    theMPGame.detachAllPlayers();
+  }
   // A hero proxy (category 1) under parent at p.
   eProxy* heroProxy(const char* name, const ePoint3& p, eGroup* parent = nullptr) {
     eProxy* proxy = new eProxy;
@@ -83,6 +92,7 @@ struct GameApp : appKit::AppTest {
     a->setName(eString(name));
     a->setScript(b.script);
     a->setPos(p);
+    a->setInitialSRP(a->getLocalSRP());
     a->setWorldSRP(a->getLocalSRP());
     (parent ? parent : app->scene.get())->attachChild(a, -1);
     return a;
@@ -159,12 +169,11 @@ TEST_F(GameApp, CompanionJoinsTheGlobalEnvironment) {
   scripts().types["S.def"] = 0;
   scripts().types["Pet"] = 0;
   scripts().children["S.def"] = "Pet";
-  eGroup* env = new eGroup("global_env", nullptr);
-  app->scene->attachChild(env, -1);
   app->loadHero(eString("S"));
-  eNode* pet = env->findNode(eString("$child-1"));
+  eNode* pet = app->scene->findNode(eString("$child-1"));
   ASSERT_NE(pet, nullptr);
   EXPECT_TRUE(pet->instanceOf(&Actor::_TypeInfo));
+  EXPECT_EQ(pet->getParent(), app->scene->findNode(eString("global_env"))) << "the level's environment group";
 }
 
 TEST_F(GameApp, Options) {
@@ -189,7 +198,8 @@ TEST_F(GameAppDeathTest, OptionsOutOfRangeStop) {
                {"-np=0", "Wrong number of players \\(0\\)\\."},
                {"-mpc=2", "'-mpc=2' out of range \\(max 2\\)\\."}};
   for (const auto& c : cases)
-    EXPECT_EXIT(app->parseOption(eString(c.option)), testing::ExitedWithCode(1), c.message) << c.option;
+    EXPECT_EXIT((consoleToStderr(), app->parseOption(eString(c.option))), testing::ExitedWithCode(1), c.message)
+        << c.option;
 }
 
 // Counts the restarts it carries out.
@@ -205,7 +215,7 @@ TEST_F(GameApp, TwoRequestsRestartOnce) {
   delete app;
   CountingApp* counting = new CountingApp;
   app = counting;
-  app->init();
+  startEmpty();
   app->requestRestart();
   app->requestRestart();
   app->tick(1.0f / 30.0f);
@@ -278,6 +288,7 @@ TEST_F(GameApp, SinglePlayerStartsAndCheckpoints) {
   heroProxy("zub01", {0, 100, 0});
   Actor* cp = scripted("Checkpoint", "cp2", {0, 200, 0});
   cp->setRot(eQuat(eAxisAngle(ePoint3(0, 0, 1), 0x4000, true)));
+  cp->setInitialSRP(cp->getLocalSRP());
   cp->setWorldSRP(cp->getLocalSRP());
   app->enumStartPoints();
   const struct {

@@ -10,6 +10,7 @@
 #include "game/tests/heroKit.h"
 #include "game/tests/levelKit.h"
 #include "sound/eSndEmiterShapes.h"
+#include "sound/eSoundDevice.h"
 
 using namespace levelKit;
 using P = ePhysicProp;
@@ -75,7 +76,7 @@ TEST_F(History, EventsFollowChangesOfTheReportedState) {
       {0, 0, ""},  // normal, as after restart
       {P::ICE, 0, "ground_ice"},
       {P::ICE, 0, ""},
-      {-1, P::kWater, "ground_noGround intoWaterFall"},
+      {-1, eHistory::kInWater, "ground_noGround intoWaterFall"},
       {-1, eHistory::kInWater | eHistory::kWallHurtLava, "wall_hurtLava"},
       {-1, eHistory::kWallHurtLava, "wall_hurtLava outofWaterFall"},
       {0, eHistory::kInGiraffeWater | eHistory::kOverPrecipice, "ground_normal intoGiraffeWaterFall intoPrecipiceFall"},
@@ -112,6 +113,8 @@ TEST_F(History, HurtingGroundRepeatsKillWaterOnlyWhileSkippingWater) {
 }
 
 TEST_F(History, LandingSounds) {
+  const bool sound = eSoundDevice::isNoSound;
+  eSoundDevice::isNoSound = true;  // the emitter notes the samples; nothing loads them
   NotingEmitter* emitter = new NotingEmitter;
   emitter->attachTo(hero.actor, -1);
   h->sndEmiterNode = emitter;
@@ -146,6 +149,7 @@ TEST_F(History, LandingSounds) {
       EXPECT_NEAR(emitter->volumes[0], d.volume, 1e-5f) << d.value;
     }
   }
+  eSoundDevice::isNoSound = sound;
 }
 
 TEST_F(History, PlatformsCarryTheHeroAndHearWhenItLeaves) {
@@ -173,10 +177,13 @@ TEST_F(History, PlatformsCarryTheHeroAndHearWhenItLeaves) {
   lift->setPos(at(kFlat, 50, 0));
   lift->setRot(eQuat(eAxisAngle(ePoint3(0, 0, 1), 0x4000, true)));
   hero.frame();
-  const ePoint3 before = hero.actor->getLocalSRP().position;
+  // Where the hero stood on the deck before it moved, placed by the deck now.
+  const ePoint3 onDeck = hero.actor->getLocalSRP().position - at(kFlat, 0, 0);
+  const ePoint3 expected = lift->getWorldSRP() * onDeck;
   const eSRP carried = stand(deck);
-  EXPECT_NEAR(carried.position.x, at(kFlat, 50, 0).x - (before.y - at(kFlat, 0, 0).y), 1e-2f);
-  EXPECT_NEAR(carried.position.y, before.x - at(kFlat, 0, 0).x, 1e-2f);
+  EXPECT_NEAR(carried.position.x, expected.x, 1e-2f);
+  EXPECT_NEAR(carried.position.y, expected.y, 1e-2f);
+  EXPECT_NEAR(carried.position.z, expected.z, 1e-2f);
   scriptKit::take();
 
   stand(floor);

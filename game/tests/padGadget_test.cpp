@@ -26,7 +26,8 @@ std::string heard(const std::string& journal) {
 }
 
 // A hero whose root state declares a listening probe and the pad gadget,
-// with when clauses on the pad's events; the input is pad 0's data.
+// with when clauses on the pad's events; the hero is the one player, so its
+// input is pad 0's data.
 struct Pad : testing::Test {
   scriptKit::World world;
   scriptKit::ScriptBuilder b{"PadHero"};
@@ -42,12 +43,18 @@ struct Pad : testing::Test {
     theGame.setMPMode(false);
     ePadGadget::EnableAllPadGadgets = 1;
   }
-  ~Pad() override { input.clearInput(); }
+  ~Pad() override {
+    input.clearInput();
+    theMPGame.detachAllPlayers();
+  }
 
   void listen(const char* message) { b.when(b.root(), new WhenGadget(padIndex, b.text(message)), scriptKit::Asm()); }
   void start() {
     actor = world.running(b.script, "$hero");
     pad = static_cast<ePadGadget*>(actor->gadgets[padIndex].get());
+    // The one player: the input manager reads pad 0.
+    theMPGame.detachAllPlayers();
+    theMPGame.attachPlayer(actor, nullptr);
     scriptKit::take();
   }
   // One update; the events it sent.
@@ -257,7 +264,7 @@ using PadDeathTest = Pad;
 
 TEST_F(PadDeathTest, AClauseOnNoButtonStops) {
   listen("wave");
-  EXPECT_EXIT(start(), testing::ExitedWithCode(1), "unknown when 'pad.wave\\(\\)'");
+  EXPECT_EXIT((consoleToStderr(), start()), testing::ExitedWithCode(1), "unknown when 'pad.wave\\(\\)'");
 }
 
 }  // namespace
