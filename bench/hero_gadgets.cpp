@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/scene/eGeoEdge.h"
+#include "engine/scene/ePhysicProp.h"
 #include "engine/scene/eScene.h"
 #include "foundation/platform/eInputManager.h"
 #include "game/hero/eHistory.h"

@@ -92,7 +92,6 @@ eGameApplication::~eGameApplication() {
 }
 
 eGameApplication* eGameApplication::current() {
-  // Only this class and its subclasses set the flag below.
   eApplication* app = eApplication::_Current;
   return app ? dynamic_cast<eGameApplication*>(app) : nullptr;
 }

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/scene/eGeoEdge.h"
+#include "engine/scene/ePhysicProp.h"
 #include "engine/scene/eScene.h"
 #include "fuzz/harness.h"
 #include "game/hero/eHistory.h"
