@@ -283,7 +283,7 @@ TEST_F(GameApp, SinglePlayerStartsAndCheckpoints) {
   app->enumStartPoints();
   hero->setPos({7, 7, 7});
   app->putHeroAtHeroProxy();
-  EXPECT_EQ(hero->getLocalSRP().position, ePoint3(7, 7, 7)) << "no start point: the hero stays";
+  EXPECT_EQ(hero->getLocalSRP().position, ePoint3(0, 0, 0)) << "no start point: the origin";
 
   heroProxy("zub01", {0, 100, 0});
   Actor* cp = scripted("Checkpoint", "cp2", {0, 200, 0});
