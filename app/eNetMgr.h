@@ -14,6 +14,7 @@
 #include "sdk/types.h"
 
 class Actor;
+class eReplicationClient;
 
 // The reliability record of one peer (here: the server, as a client sees it).
 struct eBaseNetInfo {
@@ -40,6 +41,16 @@ class eNetMgr {
   void postUpdate(float /*seconds*/) {}
   void handleConnections() {}
 
+  // The history record of each player's actor, stored by its history
+  // gadget while it runs; null when none.
+  static constexpr int kMaxPlayers = 4;
+  void setPlayerHistory(int player, eReplicationClient* history) {
+    if (player >= 0 && player < kMaxPlayers) _playerHistories[player] = history;
+  }
+  eReplicationClient* getPlayerHistory(int player) const {
+    return player >= 0 && player < kMaxPlayers ? _playerHistories[player] : nullptr;
+  }
+
   int getClientIndex() const { return _clientIndex; }
   Actor* getLocalPlayerActor() const { return _localActor; }
 
@@ -60,6 +71,7 @@ class eNetMgr {
   int _restartFrameID = 0;  // _frameID at the last level begin or restart
   int _clientIndex = 0;
   Actor* _localActor = nullptr;
+  eReplicationClient* _playerHistories[kMaxPlayers] = {};
   bool _logPackets = false;  // "-logpkts"
   bool _recordDemo = false;  // "-record"
   bool _playDemo = false;    // "-play"

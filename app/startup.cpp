@@ -13,15 +13,19 @@ class eEmptyLevelApplication final : public eApplication {
  public:
   bool init() override {
     eApplication::init();
-    load("levels/empty.ar", false, 0xFFFFFFFF, true);
-    createObserver();
-    theMPGame.detachAllPlayers();
-    theMPGame.attachPlayer(nullptr, getObserver());
+    showEmptyLevel(this);
     return true;
   }
 };
 
 }  // namespace
+
+void showEmptyLevel(eApplication* app) {
+  app->load("levels/empty.ar", false, 0xFFFFFFFF, true);
+  app->createObserver();
+  theMPGame.detachAllPlayers();
+  theMPGame.attachPlayer(nullptr, app->getObserver());
+}
 
 eApplication* createApplication() {
   return theStartupLink.create ? theStartupLink.create() : new eEmptyLevelApplication;

@@ -22,6 +22,9 @@ struct eStartupLink {
 extern constinit eStartupLink theStartupLink;
 
 eApplication* createApplication();
+// The empty level, seen through the application's camera as one camera-only
+// viewport: what runs until the game flow loads a level.
+void showEmptyLevel(eApplication* app);
 
 // main's loop over the application: its scene's background and its frame
 // operations through its virtual table.

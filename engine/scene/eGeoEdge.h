@@ -30,6 +30,10 @@ class eGeoEdge : public eGeometry {
 
   static constexpr int kVersionEdgeRef = 106;
 
+  // The position in the scene's edge numbering that the players' movement
+  // records name it by; -1 until numbered. Not archived.
+  int edgeSetIndex = -1;
+
  private:
   eRef<eGeoArray<ePoint4>> edges;
 };

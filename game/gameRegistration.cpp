@@ -1,0 +1,18 @@
+#include "game/gameRegistration.h"
+
+#include "game/hero/eHistory.h"
+#include "game/hero/ePadGadget.h"
+#include "game/progress/eLevelList.h"
+#include "game/progress/ePersistentFloatRef.h"
+#include "script/runtime/StaticPool.h"
+
+int gameRegistration() {
+  static bool once = true;
+  if (!once) return 0;
+  once = false;
+  // The classes of the package that exist so far; the others join the sum
+  // as they are built.
+  const int sum = static_cast<int>(eHistory_ClassID + ePadGadget_ClassID + ePersistentFloatRef_ClassID);
+  if (theStaticPool.findGadget(&theGame) < 0) theStaticPool.registerGadget(&theGame);
+  return sum;
+}
