@@ -322,14 +322,12 @@ int eModelLinkCtor::handler(eObject* self, eMsg* msg) {
 
 // ---- What the lower layers reach through their links ----
 
+void installModelLinks() {
+  eModelMaterials::processMaterials = [](eMaterialProcessor* p) { theModelMgr.processMaterials(p); };
+  theScriptGameLink.setModel = [](eModelCache* c, int i) { c->setModel(i); };
+  theScriptGameLink.updateSoundEmiter = [](eModelCache* c, float dt) { c->updateSoundEmiter(dt); };
+}
+
 namespace {
-
-struct Install {
-  Install() {
-    eModelMaterials::processMaterials = [](eMaterialProcessor* p) { theModelMgr.processMaterials(p); };
-    theScriptGameLink.setModel = [](eModelCache* c, int i) { c->setModel(i); };
-    theScriptGameLink.updateSoundEmiter = [](eModelCache* c, float dt) { c->updateSoundEmiter(dt); };
-  }
-} install;
-
+const bool installed = (installModelLinks(), true);
 }  // namespace
