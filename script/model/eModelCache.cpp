@@ -10,6 +10,7 @@
 #include "foundation/console.h"
 #include "foundation/errors.h"
 #include "script/model/eModelMgr.h"
+#include "script/model/trackOptimizer.h"
 #include "script/runtime/Actor.h"
 #include "script/runtime/GameLink.h"
 #include "script/runtime/eEnumMsg.h"
@@ -326,6 +327,7 @@ void installModelLinks() {
   eModelMaterials::processMaterials = [](eMaterialProcessor* p) { theModelMgr.processMaterials(p); };
   theScriptGameLink.setModel = [](eModelCache* c, int i) { c->setModel(i); };
   theScriptGameLink.updateSoundEmiter = [](eModelCache* c, float dt) { c->updateSoundEmiter(dt); };
+  theScriptGameLink.registerActorToOptimize = trackOptimizer::registerActorToOptimize;
 }
 
 namespace {

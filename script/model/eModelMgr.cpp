@@ -7,6 +7,7 @@
 #include "foundation/console.h"
 #include "foundation/errors.h"
 #include "script/model/eModelCache.h"
+#include "script/model/trackOptimizer.h"
 #include "script/runtime/Actor.h"
 #include "script/runtime/Script.h"
 
@@ -94,6 +95,11 @@ eModelSet* eModelMgr::findModelSet(Actor* actor) const {
   if (!actor || !actor->script) return nullptr;
   const char* list = actor->script->getMiscTextProp("models", nullptr);
   return list ? findModelSet(list) : nullptr;
+}
+
+void eModelMgr::purge() {
+  sets.empty();
+  trackOptimizer::dropAll();
 }
 
 void eModelMgr::compile() {

@@ -51,7 +51,9 @@ class eModelMgr {
   eModelSet* findModelSet(Actor* actor) const;
   // Display lists of every mesh but the shadow meshes; every material uploaded.
   void compile();
-  void purge() { sets.empty(); }
+  // Releases every set; pending track-optimizer registrations are dropped
+  // with the level's actors.
+  void purge();
   // Offers every mesh material to the processor; a different answer replaces it.
   void processMaterials(eMaterialProcessor* processor);
 
