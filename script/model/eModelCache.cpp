@@ -325,6 +325,10 @@ int eModelLinkCtor::handler(eObject* self, eMsg* msg) {
 
 void installModelLinks() {
   eModelMaterials::processMaterials = [](eMaterialProcessor* p) { theModelMgr.processMaterials(p); };
+  theScriptGameLink.findModelSet = [](Actor* a) -> const ModelSetView* {
+    eModelSet* s = theModelMgr.findModelSet(a);
+    return s ? &s->view : nullptr;
+  };
   theScriptGameLink.setModel = [](eModelCache* c, int i) { c->setModel(i); };
   theScriptGameLink.updateSoundEmiter = [](eModelCache* c, float dt) { c->updateSoundEmiter(dt); };
   theScriptGameLink.registerActorToOptimize = trackOptimizer::registerActorToOptimize;

@@ -39,6 +39,11 @@ void eModelSet::cacheModels(const char* list, Script* script) {
     maxXforms = std::max(maxXforms, m->xforms.length());
   }
   if (models.isEmpty()) errorf("%s: Invalid <misc.models = \"%s\">.", scriptName, list);
+  for (eModel* m : models) {
+    ModelSetView::Model v{m->name, {}};
+    for (const eRef<eTrack>& t : m->tracks) v.tracks.add(t->name);
+    view.models.add(v);
+  }
 }
 
 eModel* eModelSet::cacheModel(const eString& modelName, Script* script) {

@@ -16,6 +16,7 @@
 #pragma once
 #include "engine/anim/eModelMaterials.h"
 #include "script/model/eModel.h"
+#include "script/runtime/GameLink.h"
 
 class Actor;
 
@@ -39,6 +40,9 @@ class eModelSet : public eRefCounter {
   s32 nextModel = 0;
   s32 maxXforms = 0;
   eArray<eRef<eModel>> models;
+  // Model and track names, as the animation gadget compares them (made once
+  // the set's models are cached).
+  ModelSetView view;
 };
 
 class eModelMgr {

@@ -161,6 +161,10 @@ TEST_F(ModelSets, OneSetPerTextAndActorsCycleThroughItsModels) {
     EXPECT_EQ(all[i]->modelCache->numXforms, set->maxXforms);
     EXPECT_TRUE(dynamic_cast<eModelProxy*>(all[i]->getIthChild(all[i]->numChildren() - 1)));
   }
+  installModelLinks();
+  first->script = s1;
+  ASSERT_TRUE(findModelSet(first));  // what the animation gadget compares
+  EXPECT_EQ(findModelSet(first)->models[1].name, "b");
   // The same text shares the set; other white space makes another.
   eRef<Actor> same = eModelMgr::factory("a b  c", s1);
   EXPECT_EQ(theModelMgr.sets.length(), 1);
