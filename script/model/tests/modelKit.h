@@ -55,9 +55,8 @@ inline eTriMesh* mesh(const char* name, eGroup* parent, eMaterial* m = nullptr) 
   return new egeo::Box(name, parent, m, eBox3({-5, -5, 0}, {5, 5, 10}));
 }
 
-// A box mesh skinned to the bones (rigidly, every vertex to bone 0).
-inline eTriMesh* skinned(const char* name, eGroup* parent, std::vector<eTransform*> bones) {
-  eTriMesh* m = mesh(name, parent);
+// The mesh skinned to the bones (rigidly, every vertex to bone 0).
+inline eTriMesh* skin(eTriMesh* m, std::vector<eTransform*> bones) {
   ePhyTriMesh* skin = new ePhyTriMesh(m);
   for (eTransform* b : bones) skin->getBones().add({b, eMatrix4(eCtorIDENTITY)});
   eGeoSet* gs = m->getGeoSet();
@@ -74,6 +73,10 @@ inline eTriMesh* skinned(const char* name, eGroup* parent, std::vector<eTransfor
   skin->handSkinDataTo(gs);
   m->setModifier(skin);
   return m;
+}
+// A box mesh skinned so.
+inline eTriMesh* skinned(const char* name, eGroup* parent, std::vector<eTransform*> bones) {
+  return skin(mesh(name, parent), bones);
 }
 
 // A model built from the tree.
