@@ -39,6 +39,8 @@ eModelCache::eModelCache(eModelCache& source, eCloner& cloner)
       sndEmiterAttenuation(source.sndEmiterAttenuation) {
   matrices.resize(numXforms);
   alphas.resize(numXforms);
+  // The actor's copy draws from this copy.
+  if (actor) actor->setModelCache(this);
 }
 
 void eModelCache::link(eModel* m, Actor* a, int n) {
