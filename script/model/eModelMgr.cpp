@@ -121,7 +121,8 @@ void eModelMgr::processMaterials(eMaterialProcessor* processor) {
   for (eModelSet* s : sets)
     for (eModel* m : s->models)
       for (eModelMesh& mesh : m->meshes)
-        if (eMaterial* r = processor->processMaterial(mesh.material); r != mesh.material.get()) mesh.material = r;
+        if (mesh.material)
+          if (eMaterial* r = processor->processMaterial(mesh.material); r != mesh.material.get()) mesh.material = r;
 }
 
 // ---- Track sorting ----

@@ -58,7 +58,8 @@ class eModelMgr {
   // Releases every set; pending track-optimizer registrations are dropped
   // with the level's actors.
   void purge();
-  // Offers every mesh material to the processor; a different answer replaces it.
+  // Offers every mesh material to the processor; a different answer replaces
+  // it. Meshes without a material are left out.
   void processMaterials(eMaterialProcessor* processor);
 
   eArray<eRef<eModelSet>> sets;

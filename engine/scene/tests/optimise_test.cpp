@@ -163,6 +163,7 @@ struct Combine : testing::Test {
   static inline eRef<eMaterial> modelMaterial;
   void SetUp() override {
     eModelMaterials::processMaterials = [](eMaterialProcessor* p) {
+      if (!modelMaterial) return;
       if (eMaterial* m = p->processMaterial(modelMaterial); m != modelMaterial.get()) modelMaterial = m;
     };
   }
