@@ -26,6 +26,7 @@
 #include "script/compiler/Context.h"
 #include "script/compiler/Parser.h"
 #include "script/compiler/errmgr.h"
+#include "script/model/eModelMgr.h"
 #include "sdk/dvd/dvd.h"
 #include "sdk/host/host.h"
 #include "sdk/host/input.h"
@@ -193,6 +194,7 @@ void resetEngine() {
   if (eLevelStream::isOpen()) eLevelStream::end();
   eFSRaw::closeFile(0);  // the one disc file a refused reader left open
   theFactory.purge();
+  theModelMgr.purge();
   eProxy::freeDegradationDb();
   theAnimBillboardMgr.purge();
   Context::freeStaticData();

@@ -162,7 +162,7 @@ void combineTextures(eNode* n, bool verbose) {
   int counts[4];
   for (int i = 0; i < 4; ++i) {
     n->traverse(*combiners[i]);
-    theModelMgr.processMaterials(combiners[i]);
+    processModelMaterials(combiners[i]);
     counts[i] = combiners[i]->end();
   }
   if (verbose)

@@ -4,7 +4,7 @@
 // and materials), each over the scene and the model manager's materials,
 // so that the later ones can compare their parts by pointer.
 #pragma once
-#include "engine/anim/eModelMgr.h"
+#include "engine/anim/eModelMaterials.h"
 #include "engine/scene/eTraverseAction.h"
 
 class eCombineAction : public eTraverseAction2, public eMaterialProcessor {

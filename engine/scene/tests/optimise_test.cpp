@@ -159,7 +159,18 @@ struct Combine : testing::Test {
   eTriMesh* mesh(eTexture* tex, eGroup* parent = nullptr) {
     return texturedMesh(parent ? parent : root.get(), tex, {{0, 0}, {1, 0}, {0, 1}});
   }
-  void TearDown() override { theModelMgr.materials.empty(); }
+  // The model materials, as the model manager would offer them.
+  static inline eRef<eMaterial> modelMaterial;
+  void SetUp() override {
+    eModelMaterials::processMaterials = [](eMaterialProcessor* p) {
+      if (!modelMaterial) return;
+      if (eMaterial* m = p->processMaterial(modelMaterial); m != modelMaterial.get()) modelMaterial = m;
+    };
+  }
+  void TearDown() override {
+    eModelMaterials::processMaterials = nullptr;
+    modelMaterial = nullptr;
+  }
 };
 
 TEST_F(Combine, BitmapsByNameThenTexturesThenMaterials) {
@@ -167,12 +178,12 @@ TEST_F(Combine, BitmapsByNameThenTexturesThenMaterials) {
   eTriMesh* b = mesh(texture("ROCK", 16));
   eTriMesh* c = mesh(texture("", 8));
   eTriMesh* d = mesh(texture("", 8));
-  theModelMgr.materials.add(new eMaterial);
-  theModelMgr.materials[0]->maps.add(texture("Rock", 4));
+  modelMaterial = new eMaterial;
+  modelMaterial->maps.add(texture("Rock", 4));
   combineTextures(root, false);
   EXPECT_EQ(a->getMaterial()->getMap(0), b->getMaterial()->getMap(0));
   EXPECT_EQ(a->getMaterial(), b->getMaterial());
-  EXPECT_EQ(theModelMgr.materials[0].get(), a->getMaterial());  // the models' slots too
+  EXPECT_EQ(modelMaterial.get(), a->getMaterial());  // the models' slots too
   EXPECT_NE(c->getMaterial()->getMap(0)->bitmap, d->getMaterial()->getMap(0)->bitmap);  // unnamed: never equal
 }
 

@@ -1,0 +1,174 @@
+#include "script/sound/eSnd.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/scene/eScene.h"
+#include "foundation/tests/deathTest.h"
+#include "script/runtime/Actor.h"
+#include "script/runtime/eRnd.h"
+#include "sound/eSoundDevice.h"
+#include "sound/getPlayerAndObserver.h"
+
+namespace {
+
+// An emitter that records what it is asked to play; it tracks the sound
+// (as for a looped sample) when `looped`.
+class Recorder : public eSndEmiter {
+ public:
+  eSound* play(eSample*, float v, float p, float pn, eTransform*) override {
+    plays.push_back({v, p, pn});
+    return looped ? &tracked : nullptr;
+  }
+  eSound* play(eSample*, eSoundCallback*) override {
+    ++speeches;
+    return nullptr;
+  }
+  struct Play {
+    float volume, pitch, pan;
+  };
+  std::vector<Play> plays;
+  int speeches = 0;
+  bool looped = false;
+  eSound tracked;
+};
+
+eTransform* theListener = nullptr;
+
+struct Snd : testing::Test {
+  eRef<Actor> actor = new Actor;
+  eRef<Recorder> emitter = new Recorder;
+  eRef<eSnd> snd = new eSnd;
+  eRef<eTransform> listener = new eTransform;
+  eSoundListenerLink savedLink = theSoundListenerLink;
+
+  Snd() {
+    eSoundDevice::isNoSound = true;  // no sample files: createSmpl gives none
+    snd->wave = "amb\\hum.wav";
+    snd->createOmniEmiter = true;
+    snd->begin(actor, nullptr);
+    snd->emiter = emitter;
+    theListener = listener;
+    theSoundListenerLink = {nullptr, [] { return theListener; }};
+  }
+  ~Snd() override {
+    theSoundListenerLink = savedLink;
+    eSoundDevice::isNoSound = false;
+  }
+  void listenAt(const ePoint3& p) { listener->setWorldSRP({{0, 0, 0, 1}, p, 1}); }
+};
+
+TEST_F(Snd, RandomRangesVolumePitchAndPan) {
+  snd->volume = 0.8f;
+  snd->pan = 0.25f;
+  snd->play();
+  ASSERT_EQ(emitter->plays.size(), 1u);
+  EXPECT_EQ(emitter->plays[0].volume, 0.8f);
+  EXPECT_EQ(emitter->plays[0].pitch, 1.0f);
+  EXPECT_EQ(emitter->plays[0].pan, 0.25f);
+  snd->randomVolRange = 0.5f;
+  snd->randomPitchRange = 0.2f;
+  for (int i = 0; i < 50; ++i) snd->play();
+  for (const Recorder::Play& p : emitter->plays) {
+    EXPECT_GE(p.volume, 0.4f);
+    EXPECT_LE(p.volume, 0.8f);
+    EXPECT_GE(p.pitch, 0.9f);
+    EXPECT_LE(p.pitch, 1.1f);
+  }
+}
+
+TEST_F(Snd, AmbientVolumeFallsWithDistanceAndPansToTheSide) {
+  snd->calculateVolumeForAmbients = true;
+  const struct {
+    float distance, volume, pan;
+  } cases[] = {{200, 1.0f, 200 / 512.0f}, {640, 0.5f, 1}, {2000, 0.2f, 1}, {256, 1.0f, 0.5f}};
+  for (const auto& c : cases) {
+    emitter->plays.clear();
+    listenAt({c.distance, 0, 0});
+    snd->play();
+    ASSERT_EQ(emitter->plays.size(), 1u);
+    EXPECT_FLOAT_EQ(emitter->plays[0].volume, c.volume) << c.distance;
+    EXPECT_FLOAT_EQ(emitter->plays[0].pan, c.pan) << c.distance;
+  }
+  listenAt({-256, 0, 0});
+  emitter->plays.clear();
+  snd->play();
+  EXPECT_FLOAT_EQ(emitter->plays[0].pan, -0.5f);
+}
+
+TEST_F(Snd, TrackedSoundsStopFadeAndAreNotRestarted) {
+  emitter->looped = true;
+  snd->play();
+  snd->play();  // a tracked sound plays: nothing new
+  EXPECT_EQ(emitter->plays.size(), 1u);
+  eRefMsg fade("fadeOutSnd", new eFloat(30));
+  EXPECT_EQ(eSnd::handler(snd, &fade), 1);
+  eAnimate player;
+  for (int frame = 1; frame <= 30; ++frame) {
+    snd->update(&player);
+    EXPECT_NEAR(emitter->tracked.globalVolume, 1.0f - frame / 30.0f, 1e-5f) << frame;
+  }
+  EXPECT_FALSE(snd->fadingOut);
+  eMsg stop("stop");
+  eSnd::handler(snd, &stop);
+  EXPECT_EQ(snd->sound, nullptr);
+  eRefMsg odd("setVolume", new eInt(1));
+  EXPECT_EQ(eSnd::handler(snd, &odd), 1);  // handled, no effect
+}
+
+TEST_F(Snd, StereoAndSpeechNames) {
+  EXPECT_EQ(prepareStereoExt("door.wav", "L.wav"), "doorL.wav");
+  EXPECT_EQ(prepareStereoExt("rain", "R.wav"), "rainR.wav");
+  EXPECT_EQ(speechSampleName("voices\\parrot_11.wav", "en"), "voices_en_gc\\parrot_11.wav");
+  EXPECT_EQ(speechSampleName("voices/parrot_11.wav", "de"), "voices_de\\parrot_11.wav");
+  snd->stereo = true;
+  snd->play();
+  ASSERT_EQ(emitter->plays.size(), 2u);
+  EXPECT_EQ(emitter->plays[0].pan, 1.0f);  // the L sample to the right, the R one to the left
+  EXPECT_EQ(emitter->plays[1].pan, -1.0f);
+}
+
+TEST_F(Snd, SpeechBeforeUploadStartsNoVoice) {
+  eRef<eSnd> speech = new eSnd;
+  speech->wave = "voices\\beaver_10.wav";
+  speech->isSpeech = true;
+  speech->createOmniEmiter = true;
+  speech->begin(actor, nullptr);
+  speech->emiter = emitter;
+  speech->play();
+  EXPECT_EQ(emitter->speeches, 0);
+  eSpeechUploader::uploadAllSpeeches();
+  EXPECT_EQ(speech->sampleName, "voices_en_gc\\beaver_10.wav");
+  ASSERT_TRUE(speech->speechCallback);
+  speech->play();
+  EXPECT_EQ(emitter->speeches, 0);  // no sample data: still no voice
+  EXPECT_EQ(speech->pitch, 1.0f);
+  EXPECT_EQ(speech->fadeLevel, 0.0f);
+}
+
+TEST_F(Snd, EmittersAndTheStaticVariant) {
+  // An omni emitter of the gadget's own.
+  auto* omni = dynamic_cast<eSndEmiter*>(actor->getChild("OmniEmiterCreatedByGadget"));
+  ASSERT_TRUE(omni);
+  // The scene's ambient emitter is made once.
+  eRef<eScene> scene = new eScene;
+  for (int i = 0; i < 2; ++i) {
+    eRef<eSnd> amb = new eSnd;
+    amb->begin(actor, nullptr);
+  }
+  EXPECT_EQ(scene->getIthChild(0)->getName(), "&SceneAmbSndEmtr");
+  EXPECT_EQ(scene->numChildren(), 1);
+  eRef<eStaticSnd> shared = new eStaticSnd;
+  eCloner cloner;
+  EXPECT_EQ(cloner.clone(shared.get()), shared.get());
+  EXPECT_EXIT(
+      {
+        consoleToStderr();
+        eRef<eSnd> bad = new eSnd;
+        bad->perModel = true;
+        bad->setName("steps");
+        bad->begin(actor, nullptr);
+      },
+      testing::ExitedWithCode(1), "prop 'steps.perModel' requires 'misc.models'");
+}
+
+}  // namespace
