@@ -493,3 +493,78 @@ TEST(SweepDeathTest, SecondSweepWhileOneIsOpenStops) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Walk {
+  ePoint3 at;  // bay coordinates
+  s32 groundType;
+  eGeometry* owner;
+};
+
+// The default shape carried over the kit level: each frame it moves by v,
+// is swept, and takes the ground, ceiling and wall responses.
+Walk walk(Level& level, Bay bay, const ePoint3& from, const ePoint3& v, int frames) {
+  eRef<Actor> asker = new Actor;
+  new eALBox(asker, eBox3({-400, -400, -500}, {kBaySize * kBays, 400, 700}));
+  eRef<eHShape> shape = new eHShape;
+  heroKit::editShape(shape);
+  zEzadoVE ia;
+  ia.setShape(shape, -100, 200);
+  ia.setNotifier(asker);
+  ePoint3 p = at(bay, from.x, from.y, from.z);
+  for (int f = 0; f < frames; ++f) {
+    p += v;
+    ia.setPosition(p);
+    ia.collectAll = 1;
+    ia.beginIsect();
+    ia.iterateColliders(asker->getALBox());
+    ia.closeIsect(0);
+    const float step = 0;
+    ia.computeGroundResponse(p, step, 0, 0);
+    ia.computeCeilResponse(p);
+    const ePoint3 g = ia.getGroundResponse();
+    ia.computeWallResponse(p, g);
+    p += ePoint3(0, 0, g.z) + ia.getCeilResponse() + ia.getResponse();
+  }
+  return {p - centre(bay), ia.getGroundType(), ia.getGroundOwner()};
+}
+
+TEST(SweepScenario, KitLevelWalks) {
+  Level level;
+  level.movePlatform({40, 0, 0});  // its near face at x = -60
+  level.scene->update(1, 1);
+  const float diag = 9 / std::sqrt(2.0f);
+  struct Case {
+    const char* what;
+    Bay bay;
+    ePoint3 from, v;
+    int frames;
+    ePoint3 want;
+  };
+  const Case cases[] = {
+      // 30 from each wall line, standing on the floor.
+      {"into the corner", kCorner, {100, 100, 0}, {diag, diag, 0}, 30, {170, 170, 0}},
+      // The step's top edge, 40 high, lies in the lower cone's slab at its
+      // full radius: a wall 30 away.
+      {"against the step", kStep, {-100, 0, 0}, {9, 0, 0}, 20, {-30, 0, 0}},
+      // The ceiling 100 up pushes the 115 tall shape 15 down, the ground
+      // lifts it back the next frame; the side wall y = 100 stops it at 70.
+      {"under the low ceiling", kCorridor, {0, 0, 0}, {0, 9, 0}, 20, {0, 70, 0}},
+      // The platform's 20 high face meets the lower cone 5 into its slab
+      // (radius 6): pushed back to -66, then across the line onto the top:
+      // -57 pushed on to -54, lifted 20, then 9 a frame.
+      {"onto the platform", kPlatform, {-200, 0, 0}, {9, 0, 0}, 20, {-18, 0, 20}},
+  };
+  for (const Case& c : cases) {
+    const Walk w = walk(level, c.bay, c.from, c.v, c.frames);
+    expectNear(w.at, c.want, c.what, 1e-2f);
+    EXPECT_EQ(w.groundType, s32(P::NORMAL)) << c.what;
+    EXPECT_NE(w.owner, nullptr) << c.what;
+    const Walk again = walk(level, c.bay, c.from, c.v, c.frames);
+    EXPECT_TRUE(again.at == w.at) << c.what;  // to the bit
+  }
+  EXPECT_EQ(walk(level, kPlatform, {-200, 0, 0}, {9, 0, 0}, 20).owner, level.platformMesh);
+}
+
+}  // namespace
