@@ -10,15 +10,17 @@
 #include "game/hshape.h"
 
 int zEzadoVE::processTri(eTriMesh* mesh, int index, int, int) {
+  const eBox3 local = mesh->getGeoSet()->triBox(static_cast<u32>(index));
+  const u32 t = currentType();
+  const bool trace = localTraceBox.isect(local) && traceEnabled && respond && materials.isTraceOn(t);
+  const bool slices = localShapeBox.isect(local) && shapeEnabled && materials.isCheckOn(t);
+  if (!trace && !slices) return kGoOn;
   ePoint3 v[3];
   triangleCorners(mesh, index, meshToWorld, v);
-  const eBox3 local = mesh->getGeoSet()->triBox(static_cast<u32>(index));
   ePlane plane;
   if (!ePlane_create(plane, v[0], v[1], v[2])) return kGoOn;
-  const u32 t = currentType();
-  if (localTraceBox.isect(local) && traceEnabled && respond && materials.isTraceOn(t))
-    traceTri(mesh, v[0] - position, v[1] - position, v[2] - position, plane);
-  if (localShapeBox.isect(local) && shapeEnabled && materials.isCheckOn(t)) hshapeTri(v[0], v[1], v[2], plane);
+  if (trace) traceTri(mesh, v[0] - position, v[1] - position, v[2] - position, plane);
+  if (slices) hshapeTri(v[0], v[1], v[2], plane);
   return kGoOn;
 }
 

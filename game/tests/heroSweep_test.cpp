@@ -568,3 +568,43 @@ TEST(SweepScenario, KitLevelWalks) {
 }
 
 }  // namespace
+
+namespace {
+
+// A hero actor bound with initialize: its shape, its enemy killer (emptied
+// by every sweep, then given the actors the sweep enters) and the history's
+// switches through the lookup.
+TEST(SweepBinding, InitializeFindsTheHerosParts) {
+  Level level;
+  heroKit::Hero hero(level.scene, at(kFlat, 0, 0), [](heroKit::Gadgets& g) {
+    g.declare("killer", &eEnemyKiller::_TypeInfo);
+  });
+  heroKit::Hero other(level.scene, at(kFlat, 50, 0));
+  eEnemyKiller* killer = hero.gadget<eEnemyKiller>();
+  killer->addEnemy(other.actor);
+  killer->addEnemy(other.actor);
+
+  const eHeroSweepLookup kept = theHeroSweepLookup;
+  theHeroSweepLookup = [](Actor*) { return eHeroSweepSettings{false, true}; };
+  zEzadoVE ia;
+  ia.initialize(hero.actor);
+  theHeroSweepLookup = kept;
+  EXPECT_EQ(ia.shape, hero.shape);
+  EXPECT_EQ(ia.enemyKiller, killer);
+  EXPECT_FALSE(ia.skipWater);
+  EXPECT_FALSE(ia.materials.isCheckOn(P::HURT_OBJECT));
+  EXPECT_FALSE(ia.materials.isTraceOn(P::HURT_OBJECT));
+
+  ia.setPosition(hero.position());
+  ia.collectAll = 1;
+  ia.ignoredNode = hero.actor;
+  ia.beginIsect();
+  EXPECT_EQ(killer->enemies.length(), 0);
+  ia.iterateColliders(hero.box());
+  ia.closeIsect(0);
+  ASSERT_EQ(killer->enemies.length(), 1);
+  EXPECT_EQ(killer->enemies[0], other.actor.get());
+  EXPECT_EQ(ia.getGroundType(), s32(P::NORMAL));
+}
+
+}  // namespace
