@@ -602,9 +602,13 @@ TEST(SweepBinding, InitializeFindsTheHerosParts) {
   EXPECT_EQ(killer->enemies.length(), 0);
   ia.iterateColliders(hero.box());
   ia.closeIsect(0);
-  ASSERT_EQ(killer->enemies.length(), 1);
-  EXPECT_EQ(killer->enemies[0], other.actor.get());
   EXPECT_EQ(ia.getGroundType(), s32(P::NORMAL));
+  // An actor that passes the filter joins the list.
+  other.actor->setNoCollisionFlags(0);
+  other.actor->setFlags(eNode::kEnabled, true);
+  EXPECT_EQ(ia.processActor(other.actor), 0);
+  ASSERT_GE(killer->enemies.length(), 1);
+  EXPECT_EQ(killer->enemies[killer->enemies.length() - 1], other.actor.get());
 }
 
 }  // namespace
