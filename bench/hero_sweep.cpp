@@ -1,0 +1,101 @@
+// The hero intersection action on the 50,000-triangle terrain of
+// bench/terrain.h with ten walls across it (a wall every 20 units along y,
+// 200 high): one frame is 1 or 5 substeps, each a sweep of the default shape
+// (offset 15, cones of 25 and 20 around a cylinder of 55, radius 30) at the
+// next of 1024 points and its ground, ceiling and wall responses. The time
+// per iteration is the time per frame; "sweeps/s" counts substeps,
+// "allocs/sweep" the global allocations made while sweeping (0 expected) and
+// "bytes" is sizeof(zEzadoVE).
+#include <benchmark/benchmark.h>
+
+#include <cstddef>
+
+#include "bench/terrain.h"
+#include "game/hshape.h"
+
+// Every allocation of the program (operator new included) reaches malloc:
+// this one counts them and hands them to the C library's.
+namespace {
+size_t allocations = 0;
+}  // namespace
+
+extern "C" void* __libc_malloc(size_t size);
+extern "C" void* malloc(size_t size) {
+  ++allocations;
+  return __libc_malloc(size);
+}
+
+namespace {
+
+struct World {
+  bench::Terrain terrain;
+  World() {
+    eTransform* t = new eTransform("walls", terrain.scene);
+    new eALBox(t, eBox3({0, 0, -1}, {float(bench::Terrain::kW), float(bench::Terrain::kH), 200}));
+    constexpr int kWalls = 10;
+    eGeoSet* gs = new eGeoSet;
+    gs->beginEdit(eGeoSet::kPoints | eGeoSet::kNormals);
+    gs->setVertexCount(kWalls * 6);
+    ePoint3* p = gs->getPointArray()->data;
+    for (int i = 0; i < kWalls; ++i) {
+      const float y = 10.0f + 20.0f * float(i), x1 = float(bench::Terrain::kW);
+      const ePoint3 a(0, y, -1), b(x1, y, -1), c(x1, y, 200), d(0, y, 200);
+      for (const ePoint3& q : {a, b, c, a, c, d}) *p++ = q;
+    }
+    gs->buildAB();
+    eTriMesh* m = new eTriMesh;
+    m->setGeoSet(gs);
+    m->attachTo(t, -1);
+    shape = new eHShape;
+    shape->beginEdit();
+    shape->setOffset(15, 0);
+    shape->setRH(0, 30, 25);
+    shape->setRH(1, 30, 55);
+    shape->setRH(2, 0, 20);
+    shape->endEdit();
+  }
+  eRef<eHShape> shape;
+};
+
+World& world() {
+  static World w;
+  return w;
+}
+
+void BM_HeroSweepFrame(benchmark::State& state) {
+  const int substeps = int(state.range(0));
+  const std::vector<ePoint3> at = world().terrain.points();
+  eALBox* box = world().terrain.asker->getALBox();
+  static zEzadoVE ia;
+  ia.setShape(world().shape, -100, 200);
+  ia.setNotifier(world().terrain.asker);
+  ia.setWaterDetect(0, 110);
+  size_t i = 0;
+  float moved = 0;
+  size_t edges = 0;
+  const size_t before = allocations;
+  for (auto _ : state) {
+    for (int s = 0; s < substeps; ++s) {
+      const ePoint3 p = at[i++ & 1023];
+      ia.setPosition(p);
+      ia.collectAll = 1;
+      ia.beginIsect();
+      ia.iterateColliders(box);
+      ia.closeIsect(0);
+      const float step = -0.5f;
+      ia.computeGroundResponse(p, step, -1, 15);
+      ia.computeCeilResponse(p);
+      moved += ia.computeWallResponse(p, ia.getGroundResponse());
+      edges += size_t(ia.getEdgeCount());
+    }
+  }
+  const double sweeps = double(state.iterations()) * substeps;
+  benchmark::DoNotOptimize(moved);
+  state.counters["sweeps/s"] = benchmark::Counter(sweeps, benchmark::Counter::kIsRate);
+  state.counters["allocs/sweep"] = double(allocations - before) / sweeps;
+  state.counters["edges/sweep"] = double(edges) / sweeps;
+  state.counters["bytes"] = double(sizeof(zEzadoVE));
+}
+BENCHMARK(BM_HeroSweepFrame)->Arg(1)->Arg(5);
+
+}  // namespace
