@@ -36,6 +36,7 @@ TEST_F(Autosaver, GameProgress) {
     int levels, finished, percent;
   };
   for (const Case& c : {Case{11, 5, 50}, {11, 10, 100}, {11, 0, 0}, {4, 1, 33}, {1, 0, 0}}) {
+    theGame.freeLevels();
     files(levels(c.levels));
     finish(c.finished);
     EXPECT_EQ(computeGameProgress(), c.percent) << c.finished << " of " << c.levels;

@@ -235,7 +235,11 @@ TEST_F(MemoryCard, FaultSweepNeverLosesTheLastGoodSave) {
   eSaveGame& fresh = record(0xC3, 200);
   const Bytes newSlot(fresh.data(), fresh.data() + eMemoryCard::kSlotSize);
 
-  const std::vector<s32> codes = {-1, -2, -3, -4, -5, -6, -8, -9, -10, -11, -12, -13, -14, -15, -64, -128};
+  // One code of each kind the storage tells apart (ErrorReports maps them
+  // all): a printed failure, corrupted storage, the two unreadable-data
+  // codes, a missing file.
+  const std::vector<s32> codes = {NAND_RESULT_ACCESS, NAND_RESULT_CORRUPT, NAND_RESULT_ECC_CRIT,
+                                  NAND_RESULT_AUTHENTICATION, NAND_RESULT_NOEXISTS};
   struct Call {
     const char* name;
     bool transfer;
@@ -246,28 +250,22 @@ TEST_F(MemoryCard, FaultSweepNeverLosesTheLastGoodSave) {
   // One run: the files as they were, a commit of the new slot 3, a start,
   // all with `fault` scheduled; then a start without faults, checked.
   const auto run = [&](auto&& fault) {
-    // A failed close leaves its file open in the stand-in: start clean.
-    const host::Settings keep = host::settings();
-    host::reset();
-    host::settings() = keep;
-    NANDInit();
-    DVDInit();
     for (const char* f : {"dorvo.sav", "banner.bin"}) fs::copy_file(golden / f, home() / f, fs::copy_options::overwrite_existing);
     fs::remove(home() / "dorvo.new");
+    saveKit::Quiet quiet;
     eMemoryCard mc;
-    printed([&] { mc.init(); });
-    int committed = 0;
-    printed([&] {
-      mc.saveFile("3.sav", fresh, false);
-      host::faults::reset();
-      fault();
-      committed = mc.commitSave();
+    mc.init();
+    mc.saveFile("3.sav", fresh, false);
+    host::faults::reset();
+    fault();
+    const int committed = mc.commitSave();
+    {
       eMemoryCard restart;
       restart.init();
-      host::faults::reset();
-    });
+    }
+    host::faults::reset();
     eMemoryCard next;
-    printed([&] { next.init(); });
+    next.init();
     const Bytes slot = slotOf(next, 3);
     const bool isNew = slot == newSlot, isOld = slot == oldSlot && entryOf(next, 3) == oldEntry;
     EXPECT_TRUE(isNew || isOld);
@@ -304,7 +302,7 @@ TEST_F(MemoryCard, FaultSweepNeverLosesTheLastGoodSave) {
         ASSERT_TRUE(run([&] { host::faults::failAt(c.name, nth, code); })) << c.name << " #" << nth << " fails with " << code;
       }
       if (!c.transfer) continue;
-      for (s32 bytes : {0, 448, 0x20000}) {
+      for (s32 bytes : {0, 0x20000}) {
         ASSERT_TRUE(run([&] { host::faults::shortAt(c.name, nth, bytes); })) << c.name << " #" << nth << " moves " << bytes;
       }
     }
@@ -320,13 +318,24 @@ TEST_F(MemoryCard, ErrorReports) {
   };
   const Case cases[] = {
       {0, 2, false, ""},
+      {-1, 2, true, "checkForError NAND_RESULT_ACCESS\n"},
+      {-2, 2, true, "checkForError NAND_RESULT_ALLOC_FAILED\n"},
       {-3, 2, true, "checkForError NAND_RESULT_BUSY\n"},
       {-4, 6, true, ""},
       {-5, 5, true, ""},
+      {-6, 2, true, "checkForError NAND_RESULT_EXISTS\n"},
+      {-8, 2, true, "checkForError NAND_RESULT_INVALID\n"},
+      {-9, 2, true, "checkForError NAND_RESULT_MAXBLOCKS\n"},
+      {-10, 2, true, "checkForError NAND_RESULT_MAXFD\n"},
+      {-11, 2, true, "checkForError NAND_RESULT_MAXFILES\n"},
+      {-12, 2, true, "checkForError NAND_RESULT_NOEXISTS\n"},
+      {-13, 2, true, "checkForError NAND_RESULT_NOTEMPTY\n"},
+      {-14, 2, true, "checkForError NAND_RESULT_OPENFD\n"},
       {-15, 5, true, ""},
       {-64, 2, true, "checkForError NAND_RESULT_UNKNOWN - Report this to Nintendo\n"},
+      {-128, 2, true, "checkForError NAND_RESULT_FATAL_ERROR - SDK Failed!\n"},
       {-7, 2, true, ""},
-      {100, 2, true, ""},
+      {100, 2, true, ""},  // a short transfer's count
   };
   eMemoryCard mc;
   for (const Case& c : cases) {

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iostream>
+#include <sstream>
 #include <memory>
 #include <new>
 #include <string>
@@ -32,6 +34,14 @@ void rebuild(T& global) {
   global.~T();
   new (&global) T;
 }
+
+// While it lives, console lines written through std::cout go nowhere
+// (cheaper than capturing them).
+struct Quiet {
+  std::ostringstream drop;
+  std::streambuf* was = std::cout.rdbuf(drop.rdbuf());
+  ~Quiet() { std::cout.rdbuf(was); }
+};
 
 // A question interface that answers what the test says.
 struct FakeAsk : eAskCallback {
@@ -90,7 +100,8 @@ struct SaveTest : progressKit::ProgressTest {
       u8 b = u8(fill + i);
       sg.swap(b);
     }
-    progressKit::printed([&] { sg.endSave(); });
+    Quiet quiet;  // its console line goes nowhere, captured or not
+    sg.endSave();
     return sg;
   }
   static Bytes slotOf(const eMemoryCard& mc, int slot) {
