@@ -152,10 +152,10 @@ long eMemoryCard::readWhole(const char* name, u8* buf) {
   File f;
   u32 length = 0;
   if (checkForError(f.openIt(p, NAND_ACCESS_RW)) || checkForError(NANDGetLength(&f.info, &length))) return -1;
-  length = std::min(length, kImageSize);
-  const s32 got = NANDRead(&f.info, buf, (length + 31) & ~31u);
-  if (got < s32(length)) {
-    std::cout << "NANDRead bytes to read = " << length << "  result = " << got << eendl;
+  const u32 wanted = std::min(length, kImageSize);
+  const s32 got = NANDRead(&f.info, buf, (wanted + 31) & ~31u);
+  if (got < s32(wanted)) {
+    std::cout << "NANDRead bytes to read = " << wanted << "  result = " << got << eendl;
     checkForError(got);
     return -1;
   }
@@ -220,7 +220,7 @@ void eMemoryCard::beginSearch() {
     return;
   }
   readDirectory();
-  _cacheHoldsImage = length == long(kImageSize);
+  _cacheHoldsImage = length >= long(kImageSize);
   _saveFileExists = _directoryRead = true;
   std::cout << "slot names : " << eendl;
   for (int i = 0; i < kSlots; ++i) std::cout << i << " : " << _fileStruct[i].name << " : " << _fileStruct[i].size << eendl;
@@ -365,7 +365,7 @@ bool eMemoryCard::loadFile(const char* name, u8* out, int& length) {
   if (slot < 0) return false;
   std::cout << "eMemoryCard::loadFile -- prefix :  " << name << "  slot: " << slot << eendl;
   const long got = readWhole(kSaveFileName, _cache);
-  _cacheHoldsImage = got == long(kImageSize);
+  _cacheHoldsImage = got >= long(kImageSize);
   if (got < long(kDirectorySize)) return false;
   readDirectory();
   std::cout << "_fileStruct.slot[slotID].size: " << _fileStruct[slot].size << eendl;

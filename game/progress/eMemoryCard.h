@@ -130,8 +130,8 @@ class eMemoryCard {
   // The 420 directory bytes from the cache; checks nothing.
   void readDirectory();
   void writeDirectory();
-  // Reads the named file whole into buf (at most kImageSize): its length,
-  // or -1 after a reported failure.
+  // Reads the named file into buf, at most kImageSize bytes: the file's
+  // whole length, or -1 after a reported failure.
   long readWhole(const char* name, u8* buf);
   // Writes size bytes over the named file from offset 0 (creating it first
   // when create): kReady, or the state the failure gives.

@@ -199,6 +199,8 @@ TEST_F(MemoryCard, SideFilesLeftByAnInterruptedCommit) {
 
   Bytes badSum = fresh;
   badSum[eMemoryCard::kDirectorySize + 3 * eMemoryCard::kSlotSize + 40] ^= 1;
+  Bytes tooLong = fresh;
+  tooLong.resize(fresh.size() + 32);
   Bytes badName = fresh;
   badName[3 * eSaveSlotInfo::kEncodedSize] = '5';
   struct Case {
@@ -209,6 +211,7 @@ TEST_F(MemoryCard, SideFilesLeftByAnInterruptedCommit) {
   const Case cases[] = {
       {"sound and whole", fresh, fresh},
       {"short", Bytes(fresh.begin(), fresh.begin() + 0x10000), old},
+      {"longer than an image", tooLong, old},
       {"a record fails its checksum", badSum, old},
       {"a name in the wrong slot", badName, old},
   };
