@@ -63,6 +63,8 @@ class eHOF : public Gadget {
   void unlockIthMPLevel(int i, bool saveNow);
   bool isDirty() { return _dirty; }
   void clearDirtyFlag() { _dirty = false; }
+  // Called by the shell while it draws; nothing to do.
+  using Gadget::update;
   void update(eDrawContext*) {}
 
   eHOFLevel _table[kLevels];
