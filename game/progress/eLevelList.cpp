@@ -20,7 +20,6 @@
 
 E_REGISTER(eLevelList, Gadget, 0x6062412);
 
-constinit eCheatCodeLink theCheatCodeLink{};
 s32 eLevelList::_DefaultNumItems[E_MAX_ITEMS_TO_COLLECT] = {};
 eLevelList theGame;
 
@@ -177,7 +176,7 @@ void eLevelList::newGame() {
   _lastVisitedLevel = 0;
   _playTime = 0.0f;
   _reservedWord = 0;
-  if (theCheatCodeLink.disableAll) theCheatCodeLink.disableAll();
+  _cheatCode.disableAll();
   _dirty = true;
 }
 

@@ -31,19 +31,13 @@
 // itself and applies nothing unless the whole record is sound).
 #pragma once
 #include "foundation/eArray.h"
+#include "game/progress/eCheatCode.h"
 #include "game/progress/eLevelDesc.h"
 #include "game/progress/eSaveGame.h"
 #include "script/runtime/Cell.h"
 #include "script/runtime/Gadget.h"
 
 class eScene;
-
-// What the level list asks of the cheat codes, which live beside it: a new
-// game turns every cheat off. Unset: nothing happens.
-struct eCheatCodeLink {
-  void (*disableAll)();
-};
-extern constinit eCheatCodeLink theCheatCodeLink;
 
 // The part of the progress that a save keeps besides the levels.
 struct eGameProgress {
@@ -184,6 +178,7 @@ class eLevelList : public Gadget, public eGameProgress {
   char16_t _profileName[eSaveGame::kProfileNameLength + 1] = {};
   bool _sameLevelNamesForMP = false;
   bool _dirty = true;
+  eCheatCode _cheatCode;  // a new game turns the cheats off
 
   static s32 _DefaultNumItems[E_MAX_ITEMS_TO_COLLECT];
 

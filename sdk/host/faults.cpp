@@ -49,7 +49,7 @@ void shortAt(std::string_view call, int nth, std::int32_t bytes) { add(call, nth
 std::optional<Fault> check(std::string_view name) {
   auto& t = table();
   auto it = t.find(name);
-  if (it == t.end()) return std::nullopt;
+  if (it == t.end()) it = t.emplace(std::string(name), Call{}).first;
   Call& call = it->second;
   int n = ++call.seen;
   std::optional<Fault> hit;
@@ -57,6 +57,12 @@ std::optional<Fault> check(std::string_view name) {
     if (!hit && r.first <= n && n <= r.last) hit = r.fault;
   std::erase_if(call.rules, [n](const Rule& r) { return r.last <= n; });
   return hit;
+}
+
+int calls(std::string_view name) {
+  auto& t = table();
+  auto it = t.find(name);
+  return it == t.end() ? 0 : it->second.seen;
 }
 
 void reset() { table().clear(); }

@@ -26,6 +26,8 @@ void shortAt(std::string_view call, int nth, std::int32_t bytes);
 
 // Counts one call of `call` and returns the fault scheduled for it, if any.
 std::optional<Fault> check(std::string_view call);
+// How many calls of `call` were counted since the last reset.
+int calls(std::string_view call);
 
 void reset();
 

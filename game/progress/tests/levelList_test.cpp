@@ -64,9 +64,7 @@ TEST_F(LevelList, ConstructionAndNewGamePerList) {
 
 TEST_F(LevelList, DefaultsTakeEffectAtTheNextNewGame) {
   files("front\n");
-  int cheatsOff = 0;
-  static int* counter = &cheatsOff;
-  theCheatCodeLink.disableAll = [] { ++*counter; };
+  theGame._cheatCode._enabled[eCheatCode::UNLIMITED_ENERGY] = true;
   const std::string said = printed([] {
     EXPECT_TRUE(theGame.parseOption(eString("-$=12")));
     EXPECT_TRUE(theGame.parseOption(eString("-c=3")));
@@ -79,7 +77,7 @@ TEST_F(LevelList, DefaultsTakeEffectAtTheNextNewGame) {
   theGame.setPersistentFloat(3, 7.0f);
   theGame.setCommitableFloat(4, 2.0f);
   theGame.newGame();
-  EXPECT_EQ(cheatsOff, 1);
+  EXPECT_FALSE(theGame._cheatCode.isEnabled(eCheatCode::UNLIMITED_ENERGY));
   EXPECT_EQ(theGame._numItems[0], 12);
   EXPECT_EQ(theGame._numItems[1], 3);
   EXPECT_EQ(theGame._numItems[2], -1);

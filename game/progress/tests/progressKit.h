@@ -30,7 +30,6 @@ inline void freshGame() {
   theGame.~eLevelList();
   new (&theGame) eLevelList;
   std::fill(std::begin(eLevelList::_DefaultNumItems), std::end(eLevelList::_DefaultNumItems), 0);
-  theCheatCodeLink = {};
 }
 
 // What console output a call printed.

@@ -33,6 +33,9 @@ TEST_F(FaultsTest, SchedulesCountFromNowPerCall) {
   EXPECT_EQ(results("NANDWrite", 5), (std::vector<int>{-4, -4, 0, 1032, 0}));
   EXPECT_EQ(results("NANDOpen", 4), (std::vector<int>{0, 0, -12, 0}));
   EXPECT_EQ(results("NANDRead", 2), (std::vector<int>{0, 0}));
+  EXPECT_EQ(host::faults::calls("NANDWrite"), 6) << "every call counts, with or without a rule";
+  EXPECT_EQ(host::faults::calls("NANDRead"), 2);
+  EXPECT_EQ(host::faults::calls("NANDClose"), 0);
 }
 
 TEST_F(FaultsTest, ResetClearsTheTable) {
@@ -43,6 +46,9 @@ TEST_F(FaultsTest, ResetClearsTheTable) {
   host::faults::failNext("DVDOpen", -1);
   host::faults::reset();
   EXPECT_EQ(results("DVDOpen", 1), (std::vector<int>{0}));
+  EXPECT_EQ(host::faults::calls("DVDOpen"), 1);
+  host::reset();
+  EXPECT_EQ(host::faults::calls("DVDOpen"), 0);
 }
 
 }  // namespace
