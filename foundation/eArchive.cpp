@@ -24,9 +24,10 @@ void eArchive::RefTable::initSave(int n) {
 }
 
 void eArchive::RefTable::empty() {
+  for (s32 i = 0; heldStrings_ && i < count_; ++i)
+    if (items_[i].hold == Hold::string) letGoString(i);
   delete[] hash_;
   delete[] items_;
-  strings_.empty();
   hash_ = nullptr;
   items_ = nullptr;
   count_ = 0;
@@ -52,7 +53,7 @@ void eArchive::RefTable::rehash(u32 size) {
   delete[] old;
 }
 
-int eArchive::RefTable::add(void* p, RefKind kind) {
+int eArchive::RefTable::addSlow(void* p, RefKind kind, Hold hold) {
   if (items_) {
     if (static_cast<u32>(count_) == size_) {
       Item* fresh = new Item[size_ * 2];
@@ -61,8 +62,7 @@ int eArchive::RefTable::add(void* p, RefKind kind) {
       items_ = fresh;
       size_ *= 2;
     }
-    items_[count_] = {p, kind};
-    return count_++;
+    return add(p, kind, hold);
   }
   if ((static_cast<u64>(count_) + 1) * 4 > static_cast<u64>(size_) * 3) rehash(size_ * 2 + 1);
   u32 s = slotOf(p);
@@ -71,9 +71,11 @@ int eArchive::RefTable::add(void* p, RefKind kind) {
   return count_++;
 }
 
-int eArchive::RefTable::addString(const eString& s) {
-  strings_.add(s);
-  return add(const_cast<eString::Buffer*>(s.buffer()), RefKind::string);
+void eArchive::RefTable::letGoString(int i) {
+  auto* b = static_cast<eStringBuffer<char>*>(items_[i].address);
+  items_[i].hold = Hold::none;
+  --heldStrings_;
+  if (--b->count == 0) eFreeStringBuffer(b);
 }
 
 int eArchive::RefTable::find(const void* p) const {
@@ -109,6 +111,7 @@ int eArchive::load(const char* name) {
 }
 
 void eArchive::loadBegin(int minimum, int current, bool stateOnly) {
+  releaseLoaded(false);
   mode_ = kLoading;
   stateOnly_ = stateOnly;
   u32 magic = 0;
@@ -131,7 +134,6 @@ void eArchive::loadBegin(int minimum, int current, bool stateOnly) {
 
 void eArchive::loadClose() {
   releaseLoaded(true);
-  refs_.empty();
   pool_.letGo();
   mode_ = kClosed;
   if (file_ < 0) return;
@@ -151,16 +153,26 @@ eObject* eArchive::load(const char* name, int minimum, int current, bool stateOn
   return root;
 }
 
+// One walk over the table, last entry first, then the table is emptied.
 void eArchive::releaseLoaded(bool finished) {
+  constexpr int kAhead = 8;
   const bool anyDropped = finished && !dropped_.empty();
-  for (int i = made_.length() - 1; i >= 0; --i) {
-    const Made m = made_[i];
-    if (anyDropped && !m.root && dropped_.count(m.object))
-      m.object->unRef();
+  for (int i = refs_.isLoadTable() ? refs_.count() - 1 : -1; i >= 0; --i) {
+    // What the walk meets next is far apart in memory: ask for it early.
+    if (i >= kAhead && refs_.hold(i - kAhead) != Hold::none) __builtin_prefetch(refs_.get(i - kAhead), 1);
+    const Hold hold = refs_.hold(i);
+    if (hold == Hold::none) continue;
+    if (hold == Hold::string) {
+      refs_.letGoString(i);
+      continue;
+    }
+    auto* made = static_cast<eRefCounter*>(static_cast<eObject*>(refs_.get(i)));
+    if (anyDropped && hold == Hold::object && dropped_.count(made))
+      made->unRef();
     else
-      m.object->unRefKeep();
+      made->unRefKeep();
   }
-  made_.empty();
+  refs_.empty();
   open_.empty();
   dropped_.clear();
 }
@@ -268,19 +280,17 @@ void* eArchive::backRef(u32 tag, RefKind kind) {
   return refs_.get(static_cast<int>(i));
 }
 
-void eArchive::checkRoom() {
-  if (countDeclared_ && static_cast<u32>(refs_.count()) >= declaredRefs_)
-    broken("more references than the %u declared.", declaredRefs_);
-}
+void eArchive::tooManyRefs() { broken("more references than the %u declared.", declaredRefs_); }
 
 void eArchive::enterLoaded(void* p, RefKind kind) {
   checkRoom();
   refs_.add(p, kind);
 }
 
-void eArchive::enterLoaded(const eString& s) {
+void eArchive::enterLoaded(eStringBuffer<char>* buffer, bool held) {
   checkRoom();
-  refs_.addString(s);
+  if (held) ++buffer->count;
+  refs_.add(buffer, RefKind::string, held ? Hold::string : Hold::none);
 }
 
 bool eArchive::writeRef(const void* p) {
@@ -326,13 +336,13 @@ u32 eArchive::uidOf(const eTypeInfo* type) {
   return type->getUID();
 }
 
-void eArchive::serializeObject(eObject*& obj) {
+const eTypeInfo* eArchive::transferObject(eObject*& obj) {
   if (!isLoading()) {
-    if (writeRef(obj)) return;
+    if (writeRef(obj)) return nullptr;
     u32 uid = uidOf(obj->getType());
     *this << uid;
     obj->serialize(*this);
-    return;
+    return nullptr;
   }
   // The tag and, for a new object, its class uid, in one bounds check when
   // both are in the data read so far.
@@ -349,7 +359,7 @@ void eArchive::serializeObject(eObject*& obj) {
   }
   if (tag != 0) {
     obj = tag == 1 ? nullptr : static_cast<eObject*>(backRef(tag, RefKind::object));
-    return;
+    return nullptr;
   }
   const ClassSlot& slot = classSlot(uid);
   const eTypeInfo* type = slot.type;
@@ -363,12 +373,13 @@ void eArchive::serializeObject(eObject*& obj) {
   if (!obj) errorf("abstract object deserialization [TypeInfo: 0x%08X - %s].", uid, type->getName());
   eRefCounter* made = static_cast<eRefCounter*>(obj);
   made->mkRef();
-  made_.add({made, open_.isEmpty()});
-  enterLoaded(obj, RefKind::object);
+  checkRoom();
+  refs_.add(obj, RefKind::object, open_.isEmpty() ? Hold::root : Hold::object);
   if (open_.length() == kMaxDepth) broken("records nested deeper than %i.", kMaxDepth);
   open_.add(obj);
   obj->serialize(*this);
   open_.pop();
+  return type;
 }
 
 eArchive& operator<<(eArchive& ar, const eTypeInfo*& type) {
@@ -414,5 +425,5 @@ void eString::serialize(eArchive& ar, eString& s) {
   // itself keeps its buffer.
   s.release();
   s.buf_ = b;
-  if (isNew) ar.enterLoaded(s);
+  if (isNew) ar.enterLoaded(b, b != emptyBuffer());
 }

@@ -128,9 +128,12 @@ class eArchive {
 
   // The objects and string buffers met so far, numbered from 0. Saving uses
   // an open-addressing hash by address, which grows before it fills up;
-  // loading a plain array by index. While loading, the table holds a count on
-  // every string buffer it lends, so a record that drops a string it has read
-  // leaves later back-references to it intact.
+  // loading a plain array by index. While loading, an entry may hold what it
+  // names (see Hold): the archive's count on an object it made, or on a
+  // string buffer it lent, so a record that drops what it has read leaves
+  // later back-references to it intact. Emptying the table lets the string
+  // buffers go; the archive lets its objects go itself (releaseLoaded).
+  enum class Hold : u8 { none, object, root, string };
   class RefTable {
    public:
     RefTable() = default;
@@ -143,16 +146,23 @@ class eArchive {
     void empty();
     // The new entry's index. Loading appends (growing when full); saving
     // enters the address in the hash.
-    int add(void* p, RefKind kind = RefKind::object);
-    // Loading: enters the string's buffer and holds it until the table is emptied.
-    int addString(const eString& s);
+    int add(void* p, RefKind kind = RefKind::object, Hold hold = Hold::none) {
+      if (!items_ || static_cast<u32>(count_) == size_) return addSlow(p, kind, hold);
+      items_[count_] = {p, kind, hold};
+      heldStrings_ += hold == Hold::string;
+      return count_++;
+    }
     // Saving: the index of p, or -1.
     int find(const void* p) const;
     // Loading: entry i, unchecked.
     void* get(int i) const { return items_[i].address; }
     RefKind kind(int i) const { return items_[i].kind; }
+    Hold hold(int i) const { return items_[i].hold; }
+    // Loading: lets go of the string buffer entry i holds.
+    void letGoString(int i);
     int count() const { return count_; }
     u32 size() const { return size_; }
+    bool isLoadTable() const { return items_ != nullptr; }
 
    private:
     struct Entry {
@@ -162,14 +172,16 @@ class eArchive {
     struct Item {
       void* address;
       RefKind kind;
+      Hold hold;
     };
+    int addSlow(void* p, RefKind kind, Hold hold);
     u32 slotOf(const void* p) const;
     void rehash(u32 size);
 
     Entry* hash_ = nullptr;
     Item* items_ = nullptr;
-    eArray<eString> strings_;  // the loaded strings, holding their buffers
     s32 count_ = 0;
+    s32 heldStrings_ = 0;
     u32 size_ = 0xFFFFFFFF;
   };
 
@@ -217,7 +229,7 @@ class eArchive {
   // Load-table entry i, unchecked.
   void* getRef(int i) const { return refs_.get(i); }
   // Transfers one object reference.
-  void serializeObject(eObject*& obj);
+  void serializeObject(eObject*& obj) { transferObject(obj); }
   // The same for a typed pointer: a loaded object of another class is fatal.
   template <class T>
   void serializeObject(T*& obj);
@@ -264,7 +276,9 @@ class eArchive {
     return tag < 2 ? nullptr : backRef(tag, kind);
   }
   void enterLoaded(void* p, RefKind kind);
-  void enterLoaded(const eString& s);
+  // A string buffer read by eString: the entry takes over one of its counts
+  // when `held`.
+  void enterLoaded(eStringBuffer<char>* buffer, bool held);
   // Saving: writes the tag of p. A p met before gets its back-reference and
   // true; a new p is entered and gets tag 0 and false; null gets tag 1 (true).
   bool writeRef(const void* p);
@@ -370,11 +384,17 @@ class eArchive {
   void readSlow(u8* p, u32 n);
   // The entry a tag of 2 or more names, checked.
   void* backRef(u32 tag, RefKind kind);
-  // Lets the objects made while loading go (see the header); `finished`: by
-  // loadClose, else the archive was abandoned and only drops the references.
+  // Lets the objects made while loading go (see the header) and empties the
+  // table; `finished`: by loadClose, else the archive was abandoned and only
+  // drops the references.
   void releaseLoaded(bool finished);
   // Loading: fatal when the table already holds the declared count.
-  void checkRoom();
+  void checkRoom() {
+    if (countDeclared_ && static_cast<u32>(refs_.count()) >= declaredRefs_) tooManyRefs();
+  }
+  [[noreturn]] void tooManyRefs();
+  // serializeObject; returns the class of an object it made, else null.
+  const eTypeInfo* transferObject(eObject*& obj);
   void refill();
   void grow(u32 n);
   // Bytes of the archive consumed so far.
@@ -407,12 +427,7 @@ class eArchive {
   bool fromStream_ = false;   // the data comes from the open level stream
   bool countDeclared_ = false;
   u32 declaredRefs_ = 0;
-  RefTable refs_;
-  struct Made {
-    eRefCounter* object;
-    bool root;  // read outside any record: the caller takes it
-  };
-  eArray<Made> made_;           // the objects made while loading, each held once
+  RefTable refs_;  // holds the objects made while loading, each once
   eArray<const eObject*> open_;  // the objects whose records are being read, innermost last
   std::unordered_set<const eObject*> dropped_;  // see drop
   // Classes met in this archive, by uid (a direct-mapped cache of the registry).
@@ -523,10 +538,10 @@ void transferCount(eArchive& ar, eArray<T>& array, u32 each) {
 template <class T>
 void eArchive::serializeObject(T*& obj) {
   eObject* o = obj;
-  serializeObject(o);
+  const eTypeInfo* made = transferObject(o);
   if (!isLoading()) return;
   // The exact class needs no search through the bases.
-  obj = o && o->getType() == &T::_TypeInfo ? static_cast<T*>(o) : dynamic_cast<T*>(o);
+  obj = o && (made ? made : o->getType()) == &T::_TypeInfo ? static_cast<T*>(o) : dynamic_cast<T*>(o);
   if (o && !obj) broken("object of class %s where %s was expected.", o->getType()->getName(), T::_TypeInfo.getName());
 }
 

@@ -42,8 +42,27 @@ class eArAbstract : public eRefCounter {
   explicit eArAbstract(int) {}
 };
 
+// Reads a node and a string only to discard them, then a node and a string
+// that may name them again.
+class eArDropper : public eRefCounter {
+ public:
+  E_CLASS(eArDropper)
+  void serialize(eArchive& ar) override {
+    {
+      eRef<eArNode> spare;
+      eString word;
+      ar << spare << word;
+      ar.drop(spare);
+    }
+    ar << kept << name;
+  }
+  eRef<eArNode> kept;
+  eString name;
+};
+
 E_REGISTER(eArNode, eRefCounter, 0x7E5A0001);
 E_REGISTER(eArAbstract, eRefCounter, 0x7E5A0002);
+E_REGISTER(eArDropper, eRefCounter, 0x7E5A0003);
 
 namespace {
 
@@ -387,6 +406,36 @@ TEST(ArchiveStrings, LoadedStringsChangeOnlyThemselves) {
   eString copy = back->kids[1]->name;
   back = nullptr;
   EXPECT_TRUE(copy == "b");
+}
+
+// What a record discards stays whole until the archive closes, so later
+// back-references to it read it; then a dropped object nothing else holds goes.
+TEST(ArchiveRoundTrip, DiscardedEntriesOutliveTheirRecordUntilTheClose) {
+  struct Case {
+    const char* what;
+    ::u32 keptTag;  // 1: none, 3: the discarded node (entry 1)
+    const char* log;
+  };
+  for (const Case& c : {Case{"kept again", 3, "read spare "}, Case{"dropped", 1, "read spare ~spare "}}) {
+    SCOPED_TRACE(c.what);
+    ArBytes b;
+    b.header(149, 4).object(0x7E5A0003);                               // entry 0
+    b.object(kNodeUID).str("spare").u32(0).u32(1).u32(0).f32(0);      // entries 1, 2
+    b.str("word");                                                     // entry 3
+    b.u32(c.keptTag).u32(5);                                           // kept, name: entry 3 again
+    eArNode::log.clear();
+    eRef<eArDropper> back = static_cast<eArDropper*>(loadFromMemory(b.v, 149, 149));
+    EXPECT_EQ(eArNode::log, c.log);
+    EXPECT_EQ(back->name, "word");
+    EXPECT_EQ(back->name.buffer()->count, 1);
+    if (c.keptTag == 3) {
+      ASSERT_NE(back->kept.get(), nullptr);
+      EXPECT_EQ(back->kept->name, "spare");
+      EXPECT_EQ(back->kept->getRefCount(), 1);
+    } else {
+      EXPECT_EQ(back->kept.get(), nullptr);
+    }
+  }
 }
 
 TEST(ArchiveRefTable, SaveTableGrowsInsteadOfFillingUp) {
