@@ -33,12 +33,13 @@ release: setup $(BUILD)/release/build.ninja
 	cmake --build $(BUILD)/release -j $(JOBS)
 
 # The test disc: its text sources, with the built assets added beside them
-# (the sound tool's samples and songs, the level objects).
+# (the sound tool's samples and songs, the level objects, the camera shake track).
 # Headless unless ARGS=--window; FRAMES=N ends the game after N frames.
 run: release
 	@rm -rf $(BUILD)/disc && cp -r disc $(BUILD)/disc
 	$(BUILD)/release/sounddisc $(BUILD)/disc
 	$(BUILD)/release/objectdisc $(BUILD)/disc
+	$(BUILD)/release/cameradisc $(BUILD)/disc
 	$(BUILD)/release/brisko --disc=$(BUILD)/disc $(if $(FRAMES),--frames=$(FRAMES)) $(ARGS)
 
 bench:

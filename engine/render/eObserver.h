@@ -27,6 +27,9 @@ class eCameraCtrl : public eRefCounter {
   virtual void setTarget(ePivot* target) = 0;
   // Brings the controller's own state back to the observer's.
   virtual void reset(eObserver* observer) = 0;
+  // The controller's live state alone, for a snapshot taken and restored
+  // within one run; nothing by default.
+  virtual void swapState(eArchive&) {}
 };
 
 class eObserver : public eTransform {

@@ -14,6 +14,8 @@
 #include "foundation/eTypeInfo.h"
 #include "foundation/tests/archive_bytes.h"
 #include "fuzz/harness.h"
+#include "game/FollowCameraCtrl.h"
+#include "game/PathCameraCtrl.h"
 #include "script/runtime/Actor.h"
 
 namespace {
@@ -79,6 +81,19 @@ void seeds(fuzz::Seeds& out) {
       delete new eScene;
     });
   }
+  // A placed camera with its path controller, and a camera zone's packet with a hint.
+  fuzz::attempt([&] {
+    eRef<eScene> scene(new eScene);
+    eCamera* cam = new eCamera;
+    scene->attachChild(cam, -1);
+    cam->attachCtrl(new ePathCamCtrl(cam));
+    out.seed("placed-camera", save(scene, eScene::AR_VERSION_CURRENT));
+    eRef<eCameraZonePacket> zone(new eCameraZonePacket);
+    zone->hintMode = 2;
+    out.seed("camera-zone", save(zone, eScene::AR_VERSION_CURRENT));
+    scene = nullptr;
+    delete new eScene;
+  });
   // Fixed findings. A box identifier near INT_MAX, reached through a zone's sensor.
   ArBytes sensor;
   sensor.header(149, 1).object(eALZoneSensor_ClassID).u32(1).u32(1).u32(0).u32(0x7FFFFFFF);

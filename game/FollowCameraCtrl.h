@@ -1,0 +1,150 @@
+// eFollowCameraCtrl: the third-person camera of the game, a gadget on the
+// actor the camera follows. It is an eCameraTarget (the followed point and
+// the final placement) and the eCameraCtrl2 that the game camera runs: once
+// made current ("makeCurrent", or "scheduleCurrent" to wait for a later
+// activation) it offers itself to the game camera of its player's viewport,
+// which then calls eval once per update sub-step and reads getFinalEye.
+//
+// The eye is held in polar form around the followed point T: a horizontal
+// distance currentR and a height currentH above T, both moving at rStep and
+// hStep per frame towards the optimal values: "setOptimalRH" or a camera
+// zone first, then defaultOptimalR and defaultOptimalH (280, 180).
+//
+//   follow->makeCurrent(false);            // the game camera cuts to it
+//   follow->handler(follow, &setRH);       // "setOptimalRH" (400, 250)
+//   camera->evalAttachedCtrl(1, 0);        // currentR, currentH move 6 a frame
+//
+// eCameraZonePacket carries a zone's settings (optimal distance, height and
+// a direction hint); setCameraZonePacket switches to it and blends the hint
+// ratio in over 30 frames (out over 30 when the zone is left).
+//
+// This class places the eye at the optimal point behind the followed point,
+// in the horizontal direction the eye last had (behind the actor at first);
+// steering, collisions, deflectors and second targets act in the full update.
+#pragma once
+#include "game/CameraTarget.h"
+#include "game/GameCamera.h"
+
+class eStrafeTarget;
+
+// A camera zone's settings, stored in level archives.
+class eCameraZonePacket : public eRefCounter {
+ public:
+  E_CLASS(eCameraZonePacket)
+  static constexpr int kVersionHint = 128;
+
+  eCameraZonePacket() = default;
+  eCameraZonePacket(eCameraZonePacket& source, eCloner& cloner)
+      : eRefCounter(source, cloner),
+        hintMode(source.hintMode),
+        optimalH(source.optimalH),
+        optimalR(source.optimalR),
+        hintVector(source.hintVector) {}
+  eObject* clone(eCloner& cloner) override { return new eCameraZonePacket(*this, cloner); }
+  void serialize(eArchive& ar) override;
+
+  u32 hintMode = 0;  // 0 none, 2 look towards, 3 a direction, else place the eye towards
+  float optimalH = 0;
+  float optimalR = 0;
+  ePoint3 hintVector{0, 0, 0};  // in the zone node's coordinates
+};
+
+class eFollowCameraCtrl : public eCameraTarget, public eCameraCtrl2 {
+ public:
+  E_CLASS(eFollowCameraCtrl)
+  E_HANDLER()
+  static constexpr float kUnset = -19770210.0f;
+  static constexpr float kZoneBlend = 30;
+
+  eFollowCameraCtrl();
+
+  void begin(Actor* actor, State* state) override;
+  void restart() override;
+
+  // ---- eCameraTarget ----
+  float getSphBoundRadius() override;
+  float getSphBoundOffset() override;
+  void applyLookAtPoint(eGameCamera* camera, ePoint3 lookAt, float roll) override;
+  ePoint3 getLookAtPt() override { return eCameraTarget::getLookAtPt(); }
+  bool wasUpdated() override { return updated; }
+
+  // ---- eCameraCtrl2 ----
+  void setCameraZonePacket(eCameraZonePacket* packet, eTransform* zoneNode) override;
+  bool makeBlend() override;
+  void makeCut() override;
+  void resetTarget() override { resetTargetCT(); }
+  void eval(float dt) override;
+  bool canSteerX() override { return rsActive && rsXDegsPerFrame != 0 && !hasDirectionHint(); }
+  bool canSteerY() override { return rsActive && rsYDegsPerFrame != 0; }
+  bool isInSubjectiveView() override { return svBlend != 1; }
+  bool canShowIcon() override { return rsCanShowIcon; }
+  bool canUseR2ToFB() override { return useR2ToFB; }
+  ePoint3 getFinalEye() override { return finalEye; }
+  float getFovYAngle() override;
+  float getRollAngle() override { return 0; }
+  void notifyCutToOtherCamera(eCamera*) override {}
+  void* queryInterface(const eTypeInfo* type) override;
+
+  // One frame of the follow camera.
+  virtual void update(float dt);
+  void update(eAnimate*) override {}
+  void makeCurrent(bool scheduled);
+
+  float getOptimalR() const;
+  float getOptimalH() const;
+  float getTargetDist() const;
+  float getOptimalPitch() const;
+  float computeCurrentDist() const;
+  bool hasDirectionHint() const { return zonePacket && zonePacket->hintMode != 0; }
+  void setOptimalRH(float r, float h);
+  void setDefaultRH();
+  void updateCameraZoneInterpRatio();
+  void finishPendingCameraZoneSettingsInterpolation();
+  // The optimal eye for the followed point, in the eye's last direction.
+  ePoint3 optimalEye();
+
+  eGameCamera* camera = nullptr;  // not owned
+  float dt = 1;
+  eCameraZonePacket* zonePacket = nullptr;  // not counted
+  eTransform* zoneNode = nullptr;
+  float zoneElapsed = 0, zoneTotal = 0, zoneRatio = 0;
+  eCameraZonePacket* prevZonePacket = nullptr;
+  eTransform* prevZoneNode = nullptr;
+  bool noCollideZone = false;
+  bool isFrozen = false;
+  bool frozen = false;
+  ePoint3 eye{0, 0, 0};
+  ePoint3 finalEye{0, 0, 0};
+  float currentR = 280, currentH = 180;
+  float defaultOptimalR = 280, defaultOptimalH = 180;
+  float optimalROverride = kUnset, optimalHOverride = kUnset;
+  float rAtChange = 280, hAtChange = 180;
+  bool allowInterp = false;
+  eFloatValue rStep, hStep, yawStep, secondTargetInfluence, fov;
+  float perspFov = 75, tpFov = 75;
+  bool useFovX = false;
+  float svBlend = 1;
+  bool svEnabled = false;
+  bool updated = false;
+  bool collisionsOn = true;
+  bool zBlendOffOnce = false;
+  bool forceBehind = false;
+  float yawOffset = 0, cutYawOffset = kUnset;
+  eStrafeTarget* strafeTarget = nullptr;  // not owned
+
+  // Properties.
+  bool useCollision = true, skipWater = true, forceSubjectiveView = false, useTargetPitch = false;
+  float forceViewYaw = -1;
+  float svInterpTotal = 30, svToggleTime = 15, svEaseFrom = 25, svEaseTo = 25;
+  float svPitchLerpBgn = 2, svPitchSpeed = 4, svYawSpeed = 5, initialSubjectiveViewFov = -1, svOffsetZ = 0;
+  bool keepDirection = false;
+  float rsXDegsPerFrame = 7, rsYDegsPerFrame = 1, rsYMaxPitch = 60, rsYMinPitch = -15;
+  bool rsActive = true, rsXActive = true, rsYActive = true, rsCanShowIcon = true;
+  float cdrOffset = 120;
+  bool backPropagation = true, allowAutoYR = false, useDummyTargetForResponse = true;
+  bool disableViewerFilter = false, useR2ToFB = false, allowZLocking = true, allowRedundantChanges = false;
+  float precipiceZLimit = 800;
+};
+
+extern u32 eFollowCameraCtrl_ClassID;
+extern u32 eCameraZonePacket_ClassID;

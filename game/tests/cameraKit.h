@@ -1,0 +1,83 @@
+// cameraKit: fixtures of the camera tests. A disc that holds the camera
+// shake track (every eGameCamera loads it), a follow controller double whose
+// eye a test sets, placed cameras and straight camera paths.
+//
+//   cameraKit::ShakeDisc disc;                       // before any eGameCamera
+//   eGameCamera cam("$observer");
+//   eRef<cameraKit::ProbeFollow> follow = new cameraKit::ProbeFollow({0, -300, 200});
+//   cam.setFollowCtrl(follow, true, false);
+//   eRef<eCamera> placed = cameraKit::fixedCamera({500, 0, 100});
+//   cam.blendTo(placed, PST_NONE);
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/anim/eBezierSplineNode.h"
+#include "game/FollowCameraCtrl.h"
+#include "game/PathCameraCtrl.h"
+#include "sdk/host/tests/tempdir.h"
+
+namespace cameraKit {
+
+// The test disc with "build/fx/shaking_camera_offset.ar", current while the
+// object lives; the resource cache is emptied before and after.
+struct ShakeDisc {
+  ShakeDisc();
+  ~ShakeDisc();
+  TempDir tmp;
+  std::string saved;
+};
+
+// A follow controller whose eye is what the test sets; its camera-target
+// side looks at targetPos + lookAtH without an actor. Counts its calls.
+class ProbeFollow : public eCameraTarget, public eCameraCtrl2 {
+ public:
+  explicit ProbeFollow(const ePoint3& eye = {0, 0, 0}) : eye(eye) {}
+  void setCameraZonePacket(eCameraZonePacket* p, eTransform* node) override {
+    packet = p;
+    zoneNode = node;
+    ++zoneCalls;
+  }
+  bool makeBlend() override { return ++blends, blendAnswer; }
+  void makeCut() override { ++cuts; }
+  void resetTarget() override { ++targetResets; }
+  void eval(float dt) override { steps.push_back(dt); }
+  bool canSteerX() override { return true; }
+  bool canSteerY() override { return true; }
+  bool isInSubjectiveView() override { return subjective; }
+  bool canShowIcon() override { return false; }
+  bool canUseR2ToFB() override { return false; }
+  ePoint3 getFinalEye() override { return eye; }
+  ePoint3 getLookAtPt() override { return eCameraTarget::getLookAtPt(); }
+  float getFovYAngle() override { return fovY; }
+  float getRollAngle() override { return roll; }
+  void notifyCutToOtherCamera(eCamera*) override {}
+  void* queryInterface(const eTypeInfo* type) override {
+    return type == &eCameraTarget::_TypeInfo && asTarget ? static_cast<eCameraTarget*>(this) : nullptr;
+  }
+
+  ePoint3 eye;
+  float fovY = 1.0f, roll = 0.0f;
+  bool asTarget = true;  // answers queryInterface with its camera-target side
+  bool blendAnswer = true;
+  bool subjective = false;
+  eCameraZonePacket* packet = nullptr;
+  eTransform* zoneNode = nullptr;
+  int zoneCalls = 0, blends = 0, cuts = 0, targetResets = 0;
+  std::vector<float> steps;
+};
+
+// A placed camera standing at eye (its world position too), with a fixed
+// (pathless) ePathCamCtrl that looks at target when given, else along -Z.
+eRef<eCamera> fixedCamera(const ePoint3& eye, eTransform* target = nullptr);
+
+// A spline node under root: a straight line from a to b through `knots`
+// evenly spaced knots, so that the parameter runs evenly along it.
+eBezierSplineNode* straightPath(eGroup* root, const ePoint3& a, const ePoint3& b, int knots = 2);
+
+// A placed camera whose position rides path (an eSRPCombineCtrl with an
+// ePathConstrainCtrl), with its ePathCamCtrl attached.
+eRef<eCamera> pathCamera(eGroup* root, eBezierSplineNode* path);
+inline ePathCamCtrl* pathCtrl(eCamera* c) { return static_cast<ePathCamCtrl*>(c->ctrl.get()); }
+
+}  // namespace cameraKit

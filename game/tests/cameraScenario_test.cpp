@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "app/eMPGame.h"
+#include "foundation/platform/eInputManager.h"
+#include "game/tests/cameraKit.h"
+#include "game/tests/heroKit.h"
+#include "game/tests/levelKit.h"
+#include "sdk/host/host.h"
+#include "sdk/host/input.h"
+#include "sdk/kpad/kpad.h"
+#include "script/runtime/Actor.h"
+
+using namespace levelKit;
+
+namespace {
+
+// The right stick (the cross key) held left for a while, then right.
+const char* kSteering =
+    "frame 0 connect\n"
+    "frame 40 press left\n"
+    "frame 80 release left\n"
+    "frame 120 press right\n"
+    "frame 140 release right\n";
+
+// Where the hero stands in game frame f: over the floor and onto the step,
+// then from the ledge's lip down to the floor below, then onto the platform
+// raised to 100. Heights are the surfaces under it.
+ePoint3 heroPath(int f) {
+  if (f < 40) {
+    const float x = -195 + 10 * float(f);  // the step's face at x = 0, crossed at frame 20
+    return at(kStep, x, 0, x < 0 ? 0 : 40);
+  }
+  if (f < 70) {
+    const float x = -145 + 10 * float(f - 40);  // the lip at x = 0, 200 above the floor
+    return at(kLedge, x, 0, x < 0 ? 200 : std::fmax(0.0f, 200 - 15 * (x / 10)));
+  }
+  const float x = -245 + 10 * float(std::min(f - 70, 25));  // the platform from x = -100, reached at frame 85
+  return at(kPlatform, x, 0, x < -100 ? 0 : 100);
+}
+
+struct Frame {
+  ePoint3 eye, lookAt, followed;
+  float steerYaw;
+  bool operator==(const Frame&) const = default;
+};
+
+// One run: the kit hero with a follow camera, the game camera of player 1.
+std::vector<Frame> run(const std::string& inputFile, int frames) {
+  host::setNow(0);
+  host::input::reset();
+  KPADInit();
+  host::settings().inputScript = inputFile;
+  eInputManager::create();
+  Level level;
+  level.movePlatform({0, 0, 80});
+  heroKit::Hero hero(level.scene, heroPath(0),
+                     [](heroKit::Gadgets& g) { g.declare("follow", &eFollowCameraCtrl::_TypeInfo); });
+  auto* follow = hero.gadget<eFollowCameraCtrl>();
+  follow->restart();
+  eRef<eGameCamera> cam = new eGameCamera("$observer");
+  cam->preRestart();
+  cam->setActivePad(0);
+  theMPGame.attachPlayer(hero.actor, cam);
+  follow->makeCurrent(false);
+  std::vector<Frame> out;
+  for (int f = 0; f < frames; ++f) {
+    hero.moveTo(heroPath(f));
+    hero.frame();
+    hero.frame();
+    eInputManager::update();
+    cam->evalAttachedCtrl(1, 0);
+    out.push_back({cam->getLocalSRP().position, follow->getLookAtPt(), follow->getTargetPos(), cam->steerYaw});
+  }
+  theMPGame.detachAllPlayers();
+  host::settings().inputScript.clear();
+  host::input::reset();
+  return out;
+}
+
+TEST(CameraScenario, TheFollowCameraTracksTheKitHeroTheSameOnEveryRun) {
+  cameraKit::ShakeDisc disc;
+  const std::string input = disc.tmp.write("steer.txt", kSteering).string();
+  const int kFrames = 115;
+  const std::vector<Frame> first = run(input, kFrames);
+  ASSERT_EQ(first.size(), size_t(kFrames));
+  EXPECT_EQ(run(input, kFrames), first);
+
+  // Standing on the floor: at the optimal distance and height.
+  const Frame& flat = first[15];
+  EXPECT_NEAR(std::hypot(flat.eye.x - flat.followed.x, flat.eye.y - flat.followed.y), 280, 0.5f);
+  EXPECT_NEAR(flat.eye.z - flat.followed.z, 180, 0.5f);
+  // Onto the step (frame 20): the followed height eases up over 5 ln 41 frames.
+  // (Its sub-steps see the step a third at a time: no jump at frame 20.)
+  EXPECT_EQ(first[19].followed.z, 0);
+  EXPECT_LT(first[20].followed.z, 1);
+  EXPECT_GT(first[28].followed.z, 1);
+  EXPECT_LT(first[28].followed.z, 39);
+  EXPECT_NEAR(first[40 - 1].followed.z, 40, 1e-3f);
+  for (int f = 1; f < 40; ++f) EXPECT_LT(first[f].eye.z - first[f - 1].eye.z, 8) << f;
+  // Onto the platform (frame 85): 100 higher, eased over 5 ln 101 frames.
+  EXPECT_LT(first[90].followed.z - first[85].followed.z, 60);
+  EXPECT_LT(first[107].followed.z, 100);
+  EXPECT_NEAR(first[109].followed.z, 100, 1e-3f);
+  EXPECT_NEAR(first[114].lookAt.z, 220, 1e-3f);
+  const Frame& high = first[114];
+  EXPECT_NEAR(std::hypot(high.eye.x - high.followed.x, high.eye.y - high.followed.y), 280, 0.5f);
+  EXPECT_NEAR(high.eye.z - high.followed.z, 180, 0.5f);
+  // The right stick held left (from frame 20, input frames being fields)
+  // steers one way, held right the other.
+  EXPECT_EQ(first[15].steerYaw, 0);
+  EXPECT_GT(first[35].steerYaw, 0);
+  EXPECT_LT(first[69].steerYaw, first[50].steerYaw);
+}
+
+}  // namespace
