@@ -12,7 +12,8 @@
 // BM_Semantic compiles a second generated script (the root class, 500
 // states, each with a field, a gadget, blocks, a shift, an overridden
 // function, a handler and a property) through parseActor: the parse, pass
-// one, the type resolution, pass two and the shift linking. The script cache
+// one, the type resolution, pass two, the shift linking, code generation,
+// the property passes and the deadlock check. The script cache
 // and the compiler's types are dropped between runs.
 #include <benchmark/benchmark.h>
 

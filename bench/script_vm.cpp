@@ -14,6 +14,17 @@
 //   Status      1000 status queries of a gadget: get_gadget, status-v, pop
 //   Send        1000 messages to a gadget: get_gadget, send-v
 //
+// The Compiled* workloads are the same work written as actor script
+// functions and compiled (one inline script, its root class itself): the
+// code generator's output against the hand-assembled sequences, counted
+// with the same instruction numbers.
+//
+// CompileDiscScript compiles each actor script of the test disc (with the
+// root class and the scripts it names) from a fresh cache: the whole road
+// from source to a checked, generated, deadlock-checked script. DoorMemory
+// reports the heap bytes of each of 1,000 door actors built by factoryActor
+// and begun ("bytes/actor").
+//
 // ActorMemory builds 1,000 actors of a script with 8 int fields and 4
 // gadgets, begun and launched, and reports the heap bytes each one takes
 // ("bytes/actor", the actor object included; the shared script not).
@@ -23,7 +34,16 @@
 #include <cstring>
 #include <vector>
 
+#include <filesystem>
+
 #include "engine/scene/eScene.h"
+#include "foundation/eFS.h"
+#include "foundation/eFactory.h"
+#include "script/compiler/ActorLoad.h"
+#include "script/compiler/Compiler.h"
+#include "script/compiler/Context.h"
+#include "sdk/dvd/dvd.h"
+#include "sdk/host/host.h"
 #include "script/compiler/ExtType.h"
 #include "script/runtime/Actor.h"
 #include "script/runtime/Fnct.h"
@@ -44,7 +64,13 @@ class BenchGadget : public Gadget {
   int pings = 0;
 };
 
+E_FEATURES(kBenchGadgetFeatures)
+  E_STATUS("isOn"),
+  E_MSG("ping"),
+E_FEATURES_END
+
 int BenchGadget::handler(eObject* self, eMsg* msg) {
+  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kBenchGadgetFeatures, self, Gadget::handler);
   if (msg->equals("ping")) {
     ++static_cast<BenchGadget*>(self)->pings;
     return 1;
@@ -227,8 +253,119 @@ void ActorMemory(benchmark::State& state) {
   state.counters["bytes/actor"] = perActor;
 }
 
+// ---- Compiled ----
+
+const char* const kCompiledSource =
+    "?actor Actor {\n"
+    "  int _f0 int _f1 int _f2 int _f3\n"
+    "  gadget BenchGadget g0 gadget BenchGadget g1\n"
+    "  int twice(int a) { return a + a }\n"
+    "  void loop() { int i for (i = 0, i < 1000, i++) { } }\n"
+    "  void invoke() { int i for (i = 0, i < 1000, i++) twice(21) }\n"
+    "  void fields() { int i for (i = 0, i < 1000, i++) _f3 = _f3 + 1 }\n"
+    "  void native() { int i for (i = 0, i < 1000, i++) sqrtf(2.0) }\n"
+    "  void member() { int i actor a a = me for (i = 0, i < 1000, i++) a.getDegradationDist() }\n"
+    "  void status() { int i for (i = 0, i < 1000, i++) g0.isOn() }\n"
+    "  void send() { int i for (i = 0, i < 1000, i++) g1.ping() }\n"
+    "}\n";
+
+struct Compiled {
+  Compiled() {
+    script = factoryScript(kCompiledSource);
+    actor = new Actor;
+    actor->setScript(script);
+    scene->attachChild(actor, -1);
+    actor->begin();
+    actor->launch();
+  }
+  void run(benchmark::State& state, const char* name, int perRun) {
+    Fnct* f = nullptr;
+    for (Fnct* g : script->functions)
+      if (g->name == name) f = g;
+    for (auto _ : state) {
+      ShiftInfo2 info;
+      benchmark::DoNotOptimize(Fnct::exec(info, f, actor, script, false));
+    }
+    state.counters["instr/s"] = benchmark::Counter(double(state.iterations()) * perRun, benchmark::Counter::kIsRate);
+  }
+
+  eRef<eScene> scene = new eScene;
+  eRef<Script> script;
+  Actor* actor;
+};
+
+Compiled& compiled() {
+  static Compiled c;
+  return c;
+}
+
+void CompiledLoop(benchmark::State& state) { compiled().run(state, "loop", kN * kLoopCost); }
+void CompiledFnInvoke(benchmark::State& state) { compiled().run(state, "invoke", kN * (kLoopCost + 8)); }
+void CompiledFields(benchmark::State& state) { compiled().run(state, "fields", kN * (kLoopCost + 4)); }
+void CompiledNativeFunction(benchmark::State& state) { compiled().run(state, "native", kN * (kLoopCost + 3)); }
+void CompiledNativeMemberCall(benchmark::State& state) { compiled().run(state, "member", kN * (kLoopCost + 3)); }
+void CompiledStatus(benchmark::State& state) { compiled().run(state, "status", kN * (kLoopCost + 3)); }
+void CompiledSend(benchmark::State& state) { compiled().run(state, "send", kN * (kLoopCost + 2)); }
+
+// The test disc of the source tree, mounted for the disc workloads.
+struct Disc {
+  Disc() {
+    host::settings().discDir = std::string(BRISKO_SOURCE_DIR) + "/disc";
+    DVDInit();
+    eFS::setLocalCommonPath("media/");
+  }
+};
+
+const char* const kDiscScripts[] = {"scripts/door.def", "scripts/counter.def", "scripts/patroller.def",
+                                    "scripts/guard.def"};
+
+void CompileDiscScript(benchmark::State& state) {
+  static Disc disc;
+  const char* name = kDiscScripts[state.range(0)];
+  state.SetLabel(name);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(factoryScript(name).get());
+    state.PauseTiming();
+    theFactory.purge();
+    Context::freeStaticData();
+    state.ResumeTiming();
+  }
+}
+
+void DoorMemory(benchmark::State& state) {
+  static Disc disc;
+  constexpr int kActors = 1000;
+  eRef<eScene> scene = new eScene;
+  double perActor = 0;
+  for (auto _ : state) {
+    eRef<Actor> first = factoryActor("scripts/door.def");  // compiled and cached outside the count
+    std::vector<eRef<Actor>> actors;
+    actors.reserve(kActors);
+    const size_t before = mallinfo2().uordblks;
+    for (int i = 0; i < kActors; ++i) {
+      eRef<Actor> a = factoryActor("scripts/door.def");
+      a->begin();
+      actors.push_back(a);
+    }
+    perActor = double(mallinfo2().uordblks - before) / kActors;
+    actors.clear();
+  }
+  theFactory.purge();
+  Context::freeStaticData();
+  state.counters["bytes/actor"] = perActor;
+}
+
 }  // namespace
 
+BENCHMARK(CompiledLoop);
+BENCHMARK(CompiledFnInvoke);
+BENCHMARK(CompiledFields);
+BENCHMARK(CompiledNativeFunction);
+BENCHMARK(CompiledNativeMemberCall);
+BENCHMARK(CompiledStatus);
+BENCHMARK(CompiledSend);
+BENCHMARK(CompileDiscScript)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(DoorMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(Loop);
 BENCHMARK(FnInvoke);
 BENCHMARK(Fields);

@@ -52,6 +52,12 @@ void one(fuzz::Input in) {
   writeObjects();
   fuzz::disc().write("build/levels/fuzz.ar", in);
   eProxy::loadDegradationDb();
+  // Actor proxies stay unloaded: scripts have a target of their own.
+  struct NoActors {
+    eFactory::Loader saved = theProxyLink.loadActor;
+    NoActors() { theProxyLink.loadActor = nullptr; }
+    ~NoActors() { theProxyLink.loadActor = saved; }
+  } noActors;
   eRef<eRefCounter> root = loadArchive("build/levels/fuzz.ar");
   if (!root || !root->instanceOf(&eScene::_TypeInfo)) return;
   eScene* scene = static_cast<eScene*>(root.get());

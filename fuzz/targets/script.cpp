@@ -1,7 +1,8 @@
 // Actor scripts through the compiler as a level load compiles them: the
 // source as "scripts/fuzz.def" beside the root class "scripts/Actor.def" and
-// a parent "scripts/Base.def" it may extend, then the semantic passes and the
-// shift linking; an accepted script is listed, and the compiler's types are
+// a parent "scripts/Base.def" it may extend, then the semantic passes, the
+// shift linking, code generation, the property passes and the deadlock
+// check; an accepted script is listed with its bytecode, and the compiler's types are
 // dropped as a level unload drops them.
 #include <ostream>
 #include <streambuf>
@@ -46,6 +47,8 @@ void seeds(fuzz::Seeds& out) {
 #ifdef BRISKO_SOURCE_DIR
   const std::filesystem::path listings = std::filesystem::path(BRISKO_SOURCE_DIR) / "script/compiler/tests/listings";
   for (const char* name : {"base", "hero", "details"}) out.seed(name, fuzz::readFile(listings / (std::string(name) + ".def")));
+  const std::filesystem::path disc = std::filesystem::path(BRISKO_SOURCE_DIR) / "disc/media/scripts";
+  for (const char* name : {"door", "counter", "patroller"}) out.seed(name, fuzz::readFile(disc / (std::string(name) + ".def")));
 #endif
   out.seed("extends", "actor Fuzz extends Base {\n  overridden void hit() { }\n  state Dash extends Idle { }\n}\n");
   out.seed("expressions",

@@ -7,6 +7,9 @@
 #include "foundation/eCloner.h"
 #include "foundation/eFactory.h"
 #include "script/compiler/Context.h"
+#include "script/compiler/ConvertToCode.h"
+#include "script/compiler/DeadlockDetector.h"
+#include "script/compiler/PropertyPasses.h"
 #include "script/compiler/Node.h"
 #include "script/compiler/Parser.h"
 #include "script/compiler/Scanner.h"
@@ -53,21 +56,6 @@ class Nesting {
   Context* const outer;
 };
 
-// What the code generator clears as it starts and as it finishes each
-// function, so that a script that extends this one starts from clean marks.
-void clearCompileTimeMarks(Context* context) {
-  Script* script = context->script;
-  for (FieldDesc& f : script->fields) f.w1 &= ~1u;
-  auto clearState = [](State* s) {
-    s->modifiers &= static_cast<u16>(~kModMetaNew);
-    for (Property* p : s->properties) p->setExplicit(false);
-  };
-  clearState(script);
-  for (State* s : context->declaredStates) clearState(s);
-  for (FnctInfo& info : context->functionsToGenerate)
-    info.fnct->modifiers &= static_cast<u16>(~kModMetaNew);
-}
-
 void listScript(Script* script, const char* title) {
   putDescription(title);
   dumpScript(script, std::cout);
@@ -98,10 +86,14 @@ eRef<Script> parseActor(const char* name) {
   eRef<Script> script = context.script;
   if (_DumpInScript) listScript(script, "after checkSemantic");
 
-  // Code generation, the property passes and deadlock detection follow the
-  // shift linking; until they run, functions have no code.
-  clearCompileTimeMarks(&context);
+  compile(&context, tree.get());
+  tree.reset();
+  StrPoolHelper strings{script};
+  completeProperties(script, &strings);
+  linkProperties(script);
+  optimizeProperties(script);
   if (_DumpOutScript) listScript(script, "after compile");
+  if (!_IsLightParse) detectDeadlocks(script);
   return script;
 }
 

@@ -3,7 +3,9 @@
 // factoryScript asks the script cache (theFactory, with parseActor as the
 // loader); on a miss parseActor compiles the source: parse, the parent script
 // (compiled first, nested, through the cache: "extends", else
-// "scripts/Actor.def"), then the semantic check. Scripts that the check
+// "scripts/Actor.def"), the semantic check, code generation (ConvertToCode.h),
+// the property passes (PropertyPasses.h) and, unless in light mode, the
+// deadlock check (DeadlockDetector.h). Scripts that the check
 // needs (actor references, imported and typed classes) compile nested too,
 // after the script itself entered the cache, so two scripts may name each
 // other. Each phase that reported errors ends the program with one fatal

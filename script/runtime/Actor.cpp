@@ -405,8 +405,6 @@ void Actor::setScript(Script* s) {
   for (int i = 0; i < s->nodeRefCount; ++i) nodeRefs.add(nullptr);
 }
 
-void Actor::reloadScript() {}
-
 eString Actor::getSimplifiedScriptName(bool stripEditables) const {
   eString n = scriptName;
   if (n.startsWith("?")) {

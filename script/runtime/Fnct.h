@@ -30,6 +30,7 @@
 #include "script/runtime/Cell.h"
 #include "script/runtime/State.h"
 
+class CodeAction2;
 class ExtType;
 
 class Fnct : public eRefCounter, public eExecable {
@@ -68,6 +69,9 @@ class Fnct : public eRefCounter, public eExecable {
   // the block's offset << 12 | the running state's index. A block of an actor
   // that no longer has that state is dropped.
   void immediateExec(eObject* target, eObject* tag) override;
+  // Walks the code with the visitor (CodeAction2.h); the state gives the
+  // shift targets. 2 when an operation stopped the walk, else 0.
+  int traverse(CodeAction2& action, State* state);
 
   u16 localCells = 0;
   ExtType* resultType;

@@ -30,11 +30,11 @@ TEST_F(Compiler, ListingDetails) {
   eRef<Script> s = compile("scripts/Details.def", readSource("details"));
   const std::string listing = listingOf(s);
   EXPECT_EQ(listing, readListing("details", listing));
-  EXPECT_EQ(listingOf(compile("scripts/E.def", "actor E { state S { } }")),
+  EXPECT_EQ(listingOf(compile("scripts/E.def", "actor E { default state S { } }")),
             "actor E level=0, index=0 // -- E, 1 child(ren)\n{\n    /* 2 gadget(s) */\n"
             "    // -- inherited from Actor\n    #1: [Anim]: anim\n    #2: [Timer]: timer\n\n"
             "    /* 1 node(s) */\n    // -- inherited from Actor\n    #1: [Actor]: me (id = 0)\n\n"
-            "    state S level=1, index=1 // -- E::S\n    {}\n}\n");
+            "    default state S level=1, index=1 // -- E::S\n    {}\n}\n");
 }
 
 TEST_F(Compiler, TheCacheKeyEndsBeforeALaterQuestionMark) {

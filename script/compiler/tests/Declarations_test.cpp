@@ -154,7 +154,7 @@ TEST_F(Declarations, FieldsStartWithTheirInitialValues) {
   eRef<Script> a = compile("scripts/A.def",
                            "actor A {\n"
                            "  str _empty str _named byte _b vec3f _v bool _z float _f\n"
-                           "  state S { int _deep }\n"
+                           "  default state S { int _deep }\n"
                            "  initial { _named = \"Bob\" _b = 7 _z = true _f = 2 S._deep = -4 }\n"
                            "}\n");
   ASSERT_TRUE(a);

@@ -51,7 +51,7 @@ TEST_F(PassOne, Errors) {
 }
 
 TEST_F(PassOne, StatementsBecomeLatentStateCode) {
-  eRef<Script> a = compile("scripts/A.def", "actor A { state S { int x x = 1 yield } state T { enter { } } }");
+  eRef<Script> a = compile("scripts/A.def", "actor A { default state S { int x x = 1 yield } state T { enter { } } }");
   ASSERT_TRUE(a);
   const Fnct* code = stateOf(a, "A::S")->getStateFn();
   ASSERT_NE(code, nullptr);
@@ -67,9 +67,9 @@ TEST_F(PassOne, StatementsBecomeLatentStateCode) {
 TEST_F(PassOne, FunctionSlotsAcrossTheTree) {
   eRef<Script> a = compile("scripts/A.def",
                            "actor A extends P {\n"
-                           "  state S {\n"
+                           "  default state S {\n"
                            "    overridden void plain() { }\n"
-                           "    state S1 { }\n"
+                           "    default state S1 { }\n"
                            "    state S2 { overridden void plain() { } }\n"
                            "    void extra() { }\n"
                            "  }\n"

@@ -31,7 +31,7 @@ TEST_F(ScriptFeatures, MessagesAndTheirSenders) {
                            "  gadget CompilerProbe probe\n"
                            "  when me.a() { } when Hero.a() { }\n"
                            "  when world.b() { } when me.b() { }\n"
-                           "  when me.c() { } state S { when world.c() { } }\n"
+                           "  when me.c() { } default state S { when world.c() { } }\n"
                            "  when probe.ping() { }\n"
                            "}\n");
   ASSERT_TRUE(a);

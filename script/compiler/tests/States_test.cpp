@@ -14,7 +14,7 @@ struct States : CompilerTest {
     write("scripts/P.def",
           "actor P {\n"
           "  state S { }\n"
-          "  final state F { state F1 { } }\n"
+          "  final state F { default state F1 { } }\n"
           "  default state D { }\n"
           "  state @x { }\n"
           "}\n");
@@ -74,7 +74,7 @@ TEST_F(States, OverridingReusesTheInheritedState) {
 TEST_F(States, AnExtendingStateGetsClonesInPreOrder) {
   eRef<Script> a = compile("scripts/A.def",
                            "actor A {\n"
-                           "  state A { state A1 { state A11 { } } state A2 { } enter { } }\n"
+                           "  default state A { default state A1 { default state A11 { } } state A2 { } enter { } }\n"
                            "  state B extends A { }\n"
                            "}\n");
   ASSERT_TRUE(a);
@@ -94,8 +94,8 @@ TEST_F(States, AnExtendingStateGetsClonesInPreOrder) {
 TEST_F(States, SiblingOffsetsWrapAround) {
   eRef<Script> a = compile("scripts/A.def",
                            "actor A {\n"
-                           "  state P {\n"
-                           "    state A1 { shift succ_of A3  shift pred_of A1  shift succ_of succ_of A1 }\n"
+                           "  default state P {\n"
+                           "    default state A1 { shift succ_of A3  shift pred_of A1  shift succ_of succ_of A1 }\n"
                            "    state A2 { }\n"
                            "    state A3 { }\n"
                            "  }\n"

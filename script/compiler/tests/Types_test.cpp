@@ -93,8 +93,8 @@ TEST_F(Types, TheCompilingScriptsTypeIsResolvedBetweenThePasses) {
 // Two scripts naming each other: the first is in the cache before it
 // resolves what it names.
 TEST_F(Types, ScriptsThatNameEachOther) {
-  write("scripts/B.def", "actor B { state S { actor A a(\"..\") } }");
-  eRef<Script> a = compile("scripts/A.def", "actor A { state S { actor B b(\"..\") } }");
+  write("scripts/B.def", "actor B { default state S { actor A a(\"..\") } }");
+  eRef<Script> a = compile("scripts/A.def", "actor A { default state S { actor B b(\"..\") } }");
   ASSERT_TRUE(a);
   eRef<Script> b = factoryScript("scripts/B.def");
   EXPECT_EQ(a->states[1]->nodeDecls[0]->script, b.get());

@@ -1,0 +1,34 @@
+// Building actors by name: factoryActor shares one loaded actor per name
+// through the resource cache (theFactory) and hands out copies of it;
+// Actor::load (declared with Actor) builds the original.
+//
+// A script's misc properties say what the actor is made of:
+//   "mesh"        the model archive: "actors/<mesh>.ar", or "<mesh>.ea" when
+//                 the name holds a path separator; the archive's actor gets
+//                 the script
+//   "xref"        the mesh is attached to a new actor as an external
+//                 reference scene instead ("-noxrefs": as an object proxy)
+//   "createActor" deprecated: a new actor with the mesh as an object proxy
+//   "light"       the actor's children go under a lit environment
+//                 "global_env" with three fixed directional lights
+//   "models"      a model set built by the model manager (theActorLoadLink)
+// Without a mesh or models the actor is empty, playing a track "default".
+//
+//   eRef<Actor> door = factoryActor("scripts/door.def");
+//   scene->attachChild1(door);   // begun and launched with the scene
+#pragma once
+#include "foundation/eRef.h"
+
+class Actor;
+class ePivot;
+class Script;
+
+eRef<Actor> factoryActor(const char* name);
+
+// The model manager's part of actor loading, installed by its owner: the
+// node built for a model set and script (null when it cannot build one).
+// Unset, a script naming "models" gets an empty actor and a warning.
+struct ActorLoadLink {
+  eRef<ePivot> (*models)(const char* models, Script* script) = nullptr;
+};
+extern ActorLoadLink theActorLoadLink;

@@ -1,0 +1,144 @@
+// The actor scripts of the test disc, compiled at load and run in a scene:
+// a door, a counter that hears it and opens it, a patroller and a guard
+// that extends it.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "engine/scene/eScene.h"
+#include "foundation/eFS.h"
+#include "foundation/eFactory.h"
+#include "script/compiler/ActorLoad.h"
+#include "script/compiler/Context.h"
+#include "script/runtime/Actor.h"
+#include "script/runtime/Float.h"
+#include "script/runtime/tests/scriptKit.h"
+#include "sdk/dvd/dvd.h"
+#include "sdk/host/host.h"
+
+namespace {
+
+struct DiscScripts : testing::Test {
+  eRef<eScene> scene;
+
+  void SetUp() override {
+    host::reset();
+    host::settings().discDir = std::string(BRISKO_SOURCE_DIR) + "/disc";
+    DVDInit();
+    eFS::setLocalCommonPath("media/");
+    Context::freeStaticData();
+    theFactory.purge();
+    scene = new eScene;
+  }
+  void TearDown() override {
+    scene = nullptr;
+    Context::freeStaticData();
+    theFactory.purge();
+    host::reset();
+  }
+
+  Actor* place(const char* scriptName, const char* nodeName) {
+    eRef<Actor> a = factoryActor(scriptName);
+    EXPECT_TRUE(a && a->script) << scriptName;
+    a->setName(nodeName);
+    scene->attachChild(a, -1);
+    return a;
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) scene->update(1, 0);
+  }
+};
+
+const Cell& field(Actor* a, const char* name) {
+  const int i = a->script->findField(name, static_cast<int>(std::strlen(name)));
+  EXPECT_GE(i, 0) << name;
+  return a->cells[a->script->fields[i < 0 ? 0 : i].firstCell()];
+}
+
+void tell(Actor* to, const char* message, eObject* sender) {
+  eMsg m{eString(message)};
+  m.setSender(sender);
+  to->vhandler(&m);
+}
+
+TEST_F(DiscScripts, EveryScriptCompilesAtLoad) {
+  for (const char* name : {"scripts/Actor.def", "scripts/door.def", "scripts/counter.def", "scripts/patroller.def",
+                           "scripts/guard.def"}) {
+    eRef<Actor> a = factoryActor(name);
+    ASSERT_TRUE(a && a->script) << name;
+    EXPECT_EQ(a->scriptName, name);
+    EXPECT_EQ(a->getPlayer().numTracks(), 1) << name;  // no mesh: the track "default"
+  }
+}
+
+TEST_F(DiscScripts, DoorAndCounterTalkThroughMessagesAndSignals) {
+  Actor* door = place("scripts/door.def", "door");
+  Actor* counter = place("scripts/counter.def?_step=2", "counter");
+  for (Actor* a : {door, counter}) a->begin();
+  for (Actor* a : {door, counter}) a->launch();
+  EXPECT_EQ(field(counter, "_step").i, 2);  // the editable from the name
+  EXPECT_EQ(field(counter, "_scale").f, 1.5f);
+  EXPECT_EQ(scriptKit::path(door), "Door Closed");
+
+  // Every third knock on the counter opens the door; the door's signal
+  // "opening" counts by the step.
+  for (int i = 0; i < 3; ++i) tell(counter, "knock", nullptr);
+  EXPECT_EQ(field(counter, "_knocks").i, 3);
+  EXPECT_EQ(scriptKit::path(door), "Door Opening");
+  EXPECT_EQ(field(door, "_timesOpened").i, 1);
+  EXPECT_EQ(field(counter, "_total").i, 2);
+
+  // It swings open in three frames, stays 20, shuts in two and says so.
+  frames(3);
+  EXPECT_EQ(scriptKit::path(door), "Door Open");
+  frames(20);
+  EXPECT_EQ(scriptKit::path(door), "Door Closing");
+  EXPECT_GE(field(door, "_openFrames").f, 15.0f);  // the after block reset it once
+  frames(2);
+  EXPECT_EQ(scriptKit::path(door), "Door Closed");
+  EXPECT_EQ(field(counter, "_heard").i, 1);
+  Float* angle = static_cast<Float*>(door->gadgets[2].get());
+  EXPECT_EQ(angle->get(), 0.0f);
+
+  // The door's own message, a slam from the world, its animation's event,
+  // and the root class's knock.
+  tell(door, "open", door);
+  EXPECT_EQ(scriptKit::path(door), "Door Opening");
+  frames(3);
+  tell(door, "slam", nullptr);
+  EXPECT_TRUE(field(door, "_slammed").i);
+  EXPECT_EQ(scriptKit::path(door), "Door Closing");
+  frames(2);
+  tell(door, "finished", door->gadgets[0].get());
+  EXPECT_EQ(scriptKit::path(door), "Door Opening");
+  EXPECT_EQ(field(door, "_timesOpened").i, 3);
+  EXPECT_EQ(field(counter, "_total").i, 6);
+  tell(door, "knock", nullptr);
+  EXPECT_EQ(field(door, "_knocks").i, 1);
+}
+
+TEST_F(DiscScripts, PatrollerAndGuardWalkRestAndTurn) {
+  Actor* patroller = place("scripts/patroller.def", "patroller");
+  Actor* guard = place("scripts/guard.def", "guard");
+  for (Actor* a : {patroller, guard}) {
+    a->begin();
+    a->launch();
+  }
+  frames(4);  // 2.5 a frame up to 10
+  EXPECT_EQ(field(patroller, "_x").f, 10.0f);
+  EXPECT_EQ(patroller->getLocalSRP().position.x, 10.0f);
+  EXPECT_EQ(scriptKit::path(patroller), "Patroller RestRight");
+  frames(4);  // three frames of rest, then the turn
+  EXPECT_EQ(scriptKit::path(patroller), "Patroller Left");
+  EXPECT_EQ(field(patroller, "_turns").i, 1);
+  frames(8);
+  EXPECT_EQ(scriptKit::path(patroller), "Patroller Right");
+  EXPECT_EQ(field(patroller, "_turns").i, 2);
+  // The guard does all that and greets at every turn through super.
+  EXPECT_EQ(scriptKit::path(guard), "Guard Right");
+  EXPECT_EQ(field(guard, "_turns").i, 2);
+  EXPECT_EQ(field(guard, "_greetings").i, 2);
+}
+
+}  // namespace
