@@ -2,6 +2,7 @@
 
 #include "game/hero/eHistory.h"
 #include "game/hero/ePadGadget.h"
+#include "game/progress/eAutosaver.h"
 #include "game/progress/eLevelList.h"
 #include "game/progress/ePersistentFloatRef.h"
 #include "script/runtime/StaticPool.h"
@@ -14,5 +15,6 @@ int gameRegistration() {
   // as they are built.
   const int sum = static_cast<int>(eHistory_ClassID + ePadGadget_ClassID + ePersistentFloatRef_ClassID);
   if (theStaticPool.findGadget(&theGame) < 0) theStaticPool.registerGadget(&theGame);
+  if (theStaticPool.findGadget(&theAutosaver) < 0) theStaticPool.registerGadget(&theAutosaver);
   return sum;
 }

@@ -8,6 +8,7 @@
 #include "foundation/console.h"
 #include "foundation/errors.h"
 #include "game/eEnemyKiller.h"
+#include "game/hero/eHistory.h"
 #include "game/physicsMath.h"
 #include "script/runtime/Actor.h"
 #include "script/runtime/eCollision.h"
@@ -17,7 +18,15 @@ float SLOPE_LIMIT_MIN_NORMAL_Z = 0.81915206f;
 float SLOPE_LIMIT_FOR_SWAMP_FLOOR = 0.42261826f;
 float LOCK_ANGLE_THRESHOLD = -0.86602540f;
 
-eHeroSweepLookup theHeroSweepLookup = [](Actor*) { return eHeroSweepSettings{}; };
+// The hero's history gadget says whether water and hurting objects stop it.
+eHeroSweepLookup theHeroSweepLookup = [](Actor* actor) {
+  eHeroSweepSettings s;
+  if (auto* h = actor ? static_cast<eHistory*>(actor->findGadget(&eHistory::_TypeInfo)) : nullptr) {
+    s.skipWater = h->getSkipWater();
+    s.skipHurtObject = h->getSkipHurtObject();
+  }
+  return s;
+};
 
 namespace {
 // The instance whose sweep is open (between beginIsect and closeIsect).

@@ -85,9 +85,8 @@ struct eEdge {
   static inline ePoint3 centerCompare{0.0f, 0.0f, 0.0f};
 };
 
-// What the character's history gadget says about its sweeps. The history
-// gadget's game code installs the lookup; until then every actor gets the
-// defaults, and tests set their own.
+// What the character's history gadget says about its sweeps. The lookup reads
+// the actor's eHistory (the defaults without one); tests may set their own.
 struct eHeroSweepSettings {
   bool skipWater = true;
   bool skipHurtObject = false;

@@ -9,6 +9,7 @@
 #include "engine/scene/eStaticSwitch.h"
 #include "foundation/console.h"
 #include "foundation/errors.h"
+#include "script/compiler/ActorLoad.h"
 #include "script/model/eModelMgr.h"
 #include "script/model/trackOptimizer.h"
 #include "script/runtime/Actor.h"
@@ -334,6 +335,9 @@ void installModelLinks() {
   theScriptGameLink.setModel = [](eModelCache* c, int i) { c->setModel(i); };
   theScriptGameLink.updateSoundEmiter = [](eModelCache* c, float dt) { c->updateSoundEmiter(dt); };
   theScriptGameLink.registerActorToOptimize = trackOptimizer::registerActorToOptimize;
+  theActorLoadLink.models = [](const char* list, Script* script) -> eRef<ePivot> {
+    return eModelMgr::factory(list, script);
+  };
 }
 
 namespace {
