@@ -50,7 +50,10 @@ ConvertToCode::ConvertToCode(Context* context) : context(context), script(contex
 // ---- Emission ----
 
 void ConvertToCode::checkBufferOverrun(int n) {
-  if (position + n > BUF_SZ) errorf("converToCode: buffer overrun (BUF_SZ=%i).", BUF_SZ);
+  if (position + n > BUF_SZ) {
+    errorf("converToCode: buffer overrun (BUF_SZ=%i) in function '%s'.", BUF_SZ,
+           function ? *getFnctName(function) : "?");
+  }
 }
 
 void ConvertToCode::putB(u8 b) {
@@ -123,6 +126,7 @@ void compile(ConvertToCode& g, Fnct* function, Node* body, State* state, Script*
   g.state = state;
   g.resultType = function->resultType ? function->resultType : stdType(T_VOID);
   g.functionIndex = function->functionIndex;
+  g.function = function;
   g.position = 0;
   g.processBlock(body);
   function->setData(g.code, g.position);

@@ -91,6 +91,7 @@ class ConvertToCode {
   Script* script = nullptr;
   ExtType* resultType = nullptr;
   int functionIndex = 0;
+  const Fnct* function = nullptr;  // the function being generated, named by errors
 
  private:
   void writeVariable(Node* target);
