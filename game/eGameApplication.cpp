@@ -432,14 +432,14 @@ void eGameApplication::onKey(int key) {
       return;
     case 'k':
       if (h && observer) {
-        if (eGameCamera* cam = gameCamera()) cam->forceDebugCamera();
+        if (eGameCamera* game = gameCamera()) game->forceDebugCamera();
         const eSRP& cam = observer->getWorldSRP();
         const ePoint3 p = cam.position + (cam.rotation * ePoint3(0, 1, 0)) * 128.0f;
         h->setPos(p);
         eSRP w = h->getWorldSRP();
         w.position = p;
         h->setWorldSRP(w);
-        if (eGameCamera* cam = gameCamera()) cam->forceGameCamera();
+        if (eGameCamera* game = gameCamera()) game->forceGameCamera();
       }
       return;
     case '$': {
