@@ -21,6 +21,7 @@
 #include "foundation/errors.h"
 #include "foundation/platform/eInputManager.h"
 #include "foundation/platform/gle.h"
+#include "game/GameCamera.h"
 #include "game/gameRegistration.h"
 #include "game/progress/eLevelList.h"
 #include "script/runtime/Actor.h"
@@ -214,7 +215,7 @@ void eGameApplication::loadNextHero(eString scriptName, bool withCamera) {
   if (scene) scene->attachChild(hero, -1);
   if (withCamera) {
     createObserver();
-    if (theGameAppLink.setActivePad && observer) theGameAppLink.setActivePad(observer, N - 1);
+    if (eGameCamera* cam = gameCamera()) cam->setActivePad(N - 1);
     if (N > 1 && observer) observer->setName(numbered("$observer-%i", N));
   }
   theMPGame.attachPlayer(hero, observer);
@@ -238,14 +239,18 @@ void eGameApplication::loadNextHero(eString scriptName, bool withCamera) {
   observer = theMPGame.getObserver(0);
 }
 
+eGameCamera* eGameApplication::gameCamera() const {
+  eObserver* o = observer.get();
+  return o && o->instanceOf(&eGameCamera::_TypeInfo) ? static_cast<eGameCamera*>(o) : nullptr;
+}
+
 void eGameApplication::createObserver() {
   if (!hero) {
     eApplication::createObserver();
     return;
   }
   if (observer) observer->detach();
-  observer = theGameAppLink.createGameCamera ? theGameAppLink.createGameCamera(eString("Observer"))
-                                             : new eObserver(eString("Observer"), {0, 0, 0}, 0, 0);
+  observer = new eGameCamera(eString("Observer"));
   observer->setName(eString("$observer"));
   if (scene) scene->attachChild(observer, -1);
   if (!observer->getALBox()) new eALBox(observer, eBox3({-50, -50, -50}, {50, 50, 50}));
@@ -420,21 +425,21 @@ void eGameApplication::onKey(int key) {
   const int last = startPoints.length() - 1;
   switch (key) {
     case '!':
-      if (h && theGameAppLink.forceDebugCamera) theGameAppLink.forceDebugCamera(observer, true);
+      if (h && gameCamera()) gameCamera()->forceDebugCamera();
       return;
     case '@':
-      if (h && theGameAppLink.forceDebugCamera) theGameAppLink.forceDebugCamera(observer, false);
+      if (h && gameCamera()) gameCamera()->forceGameCamera();
       return;
     case 'k':
       if (h && observer) {
-        if (theGameAppLink.forceDebugCamera) theGameAppLink.forceDebugCamera(observer, true);
+        if (eGameCamera* game = gameCamera()) game->forceDebugCamera();
         const eSRP& cam = observer->getWorldSRP();
         const ePoint3 p = cam.position + (cam.rotation * ePoint3(0, 1, 0)) * 128.0f;
         h->setPos(p);
         eSRP w = h->getWorldSRP();
         w.position = p;
         h->setWorldSRP(w);
-        if (theGameAppLink.forceDebugCamera) theGameAppLink.forceDebugCamera(observer, false);
+        if (eGameCamera* game = gameCamera()) game->forceGameCamera();
       }
       return;
     case '$': {
@@ -469,7 +474,7 @@ void eGameApplication::onKey(int key) {
     case 0x1008: restartAtStartPoint(last < 0 ? 0 : last); return;
     case '*':
       std::cout << "eGameCamera::updateMouseExclusive();" << eendl;
-      if (theGameAppLink.updateMouseExclusive) theGameAppLink.updateMouseExclusive();
+      if (eGameCamera* cam = gameCamera()) cam->updateMouseExclusive();
       return;
     default:
       eApplication::onKey(key);
@@ -533,6 +538,6 @@ void eGameApplication::quickLoad() {
   launchScene(h);
   sendv(h, "enablePlayer");
   sendv(h, "quickLoadNotification");
-  if (theGameAppLink.postQuickSaveLoad) theGameAppLink.postQuickSaveLoad(observer);
+  if (eGameCamera* cam = gameCamera()) cam->postQuickSaveLoad();
   std::clog << "archive '" << *path << "' loaded.\n" << std::flush;
 }

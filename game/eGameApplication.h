@@ -11,6 +11,9 @@
 //   app->configureInitialCheckPoint();    // where the saved game resumes
 //   app->restartScene();                  // the hero there, the scene restarted
 //
+// Each hero gets an eGameCamera ("$observer", "$observer-N"), which needs the
+// shake track "shaking_camera_offset.ar" on the disc.
+//
 // Start points are the scene's hero proxies, checkpoint actors and save-game
 // objects, sorted by name with "zub01" first. One player starts at
 // startPoints[startPointIndex] (or on the checkpoint actor); in multiplayer
@@ -27,6 +30,7 @@
 class Actor;
 class eCameraCtrl;
 class eGameApplication;
+class eGameCamera;
 class eTransform;
 
 // What the game application asks of pieces that come later; each entry is
@@ -34,15 +38,6 @@ class eTransform;
 struct eGameAppLink {
   // The AI's enemy assignment before each update.
   void (*groupManagerPreUpdate)();
-  // The player's game camera, named name. Unset: a plain eObserver.
-  eObserver* (*createGameCamera)(const eString& name);
-  // The camera steers with pad i.
-  void (*setActivePad)(eObserver* camera, int pad);
-  // Debug camera on (true) or back to the game camera (false).
-  void (*forceDebugCamera)(eObserver* camera, bool on);
-  // After a quick save or load of the camera.
-  void (*postQuickSaveLoad)(eObserver* camera);
-  void (*updateMouseExclusive)();
   // The game flow's first level and heroes, after init. Unset: the empty
   // level through a camera-only viewport.
   void (*startGame)(eGameApplication* app);
@@ -130,6 +125,8 @@ class eGameApplication : public eApplication {
   static eRef<Actor> factoryActor(const eString& path);
   void restartAtStartPoint(int index);
   eString quickSavePath() const;
+  // The application's camera when it is a game camera (a hero's), else null.
+  eGameCamera* gameCamera() const;
 };
 
 // The hero of the running game application, null without one.

@@ -12,6 +12,8 @@
 #include "foundation/eFactory.h"
 #include "foundation/platform/demoInit.h"
 #include "foundation/tests/deathTest.h"
+#include "game/GameCamera.h"
+#include "game/cameraShakeArchive.h"
 #include "game/eGameApplication.h"
 #include "game/hero/eHistory.h"
 #include "game/progress/eLevelList.h"
@@ -55,6 +57,9 @@ struct GameApp : appKit::AppTest {
     AppTest::SetUp();
     scripts() = Scripts();
     theProxyLink.loadActor = loadKitActor;
+    // Every hero's game camera loads the shake track.
+    const std::vector<u8> track = shakingCameraOffsetArchive();
+    writeDiscFile(std::string("build/fx/") + eGameCamera::kShakeArchive, track.data(), track.size());
     theGame.setMPMode(false);
     _useSingleMpScript = false;
     app = new eGameApplication;
@@ -116,6 +121,26 @@ TEST_F(GameApp, OneHeroWithItsCamera) {
   EXPECT_EQ(theMPGame.getPlayer(0), app->getHero());
   EXPECT_EQ(scriptGetHero(), app->getHero()) << "the script runtime sees the hero";
   EXPECT_EQ(FramerateDivider, 1);
+}
+
+TEST_F(GameApp, HeroCameraIsAGameCameraThatRestarts) {
+  scripts().types["S.def"] = 0;
+  app->loadHero(eString("S"));
+  eObserver* o = app->getObserver();
+  ASSERT_NE(o, nullptr);
+  ASSERT_TRUE(o->instanceOf(&eGameCamera::_TypeInfo));
+  eGameCamera* cam = static_cast<eGameCamera*>(o);
+  EXPECT_EQ(theMPGame.getObserver(0), o) << "attached to the hero's player";
+  EXPECT_EQ(theMPGame.getPlayer(0), app->getHero());
+  EXPECT_EQ(cam->getParent(), app->scene.get());
+  EXPECT_NE(cam->getALBox(), nullptr);
+  EXPECT_EQ(cam->activePad, 1) << "steers with the first pad";
+
+  cam->blendClock = 5.0f;
+  cam->firstUpdate = false;
+  app->restartScene();
+  EXPECT_EQ(cam->blendClock, 0.0f) << "the restart ran the camera's pre-restart step";
+  EXPECT_TRUE(cam->firstUpdate);
 }
 
 TEST_F(GameApp, SplitScreenPlayersLoadTheSecondVariant) {
