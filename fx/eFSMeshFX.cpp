@@ -48,7 +48,7 @@ void eFSMeshFX::begin(Actor* a, State* s) {
       target->width = 8;
       target->height = 8;
       target->setFormat(eBitmap::RGBX8);
-      target->setImage(new u8[256]);
+      target->setImage(new u8[256]());
     }
   material->upload();
 
@@ -56,8 +56,8 @@ void eFSMeshFX::begin(Actor* a, State* s) {
   beginScene(scene);
   compileScene(scene);
   makeMaterialsTwoSided(scene);
-  scene->setName("eFSMeshFX: " + (actor && theGadgetActorLink.actorName ? theGadgetActorLink.actorName(actor) : eString("")) +
-                 "." + effectName);
+  const eString actorName = actor && theGadgetActorLink.actorName ? theGadgetActorLink.actorName(actor) : eString("");
+  scene->setName("eFSMeshFX: " + actorName + "." + effectName);
 }
 
 void eFSMeshFX::end(Actor* a, State* s) {
@@ -67,7 +67,7 @@ void eFSMeshFX::end(Actor* a, State* s) {
 
 void eFSMeshFX::restart() {
   hideEffect();
-  if (scene) scene->restart(objectAs<ePivot>(scene.get()) ? &static_cast<ePivot*>(scene.get())->getPlayer() : nullptr);
+  if (auto* pivot = objectAs<ePivot>(scene.get())) pivot->restart(&pivot->getPlayer());
 }
 
 E_FEATURES(kFSMeshFXFeatures)
