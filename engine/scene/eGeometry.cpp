@@ -99,3 +99,10 @@ void eGeometry::dump(std::ostream& os, int indent) {
   }
   eNode::dump(os, indent);
 }
+
+void makeMaterialsTwoSided(eNode* root) {
+  eArray<eNode*> found;
+  collectNodesByNameStartsWith(found, root, eString(""), &eGeometry::_TypeInfo);
+  for (eNode* n : found)
+    if (eMaterial* m = static_cast<eGeometry*>(n)->getMaterial()) m->setTwoSided(true);
+}

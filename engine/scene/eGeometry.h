@@ -63,3 +63,6 @@ class eGeometry : public eNode {
 };
 
 extern u32 eGeometry_ClassID;
+
+// Every geometry node of the subtree draws its material from both sides.
+void makeMaterialsTwoSided(eNode* root);

@@ -106,6 +106,19 @@ void eGroup::attachChild(eNode* n, int index) {
   childrenChanged();
 }
 
+void reattachChildren(eGroup* to, eGroup* from) {
+  if (to == from) return;
+  for (int i = 0; i < from->numChildren();) {
+    eNode* child = from->getIthChild(i);
+    bool holdsTo = false;
+    for (eNode* n = to; n && !holdsTo; n = n->getParent()) holdsTo = n == child;
+    if (holdsTo)
+      ++i;
+    else
+      to->attachChild(child, -1);
+  }
+}
+
 void eGroup::detachChild(eNode* n) {
   if (indexOfChild(n) < 0) return;
   eRef<eNode> hold(n);  // released once the group is consistent again

@@ -85,3 +85,8 @@ class eGroup : public eNode {
 };
 
 extern u32 eGroup_ClassID;
+
+// Moves every child of `from` under `to`, appended in their order. A child
+// that is `to` or holds it stays where it is, so no group ends up inside
+// itself.
+void reattachChildren(eGroup* to, eGroup* from);

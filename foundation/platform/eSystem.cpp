@@ -40,7 +40,6 @@ const char* languageID(u8 scLanguage) {
 void configureLanguage() { theLang.setLangID(languageID(SCGetLanguage())); }
 
 eNetDrv* createNetDrv() { return nullptr; }
-void reattachChildren(eGroup*, eGroup*) { errorf("reattachChildren: TODO"); }
 
 void HIO_Init() {}
 void HIO_Shutdown() {}

@@ -21,11 +21,8 @@ const char* languageID(u8 scLanguage);
 void configureLanguage();
 
 class eNetDrv;
-class eGroup;
 // No network driver on this platform: null.
 eNetDrv* createNetDrv();
-// Not supported on this platform: a fatal error.
-[[noreturn]] void reattachChildren(eGroup* from, eGroup* to);
 
 // The host link: nothing on this platform.
 void HIO_Init();

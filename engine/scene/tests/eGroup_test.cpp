@@ -53,6 +53,26 @@ TEST(eGroup, AttachInsertsAppendsAndMovesBetweenGroups) {
   EXPECT_EQ(childNames(g), "b");
 }
 
+TEST(eGroup, ReattachChildrenMovesThemInOrder) {
+  eRef<eGroup> from(new eGroup("from", nullptr)), to(new eGroup("to", nullptr));
+  eRef<eNode> x(new eNode("x", to));
+  eRef<eNode> a(new eNode("a", from)), b(new eNode("b", from)), c(new eNode("c", from));
+  reattachChildren(to, from);
+  EXPECT_EQ(childNames(from), "");
+  EXPECT_EQ(childNames(to), "x a b c");
+  EXPECT_EQ(b->getParent(), to.get());
+
+  // A child holding the target stays: the tree never loops.
+  eRef<eGroup> holder(new eGroup("holder", from));
+  eRef<eNode> d(new eNode("d", from));
+  holder->attachChild(to, -1);
+  reattachChildren(to, from);
+  EXPECT_EQ(childNames(from), "holder");
+  EXPECT_EQ(childNames(to), "x a b c d");
+  reattachChildren(to, to);
+  EXPECT_EQ(childNames(to), "x a b c d");
+}
+
 TEST(eGroup, DetachedChildIsReleased) {
   const int before = eNode::_InstanceCount;
   eRef<eGroup> g(new eGroup("g", nullptr));
