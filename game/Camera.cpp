@@ -5,6 +5,7 @@
 #include "engine/anim/eCtrl.h"
 #include "foundation/eArchive.h"
 #include "foundation/eCloner.h"
+#include "game/PathCameraCtrl.h"
 #include "script/runtime/eEnumMsg.h"
 #include "script/runtime/eFloatPair.h"
 
@@ -25,6 +26,12 @@ eCamera::eCamera(eCamera& o, eCloner& cloner)
       reserved0(o.reserved0),
       maxPathSpeed(o.maxPathSpeed) {
   target = cloner.clone(o.target.get());
+  // A path controller riding this camera was copied before the camera part
+  // existed (see ePathCamCtrl's copy).
+  if (ctrl && ctrl->instanceOf(&ePathCamCtrl::_TypeInfo) &&
+      static_cast<ePathCamCtrl*>(o.ctrl.get())->masterCma() == &o) {
+    static_cast<ePathCamCtrl*>(ctrl.get())->setMaster(this);
+  }
 }
 
 eCamera::~eCamera() {

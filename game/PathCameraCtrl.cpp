@@ -55,7 +55,10 @@ ePathCamCtrl::ePathCamCtrl(ePathCamCtrl& o, eCloner& cloner)
       sideMoveMin(o.sideMoveMin),
       sideMoveMax(o.sideMoveMax),
       searchType(o.searchType) {
-  master = cloner.clone(o.master);
+  // A master that holds this controller is mid-copy here (its observer part
+  // copies the controller before the camera part exists); its copy points
+  // the controller back at itself once whole.
+  if (o.master && o.master->ctrl.get() != &o) master = cloner.clone(o.master);
   path = cloner.clone(o.path);
 }
 

@@ -55,6 +55,7 @@ class ePathCamCtrl : public eCameraCtrl {
   bool canDetach() const;
   void setCameraTarget(eCameraTarget* t) { cameraTarget = t; }
   eCamera* masterCma() const { return master; }
+  void setMaster(eCamera* camera) { master = camera; }
   ePoint3 targetPos() const;
   ePoint3 getWSPathPoint(float t) const;
   ePoint3 getWSPathDeriv(float t) const;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/scene/eScene.h"
+#include "foundation/eCloner.h"
 #include "foundation/tests/archive_bytes.h"
 #include "game/tests/cameraKit.h"
 
@@ -95,6 +96,18 @@ TEST_F(PathCamera, WithoutCameraTargetTheEyeHolds) {
   cam->setPos({5, 5, 5});
   ctrl->eval(cam, 1, 0);
   EXPECT_EQ(cam->getLocalSRP().position, ePoint3(5, 5, 5));
+}
+
+// The copy's controller rides the copy, which is whole by the time it is
+// handed back (its observer part copies the controller first).
+TEST_F(PathCamera, ACopyRidesItsOwnCopy) {
+  eCloner cloner(eCloner::kCopyAll);
+  cloner.addInstance(path, path);  // the path stays the scene's
+  eRef<eCamera> copy = cloner.clone(placed.get());
+  ASSERT_TRUE(copy && copy != placed);
+  ASSERT_TRUE(copy->ctrl && copy->ctrl != placed->ctrl);
+  EXPECT_EQ(cameraKit::pathCtrl(copy)->master, copy.get());
+  EXPECT_EQ(ctrl->master, placed.get());
 }
 
 TEST_F(PathCamera, RecordAcrossVersionsAndTheStateSnapshot) {
