@@ -26,7 +26,7 @@ class Fnct;
 class Node;
 class Script;
 class State;
-struct eTypeInfo;
+class eTypeInfo;
 
 class ConvertToCode {
  public:
