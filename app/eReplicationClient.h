@@ -18,6 +18,7 @@
 #include <cstring>
 #include <iosfwd>
 
+#include "foundation/bigEndian.h"
 #include "foundation/ePoint.h"
 #include "sdk/types.h"
 
@@ -39,12 +40,11 @@ class eReplicationClient {
 namespace rpl {
 
 inline u8* putU32(u8* p, u32 v) {
-  p[0] = static_cast<u8>(v >> 24), p[1] = static_cast<u8>(v >> 16), p[2] = static_cast<u8>(v >> 8),
-  p[3] = static_cast<u8>(v);
+  putBE32(p, v);
   return p + 4;
 }
 inline u8* putU16(u8* p, u16 v) {
-  p[0] = static_cast<u8>(v >> 8), p[1] = static_cast<u8>(v);
+  putBE16(p, v);
   return p + 2;
 }
 inline u8* putF32(u8* p, float f) {
@@ -54,10 +54,8 @@ inline u8* putF32(u8* p, float f) {
 }
 inline u8* putVec(u8* p, const ePoint3& v) { return putF32(putF32(putF32(p, v.x), v.y), v.z); }
 
-inline u32 getU32(const u8* p) {
-  return static_cast<u32>(p[0]) << 24 | static_cast<u32>(p[1]) << 16 | static_cast<u32>(p[2]) << 8 | p[3];
-}
-inline u16 getU16(const u8* p) { return static_cast<u16>(p[0] << 8 | p[1]); }
+inline u32 getU32(const u8* p) { return getBE32(p); }
+inline u16 getU16(const u8* p) { return getBE16(p); }
 inline float getF32(const u8* p) {
   const u32 v = getU32(p);
   float f;

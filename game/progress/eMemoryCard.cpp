@@ -10,6 +10,7 @@
 #include <new>
 
 #include "engine/render/eBitmap.h"
+#include "foundation/bigEndian.h"
 #include "foundation/console.h"
 #include "foundation/eFS.h"
 #include "foundation/eLang.h"
@@ -27,17 +28,6 @@ void freeBlock(u8*& p) {
   if (p) ::operator delete[](p, kAlign);
   p = nullptr;
 }
-
-void putBE16(u8* p, u16 v) {
-  p[0] = u8(v >> 8);
-  p[1] = u8(v);
-}
-void putBE32(u8* p, u32 v) {
-  putBE16(p, u16(v >> 16));
-  putBE16(p + 2, u16(v));
-}
-u16 getBE16(const u8* p) { return u16(p[0] << 8 | p[1]); }
-u32 getBE32(const u8* p) { return u32(getBE16(p)) << 16 | getBE16(p + 2); }
 
 u32 slotOffset(int slot) { return eMemoryCard::kDirectorySize + u32(slot) * eMemoryCard::kSlotSize; }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "foundation/bigEndian.h"
 #include "foundation/console.h"
 #include "foundation/eStringW.h"
 #include "foundation/errors.h"
@@ -35,14 +36,9 @@ std::string escaped(const u8* bytes, int n) {
 
 }  // namespace
 
-u32 eSaveGame::word(int at) const {
-  return static_cast<u32>(buffer[at]) << 24 | static_cast<u32>(buffer[at + 1]) << 16 |
-         static_cast<u32>(buffer[at + 2]) << 8 | buffer[at + 3];
-}
+u32 eSaveGame::word(int at) const { return getBE32(buffer + at); }
 
-void eSaveGame::putWord(int at, u32 v) {
-  for (int i = 0; i < 4; ++i) buffer[at + i] = static_cast<u8>(v >> (24 - 8 * i));
-}
+void eSaveGame::putWord(int at, u32 v) { putBE32(buffer + at, v); }
 
 void eSaveGame::beginSave() {
   std::memset(buffer, 0, kHeaderSize);
