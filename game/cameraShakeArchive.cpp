@@ -2,6 +2,7 @@
 
 #include "engine/anim/eLeafCtrl.h"
 #include "engine/anim/eSRPCombineCtrl.h"
+#include "engine/scene/eGeoWriter.h"
 #include "engine/scene/eScene.h"
 #include "foundation/eArchive.h"
 #include "game/GameCamera.h"
@@ -22,10 +23,5 @@ std::vector<u8> shakingCameraOffsetArchive() {
   eRef<eSRPCombineCtrl> combined = new eSRPCombineCtrl;
   combined->posCtrl = track.get();
   dummy->setSRPCtrl(combined);
-  eArchive ar;
-  ar.saveBegin(eScene::AR_VERSION_CURRENT, false);
-  eObject* r = root;
-  ar.serializeObject(r);
-  ar.saveClose();
-  return {ar.data(), ar.data() + ar.size()};
+  return sceneArchiveBytes(root);
 }

@@ -50,12 +50,7 @@ std::vector<u8> archive(const Object& o) {
   eCurrentSceneKeeper keep;
   eRef<eScene> root = new eScene;
   for (const Part& p : o.parts) root->attachChild1(storedQuad(p.name, p.w, p.h, p.colour));
-  eArchive ar;
-  ar.saveBegin(eScene::AR_VERSION_CURRENT, false);
-  eObject* r = root;
-  ar.serializeObject(r);
-  ar.saveClose();
-  return {ar.data(), ar.data() + ar.size()};
+  return sceneArchiveBytes(root);
 }
 
 bool put(const fs::path& path, const std::vector<u8>& bytes) {

@@ -1,6 +1,7 @@
 #include "engine/scene/eGeoWriter.h"
 
 #include "engine/render/eMaterial.h"
+#include "engine/scene/eScene.h"
 #include "engine/scene/eTriMesh.h"
 #include "foundation/eArchive.h"
 #include "foundation/errors.h"
@@ -75,4 +76,12 @@ eTriMesh* storedQuad(const char* name, float w, float h, eRGBAColor colour) {
   mesh->dirtyBoxBound();
   mesh->dirtySphBound();
   return mesh;
+}
+
+std::vector<u8> sceneArchiveBytes(eObject* root) {
+  eArchive ar;
+  ar.saveBegin(eScene::AR_VERSION_CURRENT, false);
+  ar.serializeObject(root);
+  ar.saveClose();
+  return {ar.data(), ar.data() + ar.size()};
 }

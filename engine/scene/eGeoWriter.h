@@ -10,6 +10,8 @@
 //   ar.serializeObject(root);   // loads back as an eTriMesh over an eGeoSet
 #pragma once
 #include "engine/scene/eGeoSet.h"
+#include <vector>
+
 #include "engine/scene/eTriMesh.h"
 
 class eStoredGeoSet : public eGeoSet {
@@ -28,3 +30,6 @@ class eStoredGeoSet : public eGeoSet {
 // A mesh named name: an upright quad w x h of one vertex colour standing on
 // the origin and facing -y, untextured and two-sided, over an eStoredGeoSet.
 eTriMesh* storedQuad(const char* name, float w, float h, eRGBAColor colour);
+
+// The bytes of the archive holding root, written at the current scene version.
+std::vector<u8> sceneArchiveBytes(eObject* root);

@@ -37,12 +37,7 @@ fuzz::Bytes model() {
   eTransform* arm = new eTransform("arm", pivot);
   arm->attachChild(storedQuad("glove_low / a", 10, 10, {200, 60, 60, 255}), -1);
   pivot->attachChild(storedQuad("Zub-shadow", 10, 10, {0, 0, 0, 255}), -1);
-  eArchive ar;
-  ar.saveBegin(eScene::AR_VERSION_CURRENT, false);
-  eObject* root = scene;
-  ar.serializeObject(root);
-  ar.saveClose();
-  return fuzz::Bytes(ar.data(), ar.data() + ar.size());
+  return sceneArchiveBytes(scene);
 }
 
 void seeds(fuzz::Seeds& out) {
