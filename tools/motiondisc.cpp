@@ -54,7 +54,7 @@ const Entry kEntries[] = {
     {"build/objects/lantern.ar", "lantern.ar", loadObjectProxy,
      [](eScene* s) { s->attachChild1(storedQuad("lantern", 10, 30, {230, 200, 90, 255})); }},
     {"build/fx/glow.ar", "glow.ar", loadFxObjectProxy,
-     [](eScene* s) { s->attachChild1(storedQuad("glow", 20, 20, {255, 240, 160, 128})); }},
+     [](eScene* s) { s->attachChild1(storedQuad("glow", 20, 20, {255, 240, 160, 255})); }},
     {"particle/sparks.ar", "particle/sparks.ar", loadArchive, [](eScene* s) { new ePivot(eString("sparks"), s); }},
     {"build/actors/mount.ar", "mount.ar", loadActorObjectProxy,
      [](eScene* s) {

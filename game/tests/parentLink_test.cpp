@@ -7,6 +7,7 @@
 #include "engine/scene/eTransform.h"
 #include "foundation/eGeom.h"
 #include "foundation/tests/deathTest.h"
+#include "game/hero/eHistory.h"
 #include "game/hero/eParentLink.h"
 #include "game/tests/motionKit.h"
 #include "script/runtime/Anim.h"
@@ -168,6 +169,62 @@ TEST_F(ParentLink, ReattachAfterACheckpointRestart) {
   link(horse)->commit();
   link(horse)->restart();
   EXPECT_EQ(rig.step(1.0f, "horse"), "") << "not riding at the commit";
+}
+
+TEST_F(ParentLink, NavigationJumpsInvisibilityAndSteering) {
+  const ParentLinkHooks kept = theParentLinkHooks;
+  Actor* horse = mount("horse", [](heroKit::Gadgets& g) {
+    g.set("isHeroInvisibleForEnemies", true).set("enableNoCollide", true);
+  });
+  theParentLinkHooks.findNaviPoint = [](eNode*, ePoint3& out) { return out = ePoint3(1, 2, 3), true; };
+  Actor* cart = mount("cart");
+  theParentLinkHooks = kept;
+
+  send(horse, "linkToMe");
+  EXPECT_EQ(rig.heard("log"), "linkToParent beginInvisibleForEnemyMode");
+  rig.step();
+  send(horse, "enableOutNavi");
+  EXPECT_EQ(rig.heard("log"), "") << "the horse has no navigation point";
+  send(horse, "enableInNavi");
+  EXPECT_EQ(rig.heard("log"), "jumpToParentNavi");
+  EXPECT_TRUE(listener->getStatus(eString("jumpToNavi"), nullptr));
+  EXPECT_EQ(listener->naviTarget, ePoint3(300, 0, 100));
+  EXPECT_EQ(listener->naviNoCollide, horse);
+  send(cart, "enableOutNavi");
+  EXPECT_EQ(listener->naviTarget, ePoint3(1, 2, 3));
+  EXPECT_EQ(listener->naviNoCollide, nullptr);
+  send(cart, "disableNavi");
+  EXPECT_FALSE(listener->jumpToNavi);
+
+  listener->pressOtoUseEnabled = true;
+  EXPECT_TRUE(link(horse)->getStatus(eString("pressOToUse"), nullptr));
+  eMsg disable(eString("disableSteering"));
+  EXPECT_EQ(listener->vhandler(&disable), -1);
+  EXPECT_FALSE(link(horse)->getStatus(eString("pressOToUse"), nullptr));
+
+  rig.heard();
+  send(horse, "detachFromMe");
+  EXPECT_EQ(rig.heard("log"), "endInvisibleForEnemyMode unlink");
+}
+
+TEST(ParentLinkBlend, AChildWithAHistoryBlendsIntoPlaceOverFifteenFrames) {
+  motionKit::Rig rig{[](heroKit::Gadgets& g) {
+    g.declare("history", &eHistory::_TypeInfo);
+    g.declare("parent", &eParentListener::_TypeInfo);
+  }};
+  Actor* horse = motionKit::actor(
+      rig.scene, "horse",
+      [](heroKit::Gadgets& g) { g.declare("link", &eHeroParent::_TypeInfo).set("linkBone", "").set("lnkInterpEnabled", true); },
+      [](Actor* a) { a->setPos(ePoint3(300, 0, 0)); });
+  rig.step();
+  eMsg linkToMe(eString("linkToMe"));
+  static_cast<eHeroParent*>(horse->findGadget(&eHeroParent::_TypeInfo))->vhandler(&linkToMe);
+  for (int i = 0; i < 7; ++i) rig.step();
+  const float x = rig.hero->actor->getLocalSRP().position.x;
+  EXPECT_GT(x, 0.0f);
+  EXPECT_LT(x, 300.0f) << "on the way";
+  for (int i = 0; i < 8; ++i) rig.step();
+  EXPECT_EQ(rig.hero->actor->getLocalSRP().position, ePoint3(300, 0, 0));
 }
 
 using ParentLinkDeathTest = ParentLink;
