@@ -13,6 +13,7 @@
 #include "game/progress/eLevelList.h"
 #include "game/progress/ePersistentFloatRef.h"
 #include "script/runtime/StaticPool.h"
+#include "script/sound/eSnd.h"
 
 int gameRegistration() {
   static bool once = true;
@@ -27,5 +28,10 @@ int gameRegistration() {
   if (theStaticPool.findGadget(&theGame) < 0) theStaticPool.registerGadget(&theGame);
   if (theStaticPool.findGadget(&theAutosaver) < 0) theStaticPool.registerGadget(&theAutosaver);
   if (theStaticPool.findGadget(&theMath) < 0) theStaticPool.registerGadget(&theMath);
+  // Sound gadgets that play only while a persistent value holds read it here;
+  // an id outside the list reads 0.
+  theSndGameLink.getPersistentFloat = [](int id) {
+    return id >= 0 && id < eLevelList::kPersistentFloats ? theGame.getPersistentFloat(id) : 0.0f;
+  };
   return sum;
 }
