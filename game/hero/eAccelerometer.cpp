@@ -7,6 +7,7 @@
 #include "engine/scene/eKeyToggles.h"
 #include "engine/scene/eScene.h"
 #include "game/hero/ePadGadget.h"
+#include "game/hero/sceneStep.h"
 #include "script/runtime/Actor.h"
 #include "script/runtime/eEnumMsg.h"
 
@@ -21,11 +22,6 @@ constexpr float kShakeDelay = 2.0f;
 constexpr float kSideLimit = 2.25f;
 constexpr float kDegrees = 57.29578f;
 constexpr int kCurveKey = '\\';
-
-float sceneStep() {
-  eScene* scene = eScene::current();
-  return scene ? scene->getPlayer().delta : 0.0f;
-}
 
 float componentPower(const ePoint3& v, const ePoint3& f) {
   return std::fabs(v.x * f.x) + std::fabs(v.y * f.y) + std::fabs(v.z * f.z);

@@ -12,6 +12,7 @@
 #include "foundation/console.h"
 #include "foundation/eGeom.h"
 #include "game/hero/eHistory.h"
+#include "game/hero/sceneStep.h"
 #include "script/runtime/Actor.h"
 #include "script/runtime/Anim.h"
 #include "script/runtime/GameLink.h"
@@ -26,11 +27,6 @@ E_REGISTER(eHeroParent, Gadget, 0x2CDE);
 ParentLinkHooks theParentLinkHooks{};
 
 namespace {
-
-float sceneStep() {
-  eScene* scene = eScene::current();
-  return scene ? scene->getPlayer().delta : 0.0f;
-}
 
 const eRefCounter* paramOf(eMsg* msg) {
   return msg->instanceOf(&eRefMsg::_TypeInfo) ? static_cast<eRefMsg*>(msg)->getParam() : nullptr;
