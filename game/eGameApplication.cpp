@@ -11,6 +11,7 @@
 #include "app/eNetMgr.h"
 #include "app/startup.h"
 #include "engine/render/eObserver.h"
+#include "engine/scene/compileScene.h"
 #include "engine/scene/eALBox.h"
 #include "engine/scene/eProxy.h"
 #include "engine/scene/eScene.h"
@@ -42,6 +43,9 @@ namespace {
     gameRegistration();
     return new eGameApplication;
   };
+  // A level's load uploads its proxies; the main loop compiles the scene.
+  theLevelContentLink.uploadProxies = eProxy::uploadProxies;
+  theLevelContentLink.compileScene = compileScene;
   theScriptGameLink.getHero = [] { return gameHero(); };
   return true;
 }();
@@ -117,6 +121,8 @@ bool eGameApplication::init() {
   const bool ok = eApplication::init();
   if (theGameAppLink.startGame)
     theGameAppLink.startGame(this);
+  else if (!levelOption.isEmpty())
+    playLevel(levelOption);
   else
     showEmptyLevel(this);
   return ok;
@@ -132,6 +138,10 @@ bool eGameApplication::parseOption(const eString& option) {
   }
   if (prefix("-start=")) {
     startName = eString(o + 7);
+    return true;
+  }
+  if (prefix("-level=")) {
+    levelOption = eString(o + 7);
     return true;
   }
   if (prefix("-np=")) {
@@ -258,6 +268,21 @@ void eGameApplication::createObserver() {
 }
 
 // ---- Levels ----
+
+void eGameApplication::playLevel(const eString& name) {
+  freeLevel();
+  loadLevel(eString("levels/") + name);
+  if (!scene) return;
+  loadHero(eString(kTestHero));
+  beginScene(scene);
+  configureInitialCheckPoint();
+  restartScene();
+  for (int i = 0; i < theMPGame.getPlayerCount(); ++i)
+    if (Actor* a = theMPGame.getPlayer(i)) {
+      const ePoint3& p = a->getWorldSRP().position;
+      std::cout << "'" << *a->getName() << "' starts at (" << p.x << ", " << p.y << ", " << p.z << ")" << eendl;
+    }
+}
 
 void eGameApplication::loadLevel(eString name) {
   levelName = name;
