@@ -87,6 +87,8 @@ Actor* gameHero() {
 eGameApplication::eGameApplication() = default;
 
 eGameApplication::~eGameApplication() {
+  // The heroes end with the application, while the game's globals live.
+  theMPGame.detachAllPlayers();
   if (observer) {
     if (eALBox* box = observer->getALBox()) box->removeFromAxisList();
   }
@@ -274,6 +276,7 @@ void eGameApplication::playLevel(const eString& name) {
   loadLevel(eString("levels/") + name);
   if (!scene) return;
   loadHero(eString(kTestHero));
+  compileScene(scene);
   beginScene(scene);
   configureInitialCheckPoint();
   restartScene();

@@ -50,12 +50,9 @@ eRef<eScene> level() {
   const Surfaces s;
   eTransform* bay[kBays] = {};
   for (int i = 0; i < kBays; ++i) {
-    const ePoint3 centre(levelGeometry::kBaySize * static_cast<float>(i), 0, 0);
-    const float h = levelGeometry::kHalf;
     bay[i] = new eTransform(eString::printf("bay%d", i), scene);
     bay[i]->setNoCollisionFlags(0);
-    bay[i]->setPos(centre);
-    new eALBox(bay[i], eBox3(centre + ePoint3(-h, -h, -400), centre + ePoint3(h, h, 600)));
+    bay[i]->setPos({levelGeometry::kBaySize * static_cast<float>(i), 0, 0});
     if (i != kLedge && i != kIce) mesh(bay[i], "floor", levelGeometry::floor(), kGround, s.normal);
   }
   // Hero proxies face -y, the hero's forward, with no turn.
@@ -84,9 +81,15 @@ eRef<eScene> level() {
   mesh(platform, "block", levelGeometry::platformBlock(), kSolid, s.normal);
 
   mesh(bay[kIce], "floor", levelGeometry::floor(), kIceColour, s.ice);
-  // The stored world transforms: start points are read before any update.
+  // The stored world transforms (start points are read before any update),
+  // then the boxes around them.
   const eSRP root(eCtorIDENTITY);
-  for (eTransform* b : bay) b->update(nullptr, 0, 0, &root, false);
+  const float h = levelGeometry::kHalf;
+  for (eTransform* b : bay) {
+    b->update(nullptr, 0, 0, &root, false);
+    const ePoint3& centre = b->getWorldSRP().position;
+    new eALBox(b, eBox3(centre + ePoint3(-h, -h, -400), centre + ePoint3(h, h, 600)));
+  }
   return scene;
 }
 
