@@ -43,9 +43,8 @@ namespace {
     gameRegistration();
     return new eGameApplication;
   };
-  // A level's load uploads its proxies; the main loop compiles the scene.
+  // A level's load uploads its proxies.
   theLevelContentLink.uploadProxies = eProxy::uploadProxies;
-  theLevelContentLink.compileScene = compileScene;
   theScriptGameLink.getHero = [] { return gameHero(); };
   return true;
 }();
