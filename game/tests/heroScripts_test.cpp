@@ -3,39 +3,25 @@
 // it, and the companion hops whenever the hero jumps.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
 #include "app/eMPGame.h"
 #include "engine/scene/ePhysicProp.h"
-#include "engine/scene/eScene.h"
-#include "foundation/eFS.h"
-#include "foundation/eFactory.h"
 #include "foundation/platform/eInputManager.h"
 #include "game/hero/eHistory.h"
 #include "game/hero/ePadGadget.h"
 #include "game/progress/eLevelList.h"
-#include "script/compiler/ActorLoad.h"
-#include "script/compiler/Context.h"
+#include "script/compiler/tests/discScriptsKit.h"
 #include "script/runtime/Actor.h"
 #include "script/runtime/tests/scriptKit.h"
-#include "sdk/dvd/dvd.h"
-#include "sdk/host/host.h"
 
 namespace {
 
-struct HeroScripts : testing::Test {
-  eRef<eScene> scene;
+struct HeroScripts : discScriptsKit::DiscScripts {
   ePadData& input = eInputManager::pad[0].current;
 
   void SetUp() override {
-    host::reset();
-    host::settings().discDir = std::string(BRISKO_SOURCE_DIR) + "/disc";
-    DVDInit();
-    eFS::setLocalCommonPath("media/");
-    Context::freeStaticData();
-    theFactory.purge();
-    scene = new eScene;
+    DiscScripts::SetUp();
     scene->setAsCurrent();
     input.clearInput();
     theGame.setMPMode(false);
@@ -45,19 +31,9 @@ struct HeroScripts : testing::Test {
   void TearDown() override {
     theMPGame.detachAllPlayers();
     input.clearInput();
-    scene = nullptr;
-    Context::freeStaticData();
-    theFactory.purge();
-    host::reset();
+    DiscScripts::TearDown();
   }
 
-  Actor* place(const char* script, const char* name) {
-    eRef<Actor> a = factoryActor(script);
-    EXPECT_TRUE(a && a->script) << script;
-    a->setName(name);
-    scene->attachChild(a, -1);
-    return a;
-  }
   // The hero as the one player, begun and launched with its companion.
   Actor* startHero(Actor** companion = nullptr) {
     Actor* hero = place("scripts/hero.def", "$hero");
@@ -68,18 +44,14 @@ struct HeroScripts : testing::Test {
     if (companion) *companion = child;
     return hero;
   }
-  void frame() { scene->update(1, 0); }
+  void frame() { frames(1); }
   void hold(int button, bool down) { input.buttons[button] = down ? 1 : 0; }
 };
 
 // The input-manager button that the pad gadget reads as "action".
 constexpr int kActionButton = 0;
 
-int field(Actor* a, const char* name) {
-  const int i = a->script->findField(name, static_cast<int>(std::strlen(name)));
-  EXPECT_GE(i, 0) << name;
-  return a->cells[a->script->fields[i < 0 ? 0 : i].firstCell()].i;
-}
+int field(Actor* a, const char* name) { return discScriptsKit::field(a, name).i; }
 
 TEST_F(HeroScripts, TheFamilyCompilesWithItsMultiplayerSettings) {
   eRef<Actor> hero = factoryActor("scripts/hero.def");
