@@ -66,14 +66,9 @@ eRef<eScene> level() {
 
   mesh(bay[kLedge], "ledge", levelGeometry::ledgeBlock(), kSolid, s.normal);
   mesh(bay[kLedge], "floor", levelGeometry::ledgeFloor(), kGround, s.normal);
-  const std::vector<ePoint3> lip = levelGeometry::ledgeLip();
-  eGeoArray<ePoint4>* lipPoints = new eGeoArray<ePoint4>(static_cast<int>(lip.size()));
-  for (size_t i = 0; i < lip.size(); ++i) lipPoints->data[i] = ePoint4(lip[i].x, lip[i].y, lip[i].z, 0.0f);
-  eGeoEdge* edge = new eGeoEdge;
-  edge->setName("lip");
-  edge->setEdges(lipPoints);
-  edge->setNoCollisionFlags(0);
-  bay[kLedge]->attachChild(edge, -1);
+  eGeoEdge* lip = levelGeometry::edges(levelGeometry::ledgeLip());
+  lip->setName("lip");
+  bay[kLedge]->attachChild(lip, -1);
 
   mesh(bay[kCeiling], "ceiling", levelGeometry::lowCeiling(), kSolid, s.normal);
 

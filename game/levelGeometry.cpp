@@ -3,6 +3,8 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/scene/eGeoEdge.h"
+
 namespace levelGeometry {
 
 Tris face(const std::vector<ePoint3>& corners, const ePoint3& inside) {
@@ -46,6 +48,15 @@ std::vector<ePoint3> corners(const Tris& tris) {
   std::vector<ePoint3> points;
   for (const Tri& t : tris) points.insert(points.end(), {t.a, t.b, t.c});
   return points;
+}
+
+eGeoEdge* edges(const std::vector<ePoint3>& points) {
+  eGeoArray<ePoint4>* a = new eGeoArray<ePoint4>(static_cast<int>(points.size()));
+  for (size_t i = 0; i < points.size(); ++i) a->data[i] = ePoint4(points[i].x, points[i].y, points[i].z, 0.0f);
+  eGeoEdge* e = new eGeoEdge;
+  e->setEdges(a);
+  e->setNoCollisionFlags(0);
+  return e;
 }
 
 Tris floor() { return flat(-kHalf, -kHalf, kHalf, kHalf, 0); }

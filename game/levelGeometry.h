@@ -27,6 +27,8 @@
 
 #include "foundation/ePoint.h"
 
+class eGeoEdge;
+
 namespace levelGeometry {
 
 struct Tri {
@@ -49,6 +51,8 @@ Tris flat(float x0, float y0, float x1, float y1, float z, bool facingDown = fal
 void append(Tris& to, const Tris& more);
 // The corners of the triangles, three a triangle.
 std::vector<ePoint3> corners(const Tris& tris);
+// A colliding edge node: consecutive point pairs are edges.
+eGeoEdge* edges(const std::vector<ePoint3>& points);
 
 // ---- The bay shapes ----
 Tris floor();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/render/eMaterial.h"
+#include "engine/scene/eGeoEdge.h"
 #include "engine/scene/ePhysicProp.h"
 #include "engine/scene/eProxy.h"
 #include "engine/scene/eTriMesh.h"
@@ -80,6 +81,10 @@ TEST_F(BaysDisc, TheLevelLoadsBackWithItsSurfacesAndActors) {
     for (const std::string& mesh : {"bay0:floor=" + n, "bay1:ramp=" + n, "bay2:step=" + n, "bay3:corner=" + n,
                                     "bay4:ledge=" + n, "bay5:ceiling=" + n, "platform:block=" + n, "bay7:floor=" + ice})
       EXPECT_NE(codes.found.find(mesh + " "), std::string::npos) << mesh << " in " << codes.found;
+
+    eNode* lip = scene->findNode(eString("lip"));
+    ASSERT_TRUE(lip && lip->instanceOf(&eGeoEdge::_TypeInfo));
+    EXPECT_EQ(lip->getParent()->getName(), "bay4");
 
     // The hero proxies stay; the checkpoint and the platform are actors now.
     eNode* zub = scene->findNode(eString("zub02"));

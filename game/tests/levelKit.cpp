@@ -1,6 +1,5 @@
 #include "game/tests/levelKit.h"
 
-#include <cmath>
 #include <map>
 
 #include "engine/scene/tests/geoKit.h"
@@ -29,11 +28,7 @@ eTriMesh* mesh(eGroup* parent, const Tris& tris, eMaterial* material) {
 }
 
 eGeoEdge* edges(eGroup* parent, const std::vector<ePoint3>& points) {
-  eGeoArray<ePoint4>* a = new eGeoArray<ePoint4>(static_cast<int>(points.size()));
-  for (size_t i = 0; i < points.size(); ++i) a->data[i] = ePoint4(points[i].x, points[i].y, points[i].z, 0.0f);
-  eGeoEdge* e = new eGeoEdge;
-  e->setEdges(a);
-  e->setNoCollisionFlags(0);
+  eGeoEdge* e = levelGeometry::edges(points);
   e->attachTo(parent, -1);
   return e;
 }
