@@ -41,11 +41,6 @@ bool isSurface(s32 t) { return t >= 0 || t < -16; }
 bool isWater(s32 t) { return isSurface(t) && (static_cast<u32>(t) & P::kWater); }
 bool isHurting(s32 t) { return isSurface(t) && (static_cast<u32>(t) & P::kHurt); }
 
-ePoint3 unitOrZero(const ePoint3& v) {
-  const float l = v.length();
-  return l != 0.0f ? v / l : v;
-}
-
 bool finiteSRP(const eSRP& s) {
   return isFinite(s.position) && std::isfinite(s.rotation.x) && std::isfinite(s.rotation.y) &&
          std::isfinite(s.rotation.z) && std::isfinite(s.rotation.w) && std::isfinite(s.scale);
@@ -119,6 +114,7 @@ int eBasePhysics::handler(eObject* self, eMsg* msg) {
     if (g->actor && eApplication::_Current) {
       if (eObserver* obs = eApplication::_Current->getObserver()) {
         const ePoint3 d = obs->getWorldSRP().position - g->actor->getWorldSRP().position;
+        if (d.x == 0.0f && d.y == 0.0f) return 1;  // no direction: the yaw stays
         const eQuat q = quantizedYawRad(std::atan2(d.x, d.y));
         eSRP local = g->actor->getLocalSRP();
         local.rotation = q;
@@ -135,6 +131,7 @@ int eBasePhysics::handler(eObject* self, eMsg* msg) {
   if (msg->equals("discardRollPitch")) {
     if (g->actor) {
       const ePoint3 f = g->actor->getWorldSRP().rotation * ePoint3(0, -1, 0);
+      if (f.x == 0.0f && f.y == 0.0f) return 1;  // facing straight up or down: no yaw to keep
       g->actor->setRot(quantizedYawRad(std::atan2(f.x, f.y) + ePI));
       g->actor->dirtySphBound();
     }
@@ -292,7 +289,7 @@ void eBasePhysics::runFrame(float dt) {
   animDelta = actor->getSRPCtrlDelta();
   padMove = ePoint3(0, 0, 0);
   if (!stopped) {
-    if (finiteSRP(animDelta)) padMove = padResponse();
+    padMove = finiteSRP(animDelta) ? padResponse() : ePoint3(NAN, NAN, NAN);
     keepStartOnNonFinite();
   }
   history->setPrevParent(history->getGeoParent());

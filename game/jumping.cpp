@@ -11,6 +11,7 @@
 #include "game/checkers.h"
 #include "game/hero/eHistory.h"
 #include "game/hero/ePadGadget.h"
+#include "game/physicsMath.h"
 #include "game/strafePhysics.h"
 #include "script/runtime/Actor.h"
 #include "script/runtime/eEnumMsg.h"
@@ -18,11 +19,6 @@
 E_REGISTER(eJumpPhysics, ePhysics, 0x2df03);
 
 namespace {
-
-ePoint3 unitOrZero(const ePoint3& v) {
-  const float l = v.length();
-  return l != 0.0f ? v / l : v;
-}
 
 float floatOf(eObject* param) {
   const eFloat* f = objectAs<eFloat>(param);
@@ -124,7 +120,9 @@ ePoint3 eJumpPhysics::hitResponse() {
   ePoint3 d = unitOrZero(hitSource->getWorldSRP().position - world.position);
   // An attacker behind (more than about 134 degrees off): turn the back to it.
   if (forward % d < -0.7f) d = -d;
-  newSRP.rotation = integrateRotation(newSRP.rotation, buildQuat(0, 0, 1, std::atan2(-d.x, -d.y)));
+  // Straight above or below: no direction to face, the facing stays.
+  const eQuat face = d.x != 0.0f || d.y != 0.0f ? buildQuat(0, 0, 1, std::atan2(-d.x, -d.y)) : startSRP.rotation;
+  newSRP.rotation = integrateRotation(newSRP.rotation, face);
   const float dt = sceneStep();
   ePoint3& v = history->motionV;
   v.x -= 0.1f * v.x * dt;

@@ -8,6 +8,7 @@
 #include "game/eEnemyKiller.h"
 #include "game/hero/eHistory.h"
 #include "game/hero/ePadGadget.h"
+#include "game/physicsMath.h"
 #include "script/runtime/Actor.h"
 #include "script/runtime/eEnumMsg.h"
 
@@ -25,11 +26,6 @@ const bool kTuned = [] {
   findBestEnemy_minCosAngle = std::cos(75.0f * ePI / 180.0f);
   return true;
 }();
-
-ePoint3 unitOrZero(const ePoint3& v) {
-  const float l = v.length();
-  return l != 0.0f ? v / l : v;
-}
 
 constexpr u32 kGiraffeWater = ePhysicProp::GIRAFFE_WATER;
 
@@ -197,8 +193,8 @@ ePoint3 eWalkingPhysics::padResponse() {
     addGravityForce();
     attacking = false;
     if (!target) target = findBestEnemy();
-    if (targetingToLastEnemy && target) {
-      const ePoint3 away = actor->getWorldSRP().position - target->getWorldSRP().position;
+    const ePoint3 away = target ? actor->getWorldSRP().position - target->getWorldSRP().position : ePoint3(0, 0, 0);
+    if (targetingToLastEnemy && (away.x != 0.0f || away.y != 0.0f)) {
       const float dir[2] = {away.x, away.y};
       newSRP.rotation = integrateRotation(newSRP.rotation, buildYawQuatFromDir2D(dir));
     }

@@ -5,7 +5,7 @@
 // fits the motion to the world.
 //
 // Walking: the stick's force drives the history's velocity up to
-// maxVelocityXY (Part of the integration helpers); a new start eases in over
+// maxVelocityXY (computeVelocityXY); a new start eases in over
 // easeMaxTime scene frames; a released stick lets the speed decay by 0.45 of
 // itself per scene frame. On ground whose normal is within 35 degrees of up
 // the step keeps its full length across and rises or falls with the slope.

@@ -510,6 +510,15 @@ TEST(Physics, HitTurnsToAnAttackerWithin134DegreesElseAway) {
     const ePoint3 toAttacker = attacker->getWorldSRP().position - rig.hero.position();
     EXPECT_NEAR(f % (toAttacker / toAttacker.length()), c.wantDot, 0.01f) << c.angle;
   }
+  // Straight above: no direction to face, the facing stays.
+  {
+    Rig rig({0, 0, 0}, "frame 0 connect nunchuk\n", &eJumpPhysics::_TypeInfo,
+            [](heroKit::Gadgets& g) { g.set("isHit", true).set("targetingToLastEnemy", true); });
+    eRef<eTransform> above = collider(rig.level.scene, {0, 0, 300}, {-1, -1, -1}, {1, 1, 1});
+    rig.hero.physics<eJumpPhysics>()->hitSource = above;
+    for (int i = 0; i < 20; ++i) rig.hero.frame();
+    EXPECT_NEAR(yawDeg(rig.hero.actor->getLocalSRP().rotation), 0.0f, 1e-3f);
+  }
   // No attacker: no knock-back.
   Rig rig({0, 0, 0}, "frame 0 connect nunchuk\n", &eJumpPhysics::_TypeInfo, [](heroKit::Gadgets& g) { g.set("isHit", true); });
   auto* jump = rig.hero.physics<eJumpPhysics>();
