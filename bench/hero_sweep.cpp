@@ -6,12 +6,25 @@
 // per iteration is the time per frame; "sweeps/s" counts substeps,
 // "allocs/sweep" the global allocations made while sweeping (0 expected) and
 // "bytes" is sizeof(zEzadoVE).
+//
+// The walking physics' full frame on the same terrain (without the walls):
+// pad response, vertical probe, substeps and velocity, one walking hero
+// ("frames/s", the time per iteration is the time per frame) and 100 walking
+// actors in one scene (the time per iteration is one scene update and the
+// 100 physics frames). The stick turns slowly, so the walkers circle; one
+// that leaves the terrain is put back at its middle.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstddef>
+#include <memory>
+#include <vector>
 
 #include "bench/terrain.h"
+#include "game/hero/eHistory.h"
+#include "game/hero/ePadGadget.h"
 #include "game/hshape.h"
+#include "game/walking.h"
 
 // Every allocation of the program (operator new included) reaches malloc:
 // this one counts them and hands them to the C library's.
@@ -97,5 +110,57 @@ void BM_HeroSweepFrame(benchmark::State& state) {
   state.counters["bytes"] = double(sizeof(zEzadoVE));
 }
 BENCHMARK(BM_HeroSweepFrame)->Arg(1)->Arg(5);
+
+// A walking actor without a script: its gadgets wired by hand.
+struct Walker {
+  eRef<Actor> actor = new Actor;
+  eRef<eHistory> history = new eHistory;
+  eRef<ePadGadget> pad = new ePadGadget;
+  eRef<eWalkingPhysics> physics = new eWalkingPhysics;
+  ePoint3 home;
+  Walker(eScene* scene, const ePoint3& at) : home(at) {
+    scene->attachChild(actor, -1);
+    actor->setPos(at);
+    actor->setWorldSRP(actor->getLocalSRP());
+    new eALBox(actor, eBox3(at - ePoint3(80, 80, 200), at + ePoint3(80, 80, 200)));
+    history->actor = pad->actor = physics->actor = actor;
+    physics->history = history;
+    physics->pad = pad;
+    physics->gravity = 2;
+    physics->easeMaxTime = 0;
+    physics->attachHShape();
+    physics->heroIA.initialize(actor);
+    physics->heroIA.setWaterDetect(0, 110);
+  }
+  void frame(float angle) {
+    const ePoint3& p = actor->getLocalSRP().position;
+    if (p.x < 5 || p.y < 5 || p.x > bench::Terrain::kW - 5 || p.y > bench::Terrain::kH - 5) {
+      actor->setPos(home);
+      history->motionV = ePoint3(0, 0, 0);
+    }
+    pad->leftStick = ePoint3(std::sin(angle), -std::cos(angle), 0);
+    pad->leftLength = 1;
+    physics->update(&actor->getPlayer());
+  }
+};
+
+void BM_WalkingPhysicsFrame(benchmark::State& state) {
+  bench::Terrain terrain;
+  const int count = int(state.range(0));
+  std::vector<std::unique_ptr<Walker>> walkers;
+  for (int i = 0; i < count; ++i)
+    walkers.push_back(std::make_unique<Walker>(
+        terrain.scene, ePoint3(10.0f + float((i * 37) % 105), 10.0f + float((i * 61) % 180), 0.5f)));
+  float time = 0, angle = 0;
+  for (auto _ : state) {
+    time += 1;
+    angle += 0.02f;
+    terrain.scene->update(1, time);
+    for (auto& w : walkers) w->frame(angle);
+  }
+  state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["actors"] = count;
+}
+BENCHMARK(BM_WalkingPhysicsFrame)->Arg(1)->Arg(100);
 
 }  // namespace

@@ -33,3 +33,9 @@ inline eQuat quantizedYaw(float degrees) { return yawQuatFromUnits(angleUnits(de
 // All three components are numbers and not infinite: probes and responses
 // take nothing from a point that is not.
 inline bool isFinite(const ePoint3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+// v scaled to unit length; a zero vector stays zero.
+inline ePoint3 unitOrZero(const ePoint3& v) {
+  const float l = v.length();
+  return l != 0.0f ? v / l : v;
+}

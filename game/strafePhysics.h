@@ -11,8 +11,20 @@
 // "acquireRotation") is returned. Otherwise the turn towards the centre is at
 // most actorYawStep degrees per frame of step, quantised to 1/65536 of a
 // turn, and becomes the new reference.
+//
+// eStrafePhysics moves the hero while it keeps facing the strafe target:
+// sideways steps circle it, forward and backward steps close in or back away.
+// The stick (in the hero's frame) sets moveBits (1 forward, 2 backward, 4
+// left, 8 right; a sideways step with a forward or backward part reports only
+// the side and drifts by the forward part x floatVelocity); the translation
+// comes from the animation's root motion (useDummy), from the stick at
+// velocity, or in the fluent mode from a running direction that turns at most
+// directionYawVel degrees a frame and eases in after each change. The facing
+// covers targetingRotInterpFactor of the way to the target's rotation each
+// frame. eStrafeJumpPhysics is a jump that always faces the strafe target.
 #pragma once
 #include "foundation/eQuat.h"
+#include "game/jumping.h"
 #include "script/runtime/Gadget.h"
 
 class eEggTarget;
@@ -41,3 +53,44 @@ class eStrafeTarget : public Gadget {
 };
 
 extern u32 eStrafeTarget_ClassID;
+
+class eStrafePhysics : public ePhysics {
+ public:
+  E_CLASS(eStrafePhysics)
+  E_HANDLER()
+
+  enum : int { kForward = 1, kBackward = 2, kLeft = 4, kRight = 8 };
+
+  void begin(Actor* actor, State* state) override;
+  bool getStatus(const eString& name, eObject* param) override;
+  void restart() override;
+  ePoint3 padResponse() override;
+
+  // The left stick's angle in degrees: 0 up, 90 right.
+  float computeStickYaw() const;
+  void acquireActorYaw();
+  ePoint3 computeFulentTranslation(float dt);
+
+  bool useDummy = true;
+  int moveBits = 0;
+  float velocity = 15.0f;
+  float floatVelocity = 2.0f;
+  eStrafeTarget* strafeTarget = nullptr;
+  bool useFluentMode = false;
+  float runYaw = 0.0f;  // degrees
+  float directionYawVel = 3.0f;
+  float dirChangedTime = 0.0f;
+  float dirChangedMaxTime = 10.0f;
+  float targetingRotInterpFactor = 0.15f;
+};
+
+class eStrafeJumpPhysics : public eJumpPhysics {
+ public:
+  E_CLASS(eStrafeJumpPhysics)
+
+  void begin(Actor* actor, State* state) override;
+  ePoint3 padResponse() override;
+};
+
+extern u32 eStrafePhysics_ClassID;
+extern u32 eStrafeJumpPhysics_ClassID;

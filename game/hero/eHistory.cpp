@@ -214,7 +214,7 @@ void eHistory::begin(Actor* a, State* s) {
     }
   }
   slopeTimer = 2.0f * maxSlopeTime;
-  physicsFlags[0] = 0;
+  wedged = false;
   platformVelocity = ePoint3(0, 0, 0);
   eALBox* box = a->getALBox();
   if (!box) error("Need eALBox. use 'prop misc.radius = 300'");
@@ -248,13 +248,13 @@ void eHistory::collectAndNumerizeEdges(eNode* root) {
 }
 
 void eHistory::restart() {
-  physicsFlags[0] = physicsFlags[1] = physicsFlags[2] = 0;
-  platformVelocity = physicsVector = motionV = ePoint3(0, 0, 0);
+  wedged = locked = false;
+  platformVelocity = lastGroundPoint = motionV = ePoint3(0, 0, 0);
   lastEnvState = envState = 0;
   parentGeo = prevParentGeo = nullptr;
   parentActor = prevParentActor = nullptr;
   yawRate = 0.0f;
-  physicsFloats[0] = physicsFloats[1] = physicsFloats[2] = 0.0f;
+  pitchRate = rollRate = waterTopZ = 0.0f;
   if (actor) {
     restartPos = actor->getWorldSRP().position;
     restartRot = actor->getWorldSRP().rotation;

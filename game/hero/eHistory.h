@@ -44,7 +44,7 @@ class eHistory : public Gadget, public eReplicationClient {
 
   // Environment flags (envState).
   enum : u32 {
-    kInKillWater = 0x1, kInGiraffeWater = 0x2, kInWater = 0x4, kOverPrecipice = 0x8, kAtEdge = 0x20,
+    kInKillWater = 0x1, kInGiraffeWater = 0x2, kInWater = 0x4, kOverPrecipice = 0x8, kAtEdge = 0x20, kClimbWall = 0x40,
     kWallHurtObject = 0x200, kWallHurtLava = 0x400, kWallKillObject = 0x800, kWallBits = 0xF00,
   };
   static constexpr int kNoSurface = -1, kNoGroundAlt = -5;
@@ -155,10 +155,16 @@ class eHistory : public Gadget, public eReplicationClient {
   float yawRate = 0.0f;
   ePoint3 edgeNormal{0, 0, 0}, edgeNavyPoint{0, 0, 0}, edgeLocalBegin{0, 0, 0}, edgeLocalEnd{0, 0, 0};
   eGeoEdge* edgeOwner = nullptr;
-  // The physics' own words, cleared by restart.
-  u8 physicsFlags[3] = {};
-  ePoint3 physicsVector{0, 0, 0};
-  float physicsFloats[3] = {};
+  // What the movement physics keep between frames, cleared by restart: the
+  // wedged and locked flags of the collision response, the tilt rates beside
+  // yawRate (about X, about Y), the water top, the last ground point stood
+  // on, the climbable wall found ahead.
+  bool wedged = false, locked = false;
+  float pitchRate = 0.0f, rollRate = 0.0f;
+  float waterTopZ = 0.0f;
+  ePoint3 lastGroundPoint{0, 0, 0};
+  ePoint3 climbWallPoint{0, 0, 0};
+  eQuat climbWallRot{0, 0, 0, 1};
 
   // The actor listeners "setPos" and "jumpToNaviPoint".
   static int onSetPos(eObject* self, eMsg* msg);

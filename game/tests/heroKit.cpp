@@ -3,6 +3,12 @@
 #include <memory>
 
 #include "foundation/errors.h"
+#include "foundation/platform/eInputManager.h"
+#include "game/hero/eHistory.h"
+#include "game/hero/ePadGadget.h"
+#include "game/walking.h"
+#include "sdk/host/input.h"
+#include "sdk/kpad/kpad.h"
 #include "script/runtime/Property.h"
 #include "script/runtime/eEnumMsg.h"
 #include "sdk/host/host.h"
@@ -82,7 +88,39 @@ void Hero::frame() {
   host::advance(host::ticksPerField());
   const float step = static_cast<float>(host::now() - before) * 30.0f / static_cast<float>(host::kTicksPerSecond);
   time += step;
+  if (readsInput) eInputManager::update();
   scene->update(step, time);
+}
+
+// ---- Input ----
+
+Input::Input(const std::string& script) {
+  host::setNow(0);
+  host::input::reset();
+  KPADInit();
+  host::settings().inputScript = dir.write("input.txt", script).string();
+  eInputManager::create();
+}
+
+Input::~Input() {
+  host::settings().inputScript.clear();
+  host::input::reset();
+}
+
+// ---- Walker ----
+
+Walker::Walker(eScene* scene, const ePoint3& at, const eTypeInfo* cls, const std::function<void(Gadgets&)>& tune,
+               eGroup* parent)
+    : Hero(scene, at,
+           [&](Gadgets& g) {
+             g.declare("history", &eHistory::_TypeInfo).set("putOnTracePointEnabled", false);
+             g.declare("pad", &ePadGadget::_TypeInfo);
+             g.declare("physics", cls ? cls : &eWalkingPhysics::_TypeInfo);
+             if (tune) tune(g);
+           },
+           parent),
+      physicsClass(cls ? cls : &eWalkingPhysics::_TypeInfo) {
+  readsInput = true;
 }
 
 }  // namespace heroKit

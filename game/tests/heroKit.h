@@ -23,11 +23,26 @@
 // that step. In an update the hero's gadgets run before its world transform
 // follows a new local one: a gadget that reads the world position (the extra
 // box) sees a move one frame later.
+//
+// A hero with the movement physics walks on scripted input (the remote file
+// of sdk/host/input.h; the nunchuk stick is the left stick). Without a camera
+// the stick steers as seen from one looking along +X: up walks +X, right -Y.
+//
+//   heroKit::Input input("frame 0 connect nunchuk\nframe 0 stick 0 1\n");
+//   heroKit::Walker hero(level.scene, levelKit::at(levelKit::kRamp30, -250, 0));
+//   for (int f = 0; f < 240; ++f) hero.frame();   // reads the input first
+//   eWalkingPhysics* physics = hero.physics<eWalkingPhysics>();
+//
+// Walker declares "history" (eHistory), "pad" (ePadGadget) and "physics" of
+// the class asked for (eWalkingPhysics by default); its `tune` callback runs
+// right after the physics is declared, so set() reaches the physics first.
 #pragma once
 #include <functional>
+#include <string>
 
 #include "game/nodes.h"
 #include "script/runtime/tests/scriptKit.h"
+#include "sdk/host/tests/tempdir.h"
 
 namespace heroKit {
 
@@ -83,6 +98,32 @@ class Hero {
   eRef<Actor> actor;
   eHShape* shape = nullptr;
   float time = 0.0f;  // scene frames so far
+  bool readsInput = false;  // the input manager is updated before each scene update
+};
+
+// Scripted remote input from the virtual clock's frame 0 (the clock is set
+// to 0) while the object lives; the input manager is created afresh.
+class Input {
+ public:
+  explicit Input(const std::string& script);
+  ~Input();
+  Input(const Input&) = delete;
+  Input& operator=(const Input&) = delete;
+
+ private:
+  TempDir dir;
+};
+
+class Walker : public Hero {
+ public:
+  Walker(eScene* scene, const ePoint3& at, const eTypeInfo* physicsClass = nullptr,
+         const std::function<void(Gadgets&)>& tune = {}, eGroup* parent = nullptr);
+
+  template <class G = Gadget>
+  G* physics() {
+    return static_cast<G*>(actor->findGadget(physicsClass));
+  }
+  const eTypeInfo* physicsClass;
 };
 
 }  // namespace heroKit
