@@ -5,6 +5,7 @@
 #include "app/eApplication.h"
 #include "engine/render/eObserver.h"
 #include "foundation/eGeom.h"
+#include "game/GameCamera.h"
 #include "script/runtime/Actor.h"
 #include "script/runtime/eEnumMsg.h"
 
@@ -57,6 +58,12 @@ void eSecondCameraTarget::restart() {
   _active = false;
   eObserver* camera = eApplication::_Current ? eApplication::_Current->getObserver() : nullptr;
   if (camera) sendr(camera, "set2ndTarget", this);
+}
+
+void eSecondCameraTarget::end(Actor* a, State* s) {
+  eObserver* camera = eApplication::_Current ? eApplication::_Current->getObserver() : nullptr;
+  if (camera && camera->instanceOf(&eGameCamera::_TypeInfo)) static_cast<eGameCamera*>(camera)->removeSecondTarget(this);
+  Gadget::end(a, s);
 }
 
 ePoint3 eSecondCameraTarget::actorPosition() const {

@@ -28,6 +28,8 @@ class eSecondCameraTarget : public Gadget {
 
   eSecondCameraTarget() { yawStep.set(0.01f); }
   void restart() override;
+  // Leaves the game camera's list.
+  void end(Actor* actor, State* state) override;
   virtual ePoint3 getPos(const ePoint3& from);
   // Active, with from strictly between deadZone and maxRange of getPos(from).
   bool counts(const ePoint3& from);
