@@ -2,7 +2,6 @@
 
 #include "app/eMPGame.h"
 #include "engine/anim/eTrack.h"
-#include "engine/render/eMaterial.h"
 #include "engine/render/eOrtho2D.h"
 #include "engine/scene/eGeometry.h"
 #include "engine/scene/ePivot.h"
@@ -37,13 +36,6 @@ void convertDrawPass1ToDrawPass2(eNode* root) {
   forEachNode(root, [](eNode* n) {
     if (n->hasFlags(eNode::kDrawPass1))
       n->setDrawPassMask((n->getFlags() & eNode::kDrawPass3) | eNode::kDrawPass2);
-  });
-}
-
-void makeMaterialsTwoSided(eNode* root) {
-  forEachNode(root, [](eNode* n) {
-    if (!n->instanceOf(&eGeometry::_TypeInfo)) return;
-    if (eMaterial* m = static_cast<eGeometry*>(n)->getMaterial()) m->setTwoSided(true);
   });
 }
 

@@ -15,9 +15,10 @@
 // split screen it hides the hero everywhere, in network play only in its
 // player's own viewport.
 //
-// The same file holds two traversals used by other overlays:
-// convertDrawPass1ToDrawPass2 and makeMaterialsTwoSided.
+// The same file holds convertDrawPass1ToDrawPass2, used by other overlays
+// (makeMaterialsTwoSided is eGeometry.h's).
 #pragma once
+#include "engine/scene/eGeometry.h"
 #include "engine/scene/eGroup.h"
 #include "foundation/eRef.h"
 #include "script/runtime/Gadget.h"
@@ -26,8 +27,6 @@ class ePivot;
 
 // Every node of the subtree in draw pass 1 moves to pass 2 (pass 3 kept).
 void convertDrawPass1ToDrawPass2(eNode* root);
-// Every geometry of the subtree gets a two-sided material.
-void makeMaterialsTwoSided(eNode* root);
 
 class eInvisibilitySwitch : public eGroup {
  public:

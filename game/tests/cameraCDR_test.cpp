@@ -138,12 +138,13 @@ TEST_F(CameraCDR, TheSixtyNinthPolygonIsDroppedWithOneMessage) {
 }
 
 TEST_F(CameraCDR, ARadiusDecreaseCloserThanTheRadiusFails) {
-  // Looking almost straight down through a slab: whatever the response,
-  // the eye ends within 29 of the target horizontally.
-  eye = target + ePoint3(0, 20, 300);
+  // Looking steeply down through a slab that fills the view: raised over
+  // its crest, the eye ends within 29 of the target horizontally.
+  eye = target + ePoint3(0, 40, 300);
   add(flat(-200, Y - 200, 200, Y + 200, 250));
   const ePoint3 out = run();
   EXPECT_EQ(response(), RT_FAIL);
+  EXPECT_STREQ(eCameraIsectAction::clipMaskToString(cia.clipMaskAll), "BTRL__");
   EXPECT_EQ(out, eye);
 }
 

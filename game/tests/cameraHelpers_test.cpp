@@ -7,6 +7,7 @@
 #include "engine/render/eOrtho2D.h"
 #include "engine/scene/ePivot.h"
 #include "engine/scene/eStaticSwitch.h"
+#include "foundation/tests/deathTest.h"
 #include "foundation/eGeom.h"
 #include "game/Binoculars.h"
 #include "game/CameraDeflector.h"
@@ -235,6 +236,7 @@ TEST_F(Binoculars, SplitScreenHidesEverywhereNetworkPlayOnlyInTheOwnView) {
 TEST_F(Binoculars, ALevelWithoutTheOverlayNodeStops) {
   EXPECT_EXIT(
       {
+        consoleToStderr();
         Level lone;
         heroKit::Hero h(lone.scene, at(kFlat, 0, 0), [](heroKit::Gadgets& g) {
           g.declare("binoculars", &eBinoculars::_TypeInfo).set("name", "");
