@@ -380,6 +380,14 @@ ePoint3 eFollowCameraCtrl::actorWorldPos() const { return actor ? actor->getWorl
 
 eALBox* eFollowCameraCtrl::colliderBox() const { return camera ? camera->getALBox() : nullptr; }
 
+void eFollowCameraCtrl::boxAround(const ePoint3& p) {
+  eALBox* box = colliderBox();
+  if (!box) return;
+  const ePoint3 A = actorWorldPos();
+  const float h = (p - A).length();
+  box->set(A - ePoint3(h, h, h), A + ePoint3(h, h, h));
+}
+
 ePoint3 eFollowCameraCtrl::getCDRTargetPt(const ePoint3& T) {
   ePoint3 P = actorPos;
   if (useDummyTargetForResponse) P.z = std::fmax(P.z, T.z);
@@ -451,25 +459,13 @@ void eFollowCameraCtrl::cut() {
   resetCameraPosition();
 }
 
-namespace {
-
-// The cube around the actor reaching the eye: what the collision response
-// collects its colliders from.
-void boxAround(eALBox* box, const ePoint3& A, const ePoint3& p) {
-  if (!box) return;
-  const float h = (p - A).length();
-  box->set(A - ePoint3(h, h, h), A + ePoint3(h, h, h));
-}
-
-}  // namespace
-
 void eFollowCameraCtrl::makeCut() {
   updatePosRotALBox();
   const ePoint3 A = actorWorldPos();
   if (!(isFrozen || frozen)) {
     finishPendingCameraZoneSettingsInterpolation();
     cut();
-    boxAround(colliderBox(), A, eye);
+    boxAround(eye);
     responseContext.restart();
     const ePoint3 T = getTargetPos();
     const ePoint3 P = getCDRTargetPt(T);
@@ -531,7 +527,7 @@ bool eFollowCameraCtrl::isSafe(const ePoint3& p) {
   const ePoint3 P = getCDRTargetPt(getTargetPos());
   responseContext.restart();
   eye = p;
-  boxAround(colliderBox(), actorWorldPos(), p);
+  boxAround(p);
   ePoint3 out;
   responseContext.cdr(out, p, p, P, P, colliderBox(), cdrOffset, false, skipWater, -1, false, 0);
   if ((out - p).norm() < 1) return true;

@@ -144,6 +144,9 @@ class eFollowCameraCtrl : public eCameraTarget, public eCameraCtrl2 {
   // The actor's world position (the followed point without an actor).
   ePoint3 actorWorldPos() const;
   eALBox* colliderBox() const;
+  // The game camera's broadphase box becomes the cube around the actor
+  // that reaches p.
+  void boxAround(const ePoint3& p);
   bool collisionApplies() const { return useCollision && collisionsOn && !noCollideZone; }
 
   float getOptimalR() const;

@@ -109,11 +109,8 @@ void eFollowCameraCtrl::update(float step) {
 
   dt = step;
   updateCameraZoneInterpRatio();
+  boxAround(eye);
   eALBox* box = colliderBox();
-  if (box) {
-    const float h = (eye - A).length();
-    box->set(A - ePoint3(h, h, h), A + ePoint3(h, h, h));
-  }
   svUpdate(true);
 
   if (allowInterp || autoYRAngle != 0) {

@@ -2,33 +2,30 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 
 #include "foundation/eGeom.h"
 #include "foundation/saturatedInt.h"
 
-float movef(float a, float b, float step) {
+namespace {
+
+// a moved towards b (d = b - a) by step, b once within it; a negative step
+// moves away from b.
+template <class V>
+V moved(V a, V b, V d, V step) {
   if (step == 0) return a;
-  const float d = b - a;
-  if (step > 0) {
-    if (std::fabs(d) < step) return b;
-    return d > 0 ? a + step : a - step;
-  }
+  if (step > 0) return std::abs(d) < step ? b : d > 0 ? a + step : a - step;
   return d >= 0 ? a + step : a - step;
 }
 
+}  // namespace
+
+float movef(float a, float b, float step) { return moved(a, b, b - a, step); }
+
 short moves(short a, short b, short step) {
-  if (step == 0) return a;
   // The difference wraps at 16 bits: the shorter way round.
   const int d = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint16_t>(b) - static_cast<uint16_t>(a)));
-  const int s = step;
-  int moved;
-  if (s > 0) {
-    if (std::abs(d) < s) return b;
-    moved = d > 0 ? a + s : a - s;
-  } else {
-    moved = d >= 0 ? a + s : a - s;
-  }
-  return static_cast<short>(static_cast<uint16_t>(moved));
+  return static_cast<short>(static_cast<uint16_t>(moved<int>(a, b, d, step)));
 }
 
 namespace {

@@ -214,6 +214,19 @@ TEST_F(Follow, ForceCameraBehindTurnsOverFivePointThreeFrames) {
   EXPECT_EQ(f->behindDuration, -1);
 }
 
+TEST_F(Follow, ASteepCameraTurnsNinetyDegreesOverFifteenFrames) {
+  f->allowAutoYR = true;
+  f->currentR = 50;
+  f->currentH = 300;  // higher above the look-at point than it is far from it
+  step();
+  const ePoint3 start = los();
+  EXPECT_NEAR(std::fabs(f->autoYRAngle), ePI / 2, 1e-6f);
+  EXPECT_EQ(f->autoYRDuration, 15);
+  step(14);
+  EXPECT_EQ(f->autoYRAngle, 0);
+  EXPECT_NEAR(degreesBetween(los(), start), 84, 0.5f);  // 14 of the 15 steps of 6 degrees
+}
+
 TEST_F(Follow, APrecipiceFreezesTheEye) {
   f->eye.z = f->actorPos.z + 900;
   const ePoint3 eye = f->eye;
