@@ -178,6 +178,8 @@ void eCameraIsectAction::localizeShapeBound() {
                    ePoint3(std::fmax(a.x, b.x), std::fmax(a.y, b.y), std::fmax(a.z, b.z)) + g);
 }
 
+// Collision-mesh gadgets are to take part only while their "heroResponse" is
+// on; the gadget has no such switch yet, so every one takes part.
 int eCameraIsectAction::isectMeshChecker(eCollisionMesh* c) { return eIsectAction::isectMeshChecker(c); }
 
 int eCameraIsectAction::processTri(eTriMesh* mesh, int t, int, int) {
