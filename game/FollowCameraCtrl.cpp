@@ -1,11 +1,15 @@
 #include "game/FollowCameraCtrl.h"
 
 #include <cmath>
+#include <iostream>
 
 #include "app/eMPGame.h"
 #include "engine/scene/eScene.h"
+#include "engine/scene/eTracer.h"
+#include "foundation/console.h"
 #include "foundation/eArchive.h"
 #include "foundation/eGeom.h"
+#include "game/Binoculars.h"
 #include "game/strafePhysics.h"
 #include "script/runtime/Actor.h"
 #include "script/runtime/eEnumMsg.h"
@@ -44,6 +48,7 @@ E_FEATURES(kFollowCameraFeatures)
   E_FPROP("svYawSpeed", eFollowCameraCtrl, svYawSpeed, 5.0f),
   E_FPROP("initialSubjectiveViewFov", eFollowCameraCtrl, initialSubjectiveViewFov, -1.0f),
   E_FPROP("svOffsetZ", eFollowCameraCtrl, svOffsetZ, 0.0f),
+  E_GPROP("svBinoculars", eFollowCameraCtrl, svBinoculars, eBinoculars),
   E_EVENT("beginSubjectiveView"),
   E_EVENT("endSubjectiveView"),
   E_MSG("enableSubjectiveView"),
@@ -138,7 +143,7 @@ int eFollowCameraCtrl::handler(eObject* self, eMsg* msg) {
       return 1;
     }
   if (msg->equals("cut")) {
-    c->makeCut();
+    c->cut();
     return 1;
   }
   if (msg->equals("makeCurrent") || msg->equals("scheduleCurrent")) {
@@ -185,6 +190,8 @@ void eFollowCameraCtrl::begin(Actor* a, State* s) {
   eCameraTarget::begin(a, s);
   tpFov = perspFov = fov.computeValue();
   strafeTarget = a ? static_cast<eStrafeTarget*>(a->findGadget(&eStrafeTarget::_TypeInfo)) : nullptr;
+  eNode* thrower = a ? a->findNode(eString("+throwR")) : nullptr;
+  throwNode = thrower && thrower->getALBox() ? thrower : nullptr;
 }
 
 void eFollowCameraCtrl::restart() {
@@ -209,10 +216,20 @@ void eFollowCameraCtrl::restart() {
   yawOffset = 0;
   cutYawOffset = kUnset;
   perspFov = tpFov;
-  svBlend = 1;
+  referenceRot = eQuat(0, 0, 0, 1);
+  behindElapsed = behindDuration = -1;
+  autoYRRequest = false;
+  rdCount = 0;
+  jitterFilter.restart();
+  secondTargetActive = false;
+  autoYRElapsed = 9999;
+  autoYRAngle = 0;
+  fastViewerFilter = false;
+  svReset(true);
 }
 
 void eFollowCameraCtrl::makeCurrent(bool scheduled) {
+  jitterFilter.restart();
   int index = actor ? theMPGame.convertActorNameToMPViewportIndex(actor) : 0;
   if (index < 0) index = 0;
   eObserver* observer = theMPGame.getObserver(index);
@@ -359,62 +376,169 @@ void eFollowCameraCtrl::finishPendingCameraZoneSettingsInterpolation() {
 
 // ---- Evaluation ----
 
-ePoint3 eFollowCameraCtrl::optimalEye() {
-  const ePoint3 t = getTargetPos();
-  ePoint3 back(eye.x - t.x, eye.y - t.y, 0);
-  const float l = back.length();
-  if (l > 0.001f) {
-    back = back * (1.0f / l);
-  } else {
-    back = getTargetRot() * ePoint3(0, 1, 0);
-    back.z = 0;
-    back = back.length() > 0 ? back * (1.0f / back.length()) : ePoint3(0, 1, 0);
-  }
-  return t + back * currentR + ePoint3(0, 0, currentH);
+ePoint3 eFollowCameraCtrl::actorWorldPos() const { return actor ? actor->getWorldSRP().position : actorPos; }
+
+eALBox* eFollowCameraCtrl::colliderBox() const { return camera ? camera->getALBox() : nullptr; }
+
+void eFollowCameraCtrl::boxAround(const ePoint3& p) {
+  eALBox* box = colliderBox();
+  if (!box) return;
+  const ePoint3 A = actorWorldPos();
+  const float h = (p - A).length();
+  box->set(A - ePoint3(h, h, h), A + ePoint3(h, h, h));
 }
 
-void eFollowCameraCtrl::update(float step) {
-  dt = step;
-  updateCameraZoneInterpRatio();
-  if (allowInterp) {
-    const auto approach = [](float& v, float goal, float maxStep) {
-      const float d = goal - v;
-      v = std::fabs(d) <= maxStep ? goal : v + (d > 0 ? maxStep : -maxStep);
-    };
-    approach(currentR, getOptimalR(), rStep.computeValue() * step);
-    approach(currentH, getOptimalH(), hStep.computeValue() * step);
-    if (currentR == getOptimalR() && currentH == getOptimalH()) allowInterp = false;
+ePoint3 eFollowCameraCtrl::getCDRTargetPt(const ePoint3& T) {
+  ePoint3 P = actorPos;
+  if (useDummyTargetForResponse) P.z = std::fmax(P.z, T.z);
+  if (isFixedPivotPt) P.z = tracePoint.z;
+  if (ceilingValid) {
+    P.z = std::fmin(P.z, ceilingPoint.z - cdrOffset - 5);
+    P.z = std::fmax(P.z, actorWorldPos().z);
   }
-  eye = optimalEye();
-  perspFov = fov.computeValue();
-  updated = true;
+  return P;
 }
 
 void eFollowCameraCtrl::eval(float step) {
   if (isFrozen || frozen) return;
   update(step);
   finalEye = eye;
+  if (!disableViewerFilter)
+    viewerFilter.filter(finalEye, finalEye, getTargetPos() + ePoint3(0, 0, lookAtH), step, fastViewerFilter);
   if (camera) camera->setPos(finalEye);
 }
 
-void eFollowCameraCtrl::applyLookAtPoint(eGameCamera* cam, ePoint3 lookAt, float roll) {
-  eCameraTarget::applyLookAtPoint(cam, lookAt, roll);
-  updated = false;
+// ---- Cuts and blends ----
+
+ePoint3 eFollowCameraCtrl::recomputeOptimalOrigin() {
+  float a = cutYawOffset != kUnset ? cutYawOffset : (strafeTarget && strafeTarget->isActive) ? 0.0f : forceViewYaw;
+  if (a >= 0) {
+    // The turn is quantised to 1/65536 of a turn, as the rotations are.
+    const int i = static_cast<int>(a * 65536.0f / 360.0f);
+    const float half = static_cast<float>((i >> 1) & 0x7FFF) * (2.0f * ePI / 65536.0f);
+    const eQuat turn(0, 0, std::sin(half), std::cos(half));
+    const eQuat actorRot = actor ? actor->getWorldSRP().rotation : eQuat(0, 0, 0, 1);
+    referenceRot = actorRot * turn;
+  }
+  float d = std::fmax(getTargetDist(), 28.0f);
+  d = useTargetPitch ? std::fmin(d, 400.0f) : std::fmin(d, cutMaxDist);
+  cutDist = d;
+  const ePoint3 v(0, cutDist * std::cos(cutPitch), lookAtH + cutDist * std::sin(cutPitch));
+  eQuat R = referenceRot;
+  if (!useTargetPitch) {
+    const ePoint3 f = R * ePoint3(1, 0, 0);
+    R = buildQuat(UP_VEC, std::atan2(-f.y, f.x));
+  }
+  return getTargetPos() + R * v;
 }
 
-bool eFollowCameraCtrl::makeBlend() {
-  if (isFrozen || frozen) return true;
-  finishPendingCameraZoneSettingsInterpolation();
+void eFollowCameraCtrl::resetCameraPosition() {
+  cutPitch = getOptimalPitch();
+  cutDist = cutMaxDist = getTargetDist();
   dt = 1;
-  return true;
+  referenceRot = actor ? actor->getWorldSRP().rotation : eQuat(0, 0, 0, 1);
+  eye = recomputeOptimalOrigin();
+}
+
+void eFollowCameraCtrl::cut() {
+  dt = 1;
+  resetTargetCT();
+  finishPendingCameraZoneSettingsInterpolation();
+  prevTargetPos = getTargetPos();
+  if (zonePacket) {
+    currentH = optimalHOverride = zonePacket->optimalH;
+    currentR = optimalROverride = zonePacket->optimalR;
+  } else {
+    currentH = defaultOptimalH;
+    currentR = defaultOptimalR;
+    optimalROverride = optimalHOverride = kUnset;
+  }
+  rAtChange = currentR, hAtChange = currentH;
+  allowInterp = false;
+  svReset(false);
+  resetCameraPosition();
 }
 
 void eFollowCameraCtrl::makeCut() {
-  if (isFrozen || frozen) return;
-  finishPendingCameraZoneSettingsInterpolation();
-  dt = 1;
-  resetTargetCT();
-  eye = getTargetPos();  // no direction: the eye goes behind the actor
-  eye = optimalEye();
+  updatePosRotALBox();
+  const ePoint3 A = actorWorldPos();
+  if (!(isFrozen || frozen)) {
+    finishPendingCameraZoneSettingsInterpolation();
+    cut();
+    boxAround(eye);
+    responseContext.restart();
+    const ePoint3 T = getTargetPos();
+    const ePoint3 P = getCDRTargetPt(T);
+    if (collisionApplies()) {
+      for (int i = 0; i < 3; ++i) {
+        ePoint3 out;
+        responseContext.cdr(out, eye, eye, P, P, colliderBox(), cdrOffset, i == 0, skipWater, -1, false, 0);
+        eye = out;
+      }
+      currentH = eye.z - T.z;
+      currentR = dist2D(eye, T);
+    }
+    prevCdrTarget = P;
+  }
+  jitterFilter.restart();
   finalEye = eye;
+  viewerFilter.restart(eye);
+  responder.restart();
+  zLocked = false;
+  closeTime = 0;
+  lastActorPos = A;
+  forceBehind = false;
+}
+
+bool eFollowCameraCtrl::makeBlend() {
+  updatePosRotALBox();
+  if (isFrozen || frozen) {
+    forceBehind = false;
+    return true;
+  }
+  dt = 1;
+  finishPendingCameraZoneSettingsInterpolation();
+  svReset(false);
+  const ePoint3 T = getTargetPos();
+  prevTargetPos = T;
+  prevCdrTarget = getCDRTargetPt(T);
+  const ePoint3 C = camera ? camera->getLocalSRP().position : eye;
+  const ePoint3 dir = ePoint3(C.x - T.x, C.y - T.y, 0).normalize();
+  const ePoint3 wanted(T.x + dir.x * getOptimalR(), T.y + dir.y * getOptimalR(), T.z + getOptimalH());
+  currentH = getOptimalH();
+  currentR = dist2D(wanted, T);
+  if (isDistLT(wanted, C, 1024) && isSafe(wanted) && canTrace(wanted, C)) {
+    eye = wanted;
+    viewerFilter.restart(C);
+    forceBehind = false;
+    return true;
+  }
+  makeCut();
+  return false;
+}
+
+bool eFollowCameraCtrl::isDistLT(const ePoint3& a, const ePoint3& b, float limit) {
+  if ((a - b).norm() < limit * limit) return true;
+  std::cout << "using makeCut(): NOT isDistLT(" << limit << "), dist = " << (a - b).length() << eendl;
+  return false;
+}
+
+bool eFollowCameraCtrl::isSafe(const ePoint3& p) {
+  const ePoint3 P = getCDRTargetPt(getTargetPos());
+  responseContext.restart();
+  eye = p;
+  boxAround(p);
+  ePoint3 out;
+  responseContext.cdr(out, p, p, P, P, colliderBox(), cdrOffset, false, skipWater, -1, false, 0);
+  if ((out - p).norm() < 1) return true;
+  std::cout << "using makeCut(): NOT isSafe, response dist = " << (out - p).length() << eendl;
+  return false;
+}
+
+bool eFollowCameraCtrl::canTrace(const ePoint3& a, const ePoint3& b) {
+  if (!throwNode || !throwNode->getALBox()) return true;
+  eClosestDistanceTracer tracer(0x38);
+  if (tracer.test(throwNode->getALBox(), a, b)) return true;
+  std::cout << "using makeCut(): NOT canTrace" << eendl;
+  return false;
 }

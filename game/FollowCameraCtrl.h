@@ -14,17 +14,39 @@
 //   follow->handler(follow, &setRH);       // "setOptimalRH" (400, 250)
 //   camera->evalAttachedCtrl(1, 0);        // currentR, currentH move 6 a frame
 //
+// Each update (update(dt), one game-camera sub-step) moves the distance and
+// height towards the optimum, applies the player's steering (the game
+// camera's filtered sticks), limits how fast the line of sight turns while T
+// moves (5 degrees a frame), turns the eye behind the actor ("forceCameraBehind",
+// yawStep), towards zone hints, second targets and the strafe centre, frees a
+// cornered camera by an automatic yaw rotation, lifts the eye over a target
+// walking into it, and finally runs the deflectors and the collision
+// response (cameraCDR.h). eval smooths the result with the viewer filter.
+//
+// The subjective view (button 13 or forceSubjectiveView, while
+// "enableSubjectiveView" allows it) glides the eye into the look-at point over
+// svInterpTotal frames, hides the hero, shows the binoculars and zooms with
+// the forward/back input; releasing glides back and turns the hero to where
+// the player looked.
+//
+// Cuts (cut, makeCut) place the eye behind the actor at the optimal distance
+// and pitch (turned by forceViewYaw when set) and settle it against the level;
+// makeBlend keeps the current camera position when the wanted eye is within
+// 1024 of it, collision-safe and in sight of it, and cuts otherwise.
+//
 // eCameraZonePacket carries a zone's settings (optimal distance, height and
 // a direction hint); setCameraZonePacket switches to it and blends the hint
 // ratio in over 30 frames (out over 30 when the zone is left).
-//
-// This class places the eye at the optimal point behind the followed point,
-// in the horizontal direction the eye last had (behind the actor at first);
-// steering, collisions, deflectors and second targets act in the full update.
 #pragma once
+#include "game/CameraResponder.h"
 #include "game/CameraTarget.h"
 #include "game/GameCamera.h"
+#include "game/JitterFilter3.h"
+#include "game/ViewerFilter.h"
+#include "game/cameraCDR.h"
 
+class eBinoculars;
+class eNode;
 class eStrafeTarget;
 
 // A camera zone's settings, stored in level archives.
@@ -77,18 +99,55 @@ class eFollowCameraCtrl : public eCameraTarget, public eCameraCtrl2 {
   bool canSteerX() override { return rsActive && rsXDegsPerFrame != 0 && !hasDirectionHint(); }
   bool canSteerY() override { return rsActive && rsYDegsPerFrame != 0; }
   bool isInSubjectiveView() override { return svBlend != 1; }
+  bool isSubjectiveViewPossible() const;
+  void svUpdate(bool allowInput);
+  void svReset(bool quiet);
   bool canShowIcon() override { return rsCanShowIcon; }
   bool canUseR2ToFB() override { return useR2ToFB; }
   ePoint3 getFinalEye() override { return finalEye; }
   float getFovYAngle() override;
   float getRollAngle() override { return 0; }
-  void notifyCutToOtherCamera(eCamera*) override {}
+  void notifyCutToOtherCamera(eCamera*) override { svReset(false); }
   void* queryInterface(const eTypeInfo* type) override;
 
-  // One frame of the follow camera.
+  // One sub-step of the follow camera.
   virtual void update(float dt);
   void update(eAnimate*) override {}
+  // The last hook on the line of sight before the wanted eye is formed.
+  virtual void applyLimitToLOS(ePoint3&) {}
+  // The point the collision response aims at (cdrOffset above it): never
+  // below the actor, 5 below a known ceiling.
+  virtual ePoint3 getCDRTargetPt(const ePoint3& T);
   void makeCurrent(bool scheduled);
+
+  // ---- Cuts and blends ----
+  void cut();
+  void resetCameraPosition();
+  ePoint3 recomputeOptimalOrigin();
+  bool isDistLT(const ePoint3& a, const ePoint3& b, float limit);
+  bool isSafe(const ePoint3& p);
+  bool canTrace(const ePoint3& a, const ePoint3& b);
+
+  // ---- Update helpers ----
+  // Turns los towards the yaw by at most maxStep; the angle turned.
+  static float rotateLOS(ePoint3& los, float yaw, float maxStep);
+  // Turns los at most 5 degrees x dt away from n (horizontally).
+  static void applyRotationLimits(ePoint3& los, const ePoint3& n, float dt);
+  void startAutoYR(float angle, float duration) {
+    autoYRAngle = angle;
+    autoYRElapsed = 0;
+    autoYRDuration = duration;
+  }
+  // The wanted eye W deflected sideways and capped by the registered deflectors.
+  ePoint3 responseDeflector(ePoint3 target, float offset, const ePoint3& W, float dt);
+  void setPerspFov(float f) { perspFov = f; }
+  // The actor's world position (the followed point without an actor).
+  ePoint3 actorWorldPos() const;
+  eALBox* colliderBox() const;
+  // The game camera's broadphase box becomes the cube around the actor
+  // that reaches p.
+  void boxAround(const ePoint3& p);
+  bool collisionApplies() const { return useCollision && collisionsOn && !noCollideZone; }
 
   float getOptimalR() const;
   float getOptimalH() const;
@@ -100,8 +159,6 @@ class eFollowCameraCtrl : public eCameraTarget, public eCameraCtrl2 {
   void setDefaultRH();
   void updateCameraZoneInterpRatio();
   void finishPendingCameraZoneSettingsInterpolation();
-  // The optimal eye for the followed point, in the eye's last direction.
-  ePoint3 optimalEye();
 
   eGameCamera* camera = nullptr;  // not owned
   float dt = 1;
@@ -131,6 +188,35 @@ class eFollowCameraCtrl : public eCameraTarget, public eCameraCtrl2 {
   bool forceBehind = false;
   float yawOffset = 0, cutYawOffset = kUnset;
   eStrafeTarget* strafeTarget = nullptr;  // not owned
+  eNode* throwNode = nullptr;             // not owned: "+throwR" with a box
+
+  // Update state.
+  eCameraResponseContext responseContext;
+  eViewerFilter viewerFilter;
+  eJitterFilter3 jitterFilter;
+  eCameraResponder responder;
+  ePoint3 prevTargetPos{0, 0, 0};
+  ePoint3 prevCdrTarget{0, 0, 0};
+  ePoint3 lastActorPos{0, 0, 0};
+  bool zLocked = false;
+  ePoint3 zLockTarget{0, 0, 0};
+  float closeTime = 0;
+  int rdCount = 0;
+  float autoYRAngle = 0, autoYRElapsed = 9999, autoYRDuration = 0;
+  bool autoYRRequest = false;
+  float behindElapsed = -1, behindDuration = -1, behindSign = 0, behindAngle = 0, behindDone = 0;
+  bool fastViewerFilter = false;
+  bool secondTargetActive = false;
+  float svPitchSum = 0;
+  // Cuts.
+  eQuat referenceRot{0, 0, 0, 1};
+  float cutDist = 0, cutPitch = 0, cutMaxDist = 0;
+  // Subjective view.
+  float svTime = 0;
+  bool svActorShown = true;
+  bool svOverlayShown = false;
+  float svFov = 75;
+  eBinoculars* svBinoculars = nullptr;  // not owned
 
   // Properties.
   bool useCollision = true, skipWater = true, forceSubjectiveView = false, useTargetPitch = false;

@@ -106,9 +106,12 @@ TEST(CameraScenario, TheFollowCameraTracksTheKitHeroTheSameOnEveryRun) {
   EXPECT_LT(first[107].followed.z, 100);
   EXPECT_NEAR(first[109].followed.z, 100, 1e-3f);
   EXPECT_NEAR(first[114].lookAt.z, 220, 1e-3f);
+  // Steered on the way, the eye keeps about its distance from the look-at
+  // point: the collision response never lengthens it past the optimum.
   const Frame& high = first[114];
-  EXPECT_NEAR(std::hypot(high.eye.x - high.followed.x, high.eye.y - high.followed.y), 280, 0.5f);
-  EXPECT_NEAR(high.eye.z - high.followed.z, 180, 0.5f);
+  const float reach = (high.eye - high.lookAt).length();
+  EXPECT_LE(reach, std::hypot(280.0f, 60.0f) + 0.5f);
+  EXPECT_GT(reach, 250);
   // The right stick held left (from frame 20, input frames being fields)
   // steers one way, held right the other.
   EXPECT_EQ(first[15].steerYaw, 0);

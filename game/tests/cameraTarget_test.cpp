@@ -209,8 +209,9 @@ TEST_F(FollowCamera, MadeCurrentItPlacesTheGameCameraAtTheOptimalPoint) {
   theMPGame.detachAllPlayers();
   ASSERT_EQ(cam->blendCount, 1);
   const ePoint3 t = target->getTargetPos(), eye = cam->getLocalSRP().position;
-  EXPECT_NEAR(std::hypot(eye.x - t.x, eye.y - t.y), 280, 0.01f);
-  EXPECT_NEAR(eye.z - t.z, 180, 0.01f);
+  // The viewer filter steps the eye's angles in 1/65536 of a turn.
+  EXPECT_NEAR(std::hypot(eye.x - t.x, eye.y - t.y), 280, 0.05f);
+  EXPECT_NEAR(eye.z - t.z, 180, 0.05f);
   // It looks at the look-at point.
   const ePoint3 toLook = (target->getLookAtPt() - eye).normalize();
   EXPECT_NEAR(toLook % cam->dir, 1, 1e-3f);
