@@ -4,6 +4,7 @@
 
 #include "engine/anim/eAnimate.h"
 #include "foundation/tests/deathTest.h"
+#include "engine/anim/tests/animKit.h"
 #include "foundation/tests/math_expect.h"
 #include "game/hero/eLookAtCtrl.h"
 #include "game/hero/ePadGadget.h"
@@ -17,14 +18,7 @@ namespace {
 eQuat turnY(int units) { return axisTurn(1, units); }
 eQuat turnZ(int units) { return axisTurn(2, units); }
 
-// A bone's animation: a fixed SRP.
-class FixedCtrl : public eCtrl<eSRP> {
- public:
-  explicit FixedCtrl(const eSRP& v) : v(v) {}
-  eSRP getValue(float) override { return v; }
-  eSRP getValue(eAnimate*) override { return v; }
-  eSRP v;
-};
+using animKit::FixedSRPCtrl;
 
 const eSRP kPose(axisTurn(0, 2048), ePoint3(0, 0, 100), 1.0f);
 
@@ -34,7 +28,7 @@ struct Look : testing::Test {
   scriptKit::World world;
   scriptKit::ScriptBuilder b{"Looker"};
   heroKit::Gadgets g{b};
-  eRef<FixedCtrl> anim = new FixedCtrl(kPose);
+  eRef<FixedSRPCtrl> anim = new FixedSRPCtrl(kPose);
   Actor* actor = nullptr;
   eTransform* head = nullptr;
 
@@ -407,6 +401,28 @@ TEST_F(PadLook, RandomLookEasesOutHoldsAndEasesBack) {
   EXPECT_TRUE(quatNear(look->_rotCtrl->_rot, axisTurn(1, look->_curPitch) * axisTurn(1, look->_curYaw)));
   step(look);
   EXPECT_FALSE(look->_rndLooking);
+}
+
+TEST_F(PadLook, TimedLookWaitsForTheRandomLookThatNeverEnds) {
+  startLooking();
+  look->rndNotLookTimeOut = 0;
+  look->rndFrequency = 1.0f;
+  step(look);
+  ASSERT_TRUE(look->_rndLooking);
+  for (int i = 0; i < 5; ++i) step(look);
+  placeZub({50, -100, 0});
+  ask("lookAtMePlease");
+  const eQuat pose = look->_rotCtrl->_rot;
+  for (int i = 0; i < 60; ++i) step(look);
+  // Neither branch runs: the head holds its last random pose.
+  EXPECT_TRUE(look->_rndLooking);
+  EXPECT_TRUE(quatNear(look->_rotCtrl->_rot, pose));
+  ask("lookAtMe");
+  step(look);
+  s16 yaw, pitch;
+  look->targetAngles(actor->getWorldSRP(), zub->lookPoint(), yaw, pitch);
+  EXPECT_TRUE(quatNear(look->_rotCtrl->_rot, axisTurn(1, pitch) * axisTurn(1, yaw)));
+  EXPECT_NE(yaw, 0);
 }
 
 TEST(PadLookAngles, RandomDrawsSpanTheRanges) {

@@ -6,6 +6,7 @@
 #include "engine/anim/eExtraPosMultiCtrl.h"
 #include "engine/anim/eExtraRotMultiCtrl.h"
 #include "engine/scene/eTransform.h"
+#include "engine/anim/tests/animKit.h"
 #include "foundation/tests/math_expect.h"
 
 namespace {
@@ -13,14 +14,7 @@ namespace {
 eQuat turnZ(int units) { return eQuat(eAxisAngle(ePoint3(0, 0, 1), units, true)); }
 eQuat turnX(int units) { return eQuat(eAxisAngle(ePoint3(1, 0, 0), units, true)); }
 
-// A bone's animation: a fixed SRP.
-class FixedCtrl : public eCtrl<eSRP> {
- public:
-  explicit FixedCtrl(const eSRP& v) : v(v) {}
-  eSRP getValue(float) override { return v; }
-  eSRP getValue(eAnimate*) override { return v; }
-  eSRP v;
-};
+using animKit::FixedSRPCtrl;
 
 const eSRP kAnimated(turnX(4096), ePoint3(1, 2, 3), 2.0f);
 
@@ -74,7 +68,7 @@ TEST(ExtraRotMultiCtrl, CompositionModes) {
   eRef<eTransform> parent = new eTransform("parent", nullptr);
   parent->setWorldSRP(eSRP(turnZ(8192), ePoint3(5, 0, 0), 1.0f));
   const eQuat extra = turnZ(16384);
-  eRef<FixedCtrl> anim = new FixedCtrl(kAnimated);
+  eRef<FixedSRPCtrl> anim = new FixedSRPCtrl(kAnimated);
   const struct {
     const char* name;
     bool post, world, zub3;
@@ -105,7 +99,7 @@ TEST(ExtraRotMultiCtrl, CompositionModes) {
 }
 
 TEST(ExtraRotMultiCtrl, TargetProductsAndForwarding) {
-  eRef<FixedCtrl> anim = new FixedCtrl(kAnimated);
+  eRef<FixedSRPCtrl> anim = new FixedSRPCtrl(kAnimated);
   eRef<eExtraRotMultiCtrl> c = new eExtraRotMultiCtrl(anim.get());
   c->setRot(turnZ(100));
   c->mulPreRot(turnX(200));
@@ -133,7 +127,7 @@ TEST(ExtraRotCtrl, WrappedValueThenTheFixedRotation) {
 }
 
 TEST(ExtraPosMultiCtrl, ScaleModeAndWorldOffset) {
-  eRef<FixedCtrl> anim = new FixedCtrl(kAnimated);
+  eRef<FixedSRPCtrl> anim = new FixedSRPCtrl(kAnimated);
   eRef<eExtraPosMultiCtrl> c = new eExtraPosMultiCtrl(anim.get());
   EXPECT_EQ(c->getValue(static_cast<eAnimate*>(nullptr)), kAnimated);  // the defaults change nothing
   c->factors = ePoint3(2, 0, 1);
