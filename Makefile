@@ -40,6 +40,7 @@ run: release
 	$(BUILD)/release/sounddisc $(BUILD)/disc
 	$(BUILD)/release/objectdisc $(BUILD)/disc
 	$(BUILD)/release/cameradisc $(BUILD)/disc
+	$(BUILD)/release/motiondisc $(BUILD)/disc
 	$(BUILD)/release/bannerdisc $(BUILD)/disc
 	$(BUILD)/release/sightdisc $(BUILD)/disc
 	$(BUILD)/release/brisko --disc=$(BUILD)/disc $(if $(FRAMES),--frames=$(FRAMES)) $(ARGS)
