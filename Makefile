@@ -45,6 +45,7 @@ run: release
 	$(BUILD)/release/motiondisc $(BUILD)/disc
 	$(BUILD)/release/bannerdisc $(BUILD)/disc
 	$(BUILD)/release/leveldisc $(BUILD)/disc
+	$(BUILD)/release/sightdisc $(BUILD)/disc
 	$(BUILD)/release/brisko --disc=$(BUILD)/disc -level=bays $(if $(FRAMES),--frames=$(FRAMES)) $(ARGS)
 
 bench:

@@ -168,6 +168,16 @@ void eModelCache::attachXformOp(eXformOp* op, const eString& xform, Actor* a) {
   xformOps[prev] = op;
 }
 
+void eModelCache::removeXformOp(eXformOp* op, const eString&, Actor*) {
+  for (eXformOp*& head : xformOps)
+    for (eXformOp** at = &head; *at; at = &(*at)->next)
+      if (*at == op) {
+        *at = op->next;
+        op->next = nullptr;
+        return;
+      }
+}
+
 u8 eModelCache::attachVirtualXform(const eString& xform, Actor* a) {
   eModelSet* set = theModelMgr.findModelSet(a);
   int prev = 0xFF;

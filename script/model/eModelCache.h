@@ -15,6 +15,7 @@
 //                       actor->setModelCache(cache);
 //                       actor->attachChild(new eModelProxy(cache), -1);
 //   cache->attachXformOp(&lookAt, "Bip01 Head", actor);  // bends the head bone
+//   cache->removeXformOp(&lookAt, "Bip01 Head", actor);  // before lookAt goes
 #pragma once
 #include <vector>
 
@@ -63,7 +64,9 @@ class eModelCache : public eRefCounter {
   void setModel(int i);
   void setHighQualityLodBit(bool high);
   void attachXformOp(eXformOp* op, const eString& xform, Actor* actor);
-  void removeXformOp(eXformOp*, const eString&, Actor*) {}
+  // Unhooks op from whichever slot holds it (the transform keeps its slot);
+  // nothing when op is not hooked.
+  void removeXformOp(eXformOp* op, const eString& xform, Actor* actor);
   int findFreeXformOpSlotCheck(const eString& xform);
   u8 attachVirtualXform(const eString& xform, Actor* actor);
   void checkSoundEmiters(Gadget* g);

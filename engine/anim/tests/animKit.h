@@ -65,4 +65,13 @@ eRef<T> roundTrip(T* obj, int version = 149) {
   return eRef<T>(static_cast<T*>(loadFromMemory(saveToMemory(obj, version), 0, 1000)));
 }
 
+// An SRP controller that always gives v: a bone's animation held still.
+class FixedSRPCtrl : public eCtrl<eSRP> {
+ public:
+  explicit FixedSRPCtrl(const eSRP& v) : v(v) {}
+  eSRP getValue(float) override { return v; }
+  eSRP getValue(eAnimate*) override { return v; }
+  eSRP v;
+};
+
 }  // namespace animKit

@@ -151,6 +151,25 @@ TEST_F(Cache, TransformOperationsShareSlotsAndRunNewestFirst) {
   EXPECT_FATAL(other->findFreeXformOpSlotCheck("glove"), "Too many xform ops, max 4, xform 'glove'.");
 }
 
+TEST_F(Cache, RemovedOperationsLeaveTheirSlotInEitherOrder) {
+  std::string log;
+  LogOp first("1", &log), second("2", &log), third("3", &log);
+  for (LogOp* op : {&first, &second, &third}) cache->attachXformOp(op, "+hook", actor);
+  cache->removeXformOp(&second, "+hook", actor);  // from the middle
+  drawn();
+  EXPECT_EQ(log, "31");
+  cache->removeXformOp(&third, "+hook", actor);  // the head
+  cache->removeXformOp(&third, "+hook", actor);  // no longer hooked: nothing
+  log.clear();
+  drawn();
+  EXPECT_EQ(log, "1");
+  cache->removeXformOp(&first, "+hook", actor);
+  log.clear();
+  drawn();
+  EXPECT_EQ(log, "");
+  EXPECT_EQ(cache->xformOps[0], nullptr);
+}
+
 TEST_F(Cache, VirtualTransformsNameOneTransformInEveryModel) {
   EXPECT_EQ(cache->attachVirtualXform("+hook", actor), 0);
   EXPECT_EQ(cache->attachVirtualXform("+hook", actor), 0);

@@ -1,0 +1,20 @@
+#include "engine/anim/eExtraPosMultiCtrl.h"
+
+#include "engine/scene/eTransform.h"
+
+E_REGISTER(eExtraPosMultiCtrl, eCtrl<eSRP>, 0x9710AFFA);
+
+eSRP eExtraPosMultiCtrl::getValue(eAnimate* anim) {
+  eSRP v = inner ? inner->getValue(anim) : srp;
+  if (scaleMode) {
+    v.position = ePoint3(v.position.x * factors.x, v.position.y * factors.y, v.position.z * factors.z);
+  } else {
+    eSRP frame = parent ? parent->getWorldSRP() : eSRP(eCtorIDENTITY);
+    frame.position = ePoint3(0, 0, 0);
+    eMatrix4 m;
+    frame.toInverseMatrix4(m);
+    v.position = v.position + m.xform43(offset);
+  }
+  v.scale *= scaleFactor;
+  return v;
+}
