@@ -39,6 +39,7 @@ run: release
 	@rm -rf $(BUILD)/disc && cp -r disc $(BUILD)/disc
 	$(BUILD)/release/sounddisc $(BUILD)/disc
 	$(BUILD)/release/objectdisc $(BUILD)/disc
+	$(BUILD)/release/assetdisc $(BUILD)/disc
 	$(BUILD)/release/cameradisc $(BUILD)/disc
 	$(BUILD)/release/bannerdisc $(BUILD)/disc
 	$(BUILD)/release/brisko --disc=$(BUILD)/disc $(if $(FRAMES),--frames=$(FRAMES)) $(ARGS)
