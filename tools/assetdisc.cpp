@@ -45,6 +45,7 @@ int main(int argc, char** argv) {
   DVDInit();
   eFS::setLocalCommonPath("media/");
   for (const fs::path& p : written) {
+    if (p.extension() != ".ar") continue;
     const std::string kind = p.parent_path().filename().string(), name = p.stem().string();
     if (kind == "levels") {
       eCurrentSceneKeeper keep;
