@@ -13,6 +13,7 @@
 #include "engine/render/eMaterial.h"
 #include "engine/scene/eGeoWriter.h"
 #include "engine/scene/ePhyTriMesh.h"
+#include "engine/scene/eProxy.h"
 #include "engine/scene/eTransform.h"
 #include "engine/scene/eTriMesh.h"
 
@@ -191,6 +192,40 @@ ePlaneSet boxPlanes(const eBox3& b) {
   return set;
 }
 
+// The placement of a node whose world matrix turns, moves and scales evenly.
+eSRP srpOfMatrix(const Source& s, const Node& n) {
+  const eMatrix4& m = n.world;
+  const ePoint3 c0{m[0], m[1], m[2]}, c1{m[4], m[5], m[6]}, c2{m[8], m[9], m[10]};
+  const float scale = c0.length();
+  const auto near = [&](float a, float b) { return std::fabs(a - b) <= 1e-3f * std::max(1.0f, std::fabs(b)); };
+  if (!(scale > 0) || !near(c1.length(), scale) || !near(c2.length(), scale) || !near(c0 % c1, 0) ||
+      !near(c1 % c2, 0) || !near(c0 % c2, 0) || cross(c0, c1) % c2 < 0)
+    refuse(s, "proxy '" + n.name + "' is placed by a scale that differs between axes or mirrors");
+  // The rotation of the columns over the scale, in the usual convention.
+  const float r[3][3] = {{c0.x / scale, c1.x / scale, c2.x / scale},
+                         {c0.y / scale, c1.y / scale, c2.y / scale},
+                         {c0.z / scale, c1.z / scale, c2.z / scale}};
+  eQuat q;
+  const float trace = r[0][0] + r[1][1] + r[2][2];
+  if (trace > 0) {
+    const float k = 0.5f / std::sqrt(trace + 1.0f);
+    q = {(r[2][1] - r[1][2]) * k, (r[0][2] - r[2][0]) * k, (r[1][0] - r[0][1]) * k, 0.25f / k};
+  } else {
+    int i = 0;
+    if (r[1][1] > r[i][i]) i = 1;
+    if (r[2][2] > r[i][i]) i = 2;
+    const int j = (i + 1) % 3, k = (i + 2) % 3;
+    const float t = std::sqrt(r[i][i] - r[j][j] - r[k][k] + 1.0f) * 2.0f;
+    float v[3];
+    v[i] = 0.25f * t;
+    v[j] = (r[j][i] + r[i][j]) / t;
+    v[k] = (r[k][i] + r[i][k]) / t;
+    q = {v[0], v[1], v[2], (r[k][j] - r[j][k]) / t};
+  }
+  q.unify();
+  return eSRP(engineQuat(q), {m[12], m[13], m[14]}, scale);
+}
+
 }  // namespace
 
 eRef<eScene> buildLevel(const Source& s) {
@@ -246,6 +281,18 @@ eRef<eScene> buildLevel(const Source& s) {
         roomBoxes[size_t(room)].extendBy(eBox3(w, w));
       }
     }
+  }
+
+  for (const Proxy& p : s.proxies) {
+    const Node& n = s.nodes[size_t(p.node)];
+    if (!n.inScene) continue;
+    const eSRP place = srpOfMatrix(s, n);
+    eProxy* proxy = new eProxy;
+    proxy->setName(p.name.c_str());
+    proxy->setCategory(p.category);
+    proxy->setTargetName(p.target.c_str());
+    proxy->setLocalSRP(place);
+    level->attachChild(proxy, -1);
   }
 
   for (size_t r = 0; r < s.rooms.size(); ++r) {
@@ -334,6 +381,7 @@ eLeafCtrl<K>* leaf(const std::vector<K>& keys) {
 eRef<eScene> buildModel(const Source& s) {
   if (!s.rooms.empty() || !s.portals.empty()) refuse(s, "a model holds no rooms or portals");
   if (!s.lights.empty()) refuse(s, "a model holds no lights");
+  if (!s.proxies.empty()) refuse(s, "a model holds no proxies");
   eCurrentSceneKeeper keep;
   eRef<eScene> scene = new eScene;
   ePivot* pivot = new ePivot("xref-pivot", scene);

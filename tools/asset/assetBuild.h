@@ -8,7 +8,8 @@
 // room is a visibility set (its volume the box around its meshes), drawn in an
 // environment of its own when it has fog; portals join rooms. Materials keep
 // their names, their pictures (as textures), and the surface codes of their
-// tags for the collision queries.
+// tags for the collision queries. Proxies stand in the scene itself, placed
+// by their nodes.
 //
 // A model ("build/actors/<name>.ar") is a scene holding the pivot
 // "xref-pivot": one transform per node of the source, the skinned meshes

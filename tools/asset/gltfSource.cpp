@@ -289,6 +289,23 @@ struct Reader {
         p.rooms[1] = portal->Get(1).Get<std::string>();
         out.portals.push_back(p);
       }
+      if (const tinygltf::Value* proxy = member(n.extras, "proxy")) {
+        static const char* const kCategories[] = {"particle", "hero", "", "enemy", "fluff", "geoproxy", "object"};
+        const tinygltf::Value* category = member(*proxy, "category");
+        const tinygltf::Value* target = member(*proxy, "target");
+        if (!category || !category->IsString() || !target || !target->IsString() || target->Get<std::string>().empty())
+          refuse(where + ": a proxy names its category and its target");
+        Proxy p;
+        p.name = r.name;
+        p.node = int(i);
+        p.target = target->Get<std::string>();
+        const std::string c = category->Get<std::string>();
+        const auto it = std::find_if(std::begin(kCategories), std::end(kCategories),
+                                     [&](const char* k) { return *k && c == k; });
+        if (it == std::end(kCategories)) refuse(where + ": no proxy category is called '" + c + "'");
+        p.category = s32(it - std::begin(kCategories));
+        out.proxies.push_back(p);
+      }
       out.nodes.push_back(std::move(r));
     }
     // Parents: a node is the child of one node at most, and no node its own ancestor.

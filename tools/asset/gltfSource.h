@@ -14,7 +14,10 @@
 //    one room of the level;
 //  - portals: a node whose extras hold "portal": ["room a", "room b"] is the
 //    opening between two rooms, the unit square of its local x-y plane placed
-//    by the node.
+//    by the node;
+//  - proxies: a node whose extras hold "proxy": {"category": c, "target":
+//    "name"} places what the level loads there (c one of "particle", "hero",
+//    "enemy", "fluff", "geoproxy", "object"), turned and moved by the node.
 // Anything the builders could not use is refused, with the file and the
 // reason, as a SourceError: references out of range, accessors of the wrong
 // type, indices past the vertex count, more than 65536 vertices a primitive,
@@ -120,6 +123,12 @@ struct Portal {
   std::string rooms[2];
 };
 
+struct Proxy {
+  std::string name, target;
+  int node = -1;
+  s32 category = 0;  // eProxy::Category
+};
+
 struct Source {
   std::string file;
   std::vector<Picture> pictures;
@@ -131,6 +140,7 @@ struct Source {
   std::vector<Animation> animations;
   std::vector<Room> rooms;
   std::vector<Portal> portals;
+  std::vector<Proxy> proxies;
   std::vector<int> roots;  // the nodes of the default scene
 };
 

@@ -13,6 +13,7 @@
 #include "engine/render/eEnvironment.h"
 #include "engine/render/eLight.h"
 #include "engine/render/eMaterial.h"
+#include "engine/scene/eProxy.h"
 #include "engine/scene/eScene.h"
 #include "engine/scene/eTriMesh.h"
 #include "engine/scene/eTraverseAction.h"
@@ -94,6 +95,14 @@ TEST_F(DiscSources, TheLevelLoadsWithItsRoomsLightsFogAndSurfaces) {
   expectNear(level->portals[0].corners[2], {70, 420, 200});
   EXPECT_EQ(level->evalPtVisMask({0, 0, 50}), 1u);
   EXPECT_EQ(level->evalPtVisMask({0, 820, 50}), 2u);
+
+  // The hero's start: a proxy turned by a quarter about the up axis.
+  eProxy* start = find<eProxy>(level, "hero start");
+  ASSERT_NE(start, nullptr);
+  EXPECT_EQ(start->getCategory(), eProxy::kHero);
+  EXPECT_STREQ(*start->getTargetName(), "hero.def");
+  expectNear(start->getLocalSRP().position, {0, -300, 0});
+  expectNear(start->getLocalSRP().rotation * ePoint3(1, 0, 0), {0, 1, 0});
 
   eEnvironment* env = find<eEnvironment>(level, "global_env");
   ASSERT_NE(env, nullptr);
@@ -241,6 +250,15 @@ TEST(AssetSources, BadSourcesAreRefusedWithTheFileAndTheReason) {
       {"fog ending before it starts",
        [](json& j) { j["nodes"][0]["extras"]["room"]["fog"] = json::parse(R"({"colour": [1, 1, 1], "start": 50, "end": 10})"); },
        "the fog ends before it starts"},
+      {"a proxy of no category",
+       [](json& j) { j["nodes"][0]["extras"]["proxy"] = json::parse(R"({"category": "ghost", "target": "g.def"})"); },
+       "node 'tri': no proxy category is called 'ghost'"},
+      {"a mirrored proxy",
+       [](json& j) {
+         j["nodes"][0]["extras"]["proxy"] = json::parse(R"({"category": "object", "target": "rock.ar"})");
+         j["nodes"][0]["scale"] = json::parse("[1, 2, 1]");
+       },
+       "proxy 'tri' is placed by a scale that differs between axes"},
       {"a buffer outside the folder", [](json& j) { j["buffers"][0]["uri"] = "../../etc/passwd"; },
        "lies outside the source's folder"},
       {"no JSON", [](json& j) { j = "not a glTF"; }, "twin.gltf: "},
