@@ -84,9 +84,9 @@ struct Materials {
 };
 
 // A stored geo set of the primitive's vertices, placed by `place` (identity
-// for model meshes), in the given vertex order.
-eStoredGeoSet* geoSet(const Source& s, const Primitive& p, const eMatrix4& place, const std::vector<int>& order) {
-  const int n = int(order.size());
+// for model meshes).
+eStoredGeoSet* geoSet(const Source& s, const Primitive& p, const eMatrix4& place) {
+  const int n = int(p.points.size());
   eStoredGeoSet* gs = new eStoredGeoSet;
   gs->setNumTexCoordArrays(p.uvs.empty() ? 0 : 1);
   u32 edit = eGeoSet::kPoints | eGeoSet::kColors;
@@ -99,21 +99,18 @@ eStoredGeoSet* geoSet(const Source& s, const Primitive& p, const eMatrix4& place
   const float* colour = p.material >= 0 ? s.materials[size_t(p.material)].colour : Material{}.colour;
   const eRGBAColor c{byte(colour[0]), byte(colour[1]), byte(colour[2]), byte(colour[3])};
   for (int k = 0; k < n; ++k) {
-    const size_t v = size_t(order[size_t(k)]);
-    gs->getPointArray()->data[k] = xformPoint(place, p.points[v]);
-    if (!p.normals.empty()) gs->getNormalArray()->data[k] = xformNormal(place, p.normals[v]);
-    if (!p.uvs.empty()) gs->getTexCoordArray(0)->data[k] = p.uvs[v];
+    gs->getPointArray()->data[k] = xformPoint(place, p.points[size_t(k)]);
+    if (!p.normals.empty()) gs->getNormalArray()->data[k] = xformNormal(place, p.normals[size_t(k)]);
+    if (!p.uvs.empty()) gs->getTexCoordArray(0)->data[k] = p.uvs[size_t(k)];
     gs->getColorArray()->data[k] = c;
   }
-  std::vector<int> where(p.points.size());
-  for (int k = 0; k < n; ++k) where[size_t(order[size_t(k)])] = k;
   // A mirroring placement turns the triangles over: keep them facing out.
   const ePoint3 c0{place[0], place[1], place[2]}, c1{place[4], place[5], place[6]}, c2{place[8], place[9], place[10]};
   const bool mirrored = c0 % cross(c1, c2) < 0;
   for (size_t i = 0; i < p.indices.size(); i += 3)
     for (int k = 0; k < 3; ++k) {
       const int corner = mirrored && k > 0 ? 3 - k : k;
-      gs->getIndexArray()->data[i + size_t(k)] = u16(where[p.indices[i + size_t(corner)]]);
+      gs->getIndexArray()->data[i + size_t(k)] = p.indices[i + size_t(corner)];
     }
   // Each triangle a strip of three, so that loading keeps the triangles as
   // they are: replacing the index list of a loaded geo set (the loader's
@@ -123,12 +120,6 @@ eStoredGeoSet* geoSet(const Source& s, const Primitive& p, const eMatrix4& place
   gs->setStripArray(strips);
   gs->endEdit();
   return gs;
-}
-
-std::vector<int> inOrder(size_t n) {
-  std::vector<int> order(n);
-  for (size_t i = 0; i < n; ++i) order[i] = int(i);
-  return order;
 }
 
 eTriMesh* triMesh(const std::string& name, eGroup* parent, eGeoSet* gs, eMaterial* m) {
@@ -274,7 +265,7 @@ eRef<eScene> buildLevel(const Source& s) {
     for (size_t k = 0; k < mesh.primitives.size(); ++k) {
       const Primitive& p = mesh.primitives[k];
       eGroup* parent = room >= 0 ? roomGroups[size_t(room)] : static_cast<eGroup*>(env);
-      eTriMesh* m = triMesh(partName(n, k), parent, geoSet(s, p, n.world, inOrder(p.points.size())),
+      eTriMesh* m = triMesh(partName(n, k), parent, geoSet(s, p, n.world),
                             materials.get(p.material));
       if (room < 0) continue;
       enableVisMaskBit(m, 1u << room);
@@ -461,7 +452,7 @@ eRef<eScene> buildModel(const Source& s) {
       for (size_t k = 0; k < mesh.primitives.size(); ++k) {
         const Primitive& p = mesh.primitives[k];
         if (!p.joints.empty()) refuse(s, "mesh node '" + n.name + "' has joint weights but no skin");
-        triMesh(partName(n, k), t, geoSet(s, p, eMatrix4(eCtorIDENTITY), inOrder(p.points.size())),
+        triMesh(partName(n, k), t, geoSet(s, p, eMatrix4(eCtorIDENTITY)),
                 materials.get(p.material));
       }
     }
@@ -503,20 +494,17 @@ eRef<eScene> buildModel(const Source& s) {
         if (r.influences == 0) refuse(s, "skinned mesh '" + mesh.name + "': vertex " + std::to_string(v) + " has no weight");
         for (int q = 0; q < r.influences; ++q) r.weight[q] /= sum;
       }
-      // Skin records are kept ordered by their influence count.
-      std::vector<int> order = inOrder(p.points.size());
-      std::stable_sort(order.begin(), order.end(),
-                       [&](int a, int b) { return records[size_t(a)].influences < records[size_t(b)].influences; });
-      eStoredGeoSet* gs = geoSet(s, p, eMatrix4(eCtorIDENTITY), order);
+      // Loading orders the skin records by their influence count.
+      eStoredGeoSet* gs = geoSet(s, p, eMatrix4(eCtorIDENTITY));
       eTriMesh* m = triMesh(partName(n, k), pivot, gs, materials.get(p.material));
       ePhyTriMesh* phy = new ePhyTriMesh(m);
       for (size_t j = 0; j < skin.joints.size(); ++j) phy->getBones().add({xforms[size_t(skin.joints[j])], skin.inverseBind[j]});
-      const int count = int(order.size());
+      const int count = int(records.size());
       eGeoArray<ePhyVertex>* v = new eGeoArray<ePhyVertex>(count);
       e3fXArray* points = new e3fXArray(count);
       e3fXArray* normals = gs->getNormalArray() ? new e3fXArray(count) : nullptr;
       for (int q = 0; q < count; ++q) {
-        v->data[q] = records[size_t(order[size_t(q)])];
+        v->data[q] = records[size_t(q)];
         points->data[q] = gs->getPointArray()->data[q];
         if (normals) normals->data[q] = gs->getNormalArray()->data[q];
       }
