@@ -33,16 +33,20 @@ release: setup $(BUILD)/release/build.ninja
 	cmake --build $(BUILD)/release -j $(JOBS)
 
 # The test disc: its text sources, with the built assets added beside them
-# (the sound tool's samples and songs, the level objects, the camera shake track).
-# Headless unless ARGS=--window; FRAMES=N ends the game after N frames.
+# (the sound tool's samples and songs, the level objects, the camera shake track,
+# the hero bays level), then the game plays the bays with one hero per player.
+# Headless unless ARGS=--window; FRAMES=N ends the game after N frames;
+# ARGS=-np=2 splits the screen between two players.
 run: release
 	@rm -rf $(BUILD)/disc && cp -r disc $(BUILD)/disc
 	$(BUILD)/release/sounddisc $(BUILD)/disc
 	$(BUILD)/release/objectdisc $(BUILD)/disc
 	$(BUILD)/release/assetdisc $(BUILD)/disc
 	$(BUILD)/release/cameradisc $(BUILD)/disc
+	$(BUILD)/release/motiondisc $(BUILD)/disc
 	$(BUILD)/release/bannerdisc $(BUILD)/disc
-	$(BUILD)/release/brisko --disc=$(BUILD)/disc $(if $(FRAMES),--frames=$(FRAMES)) $(ARGS)
+	$(BUILD)/release/leveldisc $(BUILD)/disc
+	$(BUILD)/release/brisko --disc=$(BUILD)/disc -level=bays $(if $(FRAMES),--frames=$(FRAMES)) $(ARGS)
 
 bench:
 	@./setup.sh bench

@@ -6,6 +6,7 @@
 #include "engine/engineRegistration.h"
 #include "engine/render/eDrawContext.h"
 #include "engine/render/ePanicScreen.h"
+#include "foundation/eFactory.h"
 #include "foundation/parseConfigFile.h"
 #include "foundation/platform/demoInit.h"
 #include "foundation/platform/eInputManager.h"
@@ -15,6 +16,7 @@
 #include "foundation/platform/gle.h"
 #include "foundation/platform/homeButton.h"
 #include "foundation/platform/mainLoop.h"
+#include "script/compiler/Context.h"
 #include "script/qyl_pkg.h"
 #include "sdk/host/host.h"
 #include "sdk/host/window.h"
@@ -84,6 +86,9 @@ int main(int argc, char** argv) {
   mainLoop(loop, host::settings().frames);
 
   delete app;
+  // The loaded objects and scripts, and the compiler's tables, go with it.
+  theFactory.purge();
+  Context::freeStaticData();
   std::printf("theEnd\n");
   std::fflush(stdout);
   HIO_Shutdown();

@@ -11,6 +11,7 @@
 #include "app/eNetMgr.h"
 #include "app/startup.h"
 #include "engine/render/eObserver.h"
+#include "engine/scene/compileScene.h"
 #include "engine/scene/eALBox.h"
 #include "engine/scene/eProxy.h"
 #include "engine/scene/eScene.h"
@@ -42,6 +43,8 @@ namespace {
     gameRegistration();
     return new eGameApplication;
   };
+  // A level's load uploads its proxies.
+  theLevelContentLink.uploadProxies = eProxy::uploadProxies;
   theScriptGameLink.getHero = [] { return gameHero(); };
   return true;
 }();
@@ -83,6 +86,8 @@ Actor* gameHero() {
 eGameApplication::eGameApplication() = default;
 
 eGameApplication::~eGameApplication() {
+  // The heroes end with the application, while the game's globals live.
+  theMPGame.detachAllPlayers();
   if (observer) {
     if (eALBox* box = observer->getALBox()) box->removeFromAxisList();
   }
@@ -117,6 +122,8 @@ bool eGameApplication::init() {
   const bool ok = eApplication::init();
   if (theGameAppLink.startGame)
     theGameAppLink.startGame(this);
+  else if (!levelOption.isEmpty())
+    playLevel(levelOption);
   else
     showEmptyLevel(this);
   return ok;
@@ -132,6 +139,10 @@ bool eGameApplication::parseOption(const eString& option) {
   }
   if (prefix("-start=")) {
     startName = eString(o + 7);
+    return true;
+  }
+  if (prefix("-level=")) {
+    levelOption = eString(o + 7);
     return true;
   }
   if (prefix("-np=")) {
@@ -258,6 +269,22 @@ void eGameApplication::createObserver() {
 }
 
 // ---- Levels ----
+
+void eGameApplication::playLevel(const eString& name) {
+  freeLevel();
+  loadLevel(eString("levels/") + name);
+  if (!scene) return;
+  loadHero(eString(kTestHero));
+  compileScene(scene);
+  beginScene(scene);
+  configureInitialCheckPoint();
+  restartScene();
+  for (int i = 0; i < theMPGame.getPlayerCount(); ++i)
+    if (Actor* a = theMPGame.getPlayer(i)) {
+      const ePoint3& p = a->getWorldSRP().position;
+      std::cout << "'" << *a->getName() << "' starts at (" << p.x << ", " << p.y << ", " << p.z << ")" << eendl;
+    }
+}
 
 void eGameApplication::loadLevel(eString name) {
   levelName = name;

@@ -21,6 +21,10 @@
 //
 // requestRestart() asks for one restart; more requests before the next tick
 // change nothing.
+//
+// Until a game flow is installed, the option "-level=<name>" plays the level
+// "levels/<name>" with the test disc's hero (kTestHero) for each player;
+// without it the empty level shows.
 #pragma once
 #include "app/eApplication.h"
 #include "engine/scene/eTraverseAction.h"
@@ -56,6 +60,8 @@ class eGameApplication : public eApplication {
  public:
   static constexpr int kRestartScene = 2;
   static constexpr int kQuickSaveVersion = 149, kQuickSaveOldest = 139;
+  // The hero script "-level=" plays with.
+  static constexpr const char* kTestHero = "scripts/hero";
 
   eGameApplication();
   ~eGameApplication() override;
@@ -80,6 +86,10 @@ class eGameApplication : public eApplication {
   bool parseOption(const eString& option) override;
   bool init() override;
   void restartScene() override;
+
+  // Loads the level "levels/<name>" and the heroes of kTestHero, begins the
+  // scene and restarts it with the heroes on their start points.
+  void playLevel(const eString& name);
 
   void requestRestart() {
     if (restartRequest == 0) restartRequest = kRestartScene;
@@ -113,6 +123,7 @@ class eGameApplication : public eApplication {
   eRef<Actor> hero;
   eString levelName;
   eString startName;
+  eString levelOption;  // "-level="
   eArray<eString> startPointNames;
   int startPointIndex = 0;
   eArray<eTransform*> startPoints;

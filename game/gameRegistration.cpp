@@ -1,7 +1,14 @@
 #include "game/gameRegistration.h"
 
+#include "game/hero/eAccelerometer.h"
 #include "game/hero/eHistory.h"
+#include "game/hero/eObjectLinker.h"
+#include "game/hero/eParentLink.h"
 #include "game/hero/ePadGadget.h"
+#include "game/motion/eAddNode.h"
+#include "game/motion/eMathHelpers.h"
+#include "game/motion/eMoveTo.h"
+#include "game/motion/eStageManager.h"
 #include "game/progress/eAutosaver.h"
 #include "game/progress/eLevelList.h"
 #include "game/progress/ePersistentFloatRef.h"
@@ -14,9 +21,13 @@ int gameRegistration() {
   once = false;
   // The classes of the package that exist so far; the others join the sum
   // as they are built.
-  const int sum = static_cast<int>(eHistory_ClassID + ePadGadget_ClassID + ePersistentFloatRef_ClassID);
+  const int sum = static_cast<int>(eHistory_ClassID + ePadGadget_ClassID + ePersistentFloatRef_ClassID +
+                                   eAccelerometer_ClassID + eHeroParent_ClassID + eParentListener_ClassID +
+                                   eObjectLinker_ClassID + eMoveTo_ClassID + eGoUpAndDown_ClassID +
+                                   eAddNode_ClassID + eMathHelpers_ClassID + eStageManager_ClassID);
   if (theStaticPool.findGadget(&theGame) < 0) theStaticPool.registerGadget(&theGame);
   if (theStaticPool.findGadget(&theAutosaver) < 0) theStaticPool.registerGadget(&theAutosaver);
+  if (theStaticPool.findGadget(&theMath) < 0) theStaticPool.registerGadget(&theMath);
   // Sound gadgets that play only while a persistent value holds read it here;
   // an id outside the list reads 0.
   theSndGameLink.getPersistentFloat = [](int id) {

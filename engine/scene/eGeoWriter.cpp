@@ -86,6 +86,30 @@ eTriMesh* storedQuad(const char* name, float w, float h, eRGBAColor colour) {
   return mesh;
 }
 
+eTriMesh* storedMesh(const char* name, const std::vector<ePoint3>& corners, eRGBAColor colour, eMaterial* material) {
+  const int n = static_cast<int>(corners.size());
+  eStoredGeoSet* gs = new eStoredGeoSet;
+  gs->setNumTexCoordArrays(0);
+  gs->setVertexCount(n);
+  gs->beginEdit(eGeoSet::kPoints);
+  eGeoArray<eRGBAColor>* colours = new eGeoArray<eRGBAColor>(n);
+  for (int k = 0; k < n; ++k) {
+    gs->getPointArray()->data[k] = corners[k];
+    colours->data[k] = colour;
+  }
+  gs->setColorArray(colours);
+  gs->endEdit();
+  eTriMesh* mesh = new eTriMesh;
+  mesh->setName(name);
+  mesh->setGeoSet(gs);
+  mesh->setMaterial(material);
+  mesh->setNoCollisionFlags(0);
+  mesh->setFlags(eNode::kVisible | eNode::kEnabled, true);
+  mesh->dirtyBoxBound();
+  mesh->dirtySphBound();
+  return mesh;
+}
+
 std::vector<u8> sceneArchiveBytes(eObject* root) {
   eArchive ar;
   ar.saveBegin(eScene::AR_VERSION_CURRENT, false);

@@ -10,10 +10,13 @@
 //   prop->attachChild1(storedQuad("crate", 40, 40, {120, 90, 60, 255}));
 //   ar.serializeObject(root);   // loads back as an eTriMesh over an eGeoSet
 #pragma once
-#include "engine/scene/eGeoSet.h"
 #include <vector>
 
+#include "engine/scene/eGeoSet.h"
+
 #include "engine/scene/eTriMesh.h"
+
+class eMaterial;
 
 class eStoredGeoSet : public eGeoSet {
  public:
@@ -31,6 +34,11 @@ class eStoredGeoSet : public eGeoSet {
 // A mesh named name: an upright quad w x h of one vertex colour standing on
 // the origin and facing -y, untextured and two-sided, over an eStoredGeoSet.
 eTriMesh* storedQuad(const char* name, float w, float h, eRGBAColor colour);
+
+// A colliding mesh named name over an eStoredGeoSet: the triangles whose
+// corners come three by three, of one vertex colour, with the material
+// (which carries the surface's physical properties).
+eTriMesh* storedMesh(const char* name, const std::vector<ePoint3>& corners, eRGBAColor colour, eMaterial* material);
 
 // The bytes of the archive holding root, written at the current scene version.
 std::vector<u8> sceneArchiveBytes(eObject* root);

@@ -184,7 +184,7 @@ void eScene::serialize(eArchive& ar) {
   }
   for (float& c : globalAmbient) ar << c;
   if (ar.isLoading()) {
-    postLoadActions(this);
+    postLoadActions(this, 1);  // the archive holds what it made until its close
     name = "$";
   }
   const int version = ar.getVersion();

@@ -7,7 +7,7 @@
 #include "engine/scene/eTriMesh.h"
 #include "foundation/errors.h"
 
-__attribute__((weak)) void stripify(eGroup* g) {
+void stripify(eGroup* g) {
   struct Stripify : eTraverseAction {
     int action(eNode* node) override {
       if (auto* mesh = dynamic_cast<eTriMesh*>(node)) mesh->stripify();
@@ -27,15 +27,16 @@ int eClearVertexAlpha::action(eNode* node) {
   bool opaque = true;
   for (int i = 0; i < colours->count && opaque; ++i) opaque = colours->data[i].a == 255;
   if (opaque) return kContinue;
-  if (gs->getRefCount() != 1) errorf("%s: clearVertexAlpha: gs->getRefCount() != 1", *mesh->getFullName());
-  if (colours->getRefCount() != 1) errorf("%s: clearVertexAlpha: ca->getRefCount() != 1", *mesh->getFullName());
+  if (gs->getRefCount() > 1 + held) errorf("%s: clearVertexAlpha: gs->getRefCount() != 1", *mesh->getFullName());
+  if (colours->getRefCount() > 1 + held) errorf("%s: clearVertexAlpha: ca->getRefCount() != 1", *mesh->getFullName());
   for (int i = 0; i < colours->count; ++i) colours->data[i].a = 255;
   return kContinue;
 }
 
-void postLoadActions(eNode* root) {
+void postLoadActions(eNode* root, int held) {
   runRandomMeshSplitter(root);
   eClearVertexAlpha clear;
+  clear.held = held;
   root->traverse(clear);
   sortIKChains(root);
   if (auto* g = dynamic_cast<eGroup*>(root)) stripify(g);

@@ -6,15 +6,18 @@
 
 class eGroup;
 
-void postLoadActions(eNode* root);
+// held: the counts an archive still keeps on each object it made, when root
+// is read from one (1), else 0.
+void postLoadActions(eNode* root, int held = 0);
 
 // Meshes without node flag 0x100000 lose the alpha of their vertex colours
-// (it becomes 255). Always answers 0.
+// (it becomes 255); their geo set and colours must not be shared (beyond the
+// `held` counts of the archive reading them). Always answers 0.
 class eClearVertexAlpha : public eTraverseAction {
  public:
   int action(eNode* node) override;
+  int held = 0;
 };
 
-// The pass of another part of the engine that postLoadActions runs. Until it
-// is linked in, stripify makes strips of every mesh under g.
+// Makes strips of every mesh under g.
 void stripify(eGroup* g);

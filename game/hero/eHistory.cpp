@@ -18,6 +18,7 @@
 #include "game/checkers.h"
 #include "game/eGameApplication.h"
 #include "game/hero/ePadGadget.h"
+#include "game/hero/sceneStep.h"
 #include "script/runtime/Actor.h"
 #include "script/runtime/State.h"
 #include "script/runtime/eEnumMsg.h"
@@ -101,11 +102,6 @@ Actor* nearestActorAbove(eNode* node) {
   for (eGroup* p = node ? node->getParent() : nullptr; p; p = p->getParent())
     if (p->instanceOf(&Actor::_TypeInfo)) return static_cast<Actor*>(p);
   return nullptr;
-}
-
-float frameStep() {
-  eScene* scene = eScene::current();
-  return scene ? scene->getPlayer().delta : 0.0f;
 }
 
 bool isNetClient() { return theMPGame.activeViewport >= 0 && !theMPGame.isServer; }
@@ -290,7 +286,7 @@ void eHistory::resetHurtGround(int& code) const {
 
 void eHistory::update(eAnimate* player) {
   eTransform* T = parentGeo ? parentGeo->getParentTransform() : nullptr;
-  const float step = frameStep();
+  const float step = sceneStep();
   if (T && step != 0.0f) {
     platformVelocity = (T->getWorldSRP().position - T->getPrevWorldSRP().position) / step;
   } else if (!T) {

@@ -43,6 +43,11 @@ Gadgets& Gadgets::set(const char* name, bool v) {
   return *this;
 }
 
+Gadgets& Gadgets::set(const char* name, int v) {
+  prop(name)->setIntValue(v);
+  return *this;
+}
+
 Gadgets& Gadgets::set(const char* name, const char* v) {
   Property* p = prop(name);
   p->setStringValue(b.text(v));

@@ -52,6 +52,7 @@ class Gadgets {
   // A property of the gadget declared last.
   Gadgets& set(const char* prop, float v);
   Gadgets& set(const char* prop, bool v);
+  Gadgets& set(const char* prop, int v);
   Gadgets& set(const char* prop, const char* v);
 
  private:

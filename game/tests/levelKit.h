@@ -43,7 +43,8 @@
 //   ePoint3 foot = levelKit::at(levelKit::kStep, -100, 0);
 //   level.movePlatform({50, 0, 0});                 // then a scene update
 //
-// Further fixtures are built with the same helpers: `extrude` makes convex
+// The bays' shapes come from the level geometry, which the test disc's level
+// shares. Further fixtures are built with the same helpers: `extrude` makes convex
 // solids, `mesh` a colliding mesh, `collider` a placed transform with a box.
 #pragma once
 #include <vector>
@@ -52,24 +53,20 @@
 #include "engine/scene/eGeoEdge.h"
 #include "engine/scene/eScene.h"
 #include "engine/scene/eTriMesh.h"
+#include "game/levelGeometry.h"
 
 namespace levelKit {
 
-struct Tri {
-  ePoint3 a, b, c;
-};
-using Tris = std::vector<Tri>;
-
-// A convex polygon (corners in order) as a fan of triangles whose normal
-// points away from `inside`.
-Tris face(const std::vector<ePoint3>& corners, const ePoint3& inside);
-// The closed convex solid swept by the convex polygon `base` along `offset`:
-// both caps and the sides, facing out.
-Tris extrude(const std::vector<ePoint3>& base, const ePoint3& offset);
-Tris box(const ePoint3& min, const ePoint3& max);
-// A horizontal rectangle at height z facing up (down with facingDown).
-Tris flat(float x0, float y0, float x1, float y1, float z, bool facingDown = false);
-void append(Tris& to, const Tris& more);
+// The solids and bay shapes are the level geometry's (game/levelGeometry.h).
+using levelGeometry::append;
+using levelGeometry::box;
+using levelGeometry::extrude;
+using levelGeometry::face;
+using levelGeometry::flat;
+using levelGeometry::kBaySize;
+using levelGeometry::kHalf;
+using levelGeometry::Tri;
+using levelGeometry::Tris;
 
 // One material per surface type, kept for the life of the process.
 eMaterial* surface(u32 type);
@@ -97,9 +94,6 @@ enum Bay {
   kPrecipice,
   kBays
 };
-constexpr float kBaySize = 600.0f;
-constexpr float kHalf = 300.0f;
-
 inline ePoint3 centre(Bay b) { return {kBaySize * static_cast<float>(b), 0.0f, 0.0f}; }
 inline ePoint3 at(Bay b, float x, float y, float z = 0.0f) { return centre(b) + ePoint3(x, y, z); }
 

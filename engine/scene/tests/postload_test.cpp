@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/scene/eGeoWriter.h"
+#include "engine/scene/eScene.h"
 #include "engine/scene/eStaticSwitch.h"
 #include "engine/scene/eTrash.h"
 #include "engine/scene/postLoadActions.h"
@@ -103,6 +105,19 @@ TEST(ClearVertexAlpha, OpaqueUnlessTheMeshKeepsItsAlpha) {
   eRef<eGeoArray<eRGBAColor>> shared = opaque.mesh->getGeoSet()->getColorArray();
   opaque.clear();
   EXPECT_EQ(opaque.colour().a, 255);
+}
+
+// A scene read from an archive: the archive's own hold on what it made does
+// not count as sharing.
+TEST(ClearVertexAlpha, LoadedSceneBecomesOpaque) {
+  eRef<eScene> scene = new eScene;
+  scene->attachChild1(storedQuad("m", 40, 40, {10, 20, 30, 128}));
+  eRef<eObject> back = loadFromMemory(sceneArchiveBytes(scene.get()));
+  auto* loaded = dynamic_cast<eScene*>(back.get());
+  ASSERT_TRUE(loaded);
+  auto* mesh = dynamic_cast<eTriMesh*>(loaded->getChild("m"));
+  ASSERT_TRUE(mesh);
+  EXPECT_EQ(mesh->getGeoSet()->getColorArray()->data[0].a, 255);
 }
 
 TEST(ClearVertexAlphaDeath, SharedOrCompiledIsFatal) {

@@ -3,58 +3,15 @@
 // that extends it.
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <string>
-
-#include "engine/scene/eScene.h"
-#include "foundation/eFS.h"
-#include "foundation/eFactory.h"
-#include "script/compiler/ActorLoad.h"
-#include "script/compiler/Context.h"
+#include "script/compiler/tests/discScriptsKit.h"
 #include "script/runtime/Actor.h"
 #include "script/runtime/Float.h"
 #include "script/runtime/tests/scriptKit.h"
-#include "sdk/dvd/dvd.h"
-#include "sdk/host/host.h"
 
 namespace {
 
-struct DiscScripts : testing::Test {
-  eRef<eScene> scene;
-
-  void SetUp() override {
-    host::reset();
-    host::settings().discDir = std::string(BRISKO_SOURCE_DIR) + "/disc";
-    DVDInit();
-    eFS::setLocalCommonPath("media/");
-    Context::freeStaticData();
-    theFactory.purge();
-    scene = new eScene;
-  }
-  void TearDown() override {
-    scene = nullptr;
-    Context::freeStaticData();
-    theFactory.purge();
-    host::reset();
-  }
-
-  Actor* place(const char* scriptName, const char* nodeName) {
-    eRef<Actor> a = factoryActor(scriptName);
-    EXPECT_TRUE(a && a->script) << scriptName;
-    a->setName(nodeName);
-    scene->attachChild(a, -1);
-    return a;
-  }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) scene->update(1, 0);
-  }
-};
-
-const Cell& field(Actor* a, const char* name) {
-  const int i = a->script->findField(name, static_cast<int>(std::strlen(name)));
-  EXPECT_GE(i, 0) << name;
-  return a->cells[a->script->fields[i < 0 ? 0 : i].firstCell()];
-}
+using discScriptsKit::DiscScripts;
+using discScriptsKit::field;
 
 void tell(Actor* to, const char* message, eObject* sender) {
   eMsg m{eString(message)};

@@ -1,0 +1,54 @@
+// eMathHelpers: operations on the script's point, vector and rotation values,
+// as stack procedures of the one global gadget theMath, which scripts reach
+// in the static pool under the name "math". Angles are radians; quaternion
+// products rotate by the left operand first.
+//
+//   quatf q = math.buildQuat(0, 0, 1, 3.14159);
+//   float yaw = math.computeYaw(q);
+//   if (math.convert3DPointInto2DScreenSpace(p)) { ... }
+//
+// rand draws from the shared generator (eRnd): any other draw between two
+// calls changes what the script sees. invertQuat of a zero quaternion gives
+// zero.
+#pragma once
+#include "foundation/ePoint.h"
+#include "foundation/eQuat.h"
+#include "script/runtime/Cell.h"
+#include "script/runtime/Gadget.h"
+
+// Whether a world point lies within the virtual 2D frame, |x| and |y| within
+// limit times its size; installed by the subsystem that owns the projection.
+// Unset: nothing is on screen.
+struct MathHooks {
+  bool (*isOnScreen)(const ePoint3& p, float limit);
+};
+extern MathHooks theMathHooks;
+
+class eMathHelpers : public Gadget {
+ public:
+  E_CLASS(eMathHelpers)
+  E_HANDLER()
+  eMathHelpers();
+
+  static float computeYaw(const eQuat& q);
+  static eQuat invertQuat(const eQuat& q);
+  static eQuat buildYawQuatFromHeadingVec(const ePoint3& v);
+
+  Cell* computeYawT(Cell* top);
+  Cell* slerpT(Cell* top);
+  Cell* randT(Cell* top);
+  Cell* getXT(Cell* top);
+  Cell* getYT(Cell* top);
+  Cell* getZT(Cell* top);
+  Cell* setXT(Cell* top);
+  Cell* setYT(Cell* top);
+  Cell* setZT(Cell* top);
+  Cell* invertQuatT(Cell* top);
+  Cell* mulQuatT(Cell* top);
+  Cell* buildYawQuatFromHeadingVecT(Cell* top);
+  Cell* buildQuatT(Cell* top);
+  Cell* convert3DPointInto2DScreenSpaceT(Cell* top);
+};
+
+extern eMathHelpers theMath;
+extern u32 eMathHelpers_ClassID;

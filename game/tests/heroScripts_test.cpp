@@ -1,0 +1,130 @@
+// The test disc's hero family, compiled from the disc and run in a scene:
+// the hero hears the pad and the ground, the split-screen variant extends
+// it, and the companion hops whenever the hero jumps.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/eMPGame.h"
+#include "engine/scene/ePhysicProp.h"
+#include "foundation/platform/eInputManager.h"
+#include "game/hero/eHistory.h"
+#include "game/hero/ePadGadget.h"
+#include "game/progress/eLevelList.h"
+#include "script/compiler/tests/discScriptsKit.h"
+#include "script/runtime/Actor.h"
+#include "script/runtime/tests/scriptKit.h"
+
+namespace {
+
+struct HeroScripts : discScriptsKit::DiscScripts {
+  ePadData& input = eInputManager::pad[0].current;
+
+  void SetUp() override {
+    DiscScripts::SetUp();
+    scene->setAsCurrent();
+    input.clearInput();
+    theGame.setMPMode(false);
+    ePadGadget::EnableAllPadGadgets = 1;
+    theMPGame.detachAllPlayers();
+  }
+  void TearDown() override {
+    theMPGame.detachAllPlayers();
+    input.clearInput();
+    DiscScripts::TearDown();
+  }
+
+  // The hero as the one player, begun and launched with its companion.
+  Actor* startHero(Actor** companion = nullptr) {
+    Actor* hero = place("scripts/hero.def", "$hero");
+    Actor* child = place("scripts/companion.def", "$child-1");
+    for (Actor* a : {hero, child}) a->begin();
+    for (Actor* a : {hero, child}) a->launch();
+    theMPGame.attachPlayer(hero, nullptr);
+    if (companion) *companion = child;
+    return hero;
+  }
+  void frame() { frames(1); }
+  void hold(int button, bool down) { input.buttons[button] = down ? 1 : 0; }
+};
+
+// The input-manager button that the pad gadget reads as "action".
+constexpr int kActionButton = 0;
+
+int field(Actor* a, const char* name) { return discScriptsKit::field(a, name).i; }
+
+TEST_F(HeroScripts, TheFamilyCompilesWithItsMultiplayerSettings) {
+  eRef<Actor> hero = factoryActor("scripts/hero.def");
+  ASSERT_TRUE(hero && hero->script);
+  EXPECT_EQ(hero->script->getMiscIntProp("multiplayerType", 0), 2);
+  EXPECT_EQ(hero->script->getMiscStringProp("childName", eString()), "scripts/companion.def");
+  EXPECT_NE(hero->findGadget(&ePadGadget::_TypeInfo), nullptr);
+  EXPECT_NE(hero->findGadget(&eHistory::_TypeInfo), nullptr);
+  // The split-screen variant is the hero under another name.
+  eRef<Actor> second = factoryActor("scripts/hero2.def");
+  ASSERT_TRUE(second && second->script);
+  EXPECT_TRUE(second->isKindOf("Hero"));
+  EXPECT_NE(second->findGadget(&ePadGadget::_TypeInfo), nullptr);
+  eRef<Actor> companion = factoryActor("scripts/companion.def");
+  ASSERT_TRUE(companion && companion->script);
+  EXPECT_TRUE(companion->script->getMiscStringProp("childName", eString()).isEmpty());
+}
+
+TEST_F(HeroScripts, ThePadDrivesTheHeroAndTheCompanionHopsAlong) {
+  Actor* companion = nullptr;
+  Actor* hero = startHero(&companion);
+  ePadGadget* pad = static_cast<ePadGadget*>(hero->findGadget(&ePadGadget::_TypeInfo));
+  // The when clauses name jump (and its release), action and shoot.
+  EXPECT_EQ(pad->listenMask, ePadGadget::kJump | ePadGadget::kAction | ePadGadget::kShoot);
+  EXPECT_EQ(scriptKit::path(hero), "Hero Standing");
+
+  hold(PAD_CROSS, true);
+  frame();
+  EXPECT_EQ(scriptKit::path(hero), "Hero Jumping");
+  EXPECT_EQ(field(hero, "_jumps"), 1);
+  EXPECT_EQ(scriptKit::path(companion), "Companion Hopping");
+  frame();
+  EXPECT_EQ(field(hero, "_jumps"), 1) << "a held button presses once";
+  hold(PAD_CROSS, false);
+  hold(kActionButton, true);
+  frame();
+  EXPECT_EQ(scriptKit::path(hero), "Hero Standing");
+  EXPECT_EQ(field(hero, "_actions"), 1) << "heard in every state";
+  for (int i = 0; i < 12; ++i) frame();
+  EXPECT_EQ(scriptKit::path(companion), "Companion Waiting");
+  EXPECT_EQ(field(companion, "_hops"), 1);
+
+  // Blocked steering: the pad is deaf.
+  hold(kActionButton, false);
+  ePadGadget::EnableAllPadGadgets = 0;
+  hold(PAD_CROSS, true);
+  frame();
+  EXPECT_EQ(scriptKit::path(hero), "Hero Standing");
+}
+
+TEST_F(HeroScripts, TheGroundMovesTheHeroBetweenStates) {
+  Actor* hero = startHero();
+  eHistory* history = static_cast<eHistory*>(hero->findGadget(&eHistory::_TypeInfo));
+  // What the movement physics report, frame by frame.
+  const struct {
+    int ground;
+    u32 env;
+    const char* path;
+  } steps[] = {
+      {ePhysicProp::ICE, 0, "Hero Sliding"},
+      {ePhysicProp::NORMAL, 0, "Hero Standing"},
+      {ePhysicProp::NORMAL, eHistory::kInWater, "Hero Swimming"},
+      {ePhysicProp::NORMAL, eHistory::kInWater, "Hero Swimming"},
+      {ePhysicProp::NORMAL, 0, "Hero Standing"},
+      {eHistory::kNoSurface, eHistory::kOverPrecipice, "Hero Falling"},
+      {ePhysicProp::NORMAL, 0, "Hero Standing"},
+  };
+  for (const auto& s : steps) {
+    history->setGroundType(s.ground);
+    if (s.env) history->toggleEnvFlagOn(s.env);
+    history->sendEnviromentEvents();
+    EXPECT_EQ(scriptKit::path(hero), s.path) << s.ground << " " << s.env;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+// motiondisc: adds what the motion gadgets load to a test disc, built from
+// code.
+//
+//   motiondisc <disc folder>
+//
+// Under the disc's media path it writes the archives that eAddNode loads by
+// type and a carrier for the parent links and the object linker:
+//   build/objects/lantern.ar  an object (one mesh)
+//   build/fx/glow.ar          an effect object (one mesh)
+//   particle/sparks.ar        a particle effect's scene (a pivot)
+//   build/actors/mount.ar     a carrier: a pivot "mount" with the tracks
+//                             "idle" and "gallop", a bone "+zub" that carries
+//                             the rider and an "env" node
+//   build/actors/rider.ar     a rider: a pivot "rider" with the same tracks
+// Then it loads each back with the game's own loaders; one the game would
+// refuse stops the tool with the reason.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/anim/eTrack.h"
+#include "engine/scene/eGeoWriter.h"
+#include "engine/scene/ePivot.h"
+#include "engine/scene/eProxy.h"
+#include "engine/scene/eScene.h"
+#include "foundation/eFS.h"
+#include "foundation/eFactory.h"
+#include "sdk/dvd/dvd.h"
+#include "sdk/host/host.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A pivot with the tracks both the carrier and the rider play.
+ePivot* animated(const char* name, eGroup* parent) {
+  ePivot* p = new ePivot(eString(name), parent);
+  p->getPlayer().addTrack(new eTrack(eString("idle"), 0, 20, REPEAT));
+  p->getPlayer().addTrack(new eTrack(eString("gallop"), 0, 12, REPEAT));
+  return p;
+}
+
+struct Entry {
+  const char* path;     // under the media path
+  const char* loadAs;   // the name the game's loader takes
+  eFactory::Loader loader;
+  std::function<void(eScene*)> fill;
+};
+
+const Entry kEntries[] = {
+    {"build/objects/lantern.ar", "lantern.ar", loadObjectProxy,
+     [](eScene* s) { s->attachChild1(storedQuad("lantern", 10, 30, {230, 200, 90, 255})); }},
+    {"build/fx/glow.ar", "glow.ar", loadFxObjectProxy,
+     [](eScene* s) { s->attachChild1(storedQuad("glow", 20, 20, {255, 240, 160, 255})); }},
+    {"particle/sparks.ar", "particle/sparks.ar", loadArchive, [](eScene* s) { new ePivot(eString("sparks"), s); }},
+    {"build/actors/mount.ar", "mount.ar", loadActorObjectProxy,
+     [](eScene* s) {
+       ePivot* mount = animated("mount", s);
+       (new eTransform(eString("+zub"), mount))->setPos(ePoint3(0, 0, 120));
+       new eTransform(eString("env"), mount);
+       mount->attachChild1(storedQuad("body", 80, 60, {120, 80, 40, 255}));
+     }},
+    {"build/actors/rider.ar", "rider.ar", loadActorObjectProxy, [](eScene* s) { animated("rider", s); }},
+};
+
+bool put(const fs::path& path, const std::vector<u8>& bytes) {
+  std::error_code ec;
+  fs::create_directories(path.parent_path(), ec);
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  if (out.good()) return true;
+  std::fprintf(stderr, "motiondisc: cannot write '%s'\n", path.string().c_str());
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: motiondisc <disc folder>\n");
+    return 2;
+  }
+  const fs::path media = fs::path(argv[1]) / "media";
+  if (!fs::is_directory(media)) {
+    std::fprintf(stderr, "motiondisc: '%s' is no disc: it has no media folder\n", argv[1]);
+    return 1;
+  }
+  for (const Entry& e : kEntries) {
+    eCurrentSceneKeeper keep;
+    eRef<eScene> root = new eScene;
+    e.fill(root);
+    if (!put(media / e.path, sceneArchiveBytes(root))) return 1;
+  }
+
+  host::settings().discDir = argv[1];
+  DVDInit();
+  eFS::setLocalCommonPath("media/");
+  for (const Entry& e : kEntries) {
+    eCurrentSceneKeeper keep;
+    if (!e.loader(e.loadAs)) {
+      std::fprintf(stderr, "motiondisc: '%s' holds nothing the game loads\n", e.path);
+      return 1;
+    }
+    std::printf("motiondisc: %s\n", e.path);
+  }
+  theFactory.purge();
+  return 0;
+}
