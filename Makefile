@@ -41,6 +41,7 @@ run: release
 	@rm -rf $(BUILD)/disc && cp -r disc $(BUILD)/disc
 	$(BUILD)/release/sounddisc $(BUILD)/disc
 	$(BUILD)/release/objectdisc $(BUILD)/disc
+	$(BUILD)/release/assetdisc $(BUILD)/disc
 	$(BUILD)/release/cameradisc $(BUILD)/disc
 	$(BUILD)/release/motiondisc $(BUILD)/disc
 	$(BUILD)/release/bannerdisc $(BUILD)/disc

@@ -5,7 +5,8 @@
 set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config make bison
           libgtest-dev libgmock-dev libbenchmark-dev
-          libsdl2-dev libpng-dev libjpeg62-turbo-dev libfreetype-dev fonts-dejavu-core libfann-dev)
+          libsdl2-dev libpng-dev libjpeg62-turbo-dev libfreetype-dev fonts-dejavu-core libfann-dev
+          libtinygltf-dev nlohmann-json3-dev)
 if [ "${1:-}" = fuzz ]; then
   packages+=(clang)
   # libFuzzer comes with the runtimes of the installed clang's version.

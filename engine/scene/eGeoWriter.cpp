@@ -40,15 +40,23 @@ class StoredColours : public eGeoArray<eRGBAColor> {
 
 void eStoredGeoSet::serialize(eArchive& ar) {
   if (ar.isLoading()) errorf("a stored geo set is read back as an eGeoSet.");
-  u32 f = getFlags() & ~u32(kNormals | kTexCoords);
-  s32 n = getNumVerts(), sets = 0;
+  s32 n = getNumVerts(), sets = getNumTexCoordArrays();
+  u32 f = getFlags();
+  if (!getNormalArray()) f &= ~u32(kNormals);
+  if (sets == 0) f &= ~u32(kTexCoords);
   eRef<eGeoArray<u16>> indices = getIndexArray(), strips = getStripArray();
   storedPoints = getPointArray() ? new StoredPoints(*getPointArray()) : nullptr;
+  storedNormals = getNormalArray() ? new StoredPoints(*getNormalArray()) : nullptr;
   storedColours = getColorArray() ? new StoredColours(*getColorArray()) : nullptr;
-  eRef<e3fXArray> normals;
   eRef<eGeoArray<eABB>> tree;
-  eRef<eModifier> modifier;
-  ar << f << n << indices << storedPoints << normals << sets << storedColours << strips << tree << modifier;
+  eRef<eModifier> modifier = getModifierDpr();
+  ar << f << n << indices << storedPoints << storedNormals << sets;
+  for (int i = 0; i < sets; ++i) {
+    eRef<eGeoArray<ePoint2>> uv = getTexCoordArray(i);
+    s32 mode = getTexGenMode(i);
+    ar << uv << mode;
+  }
+  ar << storedColours << strips << tree << modifier;
 }
 
 eTriMesh* storedQuad(const char* name, float w, float h, eRGBAColor colour) {

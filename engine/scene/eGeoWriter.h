@@ -2,8 +2,9 @@
 // reads positions, normals and colours only in compact stored forms that
 // eGeoSet refuses to save (the game never writes geometry); an eStoredGeoSet
 // saves itself in the very record eGeoSet reads: its indices, strips,
-// positions and colours, without normals, texture coordinates or box tree
-// (loading builds the tree).
+// positions, normals, texture coordinates, colours and skinning modifier (a
+// skin's ePhyTriMesh set with setModifierDpr), without box tree (loading
+// builds the tree).
 //
 //   eRef<eScene> prop = new eScene;
 //   prop->attachChild1(storedQuad("crate", 40, 40, {120, 90, 60, 255}));
@@ -26,7 +27,7 @@ class eStoredGeoSet : public eGeoSet {
   // The stored forms live as long as the geo set: the archive tells objects
   // apart by address, so none may be freed (and its memory reused) while it
   // writes.
-  eRef<e3fXArray> storedPoints;
+  eRef<e3fXArray> storedPoints, storedNormals;
   eRef<eGeoArray<eRGBAColor>> storedColours;
 };
 

@@ -1,0 +1,528 @@
+#include "tools/asset/assetBuild.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "engine/anim/eKey.h"
+#include "engine/anim/eLeafCtrl.h"
+#include "engine/anim/eSRPCombineCtrl.h"
+#include "engine/anim/eTrack.h"
+#include "engine/render/eEnvironment.h"
+#include "engine/render/eLight.h"
+#include "engine/render/eMaterial.h"
+#include "engine/scene/eGeoWriter.h"
+#include "engine/scene/ePhyTriMesh.h"
+#include "engine/scene/eProxy.h"
+#include "engine/scene/eTransform.h"
+#include "engine/scene/eTriMesh.h"
+
+namespace asset {
+
+namespace {
+
+[[noreturn]] void refuse(const Source& s, const std::string& reason) { throw SourceError(s.file + ": " + reason); }
+
+ePoint3 xformPoint(const eMatrix4& m, const ePoint3& p) { return m.xform43(p); }
+ePoint3 xformDir(const eMatrix4& m, const ePoint3& d) {
+  return {m[0] * d.x + m[4] * d.y + m[8] * d.z, m[1] * d.x + m[5] * d.y + m[9] * d.z,
+          m[2] * d.x + m[6] * d.y + m[10] * d.z};
+}
+ePoint3 cross(const ePoint3& a, const ePoint3& b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+ePoint3 unit(const ePoint3& v) {
+  const float l = v.length();
+  return l > 0 ? v * (1.0f / l) : ePoint3(0, 0, 1);
+}
+// Normals through m: by the cofactor matrix (the inverse transpose up to scale).
+ePoint3 xformNormal(const eMatrix4& m, const ePoint3& n) {
+  const ePoint3 c0{m[0], m[1], m[2]}, c1{m[4], m[5], m[6]}, c2{m[8], m[9], m[10]};
+  const ePoint3 r0 = cross(c1, c2), r1 = cross(c2, c0), r2 = cross(c0, c1);
+  float det = c0 % r0;
+  const ePoint3 v = r0 * n.x + r1 * n.y + r2 * n.z;
+  return unit(det < 0 ? v * -1.0f : v);
+}
+
+u8 byte(float v) { return u8(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+// The engine's materials of the source's, each made once.
+struct Materials {
+  const Source& s;
+  std::vector<eRef<eMaterial>> made;
+  eRef<eMaterial> plain;
+
+  explicit Materials(const Source& s) : s(s), made(s.materials.size()) {}
+
+  eMaterial* get(int i) {
+    if (i < 0) {
+      if (!plain) plain = make(Material{});
+      return plain;
+    }
+    if (!made[size_t(i)]) made[size_t(i)] = make(s.materials[size_t(i)]);
+    return made[size_t(i)];
+  }
+
+  eRef<eMaterial> make(const Material& m) {
+    eTexture* map = nullptr;
+    if (m.picture >= 0) {
+      const Picture& p = s.pictures[size_t(m.picture)];
+      eBitmap* b = new eBitmap(p.width, p.height, eBitmap::RGBA8);
+      std::copy(p.rgba.begin(), p.rgba.end(), b->pixels);
+      map = new eTexture(b);
+      map->setWrap(eTexture::WRAP_REPEAT);
+    }
+    eRef<eMaterial> r = new eMaterial(map);
+    r->name = m.name.c_str();
+    r->setMaterialState(new eMaterialState);
+    r->getMaterialState()->setA3DEnabled(true);
+    r->setTwoSided(m.twoSided);
+    r->setTranspMode(m.blend ? eMaterial::TM_BLEND : eMaterial::TM_OPAQUE);
+    r->physicProp() = m.physic;
+    return r;
+  }
+};
+
+// A stored geo set of the primitive's vertices, placed by `place` (identity
+// for model meshes).
+eStoredGeoSet* geoSet(const Source& s, const Primitive& p, const eMatrix4& place) {
+  const int n = int(p.points.size());
+  eStoredGeoSet* gs = new eStoredGeoSet;
+  gs->setNumTexCoordArrays(p.uvs.empty() ? 0 : 1);
+  u32 edit = eGeoSet::kPoints | eGeoSet::kColors;
+  if (!p.normals.empty()) edit |= eGeoSet::kNormals;
+  if (!p.uvs.empty()) edit |= eGeoSet::kTexCoords;
+  gs->setVertexCount(n);
+  gs->beginEdit(edit);
+  gs->setVertexCount(n);
+  gs->setTriangleCount(int(p.indices.size() / 3));
+  const float* colour = p.material >= 0 ? s.materials[size_t(p.material)].colour : Material{}.colour;
+  const eRGBAColor c{byte(colour[0]), byte(colour[1]), byte(colour[2]), byte(colour[3])};
+  for (int k = 0; k < n; ++k) {
+    gs->getPointArray()->data[k] = xformPoint(place, p.points[size_t(k)]);
+    if (!p.normals.empty()) gs->getNormalArray()->data[k] = xformNormal(place, p.normals[size_t(k)]);
+    if (!p.uvs.empty()) gs->getTexCoordArray(0)->data[k] = p.uvs[size_t(k)];
+    gs->getColorArray()->data[k] = c;
+  }
+  // A mirroring placement turns the triangles over: keep them facing out.
+  const ePoint3 c0{place[0], place[1], place[2]}, c1{place[4], place[5], place[6]}, c2{place[8], place[9], place[10]};
+  const bool mirrored = c0 % cross(c1, c2) < 0;
+  for (size_t i = 0; i < p.indices.size(); i += 3)
+    for (int k = 0; k < 3; ++k) {
+      const int corner = mirrored && k > 0 ? 3 - k : k;
+      gs->getIndexArray()->data[i + size_t(k)] = p.indices[i + size_t(corner)];
+    }
+  // Each triangle a strip of three, so that loading keeps the triangles as
+  // they are: replacing the index list of a loaded geo set (the loader's
+  // stripifier) leaves one of the archive's pool blocks held.
+  eGeoArray<u16>* strips = new eGeoArray<u16>(int(p.indices.size() / 3));
+  for (int i = 0; i < strips->count; ++i) strips->data[i] = 3;
+  gs->setStripArray(strips);
+  gs->endEdit();
+  return gs;
+}
+
+eTriMesh* triMesh(const std::string& name, eGroup* parent, eGeoSet* gs, eMaterial* m) {
+  eTriMesh* mesh = new eTriMesh;
+  mesh->setName(name.c_str());
+  mesh->setGeoSet(gs);
+  mesh->setMaterial(m);
+  mesh->setFlags(eNode::kVisible | eNode::kEnabled, true);
+  parent->attachChild(mesh, -1);
+  mesh->dirtyBoxBound();
+  mesh->dirtySphBound();
+  return mesh;
+}
+
+std::string partName(const Node& n, size_t k) { return k == 0 ? n.name : n.name + "#" + std::to_string(k); }
+
+// The lights of the source, placed in level space, listed by the environment.
+void addLights(const Source& s, eEnvironment* env) {
+  for (const Node& n : s.nodes) {
+    if (n.light < 0 || !n.inScene) continue;
+    const Light& l = s.lights[size_t(n.light)];
+    const ePoint3 c = l.colour * std::min(l.intensity, 1.0f);
+    eLight* light;
+    if (l.kind == Light::Directional) {
+      eDirectionalLight* d = new eDirectionalLight;
+      // A glTF light shines down its local -z, the engine's local +y: the
+      // light lies towards -y.
+      d->direction = unit(xformDir(n.world, {0, -1, 0}));
+      d->ambient = ePoint4(c.x * 0.25f, c.y * 0.25f, c.z * 0.25f, 1);
+      light = d;
+    } else {
+      eOmniLight* o = new eOmniLight;
+      o->position = xformPoint(n.world, {0, 0, 0});
+      // Down to a tenth at the range's end.
+      if (l.range > 0) o->attenuation[2] = 9.0f / (l.range * l.range);
+      o->ambient = ePoint4(0, 0, 0, 1);
+      light = o;
+    }
+    light->setName(n.name.c_str());
+    light->diffuse = ePoint4(c.x, c.y, c.z, 1);
+    env->attachChild(light, -1);
+    env->lights.add(light);
+  }
+}
+
+int roomOf(const Source& s, int node) {
+  for (int p = node; p >= 0; p = s.nodes[size_t(p)].parent)
+    for (size_t r = 0; r < s.rooms.size(); ++r)
+      if (s.rooms[r].node == p) return int(r);
+  return -1;
+}
+
+// The planes of the box, facing in: n.p + d >= 0 inside.
+ePlaneSet boxPlanes(const eBox3& b) {
+  ePlaneSet set;
+  for (int k = 0; k < 3; ++k) {
+    ePoint3 n{0, 0, 0};
+    n[k] = 1;
+    set.planes.add(ePlane(n, -b.min[k]));
+    n[k] = -1;
+    set.planes.add(ePlane(n, b.max[k]));
+  }
+  return set;
+}
+
+// The placement of a node whose world matrix turns, moves and scales evenly.
+eSRP srpOfMatrix(const Source& s, const Node& n) {
+  const eMatrix4& m = n.world;
+  const ePoint3 c0{m[0], m[1], m[2]}, c1{m[4], m[5], m[6]}, c2{m[8], m[9], m[10]};
+  const float scale = c0.length();
+  const auto near = [&](float a, float b) { return std::fabs(a - b) <= 1e-3f * std::max(1.0f, std::fabs(b)); };
+  if (!(scale > 0) || !near(c1.length(), scale) || !near(c2.length(), scale) || !near(c0 % c1, 0) ||
+      !near(c1 % c2, 0) || !near(c0 % c2, 0) || cross(c0, c1) % c2 < 0)
+    refuse(s, "proxy '" + n.name + "' is placed by a scale that differs between axes or mirrors");
+  // The rotation of the columns over the scale, in the usual convention.
+  const float r[3][3] = {{c0.x / scale, c1.x / scale, c2.x / scale},
+                         {c0.y / scale, c1.y / scale, c2.y / scale},
+                         {c0.z / scale, c1.z / scale, c2.z / scale}};
+  eQuat q;
+  const float trace = r[0][0] + r[1][1] + r[2][2];
+  if (trace > 0) {
+    const float k = 0.5f / std::sqrt(trace + 1.0f);
+    q = {(r[2][1] - r[1][2]) * k, (r[0][2] - r[2][0]) * k, (r[1][0] - r[0][1]) * k, 0.25f / k};
+  } else {
+    int i = 0;
+    if (r[1][1] > r[i][i]) i = 1;
+    if (r[2][2] > r[i][i]) i = 2;
+    const int j = (i + 1) % 3, k = (i + 2) % 3;
+    const float t = std::sqrt(r[i][i] - r[j][j] - r[k][k] + 1.0f) * 2.0f;
+    float v[3];
+    v[i] = 0.25f * t;
+    v[j] = (r[j][i] + r[i][j]) / t;
+    v[k] = (r[k][i] + r[i][k]) / t;
+    q = {v[0], v[1], v[2], (r[k][j] - r[j][k]) / t};
+  }
+  q.unify();
+  return eSRP(engineQuat(q), {m[12], m[13], m[14]}, scale);
+}
+
+}  // namespace
+
+eRef<eScene> buildLevel(const Source& s) {
+  if (!s.skins.empty()) refuse(s, "a level holds no skins; skinned models are actor sources");
+  if (!s.animations.empty()) refuse(s, "a level holds no animations");
+  if (s.rooms.size() > size_t(kMaxVisSets)) refuse(s, "more than " + std::to_string(kMaxVisSets) + " rooms");
+  if (s.portals.size() > size_t(kMaxPortals)) refuse(s, "more than " + std::to_string(kMaxPortals) + " portals");
+  for (const Room& r : s.rooms)
+    if (roomOf(s, s.nodes[size_t(r.node)].parent) >= 0) refuse(s, "room '" + r.name + "' lies in another room");
+
+  eCurrentSceneKeeper keep;
+  eRef<eScene> level = new eScene;
+  eEnvironment* env = new eEnvironment("global_env");
+  env->setName("global_env");
+  level->attachChild(env, -1);
+  addLights(s, env);
+
+  std::vector<eGroup*> roomGroups;
+  for (const Room& r : s.rooms) {
+    eGroup* g;
+    if (r.fog) {
+      eEnvironment* e = new eEnvironment(r.name.c_str());
+      eFogEnv* fog = new eFogEnv;
+      fog->color = r.fogColour;
+      fog->start = r.fogStart;
+      fog->end = r.fogEnd;
+      e->setFog(fog);
+      g = e;
+    } else {
+      g = new eGroup(r.name.c_str(), nullptr);
+    }
+    g->setName(r.name.c_str());
+    env->attachChild(g, -1);
+    roomGroups.push_back(g);
+  }
+
+  Materials materials(s);
+  std::vector<eBox3> roomBoxes(s.rooms.size(), eBox3({1, 0, 0}, {0, 0, 0}));  // empty
+  for (size_t i = 0; i < s.nodes.size(); ++i) {
+    const Node& n = s.nodes[i];
+    if (n.mesh < 0 || !n.inScene) continue;
+    const int room = roomOf(s, int(i));
+    const Mesh& mesh = s.meshes[size_t(n.mesh)];
+    for (size_t k = 0; k < mesh.primitives.size(); ++k) {
+      const Primitive& p = mesh.primitives[k];
+      eGroup* parent = room >= 0 ? roomGroups[size_t(room)] : static_cast<eGroup*>(env);
+      eTriMesh* m = triMesh(partName(n, k), parent, geoSet(s, p, n.world),
+                            materials.get(p.material));
+      if (room < 0) continue;
+      enableVisMaskBit(m, 1u << room);
+      for (const ePoint3& q : p.points) {
+        const ePoint3 w = xformPoint(n.world, q);
+        roomBoxes[size_t(room)].extendBy(eBox3(w, w));
+      }
+    }
+  }
+
+  for (const Proxy& p : s.proxies) {
+    const Node& n = s.nodes[size_t(p.node)];
+    if (!n.inScene) continue;
+    const eSRP place = srpOfMatrix(s, n);
+    eProxy* proxy = new eProxy;
+    proxy->setName(p.name.c_str());
+    proxy->setCategory(p.category);
+    proxy->setTargetName(p.target.c_str());
+    proxy->setLocalSRP(place);
+    level->attachChild(proxy, -1);
+  }
+
+  for (size_t r = 0; r < s.rooms.size(); ++r) {
+    if (roomBoxes[r].isEmpty()) refuse(s, "room '" + s.rooms[r].name + "' holds no meshes");
+    eVisSet set;
+    set.id = u32(r);
+    set.name = s.rooms[r].name.c_str();
+    set.localizer.sets.add(boxPlanes(roomBoxes[r]));
+    level->visSets.add(set);
+  }
+  for (size_t i = 0; i < s.portals.size(); ++i) {
+    const Portal& p = s.portals[i];
+    ePortal portal;
+    portal.name = p.name.c_str();
+    s8* sides[2] = {&portal.side0, &portal.side1};
+    for (int k = 0; k < 2; ++k) {
+      const auto it = std::find_if(s.rooms.begin(), s.rooms.end(), [&](const Room& r) { return r.name == p.rooms[k]; });
+      if (it == s.rooms.end()) refuse(s, "portal '" + p.name + "' opens onto room '" + p.rooms[k] + "', which does not exist");
+      *sides[k] = s8(it - s.rooms.begin());
+      level->visSets[*sides[k]].portals.add(u8(i));
+    }
+    if (portal.side0 == portal.side1) refuse(s, "portal '" + p.name + "' joins room '" + p.rooms[0] + "' with itself");
+    // The unit square of the node's x-y plane (glTF), the engine's x-z.
+    const ePoint3 corners[4] = {{-0.5f, 0, -0.5f}, {0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, {-0.5f, 0, 0.5f}};
+    for (int k = 0; k < 4; ++k) portal.corners[k] = xformPoint(s.nodes[size_t(p.node)].world, corners[k]);
+    level->portals.add(portal);
+  }
+  return level;
+}
+
+namespace {
+
+// The node's local transform as the engine's, whose scale is one number.
+eSRP srpOf(const Source& s, const Node& n) {
+  if (n.byMatrix) refuse(s, "node '" + n.name + "' of a model is placed by a matrix; give it translation, rotation and scale");
+  const ePoint3& sc = n.local.s;
+  if (std::fabs(sc.x - sc.y) > 1e-4f * std::fabs(sc.x) || std::fabs(sc.x - sc.z) > 1e-4f * std::fabs(sc.x))
+    refuse(s, "node '" + n.name + "' of a model has a scale that differs between axes");
+  return eSRP(engineQuat(n.local.r), n.local.t, sc.x);
+}
+
+// The keys of one node over all animations, laid end to end.
+struct NodeKeys {
+  std::vector<ePoint3Key> pos;
+  std::vector<eRotationKey> rot;
+  std::vector<eFloatKey> scale;
+};
+
+void linearPos(std::vector<ePoint3Key>& keys, const std::vector<std::pair<float, ePoint3>>& v) {
+  for (size_t i = 0; i < v.size(); ++i) {
+    const ePoint3 in = i > 0 ? v[i].second - v[i - 1].second : ePoint3(0, 0, 0);
+    const ePoint3 out = i + 1 < v.size() ? v[i + 1].second - v[i].second : ePoint3(0, 0, 0);
+    keys.emplace_back(v[i].first, v[i].second, in, out);
+  }
+}
+void linearScale(std::vector<eFloatKey>& keys, const std::vector<std::pair<float, float>>& v) {
+  for (size_t i = 0; i < v.size(); ++i) {
+    const float in = i > 0 ? v[i].second - v[i - 1].second : 0.0f;
+    const float out = i + 1 < v.size() ? v[i + 1].second - v[i].second : 0.0f;
+    keys.emplace_back(v[i].first, v[i].second, in, out);
+  }
+}
+eQuat lerp(const eQuat& a, const eQuat& b, float t) { return a * (1 - t) + b * t; }
+// Control points a third of the way along each segment: the curve runs
+// straight between the keys (normalised on the way), along the shorter arc.
+void linearRot(std::vector<eRotationKey>& keys, std::vector<std::pair<float, eQuat>> v) {
+  for (size_t i = 1; i < v.size(); ++i)
+    if (v[i].second.dot(v[i - 1].second) < 0) v[i].second = v[i].second * -1.0f;
+  for (size_t i = 0; i < v.size(); ++i) {
+    const eQuat q = v[i].second;
+    const eQuat in = i > 0 ? lerp(v[i - 1].second, q, 2.0f / 3.0f) : q;
+    const eQuat out = i + 1 < v.size() ? lerp(q, v[i + 1].second, 1.0f / 3.0f) : q;
+    keys.emplace_back(v[i].first, q, in, out);
+  }
+}
+
+template <class K>
+eLeafCtrl<K>* leaf(const std::vector<K>& keys) {
+  eLeafCtrl<K>* c = new eLeafCtrl<K>;
+  for (const K& k : keys) c->keys.add(k);
+  return c;
+}
+
+}  // namespace
+
+eRef<eScene> buildModel(const Source& s) {
+  if (!s.rooms.empty() || !s.portals.empty()) refuse(s, "a model holds no rooms or portals");
+  if (!s.lights.empty()) refuse(s, "a model holds no lights");
+  if (!s.proxies.empty()) refuse(s, "a model holds no proxies");
+  eCurrentSceneKeeper keep;
+  eRef<eScene> scene = new eScene;
+  ePivot* pivot = new ePivot("xref-pivot", scene);
+  Materials materials(s);
+
+  // The time line: each animation from its start frame, one frame apart.
+  std::vector<float> start;
+  float at = 0;
+  for (const Animation& a : s.animations) {
+    start.push_back(at);
+    const float end = at + a.length * kFramesPerSecond;
+    pivot->getPlayer().addTrack(new eTrack(a.name.c_str(), at, end, a.loop ? REPEAT : SINGLE));
+    at = end + 1;
+  }
+
+  std::vector<eTransform*> xforms(s.nodes.size(), nullptr);
+  std::vector<int> stack(s.roots.rbegin(), s.roots.rend());
+  while (!stack.empty()) {
+    const int i = stack.back();
+    stack.pop_back();
+    const Node& n = s.nodes[size_t(i)];
+    eGroup* parent = n.parent >= 0 ? static_cast<eGroup*>(xforms[size_t(n.parent)]) : pivot;
+    if (n.skin >= 0) {
+      // Skinned meshes lie in the model's space; their joints place them.
+      if (!n.children.empty()) refuse(s, "skinned mesh node '" + n.name + "' has children");
+      continue;
+    }
+    eTransform* t = new eTransform(n.name.c_str(), parent);
+    const eSRP rest = srpOf(s, n);
+    t->setLocalSRP(rest);
+    xforms[size_t(i)] = t;
+
+    NodeKeys keys;
+    bool animated = false;
+    for (size_t a = 0; a < s.animations.size(); ++a) {
+      const Animation& anim = s.animations[a];
+      const float first = start[a], last = start[a] + anim.length * kFramesPerSecond;
+      std::vector<std::pair<float, ePoint3>> pos{{first, rest.position}, {last, rest.position}};
+      std::vector<std::pair<float, eQuat>> rot{{first, rest.rotation}, {last, rest.rotation}};
+      std::vector<std::pair<float, float>> scl{{first, rest.scale}, {last, rest.scale}};
+      for (const Channel& c : anim.channels) {
+        if (c.node != i) continue;
+        animated = true;
+        const auto frame = [&](size_t k) { return first + c.times[k] * kFramesPerSecond; };
+        if (c.path == Channel::Translation) {
+          pos.clear();
+          for (size_t k = 0; k < c.times.size(); ++k) pos.push_back({frame(k), {c.values[k].x, c.values[k].y, c.values[k].z}});
+        } else if (c.path == Channel::Rotation) {
+          rot.clear();
+          for (size_t k = 0; k < c.times.size(); ++k)
+            rot.push_back({frame(k), engineQuat({c.values[k].x, c.values[k].y, c.values[k].z, c.values[k].w})});
+        } else {
+          scl.clear();
+          for (size_t k = 0; k < c.times.size(); ++k) {
+            const ePoint4& v = c.values[k];
+            if (std::fabs(v.x - v.y) > 1e-4f * std::fabs(v.x) || std::fabs(v.x - v.z) > 1e-4f * std::fabs(v.x))
+              refuse(s, "animation '" + anim.name + "' scales node '" + n.name + "' differently between axes");
+            scl.push_back({frame(k), v.x});
+          }
+        }
+      }
+      linearPos(keys.pos, pos);
+      linearRot(keys.rot, rot);
+      linearScale(keys.scale, scl);
+    }
+    if (animated) {
+      eSRPCombineCtrl* ctrl = new eSRPCombineCtrl;
+      ctrl->posCtrl = leaf(keys.pos);
+      ctrl->rotCtrl = leaf(keys.rot);
+      ctrl->sclCtrl = leaf(keys.scale);
+      t->setSRPCtrl(ctrl);
+    }
+    if (n.mesh >= 0) {
+      const Mesh& mesh = s.meshes[size_t(n.mesh)];
+      for (size_t k = 0; k < mesh.primitives.size(); ++k) {
+        const Primitive& p = mesh.primitives[k];
+        if (!p.joints.empty()) refuse(s, "mesh node '" + n.name + "' has joint weights but no skin");
+        triMesh(partName(n, k), t, geoSet(s, p, eMatrix4(eCtorIDENTITY)),
+                materials.get(p.material));
+      }
+    }
+    for (auto c = n.children.rbegin(); c != n.children.rend(); ++c) stack.push_back(*c);
+  }
+
+  // Skinned meshes, once every joint has its transform.
+  for (const Node& n : s.nodes) {
+    if (n.skin < 0 || !n.inScene) continue;
+    const Skin& skin = s.skins[size_t(n.skin)];
+    if (skin.joints.size() > size_t(ePhyTriMesh::kMaxBones))
+      refuse(s, "skin '" + skin.name + "' has more than " + std::to_string(ePhyTriMesh::kMaxBones) + " joints");
+    for (int j : skin.joints)
+      if (!xforms[size_t(j)]) refuse(s, "skin '" + skin.name + "': joint '" + s.nodes[size_t(j)].name + "' is not in the scene");
+    const Mesh& mesh = s.meshes[size_t(n.mesh)];
+    for (size_t k = 0; k < mesh.primitives.size(); ++k) {
+      const Primitive& p = mesh.primitives[k];
+      if (p.joints.empty()) refuse(s, "skinned mesh '" + mesh.name + "' has no joint weights");
+      // Up to three influences a vertex, the heaviest, weights summing to 1.
+      std::vector<ePhyVertex> records(p.points.size());
+      for (size_t v = 0; v < p.points.size(); ++v) {
+        std::array<int, 4> slot{0, 1, 2, 3};
+        std::stable_sort(slot.begin(), slot.end(), [&](int a, int b) { return p.weights[v][size_t(a)] > p.weights[v][size_t(b)]; });
+        ePhyVertex& r = records[v];
+        r = {{0, 0, 0}, 0, {0, 0, 0}};
+        float sum = 0;
+        for (int q = 0; q < 3; ++q) {
+          const float w = p.weights[v][size_t(slot[size_t(q)])];
+          if (!(w > 1e-4f)) break;
+          const u8 joint = p.joints[v][size_t(slot[size_t(q)])];
+          if (joint >= skin.joints.size())
+            refuse(s, "skinned mesh '" + mesh.name + "': a vertex uses joint slot " + std::to_string(joint) + " of " +
+                          std::to_string(skin.joints.size()));
+          r.bone[r.influences] = joint;
+          r.weight[r.influences] = w;
+          ++r.influences;
+          sum += w;
+        }
+        if (r.influences == 0) refuse(s, "skinned mesh '" + mesh.name + "': vertex " + std::to_string(v) + " has no weight");
+        for (int q = 0; q < r.influences; ++q) r.weight[q] /= sum;
+      }
+      // Loading orders the skin records by their influence count.
+      eStoredGeoSet* gs = geoSet(s, p, eMatrix4(eCtorIDENTITY));
+      eTriMesh* m = triMesh(partName(n, k), pivot, gs, materials.get(p.material));
+      ePhyTriMesh* phy = new ePhyTriMesh(m);
+      for (size_t j = 0; j < skin.joints.size(); ++j) phy->getBones().add({xforms[size_t(skin.joints[j])], skin.inverseBind[j]});
+      const int count = int(records.size());
+      eGeoArray<ePhyVertex>* v = new eGeoArray<ePhyVertex>(count);
+      e3fXArray* points = new e3fXArray(count);
+      e3fXArray* normals = gs->getNormalArray() ? new e3fXArray(count) : nullptr;
+      for (int q = 0; q < count; ++q) {
+        v->data[q] = records[size_t(q)];
+        points->data[q] = gs->getPointArray()->data[q];
+        if (normals) normals->data[q] = gs->getNormalArray()->data[q];
+      }
+      phy->setSkinData(v, points, normals);
+      gs->setModifierDpr(phy);
+    }
+  }
+  return scene;
+}
+
+std::vector<u8> levelArchive(const Source& s) {
+  eCurrentSceneKeeper keep;
+  return sceneArchiveBytes(buildLevel(s));
+}
+
+std::vector<u8> modelArchive(const Source& s) {
+  eCurrentSceneKeeper keep;
+  return sceneArchiveBytes(buildModel(s));
+}
+
+}  // namespace asset

@@ -1,0 +1,43 @@
+// The builders of the disc tool: checked glTF sources (gltfSource.h) turned
+// into the engine's records, written with the engine's own writer
+// (eGeoWriter.h) and read back by the game's readers.
+//
+// A level ("build/levels/<name>.ar") is a scene whose environment
+// "global_env" holds the source's lights, and whose meshes are flattened
+// into the level's space. A mesh below a room node belongs to that room: the
+// room is a visibility set (its volume the box around its meshes), drawn in an
+// environment of its own when it has fog; portals join rooms. Materials keep
+// their names, their pictures (as textures), and the surface codes of their
+// tags for the collision queries. Proxies stand in the scene itself, placed
+// by their nodes.
+//
+// A model ("build/actors/<name>.ar") is a scene holding the pivot
+// "xref-pivot": one transform per node of the source, the skinned meshes
+// with their joints, and one track per animation, laid end to end on the
+// time line at 30 frames a second (an animation whose extras say
+// "loop": false plays once, the others repeat).
+//
+//   asset::Source s = asset::readGltf(path);
+//   std::vector<u8> bytes = asset::levelArchive(s);   // or modelArchive
+#pragma once
+#include <vector>
+
+#include "engine/scene/eScene.h"
+#include "tools/asset/gltfSource.h"
+
+namespace asset {
+
+constexpr float kFramesPerSecond = 30.0f;
+
+// The level of the source; refused (SourceError) when it holds skins,
+// animations, more rooms or portals than the scene keeps, or portals naming
+// rooms it lacks.
+eRef<eScene> buildLevel(const Source& s);
+// The model of the source; refused when a joint or an animated node has a
+// scale that differs between axes, or a skinned vertex has no weight.
+eRef<eScene> buildModel(const Source& s);
+
+std::vector<u8> levelArchive(const Source& s);
+std::vector<u8> modelArchive(const Source& s);
+
+}  // namespace asset

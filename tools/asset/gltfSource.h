@@ -1,0 +1,160 @@
+// The glTF 2.0 reader of the disc sources: a text glTF file (buffers in data
+// URIs or files beside it, pictures as PNG files beside it) read with tinygltf
+// and checked into plain records in the engine's axes.
+//
+// glTF is y-up, the engine z-up: every position, direction and rotation is
+// turned so that glTF's (x, y, z) is the engine's (x, -z, y). Rotations are
+// kept as glTF writes them (the usual quaternion convention); `engineQuat`
+// gives the engine's form of one.
+//
+// What the records hold, beyond the glTF core:
+//  - lights from KHR_lights_punctual (directional and point; spots refused);
+//  - rooms: a node whose extras hold "room" (true, or an object with
+//    "fog": {"colour": [r, g, b], "start": s, "end": e}) groups the meshes of
+//    one room of the level;
+//  - portals: a node whose extras hold "portal": ["room a", "room b"] is the
+//    opening between two rooms, the unit square of its local x-y plane placed
+//    by the node;
+//  - proxies: a node whose extras hold "proxy": {"category": c, "target":
+//    "name"} places what the level loads there (c one of "particle", "hero",
+//    "enemy", "fluff", "geoproxy", "object"), turned and moved by the node.
+// Anything the builders could not use is refused, with the file and the
+// reason, as a SourceError: references out of range, accessors of the wrong
+// type, indices past the vertex count, more than 65536 vertices a primitive,
+// primitives other than triangle lists, node cycles, external files outside
+// the source's folder, pictures other than PNG.
+//
+//   asset::Source s = asset::readGltf("disc/sources/levels/twinrooms.gltf");
+//   for (const asset::Node& n : s.nodes) if (n.mesh >= 0) ...
+#pragma once
+#include <array>
+#include <string>
+#include <vector>
+
+#include "engine/scene/ePhysicProp.h"
+#include "foundation/eMatrix.h"
+#include "foundation/ePoint.h"
+#include "foundation/eQuat.h"
+#include "foundation/eSRP.h"
+#include "tools/asset/picture.h"
+
+namespace asset {
+
+struct Material {
+  std::string name;
+  float colour[4] = {1, 1, 1, 1};  // base colour factor
+  int picture = -1;                // base colour texture's picture
+  bool twoSided = false, blend = false;
+  ePhysicProp physic;              // from the tags of the name, "<ICE><WOOD>"
+};
+
+struct Primitive {
+  int material = -1;
+  std::vector<ePoint3> points, normals;  // normals empty when the source has none
+  std::vector<ePoint2> uvs;              // empty when the source has none
+  std::vector<u16> indices;              // triangle list; filled in order when unindexed
+  std::vector<std::array<u8, 4>> joints; // skin joint slots and weights, empty unless skinned
+  std::vector<std::array<float, 4>> weights;
+};
+
+struct Mesh {
+  std::string name;
+  std::vector<Primitive> primitives;
+};
+
+struct Light {
+  enum Kind { Directional, Point } kind = Point;
+  std::string name;
+  ePoint3 colour{1, 1, 1};
+  float intensity = 1.0f;
+  float range = 0.0f;  // 0: unlimited
+};
+
+// Translation, rotation (usual convention) and scale per axis, engine axes.
+struct TRS {
+  ePoint3 t{0, 0, 0};
+  eQuat r{0, 0, 0, 1};
+  ePoint3 s{1, 1, 1};
+  eMatrix4 matrix() const;
+};
+
+struct Node {
+  std::string name;
+  TRS local;
+  bool byMatrix = false;  // placed by a matrix: `local` is unused
+  eMatrix4 localMatrix;   // the node's matrix either way
+  eMatrix4 world;         // the parents' matrices times the local one
+  bool inScene = false;   // reached from the default scene's roots (world is set)
+  int parent = -1, mesh = -1, skin = -1, light = -1;
+  std::vector<int> children;
+};
+
+struct Skin {
+  std::string name;
+  std::vector<int> joints;             // nodes
+  std::vector<eMatrix4> inverseBind;   // one per joint, engine axes
+};
+
+struct Channel {
+  enum Path { Translation, Rotation, Scale } path = Translation;
+  int node = -1;
+  std::vector<float> times;   // seconds, rising
+  std::vector<ePoint4> values; // x y z (w for rotations), engine axes
+};
+
+struct Animation {
+  std::string name;
+  std::vector<Channel> channels;
+  float length = 0.0f;  // seconds: the last key time of all channels
+  bool loop = true;     // extras "loop": false plays it once
+};
+
+struct Room {
+  std::string name;
+  int node = -1;
+  bool fog = false;
+  ePoint3 fogColour{1, 1, 1};
+  float fogStart = 0.0f, fogEnd = 0.0f;
+};
+
+struct Portal {
+  std::string name;
+  int node = -1;
+  std::string rooms[2];
+};
+
+struct Proxy {
+  std::string name, target;
+  int node = -1;
+  s32 category = 0;  // eProxy::Category
+};
+
+struct Source {
+  std::string file;
+  std::vector<Picture> pictures;
+  std::vector<Material> materials;
+  std::vector<Mesh> meshes;
+  std::vector<Light> lights;
+  std::vector<Node> nodes;
+  std::vector<Skin> skins;
+  std::vector<Animation> animations;
+  std::vector<Room> rooms;
+  std::vector<Portal> portals;
+  std::vector<Proxy> proxies;
+  std::vector<int> roots;  // the nodes of the default scene
+};
+
+// The file; its buffers and pictures are read from its folder.
+Source readGltf(const std::string& path);
+// The glTF text; file names it in messages; external files are read from
+// folder (none when folder is empty: every buffer must then be a data URI).
+Source readGltfText(const std::string& text, const std::string& file, const std::string& folder);
+
+// The surface code and material kind of the tags in a material name:
+// "stone floor <ICE><STONE>"; no tag is NORMAL, GRASS. Unknown tags are refused.
+ePhysicProp physicOfName(const std::string& name, const std::string& file);
+
+// The engine's quaternion of a rotation in the usual convention.
+inline eQuat engineQuat(const eQuat& q) { return {-q.x, -q.y, -q.z, q.w}; }
+
+}  // namespace asset
