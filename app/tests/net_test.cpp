@@ -289,6 +289,25 @@ TEST_F(Net, AClientJoinsAndGetsInStep) {
   EXPECT_GT(c._sv._frameAck, c._restartFrameID);
   EXPECT_TRUE(c.isClientInStep());
   EXPECT_GE(s._cl[1]._frameAck, 0);
+
+  // A chat line goes round through the server; the server's moving actor
+  // reaches the client. Both machines share the actors here, so the client's
+  // copy is moved away after each server frame.
+  Lines serverLog, clientLog;
+  s.setNetLog(&serverLog);
+  c.setNetLog(&clientLog);
+  c.clientSay("hi");
+  for (int t = 0; t < 6; ++t) {
+    actors[4]->setPos({float(t), 0, 0});
+    s.preUpdate(1.0f / 30);
+    s.postUpdate(1.0f / 30);
+    actors[4]->setPos({-1, -1, -1});
+    c.preUpdate(1.0f / 30);
+    c.postUpdate(1.0f / 30);
+  }
+  EXPECT_EQ(serverLog.lines, (std::vector<std::string>{"/cmd:1:hi"}));
+  EXPECT_EQ(clientLog.lines, (std::vector<std::string>{"/cmd:1:hi"}));
+  EXPECT_GT(actors[4]->getLocalSRP().position.x, 0.0f) << "the server's state applied";
   s.stop();
   c.stop();
 }
@@ -491,6 +510,13 @@ TEST_F(Net, BadPacketsAreRefusedBeforeAnythingChanges) {
   u8 good[E_NET_MAX_PACKET];
   const int n = c.buildPacketToServer(good);
   ASSERT_EQ(n, 24 + 32) << "the own player record rides while nothing was acknowledged";
+  EXPECT_EQ(std::vector<u8>(good, good + 12), (std::vector<u8>{0xFF, 0xFF, 0xFF, 0xFF, 0x2, 0, 0, 0, 0, 0, 0, 0}))
+      << "acknowledgement -1, flags, reserved, buttons, stick, weapon";
+  EXPECT_EQ(std::vector<u8>(good + 12, good + 24), (std::vector<u8>{0, 0, 0, 0, 0x3F, 0x80, 0, 0, 0, 0, 0, 0}))
+      << "the camera's view direction (0, 1, 0)";
+  EXPECT_EQ(std::vector<u8>(good + 24, good + 40),
+            (std::vector<u8>{0, 0, 255, 0, 0, 'p', 0, 'l', 0, 'a', 0, 'y', 0, 'e', 0, 'r'}))
+      << "the local player: model 0, no avatar, \"player\"";
   const struct Case {
     const char* what;
     int from;

@@ -28,10 +28,10 @@ struct Udp : ::testing::Test {
   }
   void TearDown() override { host::UdpNet::loopbackOnly() = false; }
 
-  // Polls both until cond holds (at most a second of real time).
+  // Polls both until cond holds (at most ms milliseconds of real time).
   template <class F>
-  bool until(F cond) {
-    for (int i = 0; i < 1000; ++i) {
+  bool until(F cond, int ms = 1000) {
+    for (int i = 0; i < ms; ++i) {
       server.poll();
       client.poll();
       if (cond()) return true;
@@ -94,7 +94,7 @@ TEST_F(Udp, HandshakeThenDataInOrderBothWays) {
   ASSERT_TRUE(until([&] { return (got = client.recv(peer, frame, buf, sizeof buf)) > 0; }));
   EXPECT_EQ(got, UdpNet::kMaxPayload);
   EXPECT_EQ(frame, -1);
-  EXPECT_FALSE(until([&] { return client.recv(peer, frame, buf, sizeof buf) > 0; }));
+  EXPECT_FALSE(until([&] { return client.recv(peer, frame, buf, sizeof buf) > 0; }, 50));
 
   // A bye ends the connection on the other side.
   client.close();
