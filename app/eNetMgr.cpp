@@ -125,6 +125,22 @@ void eBaseNetInfo::confirm(int ack, int toggle) {
   }
 }
 
+void eBaseNetInfo::beginFlight(int frameID) {
+  _inFlightFrameID = frameID;
+  _inFlight = _dirty;
+  _dirty = 0;
+  ++_reliableCount;
+  std::memcpy(_sentText, _pendingText, _pendingTextLen + 1);
+  _sentTextLen = _pendingTextLen;
+  _pendingText[0] = 0;
+  _pendingTextLen = 0;
+}
+
+void eBaseNetInfo::writeTextBlock(eNetWriter& w, const char* overrun) const {
+  w.u8v(static_cast<u8>(_pendingTextLen), overrun);
+  w.bytes(_pendingText, _pendingTextLen, overrun);
+}
+
 void eClInfo::reliableTransmited() {
   if (_inFlight & kNetData) std::memcpy(_ackedNetData, _sentNetData, _sentNetDataLen);
   eBaseNetInfo::reliableTransmited();
@@ -490,9 +506,7 @@ int eNetMgr::connection(int netID, const char* name) {
     return 1;
   }
   u8 pkt[eJoinPkt::kSize];
-  const int players = std::min(theMPGame.getPlayerCount() > 0 ? theMPGame.getPlayerCount() : kMaxPlayers,
-                               static_cast<int>(kMaxPlayers));
-  for (int slot = _firstClient; slot < players; ++slot) {
+  for (int slot = _firstClient; slot < playerSlots(); ++slot) {
     eClInfo& c = _cl[slot];
     if (c._netID != 0) continue;
     c.reset();
@@ -571,8 +585,13 @@ void eNetMgr::clearAvatarsAndUpdateServerInfo() {
   if (changed && _drv) updateServerInfo();
 }
 
+int eNetMgr::playerSlots() const {
+  const int n = theMPGame.getPlayerCount() > 0 ? theMPGame.getPlayerCount() : _hostInfo.numPlayers;
+  return std::clamp(n, 0, static_cast<int>(kMaxPlayers));
+}
+
 void eNetMgr::dirtyToNotifyOtherClients(int bits, int except) {
-  for (int slot = _firstClient; slot < theMPGame.getPlayerCount() && slot < kMaxPlayers; ++slot)
+  for (int slot = _firstClient; slot < playerSlots(); ++slot)
     if (_cl[slot]._netID != 0 && slot != except) _cl[slot]._dirty |= static_cast<u16>(bits);
 }
 

@@ -51,6 +51,11 @@ struct eBaseNetInfo {
   // The confirmation of a reliable block: the peer's toggle in a packet
   // acknowledging ack.
   void confirm(int ack, int toggle);
+  // The dirty items leave with the packet of frameID: in flight, the pending
+  // text becomes the sent text.
+  void beginFlight(int frameID);
+  // The pending text as a text block (length byte and bytes).
+  void writeTextBlock(eNetWriter& w, const char* overrun) const;
 
   int _netID = 0;
   float _sendTime = 0;
@@ -319,6 +324,9 @@ class eNetMgr : public eNetConnectNotify {
   void setApplicationLevelName(const char* name);
   void postUpdateClientScene(float t);
   bool countDown(float& timer, float t) const;
+  // The slots clients may take: the game's player count, or the announced
+  // one while no player has been attached yet (before the level's heroes).
+  int playerSlots() const;
   Actor* viewportActor(int slot) const;
   int actorIndex(Actor* a) const;
   void refuse(int netID, const char* why) const;

@@ -206,23 +206,13 @@ int eNetMgr::buildPacketToClient(u8* buf, eClInfo& cl, int slot, eFrameInfo* cur
     w.u16le(cl._dirty, "sv: pkt/nicks buffer overrun.");
     for (int i = 0; i < kMaxPlayers; ++i)
       if (cl._dirty & (1 << i)) _hostInfo.players[i].encode(w.reserve(eNetPlayerInfo::kSize, "sv: pkt/nicks buffer overrun."));
-    if (cl._dirty & eBaseNetInfo::kText) {
-      w.u8v(static_cast<u8>(cl._pendingTextLen), "sv: pkt: textblk: buffer overrun.");
-      w.bytes(cl._pendingText, cl._pendingTextLen, "sv: pkt: textblk: buffer overrun.");
-    }
+    if (cl._dirty & eBaseNetInfo::kText) cl.writeTextBlock(w, "sv: pkt: textblk: buffer overrun.");
     if (cl._dirty & eBaseNetInfo::kNetData) {
       putNetData(w, cl._ackedNetData, netData, "sv");
       std::memcpy(cl._sentNetData, netData, _netDataSize);
       cl._sentNetDataLen = _netDataSize;
     }
-    cl._inFlightFrameID = _frameID;
-    cl._inFlight = cl._dirty;
-    cl._dirty = 0;
-    ++cl._reliableCount;
-    std::memcpy(cl._sentText, cl._pendingText, cl._pendingTextLen + 1);
-    cl._sentTextLen = cl._pendingTextLen;
-    cl._pendingText[0] = 0;
-    cl._pendingTextLen = 0;
+    cl.beginFlight(_frameID);
   }
   const bool fresh = cl._frameAck < 0 || _frameID - cl._frameAck > 63;
   eFrameInfo* base = fresh ? _baseFrame.get() : _frames[cl._frameAck % kFrames].get();
@@ -302,18 +292,8 @@ int eNetMgr::buildPacketToServer(u8* buf) {
   }
   if (_sv._inFlight == 0 && _sv._dirty != 0) {
     flags |= static_cast<u8>(_sv._dirty);
-    if (_sv._dirty & kInText) {
-      w.u8v(static_cast<u8>(_sv._pendingTextLen), "cl: cli: textblk: buffer overrun.");
-      w.bytes(_sv._pendingText, _sv._pendingTextLen, "cl: cli: textblk: buffer overrun.");
-    }
-    _sv._inFlightFrameID = _frameID;
-    _sv._inFlight = _sv._dirty;
-    _sv._dirty = 0;
-    ++_sv._reliableCount;
-    std::memcpy(_sv._sentText, _sv._pendingText, _sv._pendingTextLen + 1);
-    _sv._sentTextLen = _sv._pendingTextLen;
-    _sv._pendingText[0] = 0;
-    _sv._pendingTextLen = 0;
+    if (_sv._dirty & kInText) _sv.writeTextBlock(w, "cl: cli: textblk: buffer overrun.");
+    _sv.beginFlight(_frameID);
   }
   flagsAt[0] = flags;
   flagsAt[1] = flagsAt[2] = flagsAt[3] = 0;
@@ -356,7 +336,10 @@ bool eNetMgr::receiveClientPacket(int netID, int frameID, const u8* pkt, int len
   const u8 flags = r.u8v();
   r.take(3);
   eClInput in;
-  in.decode(r.take(eClInput::kSize));
+  if (const u8* b = r.take(eClInput::kSize)) in.decode(b);
+  // The camera's view direction: a unit vector, near enough.
+  const float d2 = in.dir.x * in.dir.x + in.dir.y * in.dir.y + in.dir.z * in.dir.z;
+  if (!(d2 >= 0.25f && d2 <= 4.0f)) return refuse(netID, "view direction"), false;
   eNetPlayerInfo player;
   if (flags & kInPlayer) {
     const u8* p = r.take(eNetPlayerInfo::kSize);

@@ -53,7 +53,7 @@ void eNetMgr::sayToPlayer(int slot, const char* text) {
 }
 
 void eNetMgr::sayToClients(const char* text) {
-  for (int slot = _firstClient; slot < theMPGame.getPlayerCount() && slot < kMaxPlayers; ++slot)
+  for (int slot = _firstClient; slot < playerSlots(); ++slot)
     if (_cl[slot]._netID != 0 && _cl[slot].say(text)) _cl[slot]._dirty |= eBaseNetInfo::kText;
 }
 

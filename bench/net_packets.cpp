@@ -5,12 +5,11 @@
 // on the loopback address.
 #include <benchmark/benchmark.h>
 
-#include <iostream>
-#include <streambuf>
 #include <vector>
 
 #include "app/eMPGame.h"
 #include "app/eNetMgr.h"
+#include "bench/silence.h"
 #include "engine/render/eObserver.h"
 #include "engine/scene/eScene.h"
 #include "foundation/eCRC.h"
@@ -21,14 +20,6 @@
 namespace {
 
 constexpr int kActors = 450;
-
-struct Silence {
-  struct Null : std::streambuf {
-    int overflow(int c) override { return c; }
-  } null;
-  std::streambuf* kept = std::cout.rdbuf(&null);
-  ~Silence() { std::cout.rdbuf(kept); }
-};
 
 struct Level {
   eRef<eScene> scene = new eScene;

@@ -400,14 +400,7 @@ TEST_F(Net, ReliableTextIsResentAheadOfNewerText) {
   cl._netID = 5;
   ASSERT_TRUE(cl.say("one"));
   cl._dirty = eBaseNetInfo::kText;
-  // The block goes out with frame 3 ...
-  std::memcpy(cl._sentText, cl._pendingText, cl._pendingTextLen + 1);
-  cl._sentTextLen = cl._pendingTextLen;
-  cl._pendingTextLen = 0;
-  cl._pendingText[0] = 0;
-  cl._inFlight = cl._dirty;
-  cl._dirty = 0;
-  cl._inFlightFrameID = 3;
+  cl.beginFlight(3);  // the block goes out with frame 3
   ASSERT_TRUE(cl.say("two"));
   cl.confirm(2, 1);
   EXPECT_EQ(cl._inFlight, eBaseNetInfo::kText) << "an older acknowledgement says nothing";
@@ -421,9 +414,7 @@ TEST_F(Net, ReliableTextIsResentAheadOfNewerText) {
   eBaseNetInfo p;
   const std::string a(100, 'a'), b(100, 'b');
   ASSERT_TRUE(p.say(a.c_str()));
-  std::memcpy(p._sentText, p._pendingText, 101);
-  p._sentTextLen = 100;
-  p._pendingTextLen = 0;
+  p.beginFlight(0);
   ASSERT_TRUE(p.say(b.c_str()));
   testing::internal::CaptureStdout();
   EXPECT_FALSE(p.say(std::string(53, 'c').c_str())) << "53 + 2 + 101 + 101: one byte too many";
@@ -541,6 +532,13 @@ TEST_F(Net, BadPacketsAreRefusedBeforeAnythingChanges) {
          return v;
        },
        "truncated"},
+      {"view direction not a number", 2,
+       [](const u8* g, int n) {
+         std::vector<u8> v(g, g + n);
+         putBE32(v.data() + 12, 0x7FC00000);
+         return v;
+       },
+       "view direction"},
       {"acknowledges a frame not sent", 2,
        [](const u8* g, int n) {
          std::vector<u8> v(g, g + n);
@@ -593,7 +591,7 @@ TEST_F(Net, BadPacketsAreRefusedBeforeAnythingChanges) {
       {"actor index", [](std::vector<u8>& v, int r) { v[r] = static_cast<u8>((v[r] & 0x00) | 100); }, "actor index"},
       {"state index", [](std::vector<u8>& v, int r) { v[r + 2] |= 0x1; v[r + 3] |= 0xF8; }, "state index"},
       {"animation count", [](std::vector<u8>& v, int r) { v[r + 2] |= 0xE0; }, "animation count"},
-      {"replication frame cut", [](std::vector<u8>& v, int) { v.resize(v.size() - 3); }, "replication frame"},
+      {"replication frame cut", [](std::vector<u8>& v, int) { v.erase(v.end() - 3, v.end()); }, "replication frame"},
       {"actor record cut", [](std::vector<u8>& v, int r) { v.resize(r + 5); }, "truncated"},
       {"oversized", [](std::vector<u8>& v, int) { v.resize(E_NET_MAX_PACKET + 1); }, "length"},
   };

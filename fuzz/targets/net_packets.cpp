@@ -129,6 +129,10 @@ void seeds(fuzz::Seeds& out) {
   fuzz::Bytes b(1 + eJoinPkt::kSize, 2);
   j.encode(b.data() + 1);
   out.seed("join", b);
+  // An input packet whose view direction is not a number reached the camera.
+  fuzz::Bytes nan = packet(false);
+  if (nan.size() >= 1 + 24) putBE32(nan.data() + 1 + 12, 0x7FC00000);
+  out.regression("nan-view-direction", nan);
 }
 
 }  // namespace
