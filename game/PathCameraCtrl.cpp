@@ -71,7 +71,7 @@ void ePathCamCtrl::serialize(eArchive& ar) {
   if (ar.isLoading() && reserved) ar.drop(reserved);
   s32 mode = eyeMode, dm = distMode;
   ar << actPathPos << mode;
-  ar.serializeObject(path);
+  ar << path;
   ar << dm << distUseZ << canDetachAtEnd << fixedEye;
   eyeMode = mode, distMode = dm;
   if (ar.getVersion() >= kVersionEyeHeight) {

@@ -22,10 +22,10 @@
 // are measured along the path's direction. Without a camera target a path
 // camera holds its eye (and warns once).
 #pragma once
+#include "engine/anim/eBezierSplineNode.h"
 #include "engine/render/eObserver.h"
 #include "game/Camera.h"
 
-class eBezierSplineNode;
 class eCameraTarget;
 
 class ePathCamCtrl : public eCameraCtrl {
@@ -69,7 +69,7 @@ class ePathCamCtrl : public eCameraCtrl {
   void updateEyeOnPath(eObserver* observer);
 
   eCamera* master = nullptr;          // not counted
-  eBezierSplineNode* path = nullptr;  // not counted
+  eRef<eBezierSplineNode> path;  // counted: a copy of the controller alone owns its path's copy
   ePoint3 fixedEye{0, 0, 0};
   int distMode = 0;
   bool distUseZ = false;

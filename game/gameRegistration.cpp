@@ -6,6 +6,7 @@
 #include "game/progress/eLevelList.h"
 #include "game/progress/ePersistentFloatRef.h"
 #include "script/runtime/StaticPool.h"
+#include "script/sound/eSnd.h"
 
 int gameRegistration() {
   static bool once = true;
@@ -16,5 +17,10 @@ int gameRegistration() {
   const int sum = static_cast<int>(eHistory_ClassID + ePadGadget_ClassID + ePersistentFloatRef_ClassID);
   if (theStaticPool.findGadget(&theGame) < 0) theStaticPool.registerGadget(&theGame);
   if (theStaticPool.findGadget(&theAutosaver) < 0) theStaticPool.registerGadget(&theAutosaver);
+  // Sound gadgets that play only while a persistent value holds read it here;
+  // an id outside the list reads 0.
+  theSndGameLink.getPersistentFloat = [](int id) {
+    return id >= 0 && id < eLevelList::kPersistentFloats ? theGame.getPersistentFloat(id) : 0.0f;
+  };
   return sum;
 }

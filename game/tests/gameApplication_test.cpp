@@ -15,10 +15,12 @@
 #include "game/GameCamera.h"
 #include "game/cameraShakeArchive.h"
 #include "game/eGameApplication.h"
+#include "game/gameRegistration.h"
 #include "game/hero/eHistory.h"
 #include "game/progress/eLevelList.h"
 #include "script/runtime/GameLink.h"
 #include "script/runtime/tests/scriptKit.h"
+#include "script/sound/eSnd.h"
 
 namespace {
 
@@ -344,6 +346,15 @@ TEST_F(GameApp, SinglePlayerStartsAndCheckpoints) {
     EXPECT_EQ(app->startPointIndex, k.index) << std::hex << k.key;
   }
   EXPECT_EQ(theGame.getPersistentFloat(2), -2.0f);
+}
+
+TEST_F(GameApp, SoundGadgetsReadTheLevelListsPersistentFloats) {
+  gameRegistration();
+  theGame.setPersistentFloat(7, 2.5f);
+  EXPECT_EQ(theSndGameLink.getPersistentFloat(7), 2.5f);
+  EXPECT_EQ(theSndGameLink.getPersistentFloat(32), 0.0f) << "past the list";
+  EXPECT_EQ(theSndGameLink.getPersistentFloat(-1), 0.0f);
+  theGame.setPersistentFloat(7, 0.0f);
 }
 
 }  // namespace

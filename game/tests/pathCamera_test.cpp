@@ -108,6 +108,13 @@ TEST_F(PathCamera, ACopyRidesItsOwnCopy) {
   ASSERT_TRUE(copy->ctrl && copy->ctrl != placed->ctrl);
   EXPECT_EQ(cameraKit::pathCtrl(copy)->master, copy.get());
   EXPECT_EQ(ctrl->master, placed.get());
+
+  // A pass that copies the path too: the copy rides the path's copy and
+  // holds it (nothing else in this pass does).
+  eCloner whole(eCloner::kCopyAll);
+  eRef<eCamera> alone = whole.clone(placed.get());
+  ePathCamCtrl* aloneCtrl = cameraKit::pathCtrl(alone);
+  ASSERT_TRUE(aloneCtrl->path && aloneCtrl->path != ctrl->path);
 }
 
 TEST_F(PathCamera, RecordAcrossVersionsAndTheStateSnapshot) {
