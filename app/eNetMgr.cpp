@@ -6,19 +6,19 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <thread>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <thread>
 
 #include "app/eApplication.h"
 #include "app/eMPGame.h"
 #include "app/eNetDemo.h"
+#include "engine/anim/eTrack.h"
 #include "foundation/console.h"
 #include "foundation/eCRC.h"
 #include "foundation/errors.h"
 #include "foundation/platform/egcn_reset.h"
-#include "script/model/eModelCache.h"
-#include "script/model/eModelMgr.h"
 #include "script/runtime/Actor.h"
 
 eNetMgr theNetMgr;
@@ -495,7 +495,7 @@ void eNetMgr::postUpdateClientScene(float) {
   for (int i = 0; i < theActors.length(); ++i) {
     Actor* a = theActors[i];
     if (!a->isNotSimulated() || a == _localActor) continue;
-    if (i < static_cast<int>(_frames[0]->states.size()) && _frames[0]->states[i].thrower == -2) continue;
+    if (a->ownerTag() == -2) continue;  // detached by a thrower
     a->setFlags(0x10000, false);
   }
 }
