@@ -136,6 +136,7 @@ void eApplication::update(float step, float time) {
 }
 
 void eApplication::postTick() {
+  theNetMgr.handleConnections();
   if (eScene* current = eScene::current())
     eVirtualSound::updateSoundsFromPausedEmiters(current->getPlayer().delta, current->getPlayer().outerTime);
   gleFlip();

@@ -150,8 +150,9 @@ bool eApplication::parseOption(const eString& option) {
     return true;
   }
   if (option.startsWith("-net=")) {
-    // No host: a client of this machine.
+    // No host: a client of this machine; ":port" alone: the server of that port.
     theNetMgr.setHostName(o[5] ? eString(o + 5) : eString("127.0.0.1"));
+    if (theNetMgr._isServer && theMPGame.numPlayers <= 1) theMPGame.numPlayers = 2;
     return true;
   }
   if (option == "-dedicated") {

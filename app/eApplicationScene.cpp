@@ -81,7 +81,9 @@ void eApplication::defaultOrthoObserver() {
 // ---- Scenes ----
 
 void eApplication::load(const char* path, bool, u32 proxyMask, bool proxyFlag) {
+  if (scene) theNetMgr.postEnd();
   scene = nullptr;
+  theNetMgr.preBegin();
   std::cout << "\n" << kRule << "    * loading '" << path << "'...\n" << kRule << "\n" << std::flush;
   loadScene(path);
   if (!scene) return;
@@ -92,6 +94,8 @@ void eApplication::load(const char* path, bool, u32 proxyMask, bool proxyFlag) {
   }
   if (theLevelContentLink.uploadProxies) theLevelContentLink.uploadProxies(scene, proxyMask, proxyFlag);
   scene->getCollisionMgr().dump(std::clog, false, "APP/2");
+  theNetMgr.setLevelName(path);
+  theNetMgr.postBegin();
 }
 
 void eApplication::loadScene(const char* path) {

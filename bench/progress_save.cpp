@@ -4,10 +4,9 @@
 // after a restart). The "bytes" counter is the save record's length.
 #include <benchmark/benchmark.h>
 
-#include <iostream>
 #include <memory>
-#include <streambuf>
 
+#include "bench/silence.h"
 #include "engine/scene/eScene.h"
 #include "foundation/eCRC.h"
 #include "game/progress/eLevelList.h"
@@ -20,15 +19,6 @@ namespace {
 constexpr int kLevels = 30;
 constexpr int kPersistentActors = 500;
 constexpr int kCounters = 64;  // two persistent int fields each: all 128 cells
-
-// The console lines of sessions and saves, dropped.
-struct Silence {
-  struct Null : std::streambuf {
-    int overflow(int c) override { return c; }
-  } null;
-  std::streambuf* kept = std::cout.rdbuf(&null);
-  ~Silence() { std::cout.rdbuf(kept); }
-};
 
 // 30 levels with progress in each; level 1's session holds the actors.
 struct Game {

@@ -1,4 +1,5 @@
 #include "sdk/host/host.h"
+#include "sdk/host/udpNet.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -99,6 +100,7 @@ bool parseArg(std::string_view arg) {
   else if (arg == "--window") s.headless = false;
   else if (arg == "--headless") s.headless = true;
   else if (arg == "--realtime") s.realTime = true;
+  else if (arg == "--net-loopback") UdpNet::loopbackOnly() = true;
   else return false;
   return true;
 }

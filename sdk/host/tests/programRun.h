@@ -13,11 +13,12 @@ struct ProgramRun {
   std::string output;
 };
 
-// program: the file name beside the running test; args as the shell takes them.
-inline ProgramRun runProgram(const std::string& program, const std::string& args) {
+// program: the file name beside the running test; args as the shell takes
+// them; wrapper (a command such as "timeout 60") runs the program when given.
+inline ProgramRun runProgram(const std::string& program, const std::string& args, const std::string& wrapper = "") {
   const std::string exe = (std::filesystem::canonical("/proc/self/exe").parent_path() / program).string();
   ProgramRun run{-1, {}};
-  FILE* pipe = popen(("'" + exe + "' " + args + " 2>&1 </dev/null").c_str(), "r");
+  FILE* pipe = popen((wrapper + " '" + exe + "' " + args + " 2>&1 </dev/null").c_str(), "r");
   if (!pipe) return run;
   std::array<char, 4096> buffer;
   while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) run.output.append(buffer.data(), n);

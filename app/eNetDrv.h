@@ -1,0 +1,60 @@
+// eNetDrv: the transport under the network manager. A driver delivers
+// datagrams, each with a frame identifier beside its bytes, between one
+// server and its clients, and reports peers that come and go. The manager
+// calls it from the main loop only; no operation blocks for long.
+//
+// Contract the manager relies on: startServer and startClient are nonzero on
+// success; notifyConnect reports each new peer once through connection and
+// each lost one through disconnection (a client's one peer is its server);
+// recv returns the next datagram (its length, 0 when none waits) with its
+// sender and frame identifier, in order and without duplicates.
+//
+// The platform supplies its driver through the factory below; a platform
+// without one leaves it unset and network play needs the demo player.
+//
+//   theNetDrvFactory = [](int port) -> eNetDrv* { return new eHostNetDrv(port); };
+//   eNetDrv* d = createNetDrv(port);   // null without a platform driver
+#pragma once
+#include "sdk/types.h"
+
+class eNetConnectNotify {
+ public:
+  virtual ~eNetConnectNotify() = default;
+  // Nonzero when the connection is accepted.
+  virtual int connection(int netID, const char* name) = 0;
+  virtual void disconnection(int netID) = 0;
+};
+
+class eNetDiscoverNotify {
+ public:
+  virtual ~eNetDiscoverNotify() = default;
+  virtual void serverFound(const void* info, int length) = 0;
+};
+
+class eNetDrv {
+ public:
+  virtual ~eNetDrv() = default;
+  virtual void init() {}
+  virtual void close() {}
+  virtual void notifyConnect(eNetConnectNotify*) {}
+  virtual void notifyDiscover(eNetDiscoverNotify*) {}
+  virtual bool isLanDisconnected() { return false; }
+  virtual int beginFindServers() { return 0; }
+  virtual void endFindServers() {}
+  virtual u64 getHardwareTimeOffsetUS() { return 0; }
+  virtual int startServer() { return 0; }
+  virtual int startClient(const char* /*host*/, bool) { return 0; }
+  virtual void disconnect() {}
+  virtual void setServerInfo(const void*, int) {}
+  virtual int recvServerInfo(void*, int) { return 0; }
+  virtual void send(int netID, int frameID, const void* bytes, int length) = 0;
+  virtual int recv(int& netID, int& frameID, void* buffer, int capacity) = 0;
+  virtual void barrier() {}
+  virtual void dumpStats() {}
+};
+
+// The platform's driver for the server port (the client's port comes with
+// its host name); null when the platform has none.
+using eNetDrvFactory = eNetDrv* (*)(int port);
+extern eNetDrvFactory theNetDrvFactory;
+eNetDrv* createNetDrv(int port);

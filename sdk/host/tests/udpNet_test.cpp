@@ -1,0 +1,159 @@
+// The host's UDP transport between instances in one process, on the
+// loopback address only ("--net-loopback").
+#include "sdk/host/udpNet.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using host::UdpNet;
+
+struct Udp : ::testing::Test {
+  UdpNet server, client;
+  int port = 0;
+
+  void SetUp() override {
+    host::UdpNet::loopbackOnly() = true;
+    ASSERT_TRUE(server.startServer(0));
+    port = server.localPort();
+    ASSERT_GT(port, 0);
+  }
+  void TearDown() override { host::UdpNet::loopbackOnly() = false; }
+
+  // Polls both until cond holds (at most ms milliseconds of real time).
+  template <class F>
+  bool until(F cond, int ms = 1000) {
+    for (int i = 0; i < ms; ++i) {
+      server.poll();
+      client.poll();
+      if (cond()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+  }
+  // A raw datagram to the server from the socket fd (a fresh one when -1).
+  void raw(const std::vector<std::uint8_t>& bytes, int fd = -1) {
+    const int s = fd >= 0 ? fd : ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<std::uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::sendto(s, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    if (fd < 0) ::close(s);
+  }
+  // A header of kind with sequence seq and frame identifier frame, then body.
+  static std::vector<std::uint8_t> datagram(int kind, int seq, int frame, std::vector<std::uint8_t> body = {}) {
+    std::vector<std::uint8_t> d = {'B', 'R', 'N', 'T', static_cast<std::uint8_t>(kind), 0, 0, 0, 0, 0, 0,
+                                   static_cast<std::uint8_t>(seq), 0, 0, 0, static_cast<std::uint8_t>(frame)};
+    d.insert(d.end(), body.begin(), body.end());
+    return d;
+  }
+};
+
+TEST_F(Udp, HandshakeThenDataInOrderBothWays) {
+  ASSERT_TRUE(client.startClient("127.0.0.1", port));
+  UdpNet::Event se, ce;
+  ASSERT_TRUE(until([&] { return server.popEvent(se); }));
+  EXPECT_TRUE(se.connected);
+  EXPECT_EQ(se.peer, 2);
+  EXPECT_EQ(se.name, "127.0.0.1");
+  ASSERT_TRUE(until([&] { return client.popEvent(ce); }));
+  EXPECT_TRUE(ce.connected);
+  EXPECT_EQ(ce.peer, UdpNet::kServerPeer);
+
+  for (int f = 0; f < 5; ++f) {
+    const std::uint8_t b[3] = {static_cast<std::uint8_t>(f), 7, 7};
+    client.send(UdpNet::kServerPeer, 100 + f, b, 3);
+  }
+  std::vector<int> frames;
+  std::uint8_t buf[UdpNet::kMaxPayload];
+  ASSERT_TRUE(until([&] {
+    int peer, frame;
+    while (int n = server.recv(peer, frame, buf, sizeof buf)) {
+      EXPECT_EQ(n, 3);
+      EXPECT_EQ(peer, 2);
+      frames.push_back(frame);
+    }
+    return frames.size() == 5;
+  }));
+  EXPECT_EQ(frames, (std::vector<int>{100, 101, 102, 103, 104}));
+
+  // The largest payload travels whole; one byte more is not sent.
+  std::vector<std::uint8_t> big(UdpNet::kMaxPayload, 0x5A);
+  server.send(2, -1, big.data(), static_cast<int>(big.size()));
+  server.send(2, -2, big.data(), static_cast<int>(big.size()) + 1);
+  int got = 0, frame = 0, peer = 0;
+  ASSERT_TRUE(until([&] { return (got = client.recv(peer, frame, buf, sizeof buf)) > 0; }));
+  EXPECT_EQ(got, UdpNet::kMaxPayload);
+  EXPECT_EQ(frame, -1);
+  EXPECT_FALSE(until([&] { return client.recv(peer, frame, buf, sizeof buf) > 0; }, 50));
+
+  // A bye ends the connection on the other side.
+  client.close();
+  ASSERT_TRUE(until([&] { return server.popEvent(se); }));
+  EXPECT_FALSE(se.connected);
+  EXPECT_EQ(se.peer, 2);
+}
+
+TEST_F(Udp, JunkStaleAndStrangersAreDropped) {
+  ASSERT_TRUE(client.startClient("localhost", port));
+  UdpNet::Event e;
+  ASSERT_TRUE(until([&] { return server.popEvent(e) && client.popEvent(e); }));
+  const std::vector<std::vector<std::uint8_t>> junk = {
+      {},
+      {'B', 'R', 'N', 'T', 0, 0, 0},                                     // shorter than a header
+      {'X', 'R', 'N', 'T', 0, 0, 0, 0, 0, 0, 0, 9, 0, 0, 0, 1},          // magic
+      {'B', 'R', 'N', 'T', 9, 0, 0, 0, 0, 0, 0, 9, 0, 0, 0, 1},          // kind
+      {'B', 'R', 'N', 'T', 0, 0, 0, 0, 0, 0, 0, 9, 0, 0, 0, 1, 1, 2},    // data from a stranger
+  };
+  const int before = server.dropped;
+  for (const auto& j : junk) raw(j);
+  ASSERT_TRUE(until([&] { return server.dropped == before + static_cast<int>(junk.size()); }));
+  int peer, frame;
+  std::uint8_t buf[64];
+  EXPECT_EQ(server.recv(peer, frame, buf, sizeof buf), 0);
+  EXPECT_FALSE(server.popEvent(e)) << "a stranger's data connects nobody";
+
+  // A peer of raw datagrams: its sequence must grow.
+  const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+  raw(datagram(UdpNet::kHello, 5, 0), fd);
+  ASSERT_TRUE(until([&] { return server.popEvent(e); }));
+  EXPECT_EQ(e.peer, 3);
+  const int dropped = server.dropped;
+  raw(datagram(UdpNet::kData, 5, 1, {1}), fd);  // the hello's sequence again
+  raw(datagram(UdpNet::kData, 7, 2, {2}), fd);
+  raw(datagram(UdpNet::kData, 6, 3, {3}), fd);  // older than the last taken
+  raw(datagram(UdpNet::kData, 7, 4, {4}), fd);  // a duplicate
+  raw(datagram(UdpNet::kData, 8, 5, {5}), fd);
+  std::vector<int> frames;
+  ASSERT_TRUE(until([&] {
+    while (server.recv(peer, frame, buf, sizeof buf)) frames.push_back(frame);
+    return frames.size() == 2 && server.dropped == dropped + 3;
+  }));
+  EXPECT_EQ(frames, (std::vector<int>{2, 5}));
+  ::close(fd);
+}
+
+TEST_F(Udp, HostsOutsideThisMachineAndUnknownNamesAreRefused) {
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(client.startClient("10.1.2.3", port));
+  EXPECT_FALSE(client.startClient("no-such-host.invalid", port));
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("net: the host '10.1.2.3' is not on this machine; refused."), std::string::npos) << out;
+  EXPECT_NE(out.find("net: cannot find the host 'no-such-host.invalid'."), std::string::npos) << out;
+  EXPECT_FALSE(client.isOpen());
+  UdpNet second;
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(second.startServer(port)) << "the port is taken";
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("net: cannot bind UDP port"), std::string::npos);
+}
+
+}  // namespace

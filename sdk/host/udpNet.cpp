@@ -1,0 +1,245 @@
+#include "sdk/host/udpNet.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace host {
+
+namespace {
+
+const char kMagic[4] = {'B', 'R', 'N', 'T'};
+
+void put32(std::uint8_t* p, std::uint32_t v) {
+  p[0] = static_cast<std::uint8_t>(v >> 24);
+  p[1] = static_cast<std::uint8_t>(v >> 16);
+  p[2] = static_cast<std::uint8_t>(v >> 8);
+  p[3] = static_cast<std::uint8_t>(v);
+}
+std::uint32_t get32(const std::uint8_t* p) {
+  return static_cast<std::uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
+}
+bool isLoopback(std::uint32_t addr) { return (addr >> 24) == 127; }
+
+}  // namespace
+
+bool& UdpNet::loopbackOnly() {
+  static bool only = false;
+  return only;
+}
+
+bool UdpNet::startServer(int port) {
+  close();
+  fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+  if (fd < 0) return false;
+  ::fcntl(fd, F_SETFL, O_NONBLOCK);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<std::uint16_t>(port));
+  a.sin_addr.s_addr = htonl(loopbackOnly() ? INADDR_LOOPBACK : INADDR_ANY);
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    std::printf("net: cannot bind UDP port %i: %s\n", port, std::strerror(errno));
+    ::close(fd);
+    fd = -1;
+    return false;
+  }
+  server = true;
+  return true;
+}
+
+bool UdpNet::startClient(const std::string& hostName, int port) {
+  close();
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_DGRAM;
+  addrinfo* found = nullptr;
+  if (::getaddrinfo(hostName.c_str(), nullptr, &hints, &found) != 0 || !found) {
+    std::printf("net: cannot find the host '%s'.\n", hostName.c_str());
+    return false;
+  }
+  const std::uint32_t addr = ntohl(reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr.s_addr);
+  ::freeaddrinfo(found);
+  if (loopbackOnly() && !isLoopback(addr)) {
+    std::printf("net: the host '%s' is not on this machine; refused.\n", hostName.c_str());
+    return false;
+  }
+  fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+  if (fd < 0) return false;
+  ::fcntl(fd, F_SETFL, O_NONBLOCK);
+  server = false;
+  welcomed = false;
+  Peer& p = peers[kServerPeer];
+  p.addr = addr;
+  p.port = static_cast<std::uint16_t>(port);
+  p.heard = p.spoke = Clock::now();
+  sendRaw(p, kHello, 0, nullptr, 0);
+  return true;
+}
+
+void UdpNet::close() {
+  if (fd < 0) return;
+  for (auto& [id, p] : peers) sendRaw(p, kBye, 0, nullptr, 0);
+  ::close(fd);
+  fd = -1;
+  peers.clear();
+  events.clear();
+  inbox.clear();
+  welcomed = false;
+  nextPeer = 2;
+}
+
+int UdpNet::localPort() const {
+  sockaddr_in a{};
+  socklen_t len = sizeof a;
+  if (fd < 0 || ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0) return 0;
+  return ntohs(a.sin_port);
+}
+
+void UdpNet::sendRaw(Peer& p, Kind kind, int frameID, const void* bytes, int length) {
+  std::uint8_t d[kHeader + kMaxPayload];
+  std::memcpy(d, kMagic, 4);
+  d[4] = kind;
+  d[5] = d[6] = d[7] = 0;
+  put32(d + 8, ++p.sendSeq);
+  put32(d + 12, static_cast<std::uint32_t>(frameID));
+  if (length > 0) std::memcpy(d + kHeader, bytes, length);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(p.port);
+  a.sin_addr.s_addr = htonl(p.addr);
+  ::sendto(fd, d, kHeader + length, 0, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  p.spoke = Clock::now();
+}
+
+void UdpNet::send(int peer, int frameID, const void* bytes, int length) {
+  const auto it = peers.find(peer);
+  if (fd < 0 || it == peers.end() || (!server && !welcomed)) return;
+  if (length < 0 || length > kMaxPayload) {
+    std::printf("net: datagram of %i bytes not sent (max %i).\n", length, kMaxPayload);
+    return;
+  }
+  sendRaw(it->second, kData, frameID, bytes, length);
+}
+
+void UdpNet::poll() {
+  if (fd < 0) return;
+  std::uint8_t d[kHeader + kMaxPayload + 1];
+  for (int i = 0; i < kMaxPerPoll; ++i) {
+    sockaddr_in a{};
+    socklen_t len = sizeof a;
+    const ssize_t n = ::recvfrom(fd, d, sizeof d, 0, reinterpret_cast<sockaddr*>(&a), &len);
+    if (n < 0) break;
+    handle(d, static_cast<int>(n), ntohl(a.sin_addr.s_addr), ntohs(a.sin_port));
+  }
+  const auto now = Clock::now();
+  std::vector<int> silent;
+  for (auto& [id, p] : peers) {
+    const double heard = std::chrono::duration<double>(now - p.heard).count();
+    const double spoke = std::chrono::duration<double>(now - p.spoke).count();
+    if (heard > kTimeoutSeconds) {
+      silent.push_back(id);
+    } else if (spoke > kKeepAliveSeconds) {
+      sendRaw(p, server || welcomed ? kKeepAlive : kHello, 0, nullptr, 0);
+    }
+  }
+  for (int id : silent) lose(id);
+}
+
+void UdpNet::lose(int peer) {
+  if (!peers.erase(peer)) return;
+  // A client that never got its welcome had no connection to lose.
+  if (server || welcomed) events.push_back({false, peer, ""});
+  welcomed = welcomed && server;
+  std::erase_if(inbox, [peer](const Datagram& g) { return g.peer == peer; });
+}
+
+void UdpNet::handle(const std::uint8_t* d, int n, std::uint32_t addr, std::uint16_t port) {
+  if (n < kHeader || n > kHeader + kMaxPayload || std::memcmp(d, kMagic, 4) != 0 || d[4] > kKeepAlive) {
+    ++dropped;
+    return;
+  }
+  if (loopbackOnly() && !isLoopback(addr)) {
+    ++dropped;
+    return;
+  }
+  const Kind kind = static_cast<Kind>(d[4]);
+  const std::uint32_t seq = get32(d + 8);
+  const int frameID = static_cast<std::int32_t>(get32(d + 12));
+  int id = 0;
+  for (auto& [pid, p] : peers)
+    if (p.addr == addr && p.port == port) id = pid;
+  if (server && id == 0) {
+    if (kind != kHello) {
+      ++dropped;
+      return;
+    }
+    id = nextPeer++;
+    Peer& p = peers[id];
+    p.addr = addr;
+    p.port = port;
+    p.heard = Clock::now();
+    p.recvSeq = seq;
+    char name[32];
+    std::snprintf(name, sizeof name, "%u.%u.%u.%u", addr >> 24, addr >> 16 & 255, addr >> 8 & 255, addr & 255);
+    events.push_back({true, id, name});
+    sendRaw(p, kWelcome, 0, nullptr, 0);
+    return;
+  }
+  if (id == 0) {
+    ++dropped;
+    return;
+  }
+  Peer& p = peers[id];
+  if (seq <= p.recvSeq) {
+    ++dropped;  // stale or duplicate
+    return;
+  }
+  p.recvSeq = seq;
+  p.heard = Clock::now();
+  switch (kind) {
+    case kHello:
+      if (server) sendRaw(p, kWelcome, 0, nullptr, 0);  // our welcome was lost
+      break;
+    case kWelcome:
+      if (!server && !welcomed) {
+        welcomed = true;
+        events.push_back({true, kServerPeer, "server"});
+      }
+      break;
+    case kBye:
+      lose(id);
+      break;
+    case kKeepAlive:
+      break;
+    case kData:
+      if (server || welcomed) inbox.push_back({id, frameID, std::vector<std::uint8_t>(d + kHeader, d + n)});
+      break;
+  }
+}
+
+bool UdpNet::popEvent(Event& e) {
+  if (events.empty()) return false;
+  e = events.front();
+  events.pop_front();
+  return true;
+}
+
+int UdpNet::recv(int& peer, int& frameID, void* buffer, int capacity) {
+  if (inbox.empty()) return 0;
+  Datagram g = std::move(inbox.front());
+  inbox.pop_front();
+  const int n = static_cast<int>(g.bytes.size()) < capacity ? static_cast<int>(g.bytes.size()) : capacity;
+  std::memcpy(buffer, g.bytes.data(), n);
+  peer = g.peer;
+  frameID = g.frameID;
+  return n;
+}
+
+}  // namespace host
