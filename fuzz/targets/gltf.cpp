@@ -20,6 +20,7 @@ void one(fuzz::Input in) {
   }
 }
 
+#ifdef BRISKO_SOURCE_DIR
 // The disc's own sources without their pictures (files beside the source).
 std::string withoutPictures(const char* path) {
   const fuzz::Bytes b = fuzz::readFile(std::string(BRISKO_SOURCE_DIR) + "/disc/sources/" + path);
@@ -29,10 +30,13 @@ std::string withoutPictures(const char* path) {
   for (auto& m : j["materials"]) m["pbrMetallicRoughness"].erase("baseColorTexture");
   return j.dump(1);
 }
+#endif
 
 void seeds(fuzz::Seeds& out) {
+#ifdef BRISKO_SOURCE_DIR
   out.seed("level", withoutPictures("levels/twinrooms.gltf"));
   out.seed("model", withoutPictures("actors/hero.gltf"));
+#endif
   out.seed("triangle", R"({"asset": {"version": "2.0"}, "nodes": [{"mesh": 0}],
     "meshes": [{"primitives": [{"attributes": {"POSITION": 0}}]}],
     "accessors": [{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3", "min": [0, 0, 0], "max": [1, 1, 0]}],

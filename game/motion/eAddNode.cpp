@@ -112,8 +112,10 @@ eRef<eNode> eAddNode::make(eGroup* group, const eString& arName) {
       return made;
     }
     default:
-      error("arName or type not initialized correctly.");
+      break;
   }
+  error("arName or type not initialized correctly.");
+  return nullptr;  // error does not return; a virtual call is not known to end
 }
 
 void eAddNode::end(Actor* a, State* state) {

@@ -96,7 +96,8 @@ eStoredGeoSet* geoSet(const Source& s, const Primitive& p, const eMatrix4& place
   gs->beginEdit(edit);
   gs->setVertexCount(n);
   gs->setTriangleCount(int(p.indices.size() / 3));
-  const float* colour = p.material >= 0 ? s.materials[size_t(p.material)].colour : Material{}.colour;
+  static const Material kPlain;
+  const float* colour = p.material >= 0 ? s.materials[size_t(p.material)].colour : kPlain.colour;
   const eRGBAColor c{byte(colour[0]), byte(colour[1]), byte(colour[2]), byte(colour[3])};
   for (int k = 0; k < n; ++k) {
     gs->getPointArray()->data[k] = xformPoint(place, p.points[size_t(k)]);
