@@ -21,18 +21,13 @@
 #include "sdk/host/host.h"
 #include "tools/asset/assetDisc.h"
 #include "tools/asset/picture.h"
+#include "tools/discTool.h"
 
 int main(int argc, char** argv) {
   namespace fs = std::filesystem;
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: assetdisc <disc folder>\n");
-    return 2;
-  }
+  fs::path media;
+  if (int code = discTool::mediaFolder("assetdisc", argc, argv, media)) return code;
   const fs::path disc = argv[1];
-  if (!fs::is_directory(disc / "media")) {
-    std::fprintf(stderr, "assetdisc: '%s' is no disc: it has no media folder\n", argv[1]);
-    return 1;
-  }
   std::vector<fs::path> written;
   try {
     written = asset::buildDisc(disc);

@@ -8,11 +8,11 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
 #include "engine/render/eBitmap.h"
 #include "foundation/eArchive.h"
+#include "tools/discTool.h"
 
 namespace {
 
@@ -41,27 +41,14 @@ bool put(const fs::path& path, eBitmap* b) {
   eObject* root = b;
   ar.serializeObject(root);
   ar.saveClose();
-  std::error_code ec;
-  fs::create_directories(path.parent_path(), ec);
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(ar.data()), std::streamsize(ar.size()));
-  if (out.good()) return true;
-  std::fprintf(stderr, "bannerdisc: cannot write '%s'\n", path.string().c_str());
-  return false;
+  return discTool::write("bannerdisc", path, std::vector<u8>(ar.data(), ar.data() + ar.size()));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: bannerdisc <disc folder>\n");
-    return 2;
-  }
-  const fs::path media = fs::path(argv[1]) / "media";
-  if (!fs::is_directory(media)) {
-    std::fprintf(stderr, "bannerdisc: '%s' is no disc: it has no media folder\n", argv[1]);
-    return 1;
-  }
+  fs::path media;
+  if (int code = discTool::mediaFolder("bannerdisc", argc, argv, media)) return code;
   const fs::path folder = media / "misc/savebanner";
   if (!put(folder / "dorvobanner.ebb", picture(192, 64, false))) return 1;
   if (!put(folder / "dorvicon.ebb", picture(48, 48, true))) return 1;

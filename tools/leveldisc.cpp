@@ -9,7 +9,6 @@
 // message.
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include "engine/scene/eProxy.h"
 #include "engine/scene/eScene.h"
@@ -19,29 +18,14 @@
 #include "game/heroBaysLevel.h"
 #include "sdk/dvd/dvd.h"
 #include "sdk/host/host.h"
+#include "tools/discTool.h"
 
 int main(int argc, char** argv) {
   namespace fs = std::filesystem;
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: leveldisc <disc folder>\n");
-    return 2;
-  }
-  const fs::path media = fs::path(argv[1]) / "media";
-  if (!fs::is_directory(media)) {
-    std::fprintf(stderr, "leveldisc: '%s' is no disc: it has no media folder\n", argv[1]);
-    return 1;
-  }
+  fs::path media;
+  if (int code = discTool::mediaFolder("leveldisc", argc, argv, media)) return code;
   const fs::path file = media / heroBays::kArchivePath;
-  std::error_code ec;
-  fs::create_directories(file.parent_path(), ec);
-  const std::vector<u8> bytes = heroBays::archive();
-  std::ofstream out(file, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  if (!out.good()) {
-    std::fprintf(stderr, "leveldisc: cannot write '%s'\n", file.string().c_str());
-    return 1;
-  }
-  out.close();
+  if (!discTool::write("leveldisc", file, heroBays::archive())) return 1;
 
   host::settings().discDir = argv[1];
   DVDInit();

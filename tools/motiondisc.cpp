@@ -16,7 +16,6 @@
 // refuse stops the tool with the reason.
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -30,6 +29,7 @@
 #include "foundation/eFactory.h"
 #include "sdk/dvd/dvd.h"
 #include "sdk/host/host.h"
+#include "tools/discTool.h"
 
 namespace {
 
@@ -66,33 +66,16 @@ const Entry kEntries[] = {
     {"build/actors/rider.ar", "rider.ar", loadActorObjectProxy, [](eScene* s) { animated("rider", s); }},
 };
 
-bool put(const fs::path& path, const std::vector<u8>& bytes) {
-  std::error_code ec;
-  fs::create_directories(path.parent_path(), ec);
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  if (out.good()) return true;
-  std::fprintf(stderr, "motiondisc: cannot write '%s'\n", path.string().c_str());
-  return false;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: motiondisc <disc folder>\n");
-    return 2;
-  }
-  const fs::path media = fs::path(argv[1]) / "media";
-  if (!fs::is_directory(media)) {
-    std::fprintf(stderr, "motiondisc: '%s' is no disc: it has no media folder\n", argv[1]);
-    return 1;
-  }
+  fs::path media;
+  if (int code = discTool::mediaFolder("motiondisc", argc, argv, media)) return code;
   for (const Entry& e : kEntries) {
     eCurrentSceneKeeper keep;
     eRef<eScene> root = new eScene;
     e.fill(root);
-    if (!put(media / e.path, sceneArchiveBytes(root))) return 1;
+    if (!discTool::write("motiondisc", media / e.path, sceneArchiveBytes(root))) return 1;
   }
 
   host::settings().discDir = argv[1];

@@ -12,7 +12,6 @@
 // refuse stops the tool with the game's message.
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -24,6 +23,7 @@
 #include "foundation/eFactory.h"
 #include "sdk/dvd/dvd.h"
 #include "sdk/host/host.h"
+#include "tools/discTool.h"
 
 namespace {
 
@@ -53,30 +53,13 @@ std::vector<u8> archive(const Object& o) {
   return sceneArchiveBytes(root);
 }
 
-bool put(const fs::path& path, const std::vector<u8>& bytes) {
-  std::error_code ec;
-  fs::create_directories(path.parent_path(), ec);
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  if (out.good()) return true;
-  std::fprintf(stderr, "objectdisc: cannot write '%s'\n", path.string().c_str());
-  return false;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: objectdisc <disc folder>\n");
-    return 2;
-  }
-  const fs::path media = fs::path(argv[1]) / "media";
-  if (!fs::is_directory(media)) {
-    std::fprintf(stderr, "objectdisc: '%s' is no disc: it has no media folder\n", argv[1]);
-    return 1;
-  }
+  fs::path media;
+  if (int code = discTool::mediaFolder("objectdisc", argc, argv, media)) return code;
   for (const Object& o : kObjects)
-    if (!put(media / "build/objects" / o.file, archive(o))) return 1;
+    if (!discTool::write("objectdisc", media / "build/objects" / o.file, archive(o))) return 1;
 
   host::settings().discDir = argv[1];
   DVDInit();

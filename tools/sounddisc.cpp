@@ -22,6 +22,7 @@
 #include "sdk/host/host.h"
 #include "sound/eDspWriter.h"
 #include "sound/eSoundDevice.h"
+#include "tools/discTool.h"
 
 namespace {
 
@@ -48,24 +49,11 @@ std::vector<u8> song(const std::string& name) {
   return songFile(tone(root, kSeconds, 0.3, kRate), tone(root * 1.5, kSeconds, 0.3, kRate));
 }
 
-bool put(const fs::path& path, const std::vector<u8>& bytes) {
-  if (writeHostFile(path.string(), bytes)) return true;
-  std::fprintf(stderr, "sounddisc: cannot write '%s'\n", path.string().c_str());
-  return false;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: sounddisc <disc folder>\n");
-    return 2;
-  }
-  const fs::path media = fs::path(argv[1]) / "media";
-  if (!fs::is_directory(media)) {
-    std::fprintf(stderr, "sounddisc: '%s' is no disc: it has no media folder\n", argv[1]);
-    return 1;
-  }
+  fs::path media;
+  if (int code = discTool::mediaFolder("sounddisc", argc, argv, media)) return code;
   host::settings().discDir = argv[1];
   DVDInit();
   eFS::setLocalCommonPath("media/");
@@ -96,12 +84,12 @@ int main(int argc, char** argv) {
     const std::vector<int> pcm = tone(pitchOf(name), landing ? 0.2 : 0.1, 0.6, kRate, landing ? 0.06 : 0.03);
     for (char& c : name)
       if (c == '\\') c = '/';
-    if (!put(media / "sound" / std::string(*addExt(name.c_str(), "dsp")), dspFile(pcm, kRate, false, envelopeOf(pcm, 512))))
+    if (!discTool::write("sounddisc", media / "sound" / std::string(*addExt(name.c_str(), "dsp")), dspFile(pcm, kRate, false, envelopeOf(pcm, 512))))
       return 1;
   }
 
   for (const std::string& name : songs)
-    if (!put(media / "music/wii" / (name + ".raw"), song(name))) return 1;
+    if (!discTool::write("sounddisc", media / "music/wii" / (name + ".raw"), song(name))) return 1;
   std::printf("sounddisc: %zu samples, %zu songs\n", samples.size(), songs.size());
   return 0;
 }
