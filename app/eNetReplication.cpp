@@ -43,8 +43,6 @@ int modelNumberOf(const eModelCache* c) {
 // -2 once a thrower detached it, else the slot of the thrower holding it.
 s16 throwerOf(const Actor* a) { return a->ownerTag() >= -2 ? a->ownerTag() : -1; }
 
-const ePoint3 kParked(1000000, 1000000, 1000000);
-
 // A frame packet read whole and checked, before anything is applied.
 struct FramePkt {
   int ack = -1;
@@ -353,7 +351,7 @@ bool eNetMgr::receiveClientPacket(int netID, int frameID, const u8* pkt, int len
     const int n = r.u8v();
     if (!r.take(n)) return refuse(netID, "truncated"), false;
   }
-  if (ack > _frameID) return refuse(netID, "sv: ack problem"), false;
+  if (ack > _frameID || ack < -1) return refuse(netID, "sv: ack problem"), false;
   if (frameID <= _cl[slot]._remoteFrameID && frameID >= 0) return refuse(netID, "stale frame"), false;
   // Checked: apply.
   eClInfo& c = _cl[slot];
@@ -479,12 +477,13 @@ bool eNetMgr::receiveServerPacket(int frameID, const u8* pkt, int length, float 
   }
   if (!r.ok()) return refuse(netID, "truncated"), false;
   f.rplSize = static_cast<int>(r.at() - f.rpl);
-  if (f.rplCount > 0 && _lastPktRemoteFrameID != -1 && frameID - _lastPktRemoteFrameID < 1) {
+  if (f.rplCount > 0 && _lastPktRemoteFrameID != -1 && s64(frameID) - _lastPktRemoteFrameID < 1) {
     std::cout << ered << "cl: packet order problem [_sv._remoteFrameID = " << frameID
               << "], [_lastPktRemoteFrameID = " << _lastPktRemoteFrameID << "]." << enormal << eendl;
     return refuse(netID, "packet order"), false;
   }
   if (f.ack > _frameID) return refuse(netID, "ack ahead"), false;
+  if (f.ack < -1) return refuse(netID, "ack"), false;
 
   // Checked: apply.
   const bool inStep = isClientInStep();
@@ -561,7 +560,7 @@ bool eNetMgr::receiveServerPacket(int frameID, const u8* pkt, int length, float 
       prev = i;
     }
     int p = f.rplCount;
-    if (_lastPktRemoteFrameID != -1) p = std::min(f.rplCount, frameID - _lastPktRemoteFrameID);
+    if (_lastPktRemoteFrameID != -1) p = int(std::min<s64>(f.rplCount, s64(frameID) - _lastPktRemoteFrameID));
     if (p > 0) eRplBufferPlayer().play(f.rpl, f.rplSize, f.rplCount - p, p);
     _timeSinceRecv = 0;
     _lastPktRemoteFrameID = frameID;

@@ -546,6 +546,13 @@ TEST_F(Net, BadPacketsAreRefusedBeforeAnythingChanges) {
          return v;
        },
        "sv: ack problem"},
+      {"acknowledges a frame far below -1", 2,
+       [](const u8* g, int n) {
+         std::vector<u8> v(g, g + n);
+         putBE32(v.data(), 0x80000000u);
+         return v;
+       },
+       "sv: ack problem"},
   };
   for (const Case& k : cases) {
     const std::vector<u8> p = k.make(good, n);
@@ -594,6 +601,7 @@ TEST_F(Net, BadPacketsAreRefusedBeforeAnythingChanges) {
       {"replication frame cut", [](std::vector<u8>& v, int) { v.erase(v.end() - 3, v.end()); }, "replication frame"},
       {"actor record cut", [](std::vector<u8>& v, int r) { v.resize(r + 5); }, "truncated"},
       {"oversized", [](std::vector<u8>& v, int) { v.resize(E_NET_MAX_PACKET + 1); }, "length"},
+      {"acknowledgement far below -1", [](std::vector<u8>& v, int) { putBE32(v.data() + 4, 0x80000000u); }, "ack"},
   };
   for (const FrameCase& k : frameCases) {
     std::vector<u8> v(frame, frame + fn);

@@ -133,6 +133,10 @@ void seeds(fuzz::Seeds& out) {
   fuzz::Bytes nan = packet(false);
   if (nan.size() >= 1 + 24) putBE32(nan.data() + 1 + 12, 0x7FC00000);
   out.regression("nan-view-direction", nan);
+  // A frame packet acknowledging a frame below -1 overflowed the distance to it.
+  fuzz::Bytes low = packet(true);
+  if (low.size() >= 1 + 8) putBE32(low.data() + 1 + 4, 0x80000000u);
+  out.regression("ack-far-below", low);
 }
 
 }  // namespace
