@@ -7,6 +7,7 @@
 
 E_REGISTER(eSCylinder, eGeometry, 0xccccc0);
 E_REGISTER(eHShape, eGeometry, 0xccccc1);
+E_REGISTER(eNaviPoint, eTransform, 0xfaceface);
 
 // ---- eHShape ----
 

@@ -26,6 +26,7 @@
 // it is edited.
 #pragma once
 #include "engine/scene/eGeometry.h"
+#include "engine/scene/eTransform.h"
 
 class eHShape : public eGeometry {
  public:
@@ -89,6 +90,20 @@ class eSCylinder : public eGeometry {
 
   float radius = 0.0f;
   float height = 0.0f;
+};
+
+// A named marker a level designer places: the horse's course end, whip
+// points, navigation jump targets. It stores and draws as a transform and
+// sits in the debug draw pass.
+class eNaviPoint : public eTransform {
+ public:
+  E_CLASS(eNaviPoint)
+
+  eNaviPoint() { setFlags(kDrawPass3, true); }
+  eNaviPoint(const eString& name, eGroup* parent) : eTransform(name, parent) { setFlags(kDrawPass3, true); }
+  eNaviPoint(eNaviPoint& source, eCloner& cloner) : eTransform(source, cloner) {}
+
+  eObject* clone(eCloner& cloner) override { return new eNaviPoint(*this, cloner); }
 };
 
 extern u32 eHShape_ClassID;

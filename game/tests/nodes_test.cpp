@@ -74,6 +74,17 @@ TEST(HShape, CloneCopiesTheTableOntoAFreshNode) {
   EXPECT_TRUE(c->hasFlags(eNode::kEnabled));
 }
 
+// A navigation marker is a debug-pass transform that clones as itself.
+TEST(NaviPoint, DebugPassTransformThatClonesAsItself) {
+  eRef<eNaviPoint> p = new eNaviPoint("NaviPoint01", nullptr);
+  EXPECT_TRUE(p->hasFlags(eNode::kDrawPass3));
+  EXPECT_TRUE(p->instanceOf(&eTransform::_TypeInfo));
+  EXPECT_EQ(eTypeInfo::getTypeInfoByName("eNaviPoint"), &eNaviPoint::_TypeInfo);
+  eCloner cloner;
+  eRef<eObject> c = cloner.clone(p.get());
+  EXPECT_EQ(c->getType(), &eNaviPoint::_TypeInfo);
+}
+
 // Neither node is ever hit, whatever the query.
 TEST(HShape, QueriesFindNothingInShapeNodes) {
   struct Counting : eIsectAction {
