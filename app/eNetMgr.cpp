@@ -501,7 +501,8 @@ void eNetMgr::postUpdate(float T) {
 void eNetMgr::typeChatLine() {
   bool inStep = isClientInStep();
   if (_isServer)
-    for (int s = _firstClient; s < kMaxPlayers; ++s) inStep |= _cl[s]._netID != 0 && _cl[s]._frameAck > _restartFrameID;
+    for (int s = _firstClient; s < kMaxPlayers; ++s)
+      inStep |= _cl[s]._netID != 0 && _cl[s]._frameAck > _restartFrameID;
   if (!inStep) return;
   eChat chat;
   chat.onKey('t');

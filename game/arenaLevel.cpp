@@ -14,6 +14,7 @@ namespace arena {
 namespace {
 
 using levelGeometry::Tris;
+using levelGeometry::proxy;
 
 constexpr eRGBAColor kSand{196, 170, 120, 255}, kStone{150, 140, 130, 255};
 constexpr int kSides = 8;
@@ -22,16 +23,6 @@ constexpr float kWallThickness = 30.0f;
 ePoint3 rim(int i, float radius) {
   const float a = 2.0f * 3.14159265f * static_cast<float>(i % kSides) / kSides;
   return {radius * std::cos(a), radius * std::sin(a), 0};
-}
-
-eProxy* proxy(eGroup* parent, const char* name, s32 category, const char* target, const ePoint3& at) {
-  eProxy* p = new eProxy;
-  p->setName(name);
-  p->setCategory(category);
-  p->setTargetName(target);
-  p->setPos(at);
-  parent->attachChild(p, -1);
-  return p;
 }
 
 }  // namespace
@@ -47,7 +38,8 @@ eRef<eScene> level() {
   ring->setNoCollisionFlags(0);
   std::vector<ePoint3> outline;
   for (int i = 0; i < kSides; ++i) outline.push_back(rim(i, kRadius));
-  ring->attachChild1(storedMesh("floor", levelGeometry::corners(levelGeometry::face(outline, {0, 0, -1})), kSand, ground));
+  const Tris floor = levelGeometry::face(outline, {0, 0, -1});
+  ring->attachChild1(storedMesh("floor", levelGeometry::corners(floor), kSand, ground));
   Tris walls;
   for (int i = 0; i < kSides; ++i)
     levelGeometry::append(walls, levelGeometry::extrude({rim(i, kRadius), rim(i + 1, kRadius),

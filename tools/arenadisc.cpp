@@ -18,15 +18,9 @@
 
 #include "engine/render/eBitmap.h"
 #include "engine/scene/eGeoWriter.h"
-#include "engine/scene/eProxy.h"
-#include "engine/scene/eScene.h"
-#include "foundation/eArchive.h"
-#include "foundation/eFS.h"
 #include "foundation/eFactory.h"
 #include "game/arenaLevel.h"
 #include "script/compiler/Context.h"
-#include "sdk/dvd/dvd.h"
-#include "sdk/host/host.h"
 #include "tools/asset/picture.h"
 #include "tools/discTool.h"
 
@@ -70,30 +64,14 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  host::settings().discDir = argv[1];
-  DVDInit();
-  eFS::setLocalCommonPath("media/");
+  discTool::openDisc(argv[1]);
   {
     eCurrentSceneKeeper keep;
-    eArchive ar;
-    eObject* root = ar.load(eFS::getBuildPath() + "levels/" + arena::kLevelName + ".ar", eScene::AR_VERSION_MINIMAL,
-                            eScene::AR_VERSION_CURRENT, false);
-    if (!root || !root->instanceOf(&eScene::_TypeInfo)) {
-      std::fprintf(stderr, "arenadisc: '%s' holds no scene\n", (media / arena::kArchivePath).string().c_str());
-      return 1;
-    }
-    eRef<eScene> scene = static_cast<eScene*>(root);
-    eProxy::uploadProxies(scene, 0xFFFFFFFF, true);
-    struct Names : eTraverseAction {
-      int action(eNode* n) override {
-        if (n->instanceOf(&eProxy::_TypeInfo) && static_cast<eProxy*>(n)->getCategory() == eProxy::kHero)
-          std::printf(" '%s'", *n->getName());
-        return kContinue;
-      }
-    } names;
-    std::printf("arenadisc: levels/%s.ar: hero starts", arena::kLevelName);
-    scene->traverse(names);
-    std::printf("; the mover %s\n", scene->findNode(eString("mover")) ? "loaded" : "missing");
+    std::string starts;
+    eRef<eScene> scene = discTool::loadLevel("arenadisc", arena::kLevelName, starts);
+    if (!scene) return 1;
+    std::printf("arenadisc: levels/%s.ar: hero starts%s; the mover %s\n", arena::kLevelName, starts.c_str(),
+                scene->findNode(eString("mover")) ? "loaded" : "missing");
   }
   for (const std::string& name : pictures) {
     eRef<eBitmap> b = eBitmap::load((std::string(kLobbyPictures) + "/" + name + ".tga").c_str());

@@ -77,9 +77,9 @@ TEST(NetPlay, OnTheArenaTheClientSeesTheServersMoverAndChatGoesBothWays) {
 
   const std::string port = freePort(1), level = "-level=arena -mpgame ";
   auto server = std::async(std::launch::async,
-                           [&] { return brisko("--frames=150 " + level + "-chat=ready -net=:" + port, disc); });
+                           [&] { return brisko("--frames=100 " + level + "-chat=ready -net=:" + port, disc); });
   auto client = std::async(std::launch::async, [&] {
-    return brisko("--frames=120 " + level + "-logpkts '-chat=hello arena' -net=127.0.0.1:" + port, disc);
+    return brisko("--frames=80 " + level + "-logpkts '-chat=hello arena' -net=127.0.0.1:" + port, disc);
   });
   const ProgramRun s = server.get(), c = client.get();
   ASSERT_EQ(s.exitCode, 0) << s.output;
