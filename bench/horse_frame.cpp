@@ -20,25 +20,6 @@
 
 namespace {
 
-void addWalls(eScene* scene) {
-  eTransform* t = new eTransform("walls", scene);
-  new eALBox(t, eBox3({0, 0, -1}, {float(bench::Terrain::kW), float(bench::Terrain::kH), 200}));
-  constexpr int kWalls = 10;
-  eGeoSet* gs = new eGeoSet;
-  gs->beginEdit(eGeoSet::kPoints | eGeoSet::kNormals);
-  gs->setVertexCount(kWalls * 6);
-  ePoint3* p = gs->getPointArray()->data;
-  for (int i = 0; i < kWalls; ++i) {
-    const float y = 10.0f + 20.0f * float(i), x1 = float(bench::Terrain::kW);
-    const ePoint3 a(0, y, -1), b(x1, y, -1), c(x1, y, 200), d(0, y, 200);
-    for (const ePoint3& q : {a, b, c, a, c, d}) *p++ = q;
-  }
-  gs->buildAB();
-  eTriMesh* m = new eTriMesh;
-  m->setGeoSet(gs);
-  m->attachTo(t, -1);
-}
-
 // A horse without a script: its gadgets wired by hand.
 struct Horse {
   eRef<Actor> actor = new Actor;
@@ -74,7 +55,7 @@ struct Horse {
 
 void BM_HorseFrame(benchmark::State& state) {
   bench::Terrain terrain;
-  if (state.range(0)) addWalls(terrain.scene);
+  if (state.range(0)) terrain.addWalls();
   Horse horse(terrain.scene, ePoint3(62.5f, 100.0f, 0.5f));
   float time = 0;
   for (auto _ : state) {

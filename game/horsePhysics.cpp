@@ -562,18 +562,21 @@ eQuat eHorsePhysics::integrateRotation(const eQuat&, const ePoint3&) {
 
 // ---- Collision response ----
 
+ePoint3 eHorsePhysics::sweepBody(eSphereResponseIA& ia, const ePoint3& centre, float r, eNode* ignored) {
+  ia.initialize(r, centre);
+  ia.setNotifier(actor);
+  ia.setNoCollideMask(kNoCollide);
+  ia.ignoredNode = ignored;
+  ia.materials.setIfCheckMaterial(ePhysicProp::KILL_WATER, true);
+  ia.materials.setIfCheckMaterial(ePhysicProp::GIRAFFE_WATER, true);
+  ia.collectAll = 1;
+  ia.iterateColliders(actor->getALBox());
+  ia.computeResponse();
+  return ia.getResponse();
+}
+
 ePoint3 eHorsePhysics::computeSphereResponse(const ePoint3& offset, float r) {
-  const ePoint3 C = startSRP.position + actor->getWorldSRP().rotation * offset;
-  _ia2.initialize(r, C);
-  _ia2.setNotifier(actor);
-  _ia2.setNoCollideMask(kNoCollide);
-  _ia2.ignoredNode = nullptr;
-  _ia2.materials.setIfCheckMaterial(ePhysicProp::KILL_WATER, true);
-  _ia2.materials.setIfCheckMaterial(ePhysicProp::GIRAFFE_WATER, true);
-  _ia2.collectAll = 1;
-  _ia2.iterateColliders(actor->getALBox());
-  _ia2.computeResponse();
-  const ePoint3 out = _ia2.getResponse();
+  const ePoint3 out = sweepBody(_ia2, startSRP.position + actor->getWorldSRP().rotation * offset, r, nullptr);
   if (_ia2.materials.ifTouchMaterial(ePhysicProp::SWAMP_WALL)) {
     _onSwampWall = true;
   } else {
@@ -585,17 +588,7 @@ ePoint3 eHorsePhysics::computeSphereResponse(const ePoint3& offset, float r) {
 }
 
 ePoint3 eHorsePhysics::computeAfterResponse(const ePoint3& offset, float r) {
-  const ePoint3 C = newSRP.position + newSRP.rotation * offset;
-  _ia3.initialize(r, C);
-  _ia3.setNotifier(actor);
-  _ia3.setNoCollideMask(kNoCollide);
-  _ia3.ignoredNode = _citizen;
-  _ia3.materials.setIfCheckMaterial(ePhysicProp::KILL_WATER, true);
-  _ia3.materials.setIfCheckMaterial(ePhysicProp::GIRAFFE_WATER, true);
-  _ia3.collectAll = 1;
-  _ia3.iterateColliders(actor->getALBox());
-  _ia3.computeResponse();
-  ePoint3 out = _ia3.getResponse();
+  ePoint3 out = sweepBody(_ia3, newSRP.position + newSRP.rotation * offset, r, _citizen);
   out.z = 0.0f;
   return out;
 }

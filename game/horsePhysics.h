@@ -40,6 +40,7 @@
 class eBezierSplineNode;
 class eCamera;
 class eNaviPoint;
+class eNode;
 
 class eHorsePhysics : public eWalkingPhysics {
  public:
@@ -130,6 +131,9 @@ class eHorsePhysics : public eWalkingPhysics {
   // the horizontal direction is too short).
   eQuat finishHeading(const ePoint3& d, const eQuat& q) const;
   void finishRun(ePoint3 resp, const ePoint3& centre, float r);
+  // The body sphere (centre, r) swept over the actor's broadphase box with
+  // ia, ignoring the node given; the push-out.
+  ePoint3 sweepBody(eSphereResponseIA& ia, const ePoint3& centre, float r, eNode* ignored);
   // w without its part along the horse's local axis (0: sideways, 1: forward).
   ePoint3 withoutLocal(const ePoint3& w, int axis) const;
 };
