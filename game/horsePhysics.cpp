@@ -169,7 +169,6 @@ void eHorsePhysics::respawnAtPos() {
   _deathTime = _speedUpTime = _camBobSpeed = _camBob = 0.0f;
   if (!actor) return;
   actor->setRot(_deathRot);
-  actor->dirtySphBound();
   actor->setPos(_deathPos);
   actor->dirtySphBound();
 }

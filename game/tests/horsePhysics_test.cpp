@@ -19,6 +19,7 @@
 #include "game/nodes.h"
 #include "game/physicsMath.h"
 #include "game/progress/eLevelList.h"
+#include "game/tests/cameraKit.h"
 #include "game/tests/levelKit.h"
 #include "game/tests/motionKit.h"
 #include "script/runtime/Actor.h"
@@ -334,6 +335,25 @@ TEST(HorsePhysics, LastRingTouchedWithoutAFinishIsIgnored) {
   EXPECT_FALSE(ride.physics->_lastRingTouched);
   ride.frames(20);
   EXPECT_LT(ride.position().y, -10.0f) << "rides on under the player";
+}
+
+TEST(HorsePhysics, OnACourseSplineRestartTurnsTheHorseAlongIt) {
+  for (const bool useSpline : {false, true}) {
+    Course course;
+    eBezierSplineNode* circle = cameraKit::straightPath(course.scene, {-1000, 200, 0}, {1000, 200, 0}, 3);
+    circle->setName("Circle02");
+    Actor* a = horse(course.scene, {0, 0, 0}, [&](heroKit::Gadgets& g) { g.set("useSpline", useSpline); });
+    auto* h = static_cast<eHorsePhysics*>(a->findGadget(&eHorsePhysics::_TypeInfo));
+    h->restart();
+    EXPECT_EQ(h->_spline, useSpline ? circle : nullptr);
+    const ePoint3 forward = a->getLocalSRP().rotation * ePoint3(0, -1, 0);
+    EXPECT_NEAR(dist(forward, useSpline ? ePoint3(1, 0, 0) : ePoint3(0, -1, 0)), 0.0f, 1e-4f) << useSpline;
+    if (useSpline) {
+      EXPECT_NEAR(h->_splineParam, 0.5f, 1e-3f) << "the point beside the horse";
+      EXPECT_NEAR(dist(h->_splinePoint, {0, 200, 0}), 0.0f, 1.0f);
+    }
+    scriptKit::take();
+  }
 }
 
 // ---- Players, the locomotive ----
