@@ -28,6 +28,8 @@ E_REGISTER(ePushableObject, Gadget, 0x20831);
 namespace {
 
 const ePoint3 kZero{0, 0, 0};
+// How far above its ground the base may be and still stand on it.
+constexpr float kRestingGap = 1.0f;
 
 // v scaled to unit length; a zero v gives the last direction seen.
 ePoint3 unitKeep(const ePoint3& v, ePoint3& last) {
@@ -374,7 +376,10 @@ void ePushableObject::update(eAnimate*) {
   const float dt = eBasePhysics::sceneStep();
   const ePoint3 n = groundNormal;
   const ePoint3 G(0, 0, -gravity);
-  if (!noGround) velocity -= n * (n % velocity);
+  // Ground the probe finds below the base (it looks 60 down) is reached by
+  // falling on: only ground the base stands on holds the object up.
+  const bool resting = !noGround && position.z - probe.groundPoint.z <= kRestingGap;
+  if (resting) velocity -= n * (n % velocity);
   const ePoint3 F = -unitKeep(velocity, velocityDir) * (1.0f + 0.025f * velocity.length());
   const ePoint3 g = unitOrZero(G);
   const ePoint3 S = (g - n * (n % g)) * (gravity * std::fabs(n.z));
@@ -386,7 +391,7 @@ void ePushableObject::update(eAnimate*) {
   }
   if (noGround) fallVertical = true;
 
-  if (std::fabs(n.z) < 0.1f || noGround) {
+  if (std::fabs(n.z) < 0.1f || !resting) {
     const ePoint3 u = unitKeep(velocity, velocityDir);
     const ePoint3 drag(velocity.x * velocity.x * u.x, velocity.y * velocity.y * u.y, velocity.z * velocity.z * u.z);
     velocity += (G - drag * 0.002f) * dt;

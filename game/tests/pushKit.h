@@ -53,8 +53,9 @@ class Pusher : public heroKit::Hero {
   void place(const ePoint3& p);
   // Accepts and links the crate, as the pushing state's script does.
   bool grab(Crate& crate);
-  // One pad response of the physics with the stick (up walks +X, right -Y)
-  // and the frame's start transform the actor's local one: the movement.
+  // One pad response of the physics with the pad's left stick (the input's
+  // with y negated: (0, -1) moves +X, (1, 0) -Y) and the frame's start
+  // transform the actor's local one: the movement.
   ePoint3 respond(float stickX, float stickY);
 };
 

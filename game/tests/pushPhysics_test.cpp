@@ -26,11 +26,12 @@ constexpr float kDeg = ePI / 180.0f;
 ePoint3 dirDeg(float a) { return {std::cos(a * kDeg), std::sin(a * kDeg), 0}; }
 ePoint3 forward(const eQuat& q) { return q * ePoint3(0, -1, 0); }
 
-// The stick: up walks +X, right -Y.
+// The pad's left stick (its y is the input's, negated): input up moves +X,
+// input right -Y.
 struct Stick {
   float x, y;
 };
-constexpr Stick kPlusX{0, 1}, kMinusX{0, -1}, kPlusY{-1, 0}, kMinusY{1, 0}, kIdle{0, 0};
+constexpr Stick kPlusX{0, -1}, kMinusX{0, 1}, kPlusY{-1, 0}, kMinusY{1, 0}, kIdle{0, 0};
 
 struct Rig {
   explicit Rig(const std::string& script = "frame 0 connect nunchuk\n") : input(script) {}

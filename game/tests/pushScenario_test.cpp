@@ -53,7 +53,7 @@ std::vector<Sample> run(float crateX, float heroSide, const std::string& stick, 
   for (int f = 1; next < frames.size(); ++f) {
     hero.frame();
     // The pushing state's script: a crate slipping over an edge is let go.
-    if (crate.pushable->linked && crate.pushable->falling) {
+    if (crate.pushable->linked && crate.pushable->falling && crate.pushable->noGround) {
       hero.physics()->sendv(hero.physics(), "detachFromObject");
       hero.physics()->doNotMove = true;
     }
@@ -72,8 +72,6 @@ void expectTable(const std::vector<Sample>& got, const std::vector<Sample>& want
   for (size_t i = 0; i < got.size(); ++i) {
     const Sample &g = got[i], &w = want[i];
     SCOPED_TRACE(testing::Message() << "frame " << w.frame);
-    std::printf("      {%d, %.3ff, %.3ff, %.3ff, %s, %s},\n", g.frame, g.heroX, g.crateX, g.crateZ,
-                g.linked ? "true" : "false", g.falling ? "true" : "false");
     EXPECT_NEAR(g.heroX, w.heroX, 1e-2f);
     EXPECT_NEAR(g.crateX, w.crateX, 1e-2f);
     EXPECT_NEAR(g.crateZ, w.crateZ, 1e-2f);
@@ -95,7 +93,17 @@ TEST(PushScenario, IntoTheWallAndDraggedBack) {
   // Pushed -X from the hero's side (+X) from field 2, dragged back from 200.
   const std::string stick = "frame 2 stick 0 -1\nframe 200 stick 0 1\nframe 280 stick 0 0\n";
   const std::vector<int> frames = {1, 40, 120, 199, 240, 280, 320};
-  const std::vector<Sample> want = {};
+  // The crate's cylinder stops 100 short of the wall (x = -600); pressed
+  // against it the flag sweep calls it falling, but it has ground and is held.
+  const std::vector<Sample> want = {
+      {1, -40.000f, -200.000f, 0.000f, true, false},     // the hold point, 160 from the crate
+      {40, -107.193f, -267.193f, 0.000f, true, false},   // pushing
+      {120, -336.461f, -496.461f, 0.000f, true, true},   // at the wall
+      {199, -336.461f, -496.461f, 0.000f, true, true},   // still pressed against it
+      {240, -283.756f, -443.756f, 0.000f, true, false},  // dragged back
+      {280, -147.198f, -307.198f, 0.000f, true, false},  // released
+      {320, -131.963f, -291.963f, 0.000f, true, false},  // come to rest
+  };
   const std::vector<Sample> got = run(-200, 1, stick, frames);
   expectTable(got, want);
   EXPECT_TRUE(same(got, run(-200, 1, stick, frames)));
@@ -104,7 +112,17 @@ TEST(PushScenario, IntoTheWallAndDraggedBack) {
 TEST(PushScenario, OffTheEdge) {
   const std::string stick = "frame 2 stick 0 1\n";
   const std::vector<int> frames = {1, 60, 120, 160, 200, 260, 320};
-  const std::vector<Sample> want = {};
+  // Over the edge (x = 600) it slips, is let go, falls onto the floor 400
+  // down and slides to rest; the hero stops where it let go.
+  const std::vector<Sample> want = {
+      {1, 140.000f, 300.000f, 0.000f, true, false},
+      {60, 272.993f, 432.993f, 0.000f, true, false},
+      {120, 445.003f, 677.208f, -82.363f, false, true},
+      {160, 445.003f, 776.848f, -400.000f, false, false},
+      {200, 445.003f, 776.848f, -400.000f, false, false},
+      {260, 445.003f, 776.848f, -400.000f, false, false},
+      {320, 445.003f, 776.848f, -400.000f, false, false},
+  };
   const std::vector<Sample> got = run(300, -1, stick, frames);
   expectTable(got, want);
   EXPECT_TRUE(same(got, run(300, -1, stick, frames)));

@@ -61,9 +61,14 @@ TEST(PushableObject, WithGravityItFallsWhereThereIsNoGroundAndSlidesToRestOnAFlo
   Rig rig;
   Crate falls(rig.level.scene, at(kPrecipice, 700, 0), [](heroKit::Gadgets& g) { g.set("gravity", 2.0f); });
   Crate rests(rig.level.scene, at(kFlat, 0, -200), [](heroKit::Gadgets& g) { g.set("gravity", 2.0f); });
+  // 40 above the floor: the probe sees the floor, but it falls onto it.
+  Crate lands(rig.level.scene, at(kFlat, 250, 0, 40), [](heroKit::Gadgets& g) { g.set("gravity", 2.0f); });
   falls.pushable->velocity = ePoint3(1, 0, 0);
   rests.pushable->velocity = ePoint3(3, 0, 0);
+  lands.pushable->velocity = ePoint3(0.5f, 0, 0);
   rig.frames(24);
+  EXPECT_NEAR(lands.position().z, 0.0f, kEps);
+  EXPECT_EQ(lands.pushable->velocity.length(), 0.0f);
   EXPECT_LT(falls.pushable->velocity.z, -15.0f);
   EXPECT_LT(falls.position().z, -100.0f);
   EXPECT_TRUE(std::isfinite(falls.position().z));
