@@ -31,11 +31,6 @@ eQuat facing(const ePoint3& u) {
   return buildYawQuatFromDir2D(d);
 }
 
-ePoint3 unitKeep(const ePoint3& v, ePoint3& last) {
-  if (v.x != 0.0f || v.y != 0.0f || v.z != 0.0f) last = v.normalize();
-  return last;
-}
-
 float wrapTowards(float a, float side) { return a + (side < 0.0f ? -2.0f * ePI : 2.0f * ePI); }
 
 }  // namespace
@@ -196,13 +191,13 @@ ePoint3 ePushPhysics::padResponse() {
   Actor* const objectActor = object->actor;
   const eQuat objectRot = objectActor->getWorldSRP().rotation;
 
-  // 1. The ground under the object.
+  // The ground under the object.
   ePoint3 n = history->checkVerticalBounding(objectActor->getWorldSRP().position, nullptr).groundNormal;
   if (n.z < 0.0f) n = -n;
   _wGroundNormal = n;
   _angularVel = 0.0f;
 
-  // 2. Correction: carried to the hold point.
+  // Correction: carried to the hold point.
   if (_correctionTimer <= correctionTime) {
     _correctionTimer += s;
     const float t =
@@ -218,7 +213,7 @@ ePoint3 ePushPhysics::padResponse() {
     return delta;
   }
 
-  // 3. The stick.
+  // The stick.
   ePoint3 stick = pad->getLeftStick();
   float length = pad->getLeftLength();
   if (!useAnalog && length > 0.0f) {
@@ -232,7 +227,7 @@ ePoint3 ePushPhysics::padResponse() {
   float yaw = computeYaw(o);
   bool active = length > 0.0f;
 
-  // 4. The yaw, smoothed across the seam at +-pi.
+  // The yaw, smoothed across the seam at +-pi.
   const float k = s * 0.0625f;
   const bool opposite = (_stickYaw < 0.0f) != (yaw < 0.0f);
   if (opposite && std::fabs(_stickYaw) > ePI / 2.0f && std::fabs(yaw) > ePI / 2.0f) {
@@ -247,7 +242,7 @@ ePoint3 ePushPhysics::padResponse() {
     _stickYawWrapped = false;
   }
 
-  // 5. Auto-continue: after the first push the object goes on by itself.
+  // Auto-continue: after the first push the object goes on by itself.
   if (object->autoContinue) {
     if (object->numHandles == 0) {
       std::cout << "WARNING: canPushInAnyDirection(): _numHandles=0 && _autoContinue=true: NOT SUPPORTED. TODO: "
@@ -270,7 +265,7 @@ ePoint3 ePushPhysics::padResponse() {
     }
   }
 
-  // 6. Circling the object, at most 2 degrees a frame.
+  // Circling the object, at most 2 degrees a frame.
   const float g = 1.5f * length;
   ePoint3 circling = kZero;
   if (object->canRotate && !object->wallResponse && active) {
@@ -284,11 +279,11 @@ ePoint3 ePushPhysics::padResponse() {
     newSRP.rotation = facing(_woffset);
   }
 
-  // 7.
+  // The stick as the next frame sees it.
   _stickYaw = yaw;
   _stickWasActive = active;
 
-  // 8. Acceleration.
+  // Acceleration.
   ePoint3 v = _wVelocity;
   const ePoint3 along = unitOrZero((n ^ v) ^ n);
   const ePoint3 down(0, 0, -1);
@@ -308,7 +303,7 @@ ePoint3 ePushPhysics::padResponse() {
   }
   v += acceleration * s;
 
-  // 9. Held to the handle axis.
+  // Held to the handle axis.
   if (object->numHandles > 0) {
     const ePoint3 h = objectRot * _lPushingDir;
     float r = v % h;
@@ -325,7 +320,7 @@ ePoint3 ePushPhysics::padResponse() {
     v = h * r;
   }
 
-  // 10. Friction; it never turns the motion round.
+  // Friction; it never turns the motion round.
   const float speed = v.length();
   const ePoint3 u = speed != 0.0f ? v / speed : kZero;
   const ePoint3 braked = v + u * (-(1.0f + 0.05f * speed) * s);
@@ -342,7 +337,7 @@ ePoint3 ePushPhysics::padResponse() {
   if (v.norm() < 0.01f) v = kZero;
   _wVelocity = v;
 
-  // 11. The developer plot.
+  // The developer plot.
   if (egetKeyToggleCount(0x5C) % 13 == 2) {
     userWName = "5.f * length2D(_wVelocity) + 30.f";
     userWData = 5.0f * length2D(_wVelocity) + 30.0f;
@@ -352,12 +347,12 @@ ePoint3 ePushPhysics::padResponse() {
     userGData = 50.0f * animRate;
   }
 
-  // 12. The move and the animation's rate.
+  // The move and the animation's rate.
   ePoint3 move = circling + _wVelocity * s;
   const float turn = 2.0f * _angularVel * kDegrees;
   actor->getPlayer().setRate(0.5f + std::sqrt(_wVelocity.norm() + turn * turn) / 10.0f, 0.0f);
 
-  // 13. The arrow shows the stick's direction.
+  // The arrow shows the stick's direction.
   if (eTransform* arrow = object->arrowXform) {
     if (active) {
       arrow->setRot(buildQuat(0, 0, 1, yaw - computeYaw(objectRot)));
@@ -366,7 +361,7 @@ ePoint3 ePushPhysics::padResponse() {
     arrow->setFlags(eNode::kVisible, active);
   }
 
-  // 14. The end point of an animated path.
+  // The end point of an animated path.
   if (object->takeEndPtFromAnim) {
     const ePoint3 standsAt = startSRP.position + _woffset;
     const float rest =
@@ -378,7 +373,7 @@ ePoint3 ePushPhysics::padResponse() {
     }
   }
 
-  // 15. The object's response at its target.
+  // The object's response at its target.
   const ePoint3 heroAt = startSRP.position + move;
   const ePoint3 target = heroAt + _woffset;
   const bool moving = move.x != 0.0f || move.y != 0.0f || move.z != 0.0f;
@@ -391,7 +386,7 @@ ePoint3 ePushPhysics::padResponse() {
   const ePoint3 r = object->computeResponse(corrected, other, s, _wVelocity);
   _wResponseOffset = corrected - target;
 
-  // 16. The object tilts with the ground.
+  // The object tilts with the ground.
   eQuat rotation = objectActor->getLocalSRP().rotation;
   if (!object->wallResponse && !object->takeEndPtFromAnim) {
     eQuat want = object->initialRotation;
@@ -401,11 +396,11 @@ ePoint3 ePushPhysics::padResponse() {
     rotation.slerp(current, want, 0.1f);
   }
 
-  // 17. The world test.
+  // The world test.
   if (!object->checkWorldCollision(target, _wResponseOffset, actor))
     return takeMove(move, heroAt, target, rotation, moving, true);
 
-  // 18. Stuck where it stands already: a free point further along lets it out.
+  // Stuck where it stands already: a free point further along lets it out.
   if (object->checkWorldCollision(objectActor->getWorldSRP().position, kZero, actor)) {
     std::cout << " ok 2" << eendl;
     if (!object->checkWorldCollision(target + move * 20.0f, _wResponseOffset, actor)) {

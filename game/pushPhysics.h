@@ -92,7 +92,8 @@ class ePushPhysics : public eWalkingPhysics {
   ePoint3 offsetDir{0, -1, 0};
   // The stored object passed acceptance.
   bool accepted = false;
-  // Step 18's fallback and the move taken.
+  // The move taken: the hero's end position and velocity, the object placed
+  // at the target (at its end point once reached, when toEndPoint).
   ePoint3 takeMove(const ePoint3& move, const ePoint3& heroAt, ePoint3 target, const eQuat& rotation, bool moving,
                    bool toEndPoint);
 };

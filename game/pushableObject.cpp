@@ -31,13 +31,12 @@ const ePoint3 kZero{0, 0, 0};
 // How far above its ground the base may be and still stand on it.
 constexpr float kRestingGap = 1.0f;
 
-// v scaled to unit length; a zero v gives the last direction seen.
+}  // namespace
+
 ePoint3 unitKeep(const ePoint3& v, ePoint3& last) {
   if (v.x != 0.0f || v.y != 0.0f || v.z != 0.0f) last = v.normalize();
   return last;
 }
-
-}  // namespace
 
 E_FEATURES(kPushableFeatures)
   E_FPROP("cylinder.r", ePushableObject, cylinderR, 100.0f),

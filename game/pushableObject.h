@@ -29,6 +29,10 @@
 #include "game/sphereResponseIA.h"
 #include "script/runtime/Gadget.h"
 
+// v scaled to unit length; a zero v gives the last direction seen (kept in
+// last), so that a motion that stopped keeps its direction.
+ePoint3 unitKeep(const ePoint3& v, ePoint3& last);
+
 class eGeometry;
 class eTransform;
 class ePowerUpManager;
