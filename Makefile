@@ -34,7 +34,8 @@ release: setup $(BUILD)/release/build.ninja
 
 # The test disc: its text sources, with the built assets added beside them
 # (the sound tool's samples and songs, the level objects, the camera shake track,
-# the hero bays level), then the game plays the bays with one hero per player.
+# the hero bays level, the network arena and the lobby's pictures), then the
+# game plays the bays with one hero per player.
 # Headless unless ARGS=--window; FRAMES=N ends the game after N frames;
 # ARGS=-np=2 splits the screen between two players.
 run: release
@@ -47,6 +48,7 @@ run: release
 	$(BUILD)/release/bannerdisc $(BUILD)/disc
 	$(BUILD)/release/leveldisc $(BUILD)/disc
 	$(BUILD)/release/sightdisc $(BUILD)/disc
+	$(BUILD)/release/arenadisc $(BUILD)/disc
 	$(BUILD)/release/brisko --disc=$(BUILD)/disc -level=bays $(if $(FRAMES),--frames=$(FRAMES)) $(ARGS)
 
 bench:

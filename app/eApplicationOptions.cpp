@@ -155,6 +155,10 @@ bool eApplication::parseOption(const eString& option) {
     if (theNetMgr._isServer && theMPGame.numPlayers <= 1) theMPGame.numPlayers = 2;
     return true;
   }
+  if (option.startsWith("-chat=")) {
+    theNetMgr._typedChat = eString(o + 6);
+    return true;
+  }
   if (option == "-dedicated") {
     theNetMgr._firstClient = 0;
     return true;

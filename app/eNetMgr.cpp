@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "app/eApplication.h"
+#include "app/eLobby.h"
 #include "app/eMPGame.h"
 #include "app/eNetDemo.h"
 #include "engine/anim/eTrack.h"
@@ -340,26 +341,28 @@ void eNetMgr::preBegin() {
 }
 
 void eNetMgr::postBegin() {
-  if (_enabled) {
-    const int n = theActors.length();
-    _clActorInfos.assign(n, eClActorInfo());
-    for (auto& f : _frames) {
-      f = std::make_unique<eFrameInfo>();
-      f->states.assign(n, eActorState());
-      f->rpl.reset();
-    }
-    _baseFrame = std::make_unique<eFrameInfo>();
-    _baseFrame->states.assign(n, eActorState());
-    _baseFrame->rpl.reset();
-    int simulated = 0;
-    for (int i = 0; i < n; ++i) simulated += theActors[i]->isNotSimulated() ? 0 : 1;
-    std::cout << "theActors.length() = " << n << ", numSimulatedActors = " << simulated << eendl;
-    _levelCRC = computeLevelCRC();
-    _waitFirstFrame = true;
-    for (int k = 0; k < kMaxPlayers; ++k)
-      _playerActorIndex[k] = k < theMPGame.viewportCount ? actorIndex(theMPGame.getPlayer(k)) : -1;
-  }
+  if (_enabled) sizeActorTables();
   _startMatchRequested = false;
+}
+
+void eNetMgr::sizeActorTables() {
+  const int n = theActors.length();
+  _clActorInfos.assign(n, eClActorInfo());
+  for (auto& f : _frames) {
+    f = std::make_unique<eFrameInfo>();
+    f->states.assign(n, eActorState());
+    f->rpl.reset();
+  }
+  _baseFrame = std::make_unique<eFrameInfo>();
+  _baseFrame->states.assign(n, eActorState());
+  _baseFrame->rpl.reset();
+  int simulated = 0;
+  for (int i = 0; i < n; ++i) simulated += theActors[i]->isNotSimulated() ? 0 : 1;
+  std::cout << "theActors.length() = " << n << ", numSimulatedActors = " << simulated << eendl;
+  _levelCRC = computeLevelCRC();
+  _waitFirstFrame = true;
+  for (int k = 0; k < kMaxPlayers; ++k)
+    _playerActorIndex[k] = k < theMPGame.viewportCount ? actorIndex(theMPGame.getPlayer(k)) : -1;
 }
 
 void eNetMgr::postEnd() {
@@ -391,6 +394,9 @@ void eNetMgr::restart() {
   }
   const int n = theActors.length();
   if (n > E_NET_MAX_ACTORS) errorf("Too many actors (%i, max %i).", n, E_NET_MAX_ACTORS);
+  // Actors join theActors as they begin, after the level has loaded (the
+  // heroes load later still): the tables and the checksum follow them.
+  if (static_cast<int>(_clActorInfos.size()) != n) sizeActorTables();
   _waitFirstFrame = true;
   for (eClInfo& c : _cl) {
     c._remoteFrameID = -1;
@@ -489,6 +495,20 @@ void eNetMgr::postUpdate(float T) {
     _prediction.push(in, _netTime, 30 * T);
   }
   applyPendingGame(30 * T);
+  if (!_typedChat.isEmpty()) typeChatLine();
+}
+
+void eNetMgr::typeChatLine() {
+  bool inStep = isClientInStep();
+  if (_isServer)
+    for (int s = _firstClient; s < kMaxPlayers; ++s)
+      inStep |= _cl[s]._netID != 0 && _cl[s]._frameAck > _restartFrameID;
+  if (!inStep) return;
+  eChat chat;
+  chat.onKey('t');
+  for (const char* c = *_typedChat; *c; ++c) chat.onKey(static_cast<u8>(*c));
+  chat.onKey(13);
+  _typedChat = eString();
 }
 
 void eNetMgr::postUpdateClientScene(float) {

@@ -310,6 +310,9 @@ class eNetMgr : public eNetConnectNotify {
   int _restartFrameID = 0;  // _frameID at the last level begin or restart
   eNetLog* _netLog = nullptr;
   bool _logPackets = false;  // "-logpkts"
+  // "-chat=": a line typed into the chat once the session is in step, as the
+  // keyboard would type it (until the game shell passes its keys on).
+  eString _typedChat;
   bool _recordDemo = false;  // "-record"
   bool _playDemo = false;    // "-play"
   int _numNetData = 0;
@@ -323,6 +326,10 @@ class eNetMgr : public eNetConnectNotify {
   void setMatchMode(u8 mode, const char* name, bool clearReady);
   void setApplicationLevelName(const char* name);
   void postUpdateClientScene(float t);
+  void typeChatLine();
+  // The per-actor tables, the level checksum and the players' actor indices
+  // for the actors in theActors.
+  void sizeActorTables();
   bool countDown(float& timer, float t) const;
   // The slots clients may take: the game's player count, or the announced
   // one while no player has been attached yet (before the level's heroes).

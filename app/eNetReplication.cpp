@@ -269,6 +269,7 @@ int eNetMgr::buildPacketToClient(u8* buf, eClInfo& cl, int slot, eFrameInfo* cur
 void eNetMgr::sendPacketToClient(eClInfo& cl, int slot, eFrameInfo* cur, const u8* netData, float step) {
   u8 buf[E_NET_MAX_PACKET];
   const int n = buildPacketToClient(buf, cl, slot, cur, netData, step);
+  if (_logPackets) std::cout << "sv: frame " << _frameID << " to slot " << slot << ": " << n << " bytes" << eendl;
   if (_drv) _drv->send(cl._netID, _frameID, buf, n);
 }
 
@@ -302,6 +303,7 @@ int eNetMgr::buildPacketToServer(u8* buf) {
 void eNetMgr::sendPacketToServer() {
   u8 buf[E_NET_MAX_PACKET];
   const int n = buildPacketToServer(buf);
+  if (_logPackets) std::cout << "cl: frame " << _frameID << " to the server: " << n << " bytes" << eendl;
   if (_drv) _drv->send(_sv._netID, _frameID, buf, n);
 }
 
@@ -526,6 +528,9 @@ bool eNetMgr::receiveServerPacket(int frameID, const u8* pkt, int length, float 
   if (f.flags & kFlPlayersMask) _hostInfo.playersMask = f.playersMask;
   for (int s = 0; s < kMaxPlayers; ++s)
     if (f.weaponMask & (1 << s)) _cl[s]._weapon = f.weapons[s];
+  if (_logPackets)
+    std::cout << "cl: frame " << frameID << " from the server: " << length << " bytes, " << f.records.size()
+              << " actors" << (skip || !_frames[0] ? " (skipped)" : "") << eendl;
   if (!skip && _frames[0]) {
     float dt = f.time - _sv._lastServerTime;
     _sv._lastServerTime = f.time;
@@ -549,6 +554,9 @@ bool eNetMgr::receiveServerPacket(int frameID, const u8* pkt, int length, float 
       }
       if (word & kRecRot) unpackRotation(info.rot, s.rot);
       if (!(a == _localActor && inStep)) unpackActorState(a, s, word);
+      if (_logPackets && hasPos)
+        std::cout << "cl:   '" << *a->getName() << "' at (" << s.pos.x << ", " << s.pos.y << ", " << s.pos.z << ")"
+                  << eendl;
       for (int j = prev + 1; j < i; ++j) {
         Actor* o = theActors[j];
         if (!o->isNotSimulated() || o == _localActor) continue;

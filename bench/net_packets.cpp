@@ -7,55 +7,26 @@
 
 #include <vector>
 
-#include "app/eMPGame.h"
-#include "app/eNetMgr.h"
 #include "bench/silence.h"
-#include "engine/render/eObserver.h"
 #include "engine/scene/eScene.h"
-#include "foundation/eCRC.h"
-#include "script/runtime/Actor.h"
-#include "script/runtime/State.h"
 #include "sdk/host/udpNet.h"
+#include "testsupport/netSession.h"
 
 namespace {
 
 constexpr int kActors = 450;
 
-struct Level {
+// The scene made before the actors.
+struct WithScene {
   eRef<eScene> scene = new eScene;
-  eRef<Script> script = new Script;
-  std::vector<eRef<Actor>> actors;
-  eRef<eObserver> cameras[2] = {new eObserver, new eObserver};
-  eNetMgr server, client;
+};
 
-  Level() {
-    crcInit();
-    script->registerState(script);
-    theActors.empty();
-    for (int i = 0; i < kActors; ++i) {
-      eRef<Actor> a = new Actor;
-      a->setScript(script);
-      theActors.add(a);
-      actors.push_back(a);
-    }
-    theMPGame.detachAllPlayers();
-    theMPGame.attachPlayer(actors[0], cameras[0]);
-    theMPGame.attachPlayer(actors[1], cameras[1]);
-    for (eNetMgr* m : {&server, &client}) {
-      m->_enabled = true;
-      m->postBegin();
-    }
-    server._isServer = true;
-    server._cl[1]._netID = 2;
+// The session begun; every actor moves and the server records the frame.
+struct Level : WithScene, NetSession {
+  Level() : NetSession(kActors) {
+    begin();
     server._cl[1]._remoteFrameID = 0;
-    client._sv._netID = 1;
-    client._clientIndex = 1;
   }
-  ~Level() {
-    theActors.empty();
-    theMPGame.detachAllPlayers();
-  }
-  // Every actor moves; the server records the frame.
   void step(int frame) {
     for (int i = 0; i < kActors; ++i) actors[i]->setPos({float(i), float(frame), 0});
     server.postUpdate(1.0f / 30);

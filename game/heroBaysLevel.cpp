@@ -13,6 +13,7 @@ namespace heroBays {
 namespace {
 
 using levelGeometry::Tris;
+using levelGeometry::proxy;
 
 // One material per surface code, with the colour the surface is drawn in.
 struct Surfaces {
@@ -30,16 +31,6 @@ constexpr eRGBAColor kGround{110, 140, 90, 255}, kSolid{150, 140, 130, 255}, kIc
 
 void mesh(eGroup* parent, const char* name, const Tris& tris, eRGBAColor colour, eMaterial* material) {
   parent->attachChild1(storedMesh(name, levelGeometry::corners(tris), colour, material));
-}
-
-eProxy* proxy(eGroup* parent, const char* name, s32 category, const char* target, const ePoint3& at) {
-  eProxy* p = new eProxy;
-  p->setName(name);
-  p->setCategory(category);
-  p->setTargetName(target);
-  p->setPos(at);
-  parent->attachChild(p, -1);
-  return p;
 }
 
 }  // namespace

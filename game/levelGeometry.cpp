@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/scene/eGeoEdge.h"
+#include "engine/scene/eProxy.h"
 
 namespace levelGeometry {
 
@@ -57,6 +58,16 @@ eGeoEdge* edges(const std::vector<ePoint3>& points) {
   e->setEdges(a);
   e->setNoCollisionFlags(0);
   return e;
+}
+
+eProxy* proxy(eGroup* parent, const char* name, s32 category, const char* target, const ePoint3& at) {
+  eProxy* p = new eProxy;
+  p->setName(name);
+  p->setCategory(category);
+  p->setTargetName(target);
+  p->setPos(at);
+  parent->attachChild(p, -1);
+  return p;
 }
 
 Tris floor() { return flat(-kHalf, -kHalf, kHalf, kHalf, 0); }

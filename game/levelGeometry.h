@@ -26,8 +26,11 @@
 #include <vector>
 
 #include "foundation/ePoint.h"
+#include "sdk/types.h"
 
 class eGeoEdge;
+class eGroup;
+class eProxy;
 
 namespace levelGeometry {
 
@@ -53,6 +56,9 @@ void append(Tris& to, const Tris& more);
 std::vector<ePoint3> corners(const Tris& tris);
 // A colliding edge node: consecutive point pairs are edges.
 eGeoEdge* edges(const std::vector<ePoint3>& points);
+// A proxy of the category (eProxy::kHero, kObject ...) for the target
+// script, named and placed at `at` under parent.
+eProxy* proxy(eGroup* parent, const char* name, s32 category, const char* target, const ePoint3& at);
 
 // ---- The bay shapes ----
 Tris floor();

@@ -8,8 +8,15 @@
 #pragma once
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <vector>
 
+#include "engine/scene/eProxy.h"
+#include "engine/scene/eScene.h"
+#include "foundation/eArchive.h"
+#include "foundation/eFS.h"
+#include "sdk/dvd/dvd.h"
+#include "sdk/host/host.h"
 #include "sound/eDspWriter.h"
 
 namespace discTool {
@@ -32,6 +39,41 @@ inline bool write(const char* tool, const std::filesystem::path& path, const std
   if (writeHostFile(path.string(), bytes)) return true;
   std::fprintf(stderr, "%s: cannot write '%s'\n", tool, path.string().c_str());
   return false;
+}
+
+// Reads the disc as the game does from here on: its media folder is the
+// media path.
+inline void openDisc(const char* disc) {
+  host::settings().discDir = disc;
+  DVDInit();
+  eFS::setLocalCommonPath("media/");
+}
+
+// The level "levels/<name>.ar" of the build path loaded as the game loads
+// it (its proxies uploaded, their actors' scripts compiled) and the names of
+// its hero proxies, each as " '<name>'"; null after a message. Keep the
+// current scene around the call.
+inline eRef<eScene> loadLevel(const char* tool, const char* name, std::string& heroStarts) {
+  eArchive ar;
+  eObject* root = ar.load(eFS::getBuildPath() + "levels/" + name + ".ar", eScene::AR_VERSION_MINIMAL,
+                          eScene::AR_VERSION_CURRENT, false);
+  if (!root || !root->instanceOf(&eScene::_TypeInfo)) {
+    std::fprintf(stderr, "%s: 'levels/%s.ar' holds no scene\n", tool, name);
+    return nullptr;
+  }
+  eRef<eScene> scene = static_cast<eScene*>(root);
+  eProxy::uploadProxies(scene, 0xFFFFFFFF, true);
+  struct Names : eTraverseAction {
+    std::string* out;
+    int action(eNode* n) override {
+      if (n->instanceOf(&eProxy::_TypeInfo) && static_cast<eProxy*>(n)->getCategory() == eProxy::kHero)
+        *out += std::string(" '") + *n->getName() + "'";
+      return kContinue;
+    }
+  } names;
+  names.out = &heroStarts;
+  scene->traverse(names);
+  return scene;
 }
 
 }  // namespace discTool

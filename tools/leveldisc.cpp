@@ -10,14 +10,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "engine/scene/eProxy.h"
-#include "engine/scene/eScene.h"
-#include "foundation/eArchive.h"
-#include "foundation/eFS.h"
 #include "foundation/eFactory.h"
 #include "game/heroBaysLevel.h"
-#include "sdk/dvd/dvd.h"
-#include "sdk/host/host.h"
 #include "tools/discTool.h"
 
 int main(int argc, char** argv) {
@@ -27,29 +21,13 @@ int main(int argc, char** argv) {
   const fs::path file = media / heroBays::kArchivePath;
   if (!discTool::write("leveldisc", file, heroBays::archive())) return 1;
 
-  host::settings().discDir = argv[1];
-  DVDInit();
-  eFS::setLocalCommonPath("media/");
+  discTool::openDisc(argv[1]);
   {
     eCurrentSceneKeeper keep;
-    eArchive ar;
-    eObject* root = ar.load(eFS::getBuildPath() + "levels/" + heroBays::kLevelName + ".ar",
-                            eScene::AR_VERSION_MINIMAL, eScene::AR_VERSION_CURRENT, false);
-    if (!root || !root->instanceOf(&eScene::_TypeInfo)) {
-      std::fprintf(stderr, "leveldisc: '%s' holds no scene\n", file.string().c_str());
-      return 1;
-    }
-    eRef<eScene> scene = static_cast<eScene*>(root);
-    eProxy::uploadProxies(scene, 0xFFFFFFFF, true);
-    struct Names : eTraverseAction {
-      int action(eNode* n) override {
-        if (n->instanceOf(&eProxy::_TypeInfo) && static_cast<eProxy*>(n)->getCategory() == eProxy::kHero)
-          std::printf(" '%s'", *n->getName());
-        return kContinue;
-      }
-    } names;
-    std::printf("leveldisc: levels/%s.ar: hero starts", heroBays::kLevelName);
-    scene->traverse(names);
+    std::string starts;
+    eRef<eScene> scene = discTool::loadLevel("leveldisc", heroBays::kLevelName, starts);
+    if (!scene) return 1;
+    std::printf("leveldisc: levels/%s.ar: hero starts%s", heroBays::kLevelName, starts.c_str());
     std::printf("; the checkpoint %s, the platform %s\n", scene->findNode(eString("checkpoint01")) ? "loaded" : "missing",
                 scene->findNode(eString("platform")) ? "loaded" : "missing");
   }

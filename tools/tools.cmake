@@ -5,6 +5,7 @@ file(GLOB BRISKO_ASSET_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/asset
 add_library(brisko_assets OBJECT ${BRISKO_ASSET_SOURCES})
 target_link_libraries(brisko_assets PUBLIC brisko_core)
 target_link_libraries(assetdisc PRIVATE brisko_assets)
+target_link_libraries(arenadisc PRIVATE brisko_assets)
 if(BRISKO_TESTS)
   brisko_tests(tools)
   if(TARGET tools_tests)

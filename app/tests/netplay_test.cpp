@@ -1,24 +1,30 @@
-// Network play between processes: a server and two clients of the game,
-// headless on the real clock over the loopback address, each for a limited
-// number of frames under a time-out.
+// Network play between processes: a server and clients of the game, headless
+// on the real clock over the loopback address (the processes' virtual clocks
+// would not keep pace with each other), each for a limited number of frames
+// under a time-out.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <future>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "sdk/host/tests/programRun.h"
+#include "sdk/host/tests/tempdir.h"
 
 namespace {
 
 // brisko beside the test program, ended by the time-out after 60 s at most.
-ProgramRun brisko(const std::string& args) {
-  return runProgram("brisko", "--headless --realtime --net-loopback --disc='" BRISKO_SOURCE_DIR "/disc' " + args,
-                    "timeout 60");
+ProgramRun brisko(const std::string& args, const std::string& disc = BRISKO_SOURCE_DIR "/disc") {
+  return runProgram("brisko", "--headless --realtime --net-loopback --disc='" + disc + "' " + args, "timeout 60");
 }
 
+std::string freePort(int offset) { return std::to_string(20000 + (getpid() * 2 + offset) % 20000); }
+
 TEST(NetPlay, AServerAndTwoClientsJoinAndPlayInStep) {
-  const std::string port = std::to_string(20000 + getpid() % 20000);
+  const std::string port = freePort(0);
   auto server = std::async(std::launch::async, [&] { return brisko("--frames=150 -np=3 -net=:" + port); });
   auto first = std::async(std::launch::async, [&] { return brisko("--frames=90 -net=127.0.0.1:" + port); });
   auto second = std::async(std::launch::async, [&] { return brisko("--frames=90 -net=localhost:" + port); });
@@ -37,6 +43,63 @@ TEST(NetPlay, AServerAndTwoClientsJoinAndPlayInStep) {
                      (a.output.find("slot = 2") != std::string::npos && b.output.find("slot = 1") != std::string::npos);
   EXPECT_TRUE(slots) << a.output << b.output;
   EXPECT_EQ(s.output.find("'Server is Full'"), std::string::npos) << s.output;
+}
+
+}  // namespace
+
+namespace {
+
+// The positions of the actor in the records a client logged ("-logpkts").
+std::set<std::string> positionsOf(const std::string& actor, const std::string& output) {
+  std::set<std::string> seen;
+  std::istringstream lines(output);
+  const std::string prefix = "cl:   '" + actor + "' at ";
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind(prefix, 0) == 0) seen.insert(line.substr(prefix.size()));
+  return seen;
+}
+
+// The project's disc with the arena, the lobby's pictures and the cameras'
+// shake track added by their tools, as "make run" prepares it; a server and a
+// client play the duel.
+TEST(NetPlay, OnTheArenaTheClientSeesTheServersMoverAndChatGoesBothWays) {
+  TempDir tmp;
+  const std::string disc = (tmp.path / "disc").string();
+  std::filesystem::copy(BRISKO_SOURCE_DIR "/disc", disc, std::filesystem::copy_options::recursive);
+  const ProgramRun shake = runProgram("cameradisc", "'" + disc + "'");
+  ASSERT_EQ(shake.exitCode, 0) << shake.output;
+  const ProgramRun tool = runProgram("arenadisc", "'" + disc + "'");
+  ASSERT_EQ(tool.exitCode, 0) << tool.output;
+  EXPECT_NE(tool.output.find("levels/arena.ar: hero starts 'zub01' 'zub02'; the mover loaded\n"), std::string::npos)
+      << tool.output;
+  for (const char* picture : {"characterSel.tga: 32x32", "B_cross.tga: 16x16", "B_triangle.tga: 16x16"})
+    EXPECT_NE(tool.output.find(std::string("menu/uiMP/CharacterSel/") + picture), std::string::npos) << tool.output;
+
+  const std::string port = freePort(1), level = "-level=arena -mpgame ";
+  auto server = std::async(std::launch::async,
+                           [&] { return brisko("--frames=100 " + level + "-chat=ready -net=:" + port, disc); });
+  auto client = std::async(std::launch::async, [&] {
+    return brisko("--frames=80 " + level + "-logpkts '-chat=hello arena' -net=127.0.0.1:" + port, disc);
+  });
+  const ProgramRun s = server.get(), c = client.get();
+  ASSERT_EQ(s.exitCode, 0) << s.output;
+  ASSERT_EQ(c.exitCode, 0) << c.output;
+  // Both play the duel's avatars on their start points.
+  for (const ProgramRun* p : {&s, &c}) {
+    EXPECT_NE(p->output.find("startPts: 'zub01' 'zub02' \n"), std::string::npos) << p->output;
+    EXPECT_NE(p->output.find("'$hero' starts at (-300, 0, 0)\n"), std::string::npos) << p->output;
+    EXPECT_NE(p->output.find("'$hero-2' starts at (300, 0, 0)\n"), std::string::npos) << p->output;
+    EXPECT_EQ(p->output.find("net: refused packet"), std::string::npos) << p->output;
+    EXPECT_NE(p->output.find("theEnd\n"), std::string::npos) << p->output;
+  }
+  EXPECT_NE(c.output.find("cl: in step with the server"), std::string::npos) << c.output;
+  EXPECT_EQ(c.output.find("CRC check failed"), std::string::npos) << c.output;
+  // The mover glides on the server; the client's records carry it along.
+  EXPECT_GE(positionsOf("mover", c.output).size(), 5u) << c.output;
+  // Each side's typed line reaches the other through the server.
+  EXPECT_NE(s.output.find("[server]/cl=1: 'hello arena'"), std::string::npos) << s.output;
+  EXPECT_NE(c.output.find("[client]/cl=-1: '/cmd:1:hello arena'"), std::string::npos) << c.output;
+  EXPECT_NE(c.output.find("[client]/cl=-1: '/cmd:0:ready'"), std::string::npos) << c.output;
 }
 
 }  // namespace

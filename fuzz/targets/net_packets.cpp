@@ -1,74 +1,24 @@
 // Network packets as a peer sends them: the first byte picks the reader (a
 // client's input packet on a server, a frame packet on a client, a join
 // packet), the rest is the packet. A refused packet must change nothing the
-// receiver keeps; the managers play a level of four actors with a
-// two-state script and two player viewports.
+// receiver keeps; the managers play a level of four actors
+// (testsupport/netSession.h).
 #include <cstring>
 #include <memory>
 
-#include "app/eMPGame.h"
-#include "app/eNetMgr.h"
-#include "engine/render/eObserver.h"
-#include "engine/scene/eScene.h"
 #include "fuzz/harness.h"
-#include "script/runtime/Actor.h"
-#include "script/runtime/State.h"
+#include "testsupport/netSession.h"
 
 namespace {
 
-struct World {
-  eRef<Script> script = new Script;
-  eRef<Actor> actors[4];
-  eRef<eObserver> cameras[2] = {new eObserver, new eObserver};
-  eNetMgr server, client;
-
-  World() {
-    script->registerState(script);
-    script->name = "Mover";
-    State* walk = new State;
-    walk->name = "Walk";
-    script->registerState(walk);
-    script->addChild(walk);
-    for (auto& a : actors) {
-      a = new Actor;
-      a->setScript(script);
-    }
-  }
-  // The level begun on both, the client joined to the server as slot 1.
-  void begin() {
-    theActors.empty();
-    for (auto& a : actors) theActors.add(a);
-    theMPGame.detachAllPlayers();
-    theMPGame.attachPlayer(actors[0], cameras[0]);
-    theMPGame.attachPlayer(actors[1], cameras[1]);
-    for (eNetMgr* m : {&server, &client}) {
-      *m = eNetMgr();
-      m->_enabled = true;
-      m->postBegin();
-    }
-    server._isServer = true;
-    server._cl[1]._netID = 2;
-    server._hostInfo.players[0].model = 0;
-    client._sv._netID = 1;
-    client._clientIndex = 1;
-    client._levelCRC = server._levelCRC;
-  }
-  void end() {
-    theActors.empty();
-    theMPGame.detachAllPlayers();
-    server = eNetMgr();
-    client = eNetMgr();
-  }
-};
-
-World& world() {
-  static const std::unique_ptr<World> w = std::make_unique<World>();
+NetSession& world() {
+  static const std::unique_ptr<NetSession> w = std::make_unique<NetSession>(4);
   return *w;
 }
 
 void one(fuzz::Input in) {
   if (in.empty()) return;
-  World& w = world();
+  NetSession& w = world();
   w.begin();
   const u8* p = in.data() + 1;
   const int n = static_cast<int>(in.size() - 1);
@@ -98,7 +48,7 @@ void one(fuzz::Input in) {
 fuzz::Bytes packet(bool frame) {
   fuzz::Bytes out;
   fuzz::attempt([&] {
-    World& w = world();
+    NetSession& w = world();
     w.begin();
     u8 buf[E_NET_MAX_PACKET];
     int n;

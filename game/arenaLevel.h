@@ -1,0 +1,38 @@
+// The arena: the test disc's level for network duels, built in code and
+// written by the disc tool arenadisc as "build/levels/arena.ar" under the
+// media path ("levels.ini" lists it as "mp:arena"; "-level=arena" plays it).
+//
+// An open ring on the ground plane, centred on the origin:
+//
+//   floor   an octagon of radius kRadius at z = 0, facing up
+//   ring    eight wall segments kWallHeight high along its rim
+//   zub01   the first player's hero proxy at (-kStartX, 0, 0)
+//   zub02   the second player's at (kStartX, 0, 0); both face -y, the
+//           hero's forward, with no turn
+//   mover   an object proxy of "scripts/platform.def" holding a block 20
+//           high at the centre: it glides along y on the server, so that
+//           every client sees an actor move that no player drives
+//
+// A broadphase box covers the ring (z from -400 to 600).
+//
+//   std::vector<u8> bytes = arena::archive();
+#pragma once
+#include <vector>
+
+#include "engine/scene/eScene.h"
+#include "foundation/eRef.h"
+#include "sdk/types.h"
+
+namespace arena {
+
+constexpr const char* kLevelName = "arena";
+// Where the tool writes it, under the media path.
+constexpr const char* kArchivePath = "build/levels/arena.ar";
+constexpr float kRadius = 600.0f, kWallHeight = 60.0f, kStartX = 300.0f;
+
+// The level's scene, made with the current scene kept.
+eRef<eScene> level();
+// The level as an archive at the current scene version.
+std::vector<u8> archive();
+
+}  // namespace arena

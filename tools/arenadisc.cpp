@@ -1,0 +1,83 @@
+// arenadisc: adds the network duel's arena and the lobby's pictures to a
+// test disc.
+//
+//   arenadisc <disc folder>
+//
+// Writes "build/levels/arena.ar" under the disc's media path with the
+// engine's archive writer, and each text picture of
+// "sources/menu/uiMP/CharacterSel" as the bitmap archive the game reads for
+// "menu/uiMP/CharacterSel/<name>.tga". Then it loads both back as the game
+// does (the level's proxies uploaded, their actors' scripts compiled; the
+// pictures through the bitmap loader) and lists what it found; anything the
+// game would refuse stops the tool with the game's message.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/render/eBitmap.h"
+#include "engine/scene/eGeoWriter.h"
+#include "foundation/eFactory.h"
+#include "game/arenaLevel.h"
+#include "script/compiler/Context.h"
+#include "tools/asset/picture.h"
+#include "tools/discTool.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kLobbyPictures = "menu/uiMP/CharacterSel";
+
+// The bitmap archive of a text picture.
+std::vector<u8> pictureArchive(const fs::path& source) {
+  std::ifstream in(source, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  const asset::Picture p = asset::readTextPicture(text.str(), source.string());
+  eRef<eBitmap> b = new eBitmap(p.width, p.height, eBitmap::RGBA8);
+  std::copy(p.rgba.begin(), p.rgba.end(), b->pixels);
+  return sceneArchiveBytes(b);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  fs::path media;
+  if (int code = discTool::mediaFolder("arenadisc", argc, argv, media)) return code;
+  if (!discTool::write("arenadisc", media / arena::kArchivePath, arena::archive())) return 1;
+  std::vector<std::string> pictures;
+  const fs::path sources = fs::path(argv[1]) / "sources" / kLobbyPictures;
+  std::error_code ec;
+  if (fs::is_directory(sources, ec))
+    for (const auto& e : fs::directory_iterator(sources))
+      if (e.path().extension() == ".picture") pictures.push_back(e.path().stem().string());
+  std::sort(pictures.begin(), pictures.end());
+  try {
+    for (const std::string& name : pictures)
+      if (!discTool::write("arenadisc", media / kLobbyPictures / (name + ".ebt"),
+                           pictureArchive(sources / (name + ".picture"))))
+        return 1;
+  } catch (const asset::SourceError& e) {
+    std::fprintf(stderr, "arenadisc: %s\n", e.what());
+    return 1;
+  }
+
+  discTool::openDisc(argv[1]);
+  {
+    eCurrentSceneKeeper keep;
+    std::string starts;
+    eRef<eScene> scene = discTool::loadLevel("arenadisc", arena::kLevelName, starts);
+    if (!scene) return 1;
+    std::printf("arenadisc: levels/%s.ar: hero starts%s; the mover %s\n", arena::kLevelName, starts.c_str(),
+                scene->findNode(eString("mover")) ? "loaded" : "missing");
+  }
+  for (const std::string& name : pictures) {
+    eRef<eBitmap> b = eBitmap::load((std::string(kLobbyPictures) + "/" + name + ".tga").c_str());
+    std::printf("arenadisc: %s/%s.tga: %dx%d\n", kLobbyPictures, name.c_str(), b ? b->width : 0, b ? b->height : 0);
+  }
+  Context::freeStaticData();
+  theFactory.purge();
+  return 0;
+}
