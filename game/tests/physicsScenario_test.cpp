@@ -202,4 +202,3 @@ TEST(PhysicsScenario, AHugePushAndAZeroStepStayOnTheNearSideOfAThinWall) {
 }
 
 }  // namespace
-
