@@ -474,7 +474,10 @@ void ePhysics::collisionResponse() {
   underWaterNeckSetting(cP.z, cT == static_cast<s32>(P::GIRAFFE_WATER) && P.z < cP.z - h->ceilingHeight);
 
   if (gT != -1 && !(h->skipWater && isWater(gT))) {
-    if (d == -1 && P.z + V.z < gP.z) V.z = gP.z - P.z;
+    // A descent stops on the probed ground, and where that lies above the
+    // start (the column rising ahead) it stops where it is: the clamp never
+    // turns a descent into a climb.
+    if (d == -1 && P.z + V.z < gP.z) V.z = std::fmin(gP.z - P.z, 0.0f);
     heightOverGround = P.z - gP.z;
     if (fxAtGroundPoint && fx) {
       fx->attachAndPlayAt(eSRP(eQuat::identityQuat, gP, actor->getWorldSRP().scale));

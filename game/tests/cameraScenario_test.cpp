@@ -5,7 +5,11 @@
 #include <vector>
 
 #include "app/eMPGame.h"
+#include "engine/scene/ePhysicProp.h"
+#include "engine/scene/eTracer.h"
 #include "foundation/platform/eInputManager.h"
+#include "game/cameraCDR.h"
+#include "game/physicsMath.h"
 #include "game/tests/cameraKit.h"
 #include "game/tests/heroKit.h"
 #include "game/tests/levelKit.h"
@@ -117,6 +121,112 @@ TEST(CameraScenario, TheFollowCameraTracksTheKitHeroTheSameOnEveryRun) {
   EXPECT_EQ(first[15].steerYaw, 0);
   EXPECT_GT(first[35].steerYaw, 0);
   EXPECT_LT(first[69].steerYaw, first[50].steerYaw);
+}
+
+// ---- The walked hero in a corridor ----
+
+// A corridor along +x away from the bays (local x -200..1640, y -190..190):
+// side walls 400 high with faces y = +-150, a pillar against the right wall
+// at x 400..460, a low ceiling (underside z = 150) over x 650..850, a ledge
+// at x = 1000 where the floor drops by 80, and an end wall at x = 1600 that
+// meets the side walls in two corners.
+const ePoint3 kCorridorAt(0, 3000, 0);
+
+void buildCorridor(Level& level) {
+  eTransform* t = collider(level.scene, kCorridorAt, {-300, -300, -200}, {1800, 300, 600});
+  Tris tris = box({-200, -150, -80}, {1000, 150, 0});  // the floor up to the ledge
+  append(tris, flat(1000, -150, 1600, 150, -80));
+  append(tris, box({-200, 150, -80}, {1640, 190, 400}));
+  append(tris, box({-200, -190, -80}, {1640, -150, 400}));
+  append(tris, box({400, -150, 0}, {460, -90, 400}));
+  append(tris, box({650, -150, 150}, {850, 150, 190}));
+  append(tris, box({1600, -150, -80}, {1640, 150, 400}));
+  mesh(t, tris, surface(ePhysicProp::NORMAL));
+}
+
+// The left stick held from the start so that the hero walks away from the
+// camera (as the pad reads the game camera's transform today, that is the
+// stick pulled back); the right stick (the cross key) steers a little left,
+// then as much right.
+const char* kWalkAndSteer =
+    "frame 0 connect nunchuk stick 0 -1\n"
+    "frame 60 press left\n"
+    "frame 66 release left\n"
+    "frame 120 press right\n"
+    "frame 126 release right\n";
+
+struct CameraFrame {
+  ePoint3 hero, eye, lookAt;
+  int response;
+  bool operator==(const CameraFrame&) const = default;
+};
+
+// A game frame is two fields of the walker's physics, then one camera update.
+std::vector<CameraFrame> walkTheCorridor(int frames) {
+  cameraKit::ShakeDisc disc;
+  Level level;
+  buildCorridor(level);
+  heroKit::Input input(kWalkAndSteer);
+  heroKit::Walker hero(level.scene, kCorridorAt + ePoint3(-100, 0, 0), nullptr, [](heroKit::Gadgets& g) {
+    g.set("gravity", 2.0f);
+    g.declare("follow", &eFollowCameraCtrl::_TypeInfo);
+  });
+  hero.actor->setRot(quantizedYaw(-90));  // facing +x
+  hero.frame();
+  auto* follow = hero.gadget<eFollowCameraCtrl>();
+  follow->restart();
+  eRef<eGameCamera> cam = new eGameCamera("$observer");
+  cam->preRestart();
+  cam->setActivePad(0);
+  new eALBox(cam, eBox3({-50, -50, -50}, {50, 50, 50}));
+  theMPGame.attachPlayer(hero.actor, cam);
+  follow->makeCurrent(false);
+  follow->makeCut();
+  eClosestDistanceTracer tracer(0);
+  std::vector<CameraFrame> out;
+  for (int f = 0; f < frames; ++f) {
+    hero.frame();
+    hero.frame();
+    cam->evalAttachedCtrl(1, 0);
+    const CameraFrame c{hero.actor->getLocalSRP().position - kCorridorAt, cam->getLocalSRP().position - kCorridorAt,
+                        follow->getLookAtPt() - kCorridorAt, static_cast<int>(follow->responseContext._response)};
+    EXPECT_TRUE(isFinite(c.eye)) << f;
+    if (c.response != RT_FAIL) {
+      EXPECT_TRUE(tracer.test(cam->getALBox(), follow->getLookAtPt(), cam->getLocalSRP().position))
+          << "the eye hidden at frame " << f << " (response " << c.response << ")";
+    }
+    out.push_back(c);
+  }
+  theMPGame.detachAllPlayers();
+  return out;
+}
+
+TEST(CameraScenario, TheFollowCameraKeepsAWalkedHeroInSightThroughACorridor) {
+  const int kFrames = 220;
+  const std::vector<CameraFrame> first = walkTheCorridor(kFrames);
+  ASSERT_EQ(first.size(), size_t(kFrames));
+  EXPECT_EQ(walkTheCorridor(kFrames), first);
+  // Walking off at frame 60, steered round and back, under the low ceiling
+  // at frame 160 (the eye pitched down below it), below the ledge at 190 and
+  // stopped in the corner of the end wall and the right wall.
+  const struct {
+    int frame;
+    ePoint3 hero, eye, lookAt;
+    int response;
+  } table[] = {
+      {60, {-94.23f, -0.78f, 0}, {-371.55f, 37.91f, 179.98f}, {-94.23f, -0.78f, 120}, RT_RD_TUNING},
+      {120, {244.48f, -26.51f, 0}, {-34.72f, -5.35f, 179.98f}, {244.48f, -26.51f, 120}, RT_RD_TUNING},
+      {160, {913.69f, -77.17f, 0}, {627.28f, -55.46f, 127.36f}, {913.69f, -77.17f, 120}, RT_PRD},
+      {190, {1422.15f, -115.67f, -80}, {1141.58f, -94.41f, 84.87f}, {1422.15f, -115.67f, 44.36f}, RT_RD_TUNING},
+      {219, {1570, -120, -80}, {1289.06f, -104.52f, 86.19f}, {1570, -120, 40}, RT_RD_TUNING},
+  };
+  for (const auto& row : table) {
+    const CameraFrame& c = first[row.frame];
+    EXPECT_LT((c.hero - row.hero).length(), 0.02f) << row.frame;
+    EXPECT_LT((c.eye - row.eye).length(), 0.02f) << row.frame;
+    EXPECT_LT((c.lookAt - row.lookAt).length(), 0.02f) << row.frame;
+    EXPECT_EQ(c.response, row.response) << row.frame;
+  }
 }
 
 }  // namespace

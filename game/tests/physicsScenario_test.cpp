@@ -78,6 +78,29 @@ TEST(PhysicsScenario, UpThe30DegreeRampAndStoppedByTheWallOnTop) {
   EXPECT_NEAR(end.z, 100, 0.5f);
 }
 
+TEST(PhysicsScenario, IntoThe40DegreeRampTheStepStaysHorizontalAndTheHeroOnTheGround) {
+  // Up into the ramp (its foot at x = -150), then back down the bay.
+  Scenario r{"frame 0 connect nunchuk stick 0 1\nframe 400 stick 0 -1\n", at(kRamp40, -250, 0), 421};
+  float topSpeed = 0;
+  r.each = [&](Level&, heroKit::Walker& hero, int f) {
+    const eHistory* h = hero.gadget<eHistory>();
+    EXPECT_NE(h->groundType, -1) << "airborne at frame " << f;
+    topSpeed = std::max(topSpeed, std::fabs(h->motionV.z));
+  };
+  const std::vector<ePoint3> path = playTwice(r);
+  EXPECT_LT(topSpeed, 1.0f);
+  for (const ePoint3& p : path) EXPECT_NEAR(p.z, 0, 1e-3f);
+  // Where the lower cone meets the slope it stops, and walks away again.
+  const struct {
+    int frame;
+    float x;
+  } table[] = {{150, -236.61f}, {205, -153.64f}, {300, -132.33f}, {399, -132.33f}, {410, -145.90f}, {420, -182.17f}};
+  for (auto [frame, x] : table) {
+    EXPECT_NEAR(local(kRamp40, path[frame]).x, x, 0.01f) << frame;
+    EXPECT_NEAR(local(kRamp40, path[frame]).y, 0, 1e-3f) << frame;
+  }
+}
+
 TEST(PhysicsScenario, StoppedByTheStepAndSteppingDownIt) {
   const std::vector<ePoint3> up = playTwice({kUp, at(kStep, -200, 0), 300});
   EXPECT_NEAR(local(kStep, up.back()).x, -30, 0.5f);
