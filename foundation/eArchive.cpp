@@ -167,10 +167,11 @@ void eArchive::releaseLoaded(bool finished) {
       continue;
     }
     auto* made = static_cast<eRefCounter*>(static_cast<eObject*>(refs_.get(i)));
-    if (anyDropped && hold == Hold::object && dropped_.count(made))
-      made->unRef();
-    else
+    const bool kept = hold == Hold::root || (refs_.isPlain(i) && !(anyDropped && dropped_.count(made)));
+    if (!finished || kept)
       made->unRefKeep();
+    else
+      made->unRef();
   }
   refs_.empty();
   open_.empty();
@@ -336,7 +337,7 @@ u32 eArchive::uidOf(const eTypeInfo* type) {
   return type->getUID();
 }
 
-const eTypeInfo* eArchive::transferObject(eObject*& obj) {
+const eTypeInfo* eArchive::transferObject(eObject*& obj, bool plain) {
   if (!isLoading()) {
     if (writeRef(obj)) return nullptr;
     u32 uid = uidOf(obj->getType());
@@ -359,6 +360,7 @@ const eTypeInfo* eArchive::transferObject(eObject*& obj) {
   }
   if (tag != 0) {
     obj = tag == 1 ? nullptr : static_cast<eObject*>(backRef(tag, RefKind::object));
+    if (obj && plain) refs_.markPlain(static_cast<int>(tag - 2));
     return nullptr;
   }
   const ClassSlot& slot = classSlot(uid);
@@ -374,7 +376,8 @@ const eTypeInfo* eArchive::transferObject(eObject*& obj) {
   eRefCounter* made = static_cast<eRefCounter*>(obj);
   made->mkRef();
   checkRoom();
-  refs_.add(obj, RefKind::object, open_.isEmpty() ? Hold::root : Hold::object);
+  const int entry = refs_.add(obj, RefKind::object, open_.isEmpty() ? Hold::root : Hold::object);
+  if (plain) refs_.markPlain(entry);
   if (open_.length() == kMaxDepth) broken("records nested deeper than %i.", kMaxDepth);
   open_.add(obj);
   obj->serialize(*this);
@@ -398,6 +401,32 @@ void eString::serialize(eArchive& ar, eString& s) {
     ar << n;
     ar.swap(s.buf_->text(), n);
     return;
+  }
+  // A new string whose bytes all lie in the data read so far: its tag and
+  // length in one bounds check, no count check needed.
+  if (ar.dataSize_ - ar.position_ >= 8) {
+    u32 tag, n;
+    std::memcpy(&tag, ar.buffer_ + ar.position_, 4);
+    std::memcpy(&n, ar.buffer_ + ar.position_ + 4, 4);
+    if constexpr (std::endian::native != std::endian::little) {
+      tag = __builtin_bswap32(tag);
+      n = __builtin_bswap32(n);
+    }
+    if (tag == 0 && n - 1 < ar.dataSize_ - ar.position_ - 8) {
+      ar.position_ += 8;
+      auto* b = static_cast<Buffer*>(ar.loadedMemory(sizeof(Buffer) + n + 1));
+      b->count = 2;  // the string's and the entry's
+      b->capacity = -static_cast<s32>(n + 1);
+      b->length = static_cast<s32>(n);
+      eArchive::copyBytes(reinterpret_cast<u8*>(b->text()), ar.buffer_ + ar.position_, n);
+      ar.position_ += n;
+      b->text()[n] = 0;
+      s.release();
+      s.buf_ = b;
+      ar.checkRoom();
+      ar.refs_.add(b, eArchive::RefKind::string, eArchive::Hold::string);
+      return;
+    }
   }
   bool isNew;
   Buffer* b = static_cast<Buffer*>(ar.readRef(eArchive::RefKind::string, isNew));
