@@ -402,38 +402,30 @@ void eString::serialize(eArchive& ar, eString& s) {
     ar.swap(s.buf_->text(), n);
     return;
   }
-  // A new string whose bytes all lie in the data read so far: its tag and
-  // length in one bounds check, no count check needed.
+  // The tag and a new string's length in one bounds check when the string
+  // lies in the data read so far (then no count check is needed).
+  bool isNew = false;
+  u32 n = 0;
+  Buffer* b = nullptr;
   if (ar.dataSize_ - ar.position_ >= 8) {
-    u32 tag, n;
+    u32 tag;
     std::memcpy(&tag, ar.buffer_ + ar.position_, 4);
     std::memcpy(&n, ar.buffer_ + ar.position_ + 4, 4);
     if constexpr (std::endian::native != std::endian::little) {
       tag = __builtin_bswap32(tag);
       n = __builtin_bswap32(n);
     }
-    if (tag == 0 && n - 1 < ar.dataSize_ - ar.position_ - 8) {
-      ar.position_ += 8;
-      auto* b = static_cast<Buffer*>(ar.loadedMemory(sizeof(Buffer) + n + 1));
-      b->count = 2;  // the string's and the entry's
-      b->capacity = -static_cast<s32>(n + 1);
-      b->length = static_cast<s32>(n);
-      eArchive::copyBytes(reinterpret_cast<u8*>(b->text()), ar.buffer_ + ar.position_, n);
-      ar.position_ += n;
-      b->text()[n] = 0;
-      s.release();
-      s.buf_ = b;
-      ar.checkRoom();
-      ar.refs_.add(b, eArchive::RefKind::string, eArchive::Hold::string);
-      return;
+    isNew = tag == 0 && n - 1 < ar.dataSize_ - ar.position_ - 8;
+    if (isNew) ar.position_ += 8;
+  }
+  if (!isNew) {
+    b = static_cast<Buffer*>(ar.readRef(eArchive::RefKind::string, isNew));
+    if (isNew) {
+      ar << n;
+      ar.checkCount(n, 1);
     }
   }
-  bool isNew;
-  Buffer* b = static_cast<Buffer*>(ar.readRef(eArchive::RefKind::string, isNew));
   if (isNew) {
-    u32 n = 0;
-    ar << n;
-    ar.checkCount(n, 1);
     if (n == 0) {
       b = shareEmpty();
     } else {
