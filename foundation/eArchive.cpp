@@ -167,10 +167,11 @@ void eArchive::releaseLoaded(bool finished) {
       continue;
     }
     auto* made = static_cast<eRefCounter*>(static_cast<eObject*>(refs_.get(i)));
-    if (anyDropped && hold == Hold::object && dropped_.count(made))
-      made->unRef();
-    else
+    const bool kept = hold == Hold::root || (refs_.isPlain(i) && !(anyDropped && dropped_.count(made)));
+    if (!finished || kept)
       made->unRefKeep();
+    else
+      made->unRef();
   }
   refs_.empty();
   open_.empty();
@@ -336,7 +337,7 @@ u32 eArchive::uidOf(const eTypeInfo* type) {
   return type->getUID();
 }
 
-const eTypeInfo* eArchive::transferObject(eObject*& obj) {
+const eTypeInfo* eArchive::transferObject(eObject*& obj, bool plain) {
   if (!isLoading()) {
     if (writeRef(obj)) return nullptr;
     u32 uid = uidOf(obj->getType());
@@ -359,6 +360,7 @@ const eTypeInfo* eArchive::transferObject(eObject*& obj) {
   }
   if (tag != 0) {
     obj = tag == 1 ? nullptr : static_cast<eObject*>(backRef(tag, RefKind::object));
+    if (obj && plain) refs_.markPlain(static_cast<int>(tag - 2));
     return nullptr;
   }
   const ClassSlot& slot = classSlot(uid);
@@ -374,7 +376,8 @@ const eTypeInfo* eArchive::transferObject(eObject*& obj) {
   eRefCounter* made = static_cast<eRefCounter*>(obj);
   made->mkRef();
   checkRoom();
-  refs_.add(obj, RefKind::object, open_.isEmpty() ? Hold::root : Hold::object);
+  const int entry = refs_.add(obj, RefKind::object, open_.isEmpty() ? Hold::root : Hold::object);
+  if (plain) refs_.markPlain(entry);
   if (open_.length() == kMaxDepth) broken("records nested deeper than %i.", kMaxDepth);
   open_.add(obj);
   obj->serialize(*this);
@@ -399,12 +402,30 @@ void eString::serialize(eArchive& ar, eString& s) {
     ar.swap(s.buf_->text(), n);
     return;
   }
-  bool isNew;
-  Buffer* b = static_cast<Buffer*>(ar.readRef(eArchive::RefKind::string, isNew));
+  // The tag and a new string's length in one bounds check when the string
+  // lies in the data read so far (then no count check is needed).
+  bool isNew = false;
+  u32 n = 0;
+  Buffer* b = nullptr;
+  if (ar.dataSize_ - ar.position_ >= 8) {
+    u32 tag;
+    std::memcpy(&tag, ar.buffer_ + ar.position_, 4);
+    std::memcpy(&n, ar.buffer_ + ar.position_ + 4, 4);
+    if constexpr (std::endian::native != std::endian::little) {
+      tag = __builtin_bswap32(tag);
+      n = __builtin_bswap32(n);
+    }
+    isNew = tag == 0 && n - 1 < ar.dataSize_ - ar.position_ - 8;
+    if (isNew) ar.position_ += 8;
+  }
+  if (!isNew) {
+    b = static_cast<Buffer*>(ar.readRef(eArchive::RefKind::string, isNew));
+    if (isNew) {
+      ar << n;
+      ar.checkCount(n, 1);
+    }
+  }
   if (isNew) {
-    u32 n = 0;
-    ar << n;
-    ar.checkCount(n, 1);
     if (n == 0) {
       b = shareEmpty();
     } else {

@@ -27,12 +27,13 @@
 // what it reads asks isBeingRead to refuse an object that holds it already.
 //
 // While loading, the archive holds a reference to every object it makes, so a
-// record that drops an object it has read leaves later back-references to it
-// intact. loadClose lets them go as they were: an object that nothing counted
-// (the root, a group reached only through a child's parent link) passes to
-// whoever took it, as before; one that a record read only to discard it
-// (drop) is deleted unless something else holds it. An archive abandoned
-// half-read deletes nothing.
+// record (or a pass over the loaded objects) that drops an object it has read
+// leaves later back-references to it intact. loadClose lets them go: an
+// object that some record took through a plain pointer (the root, a group
+// reached only through a child's parent link) passes to whoever took it,
+// counted or not; one that records only took counted (eRef), or read only to
+// discard it (drop), is deleted unless something still holds it, such as the
+// index list a pass replaced. An archive abandoned half-read deletes nothing.
 //
 // A class's record, one function for both directions:
 //   void eLamp::serialize(eArchive& ar) {
@@ -148,7 +149,7 @@ class eArchive {
     // enters the address in the hash.
     int add(void* p, RefKind kind = RefKind::object, Hold hold = Hold::none) {
       if (!items_ || static_cast<u32>(count_) == size_) return addSlow(p, kind, hold);
-      items_[count_] = {p, kind, hold};
+      items_[count_] = {p, kind, hold, false};
       heldStrings_ += hold == Hold::string;
       return count_++;
     }
@@ -158,6 +159,9 @@ class eArchive {
     void* get(int i) const { return items_[i].address; }
     RefKind kind(int i) const { return items_[i].kind; }
     Hold hold(int i) const { return items_[i].hold; }
+    // Loading: whether a record took entry i through a plain pointer.
+    bool isPlain(int i) const { return items_[i].plain; }
+    void markPlain(int i) { items_[i].plain = true; }
     // Loading: lets go of the string buffer entry i holds.
     void letGoString(int i);
     int count() const { return count_; }
@@ -173,6 +177,7 @@ class eArchive {
       void* address;
       RefKind kind;
       Hold hold;
+      bool plain;  // taken through a plain pointer
     };
     int addSlow(void* p, RefKind kind, Hold hold);
     u32 slotOf(const void* p) const;
@@ -228,11 +233,18 @@ class eArchive {
   int addRef(eObject* obj);
   // Load-table entry i, unchecked.
   void* getRef(int i) const { return refs_.get(i); }
-  // Transfers one object reference.
-  void serializeObject(eObject*& obj) { transferObject(obj); }
+  // Transfers one object reference held by a plain pointer: an object read
+  // passes to whoever took it (see loadClose).
+  void serializeObject(eObject*& obj) { transferObject(obj, true); }
   // The same for a typed pointer: a loaded object of another class is fatal.
   template <class T>
-  void serializeObject(T*& obj);
+  void serializeObject(T*& obj) {
+    transferTyped(obj, true);
+  }
+  // A counted reference (`ar << ref` does this): loading first releases the
+  // object held, then counts the one read.
+  template <class T>
+  void serializeRef(eRef<T>& ref);
 
   // Transfer n raw bytes, or a value of 1, 2, 4 or 8 bytes in little-endian
   // order (saving leaves the variable unchanged).
@@ -393,8 +405,11 @@ class eArchive {
     if (countDeclared_ && static_cast<u32>(refs_.count()) >= declaredRefs_) tooManyRefs();
   }
   [[noreturn]] void tooManyRefs();
-  // serializeObject; returns the class of an object it made, else null.
-  const eTypeInfo* transferObject(eObject*& obj);
+  // serializeObject (`plain`) and serializeRef; returns the class of an object
+  // it made, else null.
+  const eTypeInfo* transferObject(eObject*& obj, bool plain);
+  template <class T>
+  void transferTyped(T*& obj, bool plain);
   void refill();
   void grow(u32 n);
   // Bytes of the archive consumed so far.
@@ -415,6 +430,7 @@ class eArchive {
   u32 uidOf(const eTypeInfo* type);
 
   friend eArchive& operator<<(eArchive& ar, const eTypeInfo*& type);
+  friend class eString;  // its reader takes a string's bytes straight from the buffer
 
   s32 mode_ = kClosed;
   u32 dataSize_ = 0;
@@ -477,10 +493,7 @@ eArchive& operator<<(eArchive& ar, const eTypeInfo*& type);
 // the one read.
 template <class T>
 eArchive& operator<<(eArchive& ar, eRef<T>& ref) {
-  T* p = ref;
-  if (ar.isLoading()) ref = nullptr;
-  ar.serializeObject(p);
-  if (ar.isLoading()) ref = p;
+  ar.serializeRef(ref);
   return ar;
 }
 // From version refVersion on a reference, before it the object's own record
@@ -536,9 +549,17 @@ void transferCount(eArchive& ar, eArray<T>& array, u32 each) {
 }
 
 template <class T>
-void eArchive::serializeObject(T*& obj) {
+void eArchive::serializeRef(eRef<T>& ref) {
+  T* p = ref;
+  if (isLoading()) ref = nullptr;
+  transferTyped(p, false);
+  if (isLoading()) ref = p;
+}
+
+template <class T>
+void eArchive::transferTyped(T*& obj, bool plain) {
   eObject* o = obj;
-  const eTypeInfo* made = transferObject(o);
+  const eTypeInfo* made = transferObject(o, plain);
   if (!isLoading()) return;
   // The exact class needs no search through the bases.
   obj = o && (made ? made : o->getType()) == &T::_TypeInfo ? static_cast<T*>(o) : dynamic_cast<T*>(o);

@@ -438,6 +438,51 @@ TEST(ArchiveRoundTrip, DiscardedEntriesOutliveTheirRecordUntilTheClose) {
   }
 }
 
+// A pass over the loaded objects before the close (a stripifier replacing an
+// index list) replaces an object the archive made: it goes at the close when
+// only counted references took it, and passes on (uncounted) when a plain
+// pointer took it too.
+TEST(ArchiveRoundTrip, ObjectsAPassReplacesGoAtTheCloseUnlessAPlainPointerTookThem) {
+  struct Case {
+    const char* what;
+    bool plainlyTaken;  // the old kid is also the owner of its sibling
+    const char* log;
+  };
+  for (const Case& c : {Case{"counted only", false, "~old "}, Case{"taken plainly too", true, ""}}) {
+    SCOPED_TRACE(c.what);
+    eRef<eArNode> built = new eArNode("root");
+    auto* old = new eArNode("old");
+    auto* sibling = new eArNode("sibling");
+    built->owner = built;
+    old->owner = built;
+    sibling->owner = c.plainlyTaken ? old : built.get();
+    built->kids.add(old);
+    built->kids.add(sibling);
+    const std::vector<u8> bytes = saveToMemory(built);
+    built = nullptr;
+
+    const eArchive::MemoryBlock block{0, bytes.data(), static_cast<u32>(bytes.size())};
+    eArchive ar;
+    ar.load(block.name());
+    ar.loadBegin(149, 149, false);
+    eArNode* root = nullptr;
+    ar.serializeObject(root);
+    eRef<eArNode> held(root);
+    eArNode* replaced = held->kids[0];
+    eArNode::log.clear();
+    held->kids[0] = new eArNode("fresh");
+    EXPECT_EQ(eArNode::log, "");  // the archive still holds it
+    ar.loadClose();
+    EXPECT_EQ(eArNode::log, c.log);
+    EXPECT_EQ(held->getRefCount(), 1);
+    EXPECT_EQ(held->kids[1]->getRefCount(), 1);
+    if (c.plainlyTaken) {
+      EXPECT_EQ(replaced->getRefCount(), 0);
+      eRef<eArNode> taken(replaced);  // whoever took it lets it go
+    }
+  }
+}
+
 TEST(ArchiveRefTable, SaveTableGrowsInsteadOfFillingUp) {
   eArchive::RefTable t;
   t.initSave(1);

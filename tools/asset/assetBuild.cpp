@@ -113,12 +113,6 @@ eStoredGeoSet* geoSet(const Source& s, const Primitive& p, const eMatrix4& place
       const int corner = mirrored && k > 0 ? 3 - k : k;
       gs->getIndexArray()->data[i + size_t(k)] = p.indices[i + size_t(corner)];
     }
-  // Each triangle a strip of three, so that loading keeps the triangles as
-  // they are: replacing the index list of a loaded geo set (the loader's
-  // stripifier) leaves one of the archive's pool blocks held.
-  eGeoArray<u16>* strips = new eGeoArray<u16>(int(p.indices.size() / 3));
-  for (int i = 0; i < strips->count; ++i) strips->data[i] = 3;
-  gs->setStripArray(strips);
   gs->endEdit();
   return gs;
 }

@@ -6,9 +6,6 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
-#if BRISKO_ASAN
-#include <sanitizer/lsan_interface.h>
-#endif
 
 #include "engine/render/eEnvironment.h"
 #include "engine/render/eLight.h"
@@ -152,16 +149,7 @@ TEST_F(DiscSources, TheLevelLoadsWithItsRoomsLightsFogAndSurfaces) {
 
 TEST_F(DiscSources, TheHeroModelHasItsSkinAndTracks) {
   eRef<eModel> hero = new eModel;
-#if BRISKO_ASAN
-  // Reading a skinned mesh's record (ePhyTriMesh) leaves one of the archive's
-  // pool blocks held although every object it made is freed: a fault of the
-  // engine's skin reader, kept out of this test's leak check until it is mended.
-  __lsan_disable();
-#endif
   hero->load("hero", nullptr);
-#if BRISKO_ASAN
-  __lsan_enable();
-#endif
   struct Track {
     const char* name;
     float start, end;
