@@ -31,9 +31,9 @@
 #include "script/model/eModelMgr.h"
 #include "script/model/trackOptimizer.h"
 #include "script/runtime/Actor.h"
+#include "script/runtime/GameLink.h"
 #include "script/sound/eSnd.h"
 #include "sound/eMusicManager.h"
-#include "script/runtime/GameLink.h"
 
 constinit eGameAppLink theGameAppLink{};
 const float SLOPE_NORMAL_Z = std::cos(0.698132f);
@@ -98,6 +98,13 @@ void reportHeroes(const char* verb, bool withStates) {
       }
       std::cout << eendl;
     }
+}
+
+// The level's environment "global_env", else the scene: where heroes and
+// companions go.
+eGroup* environment(eScene* scene) {
+  eNode* env = scene ? scene->findNode(eString("global_env")) : nullptr;
+  return env && env->instanceOf(&eGroup::_TypeInfo) ? static_cast<eGroup*>(env) : scene;
 }
 
 }  // namespace
@@ -248,9 +255,9 @@ void eGameApplication::loadNextHero(eString scriptName, bool withCamera) {
     else
       hero->disableActivateMode();
   }
-  // Heroes and their companions live in the level's environment when it has
-  // one (lit by its lights; the companion finds its hero as "../$hero").
-  if (eGroup* group = heroGroup()) group->attachChild(hero, -1);
+  // Heroes and their companions live side by side in the level's environment
+  // (a companion finds its hero as "../$hero").
+  if (eGroup* group = environment(scene)) group->attachChild(hero, -1);
   if (withCamera) {
     createObserver();
     if (eGameCamera* cam = gameCamera()) cam->setActivePad(N - 1);
@@ -266,7 +273,7 @@ void eGameApplication::loadNextHero(eString scriptName, bool withCamera) {
   if (!child.isEmpty()) {
     if (eRef<Actor> companion = factoryActor(child)) {
       companion->setName(numbered("$child-%i", N));
-      if (eGroup* group = heroGroup()) group->attachChild(companion, -1);
+      if (eGroup* group = environment(scene)) group->attachChild(companion, -1);
       eRefMsg msg(eString("#setParentChild"), companion);
       send(hero, &msg);
     }
@@ -274,8 +281,6 @@ void eGameApplication::loadNextHero(eString scriptName, bool withCamera) {
   hero = theMPGame.getPlayer(0);
   observer = theMPGame.getObserver(0);
 }
-
-eGroup* eGameApplication::heroGroup() const { return scene.get(); }
 
 eGameCamera* eGameApplication::gameCamera() const {
   eObserver* o = observer.get();
@@ -300,7 +305,8 @@ void eGameApplication::createObserver() {
 void eGameApplication::playLevel(const eString& name) {
   freeLevel();
   // Its settings, when it has any.
-  if (eFS::exists(*(eString("levels/") + name + "/misc.ini")))
+  const bool settings = eFS::exists(*(eString("levels/") + name + "/misc.ini"));
+  if (settings)
     theMiscINI.load(name);
   else
     theMiscINI.free();
@@ -317,11 +323,12 @@ void eGameApplication::playLevel(const eString& name) {
   trackOptimizer::processAllActors();
   applyGrayMaterialToCollisionOnlyMeshes(scene);
   eSpeechUploader::uploadAllSpeeches();
-  // The level's songs from its settings.
-  theMusicManager.begin(nullptr, nullptr);
-  // Its own song, kept as what every restart plays.
-  theMusicManager.play(0);
-  theMusicManager.commit();
+  // The songs its settings name; its own song is what every restart plays.
+  if (settings) {
+    theMusicManager.begin(nullptr, nullptr);
+    theMusicManager.play(0);
+    theMusicManager.commit();
+  }
   configureInitialCheckPoint();
   restartScene();
   reportHeroes("starts", false);

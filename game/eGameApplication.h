@@ -96,8 +96,6 @@ class eGameApplication : public eApplication {
   void playLevel(const eString& name);
   // The progress the level "name" is played with when no game flow keeps it.
   void beginLevelProgress(const eString& name);
-  // Where the heroes and their companions go: the level's "global_env", else the scene.
-  eGroup* heroGroup() const;
 
   void requestRestart() {
     if (restartRequest == 0) restartRequest = kRestartScene;

@@ -113,7 +113,7 @@ void eGeoSet::serialize(eArchive& ar) {
   // it (the tools' writer) gets it here.
   if (abTree || (flags & kABTree)) {
     if (abTree) ar.drop(abTree.get());
-    abTree = nullptr;
+    setABArray(nullptr);
     buildAB();
   }
 }

@@ -206,7 +206,10 @@ TEST_F(DiscSources, TheTestLevelHoldsItsActorsInTheirTransformsAndCollides) {
     ASSERT_TRUE(g && g->getALBox());
     EXPECT_EQ(g->getNoCollisionFlags(), 0);
   }
-  EXPECT_EQ(find<eTriMesh>(level, "hall floor")->getNoCollisionFlags(), 0);
+  // Loading builds the box trees the collision queries walk (the writer stores none).
+  eTriMesh* floor = find<eTriMesh>(level, "hall floor");
+  EXPECT_EQ(floor->getNoCollisionFlags(), 0);
+  EXPECT_NE(floor->getGeoSet()->getABArray(), nullptr);
   level->discard();
 }
 

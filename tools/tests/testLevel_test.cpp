@@ -132,32 +132,37 @@ std::vector<u8> picture(const fs::path& png, int& w, int& h) {
   return rgb;
 }
 
-TEST_F(TestLevel, TheHeroStartsInTheHallFacingTheDoorAndStandsOnTheFloor) {
+TEST_F(TestLevel, TheHeroStartsInTheCellarAndStandsOnTheFloor) {
   const Boot standing = boot("standing", "standing-nand", 20, 0);
   ASSERT_EQ(standing.run.exitCode, 0) << standing.run.output;
   EXPECT_TRUE(has(standing.run.output, "startPts: 'zub01' 'checkpoint01' \n")) << standing.run.output;
   EXPECT_TRUE(has(standing.run.output, "theGame.beginSession()\n")) << standing.run.output;
-  EXPECT_TRUE(has(standing.run.output, "'$hero' starts at (0, -300, 0)\n")) << standing.run.output;
-  EXPECT_TRUE(has(standing.run.output, "'$hero' ends at (0, -300, 0) in 'Hero Standing'\n")) << standing.run.output;
+  EXPECT_TRUE(has(standing.run.output, "'$hero' starts at (0, 480, 0)\n")) << standing.run.output;
+  EXPECT_TRUE(has(standing.run.output, "'$hero' ends at (0, 480, 0) in 'Hero Standing'\n")) << standing.run.output;
 }
 
-TEST_F(TestLevel, TheRouteMovesTheHeroOpensAndShutsTheDoorUnderTheSongAndRepeatsItself) {
-  constexpr int kFrames = 200, kEvery = 20;
+TEST_F(TestLevel, TheHeroWalksThroughTheDoorItOpensUnderTheSongAndTheRouteRepeatsItself) {
+  constexpr int kFrames = 300, kEvery = 20;
   const Boot first = boot("route", "route-nand", kFrames, kEvery);
   ASSERT_EQ(first.run.exitCode, 0) << first.run.output;
 
-  // The stick walks the hero over the floor; the door opens when touched
-  // and its timer shuts it again.
+  // The stick walks the hero out of the cellar through the doorway into the
+  // hall, on the floor. The door opens as the level starts (its push
+  // animation, of which it has none, ends at once) and shuts on its timer;
+  // then the hero walks into it, it opens again and shuts behind the hero.
   const Ending end = ending(first.run.output);
   EXPECT_EQ(end.states, "Hero Standing") << first.run.output;
-  EXPECT_GT(std::fabs(end.y + 300), 10.0f) << first.run.output;
+  EXPECT_LT(end.y, 300.0f) << first.run.output;
   EXPECT_EQ(end.z, 0.0f) << "on the floor";
-  const size_t opened = first.run.output.find("handleSignal 'opening'");
-  ASSERT_NE(opened, std::string::npos) << first.run.output;
-  EXPECT_NE(first.run.output.find("handleSignal 'closed'", opened), std::string::npos) << first.run.output;
+  size_t at = 0;
+  for (const char* signal : {"opening", "closed", "opening", "closed"}) {
+    at = first.run.output.find(std::string("handleSignal '") + signal + "'", at);
+    ASSERT_NE(at, std::string::npos) << signal << " in " << first.run.output;
+    ++at;
+  }
 
-  // The pictures: the door open (the fogged cellar behind it), then shut.
-  for (const auto& [frame, reference] : {std::pair{20, "testlevel_door_open.png"}, {180, "testlevel_door_shut.png"}}) {
+  // The pictures: at the start in the cellar, and in the hall.
+  for (const auto& [frame, reference] : {std::pair{20, "testlevel_cellar.png"}, {280, "testlevel_hall.png"}}) {
     SCOPED_TRACE(reference);
     char name[32];
     std::snprintf(name, sizeof name, "frame_%06d.png", frame);
