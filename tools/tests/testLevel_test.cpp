@@ -15,7 +15,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,7 +22,6 @@
 #include "game/GameCamera.h"
 #include "game/cameraShakeArchive.h"
 #include "script/model/eModelMgr.h"
-#include "sdk/host/host.h"
 #include "sdk/host/tests/programRun.h"
 #include "sdk/host/tests/tempdir.h"
 #include "testsupport/referencePicture.h"
