@@ -11,6 +11,7 @@ FUZZ_SECONDS ?= 600
 FUZZ_CHECK_SECONDS ?= 5
 FUZZ_JOBS ?= 3
 FUZZ_TARGETS ?=
+LEVEL   ?= testlevel
 
 .PHONY: all setup test run release bench clean fuzz fuzz-check fuzz-build
 
@@ -34,8 +35,9 @@ release: setup $(BUILD)/release/build.ninja
 
 # The test disc: its text sources, with the built assets added beside them
 # (the sound tool's samples and songs, the level objects, the camera shake track,
-# the hero bays level, the network arena and the lobby's pictures), then the
-# game plays the bays with one hero per player.
+# the glTF levels and models, the hero bays level, the network arena and the
+# lobby's pictures), then the game plays the test level with one hero per player
+# (LEVEL=bays plays the bays).
 # Headless unless ARGS=--window; FRAMES=N ends the game after N frames;
 # ARGS=-np=2 splits the screen between two players.
 run: release
@@ -49,7 +51,7 @@ run: release
 	$(BUILD)/release/leveldisc $(BUILD)/disc
 	$(BUILD)/release/sightdisc $(BUILD)/disc
 	$(BUILD)/release/arenadisc $(BUILD)/disc
-	$(BUILD)/release/brisko --disc=$(BUILD)/disc -level=bays $(if $(FRAMES),--frames=$(FRAMES)) $(ARGS)
+	$(BUILD)/release/brisko --disc=$(BUILD)/disc -level=$(LEVEL) $(if $(FRAMES),--frames=$(FRAMES)) $(ARGS)
 
 bench:
 	@./setup.sh bench

@@ -19,14 +19,21 @@
 #include "foundation/eArchive.h"
 #include "foundation/eFS.h"
 #include "foundation/eFactory.h"
+#include "foundation/eMiscINI.h"
 #include "foundation/errors.h"
 #include "foundation/platform/eInputManager.h"
 #include "foundation/platform/gle.h"
 #include "game/GameCamera.h"
+#include "game/diagnostics.h"
 #include "game/gameRegistration.h"
 #include "game/progress/eLevelList.h"
+#include "game/progress/eMemoryCard.h"
+#include "script/model/eModelMgr.h"
+#include "script/model/trackOptimizer.h"
 #include "script/runtime/Actor.h"
 #include "script/runtime/GameLink.h"
+#include "script/sound/eSnd.h"
+#include "sound/eMusicManager.h"
 
 constinit eGameAppLink theGameAppLink{};
 const float SLOPE_NORMAL_Z = std::cos(0.698132f);
@@ -76,6 +83,30 @@ eProxy* heroProxy(eNode* node) {
   return static_cast<u32>(p->getCategory()) == kHeroCategory ? p : nullptr;
 }
 
+// Each player's hero where it stands: "'$hero' <verb> at (x, y, z)", with the
+// path of its script's states when asked.
+void reportHeroes(const char* verb, bool withStates) {
+  for (int i = 0; i < theMPGame.getPlayerCount(); ++i)
+    if (Actor* a = theMPGame.getPlayer(i)) {
+      const ePoint3& p = a->getWorldSRP().position;
+      std::cout << "'" << *a->getName() << "' " << verb << " at (" << p.x << ", " << p.y << ", " << p.z << ")";
+      if (withStates) {
+        std::cout << " in '";
+        for (int d = 0; d < a->pathLength; ++d)
+          std::cout << (d ? " " : "") << (a->activePath[d] ? *a->activePath[d]->name : "-");
+        std::cout << "'";
+      }
+      std::cout << eendl;
+    }
+}
+
+// The level's environment "global_env", else the scene: where heroes and
+// companions go.
+eGroup* environment(eScene* scene) {
+  eNode* env = scene ? scene->findNode(eString("global_env")) : nullptr;
+  return env && env->instanceOf(&eGroup::_TypeInfo) ? static_cast<eGroup*>(env) : scene;
+}
+
 }  // namespace
 
 Actor* gameHero() {
@@ -87,6 +118,7 @@ eGameApplication::eGameApplication() = default;
 
 eGameApplication::~eGameApplication() {
   // The heroes end with the application, while the game's globals live.
+  reportHeroes("ends", true);
   theMPGame.detachAllPlayers();
   if (observer) {
     if (eALBox* box = observer->getALBox()) box->removeFromAxisList();
@@ -223,7 +255,9 @@ void eGameApplication::loadNextHero(eString scriptName, bool withCamera) {
     else
       hero->disableActivateMode();
   }
-  if (scene) scene->attachChild(hero, -1);
+  // Heroes and their companions live side by side in the level's environment
+  // (a companion finds its hero as "../$hero").
+  if (eGroup* group = environment(scene)) group->attachChild(hero, -1);
   if (withCamera) {
     createObserver();
     if (eGameCamera* cam = gameCamera()) cam->setActivePad(N - 1);
@@ -239,9 +273,7 @@ void eGameApplication::loadNextHero(eString scriptName, bool withCamera) {
   if (!child.isEmpty()) {
     if (eRef<Actor> companion = factoryActor(child)) {
       companion->setName(numbered("$child-%i", N));
-      eNode* env = scene ? scene->findNode(eString("global_env")) : nullptr;
-      eGroup* group = env && env->instanceOf(&eGroup::_TypeInfo) ? static_cast<eGroup*>(env) : scene.get();
-      if (group) group->attachChild(companion, -1);
+      if (eGroup* group = environment(scene)) group->attachChild(companion, -1);
       eRefMsg msg(eString("#setParentChild"), companion);
       send(hero, &msg);
     }
@@ -272,18 +304,34 @@ void eGameApplication::createObserver() {
 
 void eGameApplication::playLevel(const eString& name) {
   freeLevel();
+  // Its settings, when it has any.
+  const bool settings = eFS::exists(*(eString("levels/") + name + "/misc.ini"));
+  if (settings)
+    theMiscINI.load(name);
+  else
+    theMiscINI.free();
+  beginLevelProgress(name);
   loadLevel(eString("levels/") + name);
   if (!scene) return;
   loadHero(eString(kTestHero));
+  // The compile steps (the models, then the whole scene), the begin phase,
+  // then what waits for the begun scene.
+  theModelMgr.compile();
   compileScene(scene);
   beginScene(scene);
+  theGame.beginSession(scene);
+  trackOptimizer::processAllActors();
+  applyGrayMaterialToCollisionOnlyMeshes(scene);
+  eSpeechUploader::uploadAllSpeeches();
+  // The songs its settings name; its own song is what every restart plays.
+  if (settings) {
+    theMusicManager.begin(nullptr, nullptr);
+    theMusicManager.play(0);
+    theMusicManager.commit();
+  }
   configureInitialCheckPoint();
   restartScene();
-  for (int i = 0; i < theMPGame.getPlayerCount(); ++i)
-    if (Actor* a = theMPGame.getPlayer(i)) {
-      const ePoint3& p = a->getWorldSRP().position;
-      std::cout << "'" << *a->getName() << "' starts at (" << p.x << ", " << p.y << ", " << p.z << ")" << eendl;
-    }
+  reportHeroes("starts", false);
 }
 
 void eGameApplication::loadLevel(eString name) {
@@ -296,7 +344,28 @@ void eGameApplication::loadLevel(eString name) {
   putHeroAtHeroProxy();
 }
 
+void eGameApplication::beginLevelProgress(const eString& name) {
+  if (!eFS::exists("levels.ini")) return;
+  if (theGame.getActiveList().isEmpty()) {
+    theGame.initialize();
+    theGame.newGame();
+    theMC.init();
+    char slot[16];
+    std::snprintf(slot, sizeof slot, "%d.sav", theMC._selectedSlot);
+    eSaveGame& sg = theMC.getSaveGame();
+    int length = 0;
+    if (theMC.findSlotIndex(slot) >= 0 && theMC.loadFile(slot, sg.data(), length)) {
+      if (sg.beginLoad(length) && theGame.serialize(sg))
+        std::cout << "'" << slot << "' read: resuming at '" << *theGame.getCheckPointName() << "'" << eendl;
+      else
+        std::cout << ered << "'" << slot << "' is damaged; a new game begins." << enormal << eendl;
+    }
+  }
+  theGame.setActiveLevel(theGame.find(name));
+}
+
 void eGameApplication::freeLevel() {
+  theMusicManager.end(nullptr, nullptr);
   startPoints.empty();
   startPointNames.empty();
   checkpoint = nullptr;

@@ -24,7 +24,11 @@
 //
 // Until a game flow is installed, the option "-level=<name>" plays the level
 // "levels/<name>" with the test disc's hero (kTestHero) for each player;
-// without it the empty level shows.
+// without it the empty level shows. Such a level keeps the game's progress
+// itself when the disc lists its levels: a new game from "levels.ini" and
+// "items.ini", the NAND's save of the selected slot read back when it has one
+// (a checkpoint it names is where the hero resumes), and the level's session
+// begun with its scene; a checkpoint script saves into that slot.
 #pragma once
 #include "app/eApplication.h"
 #include "engine/scene/eTraverseAction.h"
@@ -90,6 +94,8 @@ class eGameApplication : public eApplication {
   // Loads the level "levels/<name>" and the heroes of kTestHero, begins the
   // scene and restarts it with the heroes on their start points.
   void playLevel(const eString& name);
+  // The progress the level "name" is played with when no game flow keeps it.
+  void beginLevelProgress(const eString& name);
 
   void requestRestart() {
     if (restartRequest == 0) restartRequest = kRestartScene;

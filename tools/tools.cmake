@@ -10,6 +10,8 @@ if(BRISKO_TESTS)
   brisko_tests(tools)
   if(TARGET tools_tests)
     target_link_libraries(tools_tests PRIVATE brisko_assets)
+    # The test level's end-to-end test boots the game on a disc the tools build.
+    add_dependencies(tools_tests brisko sounddisc)
   endif()
 endif()
 if(BRISKO_FUZZ)

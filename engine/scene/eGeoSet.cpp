@@ -109,8 +109,10 @@ void eGeoSet::serialize(eArchive& ar) {
   if (!ar.isLoading()) return;
   checkLoaded(ar);
   if (auto* skin = dynamic_cast<ePhyTriMesh*>(legacyModifier.get())) skin->handSkinDataTo(this);
-  if (abTree) {
-    ar.drop(abTree.get());  // rebuilt below
+  // A stored tree is rebuilt; a set whose flags ask for one without storing
+  // it (the tools' writer) gets it here.
+  if (abTree || (flags & kABTree)) {
+    if (abTree) ar.drop(abTree.get());
     setABArray(nullptr);
     buildAB();
   }

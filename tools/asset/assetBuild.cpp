@@ -11,6 +11,7 @@
 #include "engine/render/eEnvironment.h"
 #include "engine/render/eLight.h"
 #include "engine/render/eMaterial.h"
+#include "engine/scene/eALBox.h"
 #include "engine/scene/eGeoWriter.h"
 #include "engine/scene/ePhyTriMesh.h"
 #include "engine/scene/eProxy.h"
@@ -84,14 +85,15 @@ struct Materials {
 };
 
 // A stored geo set of the primitive's vertices, placed by `place` (identity
-// for model meshes).
-eStoredGeoSet* geoSet(const Source& s, const Primitive& p, const eMatrix4& place) {
+// for model meshes); with its box tree for the collision queries when asked.
+eStoredGeoSet* geoSet(const Source& s, const Primitive& p, const eMatrix4& place, bool boxTree = false) {
   const int n = int(p.points.size());
   eStoredGeoSet* gs = new eStoredGeoSet;
   gs->setNumTexCoordArrays(p.uvs.empty() ? 0 : 1);
   u32 edit = eGeoSet::kPoints | eGeoSet::kColors;
   if (!p.normals.empty()) edit |= eGeoSet::kNormals;
   if (!p.uvs.empty()) edit |= eGeoSet::kTexCoords;
+  if (boxTree) edit |= eGeoSet::kABTree;
   gs->setVertexCount(n);
   gs->beginEdit(edit);
   gs->setVertexCount(n);
@@ -160,6 +162,17 @@ void addLights(const Source& s, eEnvironment* env) {
   }
 }
 
+// The nearest node at or above node that `is`, or -1; the search stops at a room.
+template <class Is>
+int nearest(const Source& s, int node, Is is) {
+  for (int p = node; p >= 0; p = s.nodes[size_t(p)].parent) {
+    if (is(p)) return p;
+    for (const Room& r : s.rooms)
+      if (r.node == p) return -1;
+  }
+  return -1;
+}
+
 int roomOf(const Source& s, int node) {
   for (int p = node; p >= 0; p = s.nodes[size_t(p)].parent)
     for (size_t r = 0; r < s.rooms.size(); ++r)
@@ -181,14 +194,14 @@ ePlaneSet boxPlanes(const eBox3& b) {
 }
 
 // The placement of a node whose world matrix turns, moves and scales evenly.
-eSRP srpOfMatrix(const Source& s, const Node& n) {
-  const eMatrix4& m = n.world;
+// `what` names the node in messages ("proxy 'start'").
+eSRP srpOfMatrix(const Source& s, const std::string& what, const eMatrix4& m) {
   const ePoint3 c0{m[0], m[1], m[2]}, c1{m[4], m[5], m[6]}, c2{m[8], m[9], m[10]};
   const float scale = c0.length();
   const auto near = [&](float a, float b) { return std::fabs(a - b) <= 1e-3f * std::max(1.0f, std::fabs(b)); };
   if (!(scale > 0) || !near(c1.length(), scale) || !near(c2.length(), scale) || !near(c0 % c1, 0) ||
       !near(c1 % c2, 0) || !near(c0 % c2, 0) || cross(c0, c1) % c2 < 0)
-    refuse(s, "proxy '" + n.name + "' is placed by a scale that differs between axes or mirrors");
+    refuse(s, what + " is placed by a scale that differs between axes or mirrors");
   // The rotation of the columns over the scale, in the usual convention.
   const float r[3][3] = {{c0.x / scale, c1.x / scale, c2.x / scale},
                          {c0.y / scale, c1.y / scale, c2.y / scale},
@@ -250,18 +263,66 @@ eRef<eScene> buildLevel(const Source& s) {
     roomGroups.push_back(g);
   }
 
+  // Transforms, then the proxies in them (or in their room, or in the
+  // level), each placed relative to what holds it.
+  std::map<int, eGroup*> holders;
+  const auto isProxy = [&](int node) {
+    return std::any_of(s.proxies.begin(), s.proxies.end(), [&](const Proxy& p) { return p.node == node; });
+  };
+  const auto holderOf = [&](int node, eGroup* otherwise, eMatrix4& world) -> eGroup* {
+    const int t = nearest(s, s.nodes[size_t(node)].parent, [&](int p) { return s.nodes[size_t(p)].transform; });
+    const int room = roomOf(s, node);
+    world = t >= 0 ? s.nodes[size_t(t)].world : eMatrix4(eCtorIDENTITY);
+    return t >= 0 ? holders.at(t) : room >= 0 ? roomGroups[size_t(room)] : otherwise;
+  };
+  for (size_t i = 0; i < s.nodes.size(); ++i) {
+    const Node& n = s.nodes[i];
+    if (!n.transform || !n.inScene) continue;
+    if (nearest(s, n.parent, [&](int p) { return s.nodes[size_t(p)].transform || isProxy(p); }) >= 0)
+      refuse(s, "transform '" + n.name + "' lies in another transform or a proxy");
+    const int room = roomOf(s, int(i));
+    eTransform* t = new eTransform(eString(n.name.c_str()), room >= 0 ? roomGroups[size_t(room)] : level.get());
+    t->setName(n.name.c_str());
+    t->setLocalSRP(srpOfMatrix(s, "transform '" + n.name + "'", n.world));
+    t->setNoCollisionFlags(0);
+    holders[int(i)] = t;
+  }
+  for (const Proxy& p : s.proxies) {
+    const Node& n = s.nodes[size_t(p.node)];
+    if (!n.inScene) continue;
+    if (nearest(s, n.parent, isProxy) >= 0) refuse(s, "proxy '" + p.name + "' lies in another proxy");
+    eMatrix4 holderWorld;
+    eGroup* holder = holderOf(p.node, level, holderWorld);
+    const eSRP place = srpOfMatrix(s, "proxy '" + p.name + "'", holderWorld.getInverse() * n.world);
+    eProxy* proxy = new eProxy;
+    proxy->setName(p.name.c_str());
+    proxy->setCategory(p.category);
+    proxy->setTargetName(p.target.c_str());
+    proxy->setLocalSRP(place);
+    holder->attachChild(proxy, -1);
+    holders[p.node] = proxy;
+  }
+
+  // Meshes: in the proxy above them (in its space), else in their room, else
+  // in the level's environment; all of them collide.
   Materials materials(s);
   std::vector<eBox3> roomBoxes(s.rooms.size(), eBox3({1, 0, 0}, {0, 0, 0}));  // empty
   for (size_t i = 0; i < s.nodes.size(); ++i) {
     const Node& n = s.nodes[i];
     if (n.mesh < 0 || !n.inScene) continue;
     const int room = roomOf(s, int(i));
+    const int owner = nearest(s, int(i), isProxy);
+    eGroup* parent = room >= 0 ? roomGroups[size_t(room)] : static_cast<eGroup*>(env);
+    eMatrix4 place = n.world;
+    if (owner >= 0) {
+      parent = holders.at(owner);
+      place = s.nodes[size_t(owner)].world.getInverse() * n.world;
+    }
     const Mesh& mesh = s.meshes[size_t(n.mesh)];
     for (size_t k = 0; k < mesh.primitives.size(); ++k) {
       const Primitive& p = mesh.primitives[k];
-      eGroup* parent = room >= 0 ? roomGroups[size_t(room)] : static_cast<eGroup*>(env);
-      eTriMesh* m = triMesh(partName(n, k), parent, geoSet(s, p, n.world),
-                            materials.get(p.material));
+      eTriMesh* m = triMesh(partName(n, k), parent, geoSet(s, p, place, true), materials.get(p.material));
+      m->setNoCollisionFlags(0);
       if (room < 0) continue;
       enableVisMaskBit(m, 1u << room);
       for (const ePoint3& q : p.points) {
@@ -271,17 +332,17 @@ eRef<eScene> buildLevel(const Source& s) {
     }
   }
 
-  for (const Proxy& p : s.proxies) {
-    const Node& n = s.nodes[size_t(p.node)];
-    if (!n.inScene) continue;
-    const eSRP place = srpOfMatrix(s, n);
-    eProxy* proxy = new eProxy;
-    proxy->setName(p.name.c_str());
-    proxy->setCategory(p.category);
-    proxy->setTargetName(p.target.c_str());
-    proxy->setLocalSRP(place);
-    level->attachChild(proxy, -1);
-  }
+  // The stored world transforms of the transforms and proxies: start points
+  // are read before any update.
+  const eSRP identity(eCtorIDENTITY);
+  for (bool proxies : {false, true})
+    for (const auto& [node, holder] : holders) {
+      if (isProxy(node) != proxies) continue;
+      eGroup* parent = holder->getParent();
+      const bool inTransform = std::any_of(holders.begin(), holders.end(), [&](const auto& h) { return h.second == parent; });
+      const eSRP& world = inTransform ? static_cast<eTransform*>(parent)->getWorldSRP() : identity;
+      static_cast<eTransform*>(holder)->update(nullptr, 0, 0, &world, false);
+    }
 
   for (size_t r = 0; r < s.rooms.size(); ++r) {
     if (roomBoxes[r].isEmpty()) refuse(s, "room '" + s.rooms[r].name + "' holds no meshes");
@@ -290,6 +351,11 @@ eRef<eScene> buildLevel(const Source& s) {
     set.name = s.rooms[r].name.c_str();
     set.localizer.sets.add(boxPlanes(roomBoxes[r]));
     level->visSets.add(set);
+    // The room's broadphase box, with head room for what moves and jumps in it.
+    eGroup* room = roomGroups[r];
+    room->setNoCollisionFlags(0);
+    const ePoint3 margin(50, 50, 200);
+    new eALBox(room, eBox3(roomBoxes[r].min - margin, roomBoxes[r].max + margin));
   }
   for (size_t i = 0; i < s.portals.size(); ++i) {
     const Portal& p = s.portals[i];

@@ -6,10 +6,13 @@
 // "global_env" holds the source's lights, and whose meshes are flattened
 // into the level's space. A mesh below a room node belongs to that room: the
 // room is a visibility set (its volume the box around its meshes), drawn in an
-// environment of its own when it has fog; portals join rooms. Materials keep
-// their names, their pictures (as textures), and the surface codes of their
-// tags for the collision queries. Proxies stand in the scene itself, placed
-// by their nodes.
+// environment of its own when it has fog; portals join rooms. Every mesh
+// collides; each room holds a broadphase box around its meshes (grown by 50
+// sideways and 200 up and down). Materials keep their names, their pictures
+// (as textures), and the surface codes of their tags for the collision
+// queries. Proxies stand in the scene itself, placed by their nodes, or in
+// the transform or room above them (placed relative to a transform); the
+// meshes below a proxy node hang under the proxy, in its space.
 //
 // A model ("build/actors/<name>.ar") is a scene holding the pivot
 // "xref-pivot": one transform per node of the source, the skinned meshes

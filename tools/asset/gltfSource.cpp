@@ -289,6 +289,10 @@ struct Reader {
         p.rooms[1] = portal->Get(1).Get<std::string>();
         out.portals.push_back(p);
       }
+      if (const tinygltf::Value* place = member(n.extras, "transform")) {
+        if (!place->IsBool()) refuse(where + ": \"transform\" is true or false");
+        r.transform = place->Get<bool>();
+      }
       if (const tinygltf::Value* proxy = member(n.extras, "proxy")) {
         static const char* const kCategories[] = {"particle", "hero", "", "enemy", "fluff", "geoproxy", "object"};
         const tinygltf::Value* category = member(*proxy, "category");

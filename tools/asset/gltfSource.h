@@ -17,7 +17,11 @@
 //    by the node;
 //  - proxies: a node whose extras hold "proxy": {"category": c, "target":
 //    "name"} places what the level loads there (c one of "particle", "hero",
-//    "enemy", "fluff", "geoproxy", "object"), turned and moved by the node.
+//    "enemy", "fluff", "geoproxy", "object"), turned and moved by the node;
+//    the meshes below a proxy node belong to what it loads;
+//  - transforms: a node whose extras hold "transform": true is a transform
+//    of the level; the proxies below it stand in it (their scripts move
+//    them relative to it).
 // Anything the builders could not use is refused, with the file and the
 // reason, as a SourceError: references out of range, accessors of the wrong
 // type, indices past the vertex count, more than 65536 vertices a primitive,
@@ -86,6 +90,7 @@ struct Node {
   eMatrix4 world;         // the parents' matrices times the local one
   bool inScene = false;   // reached from the default scene's roots (world is set)
   int parent = -1, mesh = -1, skin = -1, light = -1;
+  bool transform = false; // extras "transform": true
   std::vector<int> children;
 };
 

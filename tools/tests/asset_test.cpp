@@ -10,6 +10,7 @@
 #include "engine/render/eEnvironment.h"
 #include "engine/render/eLight.h"
 #include "engine/render/eMaterial.h"
+#include "engine/scene/eALBox.h"
 #include "engine/scene/eProxy.h"
 #include "engine/scene/eScene.h"
 #include "engine/scene/eTriMesh.h"
@@ -147,6 +148,68 @@ TEST_F(DiscSources, TheLevelLoadsWithItsRoomsLightsFogAndSurfaces) {
   level->discard();
 }
 
+TEST_F(DiscSources, TheTestLevelHoldsItsActorsInTheirTransformsAndCollides) {
+  eCurrentSceneKeeper keep;
+  eArchive ar;
+  eRef<eObject> root =
+      ar.load(eFS::getBuildPath() + "levels/testlevel.ar", eScene::AR_VERSION_MINIMAL, eScene::AR_VERSION_CURRENT, false);
+  ASSERT_TRUE(root && root->instanceOf(&eScene::_TypeInfo));
+  eScene* level = static_cast<eScene*>(root.get());
+
+  // A transform in its room holds its proxies, placed relative to it; the
+  // meshes below a proxy hang under it in its space.
+  struct Held {
+    const char* transform;
+    const char* room;
+    ePoint3 at;
+    const char* proxy;
+    const char* target;
+    const char* mesh;  // below the proxy, or null
+    ePoint3 meshCentre;
+  };
+  for (const Held& h : {Held{"lift", "hall", {-200, 200, 30}, "platform", "scripts/platform.def", "deck", {0, 0, 0}},
+                        Held{"door frame", "hall", {0, 420, 0}, "door", "scripts/door.def", "door leaf", {0, 0, 100}},
+                        Held{"door frame", "hall", {0, 420, 0}, "counter", "scripts/counter.def", nullptr, {}},
+                        Held{"beat", "cellar", {-250, 950, 0}, "patroller", "scripts/patroller.def", "patroller body",
+                             {0, 0, 40}}}) {
+    SCOPED_TRACE(h.proxy);
+    eTransform* t = find<eTransform>(level, h.transform);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->getParent()->getName(), h.room);
+    expectNear(t->getLocalSRP().position, h.at);
+    eProxy* p = find<eProxy>(t, h.proxy);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->getParent(), t);
+    EXPECT_EQ(p->getCategory(), eProxy::kObject);
+    EXPECT_STREQ(*p->getTargetName(), h.target);
+    expectNear(p->getLocalSRP().position, {0, 0, 0});
+    if (!h.mesh) continue;
+    eTriMesh* m = find<eTriMesh>(p, h.mesh);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->getParent(), p);
+    EXPECT_EQ(m->getNoCollisionFlags(), 0);
+    m->recomputeBoxBound();
+    expectNear((m->getBoxBound().min + m->getBoxBound().max) * 0.5f, h.meshCentre);
+  }
+  // The start and the checkpoint; every room collides under its broadphase box.
+  eProxy* start = find<eProxy>(level, "zub01");
+  ASSERT_NE(start, nullptr);
+  expectNear(start->getLocalSRP().rotation * ePoint3(0, -1, 0), {0, 1, 0});  // facing the doorway
+  eProxy* checkpoint = find<eProxy>(level, "checkpoint01");
+  ASSERT_TRUE(checkpoint && checkpoint->getParent()->getName() == "cellar");
+  for (const char* room : {"hall", "cellar"}) {
+    SCOPED_TRACE(room);
+    eGroup* g = find<eGroup>(level, room);
+    ASSERT_TRUE(g && g->getALBox());
+    EXPECT_EQ(g->getNoCollisionFlags(), 0);
+  }
+  // Loading builds the box trees the collision queries walk (the writer stores none).
+  eTriMesh* floor = find<eTriMesh>(level, "hall floor");
+  EXPECT_EQ(floor->getNoCollisionFlags(), 0);
+  EXPECT_NE(floor->getGeoSet()->getABArray(), nullptr);
+  level->discard();
+}
+
 TEST_F(DiscSources, TheHeroModelHasItsSkinAndTracks) {
   eRef<eModel> hero = new eModel;
   hero->load("hero", nullptr);
@@ -247,6 +310,20 @@ TEST(AssetSources, BadSourcesAreRefusedWithTheFileAndTheReason) {
          j["nodes"][0]["scale"] = json::parse("[1, 2, 1]");
        },
        "proxy 'tri' is placed by a scale that differs between axes"},
+      {"a transform in a proxy",
+       [](json& j) {
+         j["nodes"][0]["extras"]["proxy"] = json::parse(R"({"category": "object", "target": "rock.def"})");
+         j["nodes"][0]["children"] = json::parse("[1]");
+         j["nodes"].push_back(json::parse(R"({"name": "frame", "extras": {"transform": true}})"));
+       },
+       "transform 'frame' lies in another transform or a proxy"},
+      {"a proxy in a proxy",
+       [](json& j) {
+         j["nodes"][0]["extras"]["proxy"] = json::parse(R"({"category": "object", "target": "rock.def"})");
+         j["nodes"][0]["children"] = json::parse("[1]");
+         j["nodes"].push_back(json::parse(R"({"name": "pebble", "extras": {"proxy": {"category": "object", "target": "p.def"}}})"));
+       },
+       "proxy 'pebble' lies in another proxy"},
       {"a buffer outside the folder", [](json& j) { j["buffers"][0]["uri"] = "../../etc/passwd"; },
        "lies outside the source's folder"},
       {"no JSON", [](json& j) { j = "not a glTF"; }, "twin.gltf: "},

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/scene/eTransform.h"
 #include "game/eVibrate.h"
 #include "game/progress/tests/saveKit.h"
 #include "sound/eMusicManager.h"
@@ -68,6 +69,23 @@ TEST_F(Autosaver, ASaveKeepsTheSettingsAndReachesTheSelectedSlot) {
   theGame.setPersistentFloat(24, 0.0f);
   printed([&] { ASSERT_TRUE(sg.beginLoad(length) && theGame.serialize(sg)); });
   EXPECT_EQ(theGame.getPersistentFloat(24), -3.0f);
+}
+
+TEST_F(Autosaver, ACheckpointCommitsItselfByNameAndTheSaveKeepsIt) {
+  eRef<eTransform> checkpoint = new eTransform;
+  checkpoint->setName("checkpoint01");
+  eRefMsg commit(eString("commitCheckpoint"), checkpoint);
+  printed([&] { EXPECT_EQ(eLevelList::handler(&theGame, &commit), 1); });
+  EXPECT_EQ(theGame.getCheckPointName(), eString("checkpoint01"));
+  printed([] { EXPECT_EQ(theAutosaver.saveGame(3, true), eMemoryCard::kReady); });
+
+  theGame.clearCheckPointData();
+  eMemoryCard& after = boot();
+  eSaveGame& sg = theMC.getSaveGame();
+  int length = 0;
+  printed([&] { ASSERT_TRUE(after.loadFile("3.sav", sg.data(), length)); });
+  printed([&] { ASSERT_TRUE(sg.beginLoad(length) && theGame.serialize(sg)); });
+  EXPECT_EQ(theGame.getCheckPointName(), eString("checkpoint01"));
 }
 
 TEST_F(Autosaver, WithoutProfileOnlyTheStagedImageIsWritten) {
