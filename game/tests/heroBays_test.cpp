@@ -15,6 +15,7 @@
 #include "foundation/eFactory.h"
 #include "game/GameCamera.h"
 #include "game/cameraShakeArchive.h"
+#include "game/gameRegistration.h"
 #include "game/heroBaysLevel.h"
 #include "script/compiler/Context.h"
 #include "script/runtime/Actor.h"
@@ -34,6 +35,7 @@ struct BaysDisc : testing::Test {
   fs::path disc = tmp.path / "disc";
 
   void SetUp() override {
+    gameRegistration();  // the checkpoint's script names theGame and theAutosaver
     fs::copy(fs::path(BRISKO_SOURCE_DIR) / "disc", disc, fs::copy_options::recursive);
     put(heroBays::kArchivePath, heroBays::archive());
     put(std::string("build/fx/") + eGameCamera::kShakeArchive, shakingCameraOffsetArchive());
