@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "foundation/platform/eInputManager.h"
 #include "foundation/tests/deathTest.h"
@@ -191,6 +192,39 @@ TEST(WhipPhysics, BeginNeedsTheLeftArm) {
         whipKit::Rig rig("frame 0 connect nunchuk\n", {0, 0, 0}, {0, -300, 400}, false);
       },
       testing::ExitedWithCode(1), "\\+IK_leftArm not found\\.");
+}
+
+// ---- Swinging ----
+
+// Cracks the whip at a point 800 up, then swings 300 frames pumping with the
+// stick (up: +x, towards the point).
+std::vector<ePoint3> swing() {
+  whipKit::Rig rig("frame 0 connect nunchuk stick 0 1\n", {0, 0, 0}, {300, 0, 800});
+  rig.frame();
+  rig.whip()->startWhip();
+  EXPECT_FALSE(rig.whip()->noWhip());
+  std::vector<ePoint3> path;
+  for (int f = 0; f < 300; ++f) {
+    rig.frame();
+    const ePoint3 p = rig.actor->getLocalSRP().position;
+    EXPECT_TRUE(isFinite(p) && finite(*rig.whip())) << f;
+    path.push_back(p);
+  }
+  return path;
+}
+
+TEST(WhipPhysics, SwingThreeHundredFrames) {
+  const std::vector<ePoint3> path = swing();
+  EXPECT_EQ(swing(), path) << "the same on a second run";
+  const ePoint3 W(300, 0, 800);
+  for (size_t f = 0; f < path.size(); ++f)
+    EXPECT_LT((path[f] - W).length(), 1200.0f) << "on the rope, frame " << f;
+  const struct {
+    int frame;
+    ePoint3 at;
+  } table[] = {};
+  for (const auto& t : table)
+    EXPECT_NEAR((path[static_cast<size_t>(t.frame)] - t.at).length(), 0.0f, 1e-2f) << t.frame;
 }
 
 }  // namespace
