@@ -40,11 +40,13 @@ void eEarWalkPhysics::enter(State* entered) {
   inside = entered == ownState;
 }
 
+void eEarWalkPhysics::releaseCamera() {
+  if (cameraTarget && cameraTarget->isFixedPivotPt) cameraTarget->disableFixedPivotPt();
+  inside = false;
+}
+
 void eEarWalkPhysics::leave(State* left) {
-  if (left == ownState) {
-    if (cameraTarget) cameraTarget->disableFixedPivotPt();
-    inside = false;
-  }
+  if (left == ownState) releaseCamera();
   ePhysics::leave(left);
 }
 
@@ -55,9 +57,12 @@ void eEarWalkPhysics::update(eAnimate* anim) {
 
 void eEarWalkPhysics::restart() {
   ePhysics::restart();
-  // A restart ends the state: the pinned pivot goes with it.
-  if (inside && cameraTarget) cameraTarget->disableFixedPivotPt();
-  inside = false;
+  releaseCamera();
+}
+
+void eEarWalkPhysics::end(Actor* a, State* s) {
+  releaseCamera();
+  ePhysics::end(a, s);
 }
 
 ePoint3 eEarWalkPhysics::padResponse() {

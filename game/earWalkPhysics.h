@@ -11,8 +11,9 @@
 // each frame; the animation's root motion moves it, in steps of at most 5
 // (at most 10 steps). While its own state runs the actor's camera target is
 // pinned below the character so the follow camera does not bob; leaving the
-// state releases it. The state is expected to be entered under an EARWALK
-// ceiling: until one is found the anchor is the origin.
+// state, a restart and the end release it. The state is expected to be
+// entered under an EARWALK ceiling: until one is found the anchor is the
+// origin.
 #pragma once
 #include "game/BasePhysics.h"
 
@@ -28,6 +29,7 @@ class eEarWalkPhysics : public ePhysics {
   void leave(State* left) override;
   void update(eAnimate* anim) override;
   void restart() override;
+  void end(Actor* actor, State* state) override;
   void collisionResponse() override;
   ePoint3 padResponse() override;
 
@@ -45,6 +47,7 @@ class eEarWalkPhysics : public ePhysics {
   bool inside = false;
 
  private:
+  void releaseCamera();
   // The EARWALK ceiling straight above p, within 400: its point, else none.
   struct Ceiling {
     bool walkable = false;

@@ -50,16 +50,24 @@ void eEdgePhysics::enter(State* entered) {
   }
 }
 
+void eEdgePhysics::releaseCamera() {
+  if (cameraTarget && cameraTarget->isFixedPivotPt) cameraTarget->disableFixedPivotPt();
+  cameraNotifyCount = 0;
+}
+
 void eEdgePhysics::leave(State* left) {
   eJumpPhysics::leave(left);
-  if (left != ownState || !cameraTarget) return;
-  cameraTarget->disableFixedPivotPt();
-  cameraNotifyCount = 0;
+  if (left == ownState) releaseCamera();
 }
 
 void eEdgePhysics::restart() {
   eJumpPhysics::restart();
-  cameraNotifyCount = 0;
+  releaseCamera();
+}
+
+void eEdgePhysics::end(Actor* a, State* s) {
+  releaseCamera();
+  eJumpPhysics::end(a, s);
 }
 
 void eEdgePhysics::computeWorldEdgeNavy(ePoint3& pos, eQuat& rot, int mode) {

@@ -18,7 +18,7 @@
 // the hanging pose of a detected edge (computeWorldEdgeNavy, mode 1) and
 // whether the character's shape reaches it unobstructed (checkCutCollision).
 // Once the pose is reached the camera target's pivot is pinned at the edge
-// every frame; leaving the own state releases it.
+// every frame; leaving the own state, a restart and the end release it.
 #pragma once
 #include "game/jumping.h"
 
@@ -37,6 +37,7 @@ class eEdgePhysics : public eJumpPhysics {
   void enter(State* entered) override;
   void leave(State* left) override;
   void restart() override;
+  void end(Actor* actor, State* state) override;
   void collisionResponse() override;
   ePoint3 padResponse() override;
 
@@ -59,6 +60,9 @@ class eEdgePhysics : public eJumpPhysics {
   ePoint3 entryPos{0, 0, 0};
   eQuat entryRot = eQuat::identityQuat;
   int cameraNotifyCount = 0;
+
+ private:
+  void releaseCamera();
 };
 
 extern u32 eEdgePhysics_ClassID;

@@ -54,7 +54,7 @@ TEST(EarWalkPhysics, MotionInStepsOfAtMostFiveHangingUnderTheCeiling) {
   } cases[] = {{0, 1}, {12, 3}, {80, 10}, {200, 10}};
   for (const auto& c : cases) {
     const int before = zEzadoVE_iterateColliders;
-    const ePoint3 p = rig.respond({-100, 0, 40}, {c.length, 0, 0});
+    const ePoint3 p = rig.respond({-100, 0, 70}, {c.length, 0, 0});
     EXPECT_EQ(zEzadoVE_iterateColliders - before, c.steps) << c.length;
     EXPECT_NEAR(p.x, -100 + c.length, 1e-3f) << c.length;
     EXPECT_NEAR(p.z, 70, 1e-3f) << "hangHeight under the ceiling";

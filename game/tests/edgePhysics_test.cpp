@@ -216,7 +216,7 @@ TEST(EdgePhysics, CutCollisionStepsAndTolerance) {
     EXPECT_EQ(zEzadoVE_iterateColliders - before, r.steps) << r.length;
   }
   // The ledge block's face x = 0 against the shape's radius 30.
-  EXPECT_FALSE(e->checkCutCollision(from, at(kLedge, 30.004f, 0, 10))) << "a touch within 0.005";
+  EXPECT_FALSE(e->checkCutCollision(from, at(kLedge, 29.996f, 0, 10))) << "a touch within 0.005";
   EXPECT_TRUE(e->checkCutCollision(from, at(kLedge, 29.9f, 0, 10)));
   EXPECT_TRUE(e->checkCutCollision(from, at(kLedge, -100, 0, 10))) << "through the block";
 }

@@ -75,7 +75,7 @@ LedgeRun runAtTheLedge() {
   LedgeRun out;
   Phase phase = kRun;
   int since = 0;
-  for (int f = 0; f < 400; ++f, ++since) {
+  for (int f = 0; f < 400 && !(phase == kWalkOn && since == 20); ++f, ++since) {
     if (phase == kRun && history->getStatus(eString("edge"), nullptr)) {
       // The grab: the edge state takes over.
       walk->endOfBasePhysics();
@@ -93,6 +93,7 @@ LedgeRun runAtTheLedge() {
       edge->endOfBasePhysics();
       walk->stopped = false;
       phase = kWalkOn;
+      since = 0;
     }
     if (phase == kClimb) anim->set(since < 50 ? ePoint3(0, 0, 3) : ePoint3(0, -2, 0));
     hero.frame();
@@ -117,6 +118,7 @@ TEST(LedgeScenario, RunAtTheLedgeGrabHangAndClimbUp) {
   // Hanging 40 out from the lip and 110 below it.
   const ePoint3 hang = run.path[static_cast<size_t>(grab) + 30] - centre(kLedge);
   EXPECT_NEAR((hang - ePoint3(40, 0, 90)).length(), 0.0f, 1e-3f);
+  ASSERT_EQ(run.phases.back(), kWalkOn) << "climbed and walking on";
   // Up the face and over the top, then standing on the block.
   const ePoint3 end = run.path.back() - centre(kLedge);
   EXPECT_LT(end.x, 0.0f);

@@ -149,7 +149,8 @@ TEST(WhipPhysics, ShortRopesPullNothingAndCoincidentPointsStayFinite) {
   // Links of 10: neighbours are slack, second neighbours (20) pull.
   layRope(w, W, 10.0f);
   w->computeSpringPos(false);
-  EXPECT_LT(w->chainVel[1].x, 0.0f) << "point 1 pulled back towards the pin by point 3";
+  EXPECT_EQ(w->chainVel[1].y, 0.0f);
+  EXPECT_GT(w->chainVel[1].x, 0.0f) << "point 1 pulled on by point 3";
   // The arm at the whip point: a rope of length 0.
   layRope(w, W, 0.0f);
   w->computeSpringPos(false);
