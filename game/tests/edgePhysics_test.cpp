@@ -126,6 +126,7 @@ TEST(LedgeDetection, TheHangingPoseMustBeFreeUnlessSkipped) {
 TEST(WallSensor, MovingIntoTheWallNeedsAVelocityAgainstIt) {
   Rig rig(at(kCorner, 120, 0));
   eBasePhysics* ph = rig.physics();
+  ph->startSRP = rig.hero.actor->getLocalSRP();
   ph->startSRP.rotation = quantizedYaw(-90);
   const struct {
     ePoint3 v;

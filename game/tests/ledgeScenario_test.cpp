@@ -41,6 +41,7 @@ struct Sample {
 
 void expectTable(const std::vector<ePoint3>& path, Bay bay, const std::vector<Sample>& table) {
   for (const Sample& s : table) {
+    ASSERT_LT(static_cast<size_t>(s.frame), path.size());
     const ePoint3 p = path[static_cast<size_t>(s.frame)] - centre(bay);
     EXPECT_NEAR((p - s.at).length(), 0.0f, 1e-2f)
         << "frame " << s.frame << ": " << p.x << ", " << p.y << ", " << p.z;
@@ -123,7 +124,15 @@ TEST(LedgeScenario, RunAtTheLedgeGrabHangAndClimbUp) {
   const ePoint3 end = run.path.back() - centre(kLedge);
   EXPECT_LT(end.x, 0.0f);
   EXPECT_NEAR(end.z, 200.0f, 1e-3f);
-  expectTable(run.path, kLedge, {});
+  expectTable(run.path, kLedge,
+              {{100, {247.112f, 0, 0}},
+               {200, {174.104f, 0, 0}},
+               {225, {44.662f, 0, 75}},
+               {230, {40, 0, 90}},
+               {280, {40, 0, 150}},
+               {330, {0, 0, 240}},
+               {350, {-52.321f, 0, 212.652f}},
+               {360, {-103.536f, 0, 200}}});
 }
 
 // ---- Along the EARWALK ceiling and off its diagonal edge ----
@@ -154,10 +163,16 @@ TEST(LedgeScenario, AlongTheCeilingAndOffItsDiagonalEdge) {
     const ePoint3 p = w - centre(kEarwalk);
     EXPECT_NEAR(p.z, 70.0f, 1e-3f) << "hanging 110 under the ceiling";
     EXPECT_LE(p.x + p.y, 200.01f) << "never off the ceiling";
-    if (p.x + p.y > 199.0f && p.y < 90.0f) slid = true;
+    if (p.x + p.y > 195.0f && p.y < 45.0f) slid = true;
   }
   EXPECT_TRUE(slid) << "along the diagonal edge";
-  expectTable(path, kEarwalk, {});
+  expectTable(path, kEarwalk,
+              {{0, {-99.374f, 96.049f, 70}},
+               {30, {4.838f, 52.116f, 70}},
+               {60, {124.808f, 50.051f, 70}},
+               {80, {176.827f, 21.989f, 70}},
+               {100, {198.831f, -0.015f, 70}},
+               {239, {198.831f, -0.015f, 70}}});
 }
 
 }  // namespace

@@ -223,7 +223,17 @@ TEST(WhipPhysics, SwingThreeHundredFrames) {
   const struct {
     int frame;
     ePoint3 at;
-  } table[] = {};
+  } table[] = {
+      {0, {26.346f, -44.411f, 0}},
+      {5, {66.906f, -162.708f, 16.878f}},
+      {10, {119.032f, -268.821f, 72.378f}},
+      {50, {761.630f, -415.947f, 699.235f}},
+      {100, {615.731f, 445.853f, 571.333f}},
+      {150, {183.425f, -137.070f, 159.897f}},
+      {200, {784.243f, -234.360f, 685.590f}},
+      {250, {524.091f, 347.432f, 459.700f}},
+      {299, {289.237f, -156.581f, 258.527f}},
+  };
   for (const auto& t : table)
     EXPECT_NEAR((path[static_cast<size_t>(t.frame)] - t.at).length(), 0.0f, 1e-2f) << t.frame;
 }
