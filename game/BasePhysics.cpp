@@ -480,7 +480,7 @@ bool eBasePhysics::detectEdge() {
   if (edgePhysics) {
     ePoint3 p;
     eQuat q = eQuat::identityQuat;
-    edgePhysics->computeWorldEdgeNavy(p, q, 1);
+    edgePhysics->computeWorldEdgeNavy(p, q, eEdgePhysics::kPoseOnly);
     p.z += edgeVCylOffset;
     eCylinderIsectAction room;
     room.radius = edgeVCylR;

@@ -93,12 +93,12 @@ class eBasePhysics : public Gadget {
   // velocity) and actorMovingIntoWall (the sweep's wall response against the
   // facing); returns the sensor's unit response, or zero.
   ePoint3 computeSensorResponse();
-  // The ledge detection: an edge crossing the detection centre (edgeDetector
-  // Y back, Z up from newSRP) within edgeDetectorR, between 9 below and 18
-  // above the centre's height before or after the frame's motion, with no
-  // floor right behind it, is recorded in the history; flag 0x20 follows
-  // when skipExtraEdgeCheck is set or the edge physics can hang there
-  // unobstructed. Network clients detect nothing.
+  // The ledge detection: an edge crossing the detection centre
+  // (edgeDetectorY ahead of newSRP, edgeDetectorZ up) within edgeDetectorR,
+  // between 9 below and 18 above the centre's height before or after the
+  // frame's motion, with no floor right behind it, is recorded in the
+  // history; flag 0x20 follows when skipExtraEdgeCheck is set or the edge
+  // physics can hang there unobstructed. Network clients detect nothing.
   bool detectEdge();
 
   // ---- Motion integration ----
