@@ -80,7 +80,7 @@ void eWhipPhysics::begin(Actor* a, State* s) {
               << *whipPoints[i]->formatFullName() << eendl;
   leftArm = nullptr;
   forEachNode(a, [&](eNode* n) {
-    if (!leftArm && objectAs<eTransform>(n) && startsWith(n, "+IK_leftArm")) leftArm = n;
+    if (eTransform* t = objectAs<eTransform>(n); t && !leftArm && startsWith(t, "+IK_leftArm")) leftArm = t;
   });
   if (!leftArm) error("%s not found.", "+IK_leftArm");
 }
@@ -132,7 +132,7 @@ void eWhipPhysics::startWhip() {
   std::cout << "_naviPt at " << W.x << ", " << W.y << ", " << W.z << eendl;
 
   ropeYawRef = 0.0f;
-  ePoint3 dir = static_cast<eTransform*>(leftArm)->getWorldSRP().position - W;
+  ePoint3 dir = leftArm->getWorldSRP().position - W;
   ropeLength = dir.length();
   dir = unitOrZero(dir);
   const float flat[2] = {-dir.x, -dir.y};

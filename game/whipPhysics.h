@@ -27,7 +27,7 @@
 #include "game/jumping.h"
 
 class eNaviPoint;
-class eNode;
+class eTransform;
 
 class eWhipPhysics : public eJumpPhysics {
  public:
@@ -58,7 +58,7 @@ class eWhipPhysics : public eJumpPhysics {
   static float rsqrtf(float x);
 
   eNaviPoint* _naviPt = nullptr;
-  eNode* leftArm = nullptr;
+  eTransform* leftArm = nullptr;
   eArray<eNaviPoint*> whipPoints;
   float ropeLength = 0.0f;
   ePoint3 chainPos[kPoints];
