@@ -9,6 +9,8 @@
 #include "engine/anim/eMultiCtrl.h"
 #include "engine/anim/eSRPCombineCtrl.h"
 #include "engine/render/eObserver.h"
+#include "engine/scene/eCylinderIsectAction.h"
+#include "engine/scene/eGeoEdge.h"
 #include "engine/scene/ePhysicProp.h"
 #include "engine/scene/eScene.h"
 #include "foundation/console.h"
@@ -16,11 +18,14 @@
 #include "foundation/errors.h"
 #include "game/ContactNotifier.h"
 #include "game/ExtraAlbox.h"
+#include "game/checkers.h"
 #include "game/eAddFX.h"
 #include "game/eSplineExtension.h"
+#include "game/edgePhysics.h"
 #include "game/hero/eHistory.h"
 #include "game/hero/ePadGadget.h"
 #include "game/physicsMath.h"
+#include "game/sphereResponseIA.h"
 #include "script/runtime/Actor.h"
 #include "script/runtime/eEnumMsg.h"
 
@@ -196,9 +201,7 @@ void eBasePhysics::begin(Actor* a, State* s) {
   animRate = 1.0f;
   contactNotifier = nullptr;
   splineExtension = nullptr;
-  // The ledge-hanging physics, once it exists.
-  const eTypeInfo* edgeClass = laterClass("eEdgePhysics");
-  edgePhysics = edgeClass ? a->findGadget(edgeClass) : nullptr;
+  edgePhysics = static_cast<eEdgePhysics*>(a->findGadget(&eEdgePhysics::_TypeInfo));
   extraAlbox = static_cast<eExtraAlbox*>(findGadget(s, &eExtraAlbox::_TypeInfo));
   fxAtGroundPoint = false;
   fx = nullptr;
@@ -418,6 +421,78 @@ void eBasePhysics::precipiceCheck(const ePoint3&) {
     std::cout << "precipice at " << actor->getWorldSRP().position.z << eendl;
   }
   precipiceState = r;
+}
+
+// ---- Wall sensor and ledge detection ----
+
+ePoint3 eBasePhysics::computeSensorResponse() {
+  // One sensor for every physics: calls never overlap.
+  static eSphereResponseIA ia;
+  const ePoint3 f = startSRP.rotation * ePoint3(0, -1, 0);
+  ia.initialize(sensorSphereRadius, startSRP.position + f * sensorOffsetX + ePoint3(0, 0, sensorOffsetZ));
+  ia.setNotifier(actor);
+  ia.setNoCollideMask(0xc0);
+  ia.materials.setIfCheckMaterial(P::KILL_WATER, true);
+  ia.materials.setIfCheckMaterial(P::GIRAFFE_WATER, true);
+  ia.iterateColliders(actor->getALBox());
+  ia.computeResponse();
+  const ePoint3 r = unitOrZero(ia.getResponse());
+  sensorMovingIntoWall = r % unitOrZero(history->motionV) < dotDirSensor;
+  const ePoint3 w = unitOrZero(heroIA.getResponse());
+  actorMovingIntoWall = w % f < dotDirSensor && w.length() != 0.0f;
+  return r;
+}
+
+bool eBasePhysics::detectEdge() {
+  if (theActorNetLink.isMPClient && theActorNetLink.isMPClient()) return false;
+  eEdgeIsectAction probe;
+  probe.maxDist = edgeDetectorR;
+  probe.origin = newSRP.position;
+  probe.rotation = newSRP.rotation;
+  probe.localOffset = ePoint3(0, -edgeDetectorY, edgeDetectorZ);
+  probe.draw();
+  probe.iterateColliders(actor->getALBox());
+  if (!probe.found) return false;
+
+  const ePoint3 W = eIsectAction::placement(probe.edgeGeo).toMatrix4().xform43(probe.edgePoint);
+  const ePoint3 D = newSRP.rotation * probe.localOffset;
+  const float a = actor->getLocalSRP().position.z + D.z, b = newSRP.position.z + D.z;
+  if (!((W.z > a - 9.0f || W.z > b - 9.0f) && (W.z < a + 18.0f || W.z < b + 18.0f))) return false;
+
+  // A floor right behind the edge: the edge of the floor the character is on.
+  const ePoint3 Q = W + probe.edgeNormal * edgeDetectorY;
+  eCheckGround floor;
+  floor.collectAll = 1;
+  floor.start = ePoint3(Q.x, Q.y, Q.z - 30.0f);
+  floor.end = ePoint3(Q.x, Q.y, Q.z + 50.0f);
+  floor.iterateColliders(actor->getALBox());
+  if (floor.found) return false;
+
+  history->edgeNavyPoint = probe.edgePoint;
+  history->edgeLocalBegin = probe.edgeV0;
+  history->edgeLocalEnd = probe.edgeV1;
+  history->edgeOwner = probe.edgeGeo;
+  history->edgeNormal = probe.edgeNormal;
+  if (skipExtraEdgeCheck) {
+    history->toggleEnvFlagOn(eHistory::kAtEdge);
+    return true;
+  }
+  if (edgePhysics) {
+    ePoint3 p;
+    eQuat q = eQuat::identityQuat;
+    edgePhysics->computeWorldEdgeNavy(p, q, eEdgePhysics::kPoseOnly);
+    p.z += edgeVCylOffset;
+    eCylinderIsectAction room;
+    room.radius = edgeVCylR;
+    room.height = edgeVCylH;
+    room.position = p;
+    room.collectAll = 0;
+    room.setNoCollideMask(0x20);
+    room.iterateColliders(actor->getALBox());
+    if (!room.isCollision() && !edgePhysics->checkCutCollision(newSRP.position, p))
+      history->toggleEnvFlagOn(eHistory::kAtEdge);
+  }
+  return true;
 }
 
 void ePhysics::begin(Actor* a, State* s) {

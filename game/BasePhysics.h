@@ -32,6 +32,7 @@
 
 class eAddFX;
 class eContactNotifier;
+class eEdgePhysics;
 class eExtraAlbox;
 class eHistory;
 class eNode;
@@ -87,11 +88,18 @@ class eBasePhysics : public Gadget {
   // ---- Collision helpers ----
   bool checkIfSlope(const ePoint3& groundPoint, const ePoint3& groundNormal, const ePoint3& position) const;
   void compResVelocity(ePoint3 response, float restitution);
-  // Wall sensor and ledge detection: empty until the wall sensor and the
-  // ledge detection are built (they set actorMovingIntoWall,
-  // sensorMovingIntoWall, the history's edge record and flag 0x20).
-  void computeSensorResponse() {}
-  void detectEdge() {}
+  // The wall sensor: a sphere sensorOffsetX ahead of and sensorOffsetZ above
+  // the start position. Sets sensorMovingIntoWall (its push-out against the
+  // velocity) and actorMovingIntoWall (the sweep's wall response against the
+  // facing); returns the sensor's unit response, or zero.
+  ePoint3 computeSensorResponse();
+  // The ledge detection: an edge crossing the detection centre
+  // (edgeDetectorY ahead of newSRP, edgeDetectorZ up) within edgeDetectorR,
+  // between 9 below and 18 above the centre's height before or after the
+  // frame's motion, with no floor right behind it, is recorded in the
+  // history; flag 0x20 follows when skipExtraEdgeCheck is set or the edge
+  // physics can hang there unobstructed. Network clients detect nothing.
+  bool detectEdge();
 
   // ---- Motion integration ----
   // Euler angles of q: about Y, about X, about Z (the heading, counted
@@ -143,7 +151,7 @@ class eBasePhysics : public Gadget {
   eAddFX* fx = nullptr;
   bool fxAtGroundPoint = false;
   float groundSnap = 0.1f;
-  Gadget* edgePhysics = nullptr;  // the eEdgePhysics, once it exists
+  eEdgePhysics* edgePhysics = nullptr;  // the actor's, if any
   float edgeDetectorR = 0.0f, edgeDetectorZ = 0.0f, edgeDetectorY = 0.0f;
   float edgeVCylR = 15.0f, edgeVCylH = 27.5f, edgeVCylOffset = 81.25f;
   bool skipExtraEdgeCheck = false;
