@@ -7,6 +7,8 @@
 E_REGISTER(eCameraUser, Gadget, 0xca3e7a1f);
 E_REGISTER(eCameraShaker, eCameraUser, 0xca3e7a11);
 
+int eCameraUser::handler(eObject* self, eMsg* msg) { return eObject::handler(self, msg); }
+
 E_FEATURES(kCameraShakerFeatures)
   E_MSG("shake"),
   E_MSG("shake", eFloat),

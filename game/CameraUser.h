@@ -17,6 +17,7 @@
 class eCameraUser : public Gadget {
  public:
   E_CLASS(eCameraUser)
+  E_HANDLER()
   void begin(Actor* actor, State* state) override { Gadget::begin(actor, state); }
 };
 

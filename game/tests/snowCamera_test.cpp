@@ -217,9 +217,11 @@ TEST_F(Snow, TheGeometryFlagsMakeCover) {
     u32 flags;
     bool cover;
   } cases[] = {{0x20, true}, {0x00, false}, {0x30, false}, {0x04, false}};
+  float height = 300;  // each roof below the ones before: the nearest ceiling
   for (const Case& c : cases) {
     place(at(kFlat, 0, 0));
-    eTriMesh* roof = mesh(level.bay[kFlat], flat(-100, -100, 100, 100, 300, true), surface(ePhysicProp::NORMAL));
+    height -= 50;
+    eTriMesh* roof = mesh(level.bay[kFlat], flat(-100, -100, 100, 100, height, true), surface(ePhysicProp::NORMAL));
     roof->setNoCollisionFlags(c.flags);
     probe();
     EXPECT_EQ(s->_coverTime > 0, c.cover) << std::hex << c.flags;
