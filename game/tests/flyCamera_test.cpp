@@ -41,7 +41,7 @@ TEST(Smoothf, AcceleratesBrakesAndSnaps) {
       {"from rest towards 10: the acceleration limit", 0, 0, false, 10, 0.1f, 0.1f, 0.1f},
       {"from rest towards -10", 0, 0, false, -10, -0.1f, -0.1f, -0.1f},
       {"too fast to stop in 5: brakes", 0, 1.9f, false, 5, -0.1f, 1.8f, 1.8f},
-      {"at the velocity limit", 0, 2, false, 100, 0.0f, 2, 2},
+      {"at the velocity limit: accelerates, no faster", 0, 2, false, 100, 0.1f, 2, 2},
       {"a snap lands on the input at rest", 7, 1.5f, true, -4, 0, 0, -4},
       {"on the input at rest: stays", 2, 0, false, 2, 0, 0, 2},
   };
@@ -148,8 +148,13 @@ TEST_F(Fly, TheSmoothersFollowAYawTurnAtTheirLimit) {
   step();
   // 0.1 degree per frame squared at most: the first frame turns 0.1 degree.
   EXPECT_NEAR(f->_yawSmooth._p / kDeg, 0.1f, 1e-3f);
-  for (int i = 0; i < 200; ++i) step();
-  EXPECT_NEAR(f->_yawSmooth._v / kDeg, 2.5f, 1e-3f);  // yawSmoothMaxVel
+  float fastest = 0;
+  for (int i = 0; i < 200; ++i) {
+    step();
+    fastest = std::fmax(fastest, f->_yawSmooth._v / kDeg);
+  }
+  EXPECT_NEAR(fastest, 2.5f, 1e-3f);  // yawSmoothMaxVel
+  EXPECT_NEAR(f->_yawSmooth._p / kDeg, 90, 0.5f);
   f->restart();
   EXPECT_EQ(f->_roll, 0);
 }

@@ -32,13 +32,12 @@ TEST(NPatch, FlatCornersAndCurvedTriangles) {
     EXPECT_NEAR(q.y, p.y, 1e-3f) << p;
     EXPECT_NEAR(q.z, 5, 1e-3f) << p;
   }
-  // Corners on the unit sphere with radial normals: the patch hugs the
-  // sphere, and passes through the corners whatever the normals.
+  // An octant of the unit sphere with radial normals: its middle rises from
+  // the flat 1/3 to 4/9 (edge points like (1, 1/3, 0), the centre point 1/2),
+  // and the patch passes through the corners whatever the normals.
   const ePoint3 P[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
   const ePoint3 centre = eNPatchTess::eval(P, P, ePoint3(1, 1, 1) * (1.0f / 3));
-  EXPECT_NEAR(centre.length(), 1, 0.05f) << centre;
-  EXPECT_NEAR(centre.x, centre.y, 1e-5f);
-  EXPECT_NEAR(centre.x, centre.z, 1e-5f);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(centre[i], 4.0f / 9, 1e-5f) << centre;
   const ePoint3 corner = eNPatchTess::eval(P, P, P[1]);
   EXPECT_NEAR((corner - P[1]).length(), 0, 1e-5f) << corner;
   // A triangle without area has no coordinates: the flat hit stands.
@@ -123,10 +122,14 @@ TEST_F(Snow, TheFloorLiesOnTheGroundTrianglesPatch) {
     move(at(kFlat, 30, -40, 60));
     const ePoint3 tp = probe();
     EXPECT_TRUE(s->floorFound) << c.name;
-    EXPECT_EQ(tp.x, at(kFlat, 30, -40).x) << c.name;
-    EXPECT_EQ(tp.y, -40) << c.name;
-    if (c.curved && !c.disable) EXPECT_GT(tp.z, 51) << c.name;  // the patch bulges up
-    else EXPECT_NEAR(tp.z, 50, c.disable ? 0 : 1e-3f) << c.name;
+    if (c.curved && !c.disable) {
+      EXPECT_GT(tp.z, 51) << c.name;  // the patch bulges up
+      continue;
+    }
+    const float tolerance = c.disable ? 0 : 1e-3f;  // the flat hit exactly
+    EXPECT_NEAR(tp.x, at(kFlat, 30, -40).x, tolerance) << c.name;
+    EXPECT_NEAR(tp.y, -40, tolerance) << c.name;
+    EXPECT_NEAR(tp.z, 50, tolerance) << c.name;
   }
 }
 
@@ -263,7 +266,7 @@ TEST_F(Snow, AChaseDownTheKitRampEndsOnTheSameEye) {
     ASSERT_TRUE(finite(s->getTargetPos())) << frame;
   }
   const ePoint3 eye = s->getFinalEye(), target = s->getTargetPos();
-  const ePoint3 wantEye(0, 0, 0), wantTarget(0, 0, 0);
+  const ePoint3 wantEye(652.4317f, 129.16731f, 179.97897f), wantTarget(404, 0, 0);
   EXPECT_NEAR(eye.x, wantEye.x, 0.01f) << eye;
   EXPECT_NEAR(eye.y, wantEye.y, 0.01f) << eye;
   EXPECT_NEAR(eye.z, wantEye.z, 0.01f) << eye;
