@@ -43,22 +43,7 @@ namespace {
 struct World {
   bench::Terrain terrain;
   World() {
-    eTransform* t = new eTransform("walls", terrain.scene);
-    new eALBox(t, eBox3({0, 0, -1}, {float(bench::Terrain::kW), float(bench::Terrain::kH), 200}));
-    constexpr int kWalls = 10;
-    eGeoSet* gs = new eGeoSet;
-    gs->beginEdit(eGeoSet::kPoints | eGeoSet::kNormals);
-    gs->setVertexCount(kWalls * 6);
-    ePoint3* p = gs->getPointArray()->data;
-    for (int i = 0; i < kWalls; ++i) {
-      const float y = 10.0f + 20.0f * float(i), x1 = float(bench::Terrain::kW);
-      const ePoint3 a(0, y, -1), b(x1, y, -1), c(x1, y, 200), d(0, y, 200);
-      for (const ePoint3& q : {a, b, c, a, c, d}) *p++ = q;
-    }
-    gs->buildAB();
-    eTriMesh* m = new eTriMesh;
-    m->setGeoSet(gs);
-    m->attachTo(t, -1);
+    terrain.addWalls();
     shape = new eHShape;
     shape->beginEdit();
     shape->setOffset(15, 0);

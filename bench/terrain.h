@@ -6,6 +6,7 @@
 //   static bench::Terrain terrain;                 // built once per program
 //   for (const ePoint3& p : terrain.points()) ...  // 1024 points 0.45 above the ground
 //   q.iterateColliders(terrain.asker->getALBox());
+//   terrain.addWalls();                            // ten walls across it
 #pragma once
 #include <cmath>
 #include <vector>
@@ -37,6 +38,26 @@ struct Terrain {
         const ePoint3 a = v(x, y), b = v(x + 1, y), c = v(x + 1, y + 1), d = v(x, y + 1);
         for (const ePoint3& q : {a, b, c, a, c, d}) *p++ = q;
       }
+    gs->buildAB();
+    eTriMesh* m = new eTriMesh;
+    m->setGeoSet(gs);
+    m->attachTo(t, -1);
+  }
+  // Ten walls across the terrain, one mesh under its own box: a wall every
+  // 20 units along y (y = 10, 30 ... 190), from z = -1 to 200.
+  void addWalls() {
+    eTransform* t = new eTransform("walls", scene);
+    new eALBox(t, eBox3({0, 0, -1}, {float(kW), float(kH), 200}));
+    constexpr int kWalls = 10;
+    eGeoSet* gs = new eGeoSet;
+    gs->beginEdit(eGeoSet::kPoints | eGeoSet::kNormals);
+    gs->setVertexCount(kWalls * 6);
+    ePoint3* p = gs->getPointArray()->data;
+    for (int i = 0; i < kWalls; ++i) {
+      const float y = 10.0f + 20.0f * float(i), x1 = float(kW);
+      const ePoint3 a(0, y, -1), b(x1, y, -1), c(x1, y, 200), d(0, y, 200);
+      for (const ePoint3& q : {a, b, c, a, c, d}) *p++ = q;
+    }
     gs->buildAB();
     eTriMesh* m = new eTriMesh;
     m->setGeoSet(gs);
