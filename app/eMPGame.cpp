@@ -1,5 +1,7 @@
 #include "app/eMPGame.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 #include "engine/engineRegistration.h"
@@ -113,6 +115,11 @@ eObserver* eMPGame::getObserverByActor(Actor* a) {
 }
 
 int eMPGame::convertActorNameToMPViewportIndex(Actor* a) const {
+  const int i = namedViewportIndex(a);
+  return i == 0 || i < viewportCount ? i : -1;
+}
+
+int eMPGame::namedViewportIndex(Actor* a) const {
   if (!a) return -1;
   const eString& name = a->getName();
   const int length = name.length();
@@ -122,7 +129,7 @@ int eMPGame::convertActorNameToMPViewportIndex(Actor* a) const {
   if (length == 5) return 0;
   if (length < 7) return -1;
   const long n = std::strtol(*name + 6, nullptr, 10);
-  return n >= 2 && n <= viewportCount ? static_cast<int>(n - 1) : -1;
+  return n >= 2 ? static_cast<int>(std::min<long>(n - 1, INT_MAX)) : -1;
 }
 
 eMPViewport* eMPGame::convertActorNameToMPViewport(Actor* a) {

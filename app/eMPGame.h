@@ -66,6 +66,10 @@ class eMPGame : public Gadget {
   // four ASCII letters, then nothing or a number from the seventh character;
   // -1 for anything else.
   int convertActorNameToMPViewportIndex(Actor* a) const;
+  // The viewport index the hero name of a names, whether or not that viewport
+  // is there (any N): 0 for "$hero", N - 1 for "$hero-N" with N >= 2; -1
+  // for others.
+  int namedViewportIndex(Actor* a) const;
   // The viewport of that index, the first one for -1.
   eMPViewport* convertActorNameToMPViewport(Actor* a);
 

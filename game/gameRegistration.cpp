@@ -1,5 +1,6 @@
 #include "game/gameRegistration.h"
 
+#include "game/SlowMotionCtrl.h"
 #include "game/hero/eAccelerometer.h"
 #include "game/hero/eHistory.h"
 #include "game/hero/eObjectLinker.h"
@@ -28,6 +29,7 @@ int gameRegistration() {
   if (theStaticPool.findGadget(&theGame) < 0) theStaticPool.registerGadget(&theGame);
   if (theStaticPool.findGadget(&theAutosaver) < 0) theStaticPool.registerGadget(&theAutosaver);
   if (theStaticPool.findGadget(&theMath) < 0) theStaticPool.registerGadget(&theMath);
+  if (theStaticPool.findGadget(&theSlowMotionCtrl) < 0) theStaticPool.registerGadget(&theSlowMotionCtrl);
   // Sound gadgets that play only while a persistent value holds read it here;
   // an id outside the list reads 0.
   theSndGameLink.getPersistentFloat = [](int id) {
