@@ -15,6 +15,7 @@
 #include "engine/scene/eScene.h"
 #include "foundation/eArchive.h"
 #include "foundation/eFS.h"
+#include "game/gameRegistration.h"
 #include "sdk/dvd/dvd.h"
 #include "sdk/host/host.h"
 #include "sound/eDspWriter.h"
@@ -54,6 +55,7 @@ inline void openDisc(const char* disc) {
 // its hero proxies, each as " '<name>'"; null after a message. Keep the
 // current scene around the call.
 inline eRef<eScene> loadLevel(const char* tool, const char* name, std::string& heroStarts) {
+  gameRegistration();  // the actors' scripts name the game's globals
   eArchive ar;
   eObject* root = ar.load(eFS::getBuildPath() + "levels/" + name + ".ar", eScene::AR_VERSION_MINIMAL,
                           eScene::AR_VERSION_CURRENT, false);
