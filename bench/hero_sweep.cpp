@@ -20,9 +20,7 @@
 #include <memory>
 #include <vector>
 
-#include "bench/terrain.h"
-#include "game/hero/eHistory.h"
-#include "game/hero/ePadGadget.h"
+#include "bench/wiredHero.h"
 #include "game/hshape.h"
 #include "game/walking.h"
 
@@ -97,32 +95,12 @@ void BM_HeroSweepFrame(benchmark::State& state) {
 BENCHMARK(BM_HeroSweepFrame)->Arg(1)->Arg(5);
 
 // A walking actor without a script: its gadgets wired by hand.
-struct Walker {
-  eRef<Actor> actor = new Actor;
-  eRef<eHistory> history = new eHistory;
-  eRef<ePadGadget> pad = new ePadGadget;
-  eRef<eWalkingPhysics> physics = new eWalkingPhysics;
-  ePoint3 home;
-  Walker(eScene* scene, const ePoint3& at) : home(at) {
-    scene->attachChild(actor, -1);
-    actor->setPos(at);
-    actor->setWorldSRP(actor->getLocalSRP());
-    new eALBox(actor, eBox3(at - ePoint3(80, 80, 200), at + ePoint3(80, 80, 200)));
-    history->actor = pad->actor = physics->actor = actor;
-    physics->history = history;
-    physics->pad = pad;
-    physics->gravity = 2;
+struct Walker : bench::WiredHero<eWalkingPhysics> {
+  Walker(eScene* scene, const ePoint3& at) : WiredHero(scene, at, ePoint3(80, 80, 200)) {
     physics->easeMaxTime = 0;
-    physics->attachHShape();
-    physics->heroIA.initialize(actor);
-    physics->heroIA.setWaterDetect(0, 110);
   }
   void frame(float angle) {
-    const ePoint3& p = actor->getLocalSRP().position;
-    if (p.x < 5 || p.y < 5 || p.x > bench::Terrain::kW - 5 || p.y > bench::Terrain::kH - 5) {
-      actor->setPos(home);
-      history->motionV = ePoint3(0, 0, 0);
-    }
+    keepOnTerrain(5);
     pad->leftStick = ePoint3(std::sin(angle), -std::cos(angle), 0);
     pad->leftLength = 1;
     physics->update(&actor->getPlayer());

@@ -12,43 +12,19 @@
 
 #include <cmath>
 
-#include "bench/terrain.h"
-#include "game/hero/eHistory.h"
-#include "game/hero/ePadGadget.h"
+#include "bench/wiredHero.h"
 #include "game/horsePhysics.h"
-#include "game/hshape.h"
 
 namespace {
 
-// A horse without a script: its gadgets wired by hand.
-struct Horse {
-  eRef<Actor> actor = new Actor;
-  eRef<eHistory> history = new eHistory;
-  eRef<ePadGadget> pad = new ePadGadget;
-  eRef<eHorsePhysics> physics = new eHorsePhysics;
-  ePoint3 home;
-
-  Horse(eScene* scene, const ePoint3& at) : home(at) {
-    scene->attachChild(actor, -1);
-    actor->setPos(at);
-    actor->setWorldSRP(actor->getLocalSRP());
-    new eALBox(actor, eBox3(at - ePoint3(300, 300, 450), at + ePoint3(300, 300, 450)));
-    history->actor = pad->actor = physics->actor = actor;
-    physics->history = history;
-    physics->pad = pad;
-    physics->gravity = 2;
+// A horse without a script: its gadgets wired by hand, the remote tilted.
+struct Horse : bench::WiredHero<eHorsePhysics> {
+  Horse(eScene* scene, const ePoint3& at) : WiredHero(scene, at, ePoint3(300, 300, 450)) {
     physics->maxVelocityXY = 3;
-    physics->attachHShape();
-    physics->heroIA.initialize(actor);
-    physics->heroIA.setWaterDetect(0, 110);
     pad->wiiAcc = ePoint3(0, std::sin(0.4f), std::cos(0.4f));
   }
   void frame() {
-    const ePoint3& p = actor->getLocalSRP().position;
-    if (p.x < 5 || p.y < 5 || p.x > bench::Terrain::kW - 5 || p.y > bench::Terrain::kH - 5) {
-      actor->setPos(home);
-      history->motionV = ePoint3(0, 0, 0);
-    }
+    keepOnTerrain(5);
     physics->update(&actor->getPlayer());
   }
 };
