@@ -8,6 +8,7 @@
 #include "foundation/eGeom.h"
 #include "game/FlyCameraCtrl.h"
 #include "game/tests/cameraKit.h"
+#include "game/tests/heroCameraKit.h"
 #include "game/tests/heroKit.h"
 #include "game/tests/levelKit.h"
 #include "script/runtime/Actor.h"
@@ -75,40 +76,18 @@ TEST(Smoothf, AnAngleTurnsTheShortWayThroughHalfATurn) {
 // ---- The fly camera ----
 
 // The kit hero with a fly camera as its player's camera.
-struct Fly : testing::Test {
-  cameraKit::ShakeDisc disc;
-  Level level;
-  std::unique_ptr<heroKit::Hero> hero;
-  eFlyCameraCtrl* f = nullptr;
-  eRef<eGameCamera> cam;
+struct Fly : heroCameraKit::HeroCamera<eFlyCameraCtrl> {
+  eFlyCameraCtrl*& f = ctrl;
 
   void SetUp() override {
-    theMPGame.detachAllPlayers();
-    hero = std::make_unique<heroKit::Hero>(level.scene, at(kFlat, 0, 0, 100), [](heroKit::Gadgets& g) {
-      g.declare("fly", &eFlyCameraCtrl::_TypeInfo);
-    });
-    hero->frame();
-    f = hero->gadget<eFlyCameraCtrl>();
-    f->restart();
-    cam = new eGameCamera("$observer");
-    cam->preRestart();
-    new eALBox(cam, eBox3({-50, -50, -50}, {50, 50, 50}));
-    theMPGame.attachPlayer(hero->actor, cam);
-    f->makeCurrent(false);
+    attach(at(kFlat, 0, 0, 100), [](heroKit::Gadgets& g) { g.declare("fly", &eFlyCameraCtrl::_TypeInfo); });
   }
-  void TearDown() override { theMPGame.detachAllPlayers(); }
 
   void turn(float roll, float pitch, float yaw) {
     hero->actor->setRot(buildQuat(0, 1, 0, roll * kDeg) * buildQuat(1, 0, 0, pitch * kDeg) *
                         buildQuat(UP_VEC, yaw * kDeg));
     hero->frame();
     hero->frame();
-  }
-  void step() {
-    f->preUpdate();
-    f->preEval(1, 1);
-    f->update(1);
-    f->postUpdate();
   }
 };
 

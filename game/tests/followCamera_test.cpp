@@ -11,6 +11,7 @@
 #include "game/physicsMath.h"
 #include "game/strafePhysics.h"
 #include "game/tests/cameraKit.h"
+#include "game/tests/heroCameraKit.h"
 #include "game/tests/heroKit.h"
 #include "game/tests/levelKit.h"
 #include "script/runtime/Actor.h"
@@ -28,45 +29,17 @@ float degreesBetween(const ePoint3& a, const ePoint3& b) {
 
 // The kit hero with a follow camera, driven sub-step by sub-step: the
 // game camera's stick values are set by the test, not read from a pad.
-struct Follow : testing::Test {
-  cameraKit::ShakeDisc disc;
-  Level level;
-  std::unique_ptr<heroKit::Hero> hero;
-  eFollowCameraCtrl* f = nullptr;
-  eRef<eGameCamera> cam;
+struct Follow : heroCameraKit::HeroCamera<eFollowCameraCtrl> {
+  eFollowCameraCtrl*& f = ctrl;
 
   void SetUp() override { place(at(kFlat, 0, 0)); }
-  void TearDown() override { theMPGame.detachAllPlayers(); }
 
   void place(const ePoint3& p) {
-    theMPGame.detachAllPlayers();
-    hero = std::make_unique<heroKit::Hero>(level.scene, p, [](heroKit::Gadgets& g) {
+    attach(p, [](heroKit::Gadgets& g) {
       g.declare("strafe", &eStrafeTarget::_TypeInfo);
       g.declare("follow", &eFollowCameraCtrl::_TypeInfo);
     });
-    hero->frame();
-    f = hero->gadget<eFollowCameraCtrl>();
-    f->restart();
-    cam = new eGameCamera("$observer");
-    cam->preRestart();
-    new eALBox(cam, eBox3({-50, -50, -50}, {50, 50, 50}));
-    theMPGame.attachPlayer(hero->actor, cam);
-    f->makeCurrent(false);
     f->makeCut();
-  }
-  void move(const ePoint3& p) {
-    hero->moveTo(p);
-    hero->frame();
-    hero->frame();
-  }
-  // One sub-step of one frame.
-  void step(int n = 1) {
-    for (int i = 0; i < n; ++i) {
-      f->preUpdate();
-      f->preEval(1, 1);
-      f->update(1);
-      f->postUpdate();
-    }
   }
   ePoint3 los() { return f->eye - f->getTargetPos(); }
   float pitch() { return std::atan2(f->currentH - f->lookAtH, f->currentR) / kDeg; }

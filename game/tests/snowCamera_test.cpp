@@ -10,6 +10,7 @@
 #include "foundation/eGeom.h"
 #include "game/SnowCameraCtrl.h"
 #include "game/tests/cameraKit.h"
+#include "game/tests/heroCameraKit.h"
 #include "game/tests/heroKit.h"
 #include "game/tests/levelKit.h"
 #include "script/runtime/Actor.h"
@@ -53,48 +54,19 @@ TEST(NPatch, FlatCornersAndCurvedTriangles) {
 
 // The kit hero with a snow camera as its player's camera, driven sub-step by
 // sub-step as the game camera does.
-struct Snow : testing::Test {
-  cameraKit::ShakeDisc disc;
-  Level level;
-  std::unique_ptr<heroKit::Hero> hero;
-  eSnowCameraCtrl* s = nullptr;
-  eRef<eGameCamera> cam;
+struct Snow : heroCameraKit::HeroCamera<eSnowCameraCtrl> {
+  eSnowCameraCtrl*& s = ctrl;
 
   void SetUp() override { place(at(kFlat, 0, 0)); }
-  void TearDown() override { theMPGame.detachAllPlayers(); }
 
   void place(const ePoint3& p) {
-    theMPGame.detachAllPlayers();
-    hero = std::make_unique<heroKit::Hero>(level.scene, p, [](heroKit::Gadgets& g) {
-      g.declare("snow", &eSnowCameraCtrl::_TypeInfo);
-    });
-    hero->frame();
-    s = hero->gadget<eSnowCameraCtrl>();
-    s->restart();
-    cam = new eGameCamera("$observer");
-    cam->preRestart();
-    new eALBox(cam, eBox3({-50, -50, -50}, {50, 50, 50}));
-    theMPGame.attachPlayer(hero->actor, cam);
-    s->makeCurrent(false);
+    attach(p, [](heroKit::Gadgets& g) { g.declare("snow", &eSnowCameraCtrl::_TypeInfo); });
     s->makeCut();
-  }
-  void move(const ePoint3& p) {
-    hero->moveTo(p);
-    hero->frame();
-    hero->frame();
   }
   // The trace point after one probe.
   ePoint3 probe() {
     s->preUpdate();
     return s->tracePointAfter;
-  }
-  void step(int n = 1) {
-    for (int i = 0; i < n; ++i) {
-      s->preUpdate();
-      s->preEval(1, 1);
-      s->update(1);
-      s->postUpdate();
-    }
   }
   int send(const char* name) {
     eMsg m{eString(name)};
