@@ -329,11 +329,13 @@ eQuat eBasePhysics::integrateRotation(const eQuat&, const eQuat& target) {
   wz += s * (c - 0.4f * wz);
   wx += s * (a / 10.0f - 0.4f * wx);
   wy += s * (b / 10.0f - 0.4f * wy);
-  eQuat q = startSRP.rotation;
+  return advanceByRates(startSRP.rotation, ePoint3(wx, wy, wz), s);
+}
+
+eQuat advanceByRates(eQuat q, const ePoint3& w, float dt) {
   q.w = -q.w;
   q.unify();
-  const eQuat r = multQuatByVector3(q, ePoint3(wx, wy, wz));
-  q = q + r * (0.5f * s);
+  q = q + multQuatByVector3(q, w) * (0.5f * dt);
   q.unify();
   q.w = -q.w;
   return q;

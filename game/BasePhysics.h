@@ -60,6 +60,9 @@ extern float roll_slopeLimit;
 eQuat buildYawQuatFromDir2D(const float* d);
 // The product q x (v, 0).
 eQuat multQuatByVector3(const eQuat& q, const ePoint3& v);
+// q turned by the angular rates w (about x, y, z) over the step dt, with the
+// rates' sign convention (w negated around the step), unified.
+eQuat advanceByRates(eQuat q, const ePoint3& w, float dt);
 
 class eBasePhysics : public Gadget {
  public:

@@ -537,12 +537,7 @@ eQuat eHorsePhysics::integrateRotation(const eQuat&, const ePoint3&) {
   yr += s * (Y - 0.4f * yr);
   pr += s * (P / 10.0f - 0.4f * pr);
   rr += s * (R / 10.0f - 0.4f * rr);
-  eQuat c = q;
-  c.w = -c.w;
-  c.unify();
-  c = c + multQuatByVector3(c, ePoint3(pr, rr, yr)) * (0.5f * s);
-  c.unify();
-  c.w = -c.w;
+  const eQuat c = advanceByRates(q, ePoint3(pr, rr, yr), s);
 
   _turnSpeed += s * (yr - 0.4f * _turnSpeed);
   _turn = std::clamp(_turn + _turnSpeed * s, -0.5f, 0.5f);

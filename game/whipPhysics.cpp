@@ -243,13 +243,7 @@ eQuat eWhipPhysics::integrateRot(eQuat current, eQuat target) {
   w1 += dt * (d3 / 10.0f - 0.4f * w1);
   w2 += dt * (d2 / 10.0f - 0.4f * w2);
   w3 += dt * (d1 / 10.0f - 0.4f * w3);
-  eQuat q = current;
-  q.w = -q.w;
-  q.unify();
-  q = q + multQuatByVector3(q, ePoint3(w2, w3, w1)) * (0.5f * dt);
-  q.unify();
-  q.w = -q.w;
-  return q;
+  return advanceByRates(current, ePoint3(w2, w3, w1), dt);
 }
 
 ePoint3 eWhipPhysics::padResponse() {
