@@ -251,6 +251,16 @@ inline __m128 texelCoords(__m128 c, int size) {
 
 inline __m128i texelChan(__m128i t, int c) { return _mm_and_si128(_mm_srli_epi32(t, 8 * c), _mm_set1_epi32(255)); }
 
+// Channel c of each lane moved to bits 16..23 (with other bytes around it).
+inline __m128i shiftChan(__m128i t, int c) {
+  switch (c) {
+    case 0: return _mm_slli_epi32(t, 16);
+    case 1: return _mm_slli_epi32(t, 8);
+    case 2: return t;
+    default: return _mm_srli_epi32(t, 8);
+  }
+}
+
 inline __m128i gather(const u32* texels, const int at[4]) {
   return _mm_set_epi32(int(texels[at[3]]), int(texels[at[2]]), int(texels[at[1]]), int(texels[at[0]]));
 }
@@ -307,14 +317,19 @@ void sampleQuad(const TexUnit& tex, __m128 s, __m128 t, __m128i out[4]) {
   }
   const __m128i t00 = gather(texels, at[0]), t10 = gather(texels, at[1]);
   const __m128i t01 = gather(texels, at[2]), t11 = gather(texels, at[3]);
-  const __m128 iwx = _mm_sub_ps(w256, wx), iwy = _mm_sub_ps(w256, wy);
+  const __m128 iwy = _mm_sub_ps(w256, wy);
   const __m128 round = _mm_set1_ps(32768.f), scale = _mm_set1_ps(1.f / 65536.f);
+  // The row sums in integers: each lane pairs the left texel's channel with the
+  // right one's as 16-bit halves against the weights 256 - wx and wx.
+  const __m128i wxi = _mm_cvttps_epi32(wx);
+  const __m128i weights = _mm_or_si128(_mm_sub_epi32(_mm_set1_epi32(256), wxi), _mm_slli_epi32(wxi, 16));
+  const __m128i high = _mm_set1_epi32(0xFF0000);
   for (int c = 0; c < 4; ++c) {
-    const __m128 top = _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(texelChan(t00, c)), iwx),
-                                  _mm_mul_ps(_mm_cvtepi32_ps(texelChan(t10, c)), wx));
-    const __m128 bot = _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(texelChan(t01, c)), iwx),
-                                  _mm_mul_ps(_mm_cvtepi32_ps(texelChan(t11, c)), wx));
-    const __m128 sum = _mm_add_ps(_mm_add_ps(_mm_mul_ps(top, iwy), _mm_mul_ps(bot, wy)), round);
+    const __m128i top = _mm_or_si128(texelChan(t00, c), _mm_and_si128(shiftChan(t10, c), high));
+    const __m128i bot = _mm_or_si128(texelChan(t01, c), _mm_and_si128(shiftChan(t11, c), high));
+    const __m128 topSum = _mm_cvtepi32_ps(_mm_madd_epi16(top, weights));
+    const __m128 botSum = _mm_cvtepi32_ps(_mm_madd_epi16(bot, weights));
+    const __m128 sum = _mm_add_ps(_mm_add_ps(_mm_mul_ps(topSum, iwy), _mm_mul_ps(botSum, wy)), round);
     out[c] = _mm_cvttps_epi32(_mm_mul_ps(sum, scale));
   }
 }
