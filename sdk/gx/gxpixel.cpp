@@ -28,11 +28,12 @@ inline __m128 clampF(__m128 v, __m128 lo, __m128 hi) {
   return select(_mm_cmplt_ps(v, lo), lo, select(_mm_cmplt_ps(hi, v), hi, v));
 }
 
-// 255 above 255, v + 0.5 truncated above 0, else (and for NaN) 0.
+// 255 above 255, v + 0.5 truncated above 0, else (and for NaN) 0. The min
+// keeps a NaN (its second operand), which converts to the most negative int, as
+// everything below -0.5 converts to a negative one; those become 0.
 inline __m128i toByte(__m128 v) {
-  const __m128i t = _mm_cvttps_epi32(_mm_add_ps(v, _mm_set1_ps(0.5f)));
-  const __m128i pos = _mm_and_si128(_mm_castps_si128(_mm_cmpgt_ps(v, _mm_setzero_ps())), t);
-  return select(_mm_castps_si128(_mm_cmpge_ps(v, _mm_set1_ps(255.f))), splat(255), pos);
+  const __m128i t = _mm_cvttps_epi32(_mm_add_ps(_mm_min_ps(_mm_set1_ps(255.f), v), _mm_set1_ps(0.5f)));
+  return _mm_andnot_si128(_mm_srai_epi32(t, 31), t);
 }
 
 // x / 255 for 0 <= x < 65535.
