@@ -502,6 +502,7 @@ void resolveBatch(Batch& b) {
         const GXTexObj& o = s.maps[st.texMap].obj;
         p.coord = s8(st.texCoord < kNumTexCoords ? st.texCoord : 0);
         p.tex.texels = d->texels.data();
+        p.tex.pairs = d->pairs.data();
         p.tex.width = d->width;
         p.tex.height = d->height;
         p.tex.wrapS = o.wrapS;

@@ -25,6 +25,7 @@ constexpr int kMaxAttrs = 2 + 4 * 2 + 3 * kNumTexCoords;
 // A decoded texture as one stage samples it.
 struct TexUnit {
   const u32* texels;  // width * height, bytes r, g, b, a
+  const u32* pairs;   // (width + 1) * height: each row and its first texel again
   int width, height;
   u32 wrapS, wrapT;
   bool nearest;

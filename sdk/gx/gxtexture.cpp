@@ -158,6 +158,13 @@ void decode(Decoded& d, const Tlut* tlut) {
         }
     }
   }
+  d.pairs.resize(std::size_t(w + 1) * std::size_t(h));
+  for (int y = 0; y < h; ++y) {
+    const u32* row = &d.texels[std::size_t(y) * w];
+    u32* out = &d.pairs[std::size_t(y) * (w + 1)];
+    std::copy(row, row + w, out);
+    out[w] = row[0];
+  }
 }
 
 bool isCI(u32 fmt) { return fmt == GX_TF_C4 || fmt == GX_TF_C8 || fmt == GX_TF_C14X2; }
@@ -290,22 +297,32 @@ void sampleQuad(const TexUnit& tex, __m128 s, __m128 t, __m128i out[4]) {
   const __m128 wy = _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_mul_ps(_mm_sub_ps(v, fv), w256)));
   _mm_store_si128(reinterpret_cast<__m128i*>(xs), _mm_cvttps_epi32(fu));
   _mm_store_si128(reinterpret_cast<__m128i*>(ys), _mm_cvttps_epi32(fv));
-  // Texel offsets of the four corners: 00, 10, 01, 11.
-  alignas(16) int at[4][4];
+  __m128i t00, t10, t01, t11;
   if (tex.wrapS == GX_REPEAT && tex.wrapT == GX_REPEAT && !(w & (w - 1)) && !(h & (h - 1))) {
-    // Repeating powers of two: wrapping is a mask, the row offset a shift.
+    // Repeating powers of two: wrapping is a mask, and each corner pair of a row
+    // one load from the paired rows.
     const __m128i mx = _mm_set1_epi32(w - 1), my = _mm_set1_epi32(h - 1), one = _mm_set1_epi32(1);
     const __m128i shift = _mm_cvtsi32_si128(__builtin_ctz(unsigned(w)));
     const __m128i x0 = _mm_load_si128(reinterpret_cast<const __m128i*>(xs));
     const __m128i y0 = _mm_load_si128(reinterpret_cast<const __m128i*>(ys));
-    const __m128i xa = _mm_and_si128(x0, mx), xb = _mm_and_si128(_mm_add_epi32(x0, one), mx);
-    const __m128i ya = _mm_sll_epi32(_mm_and_si128(y0, my), shift);
-    const __m128i yb = _mm_sll_epi32(_mm_and_si128(_mm_add_epi32(y0, one), my), shift);
-    _mm_store_si128(reinterpret_cast<__m128i*>(at[0]), _mm_add_epi32(ya, xa));
-    _mm_store_si128(reinterpret_cast<__m128i*>(at[1]), _mm_add_epi32(ya, xb));
-    _mm_store_si128(reinterpret_cast<__m128i*>(at[2]), _mm_add_epi32(yb, xa));
-    _mm_store_si128(reinterpret_cast<__m128i*>(at[3]), _mm_add_epi32(yb, xb));
+    const __m128i xa = _mm_and_si128(x0, mx);
+    const __m128i ya = _mm_and_si128(y0, my), yb = _mm_and_si128(_mm_add_epi32(y0, one), my);
+    alignas(16) int at[2][4];  // rows ya and yb times width + 1, plus xa
+    _mm_store_si128(reinterpret_cast<__m128i*>(at[0]), _mm_add_epi32(_mm_add_epi32(_mm_sll_epi32(ya, shift), ya), xa));
+    _mm_store_si128(reinterpret_cast<__m128i*>(at[1]), _mm_add_epi32(_mm_add_epi32(_mm_sll_epi32(yb, shift), yb), xa));
+    const u32* pairs = tex.pairs;
+    const auto pair = [pairs](int at) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pairs + at)); };
+    __m128i left[2], right[2];
+    for (int r = 0; r < 2; ++r) {
+      const __m128 p01 = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(at[r][0]), pair(at[r][1])));
+      const __m128 p23 = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(at[r][2]), pair(at[r][3])));
+      left[r] = _mm_castps_si128(_mm_shuffle_ps(p01, p23, _MM_SHUFFLE(2, 0, 2, 0)));
+      right[r] = _mm_castps_si128(_mm_shuffle_ps(p01, p23, _MM_SHUFFLE(3, 1, 3, 1)));
+    }
+    t00 = left[0], t10 = right[0], t01 = left[1], t11 = right[1];
   } else {
+    // Texel offsets of the four corners: 00, 10, 01, 11.
+    alignas(16) int at[4][4];
     for (int i = 0; i < 4; ++i) {
       const int xa = wrap(xs[i], w, tex.wrapS), xb = wrap(xs[i] + 1, w, tex.wrapS);
       const int ya = wrap(ys[i], h, tex.wrapT) * w, yb = wrap(ys[i] + 1, h, tex.wrapT) * w;
@@ -314,9 +331,9 @@ void sampleQuad(const TexUnit& tex, __m128 s, __m128 t, __m128i out[4]) {
       at[2][i] = yb + xa;
       at[3][i] = yb + xb;
     }
+    t00 = gather(texels, at[0]), t10 = gather(texels, at[1]);
+    t01 = gather(texels, at[2]), t11 = gather(texels, at[3]);
   }
-  const __m128i t00 = gather(texels, at[0]), t10 = gather(texels, at[1]);
-  const __m128i t01 = gather(texels, at[2]), t11 = gather(texels, at[3]);
   const __m128 iwy = _mm_sub_ps(w256, wy);
   const __m128 round = _mm_set1_ps(32768.f), scale = _mm_set1_ps(1.f / 65536.f);
   // The row sums in integers: each lane pairs the left texel's channel with the
