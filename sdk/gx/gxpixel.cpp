@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "sdk/gx/gxsample.h"
+
 namespace gx {
 namespace {
 
@@ -212,7 +214,7 @@ __attribute__((always_inline)) inline void stageInputs(const Batch& b, const Sta
       st[1] = _mm_mul_ps(_mm_mul_ps(a[1], rw), inv);
     }
     __m128i t[4];
-    sampleQuad(p.tex, st[0], st[1], t);
+    sampling::sampleQuad(p.tex, st[0], st[1], t);
     for (int k = 0; k < 4; ++k) v[kTex + k] = t[p.texSwap[k]];
   } else if (p.reads & 2) {
     for (int k = 0; k < 4; ++k) v[kTex + k] = _mm_setzero_si128();

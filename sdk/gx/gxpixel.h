@@ -31,9 +31,7 @@ struct TexUnit {
   bool nearest;
 };
 
-// Samples four lanes at (s, t) in 0..1 texture space; out receives the red,
-// green, blue and alpha of each lane (0..255). (gxtexture.cpp)
-void sampleQuad(const TexUnit& tex, __m128 s, __m128 t, __m128i out[4]);
+// Sampling a TexUnit: gxsample.h.
 
 // One TEV stage resolved for a batch: where each input sits in the input table.
 struct StageProgram {
