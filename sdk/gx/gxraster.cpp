@@ -222,9 +222,8 @@ int fillTriangle(const Command& c, const Rect& clip) {
     const float cy = float(y) + 0.5f;
     for (int k = 0; k < n; ++k) row[k] = _mm_set1_ps(base[k] + ddy[k] * cy);
     for (int qx = xs & ~3; qx <= xe; qx += 4) {
-      unsigned mask = 0;
-      for (int i = 0; i < 4; ++i)
-        if (qx + i >= xs && qx + i <= xe) mask |= 1u << i;
+      // Lanes from xs on and up to xe.
+      const unsigned mask = (0xFu << std::max(xs - qx, 0)) & (0xFu >> std::max(qx + 3 - xe, 0)) & 0xFu;
       const __m128 cx = laneCentres(qx);
       for (int k = 0; k < n; ++k) attrs[k] = _mm_add_ps(row[k], _mm_mul_ps(ddxv[k], cx));
       written += b.shade(b, qx, y, mask, attrs);
