@@ -3,8 +3,9 @@
 //
 // The batch's state is resolved once (resolveBatch): TEV inputs become indices
 // into one table of lane vectors, konst colours and registers are broadcast, and
-// a pixel routine specialised for the depth placement, fog and blend type is
-// picked. Every lane does the integer and float operations of the one-pixel
+// a pixel routine specialised for the depth placement, fog, blend type and for
+// a single stage that multiplies two inputs (the usual texture times vertex
+// colour) is picked. Every lane does the integer and float operations of the one-pixel
 // pipeline in the same order, so a pixel comes out the same whichever lane and
 // quad it is shaded in.
 #include "sdk/gx/gxpixel.h"
@@ -199,8 +200,8 @@ void combineShape(const u8 in[4], u8& wide, u8& form) {
 
 // Fills the stage's texture, rasterised colour and konst entries of the input
 // table, as far as the stage reads them.
-__attribute__((always_inline)) inline void stageInputs(const Batch& b, const StageProgram& p, const __m128i ras[2][4], const __m128* attrs,
-                        __m128 rw, __m128i* v) {
+__attribute__((always_inline)) inline void stageInputs(const Batch& b, const StageProgram& p, const __m128i ras[2][4],
+                                                       const __m128* attrs, __m128 rw, __m128i* v) {
   const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.f);
   if (p.reads & 1)
     for (int k = 0; k < 4; ++k) v[kRas + k] = p.ras >= 0 ? ras[p.ras][p.rasSwap[k]] : _mm_setzero_si128();
@@ -261,7 +262,8 @@ bool isProduct(const Batch& b) {
   return bytes(p.cin[0]) && bytes(p.cin[1]) && bytes(p.cin[2]) && bytes(p.ain);
 }
 
-__attribute__((always_inline)) inline void runProduct(const Batch& b, const __m128i ras[2][4], const __m128* attrs, __m128 rw, __m128i col[4]) {
+__attribute__((always_inline)) inline void runProduct(const Batch& b, const __m128i ras[2][4], const __m128* attrs,
+                                                      __m128 rw, __m128i col[4]) {
   const StageProgram& p = b.stages[0];
   __m128i v[kOne];
   stageInputs(b, p, ras, attrs, rw, v);
