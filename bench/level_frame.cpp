@@ -94,8 +94,16 @@ Level& level() {
   return l;
 }
 
-void report(benchmark::State& st) {
+// One measure: step once an iteration, its rate as the counter `rate`, and
+// the heaps' peaks.
+template <class Step>
+void measure(benchmark::State& st, const char* rate, Step step) {
+  Level& l = level();
+  std::cout.setstate(std::ios::failbit);
+  for (auto _ : st) step(l);
+  std::cout.clear();
   constexpr double kMB = 1024.0 * 1024.0;
+  st.counters[rate] = benchmark::Counter(double(st.iterations()), benchmark::Counter::kIsRate);
   st.counters["mem1_peak_MB"] = double(host::heapPeakBytes(_Mem1Heap)) / kMB;
   st.counters["mem1_console_MB"] = 24;
   st.counters["mem2_peak_MB"] = double(host::heapPeakBytes(_Mem2Heap)) / kMB;
@@ -103,37 +111,22 @@ void report(benchmark::State& st) {
 }
 
 void LevelFrame(benchmark::State& st) {
-  Level& l = level();
-  std::cout.setstate(std::ios::failbit);
-  for (auto _ : st) mainLoopFrame(*l.loop);
-  std::cout.clear();
-  st.counters["frames_per_s"] = benchmark::Counter(double(st.iterations()), benchmark::Counter::kIsRate);
-  report(st);
+  measure(st, "frames_per_s", [](Level& l) { mainLoopFrame(*l.loop); });
 }
 
 void LevelUpdate(benchmark::State& st) {
-  Level& l = level();
-  std::cout.setstate(std::ios::failbit);
-  for (auto _ : st) {
+  measure(st, "updates_per_s", [](Level& l) {
     l.app->simTime += 1.0f / 30.0f;
     l.app->update(1.0f / 30.0f, l.app->simTime);
-  }
-  std::cout.clear();
-  st.counters["updates_per_s"] = benchmark::Counter(double(st.iterations()), benchmark::Counter::kIsRate);
-  report(st);
+  });
 }
 
 void LevelDraw(benchmark::State& st) {
-  Level& l = level();
-  std::cout.setstate(std::ios::failbit);
-  for (auto _ : st) {
+  measure(st, "draws_per_s", [](Level& l) {
     l.app->draw();
     GXCopyDisp(DEMOGetCurrentBuffer(), GX_TRUE);
     GXDrawDone();
-  }
-  std::cout.clear();
-  st.counters["draws_per_s"] = benchmark::Counter(double(st.iterations()), benchmark::Counter::kIsRate);
-  report(st);
+  });
 }
 
 BENCHMARK(LevelFrame)->Unit(benchmark::kMillisecond);
