@@ -109,9 +109,9 @@ TEST_F(DiscScripts, PatrollerAndGuardWalkTheirBeatRestAndTurn) {
   frames(4);  // three frames of rest, then the turn
   EXPECT_EQ(scriptKit::path(patroller), "Patroller Back");
   EXPECT_EQ(field(patroller, "_turns").i, 1);
-  frames(8);
-  EXPECT_EQ(patroller->getLocalSRP().position.x, 0.0f);
+  frames(8);  // back to the start, rested and on its way out again
   EXPECT_EQ(scriptKit::path(patroller), "Patroller Out");
+  EXPECT_NEAR(patroller->getLocalSRP().position.x, 10 * field(patroller, "_t").f, 1e-4f);
   EXPECT_EQ(field(patroller, "_turns").i, 2);
   // The guard does all that and greets at every turn through super.
   EXPECT_EQ(scriptKit::path(guard), "Guard Out");
