@@ -58,6 +58,12 @@ int peak(const std::vector<std::int16_t>& s, size_t from, size_t to) {
   return top;
 }
 
+// The reports of the sanitizers the test build links in.
+void expectNoSanitizerReport(const std::string& output) {
+  for (const char* report : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"})
+    EXPECT_EQ(output.find(report), std::string::npos) << output;
+}
+
 class TestLevel : public testing::Test {
  protected:
   // The disc, built once for all the tests: the sources, the glTF levels and
@@ -88,6 +94,9 @@ class TestLevel : public testing::Test {
   // The game on the level for `frames` frames along the route with the NAND
   // folder `nand`, capturing every `every` frames into the folder `name`
   // (with its WAV beside it).
+  // Every boot is also checked for a sanitizer's report in what it printed
+  // (the test build runs the game under the address and undefined-behaviour
+  // sanitizers; a report need not end the game).
   static Boot boot(const std::string& name, const std::string& nand, int frames, int every) {
     Boot b;
     b.captures = tmp->path / name;
@@ -97,6 +106,7 @@ class TestLevel : public testing::Test {
                                      b.captures.string() + "' --capture-every=" + std::to_string(every) + " --wav='" +
                                      b.wav.string() + "' --frames=" + std::to_string(frames) +
                                      " -level=testlevel");
+    expectNoSanitizerReport(b.run.output);
     return b;
   }
 
