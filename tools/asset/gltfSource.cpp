@@ -219,6 +219,28 @@ struct Reader {
     return float(d);
   }
 
+  // A sample name the cache can read: a relative path of plain names under
+  // the disc's "sound" folder.
+  std::string sampleName(const tinygltf::Value* v, const std::string& what) const {
+    if (!v || !v->IsString() || v->Get<std::string>().empty()) refuse(what + ": the sample is a name");
+    const std::string name = v->Get<std::string>();
+    if (name.size() > 200) refuse(what + ": the sample name '" + name.substr(0, 40) + "...' is too long");
+    size_t from = 0;
+    for (size_t at = 0; at <= name.size(); ++at) {
+      if (at < name.size() && name[at] != '/' && name[at] != '\\') {
+        const unsigned char c = static_cast<unsigned char>(name[at]);
+        if (c < 0x20 || c >= 0x7F || c == ':') refuse(what + ": the sample name '" + name + "' holds a character no file name has");
+        continue;
+      }
+      const std::string part = name.substr(from, at - from);
+      if (part.empty() || part == "." || part == "..")
+        refuse(what + ": the sample name '" + name + "' is no relative path of file names");
+      from = at + 1;
+    }
+    if (name.find('.') == std::string::npos) refuse(what + ": the sample name '" + name + "' has no extension");
+    return name;
+  }
+
   void nodes() {
     for (size_t i = 0; i < m.nodes.size(); ++i) {
       const tinygltf::Node& n = m.nodes[i];
@@ -309,6 +331,17 @@ struct Reader {
         if (it == std::end(kCategories)) refuse(where + ": no proxy category is called '" + c + "'");
         p.category = s32(it - std::begin(kCategories));
         out.proxies.push_back(p);
+      }
+      if (const tinygltf::Value* sound = member(n.extras, "sound")) {
+        if (!sound->IsObject()) refuse(where + ": \"sound\" names its sample and radii");
+        Emitter e;
+        e.name = r.name;
+        e.node = int(i);
+        e.sample = sampleName(member(*sound, "sample"), where);
+        e.inner = number(member(*sound, "inner"), where + ": the sound's inner radius");
+        e.outer = number(member(*sound, "outer"), where + ": the sound's outer radius");
+        if (!(e.inner >= 0 && e.outer > e.inner)) refuse(where + ": the sound's radii are 0 <= inner < outer");
+        out.emitters.push_back(e);
       }
       out.nodes.push_back(std::move(r));
     }
@@ -419,6 +452,30 @@ struct Reader {
         }
         r.length = std::max(r.length, ch.times.back());
         r.channels.push_back(std::move(ch));
+      }
+      if (const tinygltf::Value* sounds = member(a.extras, "sounds")) {
+        if (!sounds->IsArray()) refuse(where + ": \"sounds\" is a list of keys");
+        for (size_t k = 0; k < sounds->ArrayLen(); ++k) {
+          const tinygltf::Value& key = sounds->Get(int(k));
+          const std::string what = where + ": sound key " + std::to_string(k);
+          if (!key.IsObject()) refuse(what + " is no object");
+          SoundKey sk;
+          sk.time = number(member(key, "time"), what + ": the time");
+          if (!(sk.time >= 0 && sk.time <= r.length))
+            refuse(what + ": the time " + std::to_string(sk.time) + " lies outside the animation's " +
+                   std::to_string(r.length) + " seconds");
+          sk.sample = sampleName(member(key, "sample"), what);
+          if (const tinygltf::Value* volume = member(key, "volume")) {
+            sk.volume = number(volume, what + ": the volume");
+            if (!(sk.volume >= 0 && sk.volume <= 1)) refuse(what + ": the volume lies outside 0 .. 1");
+          }
+          if (const tinygltf::Value* vary = member(key, "vary")) {
+            if (!vary->IsBool()) refuse(what + ": \"vary\" is true or false");
+            sk.vary = vary->Get<bool>();
+          }
+          r.sounds.push_back(sk);
+        }
+        std::stable_sort(r.sounds.begin(), r.sounds.end(), [](const SoundKey& x, const SoundKey& y) { return x.time < y.time; });
       }
       out.animations.push_back(std::move(r));
     }

@@ -21,7 +21,18 @@
 //    the meshes below a proxy node belong to what it loads;
 //  - transforms: a node whose extras hold "transform": true is a transform
 //    of the level; the proxies below it stand in it (their scripts move
-//    them relative to it).
+//    them relative to it);
+//  - sound emitters: a node whose extras hold "sound": {"sample": s,
+//    "inner": r, "outer": R} plays the looping sample s there, at full
+//    volume within r / 2 and fading out to nothing at R / 2 (the radii are
+//    the emitter's own, measured against twice the distance);
+//  - sound keys: an animation whose extras hold "sounds": [{"time": t,
+//    "sample": s, "volume": v, "vary": b}, ...] plays sample s as the
+//    animation passes t seconds (volume 0 .. 1, 1 when left out; "vary":
+//    true varies volume and pitch at random). Footsteps name the sample for
+//    soft ground ("zub\\stepSoft1.wav"); the game swaps it for the surface.
+// A sample is named as the game's sample cache names it: a relative path
+// under the disc's "sound" folder, with '\' or '/' between folders.
 // Anything the builders could not use is refused, with the file and the
 // reason, as a SourceError: references out of range, accessors of the wrong
 // type, indices past the vertex count, more than 65536 vertices a primitive,
@@ -107,9 +118,17 @@ struct Channel {
   std::vector<ePoint4> values; // x y z (w for rotations), engine axes
 };
 
+struct SoundKey {
+  float time = 0.0f;  // seconds, within the animation
+  std::string sample;
+  float volume = 1.0f;
+  bool vary = false;
+};
+
 struct Animation {
   std::string name;
   std::vector<Channel> channels;
+  std::vector<SoundKey> sounds;  // by time
   float length = 0.0f;  // seconds: the last key time of all channels
   bool loop = true;     // extras "loop": false plays it once
 };
@@ -134,6 +153,12 @@ struct Proxy {
   s32 category = 0;  // eProxy::Category
 };
 
+struct Emitter {
+  std::string name, sample;
+  int node = -1;
+  float inner = 0.0f, outer = 0.0f;
+};
+
 struct Source {
   std::string file;
   std::vector<Picture> pictures;
@@ -146,6 +171,7 @@ struct Source {
   std::vector<Room> rooms;
   std::vector<Portal> portals;
   std::vector<Proxy> proxies;
+  std::vector<Emitter> emitters;
   std::vector<int> roots;  // the nodes of the default scene
 };
 
