@@ -65,7 +65,7 @@ void sourceSamples(const fs::path& disc, std::map<std::string, bool>& samples) {
     if (!fs::is_directory(folder)) continue;
     for (const fs::directory_entry& f : fs::directory_iterator(folder)) {
       if (f.path().extension() != ".gltf") continue;
-      const asset::Source s = asset::readGltf(f.path().string());
+      const asset::Source s = asset::readGltf(f.path().string(), asset::Pictures::Skip);
       for (const asset::Emitter& e : s.emitters) samples[e.sample] = true;
       for (const asset::Animation& a : s.animations)
         for (const asset::SoundKey& k : a.sounds) samples.emplace(k.sample, false);

@@ -537,6 +537,10 @@ bool loadPicture(tinygltf::Image* image, const int, std::string* err, std::strin
   }
 }
 
+bool skipPicture(tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int, void*) {
+  return true;
+}
+
 }  // namespace
 
 eMatrix4 TRS::matrix() const {
@@ -575,13 +579,14 @@ ePhysicProp physicOfName(const std::string& name, const std::string& file) {
   return p;
 }
 
-Source readGltfText(const std::string& text, const std::string& file, const std::string& folder) {
+Source readGltfText(const std::string& text, const std::string& file, const std::string& folder, Pictures pictures) {
   Source out;
   out.file = file;
   tinygltf::TinyGLTF loader;
   Files files{folder};
   loader.SetFsCallbacks({fileExists, expandPath, readWholeFile, writeWholeFile, &files});
-  loader.SetImageLoader(loadPicture, &out.file);
+  if (pictures == Pictures::Read) loader.SetImageLoader(loadPicture, &out.file);
+  else loader.SetImageLoader(skipPicture, nullptr);
   tinygltf::Model model;
   std::string err, warn;
   if (!loader.LoadASCIIFromString(&model, &err, &warn, text.data(), unsigned(text.size()), folder)) {
@@ -589,7 +594,7 @@ Source readGltfText(const std::string& text, const std::string& file, const std:
     throw SourceError(file + ": " + (err.empty() ? "not a glTF file" : err));
   }
   Reader r{model, out};
-  r.pictures();
+  if (pictures == Pictures::Read) r.pictures();
   r.materials();
   r.meshes();
   r.lights();
@@ -599,14 +604,14 @@ Source readGltfText(const std::string& text, const std::string& file, const std:
   return out;
 }
 
-Source readGltf(const std::string& path) {
+Source readGltf(const std::string& path, Pictures pictures) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw SourceError(path + ": cannot be read");
   std::stringstream text;
   text << in.rdbuf();
   std::string folder = fs::path(path).parent_path().string();
   if (folder.empty()) folder = ".";
-  return readGltfText(text.str(), path, folder);
+  return readGltfText(text.str(), path, folder, pictures);
 }
 
 }  // namespace asset

@@ -175,11 +175,17 @@ struct Source {
   std::vector<int> roots;  // the nodes of the default scene
 };
 
+// Whether the pictures are read: a tool that needs no pixels (the sound
+// tool) reads a source before its pictures are made.
+enum class Pictures { Read, Skip };
+
 // The file; its buffers and pictures are read from its folder.
-Source readGltf(const std::string& path);
+Source readGltf(const std::string& path, Pictures pictures = Pictures::Read);
 // The glTF text; file names it in messages; external files are read from
 // folder (none when folder is empty: every buffer must then be a data URI).
-Source readGltfText(const std::string& text, const std::string& file, const std::string& folder);
+// Skipped pictures leave `pictures` empty; materials still name theirs.
+Source readGltfText(const std::string& text, const std::string& file, const std::string& folder,
+                    Pictures pictures = Pictures::Read);
 
 // The surface code and material kind of the tags in a material name:
 // "stone floor <ICE><STONE>"; no tag is NORMAL, GRASS. Unknown tags are refused.
