@@ -32,10 +32,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Remote 0 with its nunchuk; the stick pushed fully forward from frame 30.
+// Remote 0 with its nunchuk; the stick pulled fully back from frame 30: the
+// hero walks towards the camera, through the doorway into the hall.
 constexpr const char* kRoute =
     "frame 0 connect nunchuk\n"
-    "frame 30 stick 0 1\n";
+    "frame 30 stick 0 -1\n";
 
 std::string readFile(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
