@@ -311,8 +311,14 @@ void eGameApplication::playLevel(const eString& name) {
   else
     theMiscINI.free();
   beginLevelProgress(name);
+  // Sound is muted while the level loads; the songs and the effects fade in
+  // once it plays (fadeInMuteVolume at every tick).
+  const int muted = theMusicManager.mute();
   loadLevel(eString("levels/") + name);
-  if (!scene) return;
+  if (!scene) {
+    theMusicManager.turnOn(muted);
+    return;
+  }
   loadHero(eString(kTestHero));
   // The compile steps (the models, then the whole scene), the begin phase,
   // then what waits for the begun scene.
@@ -329,6 +335,7 @@ void eGameApplication::playLevel(const eString& name) {
     theMusicManager.play(0);
     theMusicManager.commit();
   }
+  theMusicManager.turnOn(muted);
   configureInitialCheckPoint();
   restartScene();
   reportHeroes("starts", false);
@@ -485,6 +492,7 @@ void eGameApplication::configureInitialCheckPoint() {
 void eGameApplication::tick(float dt) {
   if (restartRequest == kRestartScene) restartScene();
   restartRequest = 0;
+  theMusicManager.fadeInMuteVolume(30.0f * dt);
   eApplication::tick(dt);
 }
 

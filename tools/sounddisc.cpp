@@ -4,11 +4,15 @@
 //   sounddisc <disc folder>
 //
 // Under the disc's media path it writes every sample the surface translation
-// table names (footsteps and landings on every surface) as "sound/....dsp",
-// and for every level's settings ("levels/<level>/misc.ini", read with the
+// table names (footsteps and landings on every surface) and every sample the
+// glTF sources name ("<disc>/sources/levels" and "actors": the looping samples
+// of sound emitters and the samples of animations' sound keys) as
+// "sound/....dsp", and for every level's settings ("levels/<level>/misc.ini", read with the
 // game's own reader) the songs its "midi" keys name as "music/wii/<song>.raw",
 // together with the songs every level has ("empty", "sp_start", "menu").
-// A settings file the game would refuse stops the tool with the game's message.
+// A settings file the game would refuse stops the tool with the game's
+// message, a source the asset builder would refuse with the builder's.
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -22,6 +26,7 @@
 #include "sdk/host/host.h"
 #include "sound/eDspWriter.h"
 #include "sound/eSoundDevice.h"
+#include "tools/asset/gltfSource.h"
 #include "tools/discTool.h"
 
 namespace {
@@ -37,6 +42,35 @@ double pitchOf(const std::string& name) {
   for (const auto& [word, hz] : kSurfaces)
     if (name.find(word) != std::string::npos) return name.find('2') != std::string::npos ? hz * 1.12 : hz;
   return 260.0;
+}
+
+// A seamless loop of one second: a low chord whose loudness swells once.
+std::vector<int> ambientLoop(const std::string& name) {
+  unsigned h = 0;
+  for (char c : name) h = h * 31 + static_cast<unsigned char>(c);
+  const double root = 60.0 + 10.0 * double(h % 6);  // whole cycles a second
+  std::vector<int> pcm(kRate);
+  for (u32 i = 0; i < kRate; ++i) {
+    const double t = double(i) / kRate, pi2 = 6.283185307179586;
+    const double swell = 0.75 + 0.25 * std::cos(pi2 * t);
+    pcm[i] = int(std::lround(32767.0 * 0.3 * swell * (0.6 * std::sin(pi2 * root * t) + 0.4 * std::sin(pi2 * 1.5 * root * t))));
+  }
+  return pcm;
+}
+
+// The samples the glTF sources under the disc name: looping (emitters) or not (keys).
+void sourceSamples(const fs::path& disc, std::map<std::string, bool>& samples) {
+  for (const char* kind : {"levels", "actors"}) {
+    const fs::path folder = disc / "sources" / kind;
+    if (!fs::is_directory(folder)) continue;
+    for (const fs::directory_entry& f : fs::directory_iterator(folder)) {
+      if (f.path().extension() != ".gltf") continue;
+      const asset::Source s = asset::readGltf(f.path().string(), asset::Pictures::Skip);
+      for (const asset::Emitter& e : s.emitters) samples[e.sample] = true;
+      for (const asset::Animation& a : s.animations)
+        for (const asset::SoundKey& k : a.sounds) samples.emplace(k.sample, false);
+    }
+  }
 }
 
 // A song's own chord: its root from the name's letters.
@@ -75,16 +109,34 @@ int main(int argc, char** argv) {
       }
       theMiscINI.free();
     }
-  std::set<std::string> samples;
+  // Sample names, each with whether it loops; a name the cache would take
+  // for another (letter case, '/' for '\\') is one sample.
+  std::map<std::string, bool> named;
+  try {
+    sourceSamples(argv[1], named);
+  } catch (const asset::SourceError& e) {
+    std::fprintf(stderr, "sounddisc: %s\n", e.what());
+    return 1;
+  }
   for (const eTranslationTableItem* item : eSoundDevice::transTbl.items)
     for (const eString& name : item->names)
-      if (!name.isEmpty()) samples.insert(std::string(*name));
-  for (std::string name : samples) {
+      if (!name.isEmpty()) named.emplace(std::string(*name), false);
+  std::map<std::string, std::pair<std::string, bool>> samples;  // by file name
+  for (const auto& [name, looped] : named) {
+    std::string file = *addExt(name.c_str(), "dsp");
+    for (char& c : file) c = c == '\\' ? '/' : char(std::tolower(static_cast<unsigned char>(c)));
+    auto [at, fresh] = samples.emplace(file, std::pair{name, looped});
+    if (!fresh) at->second.second |= looped;
+  }
+  for (const auto& [file, sample] : samples) {
+    const auto& [name, looped] = sample;
     const bool landing = name.find("landing") != std::string::npos;
-    const std::vector<int> pcm = tone(pitchOf(name), landing ? 0.2 : 0.1, 0.6, kRate, landing ? 0.06 : 0.03);
-    for (char& c : name)
+    const std::vector<int> pcm =
+        looped ? ambientLoop(name) : tone(pitchOf(name), landing ? 0.2 : 0.1, 0.6, kRate, landing ? 0.06 : 0.03);
+    std::string path = *addExt(name.c_str(), "dsp");
+    for (char& c : path)
       if (c == '\\') c = '/';
-    if (!discTool::write("sounddisc", media / "sound" / std::string(*addExt(name.c_str(), "dsp")), dspFile(pcm, kRate, false, envelopeOf(pcm, 512))))
+    if (!discTool::write("sounddisc", media / "sound" / path, dspFile(pcm, kRate, looped, envelopeOf(pcm, 512))))
       return 1;
   }
 

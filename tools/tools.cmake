@@ -1,10 +1,11 @@
 # The asset importer (tools/asset): glTF scenes and PNG pictures turned into
-# the engine's records. The disc tool assetdisc, the tools' tests and the glTF
-# fuzz target use it; the game never links it.
+# the engine's records. The disc tools assetdisc and sounddisc, the tools'
+# tests and the glTF fuzz target use it; the game never links it.
 file(GLOB BRISKO_ASSET_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/asset/*.cpp)
 add_library(brisko_assets OBJECT ${BRISKO_ASSET_SOURCES})
 target_link_libraries(brisko_assets PUBLIC brisko_core)
 target_link_libraries(assetdisc PRIVATE brisko_assets)
+target_link_libraries(sounddisc PRIVATE brisko_assets)
 target_link_libraries(arenadisc PRIVATE brisko_assets)
 if(BRISKO_TESTS)
   brisko_tests(tools)

@@ -19,6 +19,8 @@
 #include "game/eGameApplication.h"
 #include "game/hero/ePadGadget.h"
 #include "game/hero/sceneStep.h"
+#include "script/model/eModel.h"
+#include "script/model/eModelCache.h"
 #include "script/runtime/Actor.h"
 #include "script/runtime/State.h"
 #include "script/runtime/eEnumMsg.h"
@@ -487,7 +489,10 @@ void eHistory::chooseStartPoint() {
 
 // ---- Sounds ----
 
-eSndEmiter* eHistory::getSndEmiter() const { return sndEmiterNode; }
+eSndEmiter* eHistory::getSndEmiter() const {
+  if (actor && actor->modelCache) return actor->modelCache->model ? actor->modelCache->model->sndEmiter.get() : nullptr;
+  return sndEmiterNode;
+}
 
 const eString* eHistory::landingSample(int which) const {
   switch (which) {

@@ -106,6 +106,8 @@ class eHistory : public Gadget, public eReplicationClient {
   void setPos(eTransform* node);
 
   // ---- Sounds ----
+  // The emitter of the actor's model when it has a model cache (the ground's
+  // material is set there, for the model's footsteps), else the first one below it.
   eSndEmiter* getSndEmiter() const;
   void emitLandingSound(int which);
   void emitLandingSound(int which, float volume);

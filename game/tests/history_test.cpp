@@ -9,6 +9,8 @@
 #include "game/hero/ePadGadget.h"
 #include "game/tests/heroKit.h"
 #include "game/tests/levelKit.h"
+#include "script/model/eModel.h"
+#include "script/model/eModelCache.h"
 #include "sound/eSndEmiterShapes.h"
 #include "sound/eSoundDevice.h"
 
@@ -150,6 +152,30 @@ TEST_F(History, LandingSounds) {
     }
   }
   eSoundDevice::isNoSound = sound;
+}
+
+TEST_F(History, TheGroundsMaterialReachesTheEmitterOfTheActorsModel) {
+  // The model's emitter plays the footsteps of its tracks; an emitter below
+  // the actor is left alone while the actor has a model.
+  eRef<eModel> model = new eModel;
+  model->sndEmiter = new eSndEmiterOmni;
+  eRef<eModelCache> cache = new eModelCache;
+  cache->model = model;
+  hero.actor->setModelCache(cache);
+  NotingEmitter* own = new NotingEmitter;
+  own->attachTo(hero.actor, -1);
+  h->sndEmiterNode = own;
+  for (const u16 kind : {P::STONE, P::WOOD, P::GRASS}) {
+    ePhysicProp ground;
+    ground.materialKind = kind;
+    h->groundMaterial = &ground;
+    report(0);
+    EXPECT_EQ(model->sndEmiter->materialType, kind);
+    EXPECT_EQ(own->materialType, 0);
+  }
+  h->groundMaterial = nullptr;
+  hero.actor->setModelCache(nullptr);
+  cache->model = nullptr;
 }
 
 TEST_F(History, PlatformsCarryTheHeroAndHearWhenItLeaves) {

@@ -12,7 +12,7 @@ namespace fs = std::filesystem;
 
 ProgramRun sounddisc(const fs::path& disc) { return runProgram("sounddisc", "'" + disc.string() + "'"); }
 
-TEST_F(SoundTest, TheDiscToolBuildsFootstepsAndTheLevelsSongs) {
+TEST_F(SoundTest, TheDiscToolBuildsFootstepsTheSourcesSamplesAndTheLevelsSongs) {
   const fs::path disc = tmp.path / "disc";
   fs::copy(BRISKO_SOURCE_DIR "/disc", disc, fs::copy_options::recursive);
   const ProgramRun run = sounddisc(disc);
@@ -27,6 +27,8 @@ TEST_F(SoundTest, TheDiscToolBuildsFootstepsAndTheLevelsSongs) {
   EXPECT_EQ(step->sampleRate, 32000u);
   EXPECT_FALSE(step->isLooped());
   EXPECT_EQ(createSmpl("characters/pelikan/step2.wav", false, false)->getName(), "characters\\pelikan\\step2.wav");
+  // The samples the glTF sources name: the level's hum loops, the hero's steps do not.
+  EXPECT_TRUE(createSmpl("ambient\\hum.wav", false, false)->isLooped());
   theMiscINI.load("meadow");
   theMusicManager.begin(nullptr, nullptr);
   EXPECT_EQ(*theMusicDriver.songs[0]->name, std::string("music/wii/meadow.raw"));
@@ -34,6 +36,13 @@ TEST_F(SoundTest, TheDiscToolBuildsFootstepsAndTheLevelsSongs) {
   theMusicManager.play(2);
   EXPECT_EQ(theMusicDriver.size, 8 * eMusicDriver::kBlockBytes);
   theMusicManager.end(nullptr, nullptr);
+
+  const fs::path badSource = disc / "sources/levels/bad.gltf";
+  writeHostFile(badSource.string(), std::vector<u8>{'{', '"'});
+  const ProgramRun refused = sounddisc(disc);
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_NE(refused.output.find("sounddisc: " + badSource.string() + ": "), std::string::npos) << refused.output;
+  fs::remove(badSource);
 
   writeHostFile((disc / "media/levels/bad/misc.ini").string(), std::vector<u8>{'m', 'i', 'd', 'i', '1', '=', '"', '.', '.', '/',
                                                                                 'x', '"'});

@@ -18,6 +18,7 @@
 #include "engine/scene/eProxy.h"
 #include "engine/scene/eTransform.h"
 #include "engine/scene/eTriMesh.h"
+#include "sound/eSndEmiterShapes.h"
 
 namespace asset {
 
@@ -355,6 +356,29 @@ eRef<eScene> buildLevel(const Source& s) {
     holder->attachChild(node, -1);
   }
 
+  // Sound emitters, placed as proxies are; each repeats its one key every
+  // second from the level's start, and the emitter does not restart the loop
+  // its sample plays while it plays.
+  for (const Emitter& e : s.emitters) {
+    const Node& n = s.nodes[size_t(e.node)];
+    if (!n.inScene) continue;
+    if (nearest(s, n.parent, isProxy) >= 0) refuse(s, "sound '" + e.name + "' lies in a proxy");
+    eMatrix4 holderWorld;
+    eGroup* holder = holderOf(e.node, level, holderWorld);
+    eSndEmiterOmni* emitter = new eSndEmiterOmni(e.inner, e.outer);
+    emitter->setName(e.name.c_str());
+    emitter->setLocalSRP(srpOfMatrix(s, "sound '" + e.name + "'", holderWorld.getInverse() * n.world));
+    eSoundCtrl* track = new eSoundCtrl;
+    track->oortBefore = track->oortAfter = OORT_LOOP;
+    track->end = kFramesPerSecond;
+    eSoundKey key;
+    key.sampleName = e.sample.c_str();
+    key.param = 1.0f;
+    track->keys.add(key);
+    emitter->soundTracks.tracks.add(track);
+    holder->attachChild(emitter, -1);
+  }
+
   // Meshes: in the proxy above them (in its space), else in their room, else
   // in the level's environment; all of them collide.
   Materials materials(s);
@@ -488,6 +512,7 @@ eRef<eScene> buildModel(const Source& s) {
   if (!s.rooms.empty() || !s.portals.empty()) refuse(s, "a model holds no rooms or portals");
   if (!s.lights.empty()) refuse(s, "a model holds no lights");
   if (!s.proxies.empty()) refuse(s, "a model holds no proxies");
+  if (!s.emitters.empty()) refuse(s, "a model holds no sound emitters; its animations carry its sounds");
   eCurrentSceneKeeper keep;
   eRef<eScene> scene = new eScene;
   ePivot* pivot = new ePivot("xref-pivot", scene);
@@ -501,6 +526,30 @@ eRef<eScene> buildModel(const Source& s) {
     const float end = at + a.length * kFramesPerSecond;
     pivot->getPlayer().addTrack(new eTrack(a.name.c_str(), at, end, a.loop ? REPEAT : SINGLE));
     at = end + 1;
+  }
+
+  // Keyed sounds (footsteps): the model's emitter with one sound track per
+  // animation, over the animation's frames, repeating as it repeats.
+  if (std::any_of(s.animations.begin(), s.animations.end(), [](const Animation& a) { return !a.sounds.empty(); })) {
+    eSndEmiterOmni* emitter = new eSndEmiterOmni(500.0f, 2000.0f);
+    emitter->setName("sounds");
+    for (size_t a = 0; a < s.animations.size(); ++a) {
+      const Animation& anim = s.animations[a];
+      eSoundCtrl* track = new eSoundCtrl;
+      track->oortBefore = track->oortAfter = anim.loop ? OORT_LOOP : OORT_NONE;
+      track->start = start[a];
+      track->end = start[a] + anim.length * kFramesPerSecond;
+      for (const SoundKey& k : anim.sounds) {
+        eSoundKey key;
+        key.time = start[a] + k.time * kFramesPerSecond;
+        key.sampleName = k.sample.c_str();
+        key.param = k.volume;
+        key.flag = k.vary;
+        track->keys.add(key);
+      }
+      emitter->soundTracks.tracks.add(track);
+    }
+    pivot->attachChild(emitter, -1);
   }
 
   std::vector<eTransform*> xforms(s.nodes.size(), nullptr);

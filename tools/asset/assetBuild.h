@@ -14,13 +14,17 @@
 // the transform or room above them (placed relative to a transform); the
 // meshes below a proxy node hang under the proxy, in its space. Splines
 // become spline nodes standing where proxies would, their knots in the
-// space of what holds them.
+// space of what holds them. Sound emitters stand where proxies would (an
+// omnidirectional emitter of the node's radii, whose one sound track repeats
+// its looping sample).
 //
 // A model ("build/actors/<name>.ar") is a scene holding the pivot
 // "xref-pivot": one transform per node of the source, the skinned meshes
 // with their joints, and one track per animation, laid end to end on the
 // time line at 30 frames a second (an animation whose extras say
-// "loop": false plays once, the others repeat).
+// "loop": false plays once, the others repeat). When animations carry sound
+// keys, the pivot also holds the model's sound emitter ("sounds", omni, radii
+// 500 and 2000) with one sound track per animation over the same frames.
 //
 //   asset::Source s = asset::readGltf(path);
 //   std::vector<u8> bytes = asset::levelArchive(s);   // or modelArchive

@@ -257,6 +257,28 @@ struct Reader {
     return r;
   }
 
+  // A sample name the cache can read: a relative path of plain names under
+  // the disc's "sound" folder.
+  std::string sampleName(const tinygltf::Value* v, const std::string& what) const {
+    if (!v || !v->IsString() || v->Get<std::string>().empty()) refuse(what + ": the sample is a name");
+    const std::string name = v->Get<std::string>();
+    if (name.size() > 200) refuse(what + ": the sample name '" + name.substr(0, 40) + "...' is too long");
+    size_t from = 0;
+    for (size_t at = 0; at <= name.size(); ++at) {
+      if (at < name.size() && name[at] != '/' && name[at] != '\\') {
+        const unsigned char c = static_cast<unsigned char>(name[at]);
+        if (c < 0x20 || c >= 0x7F || c == ':') refuse(what + ": the sample name '" + name + "' holds a character no file name has");
+        continue;
+      }
+      const std::string part = name.substr(from, at - from);
+      if (part.empty() || part == "." || part == "..")
+        refuse(what + ": the sample name '" + name + "' is no relative path of file names");
+      from = at + 1;
+    }
+    if (name.find('.') == std::string::npos) refuse(what + ": the sample name '" + name + "' has no extension");
+    return name;
+  }
+
   void nodes() {
     for (size_t i = 0; i < m.nodes.size(); ++i) {
       const tinygltf::Node& n = m.nodes[i];
@@ -349,6 +371,17 @@ struct Reader {
         out.proxies.push_back(p);
       }
       if (const tinygltf::Value* path = member(n.extras, "spline")) out.splines.push_back(spline(*path, n, r, int(i)));
+      if (const tinygltf::Value* sound = member(n.extras, "sound")) {
+        if (!sound->IsObject()) refuse(where + ": \"sound\" names its sample and radii");
+        Emitter e;
+        e.name = r.name;
+        e.node = int(i);
+        e.sample = sampleName(member(*sound, "sample"), where);
+        e.inner = number(member(*sound, "inner"), where + ": the sound's inner radius");
+        e.outer = number(member(*sound, "outer"), where + ": the sound's outer radius");
+        if (!(e.inner >= 0 && e.outer > e.inner)) refuse(where + ": the sound's radii are 0 <= inner < outer");
+        out.emitters.push_back(e);
+      }
       out.nodes.push_back(std::move(r));
     }
     // Parents: a node is the child of one node at most, and no node its own ancestor.
@@ -459,6 +492,30 @@ struct Reader {
         r.length = std::max(r.length, ch.times.back());
         r.channels.push_back(std::move(ch));
       }
+      if (const tinygltf::Value* sounds = member(a.extras, "sounds")) {
+        if (!sounds->IsArray()) refuse(where + ": \"sounds\" is a list of keys");
+        for (size_t k = 0; k < sounds->ArrayLen(); ++k) {
+          const tinygltf::Value& key = sounds->Get(int(k));
+          const std::string what = where + ": sound key " + std::to_string(k);
+          if (!key.IsObject()) refuse(what + " is no object");
+          SoundKey sk;
+          sk.time = number(member(key, "time"), what + ": the time");
+          if (!(sk.time >= 0 && sk.time <= r.length))
+            refuse(what + ": the time " + std::to_string(sk.time) + " lies outside the animation's " +
+                   std::to_string(r.length) + " seconds");
+          sk.sample = sampleName(member(key, "sample"), what);
+          if (const tinygltf::Value* volume = member(key, "volume")) {
+            sk.volume = number(volume, what + ": the volume");
+            if (!(sk.volume >= 0 && sk.volume <= 1)) refuse(what + ": the volume lies outside 0 .. 1");
+          }
+          if (const tinygltf::Value* vary = member(key, "vary")) {
+            if (!vary->IsBool()) refuse(what + ": \"vary\" is true or false");
+            sk.vary = vary->Get<bool>();
+          }
+          r.sounds.push_back(sk);
+        }
+        std::stable_sort(r.sounds.begin(), r.sounds.end(), [](const SoundKey& x, const SoundKey& y) { return x.time < y.time; });
+      }
       out.animations.push_back(std::move(r));
     }
   }
@@ -519,6 +576,10 @@ bool loadPicture(tinygltf::Image* image, const int, std::string* err, std::strin
   }
 }
 
+bool skipPicture(tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int, void*) {
+  return true;
+}
+
 }  // namespace
 
 eMatrix4 TRS::matrix() const {
@@ -557,13 +618,14 @@ ePhysicProp physicOfName(const std::string& name, const std::string& file) {
   return p;
 }
 
-Source readGltfText(const std::string& text, const std::string& file, const std::string& folder) {
+Source readGltfText(const std::string& text, const std::string& file, const std::string& folder, Pictures pictures) {
   Source out;
   out.file = file;
   tinygltf::TinyGLTF loader;
   Files files{folder};
   loader.SetFsCallbacks({fileExists, expandPath, readWholeFile, writeWholeFile, &files});
-  loader.SetImageLoader(loadPicture, &out.file);
+  if (pictures == Pictures::Read) loader.SetImageLoader(loadPicture, &out.file);
+  else loader.SetImageLoader(skipPicture, nullptr);
   tinygltf::Model model;
   std::string err, warn;
   if (!loader.LoadASCIIFromString(&model, &err, &warn, text.data(), unsigned(text.size()), folder)) {
@@ -571,7 +633,7 @@ Source readGltfText(const std::string& text, const std::string& file, const std:
     throw SourceError(file + ": " + (err.empty() ? "not a glTF file" : err));
   }
   Reader r{model, out};
-  r.pictures();
+  if (pictures == Pictures::Read) r.pictures();
   r.materials();
   r.meshes();
   r.lights();
@@ -581,14 +643,14 @@ Source readGltfText(const std::string& text, const std::string& file, const std:
   return out;
 }
 
-Source readGltf(const std::string& path) {
+Source readGltf(const std::string& path, Pictures pictures) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw SourceError(path + ": cannot be read");
   std::stringstream text;
   text << in.rdbuf();
   std::string folder = fs::path(path).parent_path().string();
   if (folder.empty()) folder = ".";
-  return readGltfText(text.str(), path, folder);
+  return readGltfText(text.str(), path, folder, pictures);
 }
 
 }  // namespace asset

@@ -21,13 +21,24 @@
 //    the meshes below a proxy node belong to what it loads;
 //  - transforms: a node whose extras hold "transform": true is a transform
 //    of the level; the proxies below it stand in it (their scripts move
-//    them relative to it).
+//    them relative to it);
 //  - splines: a node whose extras hold "spline": {"knots": [{"at": [x, y, z],
 //    "name": "far end", "in": [x, y, z], "out": [x, y, z]}, ...]} is a path
 //    through its knots (points in the node's own space; "name" optional;
 //    "in" and "out", the handles, given together or left to the builder);
 //    it stands in the transform or room above it, like a proxy. At least two
-//    knots, no two in a row at one point, no mesh and no children.
+//    knots, no two in a row at one point, no mesh and no children;
+//  - sound emitters: a node whose extras hold "sound": {"sample": s,
+//    "inner": r, "outer": R} plays the looping sample s there, at full
+//    volume within r / 2 and fading out to nothing at R / 2 (the radii are
+//    the emitter's own, measured against twice the distance);
+//  - sound keys: an animation whose extras hold "sounds": [{"time": t,
+//    "sample": s, "volume": v, "vary": b}, ...] plays sample s as the
+//    animation passes t seconds (volume 0 .. 1, 1 when left out; "vary":
+//    true varies volume and pitch at random). Footsteps name the sample for
+//    soft ground ("zub\\stepSoft1.wav"); the game swaps it for the surface.
+// A sample is named as the game's sample cache names it: a relative path
+// under the disc's "sound" folder, with '\' or '/' between folders.
 // Anything the builders could not use is refused, with the file and the
 // reason, as a SourceError: references out of range, accessors of the wrong
 // type, indices past the vertex count, more than 65536 vertices a primitive,
@@ -113,9 +124,17 @@ struct Channel {
   std::vector<ePoint4> values; // x y z (w for rotations), engine axes
 };
 
+struct SoundKey {
+  float time = 0.0f;  // seconds, within the animation
+  std::string sample;
+  float volume = 1.0f;
+  bool vary = false;
+};
+
 struct Animation {
   std::string name;
   std::vector<Channel> channels;
+  std::vector<SoundKey> sounds;  // by time
   float length = 0.0f;  // seconds: the last key time of all channels
   bool loop = true;     // extras "loop": false plays it once
 };
@@ -153,6 +172,12 @@ struct Spline {
   std::vector<SplineKnot> knots;  // engine axes, the node's own space
 };
 
+struct Emitter {
+  std::string name, sample;
+  int node = -1;
+  float inner = 0.0f, outer = 0.0f;
+};
+
 struct Source {
   std::string file;
   std::vector<Picture> pictures;
@@ -166,14 +191,21 @@ struct Source {
   std::vector<Portal> portals;
   std::vector<Proxy> proxies;
   std::vector<Spline> splines;
+  std::vector<Emitter> emitters;
   std::vector<int> roots;  // the nodes of the default scene
 };
 
+// Whether the pictures are read: a tool that needs no pixels (the sound
+// tool) reads a source before its pictures are made.
+enum class Pictures { Read, Skip };
+
 // The file; its buffers and pictures are read from its folder.
-Source readGltf(const std::string& path);
+Source readGltf(const std::string& path, Pictures pictures = Pictures::Read);
 // The glTF text; file names it in messages; external files are read from
 // folder (none when folder is empty: every buffer must then be a data URI).
-Source readGltfText(const std::string& text, const std::string& file, const std::string& folder);
+// Skipped pictures leave `pictures` empty; materials still name theirs.
+Source readGltfText(const std::string& text, const std::string& file, const std::string& folder,
+                    Pictures pictures = Pictures::Read);
 
 // The surface code and material kind of the tags in a material name:
 // "stone floor <ICE><STONE>"; no tag is NORMAL, GRASS. Unknown tags are refused.

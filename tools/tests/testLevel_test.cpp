@@ -8,6 +8,7 @@
 //   BRISKO_UPDATE_PICTURES=1 ./build/test/tools_tests --gtest_filter='TestLevel*'
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -62,6 +63,20 @@ int peak(const std::vector<std::int16_t>& s, size_t from, size_t to) {
 void expectNoSanitizerReport(const std::string& output) {
   for (const char* report : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"})
     EXPECT_EQ(output.find(report), std::string::npos) << output;
+}
+
+// How strongly the left channel carries a tone of hz in [from, to) (sample
+// frames): about half the tone's amplitude (the Goertzel filter's magnitude
+// over the window's length).
+double toneLevel(const std::vector<std::int16_t>& s, size_t from, size_t to, double hz) {
+  const double c = 2.0 * std::cos(2.0 * M_PI * hz / 32000.0);
+  double s1 = 0, s2 = 0;
+  for (size_t i = from; i < to && 2 * i < s.size(); ++i) {
+    const double s0 = s[2 * i] + c * s1 - s2;
+    s2 = s1;
+    s1 = s0;
+  }
+  return std::sqrt(std::max(0.0, s1 * s1 + s2 * s2 - c * s1 * s2)) / double(to - from);
 }
 
 class TestLevel : public testing::Test {
@@ -180,11 +195,15 @@ TEST_F(TestLevel, TheHeroWalksThroughTheDoorItOpensUnderTheSongAndTheRouteRepeat
     EXPECT_TRUE(testsupport::matchesReference(rgb, w, h, std::string("tools/tests/pictures/") + reference));
   }
 
-  // The sound: silent while the level loads, then the level's song.
+  // The sound: silent while the level loads, then the level's song; the
+  // hall's hum (a 60 Hz loop) is out of reach in the cellar and heard as the
+  // hero comes near it at the route's end.
   const std::vector<std::int16_t> wav = wavSamples(first.wav);
-  ASSERT_GT(wav.size(), 2u * 32000);
+  ASSERT_GT(wav.size(), 2u * 158400);
   EXPECT_EQ(peak(wav, 0, 3200), 0);
   EXPECT_GT(peak(wav, 16000, 32000), 1000);
+  EXPECT_LT(toneLevel(wav, 32000, 3 * 32000, 60.0), 30.0);
+  EXPECT_GT(toneLevel(wav, 144000, 158400, 60.0), 150.0);
 
   // A second boot along the same route gives the same captures.
   const Boot second = boot("route-again", "route-again-nand", kFrames, kEvery);
