@@ -32,13 +32,13 @@ namespace {
 namespace fs = std::filesystem;
 
 // Remote 0 with its nunchuk. From its start in the cellar (y = 480) the
-// hero runs away from the door onto the checkpoint's pad (y = 700), turns
-// at frame 100, runs back through the doorway (y = 420) into the hall and
-// stands there from frame 240.
+// hero runs away from the camera and the door onto the checkpoint's pad
+// (y = 700), turns at frame 100, runs back towards the camera through the
+// doorway (y = 420) into the hall and stands there from frame 240.
 constexpr const char* kRoute =
     "frame 0 connect nunchuk\n"
-    "frame 30 stick 0 -1\n"
-    "frame 100 stick 0 1\n"
+    "frame 30 stick 0 1\n"
+    "frame 100 stick 0 -1\n"
     "frame 240 stick 0 0\n";
 
 std::string readFile(const fs::path& p) {
