@@ -432,10 +432,7 @@ ePoint3 eBasePhysics::computeSensorResponse() {
   static eSphereResponseIA ia;
   const ePoint3 f = startSRP.rotation * ePoint3(0, -1, 0);
   ia.initialize(sensorSphereRadius, startSRP.position + f * sensorOffsetX + ePoint3(0, 0, sensorOffsetZ));
-  // The sensor tells nobody what it touches: with the actor as its notifier
-  // the touch pairs it sets leave the hero pressed against the test level's
-  // opening door (a fault still to find), so touches come from the body only.
-  ia.setNotifier(nullptr);
+  ia.setNotifier(actor);
   ia.setNoCollideMask(0xc0);
   ia.materials.setIfCheckMaterial(P::KILL_WATER, true);
   ia.materials.setIfCheckMaterial(P::GIRAFFE_WATER, true);

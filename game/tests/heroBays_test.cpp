@@ -28,8 +28,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The project's disc with the level and the camera shake track added, as
-// "make run" prepares it.
+// The project's disc with the level, the camera shake track and the built
+// assets (the hero's model) added, as "make run" prepares it.
 struct BaysDisc : testing::Test {
   TempDir tmp;
   fs::path disc = tmp.path / "disc";
@@ -39,6 +39,8 @@ struct BaysDisc : testing::Test {
     fs::copy(fs::path(BRISKO_SOURCE_DIR) / "disc", disc, fs::copy_options::recursive);
     put(heroBays::kArchivePath, heroBays::archive());
     put(std::string("build/fx/") + eGameCamera::kShakeArchive, shakingCameraOffsetArchive());
+    const ProgramRun assets = runProgram("assetdisc", "'" + disc.string() + "'");  // the hero's model
+    ASSERT_EQ(assets.exitCode, 0) << assets.output;
   }
   void put(const std::string& rel, const std::vector<u8>& bytes) {
     tmp.write("disc/media/" + rel, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));

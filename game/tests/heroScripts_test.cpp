@@ -3,6 +3,7 @@
 // it, and the companion hops whenever the hero jumps.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "app/eMPGame.h"
@@ -12,13 +13,31 @@
 #include "game/hero/ePadGadget.h"
 #include "game/progress/eLevelList.h"
 #include "script/compiler/tests/discScriptsKit.h"
+#include "script/model/eModelMgr.h"
 #include "script/runtime/Actor.h"
 #include "script/runtime/tests/scriptKit.h"
+#include "sdk/host/tests/programRun.h"
+#include "sdk/host/tests/tempdir.h"
 
 namespace {
 
+// The hero's model comes from the disc's built files: the project's disc
+// with the asset tool run over it, once for all the tests.
 struct HeroScripts : discScriptsKit::DiscScripts {
   ePadData& input = eInputManager::pad[0].current;
+
+  static void SetUpTestSuite() {
+    tmp = new TempDir;
+    std::filesystem::copy(std::filesystem::path(BRISKO_SOURCE_DIR) / "disc", tmp->path / "disc",
+                          std::filesystem::copy_options::recursive);
+    const ProgramRun assets = runProgram("assetdisc", "'" + (tmp->path / "disc").string() + "'");
+    ASSERT_EQ(assets.exitCode, 0) << assets.output;
+  }
+  static void TearDownTestSuite() {
+    delete tmp;
+    tmp = nullptr;
+  }
+  std::string discDir() const override { return (tmp->path / "disc").string(); }
 
   void SetUp() override {
     DiscScripts::SetUp();
@@ -31,6 +50,7 @@ struct HeroScripts : discScriptsKit::DiscScripts {
   void TearDown() override {
     theMPGame.detachAllPlayers();
     input.clearInput();
+    theModelMgr.purge();
     DiscScripts::TearDown();
   }
 
@@ -46,7 +66,17 @@ struct HeroScripts : discScriptsKit::DiscScripts {
   }
   void frame() { frames(1); }
   void hold(int button, bool down) { input.buttons[button] = down ? 1 : 0; }
+
+  static TempDir* tmp;
 };
+
+TempDir* HeroScripts::tmp = nullptr;
+
+// The name of the track the actor plays now.
+std::string track(Actor* a) {
+  const eAnimate& player = a->getPlayer();
+  return *player.getTrack(player.newest().track)->name;
+}
 
 // The input-manager button that the pad gadget reads as "action".
 constexpr int kActionButton = 0;
@@ -100,6 +130,35 @@ TEST_F(HeroScripts, ThePadDrivesTheHeroAndTheCompanionHopsAlong) {
   hold(PAD_CROSS, true);
   frame();
   EXPECT_EQ(scriptKit::path(hero), "Hero Standing");
+}
+
+TEST_F(HeroScripts, TheStickPicksThePaceAndItsTrack) {
+  Actor* hero = startHero();
+  input.nunchukConnected = 1;
+  ePadGadget* pad = static_cast<ePadGadget*>(hero->findGadget(&ePadGadget::_TypeInfo));
+  EXPECT_EQ(track(hero), "idle");
+  // Stick pushes (up to the first range 0.6 walks) and the jump button.
+  const struct {
+    float stick;
+    bool jump;
+    const char* path;
+    const char* track;
+    float movementRate;
+  } steps[] = {
+      {0.3f, false, "Hero Walking", "walk", 0.5f},   {1.0f, false, "Hero Running", "run", 1.0f},
+      {0.5f, false, "Hero Walking", "walk", 0.5f},   {0.05f, false, "Hero Standing", "idle", 1.0f},
+      {1.0f, false, "Hero Running", "run", 1.0f},    {0.0f, false, "Hero Standing", "idle", 1.0f},
+      {0.0f, true, "Hero Jumping", "jump", 1.0f},
+  };
+  for (const auto& s : steps) {
+    input.leftStickY = s.stick;
+    hold(PAD_CROSS, s.jump);
+    frame();
+    frame();  // the pace follows the stick a frame later
+    EXPECT_EQ(scriptKit::path(hero), s.path) << s.stick;
+    EXPECT_EQ(track(hero), s.track) << s.stick;
+    EXPECT_EQ(pad->movementRate, s.movementRate) << s.stick;
+  }
 }
 
 TEST_F(HeroScripts, TheGroundMovesTheHeroBetweenStates) {

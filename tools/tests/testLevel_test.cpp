@@ -32,11 +32,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Remote 0 with its nunchuk; the stick pulled fully back from frame 30: the
-// hero walks towards the camera, through the doorway into the hall.
+// Remote 0 with its nunchuk. From its start in the cellar (y = 480) the
+// hero runs away from the camera and the door onto the checkpoint's pad
+// (y = 700), turns at frame 100, runs back towards the camera through the
+// doorway (y = 420) into the hall and stands there from frame 240.
 constexpr const char* kRoute =
     "frame 0 connect nunchuk\n"
-    "frame 30 stick 0 -1\n";
+    "frame 30 stick 0 1\n"
+    "frame 100 stick 0 -1\n"
+    "frame 240 stick 0 0\n";
 
 std::string readFile(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -165,28 +169,55 @@ TEST_F(TestLevel, TheHeroStartsInTheCellarAndStandsOnTheFloor) {
   EXPECT_TRUE(has(standing.run.output, "'$hero' ends at (0, 480, 0) in 'Hero Standing'\n")) << standing.run.output;
 }
 
+TEST_F(TestLevel, TheCheckpointSavesTheGameAndTheNextBootStartsThere) {
+  // Along the route up to the checkpoint's pad.
+  const Boot reach = boot("checkpoint", "checkpoint-nand", 100, 0);
+  ASSERT_EQ(reach.run.exitCode, 0) << reach.run.output;
+  EXPECT_TRUE(has(reach.run.output, "'$hero' starts at (0, 480, 0)\n")) << reach.run.output;
+  const Ending onPad = ending(reach.run.output);
+  EXPECT_GT(onPad.y, 640.0f) << reach.run.output;
+  EXPECT_NEAR(onPad.z, 2.0f, 0.01f) << "on the pad";
+  EXPECT_TRUE(has(reach.run.output, "END: saveGame( 0 )\n")) << reach.run.output;
+  bool saved = false;
+  for (const auto& f : fs::recursive_directory_iterator(tmp->path / "checkpoint-nand"))
+    saved = saved || f.path().extension() == ".sav";
+  EXPECT_TRUE(saved) << "a save file in the NAND folder";
+
+  // The next boot on the same NAND folder resumes at the checkpoint.
+  const Boot resume = boot("resume", "checkpoint-nand", 20, 0);
+  ASSERT_EQ(resume.run.exitCode, 0) << resume.run.output;
+  EXPECT_TRUE(has(resume.run.output, "'0.sav' read: resuming at 'checkpoint01'\n")) << resume.run.output;
+  EXPECT_TRUE(has(resume.run.output, "'$hero' starts at (0, 700, 0)\n")) << resume.run.output;
+  EXPECT_TRUE(has(resume.run.output, "'$hero' ends at (0, 700, 2) in 'Hero Standing'\n")) << resume.run.output;
+}
+
 TEST_F(TestLevel, TheHeroWalksThroughTheDoorItOpensUnderTheSongAndTheRouteRepeatsItself) {
   constexpr int kFrames = 300, kEvery = 20;
   const Boot first = boot("route", "route-nand", kFrames, kEvery);
   ASSERT_EQ(first.run.exitCode, 0) << first.run.output;
 
-  // The stick walks the hero out of the cellar through the doorway into the
-  // hall, on the floor. The door opens as the level starts (its push
-  // animation, of which it has none, ends at once) and shuts on its timer;
-  // then the hero walks into it, it opens again and shuts behind the hero.
+  // The stick runs the hero over the checkpoint, which saves the game, then
+  // out of the cellar through the doorway into the hall, where it stands on
+  // the floor. The door stays shut until the hero comes back to it, opens
+  // for it and shuts behind it on its timer, once.
   const Ending end = ending(first.run.output);
   EXPECT_EQ(end.states, "Hero Standing") << first.run.output;
   EXPECT_LT(end.y, 300.0f) << first.run.output;
   EXPECT_EQ(end.z, 0.0f) << "on the floor";
-  size_t at = 0;
-  for (const char* signal : {"opening", "closed", "opening", "closed"}) {
+  size_t at = first.run.output.find("END: saveGame( 0 )");
+  ASSERT_NE(at, std::string::npos) << first.run.output;
+  EXPECT_EQ(first.run.output.rfind("handleSignal '", at), std::string::npos) << "the door waits for the hero";
+  for (const char* signal : {"opening", "closed"}) {
     at = first.run.output.find(std::string("handleSignal '") + signal + "'", at);
     ASSERT_NE(at, std::string::npos) << signal << " in " << first.run.output;
     ++at;
   }
+  EXPECT_EQ(first.run.output.find("handleSignal '", at), std::string::npos) << first.run.output;
 
-  // The pictures: at the start in the cellar, and in the hall.
-  for (const auto& [frame, reference] : {std::pair{20, "testlevel_cellar.png"}, {280, "testlevel_hall.png"}}) {
+  // The pictures: at the start in the cellar, the hero's model running in
+  // the open doorway, and the hero standing in the hall.
+  for (const auto& [frame, reference] : {std::pair{20, "testlevel_cellar.png"}, {160, "testlevel_doorway.png"},
+                                         {280, "testlevel_hall.png"}}) {
     SCOPED_TRACE(reference);
     char name[32];
     std::snprintf(name, sizeof name, "frame_%06d.png", frame);

@@ -28,9 +28,13 @@ namespace discScriptsKit {
 struct DiscScripts : testing::Test {
   eRef<eScene> scene;
 
+  // The disc the scripts come from: the project's own unless a fixture
+  // needs one with built files beside the sources.
+  virtual std::string discDir() const { return std::string(BRISKO_SOURCE_DIR) + "/disc"; }
+
   void SetUp() override {
     host::reset();
-    host::settings().discDir = std::string(BRISKO_SOURCE_DIR) + "/disc";
+    host::settings().discDir = discDir();
     DVDInit();
     eFS::setLocalCommonPath("media/");
     Context::freeStaticData();
