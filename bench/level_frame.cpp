@@ -30,6 +30,7 @@
 #include "sdk/host/host.h"
 #include "sdk/host/tests/programRun.h"
 #include "sdk/os/heapPeak.h"
+#include "testsupport/discTools.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kRoute =
     "frame 0 connect nunchuk\n"
-    "frame 30 stick 0 1\n";
+    "frame 30 stick 0 -1\n";
 
 void put(const fs::path& p, const std::string& bytes) {
   fs::create_directories(p.parent_path());
@@ -56,10 +57,9 @@ struct Level {
     fs::create_directories(folder);
     fs::copy(fs::path(BRISKO_SOURCE_DIR) / "disc", disc, fs::copy_options::recursive);
     // The tools in their own processes: the heaps measured are the game's.
-    for (const char* tool : {"assetdisc", "sounddisc"}) {
-      const ProgramRun run = runProgram(tool, "'" + disc.string() + "'");
-      if (run.exitCode == 0) continue;
-      std::cerr << tool << ": " << run.output;
+    const ProgramRun tools = runDiscTools(disc);
+    if (tools.exitCode != 0) {
+      std::cerr << tools.output;
       std::exit(1);
     }
     const std::vector<u8> shake = shakingCameraOffsetArchive();

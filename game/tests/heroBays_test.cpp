@@ -23,6 +23,7 @@
 #include "sdk/host/host.h"
 #include "sdk/host/tests/programRun.h"
 #include "sdk/host/tests/tempdir.h"
+#include "testsupport/discTools.h"
 
 namespace {
 
@@ -39,8 +40,8 @@ struct BaysDisc : testing::Test {
     fs::copy(fs::path(BRISKO_SOURCE_DIR) / "disc", disc, fs::copy_options::recursive);
     put(heroBays::kArchivePath, heroBays::archive());
     put(std::string("build/fx/") + eGameCamera::kShakeArchive, shakingCameraOffsetArchive());
-    const ProgramRun assets = runProgram("assetdisc", "'" + disc.string() + "'");  // the hero's model
-    ASSERT_EQ(assets.exitCode, 0) << assets.output;
+    const ProgramRun tools = runDiscTools(disc);  // the hero's model and its footsteps
+    ASSERT_EQ(tools.exitCode, 0) << tools.output;
   }
   void put(const std::string& rel, const std::vector<u8>& bytes) {
     tmp.write("disc/media/" + rel, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));

@@ -18,6 +18,8 @@
 #include "script/runtime/tests/scriptKit.h"
 #include "sdk/host/tests/programRun.h"
 #include "sdk/host/tests/tempdir.h"
+#include "sound/eSoundDevice.h"
+#include "testsupport/discTools.h"
 
 namespace {
 
@@ -30,8 +32,8 @@ struct HeroScripts : discScriptsKit::DiscScripts {
     tmp = new TempDir;
     std::filesystem::copy(std::filesystem::path(BRISKO_SOURCE_DIR) / "disc", tmp->path / "disc",
                           std::filesystem::copy_options::recursive);
-    const ProgramRun assets = runProgram("assetdisc", "'" + (tmp->path / "disc").string() + "'");
-    ASSERT_EQ(assets.exitCode, 0) << assets.output;
+    const ProgramRun tools = runDiscTools(tmp->path / "disc");
+    ASSERT_EQ(tools.exitCode, 0) << tools.output;
   }
   static void TearDownTestSuite() {
     delete tmp;
@@ -51,6 +53,7 @@ struct HeroScripts : discScriptsKit::DiscScripts {
     theMPGame.detachAllPlayers();
     input.clearInput();
     theModelMgr.purge();
+    eSoundDevice::removeSmpls();  // the footsteps the hero's model uploaded
     DiscScripts::TearDown();
   }
 
