@@ -307,7 +307,7 @@ bool eArchive::writeRef(const void* p) {
   return tag != 0;
 }
 
-void eArchive::checkCount(u32 n, u32 each) {
+void eArchive::checkCountSlow(u32 n, u32 each) {
   const u32 left = fileSize_ - offset();
   if (static_cast<u64>(n) * each > left) broken("%u items of %u bytes or more, but %u bytes left.", n, each, left);
 }

@@ -292,7 +292,10 @@ class eArchive {
   bool isBeingRead(const eObject* obj) const;
   // Loading: a fatal error unless n items of at least `each` bytes fit in the
   // data left.
-  void checkCount(u32 n, u32 each);
+  void checkCount(u32 n, u32 each) {
+    // Within the data read so far it fits in the archive.
+    if (static_cast<u64>(n) * each > dataSize_ - position_) checkCountSlow(n, each);
+  }
   // Loading: n bytes from the blocks the archive makes its objects in, for
   // what a record reads (a string's text); freed with eBlockPool::release.
   void* loadedMemory(size_t n) { return pool_.allocate(n); }
@@ -384,6 +387,7 @@ class eArchive {
     position_ += n;
   }
   void readSlow(u8* p, u32 n);
+  void checkCountSlow(u32 n, u32 each);
   // The entry a tag of 2 or more names, checked.
   void* backRef(u32 tag, RefKind kind);
   // Stops parking, settles what was parked and dropped (see the header) and

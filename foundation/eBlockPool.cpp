@@ -7,7 +7,7 @@
 #include <sanitizer/asan_interface.h>
 #endif
 
-thread_local eBlockPool* eBlockPool::active_ = nullptr;
+constinit thread_local eBlockPool* eBlockPool::active_ = nullptr;
 thread_local eBlockPool* eBlockPool::parkingPools_ = nullptr;
 
 namespace {

@@ -129,6 +129,7 @@ class eBlockPool {
   ParkedLists parked_;
   eBlockPool* nextParking_ = nullptr;  // the pool that parked before this one
 
-  static thread_local eBlockPool* active_;
+  // Constant-initialised, so other files reach it without a call.
+  static constinit thread_local eBlockPool* active_;
   static thread_local eBlockPool* parkingPools_;  // innermost first
 };
