@@ -168,9 +168,10 @@ void eArchive::settleObjects(std::vector<void*>& parked) {
     auto* o = static_cast<eRefCounter*>(p);
     if (o->getRefCount() == 0) gone.insert(o);
   }
+  // Only what this archive made is sure to be whole still.
   for (const eObject* d : dropped_) {
     auto* o = const_cast<eRefCounter*>(static_cast<const eRefCounter*>(d));
-    if (o->getRefCount() == 0) gone.insert(o);
+    if (pool_.made(o) && o->getRefCount() == 0) gone.insert(o);
   }
   for (int i = 0; i < refs_.count() && !gone.empty(); ++i) {
     if (!refs_.isPlain(i) || refs_.kind(i) != RefKind::object) continue;

@@ -160,7 +160,6 @@ class eArchive {
     void markPlain(int i) { items_[i].plain = true; }
     int count() const { return count_; }
     u32 size() const { return size_; }
-    bool isLoadTable() const { return items_ != nullptr; }
 
    private:
     struct Entry {

@@ -111,7 +111,6 @@ void eBlockPool::stopParking(ParkedLists& into) {
     }
   parking_ = false;
   nextParking_ = nullptr;
-  made_.clear();
   into.objects.insert(into.objects.end(), parked_.objects.begin(), parked_.objects.end());
   into.strings.insert(into.strings.end(), parked_.strings.begin(), parked_.strings.end());
   parked_.objects.clear();

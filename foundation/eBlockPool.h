@@ -71,6 +71,8 @@ class eBlockPool {
   // Stops; what was parked moves to `into` (appended).
   void stopParking(ParkedLists& into);
   bool isParking() const { return parking_; }
+  // Whether p lies in what the pool handed out during its last parking.
+  bool made(const void* p) const;
   // When a pool parking on this thread made p, it lists p: true. Else false
   // (the caller frees p).
   static bool park(void* p, Parked kind) { return parkingPools_ && parkSlow(p, kind); }
@@ -109,8 +111,6 @@ class eBlockPool {
   void* allocateSlow(size_t n);
   static void drop(Block* block, s64 n);
   static bool parkSlow(void* p, Parked kind);
-  // While parking: p's memory was handed out by this pool.
-  bool made(const void* p) const;
   void record(const void* p, size_t n);
 
   Block* block_ = nullptr;
@@ -119,7 +119,8 @@ class eBlockPool {
   s64 handed_ = 0;  // allocations made from the current block
   size_t nextSize_ = kMinBlock;
 
-  // While parking: the pool's blocks (and heap allocations), and what it parked.
+  // The blocks (and heap allocations) made during the last parking, and what
+  // it parked.
   struct Range {
     const u8* begin;
     const u8* end;

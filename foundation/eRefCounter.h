@@ -49,9 +49,6 @@ class eRefCounter : public eObject {
     word_ -= 0x10000;
     if ((word_ >> 16) == 0) lastRefGone();
   }
-  // Drops a reference without deleting at none: hands a new object to a
-  // caller that takes it (an archive's root).
-  void unRefKeep() { word_ -= 0x10000; }
   u16 getRefCount() const { return static_cast<u16>(word_ >> 16); }
   u16 getObjectIndex() const { return static_cast<u16>(word_); }
 
