@@ -16,9 +16,9 @@ char foldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A
 void eFreeStringBuffer(void* buffer) {
   if (static_cast<eStringBuffer<char>*>(buffer)->capacity < 0) {
     if (!eBlockPool::park(buffer, eBlockPool::Parked::string)) eBlockPool::release(buffer);
-  }
-  else
+  } else {
     ::operator delete(buffer);
+  }
 }
 
 eString::eString(int value) : eStringBase(NoBuffer{}) {
