@@ -1,27 +1,14 @@
 // The program's entry: the console's start-up order, then the frame loop.
 #include <cstdio>
-#include <cstring>
 
 #include "app/startup.h"
-#include "engine/engineRegistration.h"
-#include "engine/render/eDrawContext.h"
-#include "engine/render/ePanicScreen.h"
 #include "foundation/eFactory.h"
-#include "foundation/parseConfigFile.h"
-#include "foundation/platform/demoInit.h"
-#include "foundation/platform/eInputManager.h"
 #include "foundation/platform/eSystem.h"
-#include "foundation/platform/egcn_reset.h"
-#include "foundation/platform/gcn_malloc.h"
-#include "foundation/platform/gle.h"
 #include "foundation/platform/homeButton.h"
 #include "foundation/platform/mainLoop.h"
 #include "script/compiler/Context.h"
-#include "script/qyl_pkg.h"
 #include "sdk/host/host.h"
 #include "sdk/host/window.h"
-#include "sdk/kpad/kpad.h"
-#include "sdk/wpad/wpad.h"
 
 namespace {
 
@@ -54,34 +41,7 @@ int main(int argc, char** argv) {
     argc = 1;
     argv = gDotArgv;
   }
-  DEMOInitCW(nullptr);
-  initHomeButtonIcon();
-  WPADRegisterAllocator(padMemAllocFunc, padMemFreeFunc);
-  KPADInit();
-  egcn_reset::instalCallbacks();
-  drawInit();
-  installPanicScreen();  // from here on a fatal error shows its text
-  // The script package's registration runs last in the engine's.
-  theEnginePackageLink.qylRegistration = qylRegistration;
-  engineRegistration();
-  configureLanguage();
-  if (theDefaultFontLink.create) theDefaultFontLink.create(false);
-  eApplication* app = createApplication();
-
-  parseConfigFile(&argc, &argv, nullptr);
-  eatSomeWindowsSpecificOptions(argc, argv);
-  for (int i = 0; i < argc; ++i)
-    if (std::strstr(argv[i], "wii2pc")) {
-      OSReport("Init HIO for Wii2PC communication....\n");
-      HIO_Init();
-      break;
-    }
-  app->parseOptions(argc, argv);
-  app->init();
-  eInputManager::create();
-  _prevTicks = OSGetTime();
-  initHomeButton();
-
+  eApplication* app = startApplication(argc, argv);
   eApplicationLoop loop(app);
   mainLoop(loop, host::settings().frames);
 

@@ -1,7 +1,23 @@
 #include "app/startup.h"
 
+#include <cstring>
+
 #include "app/eMPGame.h"
+#include "engine/engineRegistration.h"
+#include "engine/render/eDrawContext.h"
+#include "engine/render/ePanicScreen.h"
 #include "engine/scene/eScene.h"
+#include "foundation/parseConfigFile.h"
+#include "foundation/platform/demoInit.h"
+#include "foundation/platform/eInputManager.h"
+#include "foundation/platform/eSystem.h"
+#include "foundation/platform/egcn_reset.h"
+#include "foundation/platform/gcn_malloc.h"
+#include "foundation/platform/gle.h"
+#include "foundation/platform/homeButton.h"
+#include "script/qyl_pkg.h"
+#include "sdk/kpad/kpad.h"
+#include "sdk/wpad/wpad.h"
 
 constinit eStartupLink theStartupLink{};
 
@@ -29,6 +45,37 @@ void showEmptyLevel(eApplication* app) {
 
 eApplication* createApplication() {
   return theStartupLink.create ? theStartupLink.create() : new eEmptyLevelApplication;
+}
+
+eApplication* startApplication(int& argc, char**& argv) {
+  DEMOInitCW(nullptr);
+  initHomeButtonIcon();
+  WPADRegisterAllocator(padMemAllocFunc, padMemFreeFunc);
+  KPADInit();
+  egcn_reset::instalCallbacks();
+  drawInit();
+  installPanicScreen();  // from here on a fatal error shows its text
+  // The script package's registration runs last in the engine's.
+  theEnginePackageLink.qylRegistration = qylRegistration;
+  engineRegistration();
+  configureLanguage();
+  if (theDefaultFontLink.create) theDefaultFontLink.create(false);
+  eApplication* app = createApplication();
+
+  parseConfigFile(&argc, &argv, nullptr);
+  eatSomeWindowsSpecificOptions(argc, argv);
+  for (int i = 0; i < argc; ++i)
+    if (std::strstr(argv[i], "wii2pc")) {
+      OSReport("Init HIO for Wii2PC communication....\n");
+      HIO_Init();
+      break;
+    }
+  app->parseOptions(argc, argv);
+  app->init();
+  eInputManager::create();
+  _prevTicks = OSGetTime();
+  initHomeButton();
+  return app;
 }
 
 ePoint3 eApplicationLoop::getBackgroundColor() {

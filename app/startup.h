@@ -26,6 +26,14 @@ eApplication* createApplication();
 // viewport: what runs until the game flow loads a level.
 void showEmptyLevel(eApplication* app);
 
+// The console's start-up order up to the frame loop: the SDK libraries, the
+// draw set-up and the panic screen, the packages' registrations, the language
+// and the default font, then the application built, its options parsed (the
+// config file's first; argc and argv lose what it took) and initialised, the
+// input manager made and the Home button ready. main runs it, and so do the
+// benchmarks that play a level.
+eApplication* startApplication(int& argc, char**& argv);
+
 // main's loop over the application: its scene's background and its frame
 // operations through its virtual table.
 class eApplicationLoop final : public eLoopClient {

@@ -35,6 +35,7 @@ std::string withoutPictures(const char* path) {
 void seeds(fuzz::Seeds& out) {
 #ifdef BRISKO_SOURCE_DIR
   out.seed("level", withoutPictures("levels/twinrooms.gltf"));
+  out.seed("testlevel", withoutPictures("levels/testlevel.gltf"));  // transforms, proxies, a spline
   out.seed("model", withoutPictures("actors/hero.gltf"));
 #endif
   out.seed("triangle", R"({"asset": {"version": "2.0"}, "nodes": [{"mesh": 0}],

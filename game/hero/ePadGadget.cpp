@@ -260,10 +260,11 @@ void ePadGadget::update(eAnimate*) {
   eInputManager::setActivePad(padIndex());
 
   if (eObserver* cam = theMPGame.getObserver(playerIndex < 0 ? 0 : playerIndex)) {
-    const eSRP& srp = cam->getLocalSRP();
-    viewOrigin = srp.position;
-    viewUp = srp.rotation * ePoint3(0, 0, 1);
-    viewDir = srp.rotation * ePoint3(0, 1, 0);
+    // The camera's own view and up axes: its node rotation carries a further
+    // quarter turn about its right axis (the view space looks along -Z).
+    viewOrigin = cam->getLocalSRP().position;
+    viewUp = cam->up;
+    viewDir = cam->dir;
   }
 
   const bool disabled = steeringDisabled || (subjectiveView && theMPGame.activeViewport < 0);

@@ -144,12 +144,11 @@ void buildCorridor(Level& level) {
   mesh(t, tris, surface(ePhysicProp::NORMAL));
 }
 
-// The left stick held from the start so that the hero walks away from the
-// camera (as the pad reads the game camera's transform today, that is the
-// stick pulled back); the right stick (the cross key) steers a little left,
-// then as much right.
+// The left stick pushed forward and a touch right from the start: the hero
+// walks away from the camera towards the far right corner; the right stick
+// (the cross key) steers a little left, then as much right.
 const char* kWalkAndSteer =
-    "frame 0 connect nunchuk stick 0 -1\n"
+    "frame 0 connect nunchuk stick 0.04 1\n"
     "frame 60 press left\n"
     "frame 66 release left\n"
     "frame 120 press right\n"
@@ -182,6 +181,7 @@ std::vector<CameraFrame> walkTheCorridor(int frames) {
   theMPGame.attachPlayer(hero.actor, cam);
   follow->makeCurrent(false);
   follow->makeCut();
+  cam->restart(nullptr);  // as a level restart does: the camera looks at the hero from the first frame
   eClosestDistanceTracer tracer(0);
   std::vector<CameraFrame> out;
   for (int f = 0; f < frames; ++f) {
@@ -206,19 +206,19 @@ TEST(CameraScenario, TheFollowCameraKeepsAWalkedHeroInSightThroughACorridor) {
   const std::vector<CameraFrame> first = walkTheCorridor(kFrames);
   ASSERT_EQ(first.size(), size_t(kFrames));
   EXPECT_EQ(walkTheCorridor(kFrames), first);
-  // Walking off at frame 60, steered round and back, under the low ceiling
-  // at frame 160 (the eye pitched down below it), below the ledge at 190 and
-  // stopped in the corner of the end wall and the right wall.
+  // Walking off at frame 60, steered round and back, past the pillar, under
+  // the low ceiling at frame 163 (the eye pitched down below it), below the
+  // ledge at 190 and stopped in the corner of the end wall and the right wall.
   const struct {
     int frame;
     ePoint3 hero, eye, lookAt;
     int response;
   } table[] = {
-      {60, {-94.23f, -0.78f, 0}, {-371.55f, 37.91f, 179.98f}, {-94.23f, -0.78f, 120}, RT_RD_TUNING},
-      {120, {244.48f, -26.51f, 0}, {-34.72f, -5.35f, 179.98f}, {244.48f, -26.51f, 120}, RT_RD_TUNING},
-      {160, {913.69f, -77.17f, 0}, {627.28f, -55.46f, 127.36f}, {913.69f, -77.17f, 120}, RT_PRD},
-      {190, {1422.15f, -115.67f, -80}, {1141.58f, -94.41f, 84.87f}, {1422.15f, -115.67f, 44.36f}, RT_RD_TUNING},
-      {219, {1570, -120, -80}, {1289.06f, -104.52f, 86.19f}, {1570, -120, 40}, RT_RD_TUNING},
+      {60, {-94.21f, -0.58f, 0}, {-373.63f, 17.54f, 179.98f}, {-94.21f, -0.58f, 120}, RT_RD_TUNING},
+      {120, {244.79f, -21.87f, 0}, {-34.93f, -9.31f, 179.98f}, {244.79f, -21.87f, 120}, RT_RD_TUNING},
+      {163, {960.56f, -115.36f, 0}, {677.93f, -76.40f, 122.29f}, {960.56f, -115.36f, 120}, RT_PRD},
+      {190, {1371.78f, -120, -80}, {1090.62f, -108.97f, 82.83f}, {1371.78f, -120, 44.36f}, RT_RD_TUNING},
+      {219, {1570, -120, -80}, {1288.68f, -114.85f, 86.77f}, {1570, -120, 40}, RT_RD_TUNING},
   };
   for (const auto& row : table) {
     const CameraFrame& c = first[row.frame];

@@ -3,11 +3,14 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/eMPGame.h"
 #include "engine/scene/eALBox.h"
+#include "engine/scene/ePhysicProp.h"
 #include "foundation/eGeom.h"
 #include "game/SecondCameraTarget.h"
+#include "game/cameraCDR.h"
 #include "game/physicsMath.h"
 #include "game/strafePhysics.h"
 #include "game/tests/cameraKit.h"
@@ -198,6 +201,43 @@ TEST_F(Follow, ASteepCameraTurnsNinetyDegreesOverFifteenFrames) {
   step(14);
   EXPECT_EQ(f->autoYRAngle, 0);
   EXPECT_NEAR(degreesBetween(los(), start), 84, 0.5f);  // 14 of the 15 steps of 6 degrees
+}
+
+TEST_F(Follow, SixRadiusDecreasesInARowTurnTheCameraFortyFiveDegreesToTheFreerSide) {
+  // Behind the hero a gap narrower than the camera between a thin post on its
+  // left (-x) and a long wall on its right: the collision response pulls the
+  // eye in front of them.
+  eTransform* t = collider(level.scene, at(kFlat, 0, 0), {-300, -300, -100}, {300, 300, 700});
+  Tris solids = box({-32, 100, -50}, {-15, 140, 600});
+  append(solids, box({15, 100, -50}, {300, 140, 600}));
+  mesh(t, solids, surface(ePhysicProp::NORMAL));
+  move(at(kFlat, 0, 0));
+  f->makeCut();
+  step(3);
+  // The hero backs towards the gap: every frame squeezes the camera further,
+  // and only the sixth squeeze in a row asks for the turn.
+  std::vector<int> squeezes;
+  for (int i = 1; i <= 8 && !f->autoYRRequest; ++i) {
+    move(at(kFlat, 0, 3.0f * i));
+    step();
+    squeezes.push_back(static_cast<int>(f->responseContext._response));
+  }
+  EXPECT_EQ(squeezes, std::vector<int>(6, RT_SEP_RD));
+  EXPECT_LT(f->computeCurrentDist(), 24.0f / 59.0f * f->getTargetDist());
+  EXPECT_EQ(f->autoYRAngle, 0);
+
+  // The next frame turns away from the wall, past the post, 9 degrees a frame
+  // over five frames (the first frame's own collision response adds its yaw).
+  step();
+  EXPECT_NEAR(f->autoYRAngle, -ePI / 4, 1e-6f);
+  EXPECT_EQ(f->autoYRDuration, 5);
+  for (int k = 0; k < 4; ++k) {
+    const ePoint3 before = los();
+    step();
+    EXPECT_NEAR(degreesBetween(los(), before), 9, 0.01f) << k;
+    EXPECT_LT(los().x, before.x) << k;
+  }
+  EXPECT_EQ(f->autoYRAngle, 0);
 }
 
 TEST_F(Follow, APrecipiceFreezesTheEye) {

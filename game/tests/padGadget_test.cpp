@@ -7,8 +7,10 @@
 #include "foundation/platform/eInputManager.h"
 #include "foundation/platform/gle.h"
 #include "foundation/tests/deathTest.h"
+#include "game/GameCamera.h"
 #include "game/hero/ePadGadget.h"
 #include "game/progress/eLevelList.h"
+#include "game/tests/cameraKit.h"
 #include "script/runtime/Property.h"
 #include "script/runtime/tests/scriptKit.h"
 
@@ -237,6 +239,41 @@ TEST_F(Pad, HeadingIsRelativeToTheCamera) {
   const ePoint3 moved = dir * ePoint3(0, -1, 0);
   EXPECT_NEAR(moved.x, right.x, 2e-3f);
   EXPECT_NEAR(moved.y, right.y, 2e-3f);
+}
+
+// The pad reads the view of the player's game camera: pushed up, the stick
+// steers along the view into the screen, pushed right to the screen's right,
+// whichever way the camera looks (one looking straight down steers by its up).
+TEST_F(Pad, StickSteersAsSeenThroughThePlayersCamera) {
+  cameraKit::ShakeDisc disc;
+  eRef<eGameCamera> cam = new eGameCamera("$observer");
+  start();
+  theMPGame.detachAllPlayers();
+  theMPGame.attachPlayer(actor, cam);
+
+  struct Case {
+    ePoint3 view;
+    float stickX, stickY;  // raw stick, +Y pushed up
+    ePoint3 walk;          // the world direction the hero then faces
+  } cases[] = {
+      {{0, 1, 0}, 0, 1, {0, 1, 0}},          {{0, 1, 0}, 1, 0, {1, 0, 0}},
+      {{0, 1, 0}, 0, -1, {0, -1, 0}},        {{0, 1, 0}, -1, 0, {-1, 0, 0}},
+      {{1, 0, 0}, 0, 1, {1, 0, 0}},          {{1, 0, 0}, 1, 0, {0, -1, 0}},
+      {{0.6f, 0, -0.8f}, 0, 1, {1, 0, 0}},   {{-0.6f, 0, -0.8f}, 1, 0, {0, 1, 0}},
+      {{0, -0.8f, 0.6f}, 0, 1, {0, -1, 0}},  {{0, 0, -1}, 0, 1, {0, 1, 0}},
+      {{0, 0, -1}, 1, 0, {1, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    cam->setDirRoll(c.view, 0);
+    input.leftStickX = c.stickX;
+    input.leftStickY = c.stickY;
+    step();
+    const ePoint3 walk = pad->getOrientation(pad->getLeftStick()) * ePoint3(0, -1, 0);
+    SCOPED_TRACE(testing::Message() << "view " << c.view.x << "," << c.view.y << "," << c.view.z << " stick "
+                                    << c.stickX << "," << c.stickY);
+    EXPECT_NEAR(walk.x, c.walk.x, 2e-3f);
+    EXPECT_NEAR(walk.y, c.walk.y, 2e-3f);
+  }
 }
 
 TEST_F(Pad, RecordBytesAndDump) {

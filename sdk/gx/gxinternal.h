@@ -51,6 +51,9 @@ struct Decoded {
   int tlut = -1;
   u32 tlutVersion = 0;
   std::vector<u32> texels;  // bytes r, g, b, a in memory order
+  // The texels again, each row followed by its first texel, so that a texel and
+  // its right neighbour on a repeating texture are one 64-bit load.
+  std::vector<u32> pairs;
 };
 
 struct TexMap {

@@ -3,14 +3,17 @@
 //
 // The batch's state is resolved once (resolveBatch): TEV inputs become indices
 // into one table of lane vectors, konst colours and registers are broadcast, and
-// a pixel routine specialised for the depth placement, fog and blend type is
-// picked. Every lane does the integer and float operations of the one-pixel
+// a pixel routine specialised for the depth placement, fog, blend type and for
+// a single stage that multiplies two inputs (the usual texture times vertex
+// colour) is picked. Every lane does the integer and float operations of the one-pixel
 // pipeline in the same order, so a pixel comes out the same whichever lane and
 // quad it is shaded in.
 #include "sdk/gx/gxpixel.h"
 
 #include <algorithm>
 #include <cstring>
+
+#include "sdk/gx/gxsample.h"
 
 namespace gx {
 namespace {
@@ -28,11 +31,12 @@ inline __m128 clampF(__m128 v, __m128 lo, __m128 hi) {
   return select(_mm_cmplt_ps(v, lo), lo, select(_mm_cmplt_ps(hi, v), hi, v));
 }
 
-// 255 above 255, v + 0.5 truncated above 0, else (and for NaN) 0.
+// 255 above 255, v + 0.5 truncated above 0, else (and for NaN) 0. The min
+// keeps a NaN (its second operand), which converts to the most negative int, as
+// everything below -0.5 converts to a negative one; those become 0.
 inline __m128i toByte(__m128 v) {
-  const __m128i t = _mm_cvttps_epi32(_mm_add_ps(v, _mm_set1_ps(0.5f)));
-  const __m128i pos = _mm_and_si128(_mm_castps_si128(_mm_cmpgt_ps(v, _mm_setzero_ps())), t);
-  return select(_mm_castps_si128(_mm_cmpge_ps(v, _mm_set1_ps(255.f))), splat(255), pos);
+  const __m128i t = _mm_cvttps_epi32(_mm_add_ps(_mm_min_ps(_mm_set1_ps(255.f), v), _mm_set1_ps(0.5f)));
+  return _mm_andnot_si128(_mm_srai_epi32(t, 31), t);
 }
 
 // x / 255 for 0 <= x < 65535.
@@ -194,6 +198,32 @@ void combineShape(const u8 in[4], u8& wide, u8& form) {
   form = in[2] == kZero ? 1 : in[2] == kOne ? 2 : 0;
 }
 
+// Fills the stage's texture, rasterised colour and konst entries of the input
+// table, as far as the stage reads them.
+__attribute__((always_inline)) inline void stageInputs(const Batch& b, const StageProgram& p, const __m128i ras[2][4],
+                                                       const __m128* attrs, __m128 rw, __m128i* v) {
+  const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.f);
+  if (p.reads & 1)
+    for (int k = 0; k < 4; ++k) v[kRas + k] = p.ras >= 0 ? ras[p.ras][p.rasSwap[k]] : _mm_setzero_si128();
+  if (p.coord >= 0) {
+    __m128 st[2] = {zero, zero};
+    if (p.coord < b.nTex) {
+      const __m128* a = attrs + 2 + 4 * b.nChans + 3 * p.coord;
+      const __m128 q = _mm_mul_ps(a[2], rw);
+      const __m128 inv = _mm_and_ps(_mm_cmpneq_ps(q, zero), _mm_div_ps(one, q));
+      st[0] = _mm_mul_ps(_mm_mul_ps(a[0], rw), inv);
+      st[1] = _mm_mul_ps(_mm_mul_ps(a[1], rw), inv);
+    }
+    __m128i t[4];
+    sampling::sampleQuad(p.tex, st[0], st[1], t);
+    for (int k = 0; k < 4; ++k) v[kTex + k] = t[p.texSwap[k]];
+  } else if (p.reads & 2) {
+    for (int k = 0; k < 4; ++k) v[kTex + k] = _mm_setzero_si128();
+  }
+  if (p.reads & 4)
+    for (int k = 0; k < 4; ++k) v[kKonst + k] = p.konst[k];
+}
+
 // Runs the batch's stages over four lanes; col receives the clamped result.
 void runTev(const Batch& b, const __m128i ras[2][4], const __m128* attrs, __m128 rw, __m128i col[4]) {
   __m128i v[kTable];
@@ -201,28 +231,9 @@ void runTev(const Batch& b, const __m128i ras[2][4], const __m128* attrs, __m128
     const int i = __builtin_ctzll(init);
     v[i] = i < kTex ? b.regs[i] : splat(i < kHalf ? 255 : i < kZero ? 128 : 0);
   }
-  const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.f);
   for (int i = 0; i < b.numStages; ++i) {
     const StageProgram& p = b.stages[i];
-    if (p.reads & 1)
-      for (int k = 0; k < 4; ++k) v[kRas + k] = p.ras >= 0 ? ras[p.ras][p.rasSwap[k]] : _mm_setzero_si128();
-    if (p.coord >= 0) {
-      __m128 st[2] = {zero, zero};
-      if (p.coord < b.nTex) {
-        const __m128* a = attrs + 2 + 4 * b.nChans + 3 * p.coord;
-        const __m128 q = _mm_mul_ps(a[2], rw);
-        const __m128 inv = _mm_and_ps(_mm_cmpneq_ps(q, zero), _mm_div_ps(one, q));
-        st[0] = _mm_mul_ps(_mm_mul_ps(a[0], rw), inv);
-        st[1] = _mm_mul_ps(_mm_mul_ps(a[1], rw), inv);
-      }
-      __m128i t[4];
-      sampleQuad(p.tex, st[0], st[1], t);
-      for (int k = 0; k < 4; ++k) v[kTex + k] = t[p.texSwap[k]];
-    } else if (p.reads & 2) {
-      for (int k = 0; k < 4; ++k) v[kTex + k] = _mm_setzero_si128();
-    }
-    if (p.reads & 4)
-      for (int k = 0; k < 4; ++k) v[kKonst + k] = p.konst[k];
+    stageInputs(b, p, ras, attrs, rw, v);
     __m128i res[4];
     for (int c = 0; c < 3; ++c) {
       const u8* in = p.cin[c];
@@ -233,6 +244,33 @@ void runTev(const Batch& b, const __m128i ras[2][4], const __m128* attrs, __m128
     v[p.out[1] * 4 + 3] = res[3];
   }
   for (int c = 0; c < 4; ++c) col[c] = clampI(v[c], 0, 255);
+}
+
+// One stage whose every component is b * c of two byte inputs (texture,
+// rasterised colour or konst) into PREV: a is zero, d is zero, no bias or scale.
+// The general combine gives (b * c + 127) / 255 there, inside 0..255, so both
+// clamps leave it as it is.
+bool isProduct(const Batch& b) {
+  if (b.numStages != 1) return false;
+  const StageProgram& p = b.stages[0];
+  const auto bytes = [](const u8 in[4]) {
+    return in[0] == kZero && in[3] == kZero && in[1] >= kTex && in[1] < kOne && in[2] >= kTex && in[2] < kOne;
+  };
+  for (int w = 0; w < 2; ++w)
+    if (p.op[w] != GX_TEV_ADD || p.bias[w] != GX_TB_ZERO || p.scale[w] != GX_CS_SCALE_1 || p.out[w] != 0)
+      return false;
+  return bytes(p.cin[0]) && bytes(p.cin[1]) && bytes(p.cin[2]) && bytes(p.ain);
+}
+
+__attribute__((always_inline)) inline void runProduct(const Batch& b, const __m128i ras[2][4], const __m128* attrs,
+                                                      __m128 rw, __m128i col[4]) {
+  const StageProgram& p = b.stages[0];
+  __m128i v[kOne];
+  stageInputs(b, p, ras, attrs, rw, v);
+  for (int c = 0; c < 4; ++c) {
+    const u8* in = c < 3 ? p.cin[c] : p.ain;
+    col[c] = div255(_mm_add_epi32(_mm_madd_epi16(v[in[1]], v[in[2]]), splat(127)));
+  }
 }
 
 // ---- Blending ------------------------------------------------------------------------
@@ -285,7 +323,7 @@ inline bool depthTest(const Batch& b, u32* zp, __m128i z, __m128i& live) {
   return true;
 }
 
-template <int kDepth, bool kFog, int kBlendKind>
+template <int kDepth, bool kFog, int kBlendKind, bool kProduct>
 int shadeQuad(const Batch& b, int x, int y, unsigned mask, const __m128* attrs) {
   State& s = state();
   const std::size_t idx = std::size_t(y) * kEfbWidth + std::size_t(x);
@@ -302,11 +340,20 @@ int shadeQuad(const Batch& b, int x, int y, unsigned mask, const __m128* attrs) 
 
   const __m128 rw = _mm_div_ps(one, attrs[1]);
   __m128i ras[2][4];
-  for (int c = 0; c < 2; ++c)
-    for (int i = 0; i < 4; ++i)
-      ras[c][i] = c < b.nChans ? toByte(_mm_mul_ps(attrs[2 + 4 * c + i], rw)) : _mm_setzero_si128();
   __m128i col[4];
-  runTev(b, ras, attrs, rw, col);
+  if constexpr (kProduct) {
+    // Only the channel the one stage reads.
+    const StageProgram& p = b.stages[0];
+    if ((p.reads & 1) && p.ras >= 0)
+      for (int i = 0; i < 4; ++i)
+        ras[p.ras][i] = p.ras < b.nChans ? toByte(_mm_mul_ps(attrs[2 + 4 * p.ras + i], rw)) : _mm_setzero_si128();
+    runProduct(b, ras, attrs, rw, col);
+  } else {
+    for (int c = 0; c < 2; ++c)
+      for (int i = 0; i < 4; ++i)
+        ras[c][i] = c < b.nChans ? toByte(_mm_mul_ps(attrs[2 + 4 * c + i], rw)) : _mm_setzero_si128();
+    runTev(b, ras, attrs, rw, col);
+  }
 
   if (!b.alphaAlways) {
     const __m128i r0 = compare(b.alphaComp[0], col[3], splat(b.alphaRef[0]));
@@ -381,25 +428,30 @@ int shadeQuad(const Batch& b, int x, int y, unsigned mask, const __m128* attrs) 
   return lanes(live);
 }
 
-template <int kDepth, bool kFog>
+template <int kDepth, bool kFog, bool kProduct>
 PixelRoutine pickBlend(int kind) {
   switch (kind) {
-    case kBlend: return shadeQuad<kDepth, kFog, kBlend>;
-    case kSubtractOrLogic: return shadeQuad<kDepth, kFog, kSubtractOrLogic>;
-    default: return shadeQuad<kDepth, kFog, kReplace>;
+    case kBlend: return shadeQuad<kDepth, kFog, kBlend, kProduct>;
+    case kSubtractOrLogic: return shadeQuad<kDepth, kFog, kSubtractOrLogic, kProduct>;
+    default: return shadeQuad<kDepth, kFog, kReplace, kProduct>;
   }
 }
 
-template <int kDepth>
-PixelRoutine pickFog(bool fog, int kind) {
-  return fog ? pickBlend<kDepth, true>(kind) : pickBlend<kDepth, false>(kind);
+template <int kDepth, bool kFog>
+PixelRoutine pickTev(bool product, int kind) {
+  return product ? pickBlend<kDepth, kFog, true>(kind) : pickBlend<kDepth, kFog, false>(kind);
 }
 
-PixelRoutine pickRoutine(int depth, bool fog, int kind) {
+template <int kDepth>
+PixelRoutine pickFog(bool fog, bool product, int kind) {
+  return fog ? pickTev<kDepth, true>(product, kind) : pickTev<kDepth, false>(product, kind);
+}
+
+PixelRoutine pickRoutine(int depth, bool fog, bool product, int kind) {
   switch (depth) {
-    case kEarlyDepth: return pickFog<kEarlyDepth>(fog, kind);
-    case kLateDepth: return pickFog<kLateDepth>(fog, kind);
-    default: return pickFog<kNoDepth>(fog, kind);
+    case kEarlyDepth: return pickFog<kEarlyDepth>(fog, product, kind);
+    case kLateDepth: return pickFog<kLateDepth>(fog, product, kind);
+    default: return pickFog<kNoDepth>(fog, product, kind);
   }
 }
 
@@ -454,6 +506,7 @@ void resolveBatch(Batch& b) {
         const GXTexObj& o = s.maps[st.texMap].obj;
         p.coord = s8(st.texCoord < kNumTexCoords ? st.texCoord : 0);
         p.tex.texels = d->texels.data();
+        p.tex.pairs = d->pairs.data();
         p.tex.width = d->width;
         p.tex.height = d->height;
         p.tex.wrapS = o.wrapS;
@@ -488,7 +541,7 @@ void resolveBatch(Batch& b) {
   b.tableInit |= 0xF;  // PREV is the result
   const int depth = !s.zEnable ? kNoDepth : s.zBeforeTex ? kEarlyDepth : kLateDepth;
   const int kind = s.blendType == GX_BM_BLEND ? kBlend : s.blendType == GX_BM_NONE ? kReplace : kSubtractOrLogic;
-  b.shade = pickRoutine(depth, s.fogType != GX_FOG_NONE, kind);
+  b.shade = pickRoutine(depth, s.fogType != GX_FOG_NONE, isProduct(b), kind);
 }
 
 }  // namespace gx

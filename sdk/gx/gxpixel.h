@@ -25,14 +25,13 @@ constexpr int kMaxAttrs = 2 + 4 * 2 + 3 * kNumTexCoords;
 // A decoded texture as one stage samples it.
 struct TexUnit {
   const u32* texels;  // width * height, bytes r, g, b, a
+  const u32* pairs;   // (width + 1) * height: each row and its first texel again
   int width, height;
   u32 wrapS, wrapT;
   bool nearest;
 };
 
-// Samples four lanes at (s, t) in 0..1 texture space; out receives the red,
-// green, blue and alpha of each lane (0..255). (gxtexture.cpp)
-void sampleQuad(const TexUnit& tex, __m128 s, __m128 t, __m128i out[4]);
+// Sampling a TexUnit: gxsample.h.
 
 // One TEV stage resolved for a batch: where each input sits in the input table.
 struct StageProgram {

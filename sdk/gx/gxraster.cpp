@@ -148,7 +148,31 @@ struct Command {
   s64 e[3], stepX[3], stepY[3];  // edge functions at the centre of (box.x0, box.y0)
 };
 
-inline s64 ceilDiv(s64 a, s64 b) { return (a + b - 1) / b; }  // a >= 0, b > 0
+// floor(a / b) for b > 0.
+inline s64 floorDiv(s64 a, s64 b) {
+  const s64 q = a / b;
+  return q - (a % b < 0 ? 1 : 0);
+}
+
+// floor(n / d) for d > 0 as n moves by a fixed step from row to row: the
+// quotient and remainder carried along, with no division per row.
+struct RowQuotient {
+  s64 q, r, d, dq, dr;  // n = q * d + r with 0 <= r < d; step = dq * d + dr likewise
+  RowQuotient(s64 n, s64 den, s64 step) : d(den) {
+    q = floorDiv(n, d);
+    r = n - q * d;
+    dq = floorDiv(step, d);
+    dr = step - dq * d;
+  }
+  void next() {
+    q += dq;
+    r += dr;
+    if (r >= d) {
+      r -= d;
+      ++q;
+    }
+  }
+};
 
 inline __m128 laneCentres(int x) {
   return _mm_add_ps(_mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(x), _mm_set_epi32(3, 2, 1, 0))), _mm_set1_ps(0.5f));
@@ -166,29 +190,40 @@ int fillTriangle(const Command& c, const Rect& clip) {
   const float* ddy = c.attrs + 2 * n;
   __m128 ddxv[kMaxAttrs], row[kMaxAttrs], attrs[kMaxAttrs];
   for (int k = 0; k < n; ++k) ddxv[k] = _mm_set1_ps(ddx[k]);
+  // Edge i holds at x = box.x0 + k on row y where e + k * stepX >= 0: for a
+  // positive step from k = ceil(-e / stepX) on, for a negative one up to
+  // k = floor(e / -stepX); a zero step holds on the whole row or on none of it.
+  // The bounds are carried from row to row.
+  const s64 dy0 = y0 - c.box.y0;
+  RowQuotient bound[3] = {{0, 1, 0}, {0, 1, 0}, {0, 1, 0}};
+  for (int i = 0; i < 3; ++i) {
+    const s64 e = c.e[i] + dy0 * c.stepY[i], step = c.stepX[i];
+    if (step > 0)
+      bound[i] = RowQuotient(step - 1 - e, step, -c.stepY[i]);
+    else if (step < 0)
+      bound[i] = RowQuotient(e, -step, c.stepY[i]);
+  }
   int written = 0;
   for (int y = y0; y <= y1; ++y) {
-    // The covered span of this row: k = x - box.x0 with every e + k * stepX >= 0.
     const s64 dy = y - c.box.y0;
     s64 kmin = cx0 - c.box.x0, kmax = cx1 - c.box.x0;
-    for (int i = 0; i < 3 && kmin <= kmax; ++i) {
-      const s64 e = c.e[i] + dy * c.stepY[i], step = c.stepX[i];
-      if (step > 0) {
-        if (e < 0) kmin = std::max(kmin, ceilDiv(-e, step));
-      } else if (e < 0) {
+    for (int i = 0; i < 3; ++i) {
+      const s64 step = c.stepX[i];
+      if (step > 0)
+        kmin = std::max(kmin, bound[i].q);
+      else if (step < 0)
+        kmax = std::min(kmax, bound[i].q);
+      else if (c.e[i] + dy * c.stepY[i] < 0)
         kmax = -1;
-      } else if (step < 0) {
-        kmax = std::min(kmax, e / -step);
-      }
+      bound[i].next();
     }
     if (kmin > kmax) continue;
     const int xs = c.box.x0 + int(kmin), xe = c.box.x0 + int(kmax);
     const float cy = float(y) + 0.5f;
     for (int k = 0; k < n; ++k) row[k] = _mm_set1_ps(base[k] + ddy[k] * cy);
     for (int qx = xs & ~3; qx <= xe; qx += 4) {
-      unsigned mask = 0;
-      for (int i = 0; i < 4; ++i)
-        if (qx + i >= xs && qx + i <= xe) mask |= 1u << i;
+      // Lanes from xs on and up to xe.
+      const unsigned mask = (0xFu << std::max(xs - qx, 0)) & (0xFu >> std::max(qx + 3 - xe, 0)) & 0xFu;
       const __m128 cx = laneCentres(qx);
       for (int k = 0; k < n; ++k) attrs[k] = _mm_add_ps(row[k], _mm_mul_ps(ddxv[k], cx));
       written += b.shade(b, qx, y, mask, attrs);

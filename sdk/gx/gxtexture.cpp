@@ -158,6 +158,13 @@ void decode(Decoded& d, const Tlut* tlut) {
         }
     }
   }
+  d.pairs.resize(std::size_t(w + 1) * std::size_t(h));
+  for (int y = 0; y < h; ++y) {
+    const u32* row = &d.texels[std::size_t(y) * w];
+    u32* out = &d.pairs[std::size_t(y) * (w + 1)];
+    std::copy(row, row + w, out);
+    out[w] = row[0];
+  }
 }
 
 bool isCI(u32 fmt) { return fmt == GX_TF_C4 || fmt == GX_TF_C8 || fmt == GX_TF_C14X2; }
@@ -176,22 +183,6 @@ void dropWhere(Pred drop) {
   auto& c = cache();
   c.erase(std::remove_if(c.begin(), c.end(), [&](const std::unique_ptr<Decoded>& d) { return drop(*d); }), c.end());
   for (TexMap& m : state().maps) m.decoded = nullptr;
-}
-
-int wrap(int i, int n, u32 mode) {
-  switch (mode) {
-    case GX_REPEAT:
-      if ((n & (n - 1)) == 0) return i & (n - 1);  // the same for powers of two
-      i %= n;
-      return i < 0 ? i + n : i;
-    case GX_MIRROR: {
-      int p = i % (2 * n);
-      if (p < 0) p += 2 * n;
-      return p < n ? p : 2 * n - 1 - p;
-    }
-    default:
-      return std::clamp(i, 0, n - 1);
-  }
 }
 
 }  // namespace
@@ -229,94 +220,6 @@ const Decoded* resolveMap(int map) {
   found->tlutVersion = version;
   decode(*found, tlut);
   return m.decoded = found;
-}
-
-namespace {
-
-// floor for lanes within +-2^22, where truncation is exact.
-inline __m128 floorLanes(__m128 v) {
-  const __m128 t = _mm_cvtepi32_ps(_mm_cvttps_epi32(v));
-  return _mm_sub_ps(t, _mm_and_ps(_mm_cmpgt_ps(t, v), _mm_set1_ps(1.f)));
-}
-
-// Texel coordinates of four lanes, kept within a range where float-to-int
-// conversion is defined; NaN reads 0.
-inline __m128 texelCoords(__m128 c, int size) {
-  const __m128 v = _mm_mul_ps(c, _mm_set1_ps(float(size)));
-  const __m128 lo = _mm_set1_ps(-1048576.f), hi = _mm_set1_ps(1048576.f);
-  const __m128 lt = _mm_cmplt_ps(v, lo), gt = _mm_cmplt_ps(hi, v);
-  const __m128 clamped = _mm_or_ps(_mm_and_ps(lt, lo), _mm_andnot_ps(lt, _mm_or_ps(_mm_and_ps(gt, hi), _mm_andnot_ps(gt, v))));
-  return _mm_and_ps(_mm_cmpord_ps(v, v), clamped);
-}
-
-inline __m128i texelChan(__m128i t, int c) { return _mm_and_si128(_mm_srli_epi32(t, 8 * c), _mm_set1_epi32(255)); }
-
-inline __m128i gather(const u32* texels, const int at[4]) {
-  return _mm_set_epi32(int(texels[at[3]]), int(texels[at[2]]), int(texels[at[1]]), int(texels[at[0]]));
-}
-
-}  // namespace
-
-void sampleQuad(const TexUnit& tex, __m128 s, __m128 t, __m128i out[4]) {
-  const int w = tex.width, h = tex.height;
-  const u32* texels = tex.texels;
-  const __m128 fs = texelCoords(s, w), ft = texelCoords(t, h);
-  alignas(16) int xs[4], ys[4];
-  if (tex.nearest) {
-    _mm_store_si128(reinterpret_cast<__m128i*>(xs), _mm_cvttps_epi32(floorLanes(fs)));
-    _mm_store_si128(reinterpret_cast<__m128i*>(ys), _mm_cvttps_epi32(floorLanes(ft)));
-    alignas(16) int at[4];
-    for (int i = 0; i < 4; ++i) at[i] = wrap(ys[i], h, tex.wrapT) * w + wrap(xs[i], w, tex.wrapS);
-    const __m128i c = gather(texels, at);
-    for (int k = 0; k < 4; ++k) out[k] = texelChan(c, k);
-    return;
-  }
-  // Bilinear weights in 1/256; every product and sum below is an integer under
-  // 2^24, so float arithmetic gives the integer results exactly.
-  const __m128 half = _mm_set1_ps(0.5f), w256 = _mm_set1_ps(256.f);
-  const __m128 u = _mm_sub_ps(fs, half), v = _mm_sub_ps(ft, half);
-  const __m128 fu = floorLanes(u), fv = floorLanes(v);
-  const __m128 wx = _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_mul_ps(_mm_sub_ps(u, fu), w256)));
-  const __m128 wy = _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_mul_ps(_mm_sub_ps(v, fv), w256)));
-  _mm_store_si128(reinterpret_cast<__m128i*>(xs), _mm_cvttps_epi32(fu));
-  _mm_store_si128(reinterpret_cast<__m128i*>(ys), _mm_cvttps_epi32(fv));
-  // Texel offsets of the four corners: 00, 10, 01, 11.
-  alignas(16) int at[4][4];
-  if (tex.wrapS == GX_REPEAT && tex.wrapT == GX_REPEAT && !(w & (w - 1)) && !(h & (h - 1))) {
-    // Repeating powers of two: wrapping is a mask, the row offset a shift.
-    const __m128i mx = _mm_set1_epi32(w - 1), my = _mm_set1_epi32(h - 1), one = _mm_set1_epi32(1);
-    const __m128i shift = _mm_cvtsi32_si128(__builtin_ctz(unsigned(w)));
-    const __m128i x0 = _mm_load_si128(reinterpret_cast<const __m128i*>(xs));
-    const __m128i y0 = _mm_load_si128(reinterpret_cast<const __m128i*>(ys));
-    const __m128i xa = _mm_and_si128(x0, mx), xb = _mm_and_si128(_mm_add_epi32(x0, one), mx);
-    const __m128i ya = _mm_sll_epi32(_mm_and_si128(y0, my), shift);
-    const __m128i yb = _mm_sll_epi32(_mm_and_si128(_mm_add_epi32(y0, one), my), shift);
-    _mm_store_si128(reinterpret_cast<__m128i*>(at[0]), _mm_add_epi32(ya, xa));
-    _mm_store_si128(reinterpret_cast<__m128i*>(at[1]), _mm_add_epi32(ya, xb));
-    _mm_store_si128(reinterpret_cast<__m128i*>(at[2]), _mm_add_epi32(yb, xa));
-    _mm_store_si128(reinterpret_cast<__m128i*>(at[3]), _mm_add_epi32(yb, xb));
-  } else {
-    for (int i = 0; i < 4; ++i) {
-      const int xa = wrap(xs[i], w, tex.wrapS), xb = wrap(xs[i] + 1, w, tex.wrapS);
-      const int ya = wrap(ys[i], h, tex.wrapT) * w, yb = wrap(ys[i] + 1, h, tex.wrapT) * w;
-      at[0][i] = ya + xa;
-      at[1][i] = ya + xb;
-      at[2][i] = yb + xa;
-      at[3][i] = yb + xb;
-    }
-  }
-  const __m128i t00 = gather(texels, at[0]), t10 = gather(texels, at[1]);
-  const __m128i t01 = gather(texels, at[2]), t11 = gather(texels, at[3]);
-  const __m128 iwx = _mm_sub_ps(w256, wx), iwy = _mm_sub_ps(w256, wy);
-  const __m128 round = _mm_set1_ps(32768.f), scale = _mm_set1_ps(1.f / 65536.f);
-  for (int c = 0; c < 4; ++c) {
-    const __m128 top = _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(texelChan(t00, c)), iwx),
-                                  _mm_mul_ps(_mm_cvtepi32_ps(texelChan(t10, c)), wx));
-    const __m128 bot = _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(texelChan(t01, c)), iwx),
-                                  _mm_mul_ps(_mm_cvtepi32_ps(texelChan(t11, c)), wx));
-    const __m128 sum = _mm_add_ps(_mm_add_ps(_mm_mul_ps(top, iwy), _mm_mul_ps(bot, wy)), round);
-    out[c] = _mm_cvttps_epi32(_mm_mul_ps(sum, scale));
-  }
 }
 
 void dropTextureCache() {

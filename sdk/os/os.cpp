@@ -2,10 +2,13 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "sdk/os/heapPeak.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define OS_ASAN 1
@@ -71,6 +74,7 @@ struct Heap {
   std::uint8_t* end;
   Cell* free[kClasses];
   std::uint64_t nonEmpty[kClasses / 64];  // bit k: free[k] is not empty
+  std::uint64_t used, peak;               // bytes in blocks, headers included
   bool live;
 
   void mark(int k, bool any) {
@@ -273,6 +277,8 @@ void* OSAllocFromHeap(OSHeapHandle heap, u32 size) {
     pushFree(h, above(c, need), Cell{v.size - need, need, nullptr, nullptr});
     v.size = need;
   }
+  h.used += v.size;
+  h.peak = std::max(h.peak, h.used);
   v.size |= kInUse;
   v.next = reinterpret_cast<Cell*>(kUsedTag);
   v.prev = reinterpret_cast<Cell*>(static_cast<std::uintptr_t>(heap));
@@ -296,6 +302,7 @@ void OSFreeToHeap(OSHeapHandle heap, void* ptr) {
 
   OS_POISON(ptr, cellSize(v) - sizeof(Cell));
   v.size = cellSize(v);
+  h.used -= v.size;
   Cell* next = above(c, v.size);
   if (bytes(addr(next)) < h.end) {
     Cell n = load(next);
@@ -352,6 +359,8 @@ s32 OSCheckHeap(OSHeapHandle heap) {
   if (listBytes != freeBytes || listCells != freeCells) return damaged("free list and blocks disagree");
   return static_cast<s32>(freeBytes);
 }
+
+std::uint64_t host::heapPeakBytes(OSHeapHandle heap) { return heapOf(heap, "heapPeakBytes").peak; }
 
 host::ScopedOSMemory::ScopedOSMemory() {
   if (gScopes == kMaxScopes) OSPanic("os.cpp", __LINE__, "ScopedOSMemory: nested too deep\n");

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 
+#include "engine/anim/eBezierSplineNode.h"
 #include "engine/anim/eKey.h"
 #include "engine/anim/eLeafCtrl.h"
 #include "engine/anim/eSRPCombineCtrl.h"
@@ -227,6 +228,44 @@ eSRP srpOfMatrix(const Source& s, const std::string& what, const eMatrix4& m) {
   return eSRP(engineQuat(q), {m[12], m[13], m[14]}, scale);
 }
 
+// The engine's spline of a source spline, its points moved by place (the
+// node's matrix relative to what holds it). A knot without handles gets
+// smooth ones, a sixth of the way between its neighbours (a third of the way
+// to its one neighbour at an end of an open spline); its length is measured
+// along the curve.
+eRef<eSpline3D> engineSpline(const Spline& sp, const eMatrix4& place) {
+  const size_t n = sp.knots.size();
+  std::vector<ePoint3> at;
+  for (const SplineKnot& k : sp.knots) at.push_back(xformPoint(place, k.at));
+  const bool looped = n > 2 && at.front() == at.back();
+  eRef<eSpline3D> r = new eSpline3D;
+  for (size_t k = 0; k < n; ++k) {
+    eSplineKnot knot;
+    knot.pos = at[k];
+    knot.name = sp.knots[k].name.c_str();
+    if (sp.knots[k].handles) {
+      knot.inHandle = xformPoint(place, sp.knots[k].in);
+      knot.outHandle = xformPoint(place, sp.knots[k].out);
+    } else {
+      ePoint3 tangent;
+      if (k > 0 && k + 1 < n) tangent = (at[k + 1] - at[k - 1]) * (1.0f / 6.0f);
+      else if (looped) tangent = (at[1] - at[n - 2]) * (1.0f / 6.0f);
+      else tangent = (k == 0 ? at[1] - at[0] : at[n - 1] - at[n - 2]) * (1.0f / 3.0f);
+      knot.inHandle = at[k] - tangent;
+      knot.outHandle = at[k] + tangent;
+    }
+    r->knots.add(knot);
+  }
+  const int steps = 32 * int(n - 1);
+  ePoint3 last = r->getValue(0.0f);
+  for (int i = 1; i <= steps; ++i) {
+    const ePoint3 p = r->getValue(float(i) / float(steps));
+    r->length += (p - last).length();
+    last = p;
+  }
+  return r;
+}
+
 }  // namespace
 
 eRef<eScene> buildLevel(const Source& s) {
@@ -301,6 +340,19 @@ eRef<eScene> buildLevel(const Source& s) {
     proxy->setLocalSRP(place);
     holder->attachChild(proxy, -1);
     holders[p.node] = proxy;
+  }
+
+  // Splines, like proxies, in the transform or room above them.
+  for (const Spline& sp : s.splines) {
+    const Node& n = s.nodes[size_t(sp.node)];
+    if (!n.inScene) continue;
+    if (nearest(s, n.parent, isProxy) >= 0) refuse(s, "spline '" + sp.name + "' lies in a proxy");
+    eMatrix4 holderWorld;
+    eGroup* holder = holderOf(sp.node, level, holderWorld);
+    eBezierSplineNode* node = new eBezierSplineNode;
+    node->setName(sp.name.c_str());
+    node->splines.add(engineSpline(sp, holderWorld.getInverse() * n.world));
+    holder->attachChild(node, -1);
   }
 
   // Meshes: in the proxy above them (in its space), else in their room, else

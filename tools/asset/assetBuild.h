@@ -12,7 +12,9 @@
 // (as textures), and the surface codes of their tags for the collision
 // queries. Proxies stand in the scene itself, placed by their nodes, or in
 // the transform or room above them (placed relative to a transform); the
-// meshes below a proxy node hang under the proxy, in its space.
+// meshes below a proxy node hang under the proxy, in its space. Splines
+// become spline nodes standing where proxies would, their knots in the
+// space of what holds them.
 //
 // A model ("build/actors/<name>.ar") is a scene holding the pivot
 // "xref-pivot": one transform per node of the source, the skinned meshes

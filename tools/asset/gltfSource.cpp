@@ -219,6 +219,44 @@ struct Reader {
     return float(d);
   }
 
+  ePoint3 point(const tinygltf::Value* v, const std::string& what) const {
+    if (!v || !v->IsArray() || v->ArrayLen() != 3) refuse(what + " is three numbers");
+    return axes(number(&v->Get(0), what), number(&v->Get(1), what), number(&v->Get(2), what));
+  }
+
+  Spline spline(const tinygltf::Value& path, const tinygltf::Node& n, const Node& node, int index) const {
+    const std::string where = "spline '" + node.name + "'";
+    if (n.mesh >= 0 || !n.children.empty()) refuse(where + " holds a mesh or children");
+    for (const char* other : {"room", "portal", "transform", "proxy"})
+      if (member(n.extras, other)) refuse(where + " is also a " + other);
+    const tinygltf::Value* knots = member(path, "knots");
+    if (!knots || !knots->IsArray()) refuse(where + ": \"knots\" is a list of knots");
+    if (knots->ArrayLen() < 2) refuse(where + " has fewer than two knots");
+    Spline r;
+    r.name = node.name;
+    r.node = index;
+    for (size_t k = 0; k < knots->ArrayLen(); ++k) {
+      const tinygltf::Value& v = knots->Get(int(k));
+      const std::string what = where + ": knot " + std::to_string(k);
+      SplineKnot knot;
+      knot.at = point(member(v, "at"), what + "'s \"at\"");
+      const tinygltf::Value *in = member(v, "in"), *out = member(v, "out");
+      if (bool(in) != bool(out)) refuse(what + " gives one handle; \"in\" and \"out\" come together");
+      if (in) {
+        knot.handles = true;
+        knot.in = point(in, what + "'s \"in\"");
+        knot.out = point(out, what + "'s \"out\"");
+      }
+      if (const tinygltf::Value* name = member(v, "name")) {
+        if (!name->IsString()) refuse(what + "'s name is not a string");
+        knot.name = name->Get<std::string>();
+      }
+      if (k > 0 && knot.at == r.knots.back().at) refuse(what + " lies on the knot before it");
+      r.knots.push_back(knot);
+    }
+    return r;
+  }
+
   void nodes() {
     for (size_t i = 0; i < m.nodes.size(); ++i) {
       const tinygltf::Node& n = m.nodes[i];
@@ -310,6 +348,7 @@ struct Reader {
         p.category = s32(it - std::begin(kCategories));
         out.proxies.push_back(p);
       }
+      if (const tinygltf::Value* path = member(n.extras, "spline")) out.splines.push_back(spline(*path, n, r, int(i)));
       out.nodes.push_back(std::move(r));
     }
     // Parents: a node is the child of one node at most, and no node its own ancestor.

@@ -22,6 +22,12 @@
 //  - transforms: a node whose extras hold "transform": true is a transform
 //    of the level; the proxies below it stand in it (their scripts move
 //    them relative to it).
+//  - splines: a node whose extras hold "spline": {"knots": [{"at": [x, y, z],
+//    "name": "far end", "in": [x, y, z], "out": [x, y, z]}, ...]} is a path
+//    through its knots (points in the node's own space; "name" optional;
+//    "in" and "out", the handles, given together or left to the builder);
+//    it stands in the transform or room above it, like a proxy. At least two
+//    knots, no two in a row at one point, no mesh and no children.
 // Anything the builders could not use is refused, with the file and the
 // reason, as a SourceError: references out of range, accessors of the wrong
 // type, indices past the vertex count, more than 65536 vertices a primitive,
@@ -134,6 +140,19 @@ struct Proxy {
   s32 category = 0;  // eProxy::Category
 };
 
+struct SplineKnot {
+  ePoint3 at;
+  bool handles = false;  // in and out given
+  ePoint3 in, out;
+  std::string name;
+};
+
+struct Spline {
+  std::string name;
+  int node = -1;
+  std::vector<SplineKnot> knots;  // engine axes, the node's own space
+};
+
 struct Source {
   std::string file;
   std::vector<Picture> pictures;
@@ -146,6 +165,7 @@ struct Source {
   std::vector<Room> rooms;
   std::vector<Portal> portals;
   std::vector<Proxy> proxies;
+  std::vector<Spline> splines;
   std::vector<int> roots;  // the nodes of the default scene
 };
 

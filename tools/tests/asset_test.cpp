@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "engine/anim/eBezierSplineNode.h"
 #include "engine/render/eEnvironment.h"
 #include "engine/render/eLight.h"
 #include "engine/render/eMaterial.h"
@@ -18,13 +19,16 @@
 #include "foundation/eArchive.h"
 #include "foundation/eFS.h"
 #include "foundation/eFactory.h"
+#include "script/compiler/Context.h"
 #include "script/model/eModel.h"
 #include "script/model/eModelMgr.h"
+#include "script/runtime/Actor.h"
 #include "sdk/dvd/dvd.h"
 #include "sdk/host/host.h"
 #include "sdk/host/tests/tempdir.h"
 #include "tools/asset/assetBuild.h"
 #include "tools/asset/assetDisc.h"
+#include "tools/discTool.h"
 
 namespace {
 
@@ -210,6 +214,39 @@ TEST_F(DiscSources, TheTestLevelHoldsItsActorsInTheirTransformsAndCollides) {
   level->discard();
 }
 
+// The patroller, loaded with the level from the disc's script, walks the
+// path of its beat: the spline beside it in its transform, in the
+// transform's space, glTF's y-up turned to the engine's z-up.
+TEST_F(DiscSources, ThePatrollerWalksThePathOfItsBeat) {
+  fs::copy(fs::path(BRISKO_SOURCE_DIR) / "disc/media/scripts", disc / "media/scripts", fs::copy_options::recursive);
+  eCurrentSceneKeeper keep;
+  std::string starts;
+  eRef<eScene> level = discTool::loadLevel("asset_test", "testlevel", starts);
+  ASSERT_TRUE(level);
+  eTransform* beat = find<eTransform>(level, "beat");
+  eBezierSplineNode* path = find<eBezierSplineNode>(level, "beat path");
+  ASSERT_TRUE(beat && path);
+  EXPECT_EQ(path->getParent(), beat);
+  const eSpline3D* spline = path->getSpline();
+  ASSERT_TRUE(spline && spline->knots.length() == 3);
+  expectNear(spline->knots[1].pos, {200, 120, 0});
+  EXPECT_STREQ(*spline->knots[2].name, "far post");
+  EXPECT_GT(spline->length, 2 * std::hypot(200.0f, 120.0f));  // longer than its chords
+
+  Actor* patroller = find<Actor>(beat, "patroller");
+  ASSERT_NE(patroller, nullptr);
+  patroller->begin();
+  patroller->launch();
+  expectNear(patroller->getLocalSRP().position, {0, 0, 0});
+  // A hundredth of the way a frame: the middle knot at 50, the far end at 100.
+  for (const auto& [frames, at] : {std::pair{25, path->getValue(0.25f)}, {25, ePoint3(200, 120, 0)}, {50, ePoint3(400, 0, 0)}}) {
+    for (int i = 0; i < frames; ++i) level->update(1, 0);
+    expectNear(patroller->getLocalSRP().position, at, 0.5f);
+  }
+  level->discard();
+  Context::freeStaticData();
+}
+
 TEST_F(DiscSources, TheHeroModelHasItsSkinAndTracks) {
   eRef<eModel> hero = new eModel;
   hero->load("hero", nullptr);
@@ -262,6 +299,12 @@ json triangle() {
     "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 36}, {"buffer": 0, "byteOffset": 36, "byteLength": 6}],
     "buffers": [{"byteLength": 48, "uri": "data:application/octet-stream;base64,AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAgD8AAAAAAAABAAIAAAABAAUA"}]
   })");
+}
+
+// A node added to the source's scene.
+void addNode(json& j, const char* node) {
+  j["nodes"].push_back(json::parse(node));
+  j["scenes"][0]["nodes"].push_back(j["nodes"].size() - 1);
 }
 
 TEST(AssetSources, BadSourcesAreRefusedWithTheFileAndTheReason) {
@@ -324,6 +367,35 @@ TEST(AssetSources, BadSourcesAreRefusedWithTheFileAndTheReason) {
          j["nodes"].push_back(json::parse(R"({"name": "pebble", "extras": {"proxy": {"category": "object", "target": "p.def"}}})"));
        },
        "proxy 'pebble' lies in another proxy"},
+      {"a spline of one knot",
+       [](json& j) { addNode(j, R"({"name": "path", "extras": {"spline": {"knots": [{"at": [0, 0, 0]}]}}})"); },
+       "spline 'path' has fewer than two knots"},
+      {"a knot of two numbers",
+       [](json& j) {
+         addNode(j, R"({"name": "path", "extras": {"spline": {"knots": [{"at": [0, 0, 0]}, {"at": [1, 0]}]}}})");
+       },
+       "spline 'path': knot 1's \"at\" is three numbers"},
+      {"two knots in a row at one point",
+       [](json& j) {
+         addNode(j, R"({"name": "path", "extras": {"spline": {"knots": [{"at": [1, 2, 3]}, {"at": [1, 2, 3]}]}}})");
+       },
+       "spline 'path': knot 1 lies on the knot before it"},
+      {"a knot of one handle",
+       [](json& j) {
+         addNode(j, R"({"name": "path", "extras": {"spline":
+                        {"knots": [{"at": [0, 0, 0], "out": [1, 0, 0]}, {"at": [3, 0, 0]}]}}})");
+       },
+       "spline 'path': knot 0 gives one handle"},
+      {"a spline with a mesh",
+       [](json& j) { j["nodes"][0]["extras"]["spline"] = json::parse(R"({"knots": [{"at": [0, 0, 0]}, {"at": [1, 0, 0]}]})"); },
+       "spline 'tri' holds a mesh or children"},
+      {"a spline in a proxy",
+       [](json& j) {
+         j["nodes"][0]["extras"]["proxy"] = json::parse(R"({"category": "object", "target": "rock.def"})");
+         j["nodes"][0]["children"] = json::parse("[1]");
+         j["nodes"].push_back(json::parse(R"({"name": "path", "extras": {"spline": {"knots": [{"at": [0, 0, 0]}, {"at": [1, 0, 0]}]}}})"));
+       },
+       "spline 'path' lies in a proxy"},
       {"a buffer outside the folder", [](json& j) { j["buffers"][0]["uri"] = "../../etc/passwd"; },
        "lies outside the source's folder"},
       {"no JSON", [](json& j) { j = "not a glTF"; }, "twin.gltf: "},

@@ -31,10 +31,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Remote 0 with its nunchuk; the stick pushed fully forward from frame 30.
+// Remote 0 with its nunchuk; the stick pulled fully back from frame 30: the
+// hero walks towards the camera, through the doorway into the hall.
 constexpr const char* kRoute =
     "frame 0 connect nunchuk\n"
-    "frame 30 stick 0 1\n";
+    "frame 30 stick 0 -1\n";
 
 std::string readFile(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -55,6 +56,12 @@ int peak(const std::vector<std::int16_t>& s, size_t from, size_t to) {
   int top = 0;
   for (size_t i = 2 * from; i < 2 * to && i < s.size(); ++i) top = std::max(top, std::abs(int(s[i])));
   return top;
+}
+
+// The reports of the sanitizers the test build links in.
+void expectNoSanitizerReport(const std::string& output) {
+  for (const char* report : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"})
+    EXPECT_EQ(output.find(report), std::string::npos) << output;
 }
 
 class TestLevel : public testing::Test {
@@ -87,6 +94,9 @@ class TestLevel : public testing::Test {
   // The game on the level for `frames` frames along the route with the NAND
   // folder `nand`, capturing every `every` frames into the folder `name`
   // (with its WAV beside it).
+  // Every boot is also checked for a sanitizer's report in what it printed
+  // (the test build runs the game under the address and undefined-behaviour
+  // sanitizers; a report need not end the game).
   static Boot boot(const std::string& name, const std::string& nand, int frames, int every) {
     Boot b;
     b.captures = tmp->path / name;
@@ -96,6 +106,7 @@ class TestLevel : public testing::Test {
                                      b.captures.string() + "' --capture-every=" + std::to_string(every) + " --wav='" +
                                      b.wav.string() + "' --frames=" + std::to_string(frames) +
                                      " -level=testlevel");
+    expectNoSanitizerReport(b.run.output);
     return b;
   }
 

@@ -3,6 +3,8 @@
 // that extends it.
 #include <gtest/gtest.h>
 
+#include "engine/anim/eBezierSplineNode.h"
+#include "engine/scene/eTransform.h"
 #include "script/compiler/tests/discScriptsKit.h"
 #include "script/runtime/Actor.h"
 #include "script/runtime/Float.h"
@@ -75,25 +77,44 @@ TEST_F(DiscScripts, DoorAndCounterTalkThroughMessagesAndSignals) {
   EXPECT_EQ(field(door, "_knocks").i, 1);
 }
 
-TEST_F(DiscScripts, PatrollerAndGuardWalkRestAndTurn) {
-  Actor* patroller = place("scripts/patroller.def", "patroller");
-  Actor* guard = place("scripts/guard.def", "guard");
+TEST_F(DiscScripts, PatrollerAndGuardWalkTheirBeatRestAndTurn) {
+  // The beat: a transform holding the path from (0, 0, 0) to (10, 0, 0).
+  eTransform* beat = new eTransform("beat", scene);
+  eRef<eSpline3D> line = new eSpline3D;
+  for (float x : {0.0f, 10.0f}) {
+    eSplineKnot k;
+    k.pos = {x, 0, 0};
+    k.inHandle = {x - 10.0f / 3, 0, 0};
+    k.outHandle = {x + 10.0f / 3, 0, 0};
+    line->knots.add(k);
+  }
+  line->length = 10;
+  eBezierSplineNode* path = new eBezierSplineNode;
+  path->setName("beat path");
+  path->splines.add(line);
+  beat->attachChild(path, -1);
+
+  Actor* patroller = place("scripts/patroller.def?_step=0.25", "patroller", beat);
+  Actor* guard = place("scripts/guard.def?_step=0.25", "guard", beat);
   for (Actor* a : {patroller, guard}) {
     a->begin();
     a->launch();
   }
-  frames(4);  // 2.5 a frame up to 10
-  EXPECT_EQ(field(patroller, "_x").f, 10.0f);
+  frames(2);  // a quarter of the way a frame
+  EXPECT_NEAR(patroller->getLocalSRP().position.x, 5.0f, 1e-4f);
+  frames(2);
+  EXPECT_EQ(field(patroller, "_t").f, 1.0f);
   EXPECT_EQ(patroller->getLocalSRP().position.x, 10.0f);
-  EXPECT_EQ(scriptKit::path(patroller), "Patroller RestRight");
+  EXPECT_EQ(scriptKit::path(patroller), "Patroller RestFar");
   frames(4);  // three frames of rest, then the turn
-  EXPECT_EQ(scriptKit::path(patroller), "Patroller Left");
+  EXPECT_EQ(scriptKit::path(patroller), "Patroller Back");
   EXPECT_EQ(field(patroller, "_turns").i, 1);
-  frames(8);
-  EXPECT_EQ(scriptKit::path(patroller), "Patroller Right");
+  frames(8);  // back to the start, rested and on its way out again
+  EXPECT_EQ(scriptKit::path(patroller), "Patroller Out");
+  EXPECT_NEAR(patroller->getLocalSRP().position.x, 10 * field(patroller, "_t").f, 1e-4f);
   EXPECT_EQ(field(patroller, "_turns").i, 2);
   // The guard does all that and greets at every turn through super.
-  EXPECT_EQ(scriptKit::path(guard), "Guard Right");
+  EXPECT_EQ(scriptKit::path(guard), "Guard Out");
   EXPECT_EQ(field(guard, "_turns").i, 2);
   EXPECT_EQ(field(guard, "_greetings").i, 2);
 }

@@ -44,12 +44,12 @@ struct DiscScripts : testing::Test {
     host::reset();
   }
 
-  // A fresh actor of the script, named, appended to the scene.
-  Actor* place(const char* scriptName, const char* nodeName) {
+  // A fresh actor of the script, named, appended to the scene (or to under).
+  Actor* place(const char* scriptName, const char* nodeName, eGroup* under = nullptr) {
     eRef<Actor> a = factoryActor(scriptName);
     EXPECT_TRUE(a && a->script) << scriptName;
     a->setName(nodeName);
-    scene->attachChild(a, -1);
+    (under ? under : scene.get())->attachChild(a, -1);
     return a;
   }
   void frames(int n) {

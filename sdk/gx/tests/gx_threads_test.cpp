@@ -35,6 +35,42 @@ TEST_F(GxThreads, RandomScenesDrawTheSameAtOneAndEightThreads) {
   }
 }
 
+// One stage that multiplies two byte inputs (texture, rasterised colour, konst,
+// any swap) is shaded by a shorter path; the general combine, reached by leaving
+// the product in REG0 for a second stage to pass on, gives the same pixels.
+void productStage(gxtest::SceneRandom& r, bool viaRegister) {
+  const GXTevColorArg colour[] = {GX_CC_TEXC, GX_CC_TEXA, GX_CC_RASC, GX_CC_RASA, GX_CC_KONST};
+  const GXTevAlphaArg alpha[] = {GX_CA_TEXA, GX_CA_RASA, GX_CA_KONST};
+  const GXTevColorArg cb = colour[r.below(5)], cc = colour[r.below(5)];
+  const GXTevAlphaArg ab = alpha[r.below(3)], ac = alpha[r.below(3)];
+  const GXBool clamp = GXBool(r.below(2));
+  const GXTevRegID out = viaRegister ? GX_TEVREG0 : GX_TEVPREV;
+  GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, cb, cc, GX_CC_ZERO);
+  GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, ab, ac, GX_CA_ZERO);
+  GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, clamp, out);
+  GXSetTevAlphaOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, clamp, out);
+  GXSetNumTevStages(viaRegister ? 2 : 1);
+  if (!viaRegister) return;
+  GXSetTevOrder(GX_TEVSTAGE1, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR_NULL);
+  GXSetTevColorIn(GX_TEVSTAGE1, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_C0);
+  GXSetTevAlphaIn(GX_TEVSTAGE1, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_A0);
+  GXSetTevColorOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+  GXSetTevAlphaOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+}
+
+TEST_F(GxThreads, ProductStageDrawsAsTheGeneralCombine) {
+  for (u32 seed = 1; seed <= 6; ++seed) {
+    u64 print[2];
+    for (int i = 0; i < 2; ++i) {
+      restart(1);
+      gxtest::drawRandomScene(seed, i ? [](gxtest::SceneRandom& r) { productStage(r, true); }
+                                      : [](gxtest::SceneRandom& r) { productStage(r, false); });
+      print[i] = gxtest::efbFingerprint();
+    }
+    EXPECT_EQ(print[0], print[1]) << "seed " << seed;
+  }
+}
+
 // Between two draws the texture changes under GX; the first draw, still queued,
 // shows the texels it was submitted with.
 TEST_F(GxThreads, QueuedDrawsKeepTheTexturesTheyWereGiven) {

@@ -5,7 +5,7 @@
 // format with random wraps and filters). The same seed draws the same calls.
 //
 //   GXInit(fifo, sizeof fifo);
-//   gxtest::drawRandomScene(7);
+//   gxtest::drawRandomScene(7);               // or (7, adjust): adjust(r) after each batch's state
 //   u64 h = gxtest::efbFingerprint();   // colour, depth and pixel count
 #pragma once
 #include <cstdint>
@@ -155,7 +155,8 @@ inline void randomPrimitive(SceneRandom& r, bool perspective) {
   }
 }
 
-inline void drawRandomScene(u32 seed) {
+// adjust, when given, changes the state of each batch after it is drawn at random.
+inline void drawRandomScene(u32 seed, void (*adjust)(SceneRandom& r) = nullptr) {
   SceneRandom r(seed);
   static RandomTextures* textures = nullptr;
   if (!textures) {
@@ -190,6 +191,7 @@ inline void drawRandomScene(u32 seed) {
       C_MTXOrtho(p, 1, -1, -1, 1, 0, 1);
     GXSetProjection(p, perspective ? GX_PERSPECTIVE : GX_ORTHOGRAPHIC);
     randomState(r, *textures);
+    if (adjust) adjust(r);
     for (int k = 1 + r.below(6); k > 0; --k) randomPrimitive(r, perspective);
   }
 }

@@ -7,6 +7,7 @@
 #include <numeric>
 #include <vector>
 
+#include "sdk/os/heapPeak.h"
 #include "sdk/os/os.h"
 
 namespace {
@@ -142,6 +143,23 @@ TEST_F(HeapTest, AHoleIsReusedFirst) {
   ASSERT_NE(b, nullptr);
   OSFreeToHeap(mem2, a);
   EXPECT_EQ(OSAllocFromHeap(mem2, 200), a);
+}
+
+// The high-water mark counts blocks with their headers and never goes down.
+TEST_F(HeapTest, ThePeakIsTheMostHeldAtOnce) {
+  carve();
+  EXPECT_EQ(host::heapPeakBytes(mem2), 0u);
+  void* a = OSAllocFromHeap(mem2, 100);
+  void* b = OSAllocFromHeap(mem2, 1000);
+  OSFreeToHeap(mem2, a);
+  void* c = OSAllocFromHeap(mem2, 10);
+  EXPECT_EQ(host::heapPeakBytes(mem2), cost(100) + cost(1000));
+  OSFreeToHeap(mem2, b);
+  OSFreeToHeap(mem2, c);
+  void* d = OSAllocFromHeap(mem2, 2000);
+  EXPECT_EQ(host::heapPeakBytes(mem2), cost(2000));
+  OSFreeToHeap(mem2, d);
+  EXPECT_EQ(host::heapPeakBytes(mem1), 0u);
 }
 
 using HeapDeathTest = HeapTest;

@@ -1,0 +1,136 @@
+// The test level's full frame at 640 x 480 on one core: the disc built as the
+// end-to-end test builds it (the asset tool's levels and models, the sound
+// tool's samples and songs, the camera shake track) into a temporary folder,
+// then the game started headless on "-level=testlevel" with one raster
+// thread, its hero walked out of the cellar by a scripted remote. Three
+// measures of the one running game:
+//   LevelFrame   the whole frame as main's loop runs it (frames_per_s);
+//   LevelUpdate  the engine's share: one frame's scene update;
+//   LevelDraw    the rasteriser's share: the players' views drawn and the
+//                picture copied out.
+// Each reports the peak bytes the MEM1 and MEM2 heaps have held since the
+// process started (the level's load included) beside the console's 24 MB and
+// 64 MB.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "app/startup.h"
+#include "foundation/platform/demoInit.h"
+#include "foundation/platform/gcn_malloc.h"
+#include "foundation/platform/mainLoop.h"
+#include "game/GameCamera.h"
+#include "game/cameraShakeArchive.h"
+#include "sdk/gx/gx.h"
+#include "sdk/host/host.h"
+#include "sdk/host/tests/programRun.h"
+#include "sdk/os/heapPeak.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kRoute =
+    "frame 0 connect nunchuk\n"
+    "frame 30 stick 0 1\n";
+
+void put(const fs::path& p, const std::string& bytes) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+// The disc and the game on it, made once for the three measures.
+struct Level {
+  fs::path folder;
+  eApplication* app = nullptr;
+  eApplicationLoop* loop = nullptr;
+
+  Level() {
+    folder = fs::temp_directory_path() / ("brisko-level-frame-" + std::to_string(::getpid()));
+    const fs::path disc = folder / "disc";
+    fs::create_directories(folder);
+    fs::copy(fs::path(BRISKO_SOURCE_DIR) / "disc", disc, fs::copy_options::recursive);
+    // The tools in their own processes: the heaps measured are the game's.
+    for (const char* tool : {"assetdisc", "sounddisc"}) {
+      const ProgramRun run = runProgram(tool, "'" + disc.string() + "'");
+      if (run.exitCode == 0) continue;
+      std::cerr << tool << ": " << run.output;
+      std::exit(1);
+    }
+    const std::vector<u8> shake = shakingCameraOffsetArchive();
+    put(disc / "media/build/fx" / eGameCamera::kShakeArchive, std::string(shake.begin(), shake.end()));
+    put(folder / "route.txt", kRoute);
+
+    host::Settings& s = host::settings();
+    s.headless = true;
+    s.discDir = disc.string();
+    s.nandDir = (folder / "nand").string();
+    s.inputScript = (folder / "route.txt").string();
+    s.rasterThreads = 1;
+    static char program[] = "brisko", level[] = "-level=testlevel";
+    static char* args[] = {program, level, nullptr};
+    int argc = 2;
+    char** argv = args;
+    std::cout.setstate(std::ios::failbit);  // the load's and the first frames' lines
+    app = startApplication(argc, argv);
+    loop = new eApplicationLoop(app);
+    for (int i = 0; i < 60; ++i) mainLoopFrame(*loop);
+    std::cout.clear();
+  }
+  ~Level() {
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+  }
+};
+
+// The game is left running to the process's end, as main leaves the console.
+Level& level() {
+  static Level l;
+  return l;
+}
+
+// One measure: step once an iteration, its rate as the counter `rate`, and
+// the heaps' peaks.
+template <class Step>
+void measure(benchmark::State& st, const char* rate, Step step) {
+  Level& l = level();
+  std::cout.setstate(std::ios::failbit);
+  for (auto _ : st) step(l);
+  std::cout.clear();
+  constexpr double kMB = 1024.0 * 1024.0;
+  st.counters[rate] = benchmark::Counter(double(st.iterations()), benchmark::Counter::kIsRate);
+  st.counters["mem1_peak_MB"] = double(host::heapPeakBytes(_Mem1Heap)) / kMB;
+  st.counters["mem1_console_MB"] = 24;
+  st.counters["mem2_peak_MB"] = double(host::heapPeakBytes(_Mem2Heap)) / kMB;
+  st.counters["mem2_console_MB"] = 64;
+}
+
+void LevelFrame(benchmark::State& st) {
+  measure(st, "frames_per_s", [](Level& l) { mainLoopFrame(*l.loop); });
+}
+
+void LevelUpdate(benchmark::State& st) {
+  measure(st, "updates_per_s", [](Level& l) {
+    l.app->simTime += 1.0f / 30.0f;
+    l.app->update(1.0f / 30.0f, l.app->simTime);
+  });
+}
+
+void LevelDraw(benchmark::State& st) {
+  measure(st, "draws_per_s", [](Level& l) {
+    l.app->draw();
+    GXCopyDisp(DEMOGetCurrentBuffer(), GX_TRUE);
+    GXDrawDone();
+  });
+}
+
+BENCHMARK(LevelFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(LevelUpdate)->Unit(benchmark::kMillisecond);
+BENCHMARK(LevelDraw)->Unit(benchmark::kMillisecond);
+
+}  // namespace
