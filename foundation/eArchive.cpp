@@ -24,8 +24,6 @@ void eArchive::RefTable::initSave(int n) {
 }
 
 void eArchive::RefTable::empty() {
-  for (s32 i = 0; heldStrings_ && i < count_; ++i)
-    if (items_[i].hold == Hold::string) letGoString(i);
   delete[] hash_;
   delete[] items_;
   hash_ = nullptr;
@@ -53,7 +51,7 @@ void eArchive::RefTable::rehash(u32 size) {
   delete[] old;
 }
 
-int eArchive::RefTable::addSlow(void* p, RefKind kind, Hold hold) {
+int eArchive::RefTable::addSlow(void* p, RefKind kind, bool plain) {
   if (items_) {
     if (static_cast<u32>(count_) == size_) {
       Item* fresh = new Item[size_ * 2];
@@ -62,20 +60,13 @@ int eArchive::RefTable::addSlow(void* p, RefKind kind, Hold hold) {
       items_ = fresh;
       size_ *= 2;
     }
-    return add(p, kind, hold);
+    return add(p, kind, plain);
   }
   if ((static_cast<u64>(count_) + 1) * 4 > static_cast<u64>(size_) * 3) rehash(size_ * 2 + 1);
   u32 s = slotOf(p);
   while (hash_[s].address) s = s + 1 == size_ ? 0 : s + 1;
   hash_[s] = {p, count_};
   return count_++;
-}
-
-void eArchive::RefTable::letGoString(int i) {
-  auto* b = static_cast<eStringBuffer<char>*>(items_[i].address);
-  items_[i].hold = Hold::none;
-  --heldStrings_;
-  if (--b->count == 0) eFreeStringBuffer(b);
 }
 
 int eArchive::RefTable::find(const void* p) const {
@@ -130,6 +121,7 @@ void eArchive::loadBegin(int minimum, int current, bool stateOnly) {
     if (declaredRefs_ > fileSize_) broken("%u references declared in %u bytes.", declaredRefs_, fileSize_);
   }
   refs_.initLoad(static_cast<int>(declaredRefs_));
+  pool_.startParking();
 }
 
 void eArchive::loadClose() {
@@ -153,29 +145,41 @@ eObject* eArchive::load(const char* name, int minimum, int current, bool stateOn
   return root;
 }
 
-// One walk over the table, last entry first, then the table is emptied.
 void eArchive::releaseLoaded(bool finished) {
-  constexpr int kAhead = 8;
-  const bool anyDropped = finished && !dropped_.empty();
-  for (int i = refs_.isLoadTable() ? refs_.count() - 1 : -1; i >= 0; --i) {
-    // What the walk meets next is far apart in memory: ask for it early.
-    if (i >= kAhead && refs_.hold(i - kAhead) != Hold::none) __builtin_prefetch(refs_.get(i - kAhead), 1);
-    const Hold hold = refs_.hold(i);
-    if (hold == Hold::none) continue;
-    if (hold == Hold::string) {
-      refs_.letGoString(i);
-      continue;
-    }
-    auto* made = static_cast<eRefCounter*>(static_cast<eObject*>(refs_.get(i)));
-    const bool kept = hold == Hold::root || (refs_.isPlain(i) && !(anyDropped && dropped_.count(made)));
-    if (!finished || kept)
-      made->unRefKeep();
-    else
-      made->unRef();
-  }
+  eBlockPool::ParkedLists parked;
+  pool_.stopParking(parked);
+  // A buffer let go of more than once is listed more than once.
+  std::sort(parked.strings.begin(), parked.strings.end());
+  parked.strings.erase(std::unique(parked.strings.begin(), parked.strings.end()), parked.strings.end());
+  for (void* b : parked.strings)
+    if (static_cast<eStringBuffer<char>*>(b)->count == 0) eBlockPool::release(b);
+  if (finished && (!parked.objects.empty() || !dropped_.empty())) settleObjects(parked.objects);
   refs_.empty();
   open_.empty();
   dropped_.clear();
+}
+
+// What no count holds now goes, unless a record took it through a plain
+// pointer and did not drop it. The candidates are listed first: deleting one
+// may let others go, which then go at once.
+void eArchive::settleObjects(std::vector<void*>& parked) {
+  std::unordered_set<eRefCounter*> gone;
+  for (void* p : parked) {
+    auto* o = static_cast<eRefCounter*>(p);
+    if (o->getRefCount() == 0) gone.insert(o);
+  }
+  // Only what this archive made is sure to be whole still.
+  for (const eObject* d : dropped_) {
+    auto* o = const_cast<eRefCounter*>(static_cast<const eRefCounter*>(d));
+    if (pool_.made(o) && o->getRefCount() == 0) gone.insert(o);
+  }
+  for (int i = 0; i < refs_.count() && !gone.empty(); ++i) {
+    if (!refs_.isPlain(i) || refs_.kind(i) != RefKind::object) continue;
+    auto* o = static_cast<eRefCounter*>(static_cast<eObject*>(refs_.get(i)));
+    if (!dropped_.count(o)) gone.erase(o);
+  }
+  const std::vector<eRefCounter*> list(gone.begin(), gone.end());
+  for (eRefCounter* o : list) delete o;
 }
 
 void eArchive::drop(eObject* obj) {
@@ -218,6 +222,7 @@ void eArchive::refill() {
 // ---- Saving ----
 
 void eArchive::saveBegin(int version, bool stateOnly) {
+  releaseLoaded(false);
   refs_.initSave(kSaveTableSize);
   stateOnly_ = stateOnly;
   mode_ = kSaving;
@@ -288,12 +293,6 @@ void eArchive::enterLoaded(void* p, RefKind kind) {
   refs_.add(p, kind);
 }
 
-void eArchive::enterLoaded(eStringBuffer<char>* buffer, bool held) {
-  checkRoom();
-  if (held) ++buffer->count;
-  refs_.add(buffer, RefKind::string, held ? Hold::string : Hold::none);
-}
-
 bool eArchive::writeRef(const void* p) {
   u32 tag = 1;
   if (p) {
@@ -309,7 +308,7 @@ bool eArchive::writeRef(const void* p) {
   return tag != 0;
 }
 
-void eArchive::checkCount(u32 n, u32 each) {
+void eArchive::checkCountSlow(u32 n, u32 each) {
   const u32 left = fileSize_ - offset();
   if (static_cast<u64>(n) * each > left) broken("%u items of %u bytes or more, but %u bytes left.", n, each, left);
 }
@@ -373,11 +372,8 @@ const eTypeInfo* eArchive::transferObject(eObject*& obj, bool plain) {
     obj = nullptr;
   }
   if (!obj) errorf("abstract object deserialization [TypeInfo: 0x%08X - %s].", uid, type->getName());
-  eRefCounter* made = static_cast<eRefCounter*>(obj);
-  made->mkRef();
   checkRoom();
-  const int entry = refs_.add(obj, RefKind::object, open_.isEmpty() ? Hold::root : Hold::object);
-  if (plain) refs_.markPlain(entry);
+  refs_.add(obj, RefKind::object, plain);
   if (open_.length() == kMaxDepth) broken("records nested deeper than %i.", kMaxDepth);
   open_.add(obj);
   obj->serialize(*this);
@@ -430,6 +426,7 @@ void eString::serialize(eArchive& ar, eString& s) {
       b = shareEmpty();
     } else {
       // From the archive's blocks: the negative capacity tells eFreeStringBuffer.
+      // Nothing holds it but s: one let go of during the load is parked.
       b = static_cast<Buffer*>(ar.loadedMemory(sizeof(Buffer) + n + 1));
       b->count = 1;
       b->capacity = -static_cast<s32>(n + 1);
@@ -446,5 +443,5 @@ void eString::serialize(eArchive& ar, eString& s) {
   // itself keeps its buffer.
   s.release();
   s.buf_ = b;
-  if (isNew) ar.enterLoaded(b, b != emptyBuffer());
+  if (isNew) ar.enterLoaded(b, eArchive::RefKind::string);
 }

@@ -26,14 +26,16 @@
 // Records nested deeper than kMaxDepth are broken too. A record that owns
 // what it reads asks isBeingRead to refuse an object that holds it already.
 //
-// While loading, the archive holds a reference to every object it makes, so a
-// record (or a pass over the loaded objects) that drops an object it has read
-// leaves later back-references to it intact. loadClose lets them go: an
-// object that some record took through a plain pointer (the root, a group
-// reached only through a child's parent link) passes to whoever took it,
-// counted or not; one that records only took counted (eRef), or read only to
-// discard it (drop), is deleted unless something still holds it, such as the
-// index list a pass replaced. An archive abandoned half-read deletes nothing.
+// While loading, nothing the archive made is freed: an object or a string
+// buffer that a record (or a pass over the loaded objects) lets go of is
+// parked (eBlockPool), so later back-references to it stay intact. loadClose
+// settles what was parked or dropped: an object that some record took through
+// a plain pointer (the root, a group reached only through a child's parent
+// link) passes to whoever took it, counted or not; one that records only took
+// counted (eRef), or read only to discard it (drop), is deleted unless
+// something still holds it, such as the index list a pass replaced; a string
+// buffer that no string holds is freed. An archive abandoned half-read
+// deletes no object.
 //
 // A class's record, one function for both directions:
 //   void eLamp::serialize(eArchive& ar) {
@@ -51,6 +53,7 @@
 #include <tuple>
 #include <type_traits>
 #include <unordered_set>
+#include <vector>
 
 #include "foundation/eArray.h"
 #include "foundation/eBlockPool.h"
@@ -129,12 +132,7 @@ class eArchive {
 
   // The objects and string buffers met so far, numbered from 0. Saving uses
   // an open-addressing hash by address, which grows before it fills up;
-  // loading a plain array by index. While loading, an entry may hold what it
-  // names (see Hold): the archive's count on an object it made, or on a
-  // string buffer it lent, so a record that drops what it has read leaves
-  // later back-references to it intact. Emptying the table lets the string
-  // buffers go; the archive lets its objects go itself (releaseLoaded).
-  enum class Hold : u8 { none, object, root, string };
+  // loading a plain array by index. An entry holds no count on what it names.
   class RefTable {
    public:
     RefTable() = default;
@@ -147,10 +145,9 @@ class eArchive {
     void empty();
     // The new entry's index. Loading appends (growing when full); saving
     // enters the address in the hash.
-    int add(void* p, RefKind kind = RefKind::object, Hold hold = Hold::none) {
-      if (!items_ || static_cast<u32>(count_) == size_) return addSlow(p, kind, hold);
-      items_[count_] = {p, kind, hold, false};
-      heldStrings_ += hold == Hold::string;
+    int add(void* p, RefKind kind = RefKind::object, bool plain = false) {
+      if (!items_ || static_cast<u32>(count_) == size_) return addSlow(p, kind, plain);
+      items_[count_] = {p, kind, plain};
       return count_++;
     }
     // Saving: the index of p, or -1.
@@ -158,15 +155,11 @@ class eArchive {
     // Loading: entry i, unchecked.
     void* get(int i) const { return items_[i].address; }
     RefKind kind(int i) const { return items_[i].kind; }
-    Hold hold(int i) const { return items_[i].hold; }
     // Loading: whether a record took entry i through a plain pointer.
     bool isPlain(int i) const { return items_[i].plain; }
     void markPlain(int i) { items_[i].plain = true; }
-    // Loading: lets go of the string buffer entry i holds.
-    void letGoString(int i);
     int count() const { return count_; }
     u32 size() const { return size_; }
-    bool isLoadTable() const { return items_ != nullptr; }
 
    private:
     struct Entry {
@@ -176,17 +169,15 @@ class eArchive {
     struct Item {
       void* address;
       RefKind kind;
-      Hold hold;
       bool plain;  // taken through a plain pointer
     };
-    int addSlow(void* p, RefKind kind, Hold hold);
+    int addSlow(void* p, RefKind kind, bool plain);
     u32 slotOf(const void* p) const;
     void rehash(u32 size);
 
     Entry* hash_ = nullptr;
     Item* items_ = nullptr;
     s32 count_ = 0;
-    s32 heldStrings_ = 0;
     u32 size_ = 0xFFFFFFFF;
   };
 
@@ -288,21 +279,22 @@ class eArchive {
     return tag < 2 ? nullptr : backRef(tag, kind);
   }
   void enterLoaded(void* p, RefKind kind);
-  // A string buffer read by eString: the entry takes over one of its counts
-  // when `held`.
-  void enterLoaded(eStringBuffer<char>* buffer, bool held);
   // Saving: writes the tag of p. A p met before gets its back-reference and
   // true; a new p is entered and gets tag 0 and false; null gets tag 1 (true).
   bool writeRef(const void* p);
   // Loading: obj (made by this archive) was read only to be discarded; it is
-  // released at loadClose, not before (a back-reference may still name it).
+  // deleted at loadClose unless something holds it then (a back-reference
+  // may still name it before).
   void drop(eObject* obj);
   // Loading: whether obj's record is being read (obj or a record it holds is
   // being read now).
   bool isBeingRead(const eObject* obj) const;
   // Loading: a fatal error unless n items of at least `each` bytes fit in the
   // data left.
-  void checkCount(u32 n, u32 each);
+  void checkCount(u32 n, u32 each) {
+    // Within the data read so far it fits in the archive.
+    if (static_cast<u64>(n) * each > dataSize_ - position_) checkCountSlow(n, each);
+  }
   // Loading: n bytes from the blocks the archive makes its objects in, for
   // what a record reads (a string's text); freed with eBlockPool::release.
   void* loadedMemory(size_t n) { return pool_.allocate(n); }
@@ -394,12 +386,14 @@ class eArchive {
     position_ += n;
   }
   void readSlow(u8* p, u32 n);
+  void checkCountSlow(u32 n, u32 each);
   // The entry a tag of 2 or more names, checked.
   void* backRef(u32 tag, RefKind kind);
-  // Lets the objects made while loading go (see the header) and empties the
-  // table; `finished`: by loadClose, else the archive was abandoned and only
-  // drops the references.
+  // Stops parking, settles what was parked and dropped (see the header) and
+  // empties the table; `finished`: by loadClose, else the archive was
+  // abandoned and deletes no object.
   void releaseLoaded(bool finished);
+  void settleObjects(std::vector<void*>& parked);
   // Loading: fatal when the table already holds the declared count.
   void checkRoom() {
     if (countDeclared_ && static_cast<u32>(refs_.count()) >= declaredRefs_) tooManyRefs();
@@ -443,7 +437,7 @@ class eArchive {
   bool fromStream_ = false;   // the data comes from the open level stream
   bool countDeclared_ = false;
   u32 declaredRefs_ = 0;
-  RefTable refs_;  // holds the objects made while loading, each once
+  RefTable refs_;
   eArray<const eObject*> open_;  // the objects whose records are being read, innermost last
   std::unordered_set<const eObject*> dropped_;  // see drop
   // Classes met in this archive, by uid (a direct-mapped cache of the registry).

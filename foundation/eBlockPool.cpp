@@ -7,7 +7,8 @@
 #include <sanitizer/asan_interface.h>
 #endif
 
-thread_local eBlockPool* eBlockPool::active_ = nullptr;
+constinit thread_local eBlockPool* eBlockPool::active_ = nullptr;
+thread_local eBlockPool* eBlockPool::parkingPools_ = nullptr;
 
 namespace {
 // Under the address sanitizer, the parts of a block that no allocation holds
@@ -28,6 +29,14 @@ void* eBlockPool::start(u8* p, size_t n, Block* block) {
   unpoison(p, kAlign + n);
   *reinterpret_cast<Prefix*>(p) = {block, n};
   return p + kAlign;
+}
+
+eBlockPool::~eBlockPool() {
+  if (parking_) {
+    ParkedLists forgotten;
+    stopParking(forgotten);
+  }
+  letGo();
 }
 
 void* eBlockPool::heap(size_t n) { return start(static_cast<u8*>(::operator new(kAlign + n)), n, nullptr); }
@@ -63,7 +72,11 @@ void eBlockPool::letGo() {
 
 void* eBlockPool::allocateSlow(size_t n) {
   const size_t need = kAlign + round(n);
-  if (need > kMaxBlock / 4) return heap(n);
+  if (need > kMaxBlock / 4) {
+    void* p = heap(n);
+    if (parking_) record(p, n);
+    return p;
+  }
   letGo();
   const size_t head = round(sizeof(Block));
   size_t size = nextSize_;
@@ -74,5 +87,53 @@ void* eBlockPool::allocateSlow(size_t n) {
   next_ = memory + head;
   end_ = memory + size;
   poison(next_, static_cast<size_t>(end_ - next_));
+  if (parking_) record(memory, size);
   return allocate(n);
+}
+
+// ---- Parking ----
+
+void eBlockPool::startParking() {
+  if (parking_) return;
+  parking_ = true;
+  made_.clear();
+  if (block_) record(block_, block_->size);
+  nextParking_ = parkingPools_;
+  parkingPools_ = this;
+}
+
+void eBlockPool::stopParking(ParkedLists& into) {
+  if (!parking_) return;
+  for (eBlockPool** link = &parkingPools_; *link; link = &(*link)->nextParking_)
+    if (*link == this) {
+      *link = nextParking_;
+      break;
+    }
+  parking_ = false;
+  nextParking_ = nullptr;
+  into.objects.insert(into.objects.end(), parked_.objects.begin(), parked_.objects.end());
+  into.strings.insert(into.strings.end(), parked_.strings.begin(), parked_.strings.end());
+  parked_.objects.clear();
+  parked_.strings.clear();
+}
+
+bool eBlockPool::parkSlow(void* p, Parked kind) {
+  for (eBlockPool* pool = parkingPools_; pool; pool = pool->nextParking_)
+    if (pool->made(p)) {
+      (kind == Parked::object ? pool->parked_.objects : pool->parked_.strings).push_back(p);
+      return true;
+    }
+  return false;
+}
+
+bool eBlockPool::made(const void* p) const {
+  const auto* b = static_cast<const u8*>(p);
+  for (const Range& r : made_)
+    if (b >= r.begin && b < r.end) return true;
+  return false;
+}
+
+void eBlockPool::record(const void* p, size_t n) {
+  const auto* b = static_cast<const u8*>(p);
+  made_.push_back({b, b + n});
 }

@@ -11,6 +11,12 @@
 // Blocks start small and double up to kMaxBlock, so a pool that hands out a
 // few small allocations keeps only a small block alive.
 //
+// A pool that parks (an archive loading into it) keeps what loses its last
+// count whole: an object (eRefCounter) or a string buffer of the pool's
+// blocks whose last count goes is listed instead of freed, so later
+// back-references to it still read it, and its owner settles the list when it
+// stops. Pools park on one thread, the innermost first.
+//
 //   eBlockPool pool;
 //   void* a = pool.allocate(48);     // 16-byte aligned
 //   {
@@ -22,6 +28,7 @@
 #pragma once
 #include <atomic>
 #include <cstddef>
+#include <vector>
 
 #include "sdk/types.h"
 
@@ -34,7 +41,7 @@ class eBlockPool {
   eBlockPool() = default;
   eBlockPool(const eBlockPool&) = delete;
   eBlockPool& operator=(const eBlockPool&) = delete;
-  ~eBlockPool() { letGo(); }
+  ~eBlockPool();
 
   // n bytes, aligned to kAlign; larger ones than a quarter of kMaxBlock come
   // from the heap.
@@ -52,6 +59,23 @@ class eBlockPool {
   static void release(void* p) noexcept;
   // The pool no longer hands out from its current block.
   void letGo();
+
+  // ---- Parking ----
+  enum class Parked : u8 { object, string };
+  struct ParkedLists {
+    std::vector<void*> objects;  // eRefCounter*, as parked
+    std::vector<void*> strings;  // eStringBuffer*
+  };
+  // Starts parking on this thread.
+  void startParking();
+  // Stops; what was parked moves to `into` (appended).
+  void stopParking(ParkedLists& into);
+  bool isParking() const { return parking_; }
+  // Whether p lies in what the pool handed out during its last parking.
+  bool made(const void* p) const;
+  // When a pool parking on this thread made p, it lists p: true. Else false
+  // (the caller frees p).
+  static bool park(void* p, Parked kind) { return parkingPools_ && parkSlow(p, kind); }
 
   // The pool eRefCounter's operator new takes from on this thread, or null.
   static eBlockPool* active() { return active_; }
@@ -86,6 +110,8 @@ class eBlockPool {
   static void* start(u8* p, size_t n, Block* block);
   void* allocateSlow(size_t n);
   static void drop(Block* block, s64 n);
+  static bool parkSlow(void* p, Parked kind);
+  void record(const void* p, size_t n);
 
   Block* block_ = nullptr;
   u8* next_ = nullptr;
@@ -93,5 +119,18 @@ class eBlockPool {
   s64 handed_ = 0;  // allocations made from the current block
   size_t nextSize_ = kMinBlock;
 
-  static thread_local eBlockPool* active_;
+  // The blocks (and heap allocations) made during the last parking, and what
+  // it parked.
+  struct Range {
+    const u8* begin;
+    const u8* end;
+  };
+  bool parking_ = false;
+  std::vector<Range> made_;
+  ParkedLists parked_;
+  eBlockPool* nextParking_ = nullptr;  // the pool that parked before this one
+
+  // Constant-initialised, so other files reach it without a call.
+  static constinit thread_local eBlockPool* active_;
+  static thread_local eBlockPool* parkingPools_;  // innermost first
 };

@@ -12,6 +12,10 @@ eRefCounter::eRefCounter(eRefCounter& source, eCloner& cloner) { cloner.addInsta
 // An object destroyed while listed leaves a hole, never a dangling slot.
 eRefCounter::~eRefCounter() { unregisterObjectInTheObjects(this); }
 
+void eRefCounter::lastRefGone() {
+  if (!eBlockPool::park(this, eBlockPool::Parked::object)) delete this;
+}
+
 void registerObjectInTheObjects(eRefCounter* o) {
   if (o->getObjectIndex() != eRefCounter::kNotListed) return;
   // Index 0xFFFF means "not listed": 65,535 slots are all there are.

@@ -3,7 +3,8 @@
 //
 // One word counts references in its high 16 bits and holds the object's slot
 // in theObjects in its low 16 (0xFFFF: not listed). The object deletes itself
-// when its last reference goes. A new object has no references; an object
+// when its last reference goes, unless the archive loading it parks it until
+// its close (eBlockPool). A new object has no references; an object
 // that is never referenced is deleted by whoever made it.
 //
 // Objects come from eBlockPool: from the pool active on the thread (an
@@ -46,11 +47,8 @@ class eRefCounter : public eObject {
   void mkRef() { word_ += 0x10000; }
   void unRef() {
     word_ -= 0x10000;
-    if ((word_ >> 16) == 0) delete this;
+    if ((word_ >> 16) == 0) lastRefGone();
   }
-  // Drops a reference without deleting at none: hands a new object to a
-  // caller that takes it (an archive's root).
-  void unRefKeep() { word_ -= 0x10000; }
   u16 getRefCount() const { return static_cast<u16>(word_ >> 16); }
   u16 getObjectIndex() const { return static_cast<u16>(word_); }
 
@@ -59,6 +57,8 @@ class eRefCounter : public eObject {
   friend void unregisterObjectInTheObjects(eRefCounter* o);
   friend void warnIfTheObjectsNotEmpty();
   void setObjectIndex(u16 i) { word_ = (word_ & 0xFFFF0000u) | i; }
+  // Deletes the object, unless the pool that made it parks (eBlockPool).
+  void lastRefGone();
 
   u32 word_ = kNotListed;
 };

@@ -14,10 +14,11 @@ char foldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A
 }  // namespace
 
 void eFreeStringBuffer(void* buffer) {
-  if (static_cast<eStringBuffer<char>*>(buffer)->capacity < 0)
-    eBlockPool::release(buffer);
-  else
+  if (static_cast<eStringBuffer<char>*>(buffer)->capacity < 0) {
+    if (!eBlockPool::park(buffer, eBlockPool::Parked::string)) eBlockPool::release(buffer);
+  } else {
     ::operator delete(buffer);
+  }
 }
 
 eString::eString(int value) : eStringBase(NoBuffer{}) {

@@ -184,7 +184,7 @@ void eScene::serialize(eArchive& ar) {
   }
   for (float& c : globalAmbient) ar << c;
   if (ar.isLoading()) {
-    postLoadActions(this, 1);  // the archive holds what it made until its close
+    postLoadActions(this);
     name = "$";
   }
   const int version = ar.getVersion();

@@ -27,16 +27,15 @@ int eClearVertexAlpha::action(eNode* node) {
   bool opaque = true;
   for (int i = 0; i < colours->count && opaque; ++i) opaque = colours->data[i].a == 255;
   if (opaque) return kContinue;
-  if (gs->getRefCount() > 1 + held) errorf("%s: clearVertexAlpha: gs->getRefCount() != 1", *mesh->getFullName());
-  if (colours->getRefCount() > 1 + held) errorf("%s: clearVertexAlpha: ca->getRefCount() != 1", *mesh->getFullName());
+  if (gs->getRefCount() > 1) errorf("%s: clearVertexAlpha: gs->getRefCount() != 1", *mesh->getFullName());
+  if (colours->getRefCount() > 1) errorf("%s: clearVertexAlpha: ca->getRefCount() != 1", *mesh->getFullName());
   for (int i = 0; i < colours->count; ++i) colours->data[i].a = 255;
   return kContinue;
 }
 
-void postLoadActions(eNode* root, int held) {
+void postLoadActions(eNode* root) {
   runRandomMeshSplitter(root);
   eClearVertexAlpha clear;
-  clear.held = held;
   root->traverse(clear);
   sortIKChains(root);
   if (auto* g = dynamic_cast<eGroup*>(root)) stripify(g);

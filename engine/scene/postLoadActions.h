@@ -6,17 +6,14 @@
 
 class eGroup;
 
-// held: the counts an archive still keeps on each object it made, when root
-// is read from one (1), else 0.
-void postLoadActions(eNode* root, int held = 0);
+void postLoadActions(eNode* root);
 
 // Meshes without node flag 0x100000 lose the alpha of their vertex colours
-// (it becomes 255); their geo set and colours must not be shared (beyond the
-// `held` counts of the archive reading them). Always answers 0.
+// (it becomes 255); their geo set and colours must not be shared. Always
+// answers 0.
 class eClearVertexAlpha : public eTraverseAction {
  public:
   int action(eNode* node) override;
-  int held = 0;
 };
 
 // Makes strips of every mesh under g.

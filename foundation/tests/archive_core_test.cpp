@@ -153,9 +153,9 @@ TEST(ArchiveRoundTrip, SelfReferencesAndSharedStringsSurviveByteForByte) {
 }
 
 TEST(ArchiveRoundTrip, ObjectsReachedOnlyByUncountedLinksPassToWhoeverTookThem) {
-  // The root's owner (an uncounted link) is a new object nothing counts: the
-  // archive holds it while it reads (the root's kid shares its name) and
-  // lets it go at the close without deleting it; the owner link takes it.
+  // The root's owner (an uncounted link) is a new object nothing counts: it
+  // stays whole while the archive reads (the root's kid shares its name) and
+  // is not deleted at the close; the owner link takes it.
   ArBytes b;
   b.header(149, 5).object(kNodeUID).str("root").u32(0);            // root, value 0
   b.object(kNodeUID).str("stray").u32(0).u32(1).u32(0).f32(0);       // its owner, a stray
@@ -471,7 +471,7 @@ TEST(ArchiveRoundTrip, ObjectsAPassReplacesGoAtTheCloseUnlessAPlainPointerTookTh
     eArNode* replaced = held->kids[0];
     eArNode::log.clear();
     held->kids[0] = new eArNode("fresh");
-    EXPECT_EQ(eArNode::log, "");  // the archive still holds it
+    EXPECT_EQ(eArNode::log, "");  // parked until the close
     ar.loadClose();
     EXPECT_EQ(eArNode::log, c.log);
     EXPECT_EQ(held->getRefCount(), 1);
@@ -481,6 +481,36 @@ TEST(ArchiveRoundTrip, ObjectsAPassReplacesGoAtTheCloseUnlessAPlainPointerTookTh
       eRef<eArNode> taken(replaced);  // whoever took it lets it go
     }
   }
+}
+
+// Two archives loading at once on one thread keep only what each made: the
+// first to close deletes its own let-go object, never the other's.
+TEST(ArchiveRoundTrip, ArchivesLoadingAtOnceSettleOnlyTheirOwn) {
+  const auto bytesOf = [](const char* root, const char* kid) {
+    eRef<eArNode> built = new eArNode(root);
+    built->kids.add(new eArNode(kid));
+    return saveToMemory(built);
+  };
+  const std::vector<u8> one = bytesOf("one", "a"), two = bytesOf("two", "b");
+  const eArchive::MemoryBlock blockOne{0, one.data(), static_cast<u32>(one.size())};
+  const eArchive::MemoryBlock blockTwo{0, two.data(), static_cast<u32>(two.size())};
+  eArchive first, second;
+  eArNode *rootOne = nullptr, *rootTwo = nullptr;
+  first.load(blockOne.name());
+  first.loadBegin(149, 149, false);
+  second.load(blockTwo.name());
+  second.loadBegin(149, 149, false);
+  first.serializeObject(rootOne);
+  second.serializeObject(rootTwo);
+  eRef<eArNode> heldOne(rootOne), heldTwo(rootTwo);
+  eArNode::log.clear();
+  heldOne->kids[0] = nullptr;
+  heldTwo->kids[0] = nullptr;
+  EXPECT_EQ(eArNode::log, "");
+  first.loadClose();
+  EXPECT_EQ(eArNode::log, "~a ");
+  second.loadClose();
+  EXPECT_EQ(eArNode::log, "~a ~b ");
 }
 
 TEST(ArchiveRefTable, SaveTableGrowsInsteadOfFillingUp) {

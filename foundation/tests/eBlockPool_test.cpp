@@ -66,6 +66,8 @@ TEST(BlockPool, AllocationsStayApartAndIntactInAnyOrder) {
 class ePooledThing : public eRefCounter {
  public:
   E_CLASS(ePooledThing)
+  ~ePooledThing() override { ++gone; }
+  static inline int gone = 0;
   eString name{"pooled"};
   int value = 7;
 };
@@ -82,6 +84,44 @@ TEST(BlockPool, ObjectsMadeWhileActiveOutliveThePool) {
   eRef<ePooledThing> onHeap = new ePooledThing;
   for (size_t i = 0; i < things.size(); i += 2) things[i] = nullptr;
   for (size_t i = 1; i < things.size(); i += 2) EXPECT_EQ(things[i]->value, 7);
+}
+
+// A parking pool keeps what it made when its last count goes and lists it for
+// whoever stops it; objects of other pools and of the heap go at once. Pools
+// park on one thread at once and may stop in any order.
+TEST(BlockPool, ParkingPoolsKeepOnlyWhatTheyMadeUntilTheyStop) {
+  eBlockPool outer, inner;
+  const auto make = [](eBlockPool* pool) {
+    if (!pool) return eRef<ePooledThing>(new ePooledThing);
+    eBlockPool::Use use(*pool);
+    return eRef<ePooledThing>(new ePooledThing);
+  };
+  outer.startParking();
+  inner.startParking();
+  eRef<ePooledThing> a = make(&outer), b = make(&inner), onHeap = make(nullptr);
+  void* const parkedA = static_cast<eRefCounter*>(a.get());
+  void* const parkedB = static_cast<eRefCounter*>(b.get());
+  ePooledThing::gone = 0;
+  a = nullptr;
+  b = nullptr;
+  onHeap = nullptr;
+  EXPECT_EQ(ePooledThing::gone, 1);
+  void* large = outer.allocate(eBlockPool::kMaxBlock);  // from the heap, still the pool's
+  EXPECT_TRUE(eBlockPool::park(large, eBlockPool::Parked::string));
+
+  eBlockPool::ParkedLists fromOuter, fromInner;
+  outer.stopParking(fromOuter);
+  make(&outer);  // no longer parked: goes at once
+  EXPECT_EQ(ePooledThing::gone, 2);
+  inner.stopParking(fromInner);
+  EXPECT_EQ(fromOuter.objects, std::vector<void*>{parkedA});
+  EXPECT_EQ(fromOuter.strings, std::vector<void*>{large});
+  EXPECT_EQ(fromInner.objects, std::vector<void*>{parkedB});
+  EXPECT_EQ(ePooledThing::gone, 2);
+  for (void* p : fromOuter.objects) delete static_cast<eRefCounter*>(p);
+  for (void* p : fromInner.objects) delete static_cast<eRefCounter*>(p);
+  eBlockPool::release(large);
+  EXPECT_EQ(ePooledThing::gone, 4);
 }
 
 #if defined(BRISKO_ASAN)
