@@ -236,6 +236,26 @@ TEST_F(TestLevel, TheHeroWalksThroughTheDoorItOpensUnderTheSongAndTheRouteRepeat
   EXPECT_LT(toneLevel(wav, 32000, 3 * 32000, 60.0), 30.0);
   EXPECT_GT(toneLevel(wav, 144000, 158400, 60.0), 150.0);
 
+  // The footsteps, by the ground under the hero: stone in the cellar (500
+  // and 560 Hz, one foot after the other), grass in the hall (180 and 202
+  // Hz); none before the stick moves (frame 30) or after it lets go (frame
+  // 240). The loudest quarter second of [from, to) seconds at hz:
+  const auto loudest = [&](double hz, double from, double to) {
+    double top = 0;
+    for (double t = from; t + 0.25 <= to; t += 0.25)
+      top = std::max(top, toneLevel(wav, size_t(t * 32000), size_t((t + 0.25) * 32000), hz));
+    return top;
+  };
+  for (const double hz : {500.0, 560.0, 180.0, 202.0}) {
+    SCOPED_TRACE(hz);
+    const bool stone = hz > 400;
+    const double cellar = loudest(hz, 0.5, 2.5), hall = loudest(hz, 3.0, 4.0);
+    EXPECT_GT(stone ? cellar : hall, 400.0) << "on its own ground";
+    EXPECT_LT(stone ? hall : cellar, 100.0) << "on the other ground";
+    EXPECT_LT(loudest(hz, 0.0, 0.5), 150.0) << "standing";
+    EXPECT_LT(loudest(hz, 4.25, 4.75), 100.0) << "standing again";
+  }
+
   // A second boot along the same route gives the same captures.
   const Boot second = boot("route-again", "route-again-nand", kFrames, kEvery);
   ASSERT_EQ(second.run.exitCode, 0) << second.run.output;
