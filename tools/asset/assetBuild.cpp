@@ -309,11 +309,16 @@ eRef<eScene> buildLevel(const Source& s) {
   const auto isProxy = [&](int node) {
     return std::any_of(s.proxies.begin(), s.proxies.end(), [&](const Proxy& p) { return p.node == node; });
   };
-  const auto holderOf = [&](int node, eGroup* otherwise, eMatrix4& world) -> eGroup* {
-    const int t = nearest(s, s.nodes[size_t(node)].parent, [&](int p) { return s.nodes[size_t(p)].transform; });
+  // What holds a node that stands where a proxy would (the transform above
+  // it, else its room, else the level) and the node's place in the holder's
+  // space; a node inside a proxy is refused with `inProxy`.
+  const auto standIn = [&](int node, const std::string& inProxy, eMatrix4& place) -> eGroup* {
+    const Node& n = s.nodes[size_t(node)];
+    if (nearest(s, n.parent, isProxy) >= 0) refuse(s, inProxy);
+    const int t = nearest(s, n.parent, [&](int p) { return s.nodes[size_t(p)].transform; });
     const int room = roomOf(s, node);
-    world = t >= 0 ? s.nodes[size_t(t)].world : eMatrix4(eCtorIDENTITY);
-    return t >= 0 ? holders.at(t) : room >= 0 ? roomGroups[size_t(room)] : otherwise;
+    place = t >= 0 ? s.nodes[size_t(t)].world.getInverse() * n.world : n.world;
+    return t >= 0 ? holders.at(t) : room >= 0 ? roomGroups[size_t(room)] : level.get();
   };
   for (size_t i = 0; i < s.nodes.size(); ++i) {
     const Node& n = s.nodes[i];
@@ -330,10 +335,9 @@ eRef<eScene> buildLevel(const Source& s) {
   for (const Proxy& p : s.proxies) {
     const Node& n = s.nodes[size_t(p.node)];
     if (!n.inScene) continue;
-    if (nearest(s, n.parent, isProxy) >= 0) refuse(s, "proxy '" + p.name + "' lies in another proxy");
-    eMatrix4 holderWorld;
-    eGroup* holder = holderOf(p.node, level, holderWorld);
-    const eSRP place = srpOfMatrix(s, "proxy '" + p.name + "'", holderWorld.getInverse() * n.world);
+    eMatrix4 local;
+    eGroup* holder = standIn(p.node, "proxy '" + p.name + "' lies in another proxy", local);
+    const eSRP place = srpOfMatrix(s, "proxy '" + p.name + "'", local);
     eProxy* proxy = new eProxy;
     proxy->setName(p.name.c_str());
     proxy->setCategory(p.category);
@@ -347,12 +351,11 @@ eRef<eScene> buildLevel(const Source& s) {
   for (const Spline& sp : s.splines) {
     const Node& n = s.nodes[size_t(sp.node)];
     if (!n.inScene) continue;
-    if (nearest(s, n.parent, isProxy) >= 0) refuse(s, "spline '" + sp.name + "' lies in a proxy");
-    eMatrix4 holderWorld;
-    eGroup* holder = holderOf(sp.node, level, holderWorld);
+    eMatrix4 local;
+    eGroup* holder = standIn(sp.node, "spline '" + sp.name + "' lies in a proxy", local);
     eBezierSplineNode* node = new eBezierSplineNode;
     node->setName(sp.name.c_str());
-    node->splines.add(engineSpline(sp, holderWorld.getInverse() * n.world));
+    node->splines.add(engineSpline(sp, local));
     holder->attachChild(node, -1);
   }
 
@@ -362,12 +365,11 @@ eRef<eScene> buildLevel(const Source& s) {
   for (const Emitter& e : s.emitters) {
     const Node& n = s.nodes[size_t(e.node)];
     if (!n.inScene) continue;
-    if (nearest(s, n.parent, isProxy) >= 0) refuse(s, "sound '" + e.name + "' lies in a proxy");
-    eMatrix4 holderWorld;
-    eGroup* holder = holderOf(e.node, level, holderWorld);
+    eMatrix4 local;
+    eGroup* holder = standIn(e.node, "sound '" + e.name + "' lies in a proxy", local);
     eSndEmiterOmni* emitter = new eSndEmiterOmni(e.inner, e.outer);
     emitter->setName(e.name.c_str());
-    emitter->setLocalSRP(srpOfMatrix(s, "sound '" + e.name + "'", holderWorld.getInverse() * n.world));
+    emitter->setLocalSRP(srpOfMatrix(s, "sound '" + e.name + "'", local));
     eSoundCtrl* track = new eSoundCtrl;
     track->oortBefore = track->oortAfter = OORT_LOOP;
     track->end = kFramesPerSecond;
