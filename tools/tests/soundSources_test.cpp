@@ -19,6 +19,7 @@
 #include "script/model/eModel.h"
 #include "sound/tests/soundKit.h"
 #include "tools/asset/assetBuild.h"
+#include "tools/tests/gltfKit.h"
 
 namespace {
 
@@ -49,18 +50,10 @@ json walker() {
 // A one-triangle room with a humming emitter at the origin: full within 50,
 // fading out to nothing at 150.
 json humRoom() {
-  return json::parse(R"({
-    "asset": {"version": "2.0"},
-    "scene": 0, "scenes": [{"nodes": [0, 1]}],
-    "nodes": [{"name": "tri", "mesh": 0, "extras": {"room": true}},
-              {"name": "hum", "extras": {"sound": {"sample": "ambient\\hum.wav", "inner": 100, "outer": 300}}}],
-    "meshes": [{"name": "tri", "primitives": [{"attributes": {"POSITION": 0}, "indices": 1}]}],
-    "accessors": [
-      {"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3", "min": [0, 0, 0], "max": [1, 1, 0]},
-      {"bufferView": 1, "componentType": 5123, "count": 3, "type": "SCALAR"}],
-    "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 36}, {"buffer": 0, "byteOffset": 36, "byteLength": 6}],
-    "buffers": [{"byteLength": 48, "uri": "data:application/octet-stream;base64,AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAgD8AAAAAAAABAAIAAAABAAUA"}]
-  })");
+  json j = gltfKit::triangle();
+  j["nodes"][0]["extras"]["room"] = true;
+  gltfKit::addNode(j, R"({"name": "hum", "extras": {"sound": {"sample": "ambient\\hum.wav", "inner": 100, "outer": 300}}})");
+  return j;
 }
 
 struct SoundSources : SoundTest {
