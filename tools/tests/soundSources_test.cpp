@@ -145,7 +145,9 @@ TEST_F(SoundSources, ALevelsEmitterHumsNearItAndFadesWithDistance) {
     if (!s.playing && hum->sounds.isEmpty()) continue;  // not yet heard
     ASSERT_EQ(hum->sounds.length(), 1);
     EXPECT_EQ(hum->sounds[0]->started, s.playing);
-    if (s.playing) EXPECT_NEAR(hum->sounds[0]->params.volume, s.volume, 1e-3f);
+    if (s.playing) {
+      EXPECT_NEAR(hum->sounds[0]->params.volume, s.volume, 1e-3f);
+    }
   }
   level->discard();
 }
