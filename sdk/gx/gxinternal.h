@@ -23,9 +23,10 @@ constexpr int kTilesX = kEfbWidth / kTileWidth, kTilesY = (kEfbHeight + kTileHei
 constexpr int kTiles = kTilesX * kTilesY;
 static_assert(kEfbWidth % kTileWidth == 0 && kTileWidth % 4 == 0);
 
-// A clear that covered a whole tile and is not written yet: the tile's colour is
-// (colour & ~mask) | color, its depth z where depth is set. Written when the
-// tile is next drawn or read (settleTile); the display copy reads it as it is.
+// A clear that covered a whole tile and is not written yet: each pixel's colour
+// becomes (its colour & ~mask) | color, its depth z where depth is set. Written
+// when the tile is next drawn or read (settleTile); the display copy reads it
+// without writing it.
 struct PendingClear {
   u32 color = 0, mask = 0, z = 0;
   bool depth = false, pending = false;
