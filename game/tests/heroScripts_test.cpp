@@ -7,8 +7,8 @@
 #include <string>
 
 #include "app/eMPGame.h"
-#include "engine/scene/ePhysicProp.h"
 #include "engine/scene/eALBox.h"
+#include "engine/scene/ePhysicProp.h"
 #include "foundation/platform/eInputManager.h"
 #include "game/FollowCameraCtrl.h"
 #include "game/GameCamera.h"
