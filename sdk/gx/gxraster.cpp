@@ -30,12 +30,6 @@ namespace {
 
 constexpr float kGuard = 8.f;  // clip x and y at eight times the viewport's half size
 
-// Tiles: widths a multiple of four, so that no quad straddles two.
-constexpr int kTileWidth = 64, kTileHeight = 32;
-constexpr int kTilesX = kEfbWidth / kTileWidth, kTilesY = (kEfbHeight + kTileHeight - 1) / kTileHeight;
-constexpr int kTiles = kTilesX * kTilesY;
-static_assert(kEfbWidth % kTileWidth == 0 && kTileWidth % 4 == 0);
-
 const Batch* current = nullptr;  // the batch the primitives being set up belong to
 
 // ---- Clipping --------------------------------------------------------------------------
@@ -245,7 +239,9 @@ int drawCommand(const Command& c, const Rect& clip) {
 // threads - 1 workers. start() hands them a job and returns; wait() helps with
 // what is left and returns once every item has been run. A worker that wakes
 // late finds nothing left and sleeps again: nobody waits for it, which matters
-// on a busy machine where a woken thread may wait long for a core.
+// on a busy machine where a woken thread may wait long for a core. start() wakes
+// one worker and each woken worker the next while items are left, so that the
+// submitting thread pays for one wake-up, not one per worker.
 class Pool {
  public:
   struct Job {
@@ -277,7 +273,7 @@ class Pool {
       finished_.store(0);
       claim_.store(u64(generation_) << 32);
     }
-    wake_.notify_all();
+    wake_.notify_one();
   }
 
   void wait() {
@@ -313,6 +309,7 @@ class Pool {
       seen = generation_;
       const Job job = job_;
       lock.unlock();
+      if (int(u32(claim_.load())) < job.count) wake_.notify_one();
       take(job, seen);
       lock.lock();
     }
@@ -347,6 +344,8 @@ struct WorkSet {
 
   static void drawTile(void* data, int tile) {
     WorkSet& w = *static_cast<WorkSet*>(data);
+    if (w.bins[tile].empty()) return;
+    settleTile(tile);  // the clear left pending, before the tile's first pixel
     const int tx = tile % kTilesX, ty = tile / kTilesX;
     const Rect clip{tx * kTileWidth, ty * kTileHeight, tx * kTileWidth + kTileWidth - 1,
                     std::min(ty * kTileHeight + kTileHeight, kEfbHeight) - 1};
@@ -441,6 +440,7 @@ float* queueFloats(std::size_t n) {
 // Draws c now, or files it in the bins of the tiles it touches.
 void submit(const Command& c) {
   if (!queued()) {
+    settleRect(c.box.x0, c.box.y0, c.box.x1, c.box.y1);
     state().pixels += u64(drawCommand(c, {0, 0, kEfbWidth - 1, kEfbHeight - 1}));
     return;
   }
@@ -534,17 +534,6 @@ void finishDrawing() {
   if (!queue().drawing && queue().fill().commands.empty()) return;
   handOver();
   waitForSet();
-}
-
-void onRasterThreads(int rows, void (*run)(void* data, int row), void* data) {
-  finishDrawing();
-  if (!queued() || rows < 2) {
-    for (int r = 0; r < rows; ++r) run(data, r);
-    return;
-  }
-  Pool& p = pool();
-  p.start({run, data, rows});
-  p.wait();
 }
 
 void beginPrimitives() {
