@@ -70,15 +70,14 @@ struct Lanes4 {
   static F centres(int x) {
     return _mm_add_ps(_mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(x), _mm_set_epi32(3, 2, 1, 0))), _mm_set1_ps(0.5f));
   }
-  static F attribute(const float* rows, int, const float* ddx, int k, F cx) {
-    const F row = _mm_set1_ps(rows[k]);
-    return ddx ? _mm_add_ps(row, _mm_mul_ps(_mm_set1_ps(ddx[k]), cx)) : row;
-  }
+  static F rowCentres(int y) { return _mm_add_ps(_mm_cvtepi32_ps(_mm_set1_epi32(y)), _mm_set1_ps(0.5f)); }
   __attribute__((always_inline)) static I gather(const u32* texels, const int at[4]) {
     return _mm_set_epi32(int(texels[at[3]]), int(texels[at[2]]), int(texels[at[1]]), int(texels[at[0]]));
   }
-  // The texels at[i] and at[i] + 1 of each lane.
-  __attribute__((always_inline)) static void pairs(const u32* from, const int at[4], I& left, I& right) {
+  // The texels at offsets[i] and the one after it, for each lane.
+  __attribute__((always_inline)) static void pairs(const u32* from, I offsets, I& left, I& right) {
+    alignas(16) int at[4];
+    store(at, offsets);
     const auto pair = [from](int i) { return _mm_loadl_epi64(reinterpret_cast<const I*>(from + i)); };
     const F p01 = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(at[0]), pair(at[1])));
     const F p23 = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(at[2]), pair(at[3])));
@@ -86,11 +85,11 @@ struct Lanes4 {
     right = _mm_castps_si128(_mm_shuffle_ps(p01, p23, _MM_SHUFFLE(3, 1, 3, 1)));
   }
   // A block as two quads, row y then row y + 1.
-  template <int (*kShade)(const Batch&, int, int, unsigned, const float*, const float*)>
-  static int routine(const Batch& b, int x, int y, unsigned mask, const float* rows, const float* ddx) {
+  template <int (*kShade)(const Batch&, int, int, unsigned, const float*, bool)>
+  static int routine(const Batch& b, int x, int y, unsigned mask, const float* attrs, bool planes) {
     int written = 0;
-    if (mask & 15) written += kShade(b, x, y, mask & 15, rows, ddx);
-    if (mask >> 4) written += kShade(b, x, y + 1, mask >> 4, rows + b.nAttrs, ddx);
+    if (mask & 15) written += kShade(b, x, y, mask & 15, attrs, planes);
+    if (mask >> 4) written += kShade(b, x, y + 1, mask >> 4, attrs, planes);
     return written;
   }
 };

@@ -13,7 +13,7 @@
 //
 //   Batch b;
 //   resolveBatch(b);                                   // once per GXBegin
-//   int written = b.shade(b, x, y, mask, rows, ddx);   // per covered block
+//   int written = b.shade(b, x, y, mask, planes, true);  // per covered block
 #pragma once
 #include "sdk/gx/gxinternal.h"
 
@@ -53,12 +53,12 @@ struct StageProgram {
 
 struct Batch;
 // Shades the block at (x, y), x a multiple of four and y even: pixel (x + i, y)
-// is covered when bit i of mask is set, (x + i, y + 1) when bit 4 + i is. rows
-// holds the attributes of rows y and y + 1 at x = 0 (nAttrs each), ddx their
-// steps per pixel, so that attribute k at pixel centre cx is rows[k] + ddx[k] *
-// cx; with ddx null every pixel of a row reads the row's values (a fragment).
-// Returns the pixels written.
-using PixelRoutine = int (*)(const Batch& b, int x, int y, unsigned mask, const float* rows, const float* ddx);
+// is covered when bit i of mask is set, (x + i, y + 1) when bit 4 + i is. With
+// planes, attrs holds the planes base, ddx and ddy (nAttrs each), and attribute
+// k at the pixel centre (cx, cy) is (base[k] + ddy[k] * cy) + ddx[k] * cx;
+// without, it holds the attribute values of every pixel (a fragment). Returns
+// the pixels written.
+using PixelRoutine = int (*)(const Batch& b, int x, int y, unsigned mask, const float* attrs, bool planes);
 
 struct Batch {
   PixelRoutine shade;

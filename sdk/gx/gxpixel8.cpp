@@ -79,37 +79,32 @@ struct Lanes8 {
         _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(x), _mm256_set_epi32(3, 2, 1, 0, 3, 2, 1, 0))),
         _mm256_set1_ps(0.5f));
   }
-  static F attribute(const float* rows, int n, const float* ddx, int k, F cx) {
-    const F row = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_set1_ps(rows[k])), _mm_set1_ps(rows[n + k]), 1);
-    return ddx ? _mm256_add_ps(row, _mm256_mul_ps(_mm256_set1_ps(ddx[k]), cx)) : row;
+  static F rowCentres(int y) {
+    return _mm256_add_ps(_mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(y), _mm256_set_epi32(1, 1, 1, 1, 0, 0, 0, 0))),
+                         _mm256_set1_ps(0.5f));
   }
   __attribute__((always_inline)) static I gather(const u32* texels, const int at[8]) {
     return _mm256_set_epi32(int(texels[at[7]]), int(texels[at[6]]), int(texels[at[5]]), int(texels[at[4]]),
                             int(texels[at[3]]), int(texels[at[2]]), int(texels[at[1]]), int(texels[at[0]]));
   }
-  // The texels at[i] and at[i] + 1 of each lane.
-  __attribute__((always_inline)) static void pairs(const u32* from, const int at[8], I& left, I& right) {
-    const __m256i p04 = _mm256_inserti128_si256(
-        _mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + at[0]))),
-        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + at[4])), 1);
-    const __m256i p15 = _mm256_inserti128_si256(
-        _mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + at[1]))),
-        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + at[5])), 1);
-    const __m256i p26 = _mm256_inserti128_si256(
-        _mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + at[2]))),
-        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + at[6])), 1);
-    const __m256i p37 = _mm256_inserti128_si256(
-        _mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + at[3]))),
-        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + at[7])), 1);
+  // The texels at i and i + 1 in the lower half, at j and j + 1 in the upper.
+  static __m256i twoPairs(const u32* from, int i, int j) {
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + i))),
+                                   _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + j)), 1);
+  }
+  // The texels at offsets[i] and the one after it, for each lane.
+  __attribute__((always_inline)) static void pairs(const u32* from, I offsets, I& left, I& right) {
+    alignas(32) int at[8];
+    store(at, offsets);
     // Per half: lanes 0 and 1 as two pairs, then 2 and 3.
-    const F a = _mm256_castsi256_ps(_mm256_unpacklo_epi64(p04, p15));
-    const F c = _mm256_castsi256_ps(_mm256_unpacklo_epi64(p26, p37));
+    const F a = _mm256_castsi256_ps(_mm256_unpacklo_epi64(twoPairs(from, at[0], at[4]), twoPairs(from, at[1], at[5])));
+    const F c = _mm256_castsi256_ps(_mm256_unpacklo_epi64(twoPairs(from, at[2], at[6]), twoPairs(from, at[3], at[7])));
     left = _mm256_castps_si256(_mm256_shuffle_ps(a, c, _MM_SHUFFLE(2, 0, 2, 0)));
     right = _mm256_castps_si256(_mm256_shuffle_ps(a, c, _MM_SHUFFLE(3, 1, 3, 1)));
   }
-  template <int (*kShade)(const Batch&, int, int, unsigned, const float*, const float*)>
-  static int routine(const Batch& b, int x, int y, unsigned mask, const float* rows, const float* ddx) {
-    return kShade(b, x, y, mask, rows, ddx);
+  template <int (*kShade)(const Batch&, int, int, unsigned, const float*, bool)>
+  static int routine(const Batch& b, int x, int y, unsigned mask, const float* attrs, bool planes) {
+    return kShade(b, x, y, mask, attrs, planes);
   }
 };
 

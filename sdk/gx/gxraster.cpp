@@ -188,10 +188,6 @@ int fillTriangle(const Command& c, const Rect& clip) {
   const int y0 = std::max(c.box.y0, clip.y0), y1 = std::min(c.box.y1, clip.y1);
   const int cx0 = std::max(c.box.x0, clip.x0), cx1 = std::min(c.box.x1, clip.x1);
   if (y0 > y1 || cx0 > cx1) return 0;
-  const int n = b.nAttrs;
-  const float* base = c.attrs;
-  const float* ddx = c.attrs + n;
-  const float* ddy = c.attrs + 2 * n;
   // Edge i holds at x = box.x0 + k on row y where e + k * stepX >= 0: for a
   // positive step from k = ceil(-e / stepX) on, for a negative one up to
   // k = floor(e / -stepX); a zero step holds on the whole row or on none of it.
@@ -207,13 +203,10 @@ int fillTriangle(const Command& c, const Rect& clip) {
   }
   // Rows go in pairs from an even one, each pair in blocks of four columns.
   int written = 0;
-  float rows[2 * kMaxAttrs];
   for (int pair = y0 & ~1; pair <= y1; pair += 2) {
     int xs[2] = {INT32_MAX, INT32_MAX}, xe[2] = {INT32_MIN, INT32_MIN};  // each row's span
     for (int r = 0; r < 2; ++r) {
       const int y = pair + r;
-      const float cy = float(y) + 0.5f;
-      for (int k = 0; k < n; ++k) rows[r * n + k] = base[k] + ddy[k] * cy;
       if (y < y0 || y > y1) continue;
       const s64 dy = y - c.box.y0;
       s64 kmin = cx0 - c.box.x0, kmax = cx1 - c.box.x0;
@@ -244,7 +237,7 @@ int fillTriangle(const Command& c, const Rect& clip) {
     }
     for (int qx = from & ~3; qx <= to; qx += 4) {
       const unsigned mask = spanLanes(xs[0], xe[0], qx) | spanLanes(xs[1], xe[1], qx) << 4;
-      if (mask) written += b.shade(b, qx, pair, mask, rows, ddx);
+      if (mask) written += b.shade(b, qx, pair, mask, c.attrs, true);
     }
   }
   return written;
@@ -254,12 +247,7 @@ int drawCommand(const Command& c, const Rect& clip) {
   if (!c.fragment) return fillTriangle(c, clip);
   const int x = c.box.x0, y = c.box.y0;
   if (!inside(clip, x, y)) return 0;
-  // Both rows of the block read the fragment's values; only its own lane is covered.
-  const int n = c.batch->nAttrs;
-  float rows[2 * kMaxAttrs];
-  std::copy(c.attrs, c.attrs + n, rows);
-  std::copy(c.attrs, c.attrs + n, rows + n);
-  return c.batch->shade(*c.batch, x & ~3, y & ~1, 1u << ((x & 3) + 4 * (y & 1)), rows, nullptr);
+  return c.batch->shade(*c.batch, x & ~3, y & ~1, 1u << ((x & 3) + 4 * (y & 1)), c.attrs, false);
 }
 
 // ---- The pool -------------------------------------------------------------------------

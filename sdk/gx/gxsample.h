@@ -97,11 +97,9 @@ __attribute__((always_inline)) inline void sampleBlock(const TexUnit& tex, typen
     const I x0 = truncate(fu), y0 = truncate(fv);
     const I xa = band(x0, mx);
     const I ya = band(y0, my), yb = band(add(y0, one), my);
-    alignas(32) int at[2][n];  // rows ya and yb times width + 1, plus xa
-    L::store(at[0], add(add(shiftLeft(ya, shift), ya), xa));
-    L::store(at[1], add(add(shiftLeft(yb, shift), yb), xa));
-    L::pairs(tex.pairs, at[0], t00, t10);
-    L::pairs(tex.pairs, at[1], t01, t11);
+    // Rows ya and yb times width + 1, plus xa.
+    L::pairs(tex.pairs, add(add(shiftLeft(ya, shift), ya), xa), t00, t10);
+    L::pairs(tex.pairs, add(add(shiftLeft(yb, shift), yb), xa), t01, t11);
   } else {
     L::store(xs, truncate(fu));
     L::store(ys, truncate(fv));

@@ -10,8 +10,9 @@
 //
 // L gives: F and I (float and int vectors), kLanes, fset/iset (broadcast),
 // store (lanes to ints), load/storeBlock (the block's pixels in a buffer),
-// blockMask (covered lanes from the routine's mask), attribute (the attribute
-// planes at the lanes), gather and pairs (texels).
+// blockMask (covered lanes from the routine's mask), centres and rowCentres (the
+// lanes' pixel centres), gather and pairs (texels) and routine (a block shader
+// as a PixelRoutine).
 //
 //   PixelRoutine r = pickRoutine<L>(depth, fog, product, kind);
 #pragma once
@@ -266,14 +267,20 @@ inline bool depthTest(const Batch& b, u32* zp, typename L::I z, typename L::I& l
 }
 
 template <class L, int kDepth, bool kFog, int kBlendKind, bool kProduct>
-int shadeBlock(const Batch& b, int x, int y, unsigned mask, const float* rows, const float* ddx) {
+int shadeBlock(const Batch& b, int x, int y, unsigned mask, const float* in, bool planes) {
   using F = typename L::F;
   using I = typename L::I;
   State& s = state();
   const std::size_t idx = std::size_t(y) * kEfbWidth + std::size_t(x);
   F attrs[kMaxAttrs];
-  const F cx = L::centres(x);
-  for (int k = 0; k < b.nAttrs; ++k) attrs[k] = L::attribute(rows, b.nAttrs, ddx, k, cx);
+  const int n = b.nAttrs;
+  if (planes) {
+    const F cx = L::centres(x), cy = L::rowCentres(y);
+    for (int k = 0; k < n; ++k)
+      attrs[k] = add(add(L::fset(in[k]), mul(L::fset(in[2 * n + k]), cy)), mul(L::fset(in[n + k]), cx));
+  } else {
+    for (int k = 0; k < n; ++k) attrs[k] = L::fset(in[k]);
+  }
   I live = L::blockMask(mask);
   const F zero = L::fset(0.f), one = L::fset(1.f);
   const F depth = clampFloat(attrs[0], zero, one);
