@@ -17,11 +17,13 @@ constexpr int kNumMaps = 8;
 constexpr int kNumTluts = 8;
 
 // Tiles of the EFB: what one raster thread draws at a time, and where a clear
-// may wait to be written. Widths a multiple of four, so that no quad straddles two.
+// may wait to be written. Widths a multiple of four and even heights, so that no
+// block of four columns by two rows straddles two.
 constexpr int kTileWidth = 64, kTileHeight = 32;
 constexpr int kTilesX = kEfbWidth / kTileWidth, kTilesY = (kEfbHeight + kTileHeight - 1) / kTileHeight;
 constexpr int kTiles = kTilesX * kTilesY;
 static_assert(kEfbWidth % kTileWidth == 0 && kTileWidth % 4 == 0);
+static_assert(kTileHeight % 2 == 0 && kEfbHeight % 2 == 0);
 
 // A clear that covered a whole tile and is not written yet: each pixel's colour
 // becomes (its colour & ~mask) | color, its depth z where depth is set. Written
