@@ -386,6 +386,21 @@ eArchive& operator<<(eArchive& ar, const eTypeInfo*& type) {
 
 // Strings share the reference numbering with objects; their buffers are the
 // entries.
+namespace {
+// A buffer for n > 0 characters from the archive's blocks, terminated, its
+// text still to be read: the negative capacity tells eFreeStringBuffer.
+// Nothing holds it but the string that takes it: one let go of during the
+// load is parked.
+eStringBuffer<char>* loadedBuffer(eArchive& ar, u32 n) {
+  auto* b = static_cast<eStringBuffer<char>*>(ar.loadedMemory(sizeof(eStringBuffer<char>) + n + 1));
+  b->count = 1;
+  b->length = static_cast<s32>(n);
+  b->capacity = -static_cast<s32>(n + 1);
+  b->text()[n] = 0;
+  return b;
+}
+}  // namespace
+
 void eString::serialize(eArchive& ar, eString& s) {
   // Loading a new string whose text lies in the data read so far: one bounds
   // check, and no count check.
@@ -394,14 +409,8 @@ void eString::serialize(eArchive& ar, eString& s) {
     const u8* at = ar.buffer_ + ar.position_;
     const u32 n = eArchive::loadLE32(at + 4);
     if (eArchive::loadLE32(at) == 0 && n - 1 < left - 8) {
-      // From the archive's blocks: the negative capacity tells eFreeStringBuffer.
-      // Nothing holds it but s: one let go of during the load is parked.
-      auto* b = static_cast<Buffer*>(ar.loadedMemory(sizeof(Buffer) + n + 1));
-      b->count = 1;
-      b->length = static_cast<s32>(n);
-      b->capacity = -static_cast<s32>(n + 1);
+      Buffer* b = loadedBuffer(ar, n);
       eArchive::copyBytes(reinterpret_cast<u8*>(b->text()), at + 8, n);
-      b->text()[n] = 0;
       ar.position_ += 8 + n;
       s.release();
       s.buf_ = b;
@@ -429,12 +438,8 @@ void eString::serializeSlow(eArchive& ar, eString& s) {
     if (n == 0) {
       b = shareEmpty();
     } else {
-      b = static_cast<Buffer*>(ar.loadedMemory(sizeof(Buffer) + n + 1));
-      b->count = 1;
-      b->capacity = -static_cast<s32>(n + 1);
+      b = loadedBuffer(ar, n);
       ar.swap(b->text(), n);
-      b->length = static_cast<s32>(n);
-      b->text()[n] = 0;
     }
   } else if (b) {
     ++b->count;
