@@ -51,7 +51,7 @@ void eArchive::RefTable::rehash(u32 size) {
   delete[] old;
 }
 
-int eArchive::RefTable::addSlow(void* p, RefKind kind, bool plain) {
+int eArchive::RefTable::addSlow(void* p, RefKind kind, bool plain, const eTypeInfo* type) {
   if (items_) {
     if (static_cast<u32>(count_) == size_) {
       Item* fresh = new Item[size_ * 2];
@@ -60,7 +60,7 @@ int eArchive::RefTable::addSlow(void* p, RefKind kind, bool plain) {
       items_ = fresh;
       size_ *= 2;
     }
-    return add(p, kind, plain);
+    return add(p, kind, plain, type);
   }
   if ((static_cast<u64>(count_) + 1) * 4 > static_cast<u64>(size_) * 3) rehash(size_ * 2 + 1);
   u32 s = slotOf(p);
@@ -114,12 +114,13 @@ void eArchive::loadBegin(int minimum, int current, bool stateOnly) {
   if (version_ > current)
     errorf("%s: invalid archive version %i (versions: required: %i, current: %i, minimum: %i).", *name_, version_,
            version_, current, minimum);
-  countDeclared_ = version_ > 10 || (version_ == 6 && fileSize_ == 150);
+  const bool countDeclared = version_ > 10 || (version_ == 6 && fileSize_ == 150);
   declaredRefs_ = kUncountedRefs;
-  if (countDeclared_) {
+  if (countDeclared) {
     *this << declaredRefs_;
     if (declaredRefs_ > fileSize_) broken("%u references declared in %u bytes.", declaredRefs_, fileSize_);
   }
+  roomLimit_ = countDeclared ? declaredRefs_ : 0xFFFFFFFF;
   refs_.initLoad(static_cast<int>(declaredRefs_));
   pool_.startParking();
 }
@@ -275,23 +276,14 @@ int eArchive::addRef(eObject* obj) {
   return refs_.add(obj);
 }
 
-void* eArchive::backRef(u32 tag, RefKind kind) {
-  const u32 i = tag - 2;
+void eArchive::badBackRef(u32 i, RefKind kind) {
   if (i >= static_cast<u32>(refs_.count())) broken("reference to entry %u, but %i read so far.", i, refs_.count());
-  if (refs_.kind(static_cast<int>(i)) != kind) {
-    static constexpr const char* kKinds[] = {"an object", "a string", "a record"};
-    broken("entry %u is %s, not %s.", i, kKinds[static_cast<int>(refs_.kind(static_cast<int>(i)))],
-           kKinds[static_cast<int>(kind)]);
-  }
-  return refs_.get(static_cast<int>(i));
+  static constexpr const char* kKinds[] = {"an object", "a string", "a record"};
+  broken("entry %u is %s, not %s.", i, kKinds[static_cast<int>(refs_.kind(static_cast<int>(i)))],
+         kKinds[static_cast<int>(kind)]);
 }
 
 void eArchive::tooManyRefs() { broken("more references than the %u declared.", declaredRefs_); }
-
-void eArchive::enterLoaded(void* p, RefKind kind) {
-  checkRoom();
-  refs_.add(p, kind);
-}
 
 bool eArchive::writeRef(const void* p) {
   u32 tag = 1;
@@ -336,7 +328,7 @@ u32 eArchive::uidOf(const eTypeInfo* type) {
   return type->getUID();
 }
 
-const eTypeInfo* eArchive::transferObject(eObject*& obj, bool plain) {
+const eTypeInfo* eArchive::transferObjectSlow(eObject*& obj, bool plain) {
   if (!isLoading()) {
     if (writeRef(obj)) return nullptr;
     u32 uid = uidOf(obj->getType());
@@ -360,8 +352,12 @@ const eTypeInfo* eArchive::transferObject(eObject*& obj, bool plain) {
   if (tag != 0) {
     obj = tag == 1 ? nullptr : static_cast<eObject*>(backRef(tag, RefKind::object));
     if (obj && plain) refs_.markPlain(static_cast<int>(tag - 2));
-    return nullptr;
+    return obj ? refs_.type(static_cast<int>(tag - 2)) : nullptr;
   }
+  return readObject(obj, uid, plain);
+}
+
+const eTypeInfo* eArchive::readObject(eObject*& obj, u32 uid, bool plain) {
   const ClassSlot& slot = classSlot(uid);
   const eTypeInfo* type = slot.type;
   if (!slot.counted) broken("a %s is not counted and cannot be read from an archive.", type->getName());
@@ -373,7 +369,7 @@ const eTypeInfo* eArchive::transferObject(eObject*& obj, bool plain) {
   }
   if (!obj) errorf("abstract object deserialization [TypeInfo: 0x%08X - %s].", uid, type->getName());
   checkRoom();
-  refs_.add(obj, RefKind::object, plain);
+  refs_.add(obj, RefKind::object, plain, type);
   if (open_.length() == kMaxDepth) broken("records nested deeper than %i.", kMaxDepth);
   open_.add(obj);
   obj->serialize(*this);
@@ -390,7 +386,42 @@ eArchive& operator<<(eArchive& ar, const eTypeInfo*& type) {
 
 // Strings share the reference numbering with objects; their buffers are the
 // entries.
+namespace {
+// A buffer for n > 0 characters from the archive's blocks, terminated, its
+// text still to be read: the negative capacity tells eFreeStringBuffer.
+// Nothing holds it but the string that takes it: one let go of during the
+// load is parked.
+eStringBuffer<char>* loadedBuffer(eArchive& ar, u32 n) {
+  auto* b = static_cast<eStringBuffer<char>*>(ar.loadedMemory(sizeof(eStringBuffer<char>) + n + 1));
+  b->count = 1;
+  b->length = static_cast<s32>(n);
+  b->capacity = -static_cast<s32>(n + 1);
+  b->text()[n] = 0;
+  return b;
+}
+}  // namespace
+
 void eString::serialize(eArchive& ar, eString& s) {
+  // Loading a new string whose text lies in the data read so far: one bounds
+  // check, and no count check.
+  const u32 left = ar.dataSize_ - ar.position_;
+  if (ar.isLoading() && left >= 8) {
+    const u8* at = ar.buffer_ + ar.position_;
+    const u32 n = eArchive::loadLE32(at + 4);
+    if (eArchive::loadLE32(at) == 0 && n - 1 < left - 8) {
+      Buffer* b = loadedBuffer(ar, n);
+      eArchive::copyBytes(reinterpret_cast<u8*>(b->text()), at + 8, n);
+      ar.position_ += 8 + n;
+      s.release();
+      s.buf_ = b;
+      ar.enterLoaded(b, eArchive::RefKind::string);
+      return;
+    }
+  }
+  serializeSlow(ar, s);
+}
+
+void eString::serializeSlow(eArchive& ar, eString& s) {
   if (!ar.isLoading()) {
     if (ar.writeRef(s.buf_)) return;
     u32 n = static_cast<u32>(s.length());
@@ -398,41 +429,17 @@ void eString::serialize(eArchive& ar, eString& s) {
     ar.swap(s.buf_->text(), n);
     return;
   }
-  // The tag and a new string's length in one bounds check when the string
-  // lies in the data read so far (then no count check is needed).
   bool isNew = false;
   u32 n = 0;
-  Buffer* b = nullptr;
-  if (ar.dataSize_ - ar.position_ >= 8) {
-    u32 tag;
-    std::memcpy(&tag, ar.buffer_ + ar.position_, 4);
-    std::memcpy(&n, ar.buffer_ + ar.position_ + 4, 4);
-    if constexpr (std::endian::native != std::endian::little) {
-      tag = __builtin_bswap32(tag);
-      n = __builtin_bswap32(n);
-    }
-    isNew = tag == 0 && n - 1 < ar.dataSize_ - ar.position_ - 8;
-    if (isNew) ar.position_ += 8;
-  }
-  if (!isNew) {
-    b = static_cast<Buffer*>(ar.readRef(eArchive::RefKind::string, isNew));
-    if (isNew) {
-      ar << n;
-      ar.checkCount(n, 1);
-    }
-  }
+  auto* b = static_cast<Buffer*>(ar.readRef(eArchive::RefKind::string, isNew));
   if (isNew) {
+    ar << n;
+    ar.checkCount(n, 1);
     if (n == 0) {
       b = shareEmpty();
     } else {
-      // From the archive's blocks: the negative capacity tells eFreeStringBuffer.
-      // Nothing holds it but s: one let go of during the load is parked.
-      b = static_cast<Buffer*>(ar.loadedMemory(sizeof(Buffer) + n + 1));
-      b->count = 1;
-      b->capacity = -static_cast<s32>(n + 1);
+      b = loadedBuffer(ar, n);
       ar.swap(b->text(), n);
-      b->length = static_cast<s32>(n);
-      b->text()[n] = 0;
     }
   } else if (b) {
     ++b->count;

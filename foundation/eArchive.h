@@ -49,6 +49,7 @@
 //   }
 #pragma once
 #include <bit>
+#include <cstdint>
 #include <cstring>
 #include <tuple>
 #include <type_traits>
@@ -143,21 +144,25 @@ class eArchive {
     void initLoad(int n);
     void initSave(int n);
     void empty();
-    // The new entry's index. Loading appends (growing when full); saving
-    // enters the address in the hash.
-    int add(void* p, RefKind kind = RefKind::object, bool plain = false) {
-      if (!items_ || static_cast<u32>(count_) == size_) return addSlow(p, kind, plain);
-      items_[count_] = {p, kind, plain};
+    // The new entry's index. Loading appends (growing when full) and keeps
+    // an object's class beside it; saving enters the address in the hash.
+    int add(void* p, RefKind kind = RefKind::object, bool plain = false, const eTypeInfo* type = nullptr) {
+      if (!items_ || static_cast<u32>(count_) == size_) return addSlow(p, kind, plain, type);
+      items_[count_] = {p, reinterpret_cast<std::uintptr_t>(type) | static_cast<u32>(kind) | (plain ? kPlain : 0)};
       return count_++;
     }
     // Saving: the index of p, or -1.
     int find(const void* p) const;
     // Loading: entry i, unchecked.
     void* get(int i) const { return items_[i].address; }
-    RefKind kind(int i) const { return items_[i].kind; }
+    RefKind kind(int i) const { return static_cast<RefKind>(items_[i].typeAndFlags & kKindMask); }
+    // Loading: the class of object entry i (null for a null entry).
+    const eTypeInfo* type(int i) const {
+      return reinterpret_cast<const eTypeInfo*>(items_[i].typeAndFlags & ~std::uintptr_t(kKindMask | kPlain));
+    }
     // Loading: whether a record took entry i through a plain pointer.
-    bool isPlain(int i) const { return items_[i].plain; }
-    void markPlain(int i) { items_[i].plain = true; }
+    bool isPlain(int i) const { return items_[i].typeAndFlags & kPlain; }
+    void markPlain(int i) { items_[i].typeAndFlags |= kPlain; }
     int count() const { return count_; }
     u32 size() const { return size_; }
 
@@ -166,12 +171,15 @@ class eArchive {
       const void* address;  // null: free
       s32 index;
     };
+    // The class pointer with the kind and the plain flag (taken through a
+    // plain pointer) in its low bits.
     struct Item {
       void* address;
-      RefKind kind;
-      bool plain;  // taken through a plain pointer
+      std::uintptr_t typeAndFlags;
     };
-    int addSlow(void* p, RefKind kind, bool plain);
+    static constexpr u32 kKindMask = 3, kPlain = 4;
+    static_assert(alignof(eTypeInfo) > (kKindMask | kPlain));
+    int addSlow(void* p, RefKind kind, bool plain, const eTypeInfo* type);
     u32 slotOf(const void* p) const;
     void rehash(u32 size);
 
@@ -236,6 +244,13 @@ class eArchive {
   // object held, then counts the one read.
   template <class T>
   void serializeRef(eRef<T>& ref);
+  // Loading: the object of a counted reference, for an empty eRef to take.
+  template <class T>
+  T* readCounted() {
+    T* p = nullptr;
+    transferTyped(p, false);
+    return p;
+  }
 
   // Transfer n raw bytes, or a value of 1, 2, 4 or 8 bytes in little-endian
   // order (saving leaves the variable unchanged).
@@ -278,7 +293,10 @@ class eArchive {
     isNew = tag == 0;
     return tag < 2 ? nullptr : backRef(tag, kind);
   }
-  void enterLoaded(void* p, RefKind kind);
+  void enterLoaded(void* p, RefKind kind) {
+    checkRoom();
+    refs_.add(p, kind, false, kind == RefKind::object && p ? static_cast<eObject*>(p)->getType() : nullptr);
+  }
   // Saving: writes the tag of p. A p met before gets its back-reference and
   // true; a new p is entered and gets tag 0 and false; null gets tag 1 (true).
   bool writeRef(const void* p);
@@ -388,7 +406,12 @@ class eArchive {
   void readSlow(u8* p, u32 n);
   void checkCountSlow(u32 n, u32 each);
   // The entry a tag of 2 or more names, checked.
-  void* backRef(u32 tag, RefKind kind);
+  void* backRef(u32 tag, RefKind kind) {
+    const u32 i = tag - 2;
+    if (i >= static_cast<u32>(refs_.count()) || refs_.kind(static_cast<int>(i)) != kind) badBackRef(i, kind);
+    return refs_.get(static_cast<int>(i));
+  }
+  [[noreturn]] void badBackRef(u32 i, RefKind kind);
   // Stops parking, settles what was parked and dropped (see the header) and
   // empties the table; `finished`: by loadClose, else the archive was
   // abandoned and deletes no object.
@@ -396,14 +419,52 @@ class eArchive {
   void settleObjects(std::vector<void*>& parked);
   // Loading: fatal when the table already holds the declared count.
   void checkRoom() {
-    if (countDeclared_ && static_cast<u32>(refs_.count()) >= declaredRefs_) tooManyRefs();
+    if (static_cast<u32>(refs_.count()) >= roomLimit_) [[unlikely]]
+      tooManyRefs();
   }
   [[noreturn]] void tooManyRefs();
-  // serializeObject (`plain`) and serializeRef; returns the class of an object
-  // it made, else null.
-  const eTypeInfo* transferObject(eObject*& obj, bool plain);
+  // serializeObject (`plain`) and serializeRef; loading returns the class of
+  // the object read (null for none). A new object, a back-reference and null
+  // take one bounds check here; the rest (saving, the end of the data read so
+  // far, broken tags) goes through transferObjectSlow.
+  [[gnu::always_inline]] const eTypeInfo* transferObject(eObject*& obj, bool plain) {
+    if (mode_ == kLoading && dataSize_ - position_ >= 8) [[likely]] {
+      const u8* at = buffer_ + position_;
+      const u32 tag = loadLE32(at);
+      if (tag == 0) {
+        position_ += 8;
+        return readObject(obj, loadLE32(at + 4), plain);
+      }
+      if (tag == 1) {
+        position_ += 4;
+        obj = nullptr;
+        return nullptr;
+      }
+      const u32 i = tag - 2;
+      if (i < static_cast<u32>(refs_.count()) && refs_.kind(static_cast<int>(i)) == RefKind::object) {
+        position_ += 4;
+        obj = static_cast<eObject*>(refs_.get(static_cast<int>(i)));
+        if (obj && plain) refs_.markPlain(static_cast<int>(i));
+        return refs_.type(static_cast<int>(i));
+      }
+    }
+    return transferObjectSlow(obj, plain);
+  }
+  const eTypeInfo* transferObjectSlow(eObject*& obj, bool plain);
+  // Loading: makes the object of class uid (its tag and uid read) and reads
+  // its record.
+  const eTypeInfo* readObject(eObject*& obj, u32 uid, bool plain);
+  static u32 loadLE32(const u8* p) {
+    u32 v;
+    std::memcpy(&v, p, sizeof v);
+    if constexpr (std::endian::native != std::endian::little) v = __builtin_bswap32(v);
+    return v;
+  }
   template <class T>
-  void transferTyped(T*& obj, bool plain);
+  [[gnu::always_inline]] void transferTyped(T*& obj, bool plain);
+  // o as a T, through its bases; fatal when it is not one.
+  template <class T>
+  [[gnu::noinline]] T* castLoaded(eObject* o);
   void refill();
   void grow(u32 n);
   // Bytes of the archive consumed so far.
@@ -435,8 +496,8 @@ class eArchive {
   bool stateOnly_ = false;
   bool ownsBuffer_ = false;   // the buffer is ours to free
   bool fromStream_ = false;   // the data comes from the open level stream
-  bool countDeclared_ = false;
   u32 declaredRefs_ = 0;
+  u32 roomLimit_ = 0xFFFFFFFF;  // the declared count, when there is one
   RefTable refs_;
   eArray<const eObject*> open_;  // the objects whose records are being read, innermost last
   std::unordered_set<const eObject*> dropped_;  // see drop
@@ -517,7 +578,8 @@ eArchive& operator<<(eArchive& ar, eArray<eRef<T>>& array) {
     array.resize(static_cast<int>(n));
     for (u32 i = 0; i < n; ++i) {
       array.add(nullptr);
-      ar << array[static_cast<int>(i)];
+      // The new slot is empty: the object is read before the slot is looked at again.
+      array[static_cast<int>(i)] = ar.template readCounted<T>();
     }
   } else {
     for (eRef<T>& r : array) ar << r;
@@ -551,13 +613,19 @@ void eArchive::serializeRef(eRef<T>& ref) {
 }
 
 template <class T>
-void eArchive::transferTyped(T*& obj, bool plain) {
+inline void eArchive::transferTyped(T*& obj, bool plain) {
   eObject* o = obj;
-  const eTypeInfo* made = transferObject(o, plain);
+  const eTypeInfo* type = transferObject(o, plain);
   if (!isLoading()) return;
   // The exact class needs no search through the bases.
-  obj = o && (made ? made : o->getType()) == &T::_TypeInfo ? static_cast<T*>(o) : dynamic_cast<T*>(o);
+  obj = o && type == &T::_TypeInfo ? static_cast<T*>(o) : castLoaded<T>(o);
+}
+
+template <class T>
+T* eArchive::castLoaded(eObject* o) {
+  T* obj = dynamic_cast<T*>(o);
   if (o && !obj) broken("object of class %s where %s was expected.", o->getType()->getName(), T::_TypeInfo.getName());
+  return obj;
 }
 
 // ---- Maths values: their floats in order (see storedFields) ----

@@ -18,17 +18,12 @@ void poison([[maybe_unused]] const void* p, [[maybe_unused]] size_t n) {
   __asan_poison_memory_region(p, n);
 #endif
 }
-void unpoison([[maybe_unused]] const void* p, [[maybe_unused]] size_t n) {
+}  // namespace
+
+void eBlockPool::unpoison([[maybe_unused]] const void* p, [[maybe_unused]] size_t n) {
 #if defined(BRISKO_ASAN)
   __asan_unpoison_memory_region(p, n);
 #endif
-}
-}  // namespace
-
-void* eBlockPool::start(u8* p, size_t n, Block* block) {
-  unpoison(p, kAlign + n);
-  *reinterpret_cast<Prefix*>(p) = {block, n};
-  return p + kAlign;
 }
 
 eBlockPool::~eBlockPool() {

@@ -107,7 +107,14 @@ class eBlockPool {
 
   static size_t round(size_t n) { return (n + kAlign - 1) & ~(kAlign - 1); }
   // Writes the prefix before p + kAlign and returns p + kAlign.
-  static void* start(u8* p, size_t n, Block* block);
+  static void* start(u8* p, size_t n, Block* block) {
+#if defined(BRISKO_ASAN)
+    unpoison(p, kAlign + n);
+#endif
+    *reinterpret_cast<Prefix*>(p) = {block, n};
+    return p + kAlign;
+  }
+  static void unpoison(const void* p, size_t n);
   void* allocateSlow(size_t n);
   static void drop(Block* block, s64 n);
   static bool parkSlow(void* p, Parked kind);

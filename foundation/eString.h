@@ -36,6 +36,10 @@ class eString : public eStringBase<eString, char> {
 
   // Reads or writes s in an object archive (eArchive.h: ar << s).
   static void serialize(eArchive& ar, eString& s);
+
+ private:
+  // Saving, and the loads that are not a new string within the data read.
+  [[gnu::noinline]] static void serializeSlow(eArchive& ar, eString& s);
 };
 
 eString operator+(const char* text, const eString& s);

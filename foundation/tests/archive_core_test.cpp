@@ -60,9 +60,17 @@ class eArDropper : public eRefCounter {
   eString name;
 };
 
+// A node of a derived class, read wherever a node is.
+class eArLeaf : public eArNode {
+ public:
+  E_CLASS(eArLeaf)
+  using eArNode::eArNode;
+};
+
 E_REGISTER(eArNode, eRefCounter, 0x7E5A0001);
 E_REGISTER(eArAbstract, eRefCounter, 0x7E5A0002);
 E_REGISTER(eArDropper, eRefCounter, 0x7E5A0003);
+E_REGISTER(eArLeaf, eArNode, 0x7E5A0004);
 
 namespace {
 
@@ -150,6 +158,25 @@ TEST(ArchiveRoundTrip, SelfReferencesAndSharedStringsSurviveByteForByte) {
   EXPECT_EQ(back->kids.capacity(), 2);
 
   EXPECT_EQ(saveToMemory(back), first);
+}
+
+TEST(ArchiveRoundTrip, ObjectsOfADerivedClassReadWhereTheBaseIsExpected) {
+  // New, then referred back to, through counted and plain links alike.
+  eRef<eArNode> root = new eArNode("root");
+  auto* leaf = new eArLeaf("leaf");
+  leaf->owner = leaf;
+  root->kids.add(leaf);
+  root->kids.add(leaf);
+  const std::vector<u8> bytes = saveToMemory(root);
+
+  eRef<eArNode> back = static_cast<eArNode*>(loadFromMemory(bytes));
+  ASSERT_EQ(back->kids.length(), 2);
+  eArNode* got = back->kids[0];
+  EXPECT_EQ(got->getType(), &eArLeaf::_TypeInfo);
+  EXPECT_EQ(back->kids[1].get(), got);
+  EXPECT_EQ(got->owner, got);
+  EXPECT_EQ(got->getRefCount(), 2);
+  EXPECT_EQ(saveToMemory(back), bytes);
 }
 
 TEST(ArchiveRoundTrip, ObjectsReachedOnlyByUncountedLinksPassToWhoeverTookThem) {
@@ -577,6 +604,9 @@ TEST(ArchiveDeath, BrokenArchivesFailWithTheirName) {
       {"records nested too deep", deep.v, "records nested deeper than 1000\\."},
       {"class that is not counted", ArBytes().header(149, 1).object(eObject_ClassID).v,
        "broken at offset [0-9]+: a eObject is not counted and cannot be read from an archive\\."},
+      {"back-reference to an object of the wrong class",
+       ArBytes().header(149, 4).object(eRefMsg_ClassID).str("m").u32(1).object(kNodeUID).str("n").u32(0).u32(2).v,
+       "broken at offset 58: object of class eRefMsg where eArNode was expected\\."},
       {"child of the wrong class",
        ArBytes().header(149, 3).object(kNodeUID).str("n").u32(0).u32(1).u32(1).object(intUID).u32(5).v,
        "broken at offset 53: object of class eInt where eArNode was expected\\."},
