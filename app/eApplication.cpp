@@ -107,22 +107,24 @@ void eApplication::tick(float dt) {
   }
   draw();
   eInputManager::update();
-  if (freezeMask == 0 && deadFrames == 0) {
-    const float step = eApplication_fdt != 0.0f ? eApplication_fdt / 30.0f : dt;
-    const float total = step * animSpeed;
-    const int n = saturatedInt(std::ceil(kMaxSubstepRate * total));
-    substep = n > 0 ? total / static_cast<float>(n) : 0.0f;
-    theTrash.start();
-    theNetMgr.preUpdate(total);
-    const u64 start = timerStart();
-    for (int i = 0; i < n; ++i) {
-      simTime += substep;
-      update(substep, simTime);
-    }
-    lastUpdateTime = timerStop(start);
-    theNetMgr.postUpdate(total);
-  }
+  if (freezeMask == 0 && deadFrames == 0) advance(dt);
   if (deadFrames > 0) --deadFrames;
+}
+
+void eApplication::advance(float dt) {
+  const float step = eApplication_fdt != 0.0f ? eApplication_fdt / 30.0f : dt;
+  const float total = step * animSpeed;
+  const int n = saturatedInt(std::ceil(kMaxSubstepRate * total));
+  substep = n > 0 ? total / static_cast<float>(n) : 0.0f;
+  theTrash.start();
+  theNetMgr.preUpdate(total);
+  const u64 start = timerStart();
+  for (int i = 0; i < n; ++i) {
+    simTime += substep;
+    update(substep, simTime);
+  }
+  lastUpdateTime = timerStop(start);
+  theNetMgr.postUpdate(total);
 }
 
 void eApplication::update(float step, float time) {

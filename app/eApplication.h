@@ -96,6 +96,10 @@ class eApplication : public eObject {
   virtual void postWindowOpen();
   virtual void preWindowClose();
   virtual void preMainLoop();
+  // A tick's update: the scene advanced by dt (seconds, already scaled by
+  // slowRate) × animSpeed in equal substeps, between the network manager's
+  // pre- and post-update.
+  void advance(float dt);
   // One substep; step and time in seconds.
   virtual void update(float step, float time);
   virtual void draw();

@@ -2,12 +2,16 @@
 // end-to-end test builds it (the asset tool's levels and models, the sound
 // tool's samples and songs, the camera shake track) into a temporary folder,
 // then the game started headless on "-level=testlevel" with one raster
-// thread, its hero walked out of the cellar by a scripted remote. Three
-// measures of the one running game:
+// thread, its hero walked out of the cellar by a scripted remote (away from
+// its follow camera). Three measures of the one running game:
 //   LevelFrame   the whole frame as main's loop runs it (frames_per_s);
-//   LevelUpdate  the engine's share: one frame's scene update;
+//   LevelUpdate  the engine's share: one frame's update as the tick runs it
+//                (the input read, then the level with its actors advanced
+//                by the frame's 1/60 s in the tick's substeps);
 //   LevelDraw    the rasteriser's share: the players' views drawn and the
 //                picture copied out.
+// What the frame spends beyond the two is the clears, the sound's voices
+// and the frame's end.
 // Each reports the peak bytes the MEM1 and MEM2 heaps have held since the
 // process started (the level's load included) beside the console's 24 MB and
 // 64 MB.
@@ -22,6 +26,7 @@
 
 #include "app/startup.h"
 #include "foundation/platform/demoInit.h"
+#include "foundation/platform/eInputManager.h"
 #include "foundation/platform/gcn_malloc.h"
 #include "foundation/platform/mainLoop.h"
 #include "game/GameCamera.h"
@@ -38,7 +43,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kRoute =
     "frame 0 connect nunchuk\n"
-    "frame 30 stick 0 -1\n";
+    "frame 30 stick 0 1\n";
 
 void put(const fs::path& p, const std::string& bytes) {
   fs::create_directories(p.parent_path());
@@ -116,8 +121,8 @@ void LevelFrame(benchmark::State& st) {
 
 void LevelUpdate(benchmark::State& st) {
   measure(st, "updates_per_s", [](Level& l) {
-    l.app->simTime += 1.0f / 30.0f;
-    l.app->update(1.0f / 30.0f, l.app->simTime);
+    eInputManager::update();
+    l.app->advance(1.0f / 60.0f);
   });
 }
 

@@ -59,6 +59,21 @@ TEST_F(Follow, ACutPutsTheEyeBehindTheActorAtTheOptimalDistanceAndHeight) {
   EXPECT_EQ(f->finalEye, f->eye);
 }
 
+// The game camera's cut settles an eye that lands in a wall, so the first
+// picture of a level is never taken from inside (or behind) one; the
+// script's "cut" places the eye without the collision response.
+TEST_F(Follow, TheGameCamerasCutSettlesAnEyeInAWallAndTheScriptsCutDoesNot) {
+  place(at(kCorner, 100, 100));
+  const ePoint3 T = f->getTargetPos(), wanted = T + ePoint3(0, 280, 180);
+  EXPECT_GT((f->eye - wanted).length(), 1);
+  EXPECT_LT(f->eye.y, at(kCorner, 200, 200).y) << "in front of the wall";
+  EXPECT_NEAR(f->currentH, f->eye.z - T.z, 1e-3f);
+  EXPECT_NEAR(f->currentR, std::hypot(f->eye.x - T.x, f->eye.y - T.y), 1e-3f);
+  EXPECT_EQ(f->finalEye, f->eye);
+  f->cut();
+  EXPECT_NEAR((f->eye - wanted).length(), 0, 1e-2f);
+}
+
 TEST_F(Follow, ACutFollowsTheForcedYawUnlessTheActorStrafes) {
   f->forceViewYaw = 90;
   f->cut();

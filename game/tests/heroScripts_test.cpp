@@ -9,8 +9,12 @@
 #include <string>
 
 #include "app/eMPGame.h"
+#include "engine/scene/eALBox.h"
 #include "engine/scene/ePhysicProp.h"
 #include "foundation/platform/eInputManager.h"
+#include "game/FollowCameraCtrl.h"
+#include "game/GameCamera.h"
+#include "game/cameraShakeArchive.h"
 #include "game/hero/eHistory.h"
 #include "game/hero/ePadGadget.h"
 #include "game/tests/levelKit.h"
@@ -37,6 +41,9 @@ struct HeroScripts : discScriptsKit::DiscScripts {
                           std::filesystem::copy_options::recursive);
     const ProgramRun tools = runDiscTools(tmp->path / "disc");
     ASSERT_EQ(tools.exitCode, 0) << tools.output;
+    const std::vector<u8> shake = shakingCameraOffsetArchive();
+    tmp->write(std::string("disc/media/build/fx/") + eGameCamera::kShakeArchive,
+               std::string_view(reinterpret_cast<const char*>(shake.data()), shake.size()));
   }
   static void TearDownTestSuite() {
     delete tmp;
@@ -60,13 +67,17 @@ struct HeroScripts : discScriptsKit::DiscScripts {
     DiscScripts::TearDown();
   }
 
-  // The hero as the one player, begun and launched with its companion.
+  // The hero as the one player with its game camera, begun and launched
+  // with its companion.
   Actor* startHero(Actor** companion = nullptr) {
     Actor* hero = place("scripts/hero.def", "$hero");
     Actor* child = place("scripts/companion.def", "$child-1");
+    camera = new eGameCamera("$observer");
+    camera->preRestart();
+    new eALBox(camera, eBox3({-50, -50, -50}, {50, 50, 50}));
+    theMPGame.attachPlayer(hero, camera);
     for (Actor* a : {hero, child}) a->begin();
     for (Actor* a : {hero, child}) a->launch();
-    theMPGame.attachPlayer(hero, nullptr);
     if (companion) *companion = child;
     return hero;
   }
@@ -74,6 +85,7 @@ struct HeroScripts : discScriptsKit::DiscScripts {
   void hold(int button, bool down) { input.buttons[button] = down ? 1 : 0; }
 
   static TempDir* tmp;
+  eRef<eGameCamera> camera;
 };
 
 TempDir* HeroScripts::tmp = nullptr;
@@ -113,6 +125,10 @@ TEST_F(HeroScripts, ThePadDrivesTheHeroAndTheCompanionHopsAlong) {
   // The when clauses name jump (and its release), action and shoot.
   EXPECT_EQ(pad->listenMask, ePadGadget::kJump | ePadGadget::kAction | ePadGadget::kShoot);
   EXPECT_EQ(scriptKit::path(hero), "Hero Standing");
+  // Its start hands the player's camera to its follow camera.
+  auto* follow = static_cast<eFollowCameraCtrl*>(hero->findGadget(&eFollowCameraCtrl::_TypeInfo));
+  ASSERT_NE(follow, nullptr);
+  EXPECT_EQ(camera->pendingFollowCtrl, static_cast<eCameraCtrl2*>(follow));
 
   // Blocked steering: the pad is deaf.
   ePadGadget::EnableAllPadGadgets = 0;

@@ -199,7 +199,7 @@ TEST_F(DiscSources, TheTestLevelHoldsItsActorsInTheirTransformsAndCollides) {
   // The start and the checkpoint; every room collides under its broadphase box.
   eProxy* start = find<eProxy>(level, "zub01");
   ASSERT_NE(start, nullptr);
-  expectNear(start->getLocalSRP().rotation * ePoint3(0, -1, 0), {0, 1, 0});  // facing the doorway
+  expectNear(start->getLocalSRP().rotation * ePoint3(0, -1, 0), {0, -1, 0});  // facing the doorway
   eProxy* checkpoint = find<eProxy>(level, "checkpoint01");
   ASSERT_TRUE(checkpoint && checkpoint->getParent()->getName() == "cellar");
   for (const char* room : {"hall", "cellar"}) {

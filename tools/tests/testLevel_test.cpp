@@ -32,15 +32,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Remote 0 with its nunchuk. From its start in the cellar (y = 480) the
-// hero runs away from the camera and the door onto the checkpoint's pad
-// (y = 700), turns at frame 100, runs back towards the camera through the
-// doorway (y = 420) into the hall and stands there from frame 240.
+// Remote 0 with its nunchuk. From its start deep in the cellar (y = 900),
+// facing the doorway with its follow camera behind it, the hero runs away
+// from the camera over the checkpoint's pad (y = 700), through the doorway
+// (y = 420) into the hall and stands there from frame 200 (of 60 a second).
 constexpr const char* kRoute =
     "frame 0 connect nunchuk\n"
     "frame 30 stick 0 1\n"
-    "frame 100 stick 0 -1\n"
-    "frame 240 stick 0 0\n";
+    "frame 200 stick 0 0\n";
 
 std::string readFile(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -165,17 +164,17 @@ TEST_F(TestLevel, TheHeroStartsInTheCellarAndStandsOnTheFloor) {
   ASSERT_EQ(standing.run.exitCode, 0) << standing.run.output;
   EXPECT_TRUE(has(standing.run.output, "startPts: 'zub01' 'checkpoint01' \n")) << standing.run.output;
   EXPECT_TRUE(has(standing.run.output, "theGame.beginSession()\n")) << standing.run.output;
-  EXPECT_TRUE(has(standing.run.output, "'$hero' starts at (0, 480, 0)\n")) << standing.run.output;
-  EXPECT_TRUE(has(standing.run.output, "'$hero' ends at (0, 480, 0) in 'Hero Standing'\n")) << standing.run.output;
+  EXPECT_TRUE(has(standing.run.output, "'$hero' starts at (0, 900, 0)\n")) << standing.run.output;
+  EXPECT_TRUE(has(standing.run.output, "'$hero' ends at (0, 900, 0) in 'Hero Standing'\n")) << standing.run.output;
 }
 
 TEST_F(TestLevel, TheCheckpointSavesTheGameAndTheNextBootStartsThere) {
   // Along the route up to the checkpoint's pad.
   const Boot reach = boot("checkpoint", "checkpoint-nand", 100, 0);
   ASSERT_EQ(reach.run.exitCode, 0) << reach.run.output;
-  EXPECT_TRUE(has(reach.run.output, "'$hero' starts at (0, 480, 0)\n")) << reach.run.output;
+  EXPECT_TRUE(has(reach.run.output, "'$hero' starts at (0, 900, 0)\n")) << reach.run.output;
   const Ending onPad = ending(reach.run.output);
-  EXPECT_GT(onPad.y, 640.0f) << reach.run.output;
+  EXPECT_NEAR(onPad.y, 700.0f, 60.0f) << reach.run.output;
   EXPECT_NEAR(onPad.z, 2.0f, 0.01f) << "on the pad";
   EXPECT_TRUE(has(reach.run.output, "END: saveGame( 0 )\n")) << reach.run.output;
   bool saved = false;
@@ -192,14 +191,14 @@ TEST_F(TestLevel, TheCheckpointSavesTheGameAndTheNextBootStartsThere) {
 }
 
 TEST_F(TestLevel, TheHeroWalksThroughTheDoorItOpensUnderTheSongAndTheRouteRepeatsItself) {
-  constexpr int kFrames = 300, kEvery = 20;
+  constexpr int kFrames = 270, kEvery = 20;
   const Boot first = boot("route", "route-nand", kFrames, kEvery);
   ASSERT_EQ(first.run.exitCode, 0) << first.run.output;
 
   // The stick runs the hero over the checkpoint, which saves the game, then
   // out of the cellar through the doorway into the hall, where it stands on
-  // the floor. The door stays shut until the hero comes back to it, opens
-  // for it and shuts behind it on its timer, once.
+  // the floor. The door stays shut until the hero reaches it, opens for it
+  // and shuts behind it on its timer, once.
   const Ending end = ending(first.run.output);
   EXPECT_EQ(end.states, "Hero Standing") << first.run.output;
   EXPECT_LT(end.y, 300.0f) << first.run.output;
@@ -214,10 +213,12 @@ TEST_F(TestLevel, TheHeroWalksThroughTheDoorItOpensUnderTheSongAndTheRouteRepeat
   }
   EXPECT_EQ(first.run.output.find("handleSignal '", at), std::string::npos) << first.run.output;
 
-  // The pictures: at the start in the cellar, the hero's model running in
-  // the open doorway, and the hero standing in the hall.
-  for (const auto& [frame, reference] : {std::pair{20, "testlevel_cellar.png"}, {160, "testlevel_doorway.png"},
-                                         {280, "testlevel_hall.png"}}) {
+  // The pictures, each through the hero's follow camera behind it: at the
+  // start in the cellar, the hero's model running through the open doorway,
+  // and the hero standing in the hall (the camera risen over the cellar's
+  // wall behind it).
+  for (const auto& [frame, reference] : {std::pair{20, "testlevel_cellar.png"}, {140, "testlevel_doorway.png"},
+                                         {260, "testlevel_hall.png"}}) {
     SCOPED_TRACE(reference);
     char name[32];
     std::snprintf(name, sizeof name, "frame_%06d.png", frame);
@@ -227,19 +228,19 @@ TEST_F(TestLevel, TheHeroWalksThroughTheDoorItOpensUnderTheSongAndTheRouteRepeat
   }
 
   // The sound: silent while the level loads, then the level's song; the
-  // hall's hum (a 60 Hz loop) is out of reach in the cellar and heard as the
-  // hero comes near it at the route's end.
+  // hall's hum (a 60 Hz loop) is out of reach in the cellar and heard in
+  // the hall at the route's end.
   const std::vector<std::int16_t> wav = wavSamples(first.wav);
-  ASSERT_GT(wav.size(), 2u * 158400);
+  ASSERT_GT(wav.size(), 2u * 140000);
   EXPECT_EQ(peak(wav, 0, 3200), 0);
   EXPECT_GT(peak(wav, 16000, 32000), 1000);
-  EXPECT_LT(toneLevel(wav, 32000, 3 * 32000, 60.0), 30.0);
-  EXPECT_GT(toneLevel(wav, 144000, 158400, 60.0), 150.0);
+  EXPECT_LT(toneLevel(wav, 16000, 80000, 60.0), 30.0);
+  EXPECT_GT(toneLevel(wav, 112000, 140000, 60.0), 150.0);
 
   // The footsteps, by the ground under the hero: stone in the cellar (500
   // and 560 Hz, one foot after the other), grass in the hall (180 and 202
   // Hz); none before the stick moves (frame 30) or after it lets go (frame
-  // 240). The loudest quarter second of [from, to) seconds at hz:
+  // 200). The loudest quarter second of [from, to) seconds at hz:
   const auto loudest = [&](double hz, double from, double to) {
     double top = 0;
     for (double t = from; t + 0.25 <= to; t += 0.25)
@@ -249,11 +250,11 @@ TEST_F(TestLevel, TheHeroWalksThroughTheDoorItOpensUnderTheSongAndTheRouteRepeat
   for (const double hz : {500.0, 560.0, 180.0, 202.0}) {
     SCOPED_TRACE(hz);
     const bool stone = hz > 400;
-    const double cellar = loudest(hz, 0.5, 2.5), hall = loudest(hz, 3.0, 4.0);
+    const double cellar = loudest(hz, 0.5, 2.5), hall = loudest(hz, 2.5, 3.5);
     EXPECT_GT(stone ? cellar : hall, 400.0) << "on its own ground";
     EXPECT_LT(stone ? hall : cellar, 100.0) << "on the other ground";
     EXPECT_LT(loudest(hz, 0.0, 0.5), 150.0) << "standing";
-    EXPECT_LT(loudest(hz, 4.25, 4.75), 100.0) << "standing again";
+    EXPECT_LT(loudest(hz, 3.75, 4.25), 100.0) << "standing again";
   }
 
   // A second boot along the same route gives the same captures.
