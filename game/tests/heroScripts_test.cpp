@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -68,10 +69,10 @@ struct HeroScripts : discScriptsKit::DiscScripts {
   }
 
   // The hero as the one player with its game camera, begun and launched
-  // with its companion.
-  Actor* startHero(Actor** companion = nullptr) {
-    Actor* hero = place("scripts/hero.def", "$hero");
-    Actor* child = place("scripts/companion.def", "$child-1");
+  // with its companion (in the fixture's scene, or under `under`).
+  Actor* startHero(Actor** companion = nullptr, eGroup* under = nullptr) {
+    Actor* hero = place("scripts/hero.def", "$hero", under);
+    Actor* child = place("scripts/companion.def", "$child-1", under);
     camera = new eGameCamera("$observer");
     camera->preRestart();
     new eALBox(camera, eBox3({-50, -50, -50}, {50, 50, 50}));
@@ -201,47 +202,52 @@ TEST_F(HeroScripts, AJumpRisesArcsUnderTheStickAndLandsOnTheFloor) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    levelKit::Level level;
-    Actor* hero = place("scripts/hero.def", "$hero", level.scene);
-    hero->setPos(levelKit::at(levelKit::kFlat, -200, 0));
-    hero->begin();
-    level.scene->getCollisionMgr().setupEntries();
-    hero->launch();
-    theMPGame.attachPlayer(hero, nullptr);
-    float time = 0.0f;
-    const auto update = [&] { level.scene->update(0.5f, time += 0.5f); };  // one field
-    for (int i = 0; i < 4; ++i) update();
-    const ePoint3 start = hero->getWorldSRP().position;
-    ASSERT_EQ(scriptKit::path(hero), "Hero Standing");
+    {
+      levelKit::Level level;
+      Actor* hero = startHero(nullptr, level.scene);
+      hero->setPos(levelKit::at(levelKit::kFlat, -200, 0));
+      level.scene->getCollisionMgr().setupEntries();
+      float time = 0.0f;
+      const auto update = [&] { level.scene->update(0.5f, time += 0.5f); };  // one field
+      for (int i = 0; i < 4; ++i) update();
+      const ePoint3 start = hero->getWorldSRP().position;
+      ASSERT_EQ(scriptKit::path(hero), "Hero Standing");
 
-    input.nunchukConnected = 1;
-    input.leftStickY = c.stick;
-    hold(PAD_CROSS, true);
-    update();
-    hold(PAD_CROSS, c.held);
-    float top = start.z;
-    int airborne = 1;
-    for (; airborne < 120 && scriptKit::path(hero).rfind("Hero Jumping", 0) == 0; ++airborne) {
+      input.nunchukConnected = 1;
+      input.leftStickY = c.stick;
+      hold(PAD_CROSS, true);
       update();
-      top = std::max(top, hero->getWorldSRP().position.z);
+      hold(PAD_CROSS, c.held);
+      float top = start.z;
+      int airborne = 1;
+      for (; airborne < 120 && scriptKit::path(hero).rfind("Hero Jumping", 0) == 0; ++airborne) {
+        update();
+        top = std::max(top, hero->getWorldSRP().position.z);
+      }
+      const ePoint3 landed = hero->getWorldSRP().position;
+      EXPECT_GT(top - start.z, 70.0f);
+      EXPECT_LT(top - start.z, 95.0f);
+      EXPECT_GT(airborne, 30) << "up and down take a while";
+      EXPECT_LT(airborne, 120) << "it lands";
+      EXPECT_NEAR(landed.z, start.z, 1e-3f);
+      const float across = std::hypot(landed.x - start.x, landed.y - start.y);
+      if (c.stick > 0.0f)
+        EXPECT_GT(across, 100.0f) << "carried along the stick";
+      else
+        EXPECT_NEAR(across, 0.0f, 1e-3f);
+      update();
+      update();  // the pace follows the stick a frame later
+      EXPECT_EQ(scriptKit::path(hero), c.after);
+      hold(PAD_CROSS, false);
+      input.leftStickY = 0.0f;
+      theMPGame.detachAllPlayers();
     }
-    const ePoint3 landed = hero->getWorldSRP().position;
-    EXPECT_GT(top - start.z, 70.0f);
-    EXPECT_LT(top - start.z, 95.0f);
-    EXPECT_GT(airborne, 30) << "up and down take a while";
-    EXPECT_LT(airborne, 120) << "it lands";
-    EXPECT_NEAR(landed.z, start.z, 1e-3f);
-    if (c.stick > 0.0f)
-      EXPECT_GT(landed.x - start.x, 100.0f) << "up walks +x";
-    else
-      EXPECT_NEAR(landed.x, start.x, 1e-3f);
-    update();
-    update();  // the pace follows the stick a frame later
-    EXPECT_EQ(scriptKit::path(hero), c.after);
-    hold(PAD_CROSS, false);
-    input.leftStickY = 0.0f;
-    theMPGame.detachAllPlayers();
-    theFactory.purge();  // else the next case gets this very actor back, begun
+    // Afresh for the next case, as between tests: else the factory hands
+    // this very actor back, begun, and its script and samples pile up.
+    theModelMgr.purge();
+    eSoundDevice::removeSmpls();
+    Context::freeStaticData();
+    theFactory.purge();
   }
 }
 
