@@ -456,12 +456,14 @@ bool inEfb(int x, int y) { return x >= 0 && y >= 0 && x < gx::kEfbWidth && y < g
 GXColor gxHostEfbPixel(int x, int y) {
   gx::finishDrawing();
   if (!inEfb(x, y)) return {};
+  gx::settleRect(x, y, x, y);
   u32 c = state().efbColor[y * gx::kEfbWidth + x];
   return {gx::chanOf(c, 0), gx::chanOf(c, 1), gx::chanOf(c, 2), gx::chanOf(c, 3)};
 }
 
 u32 gxHostEfbDepth(int x, int y) {
   gx::finishDrawing();
+  gx::settleRect(x, y, x, y);
   return inEfb(x, y) ? state().efbDepth[y * gx::kEfbWidth + x] : 0;
 }
 

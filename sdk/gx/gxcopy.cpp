@@ -1,6 +1,9 @@
 // Copies out of the embedded frame buffer: the display copy into an external
 // frame buffer (YUV 4:2:2 as on the console, with an RGB image kept beside it for
-// presentation), the texture copy, and the clear that may follow either.
+// presentation), the texture copy, and the clear that may follow either. A clear
+// that covers whole tiles stays pending there until the tile is drawn or read:
+// a frame's untouched background is never written, and its copy converts one
+// run of the clear colour for many.
 #include <emmintrin.h>
 
 #include <algorithm>
@@ -38,30 +41,74 @@ CopyRect clampToEfb(const int r[4]) {
   return {x, y, std::clamp(r[2], 0, kEfbWidth - x), std::clamp(r[3], 0, kEfbHeight - y)};
 }
 
-// Clears the rectangle's rows in bands on the raster threads, through the write masks.
+// The tile's pixels within the EFB.
+CopyRect tileRect(int tile) {
+  const int x = tile % kTilesX * kTileWidth, y = tile / kTilesX * kTileHeight;
+  return {x, y, kTileWidth, std::min(kTileHeight, kEfbHeight - y)};
+}
+
+// Writes colour and depth into the rectangle through the masks.
+void fillRect(const CopyRect& r, u32 color, u32 mask, bool depth, u32 z) {
+  State& s = state();
+  for (int y = r.y; y < r.y + r.h; ++y) {
+    u32* row = &s.efbColor[std::size_t(y) * kEfbWidth + std::size_t(r.x)];
+    if (mask == 0xFFFFFFFFu)
+      std::fill_n(row, r.w, color);
+    else if (mask)
+      for (int x = 0; x < r.w; ++x) row[x] = (row[x] & ~mask) | (color & mask);
+    if (depth) std::fill_n(&s.efbDepth[std::size_t(y) * kEfbWidth + std::size_t(r.x)], r.w, z);
+  }
+}
+
+// Clears the rectangle through the write masks. Tiles it covers whole keep the
+// clear pending (a later clear folds into it); the others are written now.
 void clearRect(const CopyRect& r) {
-  struct Clear {
-    State* s;
-    CopyRect r;
-    u32 color, mask;
-  };
   State& s = state();
   const bool alpha = s.alphaUpdate && s.pixelFmt == GX_PF_RGBA6_Z24;
-  Clear clear{&s, r, packRGBA(s.clearColor.r, s.clearColor.g, s.clearColor.b, s.clearColor.a),
-              (s.colorUpdate ? 0x00FFFFFFu : 0u) | (alpha ? 0xFF000000u : 0u)};
-  constexpr int kBand = 16;
-  onRasterThreads((r.h + kBand - 1) / kBand, [](void* data, int band) {
-    const Clear& c = *static_cast<const Clear*>(data);
-    const u32 mask = c.mask, color = c.color;
-    for (int y = c.r.y + band * kBand; y < std::min(c.r.y + c.r.h, c.r.y + band * kBand + kBand); ++y) {
-      u32* row = &c.s->efbColor[std::size_t(y) * kEfbWidth + std::size_t(c.r.x)];
-      if (mask == 0xFFFFFFFFu)
-        std::fill_n(row, c.r.w, color);
-      else if (mask)
-        for (int x = 0; x < c.r.w; ++x) row[x] = (row[x] & ~mask) | (color & mask);
-      if (c.s->zUpdate) std::fill_n(&c.s->efbDepth[std::size_t(y) * kEfbWidth + std::size_t(c.r.x)], c.r.w, c.s->clearZ);
+  const u32 color = packRGBA(s.clearColor.r, s.clearColor.g, s.clearColor.b, s.clearColor.a);
+  const u32 mask = (s.colorUpdate ? 0x00FFFFFFu : 0u) | (alpha ? 0xFF000000u : 0u);
+  if (r.w <= 0 || r.h <= 0 || (!mask && !s.zUpdate)) return;
+  for (int ty = r.y / kTileHeight; ty <= (r.y + r.h - 1) / kTileHeight; ++ty)
+    for (int tx = r.x / kTileWidth; tx <= (r.x + r.w - 1) / kTileWidth; ++tx) {
+      const int tile = ty * kTilesX + tx;
+      const CopyRect t = tileRect(tile);
+      const int x0 = std::max(r.x, t.x), x1 = std::min(r.x + r.w, t.x + t.w);
+      const int y0 = std::max(r.y, t.y), y1 = std::min(r.y + r.h, t.y + t.h);
+      if (x0 != t.x || x1 != t.x + t.w || y0 != t.y || y1 != t.y + t.h) {
+        settleTile(tile);
+        fillRect({x0, y0, x1 - x0, y1 - y0}, color, mask, s.zUpdate, s.clearZ);
+        continue;
+      }
+      PendingClear& p = s.pendingClear[tile];
+      if (!p.pending) p = {};
+      p.color = (p.color & ~mask) | (color & mask);
+      p.mask |= mask;
+      if (s.zUpdate) p.depth = true, p.z = s.clearZ;
+      p.pending = true;
     }
-  }, &clear);
+}
+
+// The n pixels of EFB row y from x on as they stand with pending clears applied:
+// the EFB itself where none is pending, else a copy in scratch.
+const u32* settledRow(const State& s, int x, int y, int n, u32* scratch) {
+  const u32* efb = &s.efbColor[std::size_t(y) * kEfbWidth + std::size_t(x)];
+  if (n <= 0) return efb;
+  const PendingClear* tiles = &s.pendingClear[y / kTileHeight * kTilesX];
+  const int first = x / kTileWidth, last = (x + n - 1) / kTileWidth;
+  bool any = false;
+  for (int tx = first; tx <= last; ++tx) any |= tiles[tx].pending;
+  if (!any) return efb;
+  for (int tx = first; tx <= last; ++tx) {
+    const int a = std::max(x, tx * kTileWidth) - x, b = std::min(x + n, tx * kTileWidth + kTileWidth) - x;
+    const PendingClear& p = tiles[tx];
+    if (!p.pending || !p.mask)
+      std::copy(efb + a, efb + b, scratch + a);
+    else if (p.mask == 0xFFFFFFFFu)
+      std::fill(scratch + a, scratch + b, p.color);
+    else
+      for (int i = a; i < b; ++i) scratch[i] = (efb[i] & ~p.mask) | p.color;
+  }
+  return scratch;
 }
 
 // The red, green and blue bytes of n pixels.
@@ -124,9 +171,57 @@ void toYuv(const u32* in, int n, u8* out) {
   }
 }
 
+// A row's red, green and blue bytes and its YUV bytes (when yuv is not null).
+// Runs of eight equal pixels, as clears leave them, reuse the bytes of the last
+// such run.
+void convertRow(const u32* in, int n, u8* rgb, u8* yuv) {
+  u32 runPixel = 0;
+  bool haveRun = false;
+  u8 runRgb[24] = {}, runYuv[16] = {};
+  int x = 0;
+  for (; x + 8 <= n; x += 8) {
+    const __m128i pixel = _mm_set1_epi32(int(in[x]));
+    const __m128i same = _mm_and_si128(_mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x)), pixel),
+                                       _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x + 4)), pixel));
+    const bool run = _mm_movemask_epi8(same) == 0xFFFF;
+    u8* r = rgb + std::size_t(x) * 3;
+    u8* y = yuv ? yuv + std::size_t(x) * 2 : nullptr;
+    if (run && haveRun && runPixel == in[x]) {
+      std::memcpy(r, runRgb, sizeof runRgb);
+      if (y) std::memcpy(y, runYuv, sizeof runYuv);
+      continue;
+    }
+    toRgb(in + x, 8, r);
+    if (y) toYuv(in + x, 8, y);
+    if (run) {
+      haveRun = true;
+      runPixel = in[x];
+      std::memcpy(runRgb, r, sizeof runRgb);
+      if (y) std::memcpy(runYuv, y, sizeof runYuv);
+    }
+  }
+  toRgb(in + x, n - x, rgb + std::size_t(x) * 3);
+  if (yuv) toYuv(in + x, n - x, yuv + std::size_t(x) * 2);
+}
+
 }  // namespace
 
 void copyImagesClear() { xfbImages().clear(); }
+
+void settleTile(int tile) {
+  PendingClear& p = state().pendingClear[tile];
+  if (!p.pending) return;
+  fillRect(tileRect(tile), p.color, p.mask, p.depth, p.z);
+  p.pending = false;
+}
+
+void settleRect(int x0, int y0, int x1, int y1) {
+  x0 = std::max(x0, 0), y0 = std::max(y0, 0);
+  x1 = std::min(x1, kEfbWidth - 1), y1 = std::min(y1, kEfbHeight - 1);
+  if (x0 > x1 || y0 > y1) return;
+  for (int ty = y0 / kTileHeight; ty <= y1 / kTileHeight; ++ty)
+    for (int tx = x0 / kTileWidth; tx <= x1 / kTileWidth; ++tx) settleTile(ty * kTilesX + tx);
+}
 
 void copyFrameSourceInstall() {
   host::setFrameSource([](const void* xfb) { return gxHostFrame(xfb); });
@@ -152,25 +247,15 @@ void GXCopyDisp(void* dest, GXBool clear) {
     if (clear) gx::clearRect(src);
     return;
   }
-  // Bands of lines converted on the raster threads, then the clear.
-  struct Copy {
-    const gx::State* s;
-    gx::CopyRect src;
-    int width, lines;
-    std::size_t stride;
-    u8* rgb;
-    u8* yuv;
-  } copy{&s, src, width, lines, stride, img.rgb.data(), static_cast<u8*>(dest)};
-  constexpr int kBand = 16;
-  gx::onRasterThreads((lines + kBand - 1) / kBand, [](void* data, int band) {
-    const Copy& c = *static_cast<const Copy*>(data);
-    for (int y = band * kBand; y < std::min(c.lines, band * kBand + kBand); ++y) {
-      const int sy = c.src.y + int(s64(y) * c.src.h / c.lines);
-      const u32* row = &c.s->efbColor[std::size_t(sy) * gx::kEfbWidth + std::size_t(c.src.x)];
-      gx::toRgb(row, c.width, c.rgb + std::size_t(y) * c.width * 3);
-      if (c.yuv) gx::toYuv(row, c.width, c.yuv + std::size_t(y) * c.stride);
-    }
-  }, &copy);
+  // Line by line on this thread: with runs of the clear colour converted once,
+  // waking the raster threads would cost more than they take off.
+  u8* yuv = static_cast<u8*>(dest);
+  u32 scratch[gx::kEfbWidth];
+  for (int y = 0; y < lines; ++y) {
+    const int sy = src.y + int(s64(y) * src.h / lines);
+    const u32* row = gx::settledRow(s, src.x, sy, width, scratch);
+    gx::convertRow(row, width, img.rgb.data() + std::size_t(y) * width * 3, yuv ? yuv + std::size_t(y) * stride : nullptr);
+  }
   if (clear) gx::clearRect(src);
 }
 
@@ -178,6 +263,7 @@ void GXCopyTex(void* dest, GXBool clear) {
   gx::finishDrawing();
   gx::State& s = state();
   const gx::CopyRect src = gx::clampToEfb(s.texSrc);
+  gx::settleRect(src.x, src.y, src.x + src.w - 1, src.y + src.h - 1);
   // The destination is the source or half of it; never more texels than the source holds.
   const int w = std::min(s.texDstWidth, src.w), h = std::min(s.texDstHeight, src.h);
   if (dest && w > 0 && h > 0 && src.w > 0 && src.h > 0) {

@@ -16,6 +16,24 @@ constexpr int kNumTexCoords = 8;
 constexpr int kNumMaps = 8;
 constexpr int kNumTluts = 8;
 
+// Tiles of the EFB: what one raster thread draws at a time, and where a clear
+// may wait to be written. Widths a multiple of four and even heights, so that no
+// block of four columns by two rows straddles two.
+constexpr int kTileWidth = 64, kTileHeight = 32;
+constexpr int kTilesX = kEfbWidth / kTileWidth, kTilesY = (kEfbHeight + kTileHeight - 1) / kTileHeight;
+constexpr int kTiles = kTilesX * kTilesY;
+static_assert(kEfbWidth % kTileWidth == 0 && kTileWidth % 4 == 0);
+static_assert(kTileHeight % 2 == 0 && kEfbHeight % 2 == 0);
+
+// A clear that covered a whole tile and is not written yet: each pixel's colour
+// becomes (its colour & ~mask) | color, its depth z where depth is set. Written
+// when the tile is next drawn or read (settleTile); the display copy reads it
+// without writing it.
+struct PendingClear {
+  u32 color = 0, mask = 0, z = 0;
+  bool depth = false, pending = false;
+};
+
 struct AttrFmt {
   u8 cnt = 0, type = 0, frac = 0;
 };
@@ -136,6 +154,7 @@ struct State {
   // The embedded frame buffer: RGBA bytes and 24-bit depth.
   std::vector<u32> efbColor = std::vector<u32>(kEfbWidth * kEfbHeight);
   std::vector<u32> efbDepth = std::vector<u32>(kEfbWidth * kEfbHeight, 0xFFFFFF);
+  PendingClear pendingClear[kTiles];
 
   // Counters (benchmarks, tests)
   u64 triangles = 0, pixels = 0;
@@ -169,9 +188,6 @@ void drawPoint(const Vtx& a);
 // Draws every queued primitive. Called before anything reads or writes the EFB
 // or changes memory that queued batches read (decoded textures, the state).
 void finishDrawing();
-// Runs run(data, 0) .. run(data, rows - 1) spread over the raster threads, after
-// finishing the queued drawing; returns when all ran.
-void onRasterThreads(int rows, void (*run)(void* data, int row), void* data);
 
 // Texture unit (gxtexture.cpp)
 const Decoded* resolveMap(int map);  // decodes on first use
@@ -182,6 +198,10 @@ void encodeTexture(u8* dest, u32 format, int width, int height, const std::vecto
 // forgets the images.
 void copyFrameSourceInstall();
 void copyImagesClear();
+// Writes the clear pending on a tile, or on every tile the rectangle (inclusive,
+// any bounds) touches. Threads may settle different tiles at once.
+void settleTile(int tile);
+void settleRect(int x0, int y0, int x1, int y1);
 
 // Byte helpers for the console's big-endian data.
 inline u16 be16(const u8* p) { return u16(p[0] << 8 | p[1]); }

@@ -1,19 +1,20 @@
 // The pixel pipeline as the rasteriser drives it: the state of one batch,
 // resolved once, and the pixel routine picked for it.
 //
-// Pixels are shaded four at a time: a quad is four neighbours in a row whose
-// first x is a multiple of four, one SSE2 lane each. Uncovered lanes are shaded
-// too but never written; a quad never straddles two tiles (tile widths are
-// multiples of four), so the lanes it reads and writes back unchanged belong to
-// the thread that draws it. Every lane computes what the one-pixel pipeline
-// would, operation for operation, so the pictures do not depend on the lane.
+// Pixels are shaded in blocks of four columns by two rows: the first x a
+// multiple of four, the first y even. Where the processor has AVX2 a block is
+// one pass of eight lanes (gxpixel8.cpp), else two of four SSE2 lanes, one per
+// row (gxpixel.cpp); host::Settings::rasterAvx2 turns the wide routines off.
+// Uncovered lanes are shaded too but never written; a block never straddles two
+// tiles (tile widths are multiples of four, tile heights even), so the pixels it
+// reads and writes back unchanged belong to the thread that draws it. Every lane
+// computes what the one-pixel pipeline would, operation for operation
+// (gxshade.h), so the pictures do not depend on the lane or the routine.
 //
 //   Batch b;
-//   resolveBatch(b);                           // once per GXBegin
-//   int written = b.shade(b, x, y, mask, attrs);  // per covered quad
+//   resolveBatch(b);                                   // once per GXBegin
+//   int written = b.shade(b, x, y, mask, planes, true);  // per covered block
 #pragma once
-#include <emmintrin.h>
-
 #include "sdk/gx/gxinternal.h"
 
 namespace gx {
@@ -47,14 +48,17 @@ struct StageProgram {
   u8 wide[2], form[2];
   u8 reads;  // inputs the stage reads: 1 rasterised colour, 2 texture, 4 konst
   TexUnit tex;
-  __m128i konst[4];  // the selected konst colour and alpha
+  int konst[4];  // the selected konst colour and alpha
 };
 
 struct Batch;
-// Shades the quad at (x, y), x a multiple of four; lane i is covered when bit i
-// of mask is set. attrs[k] holds attribute k of the four lanes. Returns the
-// pixels written.
-using PixelRoutine = int (*)(const Batch& b, int x, int y, unsigned mask, const __m128* attrs);
+// Shades the block at (x, y), x a multiple of four and y even: pixel (x + i, y)
+// is covered when bit i of mask is set, (x + i, y + 1) when bit 4 + i is. With
+// planes, attrs holds the planes base, ddx and ddy (nAttrs each), and attribute
+// k at the pixel centre (cx, cy) is (base[k] + ddy[k] * cy) + ddx[k] * cx;
+// without, it holds the attribute values of every pixel (a fragment). Returns
+// the pixels written.
+using PixelRoutine = int (*)(const Batch& b, int x, int y, unsigned mask, const float* attrs, bool planes);
 
 struct Batch {
   PixelRoutine shade;
@@ -66,12 +70,16 @@ struct Batch {
   float fogStart, fogEnd, fogNear, fogFar;
   int fogColor[3];
   StageProgram stages[kMaxStages];
-  __m128i regs[16];  // PREV and REG0..REG2, every component broadcast
+  int regs[16];      // PREV and REG0..REG2, by component
   u64 tableInit;     // the input table's registers and constants that stages read
 };
 
 // Resolves the current GX state into b (decoding the textures it samples) and
 // picks its pixel routine. Every byte of b is set, so batches compare with memcmp.
 void resolveBatch(Batch& b);
+
+// The eight-lane routine for a batch of that shape (gxpixel8.cpp); call only
+// where the processor has AVX2.
+PixelRoutine pickWideRoutine(int depth, bool fog, bool product, int blendKind);
 
 }  // namespace gx

@@ -30,12 +30,6 @@ namespace {
 
 constexpr float kGuard = 8.f;  // clip x and y at eight times the viewport's half size
 
-// Tiles: widths a multiple of four, so that no quad straddles two.
-constexpr int kTileWidth = 64, kTileHeight = 32;
-constexpr int kTilesX = kEfbWidth / kTileWidth, kTilesY = (kEfbHeight + kTileHeight - 1) / kTileHeight;
-constexpr int kTiles = kTilesX * kTilesY;
-static_assert(kEfbWidth % kTileWidth == 0 && kTileWidth % 4 == 0);
-
 const Batch* current = nullptr;  // the batch the primitives being set up belong to
 
 // ---- Clipping --------------------------------------------------------------------------
@@ -174,8 +168,10 @@ struct RowQuotient {
   }
 };
 
-inline __m128 laneCentres(int x) {
-  return _mm_add_ps(_mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(x), _mm_set_epi32(3, 2, 1, 0))), _mm_set1_ps(0.5f));
+// The lanes of the four-pixel column group at qx that the span xs..xe covers.
+inline unsigned spanLanes(int xs, int xe, int qx) {
+  if (xe < qx || xs > qx + 3) return 0;
+  return (0xFu << std::max(xs - qx, 0)) & (0xFu >> std::max(qx + 3 - xe, 0)) & 0xFu;
 }
 
 // Fills the triangle's pixels inside clip; returns the pixels written.
@@ -184,12 +180,6 @@ int fillTriangle(const Command& c, const Rect& clip) {
   const int y0 = std::max(c.box.y0, clip.y0), y1 = std::min(c.box.y1, clip.y1);
   const int cx0 = std::max(c.box.x0, clip.x0), cx1 = std::min(c.box.x1, clip.x1);
   if (y0 > y1 || cx0 > cx1) return 0;
-  const int n = b.nAttrs;
-  const float* base = c.attrs;
-  const float* ddx = c.attrs + n;
-  const float* ddy = c.attrs + 2 * n;
-  __m128 ddxv[kMaxAttrs], row[kMaxAttrs], attrs[kMaxAttrs];
-  for (int k = 0; k < n; ++k) ddxv[k] = _mm_set1_ps(ddx[k]);
   // Edge i holds at x = box.x0 + k on row y where e + k * stepX >= 0: for a
   // positive step from k = ceil(-e / stepX) on, for a negative one up to
   // k = floor(e / -stepX); a zero step holds on the whole row or on none of it.
@@ -203,30 +193,43 @@ int fillTriangle(const Command& c, const Rect& clip) {
     else if (step < 0)
       bound[i] = RowQuotient(e, -step, c.stepY[i]);
   }
+  // Rows go in pairs from an even one, each pair in blocks of four columns.
   int written = 0;
-  for (int y = y0; y <= y1; ++y) {
-    const s64 dy = y - c.box.y0;
-    s64 kmin = cx0 - c.box.x0, kmax = cx1 - c.box.x0;
-    for (int i = 0; i < 3; ++i) {
-      const s64 step = c.stepX[i];
-      if (step > 0)
-        kmin = std::max(kmin, bound[i].q);
-      else if (step < 0)
-        kmax = std::min(kmax, bound[i].q);
-      else if (c.e[i] + dy * c.stepY[i] < 0)
-        kmax = -1;
-      bound[i].next();
+  for (int pair = y0 & ~1; pair <= y1; pair += 2) {
+    int xs[2] = {INT32_MAX, INT32_MAX}, xe[2] = {INT32_MIN, INT32_MIN};  // each row's span
+    for (int r = 0; r < 2; ++r) {
+      const int y = pair + r;
+      if (y < y0 || y > y1) continue;
+      const s64 dy = y - c.box.y0;
+      s64 kmin = cx0 - c.box.x0, kmax = cx1 - c.box.x0;
+      for (int i = 0; i < 3; ++i) {
+        const s64 step = c.stepX[i];
+        if (step > 0)
+          kmin = std::max(kmin, bound[i].q);
+        else if (step < 0)
+          kmax = std::min(kmax, bound[i].q);
+        else if (c.e[i] + dy * c.stepY[i] < 0)
+          kmax = -1;
+        bound[i].next();
+      }
+      if (kmin > kmax) continue;
+      xs[r] = c.box.x0 + int(kmin);
+      xe[r] = c.box.x0 + int(kmax);
     }
-    if (kmin > kmax) continue;
-    const int xs = c.box.x0 + int(kmin), xe = c.box.x0 + int(kmax);
-    const float cy = float(y) + 0.5f;
-    for (int k = 0; k < n; ++k) row[k] = _mm_set1_ps(base[k] + ddy[k] * cy);
-    for (int qx = xs & ~3; qx <= xe; qx += 4) {
-      // Lanes from xs on and up to xe.
-      const unsigned mask = (0xFu << std::max(xs - qx, 0)) & (0xFu >> std::max(qx + 3 - xe, 0)) & 0xFu;
-      const __m128 cx = laneCentres(qx);
-      for (int k = 0; k < n; ++k) attrs[k] = _mm_add_ps(row[k], _mm_mul_ps(ddxv[k], cx));
-      written += b.shade(b, qx, y, mask, attrs);
+    const int from = std::min(xs[0], xs[1]), to = std::max(xe[0], xe[1]);
+    if (from <= to && pair + 2 <= y1) {
+      // The next pair most likely starts near this one: its buffer lines are
+      // fetched while this pair is shaded.
+      const std::size_t at = std::size_t(pair + 2) * kEfbWidth + std::size_t(from);
+      const State& s = state();
+      for (const u32* buffer : {s.efbDepth.data(), s.efbColor.data()}) {
+        __builtin_prefetch(buffer + at);
+        __builtin_prefetch(buffer + at + kEfbWidth);
+      }
+    }
+    for (int qx = from & ~3; qx <= to; qx += 4) {
+      const unsigned mask = spanLanes(xs[0], xe[0], qx) | spanLanes(xs[1], xe[1], qx) << 4;
+      if (mask) written += b.shade(b, qx, pair, mask, c.attrs, true);
     }
   }
   return written;
@@ -236,16 +239,16 @@ int drawCommand(const Command& c, const Rect& clip) {
   if (!c.fragment) return fillTriangle(c, clip);
   const int x = c.box.x0, y = c.box.y0;
   if (!inside(clip, x, y)) return 0;
-  __m128 attrs[kMaxAttrs];
-  for (int k = 0; k < c.batch->nAttrs; ++k) attrs[k] = _mm_set1_ps(c.attrs[k]);
-  return c.batch->shade(*c.batch, x & ~3, y, 1u << (x & 3), attrs);
+  return c.batch->shade(*c.batch, x & ~3, y & ~1, 1u << ((x & 3) + 4 * (y & 1)), c.attrs, false);
 }
 
 // ---- The pool -------------------------------------------------------------------------
 // threads - 1 workers. start() hands them a job and returns; wait() helps with
 // what is left and returns once every item has been run. A worker that wakes
 // late finds nothing left and sleeps again: nobody waits for it, which matters
-// on a busy machine where a woken thread may wait long for a core.
+// on a busy machine where a woken thread may wait long for a core. start() wakes
+// one worker and each woken worker the next while items are left, so that the
+// submitting thread pays for one wake-up, not one per worker.
 class Pool {
  public:
   struct Job {
@@ -277,7 +280,7 @@ class Pool {
       finished_.store(0);
       claim_.store(u64(generation_) << 32);
     }
-    wake_.notify_all();
+    wake_.notify_one();
   }
 
   void wait() {
@@ -313,6 +316,7 @@ class Pool {
       seen = generation_;
       const Job job = job_;
       lock.unlock();
+      if (int(u32(claim_.load())) < job.count) wake_.notify_one();
       take(job, seen);
       lock.lock();
     }
@@ -347,6 +351,8 @@ struct WorkSet {
 
   static void drawTile(void* data, int tile) {
     WorkSet& w = *static_cast<WorkSet*>(data);
+    if (w.bins[tile].empty()) return;
+    settleTile(tile);  // the clear left pending, before the tile's first pixel
     const int tx = tile % kTilesX, ty = tile / kTilesX;
     const Rect clip{tx * kTileWidth, ty * kTileHeight, tx * kTileWidth + kTileWidth - 1,
                     std::min(ty * kTileHeight + kTileHeight, kEfbHeight) - 1};
@@ -441,6 +447,7 @@ float* queueFloats(std::size_t n) {
 // Draws c now, or files it in the bins of the tiles it touches.
 void submit(const Command& c) {
   if (!queued()) {
+    settleRect(c.box.x0, c.box.y0, c.box.x1, c.box.y1);
     state().pixels += u64(drawCommand(c, {0, 0, kEfbWidth - 1, kEfbHeight - 1}));
     return;
   }
@@ -534,17 +541,6 @@ void finishDrawing() {
   if (!queue().drawing && queue().fill().commands.empty()) return;
   handOver();
   waitForSet();
-}
-
-void onRasterThreads(int rows, void (*run)(void* data, int row), void* data) {
-  finishDrawing();
-  if (!queued() || rows < 2) {
-    for (int r = 0; r < rows; ++r) run(data, r);
-    return;
-  }
-  Pool& p = pool();
-  p.start({run, data, rows});
-  p.wait();
 }
 
 void beginPrimitives() {

@@ -40,6 +40,9 @@ struct Settings {
   std::size_t programSize = 0x400000;  // the program image at the low end of MEM1
   // Threads that draw GX's pixels; 1 draws each primitive as it arrives.
   int rasterThreads = defaultRasterThreads();
+  // Where the processor has AVX2, GX shades eight pixels at a time; false keeps
+  // the four-lane SSE2 routines (the pictures are the same).
+  bool rasterAvx2 = true;
 };
 
 Settings& settings();

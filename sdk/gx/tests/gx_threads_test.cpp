@@ -35,6 +35,21 @@ TEST_F(GxThreads, RandomScenesDrawTheSameAtOneAndEightThreads) {
   }
 }
 
+// The eight-lane routines shade what the four-lane ones do, pixel for pixel.
+TEST_F(GxThreads, RandomScenesDrawTheSameInFourAndEightLanes) {
+  if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no AVX2 here: only the four-lane routines run";
+  for (u32 seed = 1; seed <= 16; ++seed) {
+    u64 print[2];
+    for (int i = 0; i < 2; ++i) {
+      restart(1);
+      host::settings().rasterAvx2 = i == 1;
+      gxtest::drawRandomScene(seed);
+      print[i] = gxtest::efbFingerprint();
+    }
+    EXPECT_EQ(print[0], print[1]) << "seed " << seed;
+  }
+}
+
 // One stage that multiplies two byte inputs (texture, rasterised colour, konst,
 // any swap) is shaded by a shorter path; the general combine, reached by leaving
 // the product in REG0 for a second stage to pass on, gives the same pixels.

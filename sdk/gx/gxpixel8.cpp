@@ -1,0 +1,128 @@
+// The pixel pipeline in eight AVX2 lanes: a block's two rows of four in one
+// pass, row y in the low four lanes. Everything here is compiled for AVX2
+// (without FMA, so every product is rounded before its sum, as in the four-lane
+// routines); resolveBatch picks these routines only where the processor has it.
+#include <immintrin.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "sdk/gx/gxpixel.h"
+
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#endif
+
+namespace gx {
+namespace {
+
+using F8 = __m256;
+using I8 = __m256i;
+
+inline F8 broadcast(F8, float v) { return _mm256_set1_ps(v); }
+inline I8 broadcast(I8, int v) { return _mm256_set1_epi32(v); }
+inline F8 add(F8 a, F8 b) { return _mm256_add_ps(a, b); }
+inline F8 sub(F8 a, F8 b) { return _mm256_sub_ps(a, b); }
+inline F8 mul(F8 a, F8 b) { return _mm256_mul_ps(a, b); }
+inline F8 div(F8 a, F8 b) { return _mm256_div_ps(a, b); }
+inline F8 minimum(F8 a, F8 b) { return _mm256_min_ps(a, b); }
+inline F8 lessThan(F8 a, F8 b) { return _mm256_cmp_ps(a, b, _CMP_LT_OS); }
+inline F8 notEqual(F8 a, F8 b) { return _mm256_cmp_ps(a, b, _CMP_NEQ_UQ); }
+inline F8 ordered(F8 a, F8 b) { return _mm256_cmp_ps(a, b, _CMP_ORD_Q); }
+inline F8 band(F8 a, F8 b) { return _mm256_and_ps(a, b); }
+inline F8 bor(F8 a, F8 b) { return _mm256_or_ps(a, b); }
+inline F8 bandnot(F8 a, F8 b) { return _mm256_andnot_ps(a, b); }  // ~a & b
+inline I8 truncate(F8 v) { return _mm256_cvttps_epi32(v); }
+inline F8 toFloat(I8 v) { return _mm256_cvtepi32_ps(v); }
+inline I8 asInt(F8 v) { return _mm256_castps_si256(v); }
+inline I8 add(I8 a, I8 b) { return _mm256_add_epi32(a, b); }
+inline I8 sub(I8 a, I8 b) { return _mm256_sub_epi32(a, b); }
+inline I8 band(I8 a, I8 b) { return _mm256_and_si256(a, b); }
+inline I8 bor(I8 a, I8 b) { return _mm256_or_si256(a, b); }
+inline I8 bandnot(I8 a, I8 b) { return _mm256_andnot_si256(a, b); }
+inline I8 bxor(I8 a, I8 b) { return _mm256_xor_si256(a, b); }
+inline I8 shiftLeft(I8 v, int n) { return _mm256_slli_epi32(v, n); }
+inline I8 shiftRight(I8 v, int n) { return _mm256_srli_epi32(v, n); }
+inline I8 shiftRightSigned(I8 v, int n) { return _mm256_srai_epi32(v, n); }
+inline I8 equal(I8 a, I8 b) { return _mm256_cmpeq_epi32(a, b); }
+inline I8 greater(I8 a, I8 b) { return _mm256_cmpgt_epi32(a, b); }
+inline I8 less(I8 a, I8 b) { return _mm256_cmpgt_epi32(b, a); }
+inline I8 madd16(I8 a, I8 b) { return _mm256_madd_epi16(a, b); }
+inline int moveMask(I8 v) { return _mm256_movemask_ps(_mm256_castsi256_ps(v)); }
+
+struct Lanes8 {
+  using F = F8;
+  using I = I8;
+  static constexpr int kLanes = 8;
+  static F fset(float v) { return _mm256_set1_ps(v); }
+  static I iset(int v) { return _mm256_set1_epi32(v); }
+  static void store(int* to, I v) { _mm256_storeu_si256(reinterpret_cast<I*>(to), v); }
+  // Four pixels of row y and the four below them.
+  static I load(const u32* p) {
+    return _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + kEfbWidth)), 1);
+  }
+  static void storeBlock(u32* p, I v) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(v));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + kEfbWidth), _mm256_extracti128_si256(v, 1));
+  }
+  static I blockMask(unsigned mask) {
+    const I bits = _mm256_set_epi32(128, 64, 32, 16, 8, 4, 2, 1);
+    return _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(int(mask)), bits), bits);
+  }
+  static F centres(int x) {
+    return _mm256_add_ps(
+        _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(x), _mm256_set_epi32(3, 2, 1, 0, 3, 2, 1, 0))),
+        _mm256_set1_ps(0.5f));
+  }
+  static F rowCentres(int y) {
+    return _mm256_add_ps(_mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(y), _mm256_set_epi32(1, 1, 1, 1, 0, 0, 0, 0))),
+                         _mm256_set1_ps(0.5f));
+  }
+  __attribute__((always_inline)) static I gather(const u32* texels, const int at[8]) {
+    return _mm256_set_epi32(int(texels[at[7]]), int(texels[at[6]]), int(texels[at[5]]), int(texels[at[4]]),
+                            int(texels[at[3]]), int(texels[at[2]]), int(texels[at[1]]), int(texels[at[0]]));
+  }
+  // The texels at i and i + 1 in the lower half, at j and j + 1 in the upper.
+  static __m256i twoPairs(const u32* from, int i, int j) {
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + i))),
+                                   _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + j)), 1);
+  }
+  // The texels at offsets[i] and the one after it, for each lane.
+  __attribute__((always_inline)) static void pairs(const u32* from, I offsets, I& left, I& right) {
+    alignas(32) int at[8];
+    store(at, offsets);
+    // Per half: lanes 0 and 1 as two pairs, then 2 and 3.
+    const F a = _mm256_castsi256_ps(_mm256_unpacklo_epi64(twoPairs(from, at[0], at[4]), twoPairs(from, at[1], at[5])));
+    const F c = _mm256_castsi256_ps(_mm256_unpacklo_epi64(twoPairs(from, at[2], at[6]), twoPairs(from, at[3], at[7])));
+    left = _mm256_castps_si256(_mm256_shuffle_ps(a, c, _MM_SHUFFLE(2, 0, 2, 0)));
+    right = _mm256_castps_si256(_mm256_shuffle_ps(a, c, _MM_SHUFFLE(3, 1, 3, 1)));
+  }
+  template <int (*kShade)(const Batch&, int, int, unsigned, const float*, bool)>
+  static int routine(const Batch& b, int x, int y, unsigned mask, const float* attrs, bool planes) {
+    return kShade(b, x, y, mask, attrs, planes);
+  }
+};
+
+}  // namespace
+}  // namespace gx
+
+#include "sdk/gx/gxshade.h"
+
+namespace gx {
+
+PixelRoutine pickWideRoutine(int depth, bool fog, bool product, int blendKind) {
+  return pickRoutine<Lanes8>(depth, fog, product, blendKind);
+}
+
+}  // namespace gx
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif

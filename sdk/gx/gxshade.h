@@ -1,0 +1,412 @@
+// The pixel pipeline written once for any lane width: TEV, alpha compare,
+// depth, fog, blending and write masks over a block of pixels, one lane each.
+//
+// The file that includes this one declares, before it, a lane type L and the
+// operations on its vectors as overloads (add, mul, lessThan, band, truncate,
+// madd16 ...; see gxpixel.cpp for four SSE2 lanes, gxpixel8.cpp for eight AVX2
+// ones), and compiles this code for its instruction set. Every lane does the
+// integer and float operations of the one-pixel pipeline in the same order, so
+// a pixel comes out the same whichever routine, lane and block shades it.
+//
+// L gives: F and I (float and int vectors), kLanes, fset/iset (broadcast),
+// store (lanes to ints), load/storeBlock (the block's pixels in a buffer),
+// blockMask (covered lanes from the routine's mask), centres and rowCentres (the
+// lanes' pixel centres), gather and pairs (texels) and routine (a block shader
+// as a PixelRoutine).
+//
+//   PixelRoutine r = pickRoutine<L>(depth, fog, product, kind);
+#pragma once
+#include <cstring>
+
+#include "sdk/gx/gxpixel.h"
+#include "sdk/gx/gxsample.h"
+
+namespace gx {
+namespace {  // compiled once per lane width, each copy for its own instruction set
+
+// The TEV input table: the registers PREV, REG0..REG2, then TEX, RAS, KONST, ONE,
+// HALF and ZERO, four lane vectors each. A colour input reads components base +
+// comp * step (step 0 broadcasts an alpha); an alpha input reads one entry.
+enum : int {
+  kTevTex = 16,
+  kTevRas = 20,
+  kTevKonst = 24,
+  kTevOne = 28,
+  kTevHalf = 32,
+  kTevZero = 36,
+  kTevTable = 40
+};
+
+enum DepthAt { kNoDepth, kEarlyDepth, kLateDepth };
+enum BlendKind { kReplace, kBlend, kSubtractOrLogic };
+
+// ---- Lane helpers ------------------------------------------------------------------
+template <class V>
+inline V select(V m, V a, V b) { return bor(band(m, a), bandnot(m, b)); }
+template <class I>
+inline I minInt(I a, I b) { return select(less(a, b), a, b); }
+template <class I>
+inline I maxInt(I a, I b) { return select(greater(a, b), a, b); }
+template <class I>
+inline I clampInt(I v, int lo, int hi) { return minInt(maxInt(v, broadcast(v, lo)), broadcast(v, hi)); }
+
+// std::clamp as the one-pixel pipeline calls it: a NaN stays NaN.
+template <class F>
+inline F clampFloat(F v, F lo, F hi) {
+  return select(lessThan(v, lo), lo, select(lessThan(hi, v), hi, v));
+}
+
+// 255 above 255, v + 0.5 truncated above 0, else (and for NaN) 0. The minimum
+// keeps a NaN (its second operand), which converts to the most negative int, as
+// everything below -0.5 converts to a negative one; those become 0.
+template <class F>
+inline auto toByte(F v) {
+  const auto t = truncate(add(minimum(broadcast(v, 255.f), v), broadcast(v, 0.5f)));
+  return bandnot(shiftRightSigned(t, 31), t);
+}
+
+// x / 255 for 0 <= x < 65535.
+template <class I>
+inline I div255(I x) {
+  return shiftRight(add(add(x, broadcast(x, 1)), shiftRight(x, 8)), 8);
+}
+
+// a * wa + b * wb for lanes in 0..32767.
+template <class I>
+inline I mulAdd(I a, I wa, I b, I wb) {
+  return madd16(bor(a, shiftLeft(b, 16)), bor(wa, shiftLeft(wb, 16)));
+}
+
+template <class I>
+inline int lanes(I live) { return __builtin_popcount(unsigned(moveMask(live))); }
+template <class I>
+inline bool any(I live) { return moveMask(live) != 0; }
+
+// Lanes hold values well inside the signed range, so signed compares serve.
+template <class I>
+__attribute__((always_inline)) inline I compare(int fn, I a, I b) {
+  const I ones = broadcast(a, -1);
+  switch (fn) {
+    case GX_NEVER: return broadcast(a, 0);
+    case GX_LESS: return less(a, b);
+    case GX_EQUAL: return equal(a, b);
+    case GX_LEQUAL: return bxor(greater(a, b), ones);
+    case GX_GREATER: return greater(a, b);
+    case GX_NEQUAL: return bxor(equal(a, b), ones);
+    case GX_GEQUAL: return bxor(less(a, b), ones);
+    default: return ones;
+  }
+}
+
+template <class I>
+inline I chan(I c, int i) { return band(shiftRight(c, 8 * i), broadcast(c, 255)); }
+template <class I>
+inline I pack(const I c[4]) {
+  return bor(bor(c[0], shiftLeft(c[1], 8)), bor(shiftLeft(c[2], 16), shiftLeft(c[3], 24)));
+}
+
+// ---- TEV ---------------------------------------------------------------------------
+// d + (1 - c) a + c b with c in 0..1, then bias, scale and clamp. With c zero
+// the sum is a and with c one it is b, exactly.
+template <class I>
+inline I combine(I a, I b, I c, I d, const StageProgram& p, int which) {
+  const int wide = p.wide[which];
+  I q;
+  switch (p.form[which]) {
+    case 1:
+      q = wide & 1 ? clampInt(a, 0, 255) : a;
+      break;
+    case 2:
+      q = wide & 2 ? clampInt(b, 0, 255) : b;
+      break;
+    default:
+      if (wide & 1) a = clampInt(a, 0, 255);
+      if (wide & 2) b = clampInt(b, 0, 255);
+      if (wide & 4) c = clampInt(c, 0, 255);
+      q = div255(add(mulAdd(a, sub(broadcast(a, 255), c), b, c), broadcast(a, 127)));
+      break;
+  }
+  I v = p.op[which] == GX_TEV_SUB ? sub(d, q) : add(d, q);
+  if (p.bias[which] == GX_TB_ADDHALF) v = add(v, broadcast(v, 128));
+  if (p.bias[which] == GX_TB_SUBHALF) v = sub(v, broadcast(v, 128));
+  switch (p.scale[which]) {
+    case GX_CS_SCALE_2:
+      v = shiftLeft(v, 1);
+      break;
+    case GX_CS_SCALE_4:
+      v = shiftLeft(v, 2);
+      break;
+    case GX_CS_DIVIDE_2:
+      v = shiftRightSigned(v, 1);
+      break;
+    default:
+      break;
+  }
+  return p.clamp[which] ? clampInt(v, 0, 255) : clampInt(v, -1024, 1023);
+}
+
+// Fills the stage's texture, rasterised colour and konst entries of the input
+// table, as far as the stage reads them.
+template <class L>
+__attribute__((always_inline)) inline void stageInputs(const Batch& b, const StageProgram& p,
+                                                       const typename L::I ras[2][4], const typename L::F* attrs,
+                                                       typename L::F rw, typename L::I* v) {
+  using F = typename L::F;
+  using I = typename L::I;
+  const F zero = L::fset(0.f), one = L::fset(1.f);
+  if (p.reads & 1)
+    for (int k = 0; k < 4; ++k) v[kTevRas + k] = p.ras >= 0 ? ras[p.ras][p.rasSwap[k]] : L::iset(0);
+  if (p.coord >= 0) {
+    F st[2] = {zero, zero};
+    if (p.coord < b.nTex) {
+      const F* a = attrs + 2 + 4 * b.nChans + 3 * p.coord;
+      const F q = mul(a[2], rw);
+      const F inv = band(notEqual(q, zero), div(one, q));
+      st[0] = mul(mul(a[0], rw), inv);
+      st[1] = mul(mul(a[1], rw), inv);
+    }
+    I t[4];
+    sampling::sampleBlock<L>(p.tex, st[0], st[1], t);
+    for (int k = 0; k < 4; ++k) v[kTevTex + k] = t[p.texSwap[k]];
+  } else if (p.reads & 2) {
+    for (int k = 0; k < 4; ++k) v[kTevTex + k] = L::iset(0);
+  }
+  if (p.reads & 4)
+    for (int k = 0; k < 4; ++k) v[kTevKonst + k] = L::iset(p.konst[k]);
+}
+
+// Runs the batch's stages over the lanes; col receives the clamped result.
+template <class L>
+void runTev(const Batch& b, const typename L::I ras[2][4], const typename L::F* attrs, typename L::F rw,
+            typename L::I col[4]) {
+  using I = typename L::I;
+  I v[kTevTable];
+  for (u64 init = b.tableInit; init; init &= init - 1) {
+    const int i = __builtin_ctzll(init);
+    v[i] = L::iset(i < kTevTex ? b.regs[i] : i < kTevHalf ? 255 : i < kTevZero ? 128 : 0);
+  }
+  for (int i = 0; i < b.numStages; ++i) {
+    const StageProgram& p = b.stages[i];
+    stageInputs<L>(b, p, ras, attrs, rw, v);
+    I res[4];
+    for (int c = 0; c < 3; ++c) {
+      const u8* in = p.cin[c];
+      res[c] = combine(v[in[0]], v[in[1]], v[in[2]], v[in[3]], p, 0);
+    }
+    res[3] = combine(v[p.ain[0]], v[p.ain[1]], v[p.ain[2]], v[p.ain[3]], p, 1);
+    for (int c = 0; c < 3; ++c) v[p.out[0] * 4 + c] = res[c];
+    v[p.out[1] * 4 + 3] = res[3];
+  }
+  for (int c = 0; c < 4; ++c) col[c] = clampInt(v[c], 0, 255);
+}
+
+// The one stage of a product batch (isProduct): b * c of two byte inputs, whose
+// general combine gives (b * c + 127) / 255, inside 0..255.
+template <class L>
+__attribute__((always_inline)) inline void runProduct(const Batch& b, const typename L::I ras[2][4],
+                                                      const typename L::F* attrs, typename L::F rw,
+                                                      typename L::I col[4]) {
+  const StageProgram& p = b.stages[0];
+  typename L::I v[kTevOne];
+  stageInputs<L>(b, p, ras, attrs, rw, v);
+  for (int c = 0; c < 4; ++c) {
+    const u8* in = c < 3 ? p.cin[c] : p.ain;
+    col[c] = div255(add(madd16(v[in[1]], v[in[2]]), L::iset(127)));
+  }
+}
+
+// ---- Blending ------------------------------------------------------------------------
+template <class I>
+inline I blendFactor(int f, bool src, const I s[4], const I d[4], int c) {
+  const I full = broadcast(s[0], 255);
+  switch (f) {
+    case GX_BL_ZERO: return broadcast(s[0], 0);
+    case GX_BL_ONE: return full;
+    case GX_BL_SRCCLR: return src ? d[c] : s[c];  // DSTCLR as a source factor
+    case GX_BL_INVSRCCLR: return sub(full, src ? d[c] : s[c]);
+    case GX_BL_SRCALPHA: return s[3];
+    case GX_BL_INVSRCALPHA: return sub(full, s[3]);
+    case GX_BL_DSTALPHA: return d[3];
+    default: return sub(full, d[3]);
+  }
+}
+
+template <class I>
+inline I logic(int op, I s, I d) {
+  const I ones = broadcast(s, -1);
+  switch (op) {
+    case GX_LO_CLEAR: return broadcast(s, 0);
+    case GX_LO_AND: return band(s, d);
+    case GX_LO_REVAND: return bandnot(d, s);
+    case GX_LO_COPY: return s;
+    case GX_LO_INVAND: return bandnot(s, d);
+    case GX_LO_NOOP: return d;
+    case GX_LO_XOR: return bxor(s, d);
+    case GX_LO_OR: return bor(s, d);
+    case GX_LO_NOR: return bxor(bor(s, d), ones);
+    case GX_LO_EQUIV: return bxor(bxor(s, d), ones);
+    case GX_LO_INV: return bxor(d, ones);
+    case GX_LO_REVOR: return bor(s, bxor(d, ones));
+    case GX_LO_INVCOPY: return bxor(s, ones);
+    case GX_LO_INVOR: return bor(bxor(s, ones), d);
+    case GX_LO_NAND: return bxor(band(s, d), ones);
+    default: return broadcast(s, 255);
+  }
+}
+
+// ---- The pixel routines -------------------------------------------------------------
+// Tests the lanes' depth against the buffer, narrowing live; writes the passing
+// lanes when depth updates are on. False when no lane passes.
+template <class L>
+inline bool depthTest(const Batch& b, u32* zp, typename L::I z, typename L::I& live) {
+  const typename L::I old = L::load(zp);
+  live = band(live, compare(b.zFunc, z, old));
+  if (!any(live)) return false;
+  if (b.zUpdate) L::storeBlock(zp, select(live, z, old));
+  return true;
+}
+
+template <class L, int kDepth, bool kFog, int kBlendKind, bool kProduct>
+int shadeBlock(const Batch& b, int x, int y, unsigned mask, const float* in, bool planes) {
+  using F = typename L::F;
+  using I = typename L::I;
+  State& s = state();
+  const std::size_t idx = std::size_t(y) * kEfbWidth + std::size_t(x);
+  F attrs[kMaxAttrs];
+  const int n = b.nAttrs;
+  if (planes) {
+    const F cx = L::centres(x), cy = L::rowCentres(y);
+    for (int k = 0; k < n; ++k)
+      attrs[k] = add(add(L::fset(in[k]), mul(L::fset(in[2 * n + k]), cy)), mul(L::fset(in[n + k]), cx));
+  } else {
+    for (int k = 0; k < n; ++k) attrs[k] = L::fset(in[k]);
+  }
+  I live = L::blockMask(mask);
+  const F zero = L::fset(0.f), one = L::fset(1.f);
+  const F depth = clampFloat(attrs[0], zero, one);
+  // A NaN depth converts to 0, as the one-pixel conversion to u32 gives.
+  const I z = band(truncate(add(mul(depth, L::fset(16777215.f)), L::fset(0.5f))), asInt(ordered(depth, depth)));
+  u32* zp = s.efbDepth.data() + idx;
+  if constexpr (kDepth == kEarlyDepth)
+    if (!depthTest<L>(b, zp, z, live)) return 0;
+
+  const F rw = div(one, attrs[1]);
+  I ras[2][4];
+  I col[4];
+  if constexpr (kProduct) {
+    // Only the channel the one stage reads.
+    const StageProgram& p = b.stages[0];
+    if ((p.reads & 1) && p.ras >= 0)
+      for (int i = 0; i < 4; ++i)
+        ras[p.ras][i] = p.ras < b.nChans ? toByte(mul(attrs[2 + 4 * p.ras + i], rw)) : L::iset(0);
+    runProduct<L>(b, ras, attrs, rw, col);
+  } else {
+    for (int c = 0; c < 2; ++c)
+      for (int i = 0; i < 4; ++i)
+        ras[c][i] = c < b.nChans ? toByte(mul(attrs[2 + 4 * c + i], rw)) : L::iset(0);
+    runTev<L>(b, ras, attrs, rw, col);
+  }
+
+  if (!b.alphaAlways) {
+    const I r0 = compare(b.alphaComp[0], col[3], L::iset(b.alphaRef[0]));
+    const I r1 = compare(b.alphaComp[1], col[3], L::iset(b.alphaRef[1]));
+    I pass;
+    switch (b.alphaOp) {
+      case GX_AOP_AND:
+        pass = band(r0, r1);
+        break;
+      case GX_AOP_OR:
+        pass = bor(r0, r1);
+        break;
+      case GX_AOP_XOR:
+        pass = bxor(r0, r1);
+        break;
+      default:
+        pass = bxor(bxor(r0, r1), L::iset(-1));
+        break;
+    }
+    live = band(live, pass);
+    if (!any(live)) return 0;
+  }
+
+  if constexpr (kDepth == kLateDepth)
+    if (!depthTest<L>(b, zp, z, live)) return 0;
+
+  if constexpr (kFog) {
+    const F fn = L::fset(b.fogNear), ff = L::fset(b.fogFar);
+    F ze;
+    if (b.fogType == GX_FOG_ORTHO_LIN)
+      ze = add(fn, mul(depth, sub(ff, fn)));
+    else if (!b.ortho)
+      ze = rw;
+    else
+      ze = div(mul(fn, ff), sub(ff, mul(depth, sub(ff, fn))));
+    const float range = b.fogEnd - b.fogStart;
+    const F start = L::fset(b.fogStart);
+    F k;
+    if (range != 0.f)
+      k = clampFloat(div(sub(ze, start), L::fset(range)), zero, one);
+    else
+      k = select(lessThan(ze, start), zero, one);
+    for (int c = 0; c < 3; ++c) {
+      const F diff = toFloat(sub(L::iset(b.fogColor[c]), col[c]));
+      col[c] = toByte(add(toFloat(col[c]), mul(diff, k)));
+    }
+  }
+
+  u32* cp = s.efbColor.data() + idx;
+  const I dst = L::load(cp);
+  I d[4] = {chan(dst, 0), chan(dst, 1), chan(dst, 2), b.dstAlpha ? chan(dst, 3) : L::iset(255)};
+  I out[4];
+  if constexpr (kBlendKind == kBlend) {
+    for (int c = 0; c < 4; ++c) {
+      const I v = mulAdd(col[c], blendFactor(b.blendSrc, true, col, d, c), d[c],
+                         blendFactor(b.blendDst, false, col, d, c));
+      // Sums of 65,280 and more give 256 or more, clamped to 255.
+      out[c] = minInt(div255(minInt(add(v, L::iset(127)), L::iset(65280))), L::iset(255));
+    }
+  } else if constexpr (kBlendKind == kSubtractOrLogic) {
+    for (int c = 0; c < 4; ++c)
+      out[c] = b.blendType == GX_BM_SUBTRACT ? maxInt(sub(d[c], col[c]), L::iset(0))
+                                             : band(logic(b.logicOp, col[c], d[c]), L::iset(255));
+  } else {
+    std::memcpy(static_cast<void*>(out), col, sizeof out);
+  }
+  I v = dst;
+  const I packed = pack(out);
+  if (b.colorUpdate) v = select(L::iset(0x00FFFFFF), packed, v);
+  if (b.alphaUpdate && b.dstAlpha) v = select(L::iset(int(0xFF000000u)), packed, v);
+  L::storeBlock(cp, select(live, v, dst));
+  return lanes(live);
+}
+
+template <class L, int kDepth, bool kFog, bool kProduct>
+PixelRoutine pickBlend(int kind) {
+  switch (kind) {
+    case kBlend: return L::template routine<shadeBlock<L, kDepth, kFog, kBlend, kProduct>>;
+    case kSubtractOrLogic: return L::template routine<shadeBlock<L, kDepth, kFog, kSubtractOrLogic, kProduct>>;
+    default: return L::template routine<shadeBlock<L, kDepth, kFog, kReplace, kProduct>>;
+  }
+}
+
+template <class L, int kDepth, bool kFog>
+PixelRoutine pickTev(bool product, int kind) {
+  return product ? pickBlend<L, kDepth, kFog, true>(kind) : pickBlend<L, kDepth, kFog, false>(kind);
+}
+
+template <class L, int kDepth>
+PixelRoutine pickFog(bool fog, bool product, int kind) {
+  return fog ? pickTev<L, kDepth, true>(product, kind) : pickTev<L, kDepth, false>(product, kind);
+}
+
+template <class L>
+PixelRoutine pickRoutine(int depth, bool fog, bool product, int kind) {
+  switch (depth) {
+    case kEarlyDepth: return pickFog<L, kEarlyDepth>(fog, product, kind);
+    case kLateDepth: return pickFog<L, kLateDepth>(fog, product, kind);
+    default: return pickFog<L, kNoDepth>(fog, product, kind);
+  }
+}
+
+}  // namespace
+}  // namespace gx
