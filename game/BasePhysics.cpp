@@ -27,6 +27,7 @@
 #include "game/physicsMath.h"
 #include "game/sphereResponseIA.h"
 #include "script/runtime/Actor.h"
+#include "script/runtime/State.h"
 #include "script/runtime/eEnumMsg.h"
 
 E_REGISTER_FLAGS(eBasePhysics, Gadget, 0x2df00, eTypeInfo::kAbstract);
@@ -264,8 +265,26 @@ ePoint3 eBasePhysics::perStep(const ePoint3& v, float step, const ePoint3& keep)
   return step != 0.0f ? v / step : keep;
 }
 
+bool eBasePhysics::isOutranked() const {
+  if (!actor) return false;
+  for (int depth = actor->pathLength - 1; depth >= 0; --depth) {
+    bool mine = false, other = false;
+    for (State* s = actor->activePath[depth]; s; s = s->getInherited())
+      for (const GadgetDesc& d : s->gadgetDecls) {
+        const Gadget* g = d.index < actor->gadgets.length() ? actor->gadgets[d.index].get() : nullptr;
+        if (g == this)
+          mine = true;
+        else if (g && g->instanceOf(&ePhysics::_TypeInfo))
+          other = true;
+      }
+    if (mine) return false;
+    if (other) return true;
+  }
+  return false;
+}
+
 void eBasePhysics::update(eAnimate* anim) {
-  if (!actor || !history || !pad) return;
+  if (!actor || !history || !pad || isOutranked()) return;
   runFrame(anim ? anim->delta : 0.0f);
 }
 

@@ -15,6 +15,14 @@
 // vehicles) derives from eBasePhysics or from ePhysics, the default
 // controller with the collision response and a plain pad response.
 //
+// A state that declares its own movement physics takes the frame over from
+// those of the states enclosing it: while a jump state with an eJumpPhysics
+// is active, the root's eWalkingPhysics sits its updates out (outranked) and
+// takes over again once the actor is back in a state of its own.
+//
+//   actor Hero { gadget eWalkingPhysics physics
+//                state Jumping { gadget eJumpPhysics physics ... } }
+//
 // The gadget needs the actor's broadphase box, an eHistory and an ePadGadget
 // ("Need eALBox...", "Need eHistory...", "Need ePadGadget..." at begin).
 // Velocities live in the history (units per scene frame), so cameras and
@@ -120,6 +128,9 @@ class eBasePhysics : public Gadget {
   static ePoint3 perStep(const ePoint3& v, float step, const ePoint3& keep);
 
   void setAnimRate(float rate);
+  // An ePhysics declared in an active state inside the one that declares
+  // this gadget: that one moves the actor this update.
+  bool isOutranked() const;
   void endOfBasePhysics() { stopped = true; }
   bool isToKillP() { return isToKill; }
   bool isActorMovingIntoWall() { return actorMovingIntoWall; }

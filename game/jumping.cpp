@@ -97,7 +97,7 @@ float eJumpPhysics::getAverageSoftLockVelocity() const {
 }
 
 void eJumpPhysics::update(eAnimate* anim) {
-  if (!actor || !history || !pad) return;
+  if (!actor || !history || !pad || isOutranked()) return;
   // The timer stops at twice scaleTime: past it the rate would turn negative.
   if (timing && anim) scaleTimer = std::min(scaleTimer + anim->delta, 2.0f * scaleTime);
   const float before = actor->getWorldSRP().position.z;

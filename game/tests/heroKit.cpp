@@ -27,8 +27,13 @@ void editShape(eHShape* shape, const ShapeSizes& s) {
 // ---- Gadgets ----
 
 Gadgets& Gadgets::declare(const char* name, const eTypeInfo* cls) {
-  last = b.gadget(b.root(), name, cls);
+  last = b.gadget(into ? into : b.root(), name, cls);
   lastClass = cls;
+  return *this;
+}
+
+Gadgets& Gadgets::inState(const char* name) {
+  into = b.state(name, b.root());
   return *this;
 }
 
@@ -36,7 +41,7 @@ Property* Gadgets::prop(const char* name) {
   std::unique_ptr<FeatureList> features(extractFeatures(lastClass));
   const Feature* f = features ? features->findFeature(name, FK_PROP) : nullptr;
   if (!f) errorf("heroKit: %s has no property %s", lastClass ? lastClass->getName() : "(none)", name);
-  return b.prop(b.root(), last, name, static_cast<int>(f->data));
+  return b.prop(into ? into : b.root(), last, name, static_cast<int>(f->data));
 }
 
 Gadgets& Gadgets::set(const char* name, float v) {

@@ -64,6 +64,9 @@ class Gadgets {
  public:
   explicit Gadgets(scriptKit::ScriptBuilder& b) : b(b) {}
   Gadgets& declare(const char* name, const eTypeInfo* cls);
+  // Further declarations (and their properties) go into a new sub-state of
+  // the root of that name (not its default), which the script then has.
+  Gadgets& inState(const char* name);
   // A property of the gadget declared last.
   Gadgets& set(const char* prop, float v);
   Gadgets& set(const char* prop, bool v);
@@ -73,6 +76,7 @@ class Gadgets {
  private:
   Property* prop(const char* name);
   scriptKit::ScriptBuilder& b;
+  State* into = nullptr;  // the root while null
   int last = -1;
   const eTypeInfo* lastClass = nullptr;
 };

@@ -1,8 +1,11 @@
 // The test disc's hero family, compiled from the disc and run in a scene:
 // the hero hears the pad and the ground, the split-screen variant extends
-// it, and the companion hops whenever the hero jumps.
+// it, the companion hops whenever the hero jumps, and a jump on the kit
+// level's floor rises, arcs and lands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -16,6 +19,7 @@
 #include "game/hero/eHistory.h"
 #include "game/hero/ePadGadget.h"
 #include "game/progress/eLevelList.h"
+#include "game/tests/levelKit.h"
 #include "script/compiler/tests/discScriptsKit.h"
 #include "script/model/eModelMgr.h"
 #include "script/runtime/Actor.h"
@@ -65,10 +69,10 @@ struct HeroScripts : discScriptsKit::DiscScripts {
   }
 
   // The hero as the one player with its game camera, begun and launched
-  // with its companion.
-  Actor* startHero(Actor** companion = nullptr) {
-    Actor* hero = place("scripts/hero.def", "$hero");
-    Actor* child = place("scripts/companion.def", "$child-1");
+  // with its companion (in the fixture's scene, or under `under`).
+  Actor* startHero(Actor** companion = nullptr, eGroup* under = nullptr) {
+    Actor* hero = place("scripts/hero.def", "$hero", under);
+    Actor* child = place("scripts/companion.def", "$child-1", under);
     camera = new eGameCamera("$observer");
     camera->preRestart();
     new eALBox(camera, eBox3({-50, -50, -50}, {50, 50, 50}));
@@ -127,9 +131,18 @@ TEST_F(HeroScripts, ThePadDrivesTheHeroAndTheCompanionHopsAlong) {
   ASSERT_NE(follow, nullptr);
   EXPECT_EQ(camera->pendingFollowCtrl, static_cast<eCameraCtrl2*>(follow));
 
+  // Blocked steering: the pad is deaf.
+  ePadGadget::EnableAllPadGadgets = 0;
   hold(PAD_CROSS, true);
   frame();
-  EXPECT_EQ(scriptKit::path(hero), "Hero Jumping");
+  EXPECT_EQ(scriptKit::path(hero), "Hero Standing");
+  hold(PAD_CROSS, false);
+  frame();
+  ePadGadget::EnableAllPadGadgets = 1;
+
+  hold(PAD_CROSS, true);
+  frame();
+  EXPECT_EQ(scriptKit::path(hero), "Hero Jumping Rising");
   EXPECT_EQ(field(hero, "_jumps"), 1);
   EXPECT_EQ(scriptKit::path(companion), "Companion Hopping");
   frame();
@@ -137,18 +150,11 @@ TEST_F(HeroScripts, ThePadDrivesTheHeroAndTheCompanionHopsAlong) {
   hold(PAD_CROSS, false);
   hold(kActionButton, true);
   frame();
-  EXPECT_EQ(scriptKit::path(hero), "Hero Standing");
+  EXPECT_EQ(scriptKit::path(hero), "Hero Jumping Rising") << "the release lands nobody";
   EXPECT_EQ(field(hero, "_actions"), 1) << "heard in every state";
   for (int i = 0; i < 12; ++i) frame();
   EXPECT_EQ(scriptKit::path(companion), "Companion Waiting");
   EXPECT_EQ(field(companion, "_hops"), 1);
-
-  // Blocked steering: the pad is deaf.
-  hold(kActionButton, false);
-  ePadGadget::EnableAllPadGadgets = 0;
-  hold(PAD_CROSS, true);
-  frame();
-  EXPECT_EQ(scriptKit::path(hero), "Hero Standing");
 }
 
 TEST_F(HeroScripts, TheStickPicksThePaceAndItsTrack) {
@@ -167,7 +173,7 @@ TEST_F(HeroScripts, TheStickPicksThePaceAndItsTrack) {
       {0.3f, false, "Hero Walking", "walk", 0.5f},   {1.0f, false, "Hero Running", "run", 1.0f},
       {0.5f, false, "Hero Walking", "walk", 0.5f},   {0.05f, false, "Hero Standing", "idle", 1.0f},
       {1.0f, false, "Hero Running", "run", 1.0f},    {0.0f, false, "Hero Standing", "idle", 1.0f},
-      {0.0f, true, "Hero Jumping", "jump", 1.0f},
+      {0.0f, true, "Hero Jumping Rising", "jump", 1.0f},
   };
   for (const auto& s : steps) {
     input.leftStickY = s.stick;
@@ -177,6 +183,71 @@ TEST_F(HeroScripts, TheStickPicksThePaceAndItsTrack) {
     EXPECT_EQ(scriptKit::path(hero), s.path) << s.stick;
     EXPECT_EQ(track(hero), s.track) << s.stick;
     EXPECT_EQ(pad->movementRate, s.movementRate) << s.stick;
+  }
+}
+
+// On the kit level's floor a jump press lifts the hero by the jump track's
+// own motion; gravity brings it back onto the floor, where it stands (or
+// runs on, with the stick held) once it has landed, held button or not.
+TEST_F(HeroScripts, AJumpRisesArcsUnderTheStickAndLandsOnTheFloor) {
+  const struct {
+    const char* what;
+    bool held;    // the button, all the way
+    float stick;  // pushed with the press and kept
+    const char* after;
+  } cases[] = {
+      {"tapped", false, 0.0f, "Hero Standing"},
+      {"held", true, 0.0f, "Hero Standing"},
+      {"steered", false, 1.0f, "Hero Running"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      levelKit::Level level;
+      Actor* hero = startHero(nullptr, level.scene);
+      hero->setPos(levelKit::at(levelKit::kFlat, -200, 0));
+      level.scene->getCollisionMgr().setupEntries();
+      float time = 0.0f;
+      const auto update = [&] { level.scene->update(0.5f, time += 0.5f); };  // one field
+      for (int i = 0; i < 4; ++i) update();
+      const ePoint3 start = hero->getWorldSRP().position;
+      ASSERT_EQ(scriptKit::path(hero), "Hero Standing");
+
+      input.nunchukConnected = 1;
+      input.leftStickY = c.stick;
+      hold(PAD_CROSS, true);
+      update();
+      hold(PAD_CROSS, c.held);
+      float top = start.z;
+      int airborne = 1;
+      for (; airborne < 120 && scriptKit::path(hero).rfind("Hero Jumping", 0) == 0; ++airborne) {
+        update();
+        top = std::max(top, hero->getWorldSRP().position.z);
+      }
+      const ePoint3 landed = hero->getWorldSRP().position;
+      EXPECT_GT(top - start.z, 70.0f);
+      EXPECT_LT(top - start.z, 95.0f);
+      EXPECT_GT(airborne, 30) << "up and down take a while";
+      EXPECT_LT(airborne, 120) << "it lands";
+      EXPECT_NEAR(landed.z, start.z, 1e-3f);
+      const float across = std::hypot(landed.x - start.x, landed.y - start.y);
+      if (c.stick > 0.0f)
+        EXPECT_GT(across, 100.0f) << "carried along the stick";
+      else
+        EXPECT_NEAR(across, 0.0f, 1e-3f);
+      update();
+      update();  // the pace follows the stick a frame later
+      EXPECT_EQ(scriptKit::path(hero), c.after);
+      hold(PAD_CROSS, false);
+      input.leftStickY = 0.0f;
+      theMPGame.detachAllPlayers();
+    }
+    // Afresh for the next case, as between tests: else the factory hands
+    // this very actor back, begun, and its script and samples pile up.
+    theModelMgr.purge();
+    eSoundDevice::removeSmpls();
+    Context::freeStaticData();
+    theFactory.purge();
   }
 }
 

@@ -18,6 +18,7 @@
 #include "game/tests/levelKit.h"
 #include "game/walking.h"
 #include "script/runtime/Actor.h"
+#include "script/runtime/State.h"
 
 using namespace levelKit;
 
@@ -164,6 +165,39 @@ TEST(PhysicsScenario, JumpAndLand) {
   EXPECT_LT(top, 200.0f);
   EXPECT_NEAR(path.back().z, 0, 1e-3f);
   EXPECT_NEAR(local(kFlat, path.back()).x, 0, 1e-3f);
+}
+
+// A state that declares a movement physics of its own moves the hero while
+// it is active: the root's walking sits those frames out and takes over
+// again once the hero is back in the root.
+TEST(PhysicsScenario, AStatesOwnPhysicsOutranksTheRootsWhileItIsActive) {
+  Level level;
+  heroKit::Input input(kUp);
+  heroKit::Walker hero(level.scene, at(kFlat, -200, 0), nullptr, [](heroKit::Gadgets& g) {
+    g.set("gravity", 2.0f).set("easeMaxTime", 0.0f);
+    g.inState("Air").declare("air", &eJumpPhysics::_TypeInfo).set("gravity", 2.0f);
+  });
+  level.scene->getCollisionMgr().setupEntries();
+  auto* walk = hero.physics<eWalkingPhysics>();
+  auto* air = hero.gadget<eJumpPhysics>();
+  State* root = hero.actor->script.get();
+  const struct {
+    State* state;
+    bool walks;  // which physics runs the frames
+  } phases[] = {{root, true}, {root->getChild(eString("Air")), false}, {root, true}};
+  for (const auto& p : phases) {
+    SCOPED_TRACE(*p.state->name);
+    ShiftInfo2 to{static_cast<u16>(p.state->index), 0, 0.0f, 0, 0, 0};
+    State::shift(hero.actor->innermostState(), to, hero.actor);
+    hero.frame();
+    const ePoint3 from = hero.actor->getLocalSRP().position;
+    const ePoint3 walkFrom = walk->startSRP.position, airFrom = air->startSRP.position;
+    for (int f = 0; f < 10; ++f) hero.frame();
+    EXPECT_GT(hero.actor->getLocalSRP().position.x - from.x, 10.0f) << "the stick moves it either way";
+    EXPECT_EQ(walk->isOutranked(), !p.walks);
+    EXPECT_EQ(walk->startSRP.position != walkFrom, p.walks);
+    EXPECT_EQ(air->startSRP.position != airFrom, !p.walks);
+  }
 }
 
 TEST(PhysicsScenario, OffTheLedgeIntoAFall) {

@@ -272,6 +272,8 @@ eRef<eSpline3D> engineSpline(const Spline& sp, const eMatrix4& place) {
 eRef<eScene> buildLevel(const Source& s) {
   if (!s.skins.empty()) refuse(s, "a level holds no skins; skinned models are actor sources");
   if (!s.animations.empty()) refuse(s, "a level holds no animations");
+  for (const Node& n : s.nodes)
+    if (n.motion) refuse(s, "node '" + n.name + "' carries a model's own motion; a level has none");
   if (s.rooms.size() > size_t(kMaxVisSets)) refuse(s, "more than " + std::to_string(kMaxVisSets) + " rooms");
   if (s.portals.size() > size_t(kMaxPortals)) refuse(s, "more than " + std::to_string(kMaxPortals) + " portals");
   for (const Room& r : s.rooms)
@@ -556,6 +558,7 @@ eRef<eScene> buildModel(const Source& s) {
 
   std::vector<eTransform*> xforms(s.nodes.size(), nullptr);
   std::vector<int> stack(s.roots.rbegin(), s.roots.rend());
+  bool motionSeen = false;
   while (!stack.empty()) {
     const int i = stack.back();
     stack.pop_back();
@@ -566,10 +569,19 @@ eRef<eScene> buildModel(const Source& s) {
       if (!n.children.empty()) refuse(s, "skinned mesh node '" + n.name + "' has children");
       continue;
     }
-    eTransform* t = new eTransform(n.name.c_str(), parent);
     const eSRP rest = srpOf(s, n);
-    t->setLocalSRP(rest);
-    xforms[size_t(i)] = t;
+    eTransform* t = pivot;
+    if (n.motion) {
+      // The actor's own motion: the pivot's keys, which the actor reads
+      // as its root motion (the model's xform 0, never drawn).
+      if (n.parent >= 0) refuse(s, "node '" + n.name + "' carries the model's own motion but is no scene root");
+      if (motionSeen) refuse(s, "two nodes carry the model's own motion");
+      motionSeen = true;
+    } else {
+      t = new eTransform(n.name.c_str(), parent);
+      t->setLocalSRP(rest);
+      xforms[size_t(i)] = t;
+    }
 
     NodeKeys keys;
     bool animated = false;

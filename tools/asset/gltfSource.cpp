@@ -353,6 +353,12 @@ struct Reader {
         if (!place->IsBool()) refuse(where + ": \"transform\" is true or false");
         r.transform = place->Get<bool>();
       }
+      if (const tinygltf::Value* motion = member(n.extras, "motion")) {
+        if (!motion->IsBool()) refuse(where + ": \"motion\" is true or false");
+        r.motion = motion->Get<bool>();
+        if (r.motion && (n.mesh >= 0 || n.skin >= 0 || !n.children.empty()))
+          refuse(where + ": the model's own motion holds no mesh, skin or children");
+      }
       if (const tinygltf::Value* proxy = member(n.extras, "proxy")) {
         static const char* const kCategories[] = {"particle", "hero", "", "enemy", "fluff", "geoproxy", "object"};
         const tinygltf::Value* category = member(*proxy, "category");

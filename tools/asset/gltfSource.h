@@ -32,6 +32,10 @@
 //    "inner": r, "outer": R} plays the looping sample s there, at full
 //    volume within r / 2 and fading out to nothing at R / 2 (the radii are
 //    the emitter's own, measured against twice the distance);
+//  - a model's own motion: a scene root of a model whose extras hold
+//    "motion": true (no mesh, skin or children) is drawn by nothing; its
+//    animation keys move the actor that wears the model, as the root
+//    motion its movement physics read each frame (a jump's lift);
 //  - sound keys: an animation whose extras hold "sounds": [{"time": t,
 //    "sample": s, "volume": v, "vary": b}, ...] plays sample s as the
 //    animation passes t seconds (volume 0 .. 1, 1 when left out; "vary":
@@ -108,6 +112,7 @@ struct Node {
   bool inScene = false;   // reached from the default scene's roots (world is set)
   int parent = -1, mesh = -1, skin = -1, light = -1;
   bool transform = false; // extras "transform": true
+  bool motion = false;    // extras "motion": true: the model's own motion
   std::vector<int> children;
 };
 

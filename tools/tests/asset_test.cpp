@@ -256,7 +256,7 @@ TEST_F(DiscSources, TheHeroModelHasItsSkinAndTracks) {
     float start, end;
     eAnimLoopType loop;
   };
-  const Track tracks[] = {{"idle", 0, 60, REPEAT}, {"walk", 61, 91, REPEAT}, {"run", 92, 110, REPEAT}, {"jump", 111, 135, SINGLE}};
+  const Track tracks[] = {{"idle", 0, 60, REPEAT}, {"walk", 61, 91, REPEAT}, {"run", 92, 110, REPEAT}, {"jump", 111, 120, SINGLE}};
   ASSERT_EQ(hero->tracks.length(), 4);
   for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE(tracks[i].name);
@@ -281,9 +281,16 @@ TEST_F(DiscSources, TheHeroModelHasItsSkinAndTracks) {
   const eSRP pose = hero->xforms[leg].ctrl->getValue(61.0f);
   expectNear(pose.rotation * ePoint3(0, 0, -1), {0, 0.5f, -0.866f});
   expectNear(pose.position, {-12, 0, 0});
-  // The jump lifts the hips by 40 at its middle.
+  // The jump lifts the model itself (its own motion, xform 0, which the
+  // actor reads as root motion): 80 at the track's end, the hips staying
+  // where they are in it; the other tracks leave it where it is.
+  eCtrl<eSRP>* own = hero->xforms[0].ctrl;
+  EXPECT_NEAR(own->getValue(120.0f).position.z, 80.0f, 1e-2f);
+  EXPECT_NEAR(own->getValue(114.0f).position.z, 44.44f, 1e-2f);
+  for (float frame : {0.0f, 70.0f, 100.0f, 111.0f}) EXPECT_NEAR(own->getValue(frame).position.z, 0.0f, 1e-4f) << frame;
+  EXPECT_EQ(hero->findXform("motion"), -1) << "nothing drawn by it";
   const int hips = hero->findXform("hips");
-  EXPECT_NEAR(hero->xforms[hips].ctrl->getValue(111.0f + 12.0f).position.z, 90.0f, 1e-2f);
+  EXPECT_NEAR(hero->xforms[hips].ctrl->getValue(115.0f).position.z, 50.0f, 1e-2f);
 }
 
 using gltfKit::addNode;
@@ -378,6 +385,11 @@ TEST(AssetSources, BadSourcesAreRefusedWithTheFileAndTheReason) {
          j["nodes"].push_back(json::parse(R"({"name": "path", "extras": {"spline": {"knots": [{"at": [0, 0, 0]}, {"at": [1, 0, 0]}]}}})"));
        },
        "spline 'path' lies in a proxy"},
+      {"a model's own motion in a level",
+       [](json& j) { addNode(j, R"({"name": "lift", "extras": {"motion": true}})"); },
+       "node 'lift' carries a model's own motion; a level has none"},
+      {"a model's own motion with a mesh", [](json& j) { j["nodes"][0]["extras"]["motion"] = true; },
+       "node 'tri': the model's own motion holds no mesh, skin or children"},
       {"a buffer outside the folder", [](json& j) { j["buffers"][0]["uri"] = "../../etc/passwd"; },
        "lies outside the source's folder"},
       {"no JSON", [](json& j) { j = "not a glTF"; }, "twin.gltf: "},
