@@ -104,7 +104,6 @@ TEST_F(AddNode, AnExistingSceneNodeIsAttachedAtTheActorsScaleCompensated) {
 using AddNodeDeathTest = AddNode;
 
 TEST_F(AddNodeDeathTest, BadGroupsTypesAndNamesStopAtBegin) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
   const struct {
     std::function<void(heroKit::Gadgets&)> props;
     const char* message;

@@ -230,7 +230,6 @@ TEST(ParentLinkBlend, AChildWithAHistoryBlendsIntoPlaceOverFifteenFrames) {
 using ParentLinkDeathTest = ParentLink;
 
 TEST_F(ParentLinkDeathTest, BrokenLinksStopAtBegin) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
         consoleToStderr();

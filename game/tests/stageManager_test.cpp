@@ -68,7 +68,6 @@ TEST_F(StageManager, ActiveTargetsUntilEachIsKilled) {
 using StageManagerDeathTest = StageManager;
 
 TEST_F(StageManagerDeathTest, AStageBelowOneIsFatal) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
         consoleToStderr();

@@ -35,11 +35,15 @@ namespace fs = std::filesystem;
 // Remote 0 with its nunchuk. From its start deep in the cellar (y = 900),
 // facing the doorway with its follow camera behind it, the hero runs away
 // from the camera over the checkpoint's pad (y = 700), through the doorway
-// (y = 420) into the hall and stands there from frame 200 (of 60 a second).
+// (y = 420) into the hall and stands there from frame 200 (of 60 a second);
+// at frame 210 it jumps (highest about frame 228, still in the air at 240)
+// and lands by frame 250.
 constexpr const char* kRoute =
     "frame 0 connect nunchuk\n"
     "frame 30 stick 0 1\n"
-    "frame 200 stick 0 0\n";
+    "frame 200 stick 0 0\n"
+    "frame 210 press a\n"
+    "frame 212 release a\n";
 
 std::string readFile(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -197,8 +201,9 @@ TEST_F(TestLevel, TheHeroWalksThroughTheDoorItOpensUnderTheSongAndTheRouteRepeat
 
   // The stick runs the hero over the checkpoint, which saves the game, then
   // out of the cellar through the doorway into the hall, where it stands on
-  // the floor. The door stays shut until the hero reaches it, opens for it
-  // and shuts behind it on its timer, once.
+  // the floor, jumps and lands there again. The door stays shut until the
+  // hero reaches it, opens for it and shuts behind it on its timer, once; the
+  // hero's jump comes after.
   const Ending end = ending(first.run.output);
   EXPECT_EQ(end.states, "Hero Standing") << first.run.output;
   EXPECT_LT(end.y, 300.0f) << first.run.output;
@@ -206,7 +211,7 @@ TEST_F(TestLevel, TheHeroWalksThroughTheDoorItOpensUnderTheSongAndTheRouteRepeat
   size_t at = first.run.output.find("END: saveGame( 0 )");
   ASSERT_NE(at, std::string::npos) << first.run.output;
   EXPECT_EQ(first.run.output.rfind("handleSignal '", at), std::string::npos) << "the door waits for the hero";
-  for (const char* signal : {"opening", "closed"}) {
+  for (const char* signal : {"opening", "closed", "jumped"}) {
     at = first.run.output.find(std::string("handleSignal '") + signal + "'", at);
     ASSERT_NE(at, std::string::npos) << signal << " in " << first.run.output;
     ++at;
@@ -215,10 +220,10 @@ TEST_F(TestLevel, TheHeroWalksThroughTheDoorItOpensUnderTheSongAndTheRouteRepeat
 
   // The pictures, each through the hero's follow camera behind it: at the
   // start in the cellar, the hero's model running through the open doorway,
-  // and the hero standing in the hall (the camera risen over the cellar's
-  // wall behind it).
+  // the hero coming down from its jump in the hall and standing there after it
+  // (the camera risen over the cellar's wall behind it).
   for (const auto& [frame, reference] : {std::pair{20, "testlevel_cellar.png"}, {140, "testlevel_doorway.png"},
-                                         {260, "testlevel_hall.png"}}) {
+                                         {240, "testlevel_jump.png"}, {260, "testlevel_hall.png"}}) {
     SCOPED_TRACE(reference);
     char name[32];
     std::snprintf(name, sizeof name, "frame_%06d.png", frame);
