@@ -11,11 +11,15 @@
 
 namespace cameraKit {
 
-ShakeDisc::ShakeDisc() : saved(host::settings().discDir) {
-  host::settings().discDir = (tmp.path / "disc").string();
+void writeShakeTrack(TempDir& tmp) {
   static const std::vector<u8> track = shakingCameraOffsetArchive();
   tmp.write(std::string("disc/media/build/fx/") + eGameCamera::kShakeArchive,
             std::string_view(reinterpret_cast<const char*>(track.data()), track.size()));
+}
+
+ShakeDisc::ShakeDisc() : saved(host::settings().discDir) {
+  host::settings().discDir = (tmp.path / "disc").string();
+  writeShakeTrack(tmp);
   DVDInit();
   host::dvd::refresh();
   eFS::setLocalCommonPath("media/");

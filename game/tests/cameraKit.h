@@ -19,6 +19,10 @@
 
 namespace cameraKit {
 
+// Writes the camera shake track into the disc folder under tmp ("disc"):
+// "media/build/fx/shaking_camera_offset.ar".
+void writeShakeTrack(TempDir& tmp);
+
 // The test disc with "build/fx/shaking_camera_offset.ar", current while the
 // object lives; the resource cache is emptied before and after.
 struct ShakeDisc {

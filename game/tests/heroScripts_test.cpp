@@ -15,10 +15,10 @@
 #include "foundation/platform/eInputManager.h"
 #include "game/FollowCameraCtrl.h"
 #include "game/GameCamera.h"
-#include "game/cameraShakeArchive.h"
 #include "game/hero/eHistory.h"
 #include "game/hero/ePadGadget.h"
 #include "game/progress/eLevelList.h"
+#include "game/tests/cameraKit.h"
 #include "game/tests/levelKit.h"
 #include "script/compiler/tests/discScriptsKit.h"
 #include "script/model/eModelMgr.h"
@@ -42,9 +42,7 @@ struct HeroScripts : discScriptsKit::DiscScripts {
                           std::filesystem::copy_options::recursive);
     const ProgramRun tools = runDiscTools(tmp->path / "disc");
     ASSERT_EQ(tools.exitCode, 0) << tools.output;
-    const std::vector<u8> shake = shakingCameraOffsetArchive();
-    tmp->write(std::string("disc/media/build/fx/") + eGameCamera::kShakeArchive,
-               std::string_view(reinterpret_cast<const char*>(shake.data()), shake.size()));
+    cameraKit::writeShakeTrack(*tmp);
   }
   static void TearDownTestSuite() {
     delete tmp;
