@@ -44,12 +44,11 @@ float planeDist(const Vtx& v, int plane) {
   }
 }
 
-// Bit p set where the vertex is outside plane p (or the distance is NaN).
 int outcode(const Vtx& v) {
-  const float* c = v.clip;
-  const float gw = kGuard * c[3];
-  return int(!(c[2] + c[3] >= 0.f)) | int(!(-c[2] >= 0.f)) << 1 | int(!(gw - c[0] >= 0.f)) << 2 |
-         int(!(gw + c[0] >= 0.f)) << 3 | int(!(gw - c[1] >= 0.f)) << 4 | int(!(gw + c[1] >= 0.f)) << 5;
+  int code = 0;
+  for (int p = 0; p < 6; ++p)
+    if (!(planeDist(v, p) >= 0.f)) code |= 1 << p;
+  return code;
 }
 
 Vtx lerp(const Vtx& a, const Vtx& b, float t) {
@@ -133,9 +132,10 @@ bool toScreen(const VtxView& v, const Draw& d, ScreenVtx& o) {
   a[1] = iw;
   a += 2;
   const Batch& b = *d.batch;
-  for (int i = 0; i < 4 * b.nChans; ++i) a[i] = v.clr[i] * iw;
-  a += 4 * b.nChans;
-  for (int i = 0; i < 3 * b.nTex; ++i) a[i] = v.tex[i] * iw;
+  for (int c = 0; c < b.nChans; ++c, a += 4)
+    for (int i = 0; i < 4; ++i) a[i] = v.clr[4 * c + i] * iw;
+  for (int t = 0; t < b.nTex; ++t, a += 3)
+    for (int i = 0; i < 3; ++i) a[i] = v.tex[3 * t + i] * iw;
   return true;
 }
 
@@ -386,8 +386,8 @@ enum class SetUp { kDropped, kEmpty, kReady };  // culled or degenerate; counted
 // Sets up the triangle v0 v1 v2 as d draws it: its edge functions and box in c,
 // its attribute planes in planes (3 * nAttrs floats). Triangles that face the
 // culled way or have no area are dropped; the rest count as drawn.
-SetUp setUpTriangle(const Draw& d, const ScreenVtx& v0, const ScreenVtx& v1, const ScreenVtx& v2, Command& c,
-                    float* planes) {
+[[gnu::always_inline]] inline SetUp setUpTriangle(const Draw& d, const ScreenVtx& v0, const ScreenVtx& v1,
+                                                  const ScreenVtx& v2, Command& c, float* planes) {
   const s64 cross = (v1.fx - v0.fx) * (v2.fy - v0.fy) - (v2.fx - v0.fx) * (v1.fy - v0.fy);
   if (cross == 0) return SetUp::kDropped;
   // Front faces run clockwise as seen (positive here, with y growing downwards).
@@ -505,7 +505,7 @@ struct WorkSet {
   int setUpItems = 0;  // chunks in the job: items below this set up, the rest draw tiles
   std::atomic<int> setUpLeft{0};
 
-  static constexpr int kSetUpSpin = 4000;
+  static constexpr int kSetUpSpin = 4000;  // pauses a tile waits for the set-up before it sleeps
 
   // Item i < setUpItems sets up chunk i; item setUpItems + t draws tile t once
   // every chunk is set up.
