@@ -247,15 +247,25 @@ void GXCopyDisp(void* dest, GXBool clear) {
     if (clear) gx::clearRect(src);
     return;
   }
-  // Line by line on this thread: with runs of the clear colour converted once,
-  // waking the raster threads would cost more than they take off.
-  u8* yuv = static_cast<u8*>(dest);
-  u32 scratch[gx::kEfbWidth];
-  for (int y = 0; y < lines; ++y) {
-    const int sy = src.y + int(s64(y) * src.h / lines);
-    const u32* row = gx::settledRow(s, src.x, sy, width, scratch);
-    gx::convertRow(row, width, img.rgb.data() + std::size_t(y) * width * 3, yuv ? yuv + std::size_t(y) * stride : nullptr);
-  }
+  // In bands of lines on the raster threads, which have just drawn the frame.
+  struct Copy {
+    const gx::State& s;
+    gx::CopyRect src;
+    int width, lines;
+    std::size_t stride;
+    u8* rgb;
+    u8* yuv;
+  } copy{s, src, width, lines, stride, img.rgb.data(), static_cast<u8*>(dest)};
+  constexpr int kBand = 16;
+  gx::runOnRasterThreads((lines + kBand - 1) / kBand, [](void* data, int band) {
+    const Copy& c = *static_cast<const Copy*>(data);
+    u32 scratch[gx::kEfbWidth];
+    for (int y = band * kBand; y < std::min(c.lines, band * kBand + kBand); ++y) {
+      const int sy = c.src.y + int(s64(y) * c.src.h / c.lines);
+      const u32* row = gx::settledRow(c.s, c.src.x, sy, c.width, scratch);
+      gx::convertRow(row, c.width, c.rgb + std::size_t(y) * c.width * 3, c.yuv ? c.yuv + std::size_t(y) * c.stride : nullptr);
+    }
+  }, &copy);
   if (clear) gx::clearRect(src);
 }
 

@@ -177,8 +177,8 @@ struct VertexIn {
 void transformVertex(const VertexIn& in, Vtx& out);
 
 // Rasteriser (gxraster.cpp). With more than one raster thread (host setting
-// rasterThreads) primitives are set up here and queued; their pixels are drawn
-// later, tile by tile in submission order, by a small pool of threads.
+// rasterThreads) primitives are clipped here and queued; a small pool of threads
+// sets them up and draws their pixels later, tile by tile in submission order.
 void beginPrimitives();  // resolves per-draw state before a batch of primitives
 // The vertices stay put and unchanged until the next beginPrimitives: triangles
 // that share one also share its screen position.
@@ -188,6 +188,11 @@ void drawPoint(const Vtx& a);
 // Draws every queued primitive. Called before anything reads or writes the EFB
 // or changes memory that queued batches read (decoded textures, the state).
 void finishDrawing();
+// Runs run(data, i) for every i below count, on the raster threads and this one,
+// and returns once all have run; in order on this thread where there is one
+// raster thread. Nothing may be queued (finishDrawing first), and no item may
+// wait for another.
+void runOnRasterThreads(int count, void (*run)(void* data, int index), void* data);
 
 // Texture unit (gxtexture.cpp)
 const Decoded* resolveMap(int map);  // decodes on first use

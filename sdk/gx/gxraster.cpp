@@ -6,10 +6,11 @@
 // each row is walked over the exact span its edges cover. Attributes are planes
 // evaluated at every pixel centre from the same base, so a pixel's value does
 // not depend on where a walk starts. With one raster thread primitives are drawn
-// as they arrive. With more, they are set up and binned by tile here and drawn
-// when someone needs the frame: each tile by one thread, its primitives in
-// submission order, so every pixel sees the same sequence of writes and the
-// pictures are the same for any thread count.
+// as they arrive. With more, the calling thread clips them and files their
+// vertices; the raster threads set them up, bin them by tile and draw them:
+// each tile by one thread, its primitives in submission order, so every pixel
+// sees the same sequence of writes and the pictures are the same for any thread
+// count.
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -29,8 +30,6 @@ namespace gx {
 namespace {
 
 constexpr float kGuard = 8.f;  // clip x and y at eight times the viewport's half size
-
-const Batch* current = nullptr;  // the batch the primitives being set up belong to
 
 // ---- Clipping --------------------------------------------------------------------------
 float planeDist(const Vtx& v, int plane) {
@@ -65,6 +64,38 @@ Vtx lerp(const Vtx& a, const Vtx& b, float t) {
 }
 
 // ---- Screen mapping ----------------------------------------------------------------------
+// What a primitive's set-up reads of the state, captured at beginPrimitives so
+// that queued primitives are set up later, on the raster threads, as they would
+// have been at once.
+struct Rect {
+  int x0, y0, x1, y1;  // inclusive
+};
+
+struct Draw {
+  const Batch* batch;
+  float vp[6];
+  Rect scissor;
+  u8 cull;
+};
+
+Rect scissorRect() {
+  const State& s = state();
+  return {std::max(s.scissor[0], 0), std::max(s.scissor[1], 0),
+          std::min(s.scissor[0] + s.scissor[2], kEfbWidth) - 1, std::min(s.scissor[1] + s.scissor[3], kEfbHeight) - 1};
+}
+
+Draw currentDraw(const Batch* b) {
+  const State& s = state();
+  Draw d{};
+  d.batch = b;
+  std::copy(s.vp, s.vp + 6, d.vp);
+  d.scissor = scissorRect();
+  d.cull = s.cull;
+  return d;
+}
+
+bool inside(const Rect& r, int x, int y) { return x >= r.x0 && x <= r.x1 && y >= r.y0 && y <= r.y1; }
+
 struct ScreenVtx {
   float x, y;       // pixels
   s64 fx, fy;       // 1/16 pixel
@@ -78,23 +109,33 @@ inline s64 roundHalfAway(float v) {
   return frac >= 0.5f ? i + 1 : frac <= -0.5f ? i - 1 : i;
 }
 
-bool toScreen(const Vtx& v, ScreenVtx& o) {
-  const State& s = state();
+// A vertex as the screen mapping reads it: its clip position, the colours of
+// the batch's channels (four floats each) and its texture coordinates (three).
+struct VtxView {
+  const float* clip;
+  const float* clr;
+  const float* tex;
+};
+
+VtxView viewOf(const Vtx& v) { return {v.clip, &v.clr[0][0], &v.tex[0][0]}; }
+
+bool toScreen(const VtxView& v, const Draw& d, ScreenVtx& o) {
   if (!(v.clip[3] > 0.f)) return false;
   const float iw = 1.f / v.clip[3];
-  o.x = s.vp[0] + s.vp[2] * 0.5f * (1.f + v.clip[0] * iw);
-  o.y = s.vp[1] + s.vp[3] * 0.5f * (1.f - v.clip[1] * iw);
+  o.x = d.vp[0] + d.vp[2] * 0.5f * (1.f + v.clip[0] * iw);
+  o.y = d.vp[1] + d.vp[3] * 0.5f * (1.f - v.clip[1] * iw);
   if (!std::isfinite(o.x) || !std::isfinite(o.y) || std::fabs(o.x) > 1e6f || std::fabs(o.y) > 1e6f) return false;
   o.fx = roundHalfAway(o.x * 16.f);
   o.fy = roundHalfAway(o.y * 16.f);
   float* a = o.attrs;
-  a[0] = s.vp[5] + v.clip[2] * iw * (s.vp[5] - s.vp[4]);
+  a[0] = d.vp[5] + v.clip[2] * iw * (d.vp[5] - d.vp[4]);
   a[1] = iw;
   a += 2;
-  for (int c = 0; c < current->nChans; ++c, a += 4)
-    for (int i = 0; i < 4; ++i) a[i] = v.clr[c][i] * iw;
-  for (int t = 0; t < current->nTex; ++t, a += 3)
-    for (int i = 0; i < 3; ++i) a[i] = v.tex[t][i] * iw;
+  const Batch& b = *d.batch;
+  for (int c = 0; c < b.nChans; ++c, a += 4)
+    for (int i = 0; i < 4; ++i) a[i] = v.clr[4 * c + i] * iw;
+  for (int t = 0; t < b.nTex; ++t, a += 3)
+    for (int i = 0; i < 3; ++i) a[i] = v.tex[3 * t + i] * iw;
   return true;
 }
 
@@ -108,29 +149,16 @@ struct ScreenCache {
   ScreenVtx v[kSlots];
   void clear() { std::fill_n(key, kSlots, nullptr); }
   // The screen form of a, or false where it has none.
-  bool get(const Vtx& a, ScreenVtx& out) {
+  bool get(const Vtx& a, const Draw& d, ScreenVtx& out) {
     const int slot = int(reinterpret_cast<std::uintptr_t>(&a) / sizeof(Vtx) % kSlots);
     if (key[slot] != &a) {
       key[slot] = &a;
-      ok[slot] = toScreen(a, v[slot]);
+      ok[slot] = toScreen(viewOf(a), d, v[slot]);
     }
     out = v[slot];
     return ok[slot];
   }
 };
-ScreenCache screenCache;
-
-struct Rect {
-  int x0, y0, x1, y1;  // inclusive
-};
-
-Rect scissorRect() {
-  const State& s = state();
-  return {std::max(s.scissor[0], 0), std::max(s.scissor[1], 0),
-          std::min(s.scissor[0] + s.scissor[2], kEfbWidth) - 1, std::min(s.scissor[1] + s.scissor[3], kEfbHeight) - 1};
-}
-
-bool inside(const Rect& r, int x, int y) { return x >= r.x0 && x <= r.x1 && y >= r.y0 && y <= r.y1; }
 
 // ---- Drawing set-up primitives ---------------------------------------------------------
 // A triangle ready to fill, or one fragment of a line or point.
@@ -279,13 +307,20 @@ class Pool {
       ++generation_;
       finished_.store(0);
       claim_.store(u64(generation_) << 32);
+      posted_.store(generation_, std::memory_order_release);
     }
     wake_.notify_one();
   }
 
+  // Every item of the last job has run (the caller still has to wait()).
+  bool idle() const { return finished_.load() == job_.count; }
+
   void wait() {
     take(job_, generation_);
-    if (finished_.load() == job_.count) return;
+    for (int i = 0; i < kSpin; ++i) {
+      if (finished_.load() == job_.count) return;
+      __builtin_ia32_pause();
+    }
     std::unique_lock<std::mutex> lock(mutex_);
     done_.wait(lock, [this] { return finished_.load() == job_.count; });
   }
@@ -311,6 +346,13 @@ class Pool {
     u32 seen = 0;
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
+      if (generation_ == seen && !stop_) {
+        // The next set usually follows soon: waking a sleeping thread costs more
+        // than a short spin.
+        lock.unlock();
+        for (int i = 0; i < kSpin && posted_.load(std::memory_order_acquire) == seen; ++i) __builtin_ia32_pause();
+        lock.lock();
+      }
       wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
       if (stop_) return;
       seen = generation_;
@@ -322,6 +364,10 @@ class Pool {
     }
   }
 
+  // Pauses a thread spins for the next job, or for the last items of one,
+  // before it sleeps: some tens of microseconds.
+  static constexpr int kSpin = 2000;
+
   const pid_t owner_;
   std::vector<std::thread> workers_;
   std::mutex mutex_;
@@ -331,47 +377,260 @@ class Pool {
   bool stop_ = false;
   std::atomic<u64> claim_{0};
   std::atomic<int> finished_{0};
+  std::atomic<u32> posted_{0};  // generation_, read without the lock
 };
 
+// ---- Triangle set-up -----------------------------------------------------------------------
+enum class SetUp { kDropped, kEmpty, kReady };  // culled or degenerate; counted but covering nothing; c filled
+
+// Sets up the triangle v0 v1 v2 as d draws it: its edge functions and box in c,
+// its attribute planes in planes (3 * nAttrs floats). Triangles that face the
+// culled way or have no area are dropped; the rest count as drawn.
+[[gnu::always_inline]] inline SetUp setUpTriangle(const Draw& d, const ScreenVtx& v0, const ScreenVtx& v1,
+                                                  const ScreenVtx& v2, Command& c, float* planes) {
+  const s64 cross = (v1.fx - v0.fx) * (v2.fy - v0.fy) - (v2.fx - v0.fx) * (v1.fy - v0.fy);
+  if (cross == 0) return SetUp::kDropped;
+  // Front faces run clockwise as seen (positive here, with y growing downwards).
+  const bool front = cross > 0;
+  if (d.cull == GX_CULL_ALL || (d.cull == GX_CULL_FRONT && front) || (d.cull == GX_CULL_BACK && !front))
+    return SetUp::kDropped;
+  const ScreenVtx* v[3] = {&v0, front ? &v1 : &v2, front ? &v2 : &v1};
+
+  const Rect& r = d.scissor;
+  const s64 minX = std::min({v0.fx, v1.fx, v2.fx}), maxX = std::max({v0.fx, v1.fx, v2.fx});
+  const s64 minY = std::min({v0.fy, v1.fy, v2.fy}), maxY = std::max({v0.fy, v1.fy, v2.fy});
+  const int x0 = int(std::max<s64>((minX - 8 + 15) >> 4, r.x0)), x1 = int(std::min<s64>((maxX - 8) >> 4, r.x1));
+  const int y0 = int(std::max<s64>((minY - 8 + 15) >> 4, r.y0)), y1 = int(std::min<s64>((maxY - 8) >> 4, r.y1));
+  if (x0 > x1 || y0 > y1) return SetUp::kEmpty;
+
+  c.batch = d.batch;
+  c.box = {x0, y0, x1, y1};
+  c.fragment = false;
+  // Edge functions at the first pixel centre, their steps and the top-left bias.
+  const s64 px = s64(x0) * 16 + 8, py = s64(y0) * 16 + 8;
+  for (int i = 0; i < 3; ++i) {
+    const ScreenVtx& a = *v[i];
+    const ScreenVtx& b = *v[(i + 1) % 3];
+    const s64 dx = b.fx - a.fx, dy = b.fy - a.fy;
+    const bool topLeft = (dy == 0 && dx > 0) || dy < 0;
+    c.e[i] = dx * (py - a.fy) - dy * (px - a.fx) - (topLeft ? 0 : 1);
+    c.stepX[i] = -dy * 16;
+    c.stepY[i] = dx * 16;
+  }
+
+  // Attribute planes: value = base + ddx * x + ddy * y at pixel centres.
+  const int n = d.batch->nAttrs;
+  float* base = planes;
+  float* ddx = planes + n;
+  float* ddy = planes + 2 * n;
+  const ScreenVtx &a = *v[0], &b = *v[1], &e = *v[2];
+  const float x10 = float(b.fx - a.fx) / 16.f, y10 = float(b.fy - a.fy) / 16.f;
+  const float x20 = float(e.fx - a.fx) / 16.f, y20 = float(e.fy - a.fy) / 16.f;
+  const float area = x10 * y20 - x20 * y10;
+  const float ox = float(a.fx) / 16.f, oy = float(a.fy) / 16.f;
+  for (int i = 0; i < n; ++i) {
+    const float a0 = a.attrs[i], d1 = b.attrs[i] - a0, d2 = e.attrs[i] - a0;
+    ddx[i] = (d1 * y20 - d2 * y10) / area;
+    ddy[i] = (d2 * x10 - d1 * x20) / area;
+    base[i] = a0 - ddx[i] * ox - ddy[i] * oy;
+  }
+  c.attrs = planes;
+  return SetUp::kReady;
+}
+
 // ---- The queue ---------------------------------------------------------------------------
-// Two sets of work: while the raster threads draw one, the calling thread sets up
-// primitives into the other. A set is drawn whole before the next one starts, so
-// every tile still sees its primitives in submission order.
+// Two sets of work: while the raster threads draw one, the calling thread files
+// primitives into the other. The caller only clips and copies vertices; the
+// threads set the primitives up, a chunk of them each, and then draw the tiles.
+// Each chunk records which of its primitives touch each tile, and a tile draws
+// the chunks in order, so every tile still sees its primitives in submission
+// order. A set is drawn whole before the next one starts.
 constexpr std::size_t kBlockFloats = 1 << 16;
-constexpr std::size_t kSetCommands = 1024;  // a set goes to the threads once it holds this many
+constexpr int kChunk = 64;               // primitives per set-up item: one bit each in a tile's mask
+// A set goes to the threads once it holds kSetPrims, or kEagerPrims when the
+// threads have nothing left to draw: they are kept busy, and what is left to
+// draw after submission ends stays short.
+constexpr std::size_t kSetPrims = 1024, kEagerPrims = 256;
+constexpr u32 kPreparedPrim = ~0u;       // a Prim whose command the caller filled (a fragment)
+
+// A growing array of trivially copyable T whose new slots are left unset: what
+// the caller files per primitive costs no more than its writes.
+template <typename T>
+struct Store {
+  std::unique_ptr<T[]> data;
+  std::size_t size = 0, capacity = 0;
+  // Room for n more, written by the caller.
+  T* add(std::size_t n) {
+    if (size + n > capacity) {
+      capacity = std::max(2 * capacity, size + n + 1024);
+      std::unique_ptr<T[]> bigger(new T[capacity]);
+      std::copy(data.get(), data.get() + size, bigger.get());
+      data = std::move(bigger);
+    }
+    T* p = data.get() + size;
+    size += n;
+    return p;
+  }
+  T& operator[](std::size_t i) { return data[i]; }
+  const T& operator[](std::size_t i) const { return data[i]; }
+};
+
+// A primitive as the caller files it: the Draw it belongs to and the offsets of
+// its vertices in the set's vertex store (clip position, colours, texture
+// coordinates, as the Draw's batch has them).
+struct Prim {
+  u32 draw;
+  u32 v[3];
+};
+
+// What a chunk's set-up gives the tiles. Aligned so that threads setting up
+// neighbouring chunks share no cache line.
+struct alignas(64) ChunkBins {
+  u64 tiles[kTiles];  // bit k: primitive k of the chunk touches the tile
+  int triangles;      // triangles counted as drawn
+  std::unique_ptr<float[]> planes;  // kChunk triangles' planes
+};
 
 struct WorkSet {
   std::vector<std::unique_ptr<Batch>> batches;  // reused from set to set
   std::size_t usedBatches = 0;
-  std::vector<Command> commands;
-  std::vector<std::unique_ptr<float[]>> blocks;  // attribute storage, reused
+  std::vector<Draw> draws;
+  Store<Prim> prims;
+  Store<Command> commands;  // one per Prim: filled by the caller for fragments, by set-up for triangles
+  Store<float> vertices;
+  std::vector<ChunkBins> chunks;  // grows, never shrinks: the planes are reused
+  std::vector<std::unique_ptr<float[]>> blocks;  // fragment attributes, reused
   std::size_t usedBlocks = 0, blockFill = 0;
-  std::vector<u32> bins[kTiles];
   int pixels[kTiles] = {};
+  int setUpItems = 0;  // chunks in the job: items below this set up, the rest draw tiles
+  std::atomic<int> setUpLeft{0};
 
-  static void drawTile(void* data, int tile) {
+  static constexpr int kSetUpSpin = 4000;  // pauses a tile waits for the set-up before it sleeps
+
+  // Item i < setUpItems sets up chunk i; item setUpItems + t draws tile t once
+  // every chunk is set up.
+  static void run(void* data, int item) {
     WorkSet& w = *static_cast<WorkSet*>(data);
-    if (w.bins[tile].empty()) return;
+    if (item < w.setUpItems) {
+      w.setUpChunk(item);
+      if (w.setUpLeft.fetch_sub(1, std::memory_order_acq_rel) == 1) w.setUpLeft.notify_all();
+      return;
+    }
+    // Every set-up item was claimed before this one, and they are short: spin a
+    // little, then sleep, since on a busy machine the thread setting one up may
+    // be waiting for a core.
+    for (int spins = 0;; ++spins) {
+      const int left = w.setUpLeft.load(std::memory_order_acquire);
+      if (left == 0) break;
+      if (spins < kSetUpSpin)
+        __builtin_ia32_pause();
+      else
+        w.setUpLeft.wait(left, std::memory_order_acquire);
+    }
+    w.drawTile(item - w.setUpItems);
+  }
+
+  void setUpChunk(int chunk) {
+    ChunkBins& bins = chunks[std::size_t(chunk)];
+    std::fill_n(bins.tiles, kTiles, 0);
+    bins.triangles = 0;
+    float* planes = bins.planes.get();
+    // The screen forms of the last vertices mapped: a strip's triangles share two
+    // with the one before. An offset in the store is one vertex of one Draw.
+    constexpr int kRecent = 4;
+    u32 recentAt[kRecent] = {~0u, ~0u, ~0u, ~0u};
+    bool recentOk[kRecent];
+    ScreenVtx recent[kRecent];
+    int next = 0;
+    const std::size_t first = std::size_t(chunk) * kChunk, end = std::min(prims.size, first + kChunk);
+    for (std::size_t i = first; i < end; ++i) {
+      const Prim& p = prims[i];
+      Command& c = commands[i];
+      if (p.draw != kPreparedPrim) {
+        const Draw& d = draws[p.draw];
+        const Batch& b = *d.batch;
+        const ScreenVtx* v[3];
+        bool onScreen = true;
+        unsigned held = 0;  // slots this triangle's vertices are in
+        for (int k = 0; k < 3 && onScreen; ++k) {
+          int slot = 0;
+          while (slot < kRecent && recentAt[slot] != p.v[k]) ++slot;
+          if (slot == kRecent) {
+            while (held >> next & 1) next = (next + 1) % kRecent;
+            slot = next;
+            next = (next + 1) % kRecent;
+            const float* at = vertices.data.get() + p.v[k];
+            recentAt[slot] = p.v[k];
+            recentOk[slot] = toScreen({at, at + 4, at + 4 + 4 * b.nChans}, d, recent[slot]);
+          }
+          onScreen = recentOk[slot];
+          v[k] = &recent[slot];
+          held |= 1u << slot;
+        }
+        if (!onScreen) continue;
+        const SetUp result = setUpTriangle(d, *v[0], *v[1], *v[2], c, planes);
+        if (result == SetUp::kDropped) continue;
+        ++bins.triangles;
+        if (result == SetUp::kEmpty) continue;
+        planes += 3 * b.nAttrs;
+      }
+      const u64 bit = u64(1) << (i - first);
+      const int tx0 = c.box.x0 / kTileWidth, tx1 = c.box.x1 / kTileWidth;
+      for (int ty = c.box.y0 / kTileHeight; ty <= c.box.y1 / kTileHeight; ++ty)
+        for (int tx = tx0; tx <= tx1; ++tx) bins.tiles[ty * kTilesX + tx] |= bit;
+    }
+  }
+
+  void drawTile(int tile) {
+    bool any = false;
+    for (int k = 0; k < setUpItems && !any; ++k) any = chunks[std::size_t(k)].tiles[tile] != 0;
+    if (!any) return;
     settleTile(tile);  // the clear left pending, before the tile's first pixel
     const int tx = tile % kTilesX, ty = tile / kTilesX;
     const Rect clip{tx * kTileWidth, ty * kTileHeight, tx * kTileWidth + kTileWidth - 1,
                     std::min(ty * kTileHeight + kTileHeight, kEfbHeight) - 1};
     int written = 0;
-    for (u32 index : w.bins[tile]) written += drawCommand(w.commands[index], clip);
-    w.pixels[tile] = written;
+    for (int k = 0; k < setUpItems; ++k) {
+      const Command* c = commands.data.get() + std::size_t(k) * kChunk;
+      for (u64 m = chunks[std::size_t(k)].tiles[tile]; m; m &= m - 1) written += drawCommand(c[__builtin_ctzll(m)], clip);
+    }
+    pixels[tile] = written;
   }
 
-  // Adds the pixels written to the counters and empties the set.
-  void retire() {
-    for (int t = 0; t < kTiles; ++t) {
-      state().pixels += u64(pixels[t]);
-      pixels[t] = 0;
-      bins[t].clear();
+  // Readies the chunks for the primitives filed and returns the job's items.
+  int items() {
+    setUpItems = int((prims.size + kChunk - 1) / kChunk);
+    while (chunks.size() < std::size_t(setUpItems)) {
+      chunks.emplace_back();
+      chunks.back().planes = std::make_unique<float[]>(std::size_t(kChunk) * 3 * kMaxAttrs);
     }
-    commands.clear();
+    setUpLeft.store(setUpItems);
+    return setUpItems + kTiles;
+  }
+
+  // Adds the triangles and pixels drawn to the counters and empties the set.
+  void retire() {
+    State& s = state();
+    for (int t = 0; t < kTiles; ++t) {
+      s.pixels += u64(pixels[t]);
+      pixels[t] = 0;
+    }
+    for (int k = 0; k < setUpItems; ++k) s.triangles += u64(chunks[std::size_t(k)].triangles);
+    setUpItems = 0;
+    draws.clear();
+    prims.size = commands.size = vertices.size = 0;
     usedBatches = 0;
     usedBlocks = 0;
   }
+};
+
+// Offsets in the filling set's vertex store of the vertices the triangles of one
+// primitive share, keyed by address like the ScreenCache.
+struct StoreCache {
+  static constexpr int kSlots = 8;
+  const Vtx* key[kSlots];
+  u32 at[kSlots];
+  void clear() { std::fill_n(key, kSlots, nullptr); }
 };
 
 struct Queue {
@@ -380,6 +639,10 @@ struct Queue {
   bool drawing = false;    // the other set is with the threads
   std::unique_ptr<Pool> pool;
   Batch immediate;  // the batch of the primitives drawn as they arrive
+  Draw current{};   // what the primitives being filed belong to
+  u32 currentIndex = 0;  // its index in the filling set's draws
+  ScreenCache screens;   // one raster thread
+  StoreCache stored;     // more
   WorkSet& fill() { return sets[filling]; }
 };
 
@@ -416,19 +679,32 @@ void drawSetBeforeFork() {
   if (q.pool && q.pool->ours()) waitForSet();
 }
 
-// Hands the filled set to the threads and starts filling the other.
+// Hands the filled set to the threads and starts filling the other, which takes
+// over the Draw being filed.
 void handOver() {
   Queue& q = queue();
   waitForSet();
-  if (q.fill().commands.empty()) {
-    q.fill().retire();
+  q.stored.clear();
+  WorkSet& w = q.fill();
+  if (w.prims.size == 0) {
+    if (!q.current.batch) w.retire();  // else the set keeps the Draw being filed
     return;
   }
   static const bool forkSafe = pthread_atfork(drawSetBeforeFork, nullptr, nullptr) == 0;
   (void)forkSafe;
-  pool().start({WorkSet::drawTile, &q.fill(), kTiles});
+  pool().start({WorkSet::run, &w, w.items()});
   q.drawing = true;
   q.filling ^= 1;
+  WorkSet& next = q.fill();
+  if (q.current.batch) {
+    // The batch stays in the set handed over; the new one keeps its own copy.
+    if (next.usedBatches == next.batches.size()) next.batches.push_back(std::make_unique<Batch>());
+    Batch* b = next.batches[next.usedBatches++].get();
+    std::memcpy(static_cast<void*>(b), q.current.batch, sizeof *b);
+    q.current.batch = b;
+    q.currentIndex = u32(next.draws.size());
+    next.draws.push_back(q.current);
+  }
 }
 
 // Room for n floats that stays put until the set is drawn.
@@ -444,128 +720,132 @@ float* queueFloats(std::size_t n) {
   return p;
 }
 
-// Draws c now, or files it in the bins of the tiles it touches.
-void submit(const Command& c) {
-  if (!queued()) {
-    settleRect(c.box.x0, c.box.y0, c.box.x1, c.box.y1);
-    state().pixels += u64(drawCommand(c, {0, 0, kEfbWidth - 1, kEfbHeight - 1}));
-    return;
+// Copies what the screen mapping reads of v into the filling set's vertex store.
+u32 storeVertex(const Vtx& v) {
+  const Queue& q = queue();
+  const Batch& b = *q.current.batch;
+  Store<float>& store = queue().fill().vertices;
+  const u32 at = u32(store.size);
+  const int nClr = 4 * b.nChans, nTex = 3 * b.nTex;
+  float* p = store.add(std::size_t(4 + nClr + nTex));
+  std::copy_n(v.clip, 4, p);
+  std::copy_n(&v.clr[0][0], nClr, p + 4);
+  std::copy_n(&v.tex[0][0], nTex, p + 4 + nClr);
+  return at;
+}
+
+u32 storeShared(const Vtx& v) {
+  StoreCache& c = queue().stored;
+  const int slot = int(reinterpret_cast<std::uintptr_t>(&v) / sizeof(Vtx) % StoreCache::kSlots);
+  if (c.key[slot] != &v) {
+    c.key[slot] = &v;
+    c.at[slot] = storeVertex(v);
   }
-  WorkSet& w = queue().fill();
-  const u32 index = u32(w.commands.size());
-  w.commands.push_back(c);
-  for (int ty = c.box.y0 / kTileHeight; ty <= c.box.y1 / kTileHeight; ++ty)
-    for (int tx = c.box.x0 / kTileWidth; tx <= c.box.x1 / kTileWidth; ++tx) w.bins[ty * kTilesX + tx].push_back(index);
+  return c.at[slot];
 }
 
 // ---- Triangles ----------------------------------------------------------------------------
 // shared: the vertices are the primitive's own, not made by clipping.
 void rasterTriangle(const Vtx& va, const Vtx& vb, const Vtx& vc, bool shared) {
-  State& s = state();
-  ScreenVtx v[3];
-  if (shared) {
-    if (!screenCache.get(va, v[0]) || !screenCache.get(vb, v[1]) || !screenCache.get(vc, v[2])) return;
-  } else if (!toScreen(va, v[0]) || !toScreen(vb, v[1]) || !toScreen(vc, v[2])) {
+  Queue& q = queue();
+  if (queued()) {
+    WorkSet& w = q.fill();
+    const Prim p = shared ? Prim{q.currentIndex, {storeShared(va), storeShared(vb), storeShared(vc)}}
+                          : Prim{q.currentIndex, {storeVertex(va), storeVertex(vb), storeVertex(vc)}};
+    *w.prims.add(1) = p;
+    w.commands.add(1);
     return;
   }
-  s64 cross = (v[1].fx - v[0].fx) * (v[2].fy - v[0].fy) - (v[2].fx - v[0].fx) * (v[1].fy - v[0].fy);
-  if (cross == 0) return;
-  // Front faces run clockwise as seen (positive here, with y growing downwards).
-  bool front = cross > 0;
-  if (s.cull == GX_CULL_ALL || (s.cull == GX_CULL_FRONT && front) || (s.cull == GX_CULL_BACK && !front)) return;
-  if (!front) std::swap(v[1], v[2]);
-  ++s.triangles;
-
-  Rect r = scissorRect();
-  s64 minX = std::min({v[0].fx, v[1].fx, v[2].fx}), maxX = std::max({v[0].fx, v[1].fx, v[2].fx});
-  s64 minY = std::min({v[0].fy, v[1].fy, v[2].fy}), maxY = std::max({v[0].fy, v[1].fy, v[2].fy});
-  int x0 = int(std::max<s64>((minX - 8 + 15) >> 4, r.x0)), x1 = int(std::min<s64>((maxX - 8) >> 4, r.x1));
-  int y0 = int(std::max<s64>((minY - 8 + 15) >> 4, r.y0)), y1 = int(std::min<s64>((maxY - 8) >> 4, r.y1));
-  if (x0 > x1 || y0 > y1) return;
-
-  Command c{};
-  c.batch = current;
-  c.box = {x0, y0, x1, y1};
-  // Edge functions at the first pixel centre, their steps and the top-left bias.
-  const s64 px = s64(x0) * 16 + 8, py = s64(y0) * 16 + 8;
-  for (int i = 0; i < 3; ++i) {
-    const ScreenVtx& a = v[i];
-    const ScreenVtx& b = v[(i + 1) % 3];
-    s64 dx = b.fx - a.fx, dy = b.fy - a.fy;
-    bool topLeft = (dy == 0 && dx > 0) || dy < 0;
-    c.e[i] = dx * (py - a.fy) - dy * (px - a.fx) - (topLeft ? 0 : 1);
-    c.stepX[i] = -dy * 16;
-    c.stepY[i] = dx * 16;
+  ScreenVtx v[3];
+  if (shared) {
+    if (!q.screens.get(va, q.current, v[0]) || !q.screens.get(vb, q.current, v[1]) ||
+        !q.screens.get(vc, q.current, v[2]))
+      return;
+  } else if (!toScreen(viewOf(va), q.current, v[0]) || !toScreen(viewOf(vb), q.current, v[1]) ||
+             !toScreen(viewOf(vc), q.current, v[2])) {
+    return;
   }
-
-  // Attribute planes: value = base + ddx * x + ddy * y at pixel centres.
-  const int n = current->nAttrs;
-  float scratch[3 * kMaxAttrs];
-  float* planes = queued() ? queueFloats(std::size_t(3 * n)) : scratch;
-  float* base = planes;
-  float* ddx = planes + n;
-  float* ddy = planes + 2 * n;
-  const float x10 = float(v[1].fx - v[0].fx) / 16.f, y10 = float(v[1].fy - v[0].fy) / 16.f;
-  const float x20 = float(v[2].fx - v[0].fx) / 16.f, y20 = float(v[2].fy - v[0].fy) / 16.f;
-  const float area = x10 * y20 - x20 * y10;
-  const float ox = float(v[0].fx) / 16.f, oy = float(v[0].fy) / 16.f;
-  for (int i = 0; i < n; ++i) {
-    float a0 = v[0].attrs[i], d1 = v[1].attrs[i] - a0, d2 = v[2].attrs[i] - a0;
-    ddx[i] = (d1 * y20 - d2 * y10) / area;
-    ddy[i] = (d2 * x10 - d1 * x20) / area;
-    base[i] = a0 - ddx[i] * ox - ddy[i] * oy;
-  }
-  c.attrs = planes;
-  submit(c);
+  Command c;
+  float planes[3 * kMaxAttrs];
+  const SetUp result = setUpTriangle(q.current, v[0], v[1], v[2], c, planes);
+  if (result == SetUp::kDropped) return;
+  ++state().triangles;
+  if (result == SetUp::kEmpty) return;
+  settleRect(c.box.x0, c.box.y0, c.box.x1, c.box.y1);
+  state().pixels += u64(drawCommand(c, {0, 0, kEfbWidth - 1, kEfbHeight - 1}));
 }
 
 // One pixel of a line or a point.
 void fragment(int x, int y, const float* attrs) {
+  const Queue& q = queue();
   Command c{};
-  c.batch = current;
+  c.batch = q.current.batch;
   c.box = {x, y, x, y};
   c.fragment = true;
-  if (queued()) {
-    float* copy = queueFloats(std::size_t(current->nAttrs));
-    std::copy(attrs, attrs + current->nAttrs, copy);
-    c.attrs = copy;
-  } else {
+  const int n = q.current.batch->nAttrs;
+  if (!queued()) {
     c.attrs = attrs;
+    settleRect(x, y, x, y);
+    state().pixels += u64(drawCommand(c, {0, 0, kEfbWidth - 1, kEfbHeight - 1}));
+    return;
   }
-  submit(c);
+  float* copy = queueFloats(std::size_t(n));
+  std::copy(attrs, attrs + n, copy);
+  c.attrs = copy;
+  WorkSet& w = queue().fill();
+  *w.prims.add(1) = {kPreparedPrim, {}};
+  *w.commands.add(1) = c;
 }
 
 }  // namespace
 
 void finishDrawing() {
-  if (!queue().drawing && queue().fill().commands.empty()) return;
+  if (!queue().drawing && queue().fill().prims.size == 0) return;
   handOver();
   waitForSet();
 }
 
+void runOnRasterThreads(int count, void (*run)(void* data, int index), void* data) {
+  if (!queued() || count <= 1) {
+    for (int i = 0; i < count; ++i) run(data, i);
+    return;
+  }
+  Pool& p = pool();
+  p.start({run, data, count});
+  p.wait();
+}
+
 void beginPrimitives() {
   Queue& q = queue();
-  screenCache.clear();
+  q.screens.clear();
+  q.stored.clear();
   if (!queued()) {
     finishDrawing();
     resolveBatch(q.immediate);
-    current = &q.immediate;
+    q.current = currentDraw(&q.immediate);
     return;
   }
+  q.current.batch = nullptr;  // the last one may be retired below
   const WorkSet& f = q.fill();
-  if (f.commands.size() >= kSetCommands || f.usedBlocks > 4 || f.usedBatches >= kSetCommands) handOver();
+  const bool threadsIdle = !q.drawing || q.pool->idle();
+  if (f.prims.size >= (threadsIdle ? kEagerPrims : kSetPrims) || f.usedBlocks > 4 || f.usedBatches >= kSetPrims)
+    handOver();
   // Resolving may decode textures again, which draws what is queued first.
   static Batch next;
   resolveBatch(next);
   WorkSet& w = q.fill();
+  const Batch* batch;
   if (w.usedBatches && std::memcmp(w.batches[w.usedBatches - 1].get(), &next, sizeof next) == 0) {
-    current = w.batches[w.usedBatches - 1].get();
-    return;
+    batch = w.batches[w.usedBatches - 1].get();
+  } else {
+    if (w.usedBatches == w.batches.size()) w.batches.push_back(std::make_unique<Batch>());
+    Batch* b = w.batches[w.usedBatches++].get();
+    std::memcpy(static_cast<void*>(b), &next, sizeof next);
+    batch = b;
   }
-  if (w.usedBatches == w.batches.size()) w.batches.push_back(std::make_unique<Batch>());
-  Batch* b = w.batches[w.usedBatches++].get();
-  std::memcpy(static_cast<void*>(b), &next, sizeof next);
-  current = b;
+  q.current = currentDraw(batch);
+  q.currentIndex = u32(w.draws.size());
+  w.draws.push_back(q.current);
 }
 
 void drawTriangle(const Vtx& a, const Vtx& b, const Vtx& c) {
@@ -609,7 +889,8 @@ void drawLine(const Vtx& a, const Vtx& b) {
   }
   if (t0 > t1) return;
   ScreenVtx s0, s1;
-  if (!toScreen(lerp(a, b, t0), s0) || !toScreen(lerp(a, b, t1), s1)) return;
+  const Draw& d = queue().current;
+  if (!toScreen(viewOf(lerp(a, b, t0)), d, s0) || !toScreen(viewOf(lerp(a, b, t1)), d, s1)) return;
   const Rect r = scissorRect();
   float dx = s1.x - s0.x, dy = s1.y - s0.y;
   int steps = std::max(1, int(std::ceil(std::max(std::fabs(dx), std::fabs(dy)))));
@@ -618,7 +899,7 @@ void drawLine(const Vtx& a, const Vtx& b) {
     float t = (float(i) + 0.5f) / float(steps);
     int x = int(std::floor(s0.x + dx * t)), y = int(std::floor(s0.y + dy * t));
     if (!inside(r, x, y)) continue;
-    for (int k = 0; k < current->nAttrs; ++k) attrs[k] = s0.attrs[k] + (s1.attrs[k] - s0.attrs[k]) * t;
+    for (int k = 0; k < d.batch->nAttrs; ++k) attrs[k] = s0.attrs[k] + (s1.attrs[k] - s0.attrs[k]) * t;
     fragment(x, y, attrs);
   }
 }
@@ -626,7 +907,7 @@ void drawLine(const Vtx& a, const Vtx& b) {
 void drawPoint(const Vtx& a) {
   if (outcode(a)) return;
   ScreenVtx sv;
-  if (!toScreen(a, sv)) return;
+  if (!toScreen(viewOf(a), queue().current, sv)) return;
   int x = int(std::floor(sv.x)), y = int(std::floor(sv.y));
   if (inside(scissorRect(), x, y)) fragment(x, y, sv.attrs);
 }

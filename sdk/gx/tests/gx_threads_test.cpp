@@ -35,6 +35,37 @@ TEST_F(GxThreads, RandomScenesDrawTheSameAtOneAndEightThreads) {
   }
 }
 
+// Enough batches to fill several work sets, each under its own viewport,
+// scissor and cull mode, with lines and points among large triangles that cross
+// many tiles and a read of the frame halfway: the threads set every primitive up
+// as it stood when it was submitted.
+TEST_F(GxThreads, BatchesAcrossManyWorkSetsDrawTheSameAtOneAndEightThreads) {
+  u64 print[2];
+  for (int i = 0; i < 2; ++i) {
+    restart(i ? 8 : 1);
+    vertexColour();
+    use2D();
+    GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+    gxtest::SceneRandom r(99);
+    const auto vertex = [&r] {
+      GXPosition3f32(r.range(-60, 700), r.range(-60, 590), r.range(-1, 0));
+      GXColor4u8(r.byte(), r.byte(), r.byte(), 255);
+    };
+    for (int batch = 0; batch < 80; ++batch) {
+      GXSetViewport(r.range(-40, 40), r.range(-40, 40), r.range(560, 700), r.range(420, 560), 0, 1);
+      GXSetScissor(u32(r.below(100)), u32(r.below(100)), u32(400 + r.below(240)), u32(300 + r.below(228)));
+      GXSetCullMode(GXCullMode(r.below(4)));
+      GXBegin(GX_TRIANGLESTRIP, GX_VTXFMT0, 40);
+      for (int v = 0; v < 40; ++v) vertex();
+      GXBegin(batch % 2 ? GX_LINES : GX_POINTS, GX_VTXFMT0, 4);
+      for (int v = 0; v < 4; ++v) vertex();
+      if (batch == 40) (void)gxHostEfbPixel(320, 240);
+    }
+    print[i] = gxtest::efbFingerprint();
+  }
+  EXPECT_EQ(print[0], print[1]);
+}
+
 // The eight-lane routines shade what the four-lane ones do, pixel for pixel.
 TEST_F(GxThreads, RandomScenesDrawTheSameInFourAndEightLanes) {
   if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no AVX2 here: only the four-lane routines run";
