@@ -54,8 +54,8 @@ struct Stream {
   u8 prim = 0;  // opcode: primitive and vertex format
   u16 count = 0;
   std::size_t expected = 0, filled = 0;
-  // Room for the expected bytes and a few zeros after them, which a two-byte
-  // colour at the end of the last vertex reads as its third.
+  // Room for the expected bytes and kStreamSlack zeros after them, which a
+  // two-byte colour at the end of the last vertex reads as its third.
   std::vector<u8> bytes;
   // The display list being recorded.
   u8* list = nullptr;
@@ -106,26 +106,6 @@ int dataSize(int attr, const AttrFmt& f) {
   return compSize(f.type) * (f.cnt == GX_TEX_S ? 1 : 2);
 }
 
-std::size_t vertexSize(int fmt) {
-  const State& s = state();
-  std::size_t n = 0;
-  for (int a = GX_VA_POS; a < kNumAttrs; ++a) {
-    switch (s.desc[a]) {
-      case GX_DIRECT:
-        n += std::size_t(dataSize(a, s.fmt[fmt][a]));
-        break;
-      case GX_INDEX8:
-        n += 1;
-        break;
-      case GX_INDEX16:
-        n += 2;
-        break;
-      default:
-        break;
-    }
-  }
-  return n;
-}
 
 // One attribute of a vertex format as a primitive decodes it.
 struct AttrStep {
@@ -138,8 +118,8 @@ struct AttrStep {
   std::size_t stride;
 };
 
-// A vertex format resolved for one primitive: the attributes to decode, in
-// stream order, and the columns of a run that no attribute fills.
+// A vertex format resolved for one primitive: its size in the stream and the
+// attributes to decode, in stream order.
 struct Layout {
   std::size_t vertexSize = 0;
   int numSteps = 0;
@@ -170,8 +150,9 @@ Layout layout(int fmt, u32 reads) {
   return l;
 }
 
-// Gives the columns of `run` that this layout reads but no attribute fills
-// their values for a missing attribute. They stay so for the whole primitive.
+// Sets the columns of `run` that the transform reads but no attribute of the
+// layout fills to a missing attribute's values; decoding leaves them so for the
+// whole primitive.
 void fillMissing(const Layout& l, u32 reads, VertexRun& run) {
   const auto zero = [](float* col) { std::fill_n(col, VertexRun::kSize, 0.f); };
   for (int a = GX_VA_POS; a < kNumAttrs; ++a) {
@@ -240,6 +221,8 @@ void readColours(const u8* const* src, int n, const AttrStep& st, float (*cols)[
     cols[3][i] = alpha ? float(d[3]) : 255.f;
   }
 }
+
+std::size_t vertexSize(int fmt) { return layout(fmt, 0).vertexSize; }
 
 // Decodes n vertices of the stream at `data` into the columns of `run`.
 void decodeRun(const Layout& l, const u8* data, int n, VertexRun& run) {
