@@ -167,14 +167,28 @@ void resetAll();  // the state before GXInit
 // Command stream (gxstream.cpp)
 void resetStream();
 
-// Vertex transform (gxtransform.cpp): turns one assembled input vertex into clip space.
-struct VertexIn {
-  float pos[3];
-  float nrm[3];
-  u8 clr[2][4];
-  float tex[kNumTexCoords][2];
+// Vertex transform (gxtransform.cpp). The command stream decodes a primitive's
+// vertices in runs, one array per component, and the transform turns each run
+// into clip space, lit colours and generated texture coordinates: the state is
+// resolved once per primitive, the arithmetic is done four vertices at a time,
+// each vertex's values by the same operations in the same order as one at a time.
+//
+//   u32 reads = beginTransform();   // after the state is final for the primitive
+//   ... decode the attributes in `reads` (1 << GX_VA_*) of up to kSize vertices into run
+//   transformRun(run, n, out);       // out[0..n)
+struct VertexRun {
+  static constexpr int kSize = 64;  // a multiple of four
+  // Attributes the vertex format lacks read as zero, except colour 0 (255) and
+  // colour 1 (colour 0). Colours are whole numbers 0..255.
+  alignas(16) float pos[3][kSize];
+  alignas(16) float nrm[3][kSize];
+  alignas(16) float clr[2][4][kSize];
+  alignas(16) float tex[kNumTexCoords][2][kSize];
 };
-void transformVertex(const VertexIn& in, Vtx& out);
+u32 beginTransform();
+// Writes each vertex's clip position, both colours (zero beyond the channels in
+// use) and the generated coordinates; coordinates past numTexGens keep what they held.
+void transformRun(const VertexRun& in, int n, Vtx* out);
 
 // Rasteriser (gxraster.cpp). With more than one raster thread (host setting
 // rasterThreads) primitives are clipped here and queued; a small pool of threads

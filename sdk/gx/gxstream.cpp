@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 #include "sdk/gx/gxinternal.h"
 
@@ -18,12 +19,43 @@
 namespace gx {
 namespace {
 
+constexpr std::size_t kStreamSlack = 4;
+
+// memcpy for the few bytes an attribute writer hands over, without a call.
+inline void copySmall(u8* d, const u8* s, std::size_t n) {
+  if (n >= 4 && n <= 8) {
+    u32 a, b;
+    std::memcpy(&a, s, 4);
+    std::memcpy(&b, s + n - 4, 4);
+    std::memcpy(d, &a, 4);
+    std::memcpy(d + n - 4, &b, 4);
+  } else if (n >= 8 && n <= 16) {
+    u64 a, b;
+    std::memcpy(&a, s, 8);
+    std::memcpy(&b, s + n - 8, 8);
+    std::memcpy(d, &a, 8);
+    std::memcpy(d + n - 8, &b, 8);
+  } else if (n == 2 || n == 3) {
+    u16 a, b;
+    std::memcpy(&a, s, 2);
+    std::memcpy(&b, s + n - 2, 2);
+    std::memcpy(d, &a, 2);
+    std::memcpy(d + n - 2, &b, 2);
+  } else if (n == 1) {
+    d[0] = s[0];
+  } else {
+    std::memcpy(d, s, n);
+  }
+}
+
 struct Stream {
   // The open immediate primitive.
   bool open = false;
   u8 prim = 0;  // opcode: primitive and vertex format
   u16 count = 0;
-  std::size_t expected = 0;
+  std::size_t expected = 0, filled = 0;
+  // Room for the expected bytes and kStreamSlack zeros after them, which a
+  // two-byte colour at the end of the last vertex reads as its third.
   std::vector<u8> bytes;
   // The display list being recorded.
   u8* list = nullptr;
@@ -74,116 +106,182 @@ int dataSize(int attr, const AttrFmt& f) {
   return compSize(f.type) * (f.cnt == GX_TEX_S ? 1 : 2);
 }
 
-std::size_t vertexSize(int fmt) {
+
+// One attribute of a vertex format as a primitive decodes it.
+struct AttrStep {
+  int attr;
+  u8 desc, type, comps;  // comps: components of a position, normal or coordinate
+  int size;              // bytes of its data
+  std::size_t offset;    // of its data or index in the vertex
+  float scale;           // 2^-frac for integer components
+  const u8* base;        // its array (indexed)
+  std::size_t stride;
+};
+
+// A vertex format resolved for one primitive: its size in the stream and the
+// attributes to decode, in stream order.
+struct Layout {
+  std::size_t vertexSize = 0;
+  int numSteps = 0;
+  AttrStep steps[kNumAttrs];
+  bool clr1FromClr0 = false;
+};
+
+Layout layout(int fmt, u32 reads) {
   const State& s = state();
-  std::size_t n = 0;
-  for (int a = GX_VA_POS; a < kNumAttrs; ++a) {
-    switch (s.desc[a]) {
-      case GX_DIRECT:
-        n += std::size_t(dataSize(a, s.fmt[fmt][a]));
-        break;
-      case GX_INDEX8:
-        n += 1;
-        break;
-      case GX_INDEX16:
-        n += 2;
-        break;
-      default:
-        break;
-    }
+  Layout l;
+  // Colour 1 missing copies colour 0, so reading it reads colour 0 too.
+  if ((reads & 1u << GX_VA_CLR1) && s.desc[GX_VA_CLR1] == GX_NONE) {
+    l.clr1FromClr0 = true;
+    reads |= 1u << GX_VA_CLR0;
   }
-  return n;
-}
-
-float readComp(const u8* p, u8 type, u8 frac) {
-  float scale = 1.f / float(1u << (frac & 31));
-  switch (type) {
-    case GX_U8:
-      return float(p[0]) * scale;
-    case GX_S8:
-      return float(s8(p[0])) * scale;
-    case GX_U16: {
-      u16 v;
-      std::memcpy(&v, p, 2);
-      return float(v) * scale;
-    }
-    case GX_S16: {
-      s16 v;
-      std::memcpy(&v, p, 2);
-      return float(v) * scale;
-    }
-    default: {
-      float v;
-      std::memcpy(&v, p, 4);
-      return v;
-    }
-  }
-}
-
-void readComps(float* out, int n, const u8* p, const AttrFmt& f) {
-  for (int i = 0; i < n; ++i) out[i] = readComp(p + i * compSize(f.type), f.type, f.frac);
-}
-
-// Decodes one vertex from the stream at p; returns the bytes it used.
-std::size_t decodeVertex(const u8* p, int fmt, VertexIn& v) {
-  const State& s = state();
-  const u8* start = p;
-  v = VertexIn{};
-  bool hasClr[2] = {false, false};
   for (int a = GX_VA_POS; a < kNumAttrs; ++a) {
-    u8 type = s.desc[a];
-    if (type == GX_NONE) continue;
+    const u8 desc = s.desc[a];
+    if (desc == GX_NONE) continue;
     const AttrFmt& f = s.fmt[fmt][a];
-    int size = dataSize(a, f);
-    u8 buf[16];
-    const u8* d;
-    if (type == GX_DIRECT) {
-      d = p;
-      p += size;
+    const int size = dataSize(a, f);
+    if (reads & 1u << a) {
+      const u8 comps = a == GX_VA_POS ? (f.cnt == GX_POS_XY ? 2 : 3) : a == GX_VA_NRM ? 3 : f.cnt == GX_TEX_S ? 1 : 2;
+      l.steps[l.numSteps++] = {a,        desc, f.type, comps, size, l.vertexSize, 1.f / float(1u << (f.frac & 31)),
+                               s.arrayBase[a], s.arrayStride[a]};
+    }
+    l.vertexSize += desc == GX_DIRECT ? std::size_t(size) : desc == GX_INDEX8 ? 1 : 2;
+  }
+  return l;
+}
+
+// Sets the columns of `run` that the transform reads but no attribute of the
+// layout fills to a missing attribute's values; decoding leaves them so for the
+// whole primitive.
+void fillMissing(const Layout& l, u32 reads, VertexRun& run) {
+  const auto zero = [](float* col) { std::fill_n(col, VertexRun::kSize, 0.f); };
+  for (int a = GX_VA_POS; a < kNumAttrs; ++a) {
+    if (!(reads & 1u << a) && !(a == GX_VA_CLR0 && l.clr1FromClr0)) continue;
+    const AttrStep* step = nullptr;
+    for (int i = 0; i < l.numSteps; ++i)
+      if (l.steps[i].attr == a) step = &l.steps[i];
+    const int have = step ? step->comps : 0;
+    if (a == GX_VA_POS) {
+      for (int c = have; c < 3; ++c) zero(run.pos[c]);
+    } else if (a == GX_VA_NRM) {
+      if (!step)
+        for (float* col : run.nrm) zero(col);
+    } else if (a == GX_VA_CLR0 || a == GX_VA_CLR1) {
+      if (a == GX_VA_CLR0 && !step)
+        for (float* col : run.clr[0]) std::fill_n(col, VertexRun::kSize, 255.f);
     } else {
-      u32 index;
-      if (type == GX_INDEX8) {
-        index = *p++;
-      } else {
+      for (int c = have; c < 2; ++c) zero(run.tex[a - GX_VA_TEX0][c]);
+    }
+  }
+}
+
+template <class T, int Stride = sizeof(T)>
+void readColumns(const u8* const* src, int n, const AttrStep& st, float (*cols)[VertexRun::kSize]) {
+  for (int c = 0; c < st.comps; ++c) {
+    float* col = cols[c];
+    for (int i = 0; i < n; ++i) {
+      T v;
+      std::memcpy(&v, src[i] + c * Stride, sizeof v);
+      if constexpr (std::is_same_v<T, float>)
+        col[i] = v;
+      else
+        col[i] = float(v) * st.scale;
+    }
+  }
+}
+
+void readComponents(const u8* const* src, int n, const AttrStep& st, float (*cols)[VertexRun::kSize]) {
+  switch (st.type) {
+    case GX_U8:
+      return readColumns<u8>(src, n, st, cols);
+    case GX_S8:
+      return readColumns<s8>(src, n, st, cols);
+    case GX_U16:
+      return readColumns<u16>(src, n, st, cols);
+    case GX_S16:
+      return readColumns<s16>(src, n, st, cols);
+    case GX_F32:
+      return readColumns<float>(src, n, st, cols);
+    default:  // an unknown type reads floats a byte apart
+      return readColumns<float, 1>(src, n, st, cols);
+  }
+}
+
+// Colours take their first three bytes as red, green and blue, the fourth as
+// alpha in RGBA8 and 255 otherwise. The third byte of a two-byte colour read
+// from an array is zero; given directly, it is the stream's next byte.
+void readColours(const u8* const* src, int n, const AttrStep& st, float (*cols)[VertexRun::kSize]) {
+  const bool third = st.size >= 3 || st.desc == GX_DIRECT;
+  const bool alpha = st.type == GX_RGBA8;
+  for (int i = 0; i < n; ++i) {
+    const u8* d = src[i];
+    cols[0][i] = float(d[0]);
+    cols[1][i] = float(d[1]);
+    cols[2][i] = third ? float(d[2]) : 0.f;
+    cols[3][i] = alpha ? float(d[3]) : 255.f;
+  }
+}
+
+std::size_t vertexSize(int fmt) { return layout(fmt, 0).vertexSize; }
+
+// Decodes n vertices of the stream at `data` into the columns of `run`.
+void decodeRun(const Layout& l, const u8* data, int n, VertexRun& run) {
+  static const u8 zeros[16] = {};
+  const u8* src[VertexRun::kSize];
+#if defined(BRISKO_ASAN)
+  static u8 copies[VertexRun::kSize][16];
+#endif
+  for (int k = 0; k < l.numSteps; ++k) {
+    const AttrStep& st = l.steps[k];
+    const u8* p = data + st.offset;
+    for (int i = 0; i < n; ++i, p += l.vertexSize) {
+      if (st.desc == GX_DIRECT) {
+        src[i] = p;
+        continue;
+      }
+      u32 index = p[0];
+      if (st.desc == GX_INDEX16) {
         u16 i16;
         std::memcpy(&i16, p, 2);
         index = i16;
-        p += 2;
       }
-      std::memset(buf, 0, sizeof buf);
-      if (s.arrayBase[a]) readGuarded(buf, s.arrayBase[a] + std::size_t(index) * s.arrayStride[a], std::size_t(size));
-      d = buf;
+      if (!st.base) {
+        src[i] = zeros;
+        continue;
+      }
+      const u8* element = st.base + std::size_t(index) * st.stride;
+#if defined(BRISKO_ASAN)
+      std::memset(copies[i], 0, sizeof copies[i]);
+      readGuarded(copies[i], element, std::size_t(st.size));
+      element = copies[i];
+#endif
+      src[i] = element;
     }
-    if (a == GX_VA_POS) {
-      readComps(v.pos, f.cnt == GX_POS_XY ? 2 : 3, d, f);
-    } else if (a == GX_VA_NRM) {
-      readComps(v.nrm, 3, d, f);
-    } else if (a == GX_VA_CLR0 || a == GX_VA_CLR1) {
-      int c = a - GX_VA_CLR0;
-      hasClr[c] = true;
-      u8* out = v.clr[c];
-      out[0] = d[0];
-      out[1] = d[1];
-      out[2] = d[2];
-      out[3] = f.type == GX_RGBA8 ? d[3] : 255;
-    } else {
-      readComps(v.tex[a - GX_VA_TEX0], f.cnt == GX_TEX_S ? 1 : 2, d, f);
-    }
+    if (st.attr == GX_VA_POS)
+      readComponents(src, n, st, run.pos);
+    else if (st.attr == GX_VA_NRM)
+      readComponents(src, n, st, run.nrm);
+    else if (st.attr == GX_VA_CLR0 || st.attr == GX_VA_CLR1)
+      readColours(src, n, st, run.clr[st.attr - GX_VA_CLR0]);
+    else
+      readComponents(src, n, st, run.tex[st.attr - GX_VA_TEX0]);
   }
-  if (!hasClr[0]) std::memset(v.clr[0], 255, 4);
-  if (!hasClr[1]) std::memcpy(v.clr[1], v.clr[0], 4);
-  return std::size_t(p - start);
+  if (l.clr1FromClr0)
+    for (int c = 0; c < 4; ++c) std::copy_n(run.clr[0][c], n, run.clr[1][c]);
 }
 
 // Draws `count` vertices of one primitive from `data`.
 void execute(u8 op, u16 count, const u8* data) {
   static std::vector<Vtx> verts;
-  int fmt = op & 7;
+  static VertexRun run;
   verts.resize(count);
-  VertexIn in;
-  for (u16 i = 0; i < count; ++i) {
-    data += decodeVertex(data, fmt, in);
-    transformVertex(in, verts[i]);
+  const u32 reads = beginTransform();
+  const Layout l = layout(op & 7, reads);
+  fillMissing(l, reads, run);
+  for (int first = 0; first < count; first += VertexRun::kSize) {
+    const int n = std::min<int>(VertexRun::kSize, count - first);
+    decodeRun(l, data + std::size_t(first) * l.vertexSize, n, run);
+    transformRun(run, n, verts.data() + first);
   }
   beginPrimitives();
   const Vtx* v = verts.data();
@@ -284,21 +382,22 @@ void GXBegin(GXPrimitive prim, GXVtxFmt fmt, u16 nverts) {
     gx::record(head, sizeof head);
     return;
   }
-  if (st.open && st.bytes.size() < st.expected)
-    std::fprintf(stderr, "GX: primitive 0x%02X ended after %zu of %zu bytes\n", st.prim, st.bytes.size(),
-                 st.expected);
+  if (st.open && st.filled < st.expected)
+    std::fprintf(stderr, "GX: primitive 0x%02X ended after %zu of %zu bytes\n", st.prim, st.filled, st.expected);
   st.open = false;
   st.prim = op;
   st.count = nverts;
   st.expected = gx::vertexSize(fmt & 7) * nverts;
-  st.bytes.clear();
+  st.filled = 0;
+  if (st.bytes.size() < st.expected + gx::kStreamSlack) st.bytes.resize(st.expected + gx::kStreamSlack);
+  std::fill_n(st.bytes.begin() + std::ptrdiff_t(st.expected), gx::kStreamSlack, u8(0));
   if (st.expected) st.open = true;
 }
 
 void GXEnd() {
   gx::Stream& st = gx::stream();
   if (st.open)
-    std::fprintf(stderr, "GX: GXEnd with %zu of %zu vertex bytes written\n", st.bytes.size(), st.expected);
+    std::fprintf(stderr, "GX: GXEnd with %zu of %zu vertex bytes written\n", st.filled, st.expected);
 }
 
 void gxWriteBytes(const void* data, u32 size) {
@@ -308,9 +407,11 @@ void gxWriteBytes(const void* data, u32 size) {
     return;
   }
   if (!st.open) return;
-  const u8* p = static_cast<const u8*>(data);
-  st.bytes.insert(st.bytes.end(), p, p + size);
-  if (st.bytes.size() >= st.expected) {
+  // Bytes past the primitive's end are dropped.
+  const std::size_t take = std::min<std::size_t>(size, st.expected - st.filled);
+  gx::copySmall(st.bytes.data() + st.filled, static_cast<const u8*>(data), take);
+  st.filled += take;
+  if (st.filled == st.expected) {
     st.open = false;
     gx::execute(st.prim, st.count, st.bytes.data());
   }

@@ -1,8 +1,12 @@
 // The command stream: display lists replay what immediate drawing draws, with
 // the console's size profile, and vertex arrays are read when a draw executes.
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "sdk/gx/tests/gxfixture.h"
+#include "sdk/gx/tests/randomScene.h"
 
 namespace {
 
@@ -202,6 +206,231 @@ TEST(GxModes, RenderModesAndCopyScale) {
   GXInit(fifo, sizeof fifo);
   GXSetDispCopySrc(0, 0, 640, 528);
   EXPECT_EQ(GXSetDispCopyYScale(GXGetYScaleFactor(528, 528)), 528u);
+}
+
+}  // namespace
+
+// ---- Random vertex formats under random lighting ---------------------------------------
+// Each attribute given directly or through an array (8- or 16-bit indices, padded
+// strides), in every component type with fractional bits; lights with spot and
+// distance attenuation; channels lit from the vertex or the registers; texture
+// coordinates generated from positions, normals, coordinates and colours through
+// matrices. Primitives run past the transform's batches of 64 vertices.
+namespace {
+
+struct Encoder {
+  gxtest::SceneRandom& r;
+  // v as one component of the given type and fraction, appended to out.
+  static void put(std::vector<u8>& out, float v, u8 type, u8 frac) {
+    const float scaled = std::ldexp(v, frac);
+    const auto clampTo = [&](float lo, float hi) { return std::lround(std::clamp(scaled, lo, hi)); };
+    u8 b[4];
+    int n = 1;
+    switch (type) {
+      case GX_U8: b[0] = u8(clampTo(0, 255)); break;
+      case GX_S8: b[0] = u8(s8(clampTo(-128, 127))); break;
+      case GX_U16: { u16 x = u16(clampTo(0, 65535)); std::memcpy(b, &x, 2); n = 2; break; }
+      case GX_S16: { s16 x = s16(clampTo(-32768, 32767)); std::memcpy(b, &x, 2); n = 2; break; }
+      default: std::memcpy(b, &v, 4); n = 4; break;
+    }
+    out.insert(out.end(), b, b + n);
+  }
+};
+
+struct RandomFormat {
+  static constexpr int kAttrs[] = {GX_VA_POS, GX_VA_NRM, GX_VA_CLR0, GX_VA_CLR1, GX_VA_TEX0, GX_VA_TEX1, GX_VA_TEX2};
+  static constexpr int kArray = 200;  // elements per array
+  u8 desc[GX_VA_MAX_ATTR] = {}, type[GX_VA_MAX_ATTR] = {}, cnt[GX_VA_MAX_ATTR] = {}, frac[GX_VA_MAX_ATTR] = {};
+  std::vector<u8> arrays[GX_VA_MAX_ATTR];
+  u8 stride[GX_VA_MAX_ATTR] = {};
+
+  static int comps(int a, u8 cnt) { return a == GX_VA_POS ? 2 + cnt : a == GX_VA_NRM ? 3 : 1 + cnt; }
+  static bool colour(int a) { return a == GX_VA_CLR0 || a == GX_VA_CLR1; }
+
+  // One attribute's data: a point in a box, a unit-ish normal, random colour bytes.
+  void element(gxtest::SceneRandom& r, int a, std::vector<u8>& out) const {
+    if (colour(a)) {
+      const int size = type[a] == GX_RGB565 || type[a] == GX_RGBA4 ? 2 : type[a] == GX_RGB8 || type[a] == GX_RGBA6 ? 3 : 4;
+      for (int i = 0; i < size; ++i) out.push_back(r.byte());
+      return;
+    }
+    for (int c = 0; c < comps(a, cnt[a]); ++c) {
+      const float v = a == GX_VA_POS ? r.range(-2.5f, 2.5f) : a == GX_VA_NRM ? r.range(-1, 1) : r.range(-2, 3);
+      Encoder::put(out, v, type[a], frac[a]);
+    }
+  }
+
+  explicit RandomFormat(gxtest::SceneRandom& r) {
+    for (int a : kAttrs) {
+      // Positions and the first coordinate are always there, so a colour is never
+      // the last attribute of a vertex.
+      desc[a] = u8(a == GX_VA_POS || a == GX_VA_TEX0 ? 1 + r.below(3) : r.below(4));
+      if (colour(a)) {
+        type[a] = u8(r.below(6));
+      } else {
+        type[a] = u8(r.below(5) == 0 ? GX_F32 : r.below(4));
+        frac[a] = type[a] == GX_F32 ? 0 : u8(type[a] <= GX_S8 ? r.below(6) : r.below(13));
+      }
+      cnt[a] = u8(r.below(4) != 0);
+      GXSetVtxDesc(GXAttr(a), GXAttrType(desc[a]));
+      GXSetVtxAttrFmt(GX_VTXFMT3, GXAttr(a), GXCompCnt(cnt[a]), GXCompType(type[a]), frac[a]);
+      if (desc[a] >= GX_INDEX8) {
+        std::vector<u8> one;
+        element(r, a, one);
+        stride[a] = u8(one.size() + std::size_t(r.below(3)) * 2);
+        arrays[a].resize(std::size_t(stride[a]) * kArray);
+        for (int i = 0; i < kArray; ++i) {
+          one.clear();
+          element(r, a, one);
+          std::copy(one.begin(), one.end(), arrays[a].begin() + i * stride[a]);
+        }
+        GXSetArray(GXAttr(a), arrays[a].data(), stride[a]);
+      }
+    }
+  }
+
+  void vertex(gxtest::SceneRandom& r) const {
+    for (int a : kAttrs) {
+      std::vector<u8> bytes;
+      if (desc[a] == GX_DIRECT) {
+        element(r, a, bytes);
+      } else if (desc[a] == GX_INDEX8) {
+        bytes.push_back(u8(r.below(kArray)));
+      } else if (desc[a] == GX_INDEX16) {
+        const u16 i = u16(r.below(kArray));
+        bytes.resize(2);
+        std::memcpy(bytes.data(), &i, 2);
+      }
+      if (!bytes.empty()) gxWriteBytes(bytes.data(), u32(bytes.size()));
+    }
+  }
+};
+
+void randomLighting(gxtest::SceneRandom& r) {
+  for (int i = 0; i < 8; ++i) {
+    GXLightObj l{};
+    GXInitLightPos(&l, r.range(-10, 10), r.range(-10, 10), r.range(-12, 4));
+    GXInitLightDir(&l, r.range(-1, 1), r.range(-1, 1), r.range(-1, 1));
+    GXInitLightColor(&l, r.color());
+    GXInitLightAttnA(&l, r.range(-1, 1), r.range(-1, 1), r.range(-1, 1));
+    GXInitLightAttnK(&l, r.below(6) ? r.range(0, 1) : 0, r.range(0, 0.3f), r.below(2) ? r.range(0, 0.05f) : 0);
+    GXLoadLightObjImm(&l, GXLightID(1 << i));
+  }
+  GXSetNumChans(u8(r.below(3)));
+  const GXChannelID ids[] = {GX_COLOR0, GX_COLOR1, GX_ALPHA0, GX_ALPHA1, GX_COLOR0A0, GX_COLOR1A1};
+  for (int k = 0; k < 4; ++k)
+    GXSetChanCtrl(ids[r.below(6)], GXBool(r.below(4) != 0), GXColorSrc(r.below(2)), GXColorSrc(r.below(2)),
+                  u32(r.byte()), GXDiffuseFn(r.below(3)), GXAttnFn(r.below(3)));
+  for (GXChannelID c : {GX_COLOR0A0, GX_COLOR1A1}) {
+    GXSetChanAmbColor(c, r.color());
+    GXSetChanMatColor(c, r.color());
+  }
+}
+
+// Texture coordinates and the stages that show them: each stage adds the
+// channel's colour times its lookup to the previous stage's.
+void randomTexturing(gxtest::SceneRandom& r) {
+  alignas(32) static u8 texels[16 * 16 * 4];
+  static GXTexObj obj;
+  for (u8& b : texels) b = r.byte();
+  GXInitTexObj(&obj, texels, 16, 16, GX_TF_RGBA8, GX_REPEAT, GX_MIRROR, GX_FALSE);
+  GXLoadTexObj(&obj, GX_TEXMAP0);
+  for (u32 m : {GX_TEXMTX0, GX_TEXMTX1}) {
+    Mtx t;
+    for (auto& row : t)
+      for (float& v : row) v = r.range(-1.5f, 1.5f);
+    GXLoadTexMtxImm(t, m, GX_MTX3x4);
+  }
+  const int gens = r.below(5);
+  GXSetNumTexGens(u8(gens));
+  const GXTexGenSrc srcs[] = {GX_TG_POS, GX_TG_NRM, GX_TG_TEX0, GX_TG_TEX1, GX_TG_TEX2, GX_TG_TEX5, GX_TG_COLOR0, GX_TG_COLOR1};
+  const u32 mtxs[] = {GX_IDENTITY, GX_TEXMTX0, GX_TEXMTX1, GX_PNMTX1};
+  for (int t = 0; t < gens; ++t) {
+    const GXTexGenType type = r.below(6) == 0 ? GX_TG_SRTG : r.below(2) ? GX_TG_MTX2x4 : GX_TG_MTX3x4;
+    GXSetTexCoordGen(GXTexCoordID(t), type, srcs[r.below(8)], mtxs[r.below(4)]);
+  }
+  const int stages = std::max(gens, 1);
+  GXSetNumTevStages(u8(stages));
+  for (int s = 0; s < stages; ++s) {
+    const GXTevStageID st = GXTevStageID(s);
+    GXSetTevOrder(st, gens ? GXTexCoordID(s) : GX_TEXCOORD_NULL, gens ? GX_TEXMAP0 : GX_TEXMAP_NULL,
+                  s % 2 ? GX_COLOR1A1 : GX_COLOR0A0);
+    GXSetTevColorIn(st, GX_CC_ZERO, gens ? GX_CC_TEXC : GX_CC_ONE, GX_CC_RASC, s ? GX_CC_CPREV : GX_CC_ZERO);
+    GXSetTevAlphaIn(st, GX_CA_ZERO, gens ? GX_CA_TEXA : GX_CA_KONST, GX_CA_RASA, s ? GX_CA_APREV : GX_CA_ZERO);
+    GXSetTevColorOp(st, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+    GXSetTevAlphaOp(st, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+  }
+}
+
+// Draws the scene of `seed`; `format` keeps the arrays it reads.
+void drawRandomVertices(u32 seed, std::unique_ptr<RandomFormat>& format) {
+  gxtest::SceneRandom r(seed);
+  Mtx44 p;
+  C_MTXPerspective(p, 60, 4.f / 3.f, 1, 40);
+  GXSetProjection(p, GX_PERSPECTIVE);
+  GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+  GXSetCullMode(GX_CULL_NONE);
+  const u32 slot = u32(r.below(3)) * 3;
+  Mtx mv, nm;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 4; ++j) {
+      mv[i][j] = (i == j ? 1.f : 0.f) + r.range(-0.3f, 0.3f);
+      nm[i][j] = r.range(-1, 1);
+    }
+  mv[2][3] = -7;
+  GXLoadPosMtxImm(mv, slot);
+  GXLoadNrmMtxImm(nm, slot);
+  GXSetCurrentMtx(slot);
+  randomLighting(r);
+  randomTexturing(r);
+  GXClearVtxDesc();
+  format = std::make_unique<RandomFormat>(r);
+  const RandomFormat& f = *format;
+  const GXPrimitive kinds[] = {GX_TRIANGLES, GX_TRIANGLESTRIP, GX_QUADS, GX_TRIANGLEFAN, GX_LINES, GX_POINTS};
+  for (int k = 0; k < 4; ++k) {
+    const GXPrimitive kind = kinds[r.below(6)];
+    const int n = r.below(3) ? 3 + r.below(70) : 64 + r.below(90);
+    GXBegin(kind, GX_VTXFMT3, u16(n));
+    for (int i = 0; i < n; ++i) f.vertex(r);
+  }
+}
+
+// Pictures of the random scenes as this stand-in first drew them, one vertex at
+// a time; immediate drawing and display lists both draw them.
+TEST_F(GxStream, RandomVertexFormatsAndLightingDrawAsBefore) {
+  const std::pair<u32, u64> cases[] = {
+      {1, 0xc574f754a6d6522bull}, {2, 0x451bff132f90ac58ull}, {3, 0xd7f00337fe854383ull},
+      {4, 0xdf0f03f8fe854383ull}, {5, 0xe90e924973cdca45ull}, {6, 0x22d0edb3f2fdbb5cull},
+      {7, 0x5e496ab8fe854383ull}, {8, 0xe6dd6c45dde8e3cfull}, {9, 0xb7c96c8c0acdf4b6ull},
+      {10, 0xad9cabdb68914383ull}, {11, 0x1e065ecc391ee117ull}, {12, 0xa656323925b1da7eull},
+  };
+  alignas(32) static u8 list[64 * 1024];
+  // The colour and depth of every pixel.
+  const auto picture = [] {
+    u64 h = 1469598103934665603ull;
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x) {
+        const GXColor c = gxHostEfbPixel(x, y);
+        h = (h ^ (u64(c.r) | u64(c.g) << 8 | u64(c.b) << 16 | u64(c.a) << 24 | u64(gxHostEfbDepth(x, y)) << 32)) *
+            1099511628211ull;
+      }
+    return h;
+  };
+  std::unique_ptr<RandomFormat> format;
+  for (const auto& [seed, expected] : cases) {
+    clear({0, 0, 0, 0});
+    drawRandomVertices(seed, format);
+    const u64 immediate = picture();
+    EXPECT_EQ(immediate, expected) << "seed " << seed;
+
+    clear({0, 0, 0, 0});
+    GXBeginDisplayList(list, sizeof list);
+    drawRandomVertices(seed, format);
+    const u32 size = GXEndDisplayList();
+    ASSERT_NE(size, 0u) << "seed " << seed;
+    GXCallDisplayList(list, size);
+    EXPECT_EQ(picture(), immediate) << "seed " << seed << " from a display list";
+  }
 }
 
 }  // namespace
