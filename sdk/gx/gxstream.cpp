@@ -54,8 +54,8 @@ struct Stream {
   u8 prim = 0;  // opcode: primitive and vertex format
   u16 count = 0;
   std::size_t expected = 0, filled = 0;
-  // Room for the expected bytes and kStreamSlack zeros after them, which a
-  // two-byte colour at the end of the last vertex reads as its third.
+  // Room for the expected bytes and kStreamSlack zeros after them, which the
+  // float reads of a component type the format does not know may reach.
   std::vector<u8> bytes;
   // The display list being recorded.
   u8* list = nullptr;
@@ -207,17 +207,46 @@ void readComponents(const u8* const* src, int n, const AttrStep& st, float (*col
   }
 }
 
-// Colours take their first three bytes as red, green and blue, the fourth as
-// alpha in RGBA8 and 255 otherwise. The third byte of a two-byte colour read
-// from an array is zero; given directly, it is the stream's next byte.
+// A packed colour's channels, widened to eight bits by repeating their high
+// bits (5 bits: v << 3 | v >> 2), so that 0 stays 0 and the largest value 255.
+// RGB565 and RGBA4 are big-endian 16-bit words, RGBA6 a big-endian 24-bit one.
+inline u32 widen(u32 v, int bits) { return v << (8 - bits) | v >> (2 * bits - 8); }
+
+void unpackColour(const u8* d, u8 type, u32 rgba[4]) {
+  const u32 v16 = u32(d[0]) << 8 | d[1];
+  switch (type) {
+    case GX_RGB565:
+      rgba[0] = widen(v16 >> 11, 5), rgba[1] = widen(v16 >> 5 & 63, 6), rgba[2] = widen(v16 & 31, 5), rgba[3] = 255;
+      return;
+    case GX_RGBA4:
+      for (int c = 0; c < 4; ++c) rgba[c] = widen(v16 >> (12 - 4 * c) & 15, 4);
+      return;
+    case GX_RGBA6:
+      for (int c = 0; c < 4; ++c) rgba[c] = widen((v16 << 8 | d[2]) >> (18 - 6 * c) & 63, 6);
+      return;
+    default:  // RGB8, RGBX8, RGBA8: bytes in order, alpha only in RGBA8
+      rgba[0] = d[0], rgba[1] = d[1], rgba[2] = d[2], rgba[3] = type == GX_RGBA8 ? d[3] : 255;
+      return;
+  }
+}
+
+// Colours as 0..255 floats per channel. Byte colours go straight through; the
+// packed ones (two or three bytes) are unpacked a vertex at a time.
 void readColours(const u8* const* src, int n, const AttrStep& st, float (*cols)[VertexRun::kSize]) {
-  const bool third = st.size >= 3 || st.desc == GX_DIRECT;
+  if (st.type == GX_RGB565 || st.type == GX_RGBA4 || st.type == GX_RGBA6) {
+    for (int i = 0; i < n; ++i) {
+      u32 c[4];
+      unpackColour(src[i], st.type, c);
+      for (int k = 0; k < 4; ++k) cols[k][i] = float(c[k]);
+    }
+    return;
+  }
   const bool alpha = st.type == GX_RGBA8;
   for (int i = 0; i < n; ++i) {
     const u8* d = src[i];
     cols[0][i] = float(d[0]);
     cols[1][i] = float(d[1]);
-    cols[2][i] = third ? float(d[2]) : 0.f;
+    cols[2][i] = float(d[2]);
     cols[3][i] = alpha ? float(d[3]) : 255.f;
   }
 }

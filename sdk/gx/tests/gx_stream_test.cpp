@@ -95,6 +95,38 @@ TEST_F(GxStream, DirectVerticesRecordTheirBytes) {
   EXPECT_EQ(countPixels({1, 2, 3, 4}), 64);
 }
 
+// Vertex colours in every format: packed channels widen to eight bits by
+// repeating their high bits, alpha is 255 where the format has none, and each
+// vertex takes just its format's bytes.
+TEST_F(GxStream, VertexColourFormatsUnpackToEightBits) {
+  const struct {
+    const char* name;
+    GXCompType type;
+    std::vector<u8> bytes;
+    Rgba expected;
+  } cases[] = {
+      {"RGB565 red", GX_RGB565, {0xF8, 0x00}, {255, 0, 0, 255}},
+      {"RGB565 green", GX_RGB565, {0x07, 0xE0}, {0, 255, 0, 255}},
+      {"RGB565 middle", GX_RGB565, {0x84, 0x10}, {132, 130, 132, 255}},
+      {"RGBA4", GX_RGBA4, {0xF0, 0xA5}, {255, 0, 170, 85}},
+      {"RGBA6", GX_RGBA6, {0xFC, 0x08, 0x10}, {255, 0, 130, 65}},
+      {"RGB8", GX_RGB8, {1, 2, 3}, {1, 2, 3, 255}},
+      {"RGBX8", GX_RGBX8, {1, 2, 3, 9}, {1, 2, 3, 255}},
+      {"RGBA8", GX_RGBA8, {1, 2, 3, 9}, {1, 2, 3, 9}},
+  };
+  for (const auto& c : cases) {
+    clear({0, 0, 0, 0});
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR0, GX_CLR_RGBA, c.type, 0);
+    GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+    for (const auto& [x, y] : {std::pair{10.f, 10.f}, {50.f, 10.f}, {50.f, 50.f}, {10.f, 50.f}}) {
+      GXPosition3f32(x, y, -0.5f);
+      gxWriteBytes(c.bytes.data(), u32(c.bytes.size()));
+    }
+    EXPECT_EQ(efb(30, 30), c.expected) << c.name;
+    EXPECT_EQ(countPixels(c.expected), 40 * 40) << c.name;
+  }
+}
+
 TEST_F(GxStream, OverflowingListReportsZero) {
   alignas(32) static u8 list[64];
   GXBeginDisplayList(list, sizeof list);
