@@ -87,20 +87,25 @@ struct Lanes8 {
     return _mm256_set_epi32(int(texels[at[7]]), int(texels[at[6]]), int(texels[at[5]]), int(texels[at[4]]),
                             int(texels[at[3]]), int(texels[at[2]]), int(texels[at[1]]), int(texels[at[0]]));
   }
-  // The texels at i and i + 1 in the lower half, at j and j + 1 in the upper.
-  static __m256i twoPairs(const u32* from, int i, int j) {
-    return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + i))),
-                                   _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + j)), 1);
+  // The u32 at i .. i + 3 in the lower half, at j .. j + 3 in the upper.
+  static I twoQuads(const u32* from, int i, int j) {
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i))),
+                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + j)), 1);
   }
-  // The texels at offsets[i] and the one after it, for each lane.
-  __attribute__((always_inline)) static void pairs(const u32* from, I offsets, I& left, I& right) {
+  // The four u32 at offsets[i], for each lane, as four vectors: the first of
+  // each lane's four, the second ...
+  __attribute__((always_inline)) static void quads(const u32* from, I offsets, I q[4]) {
     alignas(32) int at[8];
     store(at, offsets);
-    // Per half: lanes 0 and 1 as two pairs, then 2 and 3.
-    const F a = _mm256_castsi256_ps(_mm256_unpacklo_epi64(twoPairs(from, at[0], at[4]), twoPairs(from, at[1], at[5])));
-    const F c = _mm256_castsi256_ps(_mm256_unpacklo_epi64(twoPairs(from, at[2], at[6]), twoPairs(from, at[3], at[7])));
-    left = _mm256_castps_si256(_mm256_shuffle_ps(a, c, _MM_SHUFFLE(2, 0, 2, 0)));
-    right = _mm256_castps_si256(_mm256_shuffle_ps(a, c, _MM_SHUFFLE(3, 1, 3, 1)));
+    // Each half a four by four transpose: its lanes' quads in, their firsts, seconds ... out.
+    const I q0 = twoQuads(from, at[0], at[4]), q1 = twoQuads(from, at[1], at[5]);
+    const I q2 = twoQuads(from, at[2], at[6]), q3 = twoQuads(from, at[3], at[7]);
+    const I a = _mm256_unpacklo_epi32(q0, q1), b = _mm256_unpacklo_epi32(q2, q3);
+    const I c = _mm256_unpackhi_epi32(q0, q1), d = _mm256_unpackhi_epi32(q2, q3);
+    q[0] = _mm256_unpacklo_epi64(a, b);
+    q[1] = _mm256_unpackhi_epi64(a, b);
+    q[2] = _mm256_unpacklo_epi64(c, d);
+    q[3] = _mm256_unpackhi_epi64(c, d);
   }
   template <int (*kShade)(const Batch&, int, int, unsigned, const float*, bool)>
   static int routine(const Batch& b, int x, int y, unsigned mask, const float* attrs, bool planes) {
@@ -115,8 +120,8 @@ struct Lanes8 {
 
 namespace gx {
 
-PixelRoutine pickWideRoutine(int depth, bool fog, bool product, int blendKind) {
-  return pickRoutine<Lanes8>(depth, fog, product, blendKind);
+PixelRoutine pickWideRoutine(int depth, bool fog, int tev, int blendKind) {
+  return pickRoutine<Lanes8>(depth, fog, tev, blendKind);
 }
 
 }  // namespace gx

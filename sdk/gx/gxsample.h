@@ -90,16 +90,14 @@ __attribute__((always_inline)) inline void sampleBlock(const TexUnit& tex, typen
   const F wy = toFloat(truncate(mul(sub(v, fv), w256)));
   I t00, t10, t01, t11;
   if (tex.wrapS == GX_REPEAT && tex.wrapT == GX_REPEAT && !(w & (w - 1)) && !(h & (h - 1))) {
-    // Repeating powers of two: wrapping is a mask, and each corner pair of a row
-    // one load from the paired rows.
-    const I mx = L::iset(w - 1), my = L::iset(h - 1), one = L::iset(1);
+    // Repeating powers of two: wrapping is a mask, and the four corners one
+    // load from the texel's quad.
+    const I mx = L::iset(w - 1), my = L::iset(h - 1);
     const int shift = __builtin_ctz(unsigned(w));
-    const I x0 = truncate(fu), y0 = truncate(fv);
-    const I xa = band(x0, mx);
-    const I ya = band(y0, my), yb = band(add(y0, one), my);
-    // Rows ya and yb times width + 1, plus xa.
-    L::pairs(tex.pairs, add(add(shiftLeft(ya, shift), ya), xa), t00, t10);
-    L::pairs(tex.pairs, add(add(shiftLeft(yb, shift), yb), xa), t01, t11);
+    const I xa = band(truncate(fu), mx), ya = band(truncate(fv), my);
+    I q[4];
+    L::quads(tex.quads, shiftLeft(add(shiftLeft(ya, shift), xa), 2), q);
+    t00 = q[0], t10 = q[1], t01 = q[2], t11 = q[3];
   } else {
     L::store(xs, truncate(fu));
     L::store(ys, truncate(fv));
