@@ -58,6 +58,7 @@ struct Lanes4 {
   using F = F4;
   using I = I4;
   static constexpr int kLanes = 4;
+  static constexpr bool kByteShuffle = false;  // quads, not cornerPairs
   static F fset(float v) { return _mm_set1_ps(v); }
   static I iset(int v) { return _mm_set1_epi32(v); }
   static void store(int* to, I v) { _mm_storeu_si128(reinterpret_cast<I*>(to), v); }

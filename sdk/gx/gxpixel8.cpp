@@ -57,6 +57,7 @@ struct Lanes8 {
   using F = F8;
   using I = I8;
   static constexpr int kLanes = 8;
+  static constexpr bool kByteShuffle = true;  // cornerPairs, not quads
   static F fset(float v) { return _mm256_set1_ps(v); }
   static I iset(int v) { return _mm256_set1_epi32(v); }
   static void store(int* to, I v) { _mm256_storeu_si256(reinterpret_cast<I*>(to), v); }
@@ -92,20 +93,34 @@ struct Lanes8 {
     return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i))),
                                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + j)), 1);
   }
-  // The four u32 at offsets[i], for each lane, as four vectors: the first of
-  // each lane's four, the second ...
-  __attribute__((always_inline)) static void quads(const u32* from, I offsets, I q[4]) {
-    alignas(32) int at[8];
-    store(at, offsets);
-    // Each half a four by four transpose: its lanes' quads in, their firsts, seconds ... out.
-    const I q0 = twoQuads(from, at[0], at[4]), q1 = twoQuads(from, at[1], at[5]);
-    const I q2 = twoQuads(from, at[2], at[6]), q3 = twoQuads(from, at[3], at[7]);
+  // Each half a four by four transpose: its lanes' vectors in, their first
+  // u32s, second ... out.
+  static void transpose(I q0, I q1, I q2, I q3, I q[4]) {
     const I a = _mm256_unpacklo_epi32(q0, q1), b = _mm256_unpacklo_epi32(q2, q3);
     const I c = _mm256_unpackhi_epi32(q0, q1), d = _mm256_unpackhi_epi32(q2, q3);
     q[0] = _mm256_unpacklo_epi64(a, b);
     q[1] = _mm256_unpackhi_epi64(a, b);
     q[2] = _mm256_unpacklo_epi64(c, d);
     q[3] = _mm256_unpackhi_epi64(c, d);
+  }
+  // The bilinear corner pairs (sampling::pairCorners) of the quads at
+  // offsets[i]: each lane's quad shuffled to its four channel pairs, then
+  // transposed to one vector per channel.
+  __attribute__((always_inline)) static void cornerPairs(const u32* from, I offsets, I top[4], I bot[4]) {
+    alignas(32) int at[8];
+    store(at, offsets);
+    const I q0 = twoQuads(from, at[0], at[4]), q1 = twoQuads(from, at[1], at[5]);
+    const I q2 = twoQuads(from, at[2], at[6]), q3 = twoQuads(from, at[3], at[7]);
+    // Channel c of the first and second texel to the 16-bit halves of u32 c;
+    // of the third and fourth.
+    const I upper = _mm256_setr_epi8(0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1,  //
+                                     0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1);
+    transpose(_mm256_shuffle_epi8(q0, upper), _mm256_shuffle_epi8(q1, upper), _mm256_shuffle_epi8(q2, upper),
+              _mm256_shuffle_epi8(q3, upper), top);
+    const I below = _mm256_setr_epi8(8, -1, 12, -1, 9, -1, 13, -1, 10, -1, 14, -1, 11, -1, 15, -1,  //
+                                     8, -1, 12, -1, 9, -1, 13, -1, 10, -1, 14, -1, 11, -1, 15, -1);
+    transpose(_mm256_shuffle_epi8(q0, below), _mm256_shuffle_epi8(q1, below), _mm256_shuffle_epi8(q2, below),
+              _mm256_shuffle_epi8(q3, below), bot);
   }
   template <int (*kShade)(const Batch&, int, int, unsigned, const float*, bool)>
   static int routine(const Batch& b, int x, int y, unsigned mask, const float* attrs, bool planes) {
