@@ -4,9 +4,9 @@
 // into one table of lane vectors, konst colours and registers are looked up,
 // and a pixel routine specialised for the depth placement, fog, blend type and
 // for a single stage that multiplies two inputs (above all the usual texture
-// times vertex colour) is picked: the eight-lane one where the processor has AVX2, else the
-// four-lane one of this file, which shades a block's two rows one after the
-// other.
+// times vertex colour) is picked: the eight-lane one where the processor has
+// AVX2, else the four-lane one of this file, which shades a block's two rows one
+// after the other.
 #include "sdk/gx/gxpixel.h"
 
 #include <emmintrin.h>

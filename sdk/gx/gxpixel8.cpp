@@ -113,14 +113,14 @@ struct Lanes8 {
     const I q2 = twoQuads(from, at[2], at[6]), q3 = twoQuads(from, at[3], at[7]);
     // Channel c of the first and second texel to the 16-bit halves of u32 c;
     // of the third and fourth.
-    const I upper = _mm256_setr_epi8(0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1,  //
+    const I topRow = _mm256_setr_epi8(0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1,  //
                                      0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1);
-    transpose(_mm256_shuffle_epi8(q0, upper), _mm256_shuffle_epi8(q1, upper), _mm256_shuffle_epi8(q2, upper),
-              _mm256_shuffle_epi8(q3, upper), top);
-    const I below = _mm256_setr_epi8(8, -1, 12, -1, 9, -1, 13, -1, 10, -1, 14, -1, 11, -1, 15, -1,  //
+    transpose(_mm256_shuffle_epi8(q0, topRow), _mm256_shuffle_epi8(q1, topRow), _mm256_shuffle_epi8(q2, topRow),
+              _mm256_shuffle_epi8(q3, topRow), top);
+    const I bottomRow = _mm256_setr_epi8(8, -1, 12, -1, 9, -1, 13, -1, 10, -1, 14, -1, 11, -1, 15, -1,  //
                                      8, -1, 12, -1, 9, -1, 13, -1, 10, -1, 14, -1, 11, -1, 15, -1);
-    transpose(_mm256_shuffle_epi8(q0, below), _mm256_shuffle_epi8(q1, below), _mm256_shuffle_epi8(q2, below),
-              _mm256_shuffle_epi8(q3, below), bot);
+    transpose(_mm256_shuffle_epi8(q0, bottomRow), _mm256_shuffle_epi8(q1, bottomRow), _mm256_shuffle_epi8(q2, bottomRow),
+              _mm256_shuffle_epi8(q3, bottomRow), bot);
   }
   template <int (*kShade)(const Batch&, int, int, unsigned, const float*, bool)>
   static int routine(const Batch& b, int x, int y, unsigned mask, const float* attrs, bool planes) {

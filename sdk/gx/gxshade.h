@@ -11,8 +11,9 @@
 // L gives: F and I (float and int vectors), kLanes, fset/iset (broadcast),
 // store (lanes to ints), load/storeBlock (the block's pixels in a buffer),
 // blockMask (covered lanes from the routine's mask), centres and rowCentres (the
-// lanes' pixel centres), gather and quads (texels) and routine (a block shader
-// as a PixelRoutine).
+// lanes' pixel centres), gather and either quads or, with kByteShuffle,
+// cornerPairs (texels; gxsample.h) and routine (a block shader as a
+// PixelRoutine).
 //
 //   PixelRoutine r = pickRoutine<L>(depth, fog, tev, kind);
 #pragma once
