@@ -114,13 +114,15 @@ struct Lanes8 {
     // Channel c of the first and second texel to the 16-bit halves of u32 c;
     // of the third and fourth.
     const I topRow = _mm256_setr_epi8(0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1,  //
-                                     0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1);
-    transpose(_mm256_shuffle_epi8(q0, topRow), _mm256_shuffle_epi8(q1, topRow), _mm256_shuffle_epi8(q2, topRow),
-              _mm256_shuffle_epi8(q3, topRow), top);
+                                      0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1);
     const I bottomRow = _mm256_setr_epi8(8, -1, 12, -1, 9, -1, 13, -1, 10, -1, 14, -1, 11, -1, 15, -1,  //
-                                     8, -1, 12, -1, 9, -1, 13, -1, 10, -1, 14, -1, 11, -1, 15, -1);
-    transpose(_mm256_shuffle_epi8(q0, bottomRow), _mm256_shuffle_epi8(q1, bottomRow), _mm256_shuffle_epi8(q2, bottomRow),
-              _mm256_shuffle_epi8(q3, bottomRow), bot);
+                                         8, -1, 12, -1, 9, -1, 13, -1, 10, -1, 14, -1, 11, -1, 15, -1);
+    const auto shuffled = [&](I row, I q[4]) {
+      transpose(_mm256_shuffle_epi8(q0, row), _mm256_shuffle_epi8(q1, row), _mm256_shuffle_epi8(q2, row),
+                _mm256_shuffle_epi8(q3, row), q);
+    };
+    shuffled(topRow, top);
+    shuffled(bottomRow, bot);
   }
   template <int (*kShade)(const Batch&, int, int, unsigned, const float*, bool)>
   static int routine(const Batch& b, int x, int y, unsigned mask, const float* attrs, bool planes) {
