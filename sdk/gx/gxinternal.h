@@ -69,9 +69,10 @@ struct Decoded {
   int tlut = -1;
   u32 tlutVersion = 0;
   std::vector<u32> texels;  // bytes r, g, b, a in memory order
-  // The texels again, each row followed by its first texel, so that a texel and
-  // its right neighbour on a repeating texture are one 64-bit load.
-  std::vector<u32> pairs;
+  // On a texture whose sides are powers of two: for each texel, it and its
+  // neighbours to the right, below and below right as the texture repeats, so
+  // that the four texels a bilinear sample reads are one 128-bit load.
+  std::vector<u32> quads;
 };
 
 struct TexMap {

@@ -3,10 +3,10 @@
 // The batch's state is resolved once (resolveBatch): TEV inputs become indices
 // into one table of lane vectors, konst colours and registers are looked up,
 // and a pixel routine specialised for the depth placement, fog, blend type and
-// for a single stage that multiplies two inputs (the usual texture times vertex
-// colour) is picked: the eight-lane one where the processor has AVX2, else the
-// four-lane one of this file, which shades a block's two rows one after the
-// other.
+// for a single stage that multiplies two inputs (above all the usual texture
+// times vertex colour) is picked: the eight-lane one where the processor has
+// AVX2, else the four-lane one of this file, which shades a block's two rows one
+// after the other.
 #include "sdk/gx/gxpixel.h"
 
 #include <emmintrin.h>
@@ -58,6 +58,7 @@ struct Lanes4 {
   using F = F4;
   using I = I4;
   static constexpr int kLanes = 4;
+  static constexpr bool kByteShuffle = false;  // quads, not cornerPairs
   static F fset(float v) { return _mm_set1_ps(v); }
   static I iset(int v) { return _mm_set1_epi32(v); }
   static void store(int* to, I v) { _mm_storeu_si128(reinterpret_cast<I*>(to), v); }
@@ -74,15 +75,21 @@ struct Lanes4 {
   __attribute__((always_inline)) static I gather(const u32* texels, const int at[4]) {
     return _mm_set_epi32(int(texels[at[3]]), int(texels[at[2]]), int(texels[at[1]]), int(texels[at[0]]));
   }
-  // The texels at offsets[i] and the one after it, for each lane.
-  __attribute__((always_inline)) static void pairs(const u32* from, I offsets, I& left, I& right) {
+  // The four u32 at offsets[i], for each lane, as four vectors: the first of
+  // each lane's four, the second ...
+  __attribute__((always_inline)) static void quads(const u32* from, I offsets, I q[4]) {
     alignas(16) int at[4];
     store(at, offsets);
-    const auto pair = [from](int i) { return _mm_loadl_epi64(reinterpret_cast<const I*>(from + i)); };
-    const F p01 = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(at[0]), pair(at[1])));
-    const F p23 = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(at[2]), pair(at[3])));
-    left = _mm_castps_si128(_mm_shuffle_ps(p01, p23, _MM_SHUFFLE(2, 0, 2, 0)));
-    right = _mm_castps_si128(_mm_shuffle_ps(p01, p23, _MM_SHUFFLE(3, 1, 3, 1)));
+    const auto quad = [from](int i) { return _mm_loadu_si128(reinterpret_cast<const I*>(from + i)); };
+    transpose(quad(at[0]), quad(at[1]), quad(at[2]), quad(at[3]), q);
+  }
+  static void transpose(I q0, I q1, I q2, I q3, I q[4]) {
+    const I a = _mm_unpacklo_epi32(q0, q1), b = _mm_unpacklo_epi32(q2, q3);
+    const I c = _mm_unpackhi_epi32(q0, q1), d = _mm_unpackhi_epi32(q2, q3);
+    q[0] = _mm_unpacklo_epi64(a, b);
+    q[1] = _mm_unpackhi_epi64(a, b);
+    q[2] = _mm_unpacklo_epi64(c, d);
+    q[3] = _mm_unpackhi_epi64(c, d);
   }
   // A block as two quads, row y then row y + 1.
   template <int (*kShade)(const Batch&, int, int, unsigned, const float*, bool)>
@@ -183,6 +190,21 @@ bool isProduct(const Batch& b) {
   return bytes(p.cin[0]) && bytes(p.cin[1]) && bytes(p.cin[2]) && bytes(p.ain);
 }
 
+// A product batch whose stage multiplies texture component k by rasterised
+// colour component k, for each k, from a colour channel the vertices carry and
+// a texture it samples: both swap tables are the identity.
+bool isModulate(const Batch& b) {
+  const StageProgram& p = b.stages[0];
+  if (p.coord < 0 || p.ras < 0 || p.ras >= b.nChans) return false;
+  for (int k = 0; k < 4; ++k) {
+    const u8* in = k < 3 ? p.cin[k] : p.ain;
+    const bool texRas = in[1] == kTevTex + k && in[2] == kTevRas + k;
+    const bool rasTex = in[1] == kTevRas + k && in[2] == kTevTex + k;
+    if (!(texRas || rasTex) || p.rasSwap[k] != k || p.texSwap[k] != k) return false;
+  }
+  return true;
+}
+
 // Whether blocks go to the eight-lane routines.
 bool wideLanes() {
   static const bool avx2 = __builtin_cpu_supports("avx2");
@@ -240,7 +262,7 @@ void resolveBatch(Batch& b) {
         const GXTexObj& o = s.maps[st.texMap].obj;
         p.coord = s8(st.texCoord < kNumTexCoords ? st.texCoord : 0);
         p.tex.texels = d->texels.data();
-        p.tex.pairs = d->pairs.data();
+        p.tex.quads = d->quads.data();
         p.tex.width = d->width;
         p.tex.height = d->height;
         p.tex.wrapS = o.wrapS;
@@ -275,8 +297,9 @@ void resolveBatch(Batch& b) {
   b.tableInit |= 0xF;  // PREV is the result
   const int depth = !s.zEnable ? kNoDepth : s.zBeforeTex ? kEarlyDepth : kLateDepth;
   const int kind = s.blendType == GX_BM_BLEND ? kBlend : s.blendType == GX_BM_NONE ? kReplace : kSubtractOrLogic;
-  const bool fog = s.fogType != GX_FOG_NONE, product = isProduct(b);
-  b.shade = wideLanes() ? pickWideRoutine(depth, fog, product, kind) : pickRoutine<Lanes4>(depth, fog, product, kind);
+  const bool fog = s.fogType != GX_FOG_NONE;
+  const int tev = !isProduct(b) ? kAnyTev : isModulate(b) ? kModulate : kProduct;
+  b.shade = wideLanes() ? pickWideRoutine(depth, fog, tev, kind) : pickRoutine<Lanes4>(depth, fog, tev, kind);
 }
 
 }  // namespace gx

@@ -26,7 +26,7 @@ constexpr int kMaxAttrs = 2 + 4 * 2 + 3 * kNumTexCoords;
 // A decoded texture as one stage samples it.
 struct TexUnit {
   const u32* texels;  // width * height, bytes r, g, b, a
-  const u32* pairs;   // (width + 1) * height: each row and its first texel again
+  const u32* quads;   // Decoded::quads, where the sides are powers of two
   int width, height;
   u32 wrapS, wrapT;
   bool nearest;
@@ -80,6 +80,6 @@ void resolveBatch(Batch& b);
 
 // The eight-lane routine for a batch of that shape (gxpixel8.cpp); call only
 // where the processor has AVX2.
-PixelRoutine pickWideRoutine(int depth, bool fog, bool product, int blendKind);
+PixelRoutine pickWideRoutine(int depth, bool fog, int tev, int blendKind);
 
 }  // namespace gx

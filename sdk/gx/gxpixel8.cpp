@@ -57,6 +57,7 @@ struct Lanes8 {
   using F = F8;
   using I = I8;
   static constexpr int kLanes = 8;
+  static constexpr bool kByteShuffle = true;  // cornerPairs, not quads
   static F fset(float v) { return _mm256_set1_ps(v); }
   static I iset(int v) { return _mm256_set1_epi32(v); }
   static void store(int* to, I v) { _mm256_storeu_si256(reinterpret_cast<I*>(to), v); }
@@ -87,20 +88,41 @@ struct Lanes8 {
     return _mm256_set_epi32(int(texels[at[7]]), int(texels[at[6]]), int(texels[at[5]]), int(texels[at[4]]),
                             int(texels[at[3]]), int(texels[at[2]]), int(texels[at[1]]), int(texels[at[0]]));
   }
-  // The texels at i and i + 1 in the lower half, at j and j + 1 in the upper.
-  static __m256i twoPairs(const u32* from, int i, int j) {
-    return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + i))),
-                                   _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + j)), 1);
+  // The u32 at i .. i + 3 in the lower half, at j .. j + 3 in the upper.
+  static I twoQuads(const u32* from, int i, int j) {
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i))),
+                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + j)), 1);
   }
-  // The texels at offsets[i] and the one after it, for each lane.
-  __attribute__((always_inline)) static void pairs(const u32* from, I offsets, I& left, I& right) {
+  // Each half a four by four transpose: its lanes' vectors in, their first
+  // u32s, second ... out.
+  static void transpose(I q0, I q1, I q2, I q3, I q[4]) {
+    const I a = _mm256_unpacklo_epi32(q0, q1), b = _mm256_unpacklo_epi32(q2, q3);
+    const I c = _mm256_unpackhi_epi32(q0, q1), d = _mm256_unpackhi_epi32(q2, q3);
+    q[0] = _mm256_unpacklo_epi64(a, b);
+    q[1] = _mm256_unpackhi_epi64(a, b);
+    q[2] = _mm256_unpacklo_epi64(c, d);
+    q[3] = _mm256_unpackhi_epi64(c, d);
+  }
+  // The bilinear corner pairs (sampling::pairCorners) of the quads at
+  // offsets[i]: each lane's quad shuffled to its four channel pairs, then
+  // transposed to one vector per channel.
+  __attribute__((always_inline)) static void cornerPairs(const u32* from, I offsets, I top[4], I bot[4]) {
     alignas(32) int at[8];
     store(at, offsets);
-    // Per half: lanes 0 and 1 as two pairs, then 2 and 3.
-    const F a = _mm256_castsi256_ps(_mm256_unpacklo_epi64(twoPairs(from, at[0], at[4]), twoPairs(from, at[1], at[5])));
-    const F c = _mm256_castsi256_ps(_mm256_unpacklo_epi64(twoPairs(from, at[2], at[6]), twoPairs(from, at[3], at[7])));
-    left = _mm256_castps_si256(_mm256_shuffle_ps(a, c, _MM_SHUFFLE(2, 0, 2, 0)));
-    right = _mm256_castps_si256(_mm256_shuffle_ps(a, c, _MM_SHUFFLE(3, 1, 3, 1)));
+    const I q0 = twoQuads(from, at[0], at[4]), q1 = twoQuads(from, at[1], at[5]);
+    const I q2 = twoQuads(from, at[2], at[6]), q3 = twoQuads(from, at[3], at[7]);
+    // Channel c of the first and second texel to the 16-bit halves of u32 c;
+    // of the third and fourth.
+    const I topRow = _mm256_setr_epi8(0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1,  //
+                                      0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1);
+    const I bottomRow = _mm256_setr_epi8(8, -1, 12, -1, 9, -1, 13, -1, 10, -1, 14, -1, 11, -1, 15, -1,  //
+                                         8, -1, 12, -1, 9, -1, 13, -1, 10, -1, 14, -1, 11, -1, 15, -1);
+    const auto shuffled = [&](I row, I q[4]) {
+      transpose(_mm256_shuffle_epi8(q0, row), _mm256_shuffle_epi8(q1, row), _mm256_shuffle_epi8(q2, row),
+                _mm256_shuffle_epi8(q3, row), q);
+    };
+    shuffled(topRow, top);
+    shuffled(bottomRow, bot);
   }
   template <int (*kShade)(const Batch&, int, int, unsigned, const float*, bool)>
   static int routine(const Batch& b, int x, int y, unsigned mask, const float* attrs, bool planes) {
@@ -115,8 +137,8 @@ struct Lanes8 {
 
 namespace gx {
 
-PixelRoutine pickWideRoutine(int depth, bool fog, bool product, int blendKind) {
-  return pickRoutine<Lanes8>(depth, fog, product, blendKind);
+PixelRoutine pickWideRoutine(int depth, bool fog, int tev, int blendKind) {
+  return pickRoutine<Lanes8>(depth, fog, tev, blendKind);
 }
 
 }  // namespace gx

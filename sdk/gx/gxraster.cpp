@@ -186,58 +186,70 @@ struct RowQuotient {
     dq = floorDiv(step, d);
     dr = step - dq * d;
   }
+  // Without a branch: the carry is taken about every other row, unpredictably.
   void next() {
     q += dq;
     r += dr;
-    if (r >= d) {
-      r -= d;
-      ++q;
-    }
+    const s64 carry = r >= d;
+    q += carry;
+    r -= d & -carry;
   }
 };
 
-// The lanes of the four-pixel column group at qx that the span xs..xe covers.
+// The lanes of the four-pixel column group at qx that the span xs..xe covers;
+// none for an empty span (xs > xe). Spans and qx lie within +-2^30.
 inline unsigned spanLanes(int xs, int xe, int qx) {
-  if (xe < qx || xs > qx + 3) return 0;
-  return (0xFu << std::max(xs - qx, 0)) & (0xFu >> std::max(qx + 3 - xe, 0)) & 0xFu;
+  return (0xFu << std::clamp(xs - qx, 0, 4)) & (0xFu >> std::clamp(qx + 3 - xe, 0, 4)) & 0xFu;
 }
 
 // Fills the triangle's pixels inside clip; returns the pixels written.
 int fillTriangle(const Command& c, const Rect& clip) {
   const Batch& b = *c.batch;
-  const int y0 = std::max(c.box.y0, clip.y0), y1 = std::min(c.box.y1, clip.y1);
+  s64 ylo = std::max(c.box.y0, clip.y0), yhi = std::min(c.box.y1, clip.y1);
   const int cx0 = std::max(c.box.x0, clip.x0), cx1 = std::min(c.box.x1, clip.x1);
-  if (y0 > y1 || cx0 > cx1) return 0;
   // Edge i holds at x = box.x0 + k on row y where e + k * stepX >= 0: for a
-  // positive step from k = ceil(-e / stepX) on, for a negative one up to
-  // k = floor(e / -stepX); a zero step holds on the whole row or on none of it.
-  // The bounds are carried from row to row.
-  const s64 dy0 = y0 - c.box.y0;
-  RowQuotient bound[3] = {{0, 1, 0}, {0, 1, 0}, {0, 1, 0}};
+  // positive step from k = ceil(-e / stepX) on (a lower bound), for a negative
+  // one up to k = floor(e / -stepX) (an upper bound). An edge with a zero step
+  // holds on whole rows, those where e >= 0: it narrows the rows instead.
   for (int i = 0; i < 3; ++i) {
-    const s64 e = c.e[i] + dy0 * c.stepY[i], step = c.stepX[i];
+    if (c.stepX[i] != 0) continue;
+    const s64 e = c.e[i] + (ylo - c.box.y0) * c.stepY[i], step = c.stepY[i];
     if (step > 0)
-      bound[i] = RowQuotient(step - 1 - e, step, -c.stepY[i]);
+      ylo += std::max<s64>(-floorDiv(e, step), 0);
     else if (step < 0)
-      bound[i] = RowQuotient(e, -step, c.stepY[i]);
+      yhi = std::min(yhi, ylo + floorDiv(e, -step));
+    else if (e < 0)
+      return 0;
   }
+  if (ylo > yhi || cx0 > cx1) return 0;
+  const int y0 = int(ylo), y1 = int(yhi);
+  // The other edges' bounds, the lower ones first, carried from row to row; a
+  // slot left over holds no bound.
+  const s64 dy0 = y0 - c.box.y0;
+  RowQuotient bound[3] = {{INT32_MAX, 1, 0}, {INT32_MAX, 1, 0}, {INT32_MAX, 1, 0}};
+  int nLower = 0, n = 0;
+  for (int pass = 0; pass < 2; ++pass)
+    for (int i = 0; i < 3; ++i) {
+      const s64 e = c.e[i] + dy0 * c.stepY[i], step = c.stepX[i];
+      if (pass == 0 && step > 0)
+        bound[n++] = RowQuotient(step - 1 - e, step, -c.stepY[i]);
+      else if (pass == 1 && step < 0)
+        bound[n++] = RowQuotient(e, -step, c.stepY[i]);
+      if (pass == 0) nLower = n;
+    }
   // Rows go in pairs from an even one, each pair in blocks of four columns.
+  constexpr int kEmptyFrom = 1 << 30, kEmptyTo = -(1 << 30);
   int written = 0;
   for (int pair = y0 & ~1; pair <= y1; pair += 2) {
-    int xs[2] = {INT32_MAX, INT32_MAX}, xe[2] = {INT32_MIN, INT32_MIN};  // each row's span
+    int xs[2] = {kEmptyFrom, kEmptyFrom}, xe[2] = {kEmptyTo, kEmptyTo};  // each row's span
     for (int r = 0; r < 2; ++r) {
       const int y = pair + r;
       if (y < y0 || y > y1) continue;
-      const s64 dy = y - c.box.y0;
       s64 kmin = cx0 - c.box.x0, kmax = cx1 - c.box.x0;
       for (int i = 0; i < 3; ++i) {
-        const s64 step = c.stepX[i];
-        if (step > 0)
-          kmin = std::max(kmin, bound[i].q);
-        else if (step < 0)
-          kmax = std::min(kmax, bound[i].q);
-        else if (c.e[i] + dy * c.stepY[i] < 0)
-          kmax = -1;
+        const s64 q = bound[i].q;
+        kmin = i < nLower ? std::max(kmin, q) : kmin;
+        kmax = i < nLower ? kmax : std::min(kmax, q);
         bound[i].next();
       }
       if (kmin > kmax) continue;

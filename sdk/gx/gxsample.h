@@ -62,6 +62,19 @@ inline I shiftChan(I t, int c) {
   }
 }
 
+// The corners of the lanes' bilinear samples, q[0..3] the top left, top right,
+// bottom left and bottom right texels, as channel pairs: top[c] holds channel c
+// of the top left texel in its low 16 bits and of the top right one in its
+// high 16 bits, bot[c] likewise for the bottom row.
+template <class I>
+inline void pairCorners(const I q[4], I top[4], I bot[4]) {
+  const I high = broadcast(q[0], 0xFF0000);
+  for (int c = 0; c < 4; ++c) {
+    top[c] = bor(texelChan(q[0], c), band(shiftChan(q[1], c), high));
+    bot[c] = bor(texelChan(q[2], c), band(shiftChan(q[3], c), high));
+  }
+}
+
 template <class L>
 __attribute__((always_inline)) inline void sampleBlock(const TexUnit& tex, typename L::F s, typename L::F t,
                                                        typename L::I out[4]) {
@@ -88,18 +101,21 @@ __attribute__((always_inline)) inline void sampleBlock(const TexUnit& tex, typen
   const F fu = floorLanes(u), fv = floorLanes(v);
   const F wx = toFloat(truncate(mul(sub(u, fu), w256)));
   const F wy = toFloat(truncate(mul(sub(v, fv), w256)));
-  I t00, t10, t01, t11;
+  I top[4], bot[4];  // per channel, the left corner's in the low 16 bits and the right one's in the high
   if (tex.wrapS == GX_REPEAT && tex.wrapT == GX_REPEAT && !(w & (w - 1)) && !(h & (h - 1))) {
-    // Repeating powers of two: wrapping is a mask, and each corner pair of a row
-    // one load from the paired rows.
-    const I mx = L::iset(w - 1), my = L::iset(h - 1), one = L::iset(1);
+    // Repeating powers of two: wrapping is a mask, and the four corners one
+    // load from the texel's quad.
+    const I mx = L::iset(w - 1), my = L::iset(h - 1);
     const int shift = __builtin_ctz(unsigned(w));
-    const I x0 = truncate(fu), y0 = truncate(fv);
-    const I xa = band(x0, mx);
-    const I ya = band(y0, my), yb = band(add(y0, one), my);
-    // Rows ya and yb times width + 1, plus xa.
-    L::pairs(tex.pairs, add(add(shiftLeft(ya, shift), ya), xa), t00, t10);
-    L::pairs(tex.pairs, add(add(shiftLeft(yb, shift), yb), xa), t01, t11);
+    const I xa = band(truncate(fu), mx), ya = band(truncate(fv), my);
+    const I at = shiftLeft(add(shiftLeft(ya, shift), xa), 2);
+    if constexpr (L::kByteShuffle) {
+      L::cornerPairs(tex.quads, at, top, bot);
+    } else {
+      I q[4];
+      L::quads(tex.quads, at, q);
+      pairCorners(q, top, bot);
+    }
   } else {
     L::store(xs, truncate(fu));
     L::store(ys, truncate(fv));
@@ -113,21 +129,19 @@ __attribute__((always_inline)) inline void sampleBlock(const TexUnit& tex, typen
       at[2][i] = yb + xa;
       at[3][i] = yb + xb;
     }
-    t00 = L::gather(texels, at[0]), t10 = L::gather(texels, at[1]);
-    t01 = L::gather(texels, at[2]), t11 = L::gather(texels, at[3]);
+    const I q[4] = {L::gather(texels, at[0]), L::gather(texels, at[1]), L::gather(texels, at[2]),
+                    L::gather(texels, at[3])};
+    pairCorners(q, top, bot);
   }
   const F iwy = sub(w256, wy);
   const F round = L::fset(32768.f), scale = L::fset(1.f / 65536.f);
-  // The row sums in integers: each lane pairs the left texel's channel with the
-  // right one's as 16-bit halves against the weights 256 - wx and wx.
+  // The row sums in integers: the corner pairs against the weights 256 - wx
+  // and wx.
   const I wxi = truncate(wx);
   const I weights = bor(sub(L::iset(256), wxi), shiftLeft(wxi, 16));
-  const I high = L::iset(0xFF0000);
   for (int c = 0; c < 4; ++c) {
-    const I top = bor(texelChan(t00, c), band(shiftChan(t10, c), high));
-    const I bot = bor(texelChan(t01, c), band(shiftChan(t11, c), high));
-    const F topSum = toFloat(madd16(top, weights));
-    const F botSum = toFloat(madd16(bot, weights));
+    const F topSum = toFloat(madd16(top[c], weights));
+    const F botSum = toFloat(madd16(bot[c], weights));
     const F sum = add(add(mul(topSum, iwy), mul(botSum, wy)), round);
     out[c] = truncate(mul(sum, scale));
   }

@@ -11,10 +11,11 @@
 // L gives: F and I (float and int vectors), kLanes, fset/iset (broadcast),
 // store (lanes to ints), load/storeBlock (the block's pixels in a buffer),
 // blockMask (covered lanes from the routine's mask), centres and rowCentres (the
-// lanes' pixel centres), gather and pairs (texels) and routine (a block shader
-// as a PixelRoutine).
+// lanes' pixel centres), gather and either quads or, with kByteShuffle,
+// cornerPairs (texels; gxsample.h) and routine (a block shader as a
+// PixelRoutine).
 //
-//   PixelRoutine r = pickRoutine<L>(depth, fog, product, kind);
+//   PixelRoutine r = pickRoutine<L>(depth, fog, tev, kind);
 #pragma once
 #include <cstring>
 
@@ -39,6 +40,10 @@ enum : int {
 
 enum DepthAt { kNoDepth, kEarlyDepth, kLateDepth };
 enum BlendKind { kReplace, kBlend, kSubtractOrLogic };
+// The stages as the routine runs them: any, the one stage of a product batch
+// (isProduct), or a product batch whose stage multiplies the texture's and the
+// rasterised colour's components one for one (the usual modulate).
+enum TevShape { kAnyTev, kProduct, kModulate };
 
 // ---- Lane helpers ------------------------------------------------------------------
 template <class V>
@@ -145,28 +150,36 @@ inline I combine(I a, I b, I c, I d, const StageProgram& p, int which) {
   return p.clamp[which] ? clampInt(v, 0, 255) : clampInt(v, -1024, 1023);
 }
 
+// The texels the stage samples (p.coord >= 0), before its swap table.
+template <class L>
+__attribute__((always_inline)) inline void stageTexels(const Batch& b, const StageProgram& p,
+                                                       const typename L::F* attrs, typename L::F rw,
+                                                       typename L::I t[4]) {
+  using F = typename L::F;
+  const F zero = L::fset(0.f), one = L::fset(1.f);
+  F st[2] = {zero, zero};
+  if (p.coord < b.nTex) {
+    const F* a = attrs + 2 + 4 * b.nChans + 3 * p.coord;
+    const F q = mul(a[2], rw);
+    const F inv = band(notEqual(q, zero), div(one, q));
+    st[0] = mul(mul(a[0], rw), inv);
+    st[1] = mul(mul(a[1], rw), inv);
+  }
+  sampling::sampleBlock<L>(p.tex, st[0], st[1], t);
+}
+
 // Fills the stage's texture, rasterised colour and konst entries of the input
 // table, as far as the stage reads them.
 template <class L>
 __attribute__((always_inline)) inline void stageInputs(const Batch& b, const StageProgram& p,
                                                        const typename L::I ras[2][4], const typename L::F* attrs,
                                                        typename L::F rw, typename L::I* v) {
-  using F = typename L::F;
   using I = typename L::I;
-  const F zero = L::fset(0.f), one = L::fset(1.f);
   if (p.reads & 1)
     for (int k = 0; k < 4; ++k) v[kTevRas + k] = p.ras >= 0 ? ras[p.ras][p.rasSwap[k]] : L::iset(0);
   if (p.coord >= 0) {
-    F st[2] = {zero, zero};
-    if (p.coord < b.nTex) {
-      const F* a = attrs + 2 + 4 * b.nChans + 3 * p.coord;
-      const F q = mul(a[2], rw);
-      const F inv = band(notEqual(q, zero), div(one, q));
-      st[0] = mul(mul(a[0], rw), inv);
-      st[1] = mul(mul(a[1], rw), inv);
-    }
     I t[4];
-    sampling::sampleBlock<L>(p.tex, st[0], st[1], t);
+    stageTexels<L>(b, p, attrs, rw, t);
     for (int k = 0; k < 4; ++k) v[kTevTex + k] = t[p.texSwap[k]];
   } else if (p.reads & 2) {
     for (int k = 0; k < 4; ++k) v[kTevTex + k] = L::iset(0);
@@ -266,7 +279,7 @@ inline bool depthTest(const Batch& b, u32* zp, typename L::I z, typename L::I& l
   return true;
 }
 
-template <class L, int kDepth, bool kFog, int kBlendKind, bool kProduct>
+template <class L, int kDepth, bool kFog, int kBlendKind, int kTev>
 int shadeBlock(const Batch& b, int x, int y, unsigned mask, const float* in, bool planes) {
   using F = typename L::F;
   using I = typename L::I;
@@ -293,7 +306,15 @@ int shadeBlock(const Batch& b, int x, int y, unsigned mask, const float* in, boo
   const F rw = div(one, attrs[1]);
   I ras[2][4];
   I col[4];
-  if constexpr (kProduct) {
+  if constexpr (kTev == kModulate) {
+    // Texture times rasterised colour, component for component, straight from
+    // the lanes: the product batch's combine without its input table.
+    const StageProgram& p = b.stages[0];
+    I t[4];
+    stageTexels<L>(b, p, attrs, rw, t);
+    const F* c = attrs + 2 + 4 * p.ras;
+    for (int i = 0; i < 4; ++i) col[i] = div255(add(madd16(t[i], toByte(mul(c[i], rw))), L::iset(127)));
+  } else if constexpr (kTev == kProduct) {
     // Only the channel the one stage reads.
     const StageProgram& p = b.stages[0];
     if ((p.reads & 1) && p.ras >= 0)
@@ -380,31 +401,35 @@ int shadeBlock(const Batch& b, int x, int y, unsigned mask, const float* in, boo
   return lanes(live);
 }
 
-template <class L, int kDepth, bool kFog, bool kProduct>
+template <class L, int kDepth, bool kFog, int kTev>
 PixelRoutine pickBlend(int kind) {
   switch (kind) {
-    case kBlend: return L::template routine<shadeBlock<L, kDepth, kFog, kBlend, kProduct>>;
-    case kSubtractOrLogic: return L::template routine<shadeBlock<L, kDepth, kFog, kSubtractOrLogic, kProduct>>;
-    default: return L::template routine<shadeBlock<L, kDepth, kFog, kReplace, kProduct>>;
+    case kBlend: return L::template routine<shadeBlock<L, kDepth, kFog, kBlend, kTev>>;
+    case kSubtractOrLogic: return L::template routine<shadeBlock<L, kDepth, kFog, kSubtractOrLogic, kTev>>;
+    default: return L::template routine<shadeBlock<L, kDepth, kFog, kReplace, kTev>>;
   }
 }
 
 template <class L, int kDepth, bool kFog>
-PixelRoutine pickTev(bool product, int kind) {
-  return product ? pickBlend<L, kDepth, kFog, true>(kind) : pickBlend<L, kDepth, kFog, false>(kind);
+PixelRoutine pickTev(int tev, int kind) {
+  switch (tev) {
+    case kModulate: return pickBlend<L, kDepth, kFog, kModulate>(kind);
+    case kProduct: return pickBlend<L, kDepth, kFog, kProduct>(kind);
+    default: return pickBlend<L, kDepth, kFog, kAnyTev>(kind);
+  }
 }
 
 template <class L, int kDepth>
-PixelRoutine pickFog(bool fog, bool product, int kind) {
-  return fog ? pickTev<L, kDepth, true>(product, kind) : pickTev<L, kDepth, false>(product, kind);
+PixelRoutine pickFog(bool fog, int tev, int kind) {
+  return fog ? pickTev<L, kDepth, true>(tev, kind) : pickTev<L, kDepth, false>(tev, kind);
 }
 
 template <class L>
-PixelRoutine pickRoutine(int depth, bool fog, bool product, int kind) {
+PixelRoutine pickRoutine(int depth, bool fog, int tev, int kind) {
   switch (depth) {
-    case kEarlyDepth: return pickFog<L, kEarlyDepth>(fog, product, kind);
-    case kLateDepth: return pickFog<L, kLateDepth>(fog, product, kind);
-    default: return pickFog<L, kNoDepth>(fog, product, kind);
+    case kEarlyDepth: return pickFog<L, kEarlyDepth>(fog, tev, kind);
+    case kLateDepth: return pickFog<L, kLateDepth>(fog, tev, kind);
+    default: return pickFog<L, kNoDepth>(fog, tev, kind);
   }
 }
 

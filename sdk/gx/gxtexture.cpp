@@ -158,12 +158,20 @@ void decode(Decoded& d, const Tlut* tlut) {
         }
     }
   }
-  d.pairs.resize(std::size_t(w + 1) * std::size_t(h));
-  for (int y = 0; y < h; ++y) {
-    const u32* row = &d.texels[std::size_t(y) * w];
-    u32* out = &d.pairs[std::size_t(y) * (w + 1)];
-    std::copy(row, row + w, out);
-    out[w] = row[0];
+  if ((w & (w - 1)) == 0 && (h & (h - 1)) == 0) {
+    d.quads.resize(std::size_t(w) * std::size_t(h) * 4);
+    for (int y = 0; y < h; ++y) {
+      const u32* row = &d.texels[std::size_t(y) * w];
+      const u32* below = &d.texels[std::size_t((y + 1) & (h - 1)) * w];
+      u32* out = &d.quads[std::size_t(y) * w * 4];
+      for (int x = 0; x < w; ++x, out += 4) {
+        const int right = (x + 1) & (w - 1);
+        out[0] = row[x];
+        out[1] = row[right];
+        out[2] = below[x];
+        out[3] = below[right];
+      }
+    }
   }
 }
 

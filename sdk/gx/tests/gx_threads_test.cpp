@@ -82,15 +82,29 @@ TEST_F(GxThreads, RandomScenesDrawTheSameInFourAndEightLanes) {
 }
 
 // One stage that multiplies two byte inputs (texture, rasterised colour, konst,
-// any swap) is shaded by a shorter path; the general combine, reached by leaving
-// the product in REG0 for a second stage to pass on, gives the same pixels.
-void productStage(gxtest::SceneRandom& r, bool viaRegister) {
-  const GXTevColorArg colour[] = {GX_CC_TEXC, GX_CC_TEXA, GX_CC_RASC, GX_CC_RASA, GX_CC_KONST};
+// any swap) is shaded by a shorter path, and texture times rasterised colour
+// component for component (either order, swaps the identity or not, a channel
+// the vertices may lack) by a shorter one still; the general combine, reached
+// by leaving the product in REG0 for a second stage to pass on, gives the same
+// pixels.
+void productStage(gxtest::SceneRandom& r, bool viaRegister, bool modulate) {
+  const GXTevColorArg colour[] = {GX_CC_TEXC, GX_CC_RASC, GX_CC_TEXA, GX_CC_RASA, GX_CC_KONST};
   const GXTevAlphaArg alpha[] = {GX_CA_TEXA, GX_CA_RASA, GX_CA_KONST};
-  const GXTevColorArg cb = colour[r.below(5)], cc = colour[r.below(5)];
-  const GXTevAlphaArg ab = alpha[r.below(3)], ac = alpha[r.below(3)];
+  const int kinds = modulate ? 2 : 5;
+  const int first = r.below(kinds), firstAlpha = r.below(modulate ? 2 : 3);
+  const GXTevColorArg cb = colour[first], cc = colour[modulate ? 1 - first : r.below(kinds)];
+  const GXTevAlphaArg ab = alpha[firstAlpha], ac = alpha[modulate ? 1 - firstAlpha : r.below(3)];
   const GXBool clamp = GXBool(r.below(2));
   const GXTevRegID out = viaRegister ? GX_TEVREG0 : GX_TEVPREV;
+  if (modulate) {
+    GXSetNumTexGens(1);
+    GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+    GXSetNumChans(u8(1 + r.below(2)));
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, u32(r.below(4)), r.below(4) ? GX_COLOR0A0 : GX_COLOR1A1);
+    const bool identity = r.below(2);
+    GXSetTevSwapMode(GX_TEVSTAGE0, identity ? GX_TEV_SWAP0 : GXTevSwapSel(r.below(4)),
+                     identity ? GX_TEV_SWAP0 : GXTevSwapSel(r.below(4)));
+  }
   GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, cb, cc, GX_CC_ZERO);
   GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, ab, ac, GX_CA_ZERO);
   GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, clamp, out);
@@ -105,16 +119,27 @@ void productStage(gxtest::SceneRandom& r, bool viaRegister) {
 }
 
 TEST_F(GxThreads, ProductStageDrawsAsTheGeneralCombine) {
-  for (u32 seed = 1; seed <= 6; ++seed) {
-    u64 print[2];
-    for (int i = 0; i < 2; ++i) {
-      restart(1);
-      gxtest::drawRandomScene(seed, i ? [](gxtest::SceneRandom& r) { productStage(r, true); }
-                                      : [](gxtest::SceneRandom& r) { productStage(r, false); });
-      print[i] = gxtest::efbFingerprint();
+  using Adjust = void (*)(gxtest::SceneRandom&);
+  struct Shape {
+    const char* name;
+    Adjust single, viaRegister;
+  };
+  const Shape shapes[] = {
+      {"any product", [](gxtest::SceneRandom& r) { productStage(r, false, false); },
+       [](gxtest::SceneRandom& r) { productStage(r, true, false); }},
+      {"texture times colour", [](gxtest::SceneRandom& r) { productStage(r, false, true); },
+       [](gxtest::SceneRandom& r) { productStage(r, true, true); }},
+  };
+  for (const Shape& shape : shapes)
+    for (u32 seed = 1; seed <= 6; ++seed) {
+      u64 print[2];
+      for (int i = 0; i < 2; ++i) {
+        restart(1);
+        gxtest::drawRandomScene(seed, i ? shape.viaRegister : shape.single);
+        print[i] = gxtest::efbFingerprint();
+      }
+      EXPECT_EQ(print[0], print[1]) << shape.name << ", seed " << seed;
     }
-    EXPECT_EQ(print[0], print[1]) << "seed " << seed;
-  }
 }
 
 // Between two draws the texture changes under GX; the first draw, still queued,
