@@ -289,7 +289,8 @@ void eArchive::badBackRef(u32 i, RefKind kind) {
 void eArchive::enterSlow(void* p, RefKind kind, bool plain, const eTypeInfo* type) {
   if (static_cast<u32>(refs_.count()) >= roomLimit_) tooManyRefs();
   refs_.add(p, kind, plain, type);
-  enterLimit_ = std::min(roomLimit_, refs_.size());
+  // Saving enters records too (old sound keys), in the hash: always this way.
+  enterLimit_ = mode_ == kLoading ? std::min(roomLimit_, refs_.size()) : 0;
 }
 
 void eArchive::tooManyRefs() { broken("more references than the %u declared.", declaredRefs_); }
