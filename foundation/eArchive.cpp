@@ -122,6 +122,8 @@ void eArchive::loadBegin(int minimum, int current, bool stateOnly) {
   }
   roomLimit_ = countDeclared ? declaredRefs_ : 0xFFFFFFFF;
   refs_.initLoad(static_cast<int>(declaredRefs_));
+  enterLimit_ = std::min(roomLimit_, refs_.size());
+  if (!open_) open_ = new const eObject*[kMaxDepth];
   pool_.startParking();
 }
 
@@ -156,7 +158,8 @@ void eArchive::releaseLoaded(bool finished) {
     if (static_cast<eStringBuffer<char>*>(b)->count == 0) eBlockPool::release(b);
   if (finished && (!parked.objects.empty() || !dropped_.empty())) settleObjects(parked.objects);
   refs_.empty();
-  open_.empty();
+  enterLimit_ = 0;
+  depth_ = 0;
   dropped_.clear();
 }
 
@@ -188,7 +191,7 @@ void eArchive::drop(eObject* obj) {
 }
 
 bool eArchive::isBeingRead(const eObject* obj) const {
-  for (int i = open_.length() - 1; i >= 0; --i)
+  for (int i = depth_ - 1; i >= 0; --i)
     if (open_[i] == obj) return true;
   return false;
 }
@@ -283,6 +286,13 @@ void eArchive::badBackRef(u32 i, RefKind kind) {
          kKinds[static_cast<int>(kind)]);
 }
 
+void eArchive::enterSlow(void* p, RefKind kind, bool plain, const eTypeInfo* type) {
+  if (static_cast<u32>(refs_.count()) >= roomLimit_) tooManyRefs();
+  refs_.add(p, kind, plain, type);
+  // Saving enters records too (old sound keys), in the hash: always this way.
+  enterLimit_ = mode_ == kLoading ? std::min(roomLimit_, refs_.size()) : 0;
+}
+
 void eArchive::tooManyRefs() { broken("more references than the %u declared.", declaredRefs_); }
 
 bool eArchive::writeRef(const void* p) {
@@ -318,7 +328,8 @@ const eArchive::ClassSlot& eArchive::classSlotSlow(u32 uid) {
   ClassSlot& slot = classes_[slotIndex(uid)];
   if (uid != eTypeInfo::kNoUID && eTypeInfo::_RegisteredTypeInfos)
     for (eTypeInfo* t : *eTypeInfo::_RegisteredTypeInfos)
-      if (t->getUID() == uid) return slot = {uid, t, t->isSpecializationOf(&eRefCounter::_TypeInfo)};
+      if (t->getUID() == uid)
+        return slot = {uid, t, t->isSpecializationOf(&eRefCounter::_TypeInfo) ? t->newObject : nullptr};
   errorf("TypeInfo::getTypeInfo(): TypeInfo for Index 0x%08X not found (archive %s, offset %u).", uid, *name_,
          offset() - 4);
 }
@@ -359,21 +370,23 @@ const eTypeInfo* eArchive::transferObjectSlow(eObject*& obj, bool plain) {
 
 const eTypeInfo* eArchive::readObject(eObject*& obj, u32 uid, bool plain) {
   const ClassSlot& slot = classSlot(uid);
-  const eTypeInfo* type = slot.type;
-  if (!slot.counted) broken("a %s is not counted and cannot be read from an archive.", type->getName());
-  if (type->newObject) {
+  if (!slot.make && !slot.type->isSpecializationOf(&eRefCounter::_TypeInfo))
+    broken("a %s is not counted and cannot be read from an archive.", slot.type->getName());
+  return makeObject(obj, slot.type, slot.make, plain);
+}
+
+const eTypeInfo* eArchive::makeObject(eObject*& obj, const eTypeInfo* type, eObjectFactory make, bool plain) {
+  obj = nullptr;
+  if (make) {
     eBlockPool::Use use(pool_);
-    obj = type->newObject();
-  } else {
-    obj = nullptr;
+    obj = make();
   }
-  if (!obj) errorf("abstract object deserialization [TypeInfo: 0x%08X - %s].", uid, type->getName());
-  checkRoom();
-  refs_.add(obj, RefKind::object, plain, type);
-  if (open_.length() == kMaxDepth) broken("records nested deeper than %i.", kMaxDepth);
-  open_.add(obj);
+  if (!obj) errorf("abstract object deserialization [TypeInfo: 0x%08X - %s].", type->getUID(), type->getName());
+  enter(obj, RefKind::object, plain, type);
+  if (depth_ == kMaxDepth) broken("records nested deeper than %i.", kMaxDepth);
+  open_[depth_++] = obj;
   obj->serialize(*this);
-  open_.pop();
+  --depth_;
   return type;
 }
 
@@ -384,43 +397,7 @@ eArchive& operator<<(eArchive& ar, const eTypeInfo*& type) {
   return ar;
 }
 
-// Strings share the reference numbering with objects; their buffers are the
-// entries.
-namespace {
-// A buffer for n > 0 characters from the archive's blocks, terminated, its
-// text still to be read: the negative capacity tells eFreeStringBuffer.
-// Nothing holds it but the string that takes it: one let go of during the
-// load is parked.
-eStringBuffer<char>* loadedBuffer(eArchive& ar, u32 n) {
-  auto* b = static_cast<eStringBuffer<char>*>(ar.loadedMemory(sizeof(eStringBuffer<char>) + n + 1));
-  b->count = 1;
-  b->length = static_cast<s32>(n);
-  b->capacity = -static_cast<s32>(n + 1);
-  b->text()[n] = 0;
-  return b;
-}
-}  // namespace
-
-void eString::serialize(eArchive& ar, eString& s) {
-  // Loading a new string whose text lies in the data read so far: one bounds
-  // check, and no count check.
-  const u32 left = ar.dataSize_ - ar.position_;
-  if (ar.isLoading() && left >= 8) {
-    const u8* at = ar.buffer_ + ar.position_;
-    const u32 n = eArchive::loadLE32(at + 4);
-    if (eArchive::loadLE32(at) == 0 && n - 1 < left - 8) {
-      Buffer* b = loadedBuffer(ar, n);
-      eArchive::copyBytes(reinterpret_cast<u8*>(b->text()), at + 8, n);
-      ar.position_ += 8 + n;
-      s.release();
-      s.buf_ = b;
-      ar.enterLoaded(b, eArchive::RefKind::string);
-      return;
-    }
-  }
-  serializeSlow(ar, s);
-}
-
+// The rest of the string transfer (eArchive.h has the inline part).
 void eString::serializeSlow(eArchive& ar, eString& s) {
   if (!ar.isLoading()) {
     if (ar.writeRef(s.buf_)) return;
@@ -438,7 +415,7 @@ void eString::serializeSlow(eArchive& ar, eString& s) {
     if (n == 0) {
       b = shareEmpty();
     } else {
-      b = loadedBuffer(ar, n);
+      b = ar.newStringBuffer(n);
       ar.swap(b->text(), n);
     }
   } else if (b) {

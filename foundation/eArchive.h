@@ -151,6 +151,10 @@ class eArchive {
       items_[count_] = {p, reinterpret_cast<std::uintptr_t>(type) | static_cast<u32>(kind) | (plain ? kPlain : 0)};
       return count_++;
     }
+    // Loading: appends without a check; the caller knows count() < size().
+    void append(void* p, RefKind kind, bool plain, const eTypeInfo* type) {
+      items_[count_++] = {p, reinterpret_cast<std::uintptr_t>(type) | static_cast<u32>(kind) | (plain ? kPlain : 0)};
+    }
     // Saving: the index of p, or -1.
     int find(const void* p) const;
     // Loading: entry i, unchecked.
@@ -204,6 +208,7 @@ class eArchive {
   ~eArchive() {
     releaseLoaded(false);
     freeBuffer();
+    delete[] open_;
   }
 
   // ---- Loading ----
@@ -294,8 +299,7 @@ class eArchive {
     return tag < 2 ? nullptr : backRef(tag, kind);
   }
   void enterLoaded(void* p, RefKind kind) {
-    checkRoom();
-    refs_.add(p, kind, false, kind == RefKind::object && p ? static_cast<eObject*>(p)->getType() : nullptr);
+    enter(p, kind, false, kind == RefKind::object && p ? static_cast<eObject*>(p)->getType() : nullptr);
   }
   // Saving: writes the tag of p. A p met before gets its back-reference and
   // true; a new p is entered and gets tag 0 and false; null gets tag 1 (true).
@@ -417,23 +421,33 @@ class eArchive {
   // abandoned and deletes no object.
   void releaseLoaded(bool finished);
   void settleObjects(std::vector<void*>& parked);
-  // Loading: fatal when the table already holds the declared count.
-  void checkRoom() {
-    if (static_cast<u32>(refs_.count()) >= roomLimit_) [[unlikely]]
-      tooManyRefs();
+  // Loading: appends a table entry; fatal when the table already holds the
+  // declared count. One check while the table has room below the count.
+  void enter(void* p, RefKind kind, bool plain, const eTypeInfo* type) {
+    if (static_cast<u32>(refs_.count()) < enterLimit_) [[likely]]
+      refs_.append(p, kind, plain, type);
+    else
+      enterSlow(p, kind, plain, type);
   }
+  void enterSlow(void* p, RefKind kind, bool plain, const eTypeInfo* type);
   [[noreturn]] void tooManyRefs();
   // serializeObject (`plain`) and serializeRef; loading returns the class of
   // the object read (null for none). A new object, a back-reference and null
   // take one bounds check here; the rest (saving, the end of the data read so
-  // far, broken tags) goes through transferObjectSlow.
-  [[gnu::always_inline]] const eTypeInfo* transferObject(eObject*& obj, bool plain) {
+  // far, broken tags) goes through transferObjectSlow. A new object of class
+  // `expected` (a counted class the caller names, or null) is made without
+  // looking its uid up.
+  [[gnu::always_inline]] const eTypeInfo* transferObject(eObject*& obj, bool plain,
+                                                         const eTypeInfo* expected = nullptr) {
     if (mode_ == kLoading && dataSize_ - position_ >= 8) [[likely]] {
       const u8* at = buffer_ + position_;
       const u32 tag = loadLE32(at);
       if (tag == 0) {
         position_ += 8;
-        return readObject(obj, loadLE32(at + 4), plain);
+        const u32 uid = loadLE32(at + 4);
+        if (expected && uid == expected->uid && uid != eTypeInfo::kNoUID)
+          return makeObject(obj, expected, expected->newObject, plain);
+        return readObject(obj, uid, plain);
       }
       if (tag == 1) {
         position_ += 4;
@@ -454,6 +468,9 @@ class eArchive {
   // Loading: makes the object of class uid (its tag and uid read) and reads
   // its record.
   const eTypeInfo* readObject(eObject*& obj, u32 uid, bool plain);
+  // The same for a counted class known by its record, made by `make` (null:
+  // the class is abstract).
+  const eTypeInfo* makeObject(eObject*& obj, const eTypeInfo* type, eObjectFactory make, bool plain);
   static u32 loadLE32(const u8* p) {
     u32 v;
     std::memcpy(&v, p, sizeof v);
@@ -472,8 +489,8 @@ class eArchive {
   // The class of a stored uid; fatal when no class has it.
   struct ClassSlot {
     u32 uid;
-    eTypeInfo* type;  // null: empty
-    bool counted;     // an eRefCounter
+    eTypeInfo* type;      // null: empty
+    eObjectFactory make;  // its factory; null unless it is an eRefCounter with one
   };
   const ClassSlot& classSlot(u32 uid) {
     const ClassSlot& slot = classes_[slotIndex(uid)];
@@ -483,6 +500,18 @@ class eArchive {
   static u32 slotIndex(u32 uid) { return (uid ^ uid >> 16) % 64; }
   // A class's uid for writing; fatal for a class without one.
   u32 uidOf(const eTypeInfo* type);
+  // Loading: a new buffer for a string of n > 0 characters from the
+  // archive's blocks, terminated, its text still to be read: the negative
+  // capacity tells eFreeStringBuffer. Nothing holds it but the string that
+  // takes it: one let go of during the load is parked.
+  eStringBuffer<char>* newStringBuffer(u32 n) {
+    auto* b = static_cast<eStringBuffer<char>*>(loadedMemory(sizeof(eStringBuffer<char>) + n + 1));
+    b->count = 1;
+    b->length = static_cast<s32>(n);
+    b->capacity = -static_cast<s32>(n + 1);
+    b->text()[n] = 0;
+    return b;
+  }
 
   friend eArchive& operator<<(eArchive& ar, const eTypeInfo*& type);
   friend class eString;  // its reader takes a string's bytes straight from the buffer
@@ -498,8 +527,12 @@ class eArchive {
   bool fromStream_ = false;   // the data comes from the open level stream
   u32 declaredRefs_ = 0;
   u32 roomLimit_ = 0xFFFFFFFF;  // the declared count, when there is one
+  u32 enterLimit_ = 0;          // entries that enter() appends unchecked: min(roomLimit_, refs_.size())
   RefTable refs_;
-  eArray<const eObject*> open_;  // the objects whose records are being read, innermost last
+  // The objects whose records are being read, innermost last (kMaxDepth
+  // entries, made by the first loadBegin).
+  const eObject** open_ = nullptr;
+  int depth_ = 0;
   std::unordered_set<const eObject*> dropped_;  // see drop
   // Classes met in this archive, by uid (a direct-mapped cache of the registry).
   ClassSlot classes_[64] = {};
@@ -536,6 +569,27 @@ inline eArchive& operator<<(eArchive& ar, bool& v) {
 }
 
 // ---- Strings and class references ----
+// Strings share the reference numbering with objects; their buffers are the
+// entries. A new string whose text lies in the data read so far is read here
+// with one bounds check (its length bounds it, so no count check); the rest
+// goes through serializeSlow.
+inline void eString::serialize(eArchive& ar, eString& s) {
+  const u32 left = ar.dataSize_ - ar.position_;
+  if (ar.isLoading() && left >= 8) {
+    const u8* at = ar.buffer_ + ar.position_;
+    const u32 n = eArchive::loadLE32(at + 4);
+    if (eArchive::loadLE32(at) == 0 && n - 1 < left - 8) {
+      Buffer* b = ar.newStringBuffer(n);
+      eArchive::copyBytes(reinterpret_cast<u8*>(b->text()), at + 8, n);
+      ar.position_ += 8 + n;
+      s.release();
+      s.buf_ = b;
+      ar.enter(b, eArchive::RefKind::string, false, nullptr);
+      return;
+    }
+  }
+  serializeSlow(ar, s);
+}
 inline eArchive& operator<<(eArchive& ar, eString& s) {
   eString::serialize(ar, s);
   return ar;
@@ -615,7 +669,7 @@ void eArchive::serializeRef(eRef<T>& ref) {
 template <class T>
 inline void eArchive::transferTyped(T*& obj, bool plain) {
   eObject* o = obj;
-  const eTypeInfo* type = transferObject(o, plain);
+  const eTypeInfo* type = transferObject(o, plain, std::is_base_of_v<eRefCounter, T> ? &T::_TypeInfo : nullptr);
   if (!isLoading()) return;
   // The exact class needs no search through the bases.
   obj = o && type == &T::_TypeInfo ? static_cast<T*>(o) : castLoaded<T>(o);

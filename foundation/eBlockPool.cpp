@@ -34,18 +34,21 @@ eBlockPool::~eBlockPool() {
   letGo();
 }
 
-void* eBlockPool::heap(size_t n) { return start(static_cast<u8*>(::operator new(kAlign + n)), n, nullptr); }
+void* eBlockPool::heap(size_t n) {
+  auto* base = static_cast<u8*>(::operator new(kAlign + n));
+  return start(base + kAlign - sizeof(Prefix), 0, 0);
+}
 
 void eBlockPool::release(void* p) noexcept {
   if (!p) return;
-  u8* base = static_cast<u8*>(p) - kAlign;
-  const Prefix prefix = *reinterpret_cast<Prefix*>(base);
-  if (!prefix.block) {
-    ::operator delete(base);
+  u8* at = static_cast<u8*>(p) - sizeof(Prefix);
+  const Prefix prefix = *reinterpret_cast<Prefix*>(at);
+  if (!prefix.back) {
+    ::operator delete(static_cast<u8*>(p) - kAlign);
     return;
   }
-  poison(base, kAlign + round(prefix.size));
-  drop(prefix.block, 1);
+  poison(at, round(prefix.size + sizeof(Prefix)));
+  drop(reinterpret_cast<Block*>(static_cast<u8*>(p) - prefix.back), 1);
 }
 
 void eBlockPool::drop(Block* block, s64 n) {
@@ -66,20 +69,20 @@ void eBlockPool::letGo() {
 }
 
 void* eBlockPool::allocateSlow(size_t n) {
-  const size_t need = kAlign + round(n);
+  const size_t need = round(n + sizeof(Prefix));
   if (need > kMaxBlock / 4) {
     void* p = heap(n);
     if (parking_) record(p, n);
     return p;
   }
   letGo();
-  const size_t head = round(sizeof(Block));
+  static_assert(kHead >= sizeof(Block) + sizeof(Prefix) && kHead % kAlign == 0);
   size_t size = nextSize_;
-  while (size < head + need) size *= 2;
+  while (size < kHead + need) size *= 2;
   nextSize_ = std::min(size * 2, kMaxBlock);
   u8* memory = static_cast<u8*>(::operator new(size));
   block_ = new (memory) Block{{kHeld}, size};
-  next_ = memory + head;
+  next_ = memory + kHead - sizeof(Prefix);
   end_ = memory + size;
   poison(next_, static_cast<size_t>(end_ - next_));
   if (parking_) record(memory, size);

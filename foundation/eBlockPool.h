@@ -2,9 +2,9 @@
 // made together and mostly let go of together: the objects and strings an
 // archive reads.
 //
-// Every allocation, from a block or from the heap (heap()), is preceded by a
-// prefix naming its block (none for the heap), so one release() frees either
-// kind, one by one, in any order and from any thread. A block counts the
+// Every allocation, from a block or from the heap (heap()), is preceded by an
+// 8-byte prefix naming its block (none for the heap), so one release() frees
+// either kind, one by one, in any order and from any thread. A block counts the
 // allocations still alive in it and is freed with the last of them once the
 // pool has moved on from it (or let go of it), so allocations may outlive the
 // pool. Memory freed inside a block is not reused until the whole block goes.
@@ -46,12 +46,12 @@ class eBlockPool {
   // n bytes, aligned to kAlign; larger ones than a quarter of kMaxBlock come
   // from the heap.
   void* allocate(size_t n) {
-    const size_t need = kAlign + round(n);
+    const size_t need = round(n + sizeof(Prefix));
     if (need > static_cast<size_t>(end_ - next_)) return allocateSlow(n);
     u8* p = next_;
     next_ += need;
     ++handed_;
-    return start(p, n, block_);
+    return start(p, n, static_cast<u32>(p + sizeof(Prefix) - reinterpret_cast<u8*>(block_)));
   }
   // n bytes from the heap, with the prefix that release() reads.
   static void* heap(size_t n);
@@ -98,21 +98,26 @@ class eBlockPool {
     std::atomic<s64> live;
     size_t size;
   };
+  // Just before each allocation. A block is at most kMaxBlock long, so the
+  // distance back to it and an allocation's size fit in 32 bits.
   struct Prefix {
-    Block* block;  // null: from the heap
-    size_t size;   // as asked
+    u32 back;  // bytes from the block's start to the allocation; 0: from the heap
+    u32 size;  // as asked (blocks only; the sanitizer poisons that much on release)
   };
-  static_assert(sizeof(Prefix) <= kAlign);
+  static_assert(sizeof(Prefix) == 8 && kAlign % sizeof(Prefix) == 0 && kMaxBlock <= 0xFFFFFFFFu);
   static constexpr s64 kHeld = s64(1) << 40;
+  // A block's header, then a prefix slot, so its first allocation is aligned.
+  static constexpr size_t kHead = 32;
 
   static size_t round(size_t n) { return (n + kAlign - 1) & ~(kAlign - 1); }
-  // Writes the prefix before p + kAlign and returns p + kAlign.
-  static void* start(u8* p, size_t n, Block* block) {
+  // Writes the prefix at p (kAlign - 8 past an aligned address) and returns
+  // the allocation after it.
+  static void* start(u8* p, size_t n, u32 back) {
 #if defined(BRISKO_ASAN)
-    unpoison(p, kAlign + n);
+    unpoison(p, sizeof(Prefix) + n);
 #endif
-    *reinterpret_cast<Prefix*>(p) = {block, n};
-    return p + kAlign;
+    *reinterpret_cast<Prefix*>(p) = {back, static_cast<u32>(n)};
+    return p + sizeof(Prefix);
   }
   static void unpoison(const void* p, size_t n);
   void* allocateSlow(size_t n);
@@ -121,7 +126,7 @@ class eBlockPool {
   void record(const void* p, size_t n);
 
   Block* block_ = nullptr;
-  u8* next_ = nullptr;
+  u8* next_ = nullptr;  // the next prefix
   u8* end_ = nullptr;
   s64 handed_ = 0;  // allocations made from the current block
   size_t nextSize_ = kMinBlock;

@@ -61,6 +61,23 @@ TEST(BlockPool, AllocationsStayApartAndIntactInAnyOrder) {
   eBlockPool::release(nullptr);
 }
 
+// An allocation takes its size and an 8-byte prefix, rounded up to the
+// alignment: small objects and strings pack densely.
+TEST(BlockPool, AllocationsTakeTheirSizeAndAPrefixRoundedUp) {
+  eBlockPool pool;
+  const struct {
+    size_t n;
+    std::ptrdiff_t step;  // to the next allocation
+  } cases[] = {{0, 16}, {8, 16}, {9, 32}, {24, 32}, {25, 48}, {72, 80}};
+  for (const auto& c : cases) {
+    auto* a = static_cast<u8*>(pool.allocate(c.n));
+    auto* b = static_cast<u8*>(pool.allocate(1));
+    EXPECT_EQ(b - a, c.step) << "allocation of " << c.n << " bytes";
+    eBlockPool::release(a);
+    eBlockPool::release(b);
+  }
+}
+
 // Counted objects made while a pool is active come from it, and go one by
 // one when their last reference does.
 class ePooledThing : public eRefCounter {
