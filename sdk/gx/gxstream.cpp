@@ -21,33 +21,6 @@ namespace {
 
 constexpr std::size_t kStreamSlack = 4;
 
-// memcpy for the few bytes an attribute writer hands over, without a call.
-inline void copySmall(u8* d, const u8* s, std::size_t n) {
-  if (n >= 4 && n <= 8) {
-    u32 a, b;
-    std::memcpy(&a, s, 4);
-    std::memcpy(&b, s + n - 4, 4);
-    std::memcpy(d, &a, 4);
-    std::memcpy(d + n - 4, &b, 4);
-  } else if (n >= 8 && n <= 16) {
-    u64 a, b;
-    std::memcpy(&a, s, 8);
-    std::memcpy(&b, s + n - 8, 8);
-    std::memcpy(d, &a, 8);
-    std::memcpy(d + n - 8, &b, 8);
-  } else if (n == 2 || n == 3) {
-    u16 a, b;
-    std::memcpy(&a, s, 2);
-    std::memcpy(&b, s + n - 2, 2);
-    std::memcpy(d, &a, 2);
-    std::memcpy(d + n - 2, &b, 2);
-  } else if (n == 1) {
-    d[0] = s[0];
-  } else {
-    std::memcpy(d, s, n);
-  }
-}
-
 struct Stream {
   // The open immediate primitive.
   bool open = false;
@@ -66,6 +39,30 @@ struct Stream {
 Stream& stream() {
   static Stream s;
   return s;
+}
+
+// The writers' cursor and the stream agree at each call into the stream: it
+// takes back what the inline writers appended, acts, and hands out the room
+// left, where bytes may go without its looking at them. An open primitive hands
+// out its remaining bytes, so that the write that completes it comes here; a
+// display list its remaining capacity plus one, so that a write that fits
+// exactly goes inline and one that does not comes here to overflow.
+void takeCursor(Stream& st) {
+  const WriteCursor& c = gWriteCursor;
+  if (st.recording && st.list && !st.overflow)
+    st.size = u32(c.at - st.list);
+  else if (!st.recording && st.open)
+    st.filled = std::size_t(c.at - st.bytes.data());
+}
+
+void giveCursor(Stream& st) {
+  WriteCursor& c = gWriteCursor;
+  if (st.recording && st.list && !st.overflow)
+    c = {st.list + st.size, std::size_t(st.capacity - st.size) + 1};
+  else if (!st.recording && st.open)
+    c = {st.bytes.data() + st.filled, st.expected - st.filled};
+  else
+    c = {};
 }
 
 bool isPrimitive(u8 op) {
@@ -363,9 +360,12 @@ void record(const void* data, std::size_t size) {
 
 }  // namespace
 
+WriteCursor gWriteCursor;
+
 void resetStream() {
   Stream& st = stream();
   st = Stream{};
+  giveCursor(st);
 }
 
 void readGuarded(void* dst, const void* src, std::size_t size) {
@@ -405,10 +405,12 @@ void GXSetArray(GXAttr attr, const void* base, u8 stride) {
 
 void GXBegin(GXPrimitive prim, GXVtxFmt fmt, u16 nverts) {
   gx::Stream& st = gx::stream();
+  gx::takeCursor(st);
   u8 op = u8(prim | (fmt & 7));
   if (st.recording) {
     u8 head[3] = {op, u8(nverts >> 8), u8(nverts)};
     gx::record(head, sizeof head);
+    gx::giveCursor(st);
     return;
   }
   if (st.open && st.filled < st.expected)
@@ -421,29 +423,34 @@ void GXBegin(GXPrimitive prim, GXVtxFmt fmt, u16 nverts) {
   if (st.bytes.size() < st.expected + gx::kStreamSlack) st.bytes.resize(st.expected + gx::kStreamSlack);
   std::fill_n(st.bytes.begin() + std::ptrdiff_t(st.expected), gx::kStreamSlack, u8(0));
   if (st.expected) st.open = true;
+  gx::giveCursor(st);
 }
 
 void GXEnd() {
   gx::Stream& st = gx::stream();
+  gx::takeCursor(st);
   if (st.open)
     std::fprintf(stderr, "GX: GXEnd with %zu of %zu vertex bytes written\n", st.filled, st.expected);
 }
 
-void gxWriteBytes(const void* data, u32 size) {
-  gx::Stream& st = gx::stream();
+void gx::writeBytes(const void* data, u32 size) {
+  Stream& st = stream();
+  takeCursor(st);
   if (st.recording) {
-    gx::record(data, size);
-    return;
+    record(data, size);
+  } else if (st.open) {
+    // Bytes past the primitive's end are dropped.
+    const std::size_t take = std::min<std::size_t>(size, st.expected - st.filled);
+    std::memcpy(st.bytes.data() + st.filled, data, take);
+    st.filled += take;
+    if (st.filled == st.expected) {
+      st.open = false;
+      giveCursor(st);
+      execute(st.prim, st.count, st.bytes.data());
+      return;
+    }
   }
-  if (!st.open) return;
-  // Bytes past the primitive's end are dropped.
-  const std::size_t take = std::min<std::size_t>(size, st.expected - st.filled);
-  gx::copySmall(st.bytes.data() + st.filled, static_cast<const u8*>(data), take);
-  st.filled += take;
-  if (st.filled == st.expected) {
-    st.open = false;
-    gx::execute(st.prim, st.count, st.bytes.data());
-  }
+  giveCursor(st);
 }
 
 void GXBeginDisplayList(void* list, u32 size) {
@@ -454,14 +461,17 @@ void GXBeginDisplayList(void* list, u32 size) {
   st.size = 0;
   st.recording = true;
   st.overflow = false;
+  gx::giveCursor(st);
 }
 
 u32 GXEndDisplayList() {
   gx::Stream& st = gx::stream();
   if (!st.recording) return 0;
+  gx::takeCursor(st);
   static const u8 zeros[32] = {};
   gx::record(zeros, (32 - st.size % 32) % 32);
   st.recording = false;
+  gx::giveCursor(st);
   return st.overflow ? 0 : st.size;
 }
 
