@@ -172,18 +172,30 @@ void fillMissing(const Layout& l, u32 reads, VertexRun& run) {
   }
 }
 
+template <class T, int Comps, int Stride = sizeof(T)>
+void readColumns(const u8* const* src, int n, float scale, float (*cols)[VertexRun::kSize]) {
+  for (int i = 0; i < n; ++i) {
+    const u8* element = src[i];
+    for (int c = 0; c < Comps; ++c) {
+      T v;
+      std::memcpy(&v, element + c * Stride, sizeof v);
+      if constexpr (std::is_same_v<T, float>)
+        cols[c][i] = v;
+      else
+        cols[c][i] = float(v) * scale;
+    }
+  }
+}
+
 template <class T, int Stride = sizeof(T)>
 void readColumns(const u8* const* src, int n, const AttrStep& st, float (*cols)[VertexRun::kSize]) {
-  for (int c = 0; c < st.comps; ++c) {
-    float* col = cols[c];
-    for (int i = 0; i < n; ++i) {
-      T v;
-      std::memcpy(&v, src[i] + c * Stride, sizeof v);
-      if constexpr (std::is_same_v<T, float>)
-        col[i] = v;
-      else
-        col[i] = float(v) * st.scale;
-    }
+  switch (st.comps) {
+    case 1:
+      return readColumns<T, 1, Stride>(src, n, st.scale, cols);
+    case 2:
+      return readColumns<T, 2, Stride>(src, n, st.scale, cols);
+    default:
+      return readColumns<T, 3, Stride>(src, n, st.scale, cols);
   }
 }
 
@@ -257,32 +269,32 @@ void decodeRun(const Layout& l, const u8* data, int n, VertexRun& run) {
 #if defined(BRISKO_ASAN)
   static u8 copies[VertexRun::kSize][16];
 #endif
+  const std::size_t size = l.vertexSize;
   for (int k = 0; k < l.numSteps; ++k) {
     const AttrStep& st = l.steps[k];
     const u8* p = data + st.offset;
-    for (int i = 0; i < n; ++i, p += l.vertexSize) {
-      if (st.desc == GX_DIRECT) {
-        src[i] = p;
-        continue;
+    if (st.desc == GX_DIRECT) {
+      for (int i = 0; i < n; ++i) src[i] = p + std::size_t(i) * size;
+    } else if (!st.base) {
+      std::fill_n(src, n, zeros);
+    } else if (st.desc == GX_INDEX8) {
+      for (int i = 0; i < n; ++i) src[i] = st.base + std::size_t(p[std::size_t(i) * size]) * st.stride;
+    } else {
+      for (int i = 0; i < n; ++i) {
+        u16 index;
+        std::memcpy(&index, p + std::size_t(i) * size, 2);
+        src[i] = st.base + std::size_t(index) * st.stride;
       }
-      u32 index = p[0];
-      if (st.desc == GX_INDEX16) {
-        u16 i16;
-        std::memcpy(&i16, p, 2);
-        index = i16;
-      }
-      if (!st.base) {
-        src[i] = zeros;
-        continue;
-      }
-      const u8* element = st.base + std::size_t(index) * st.stride;
-#if defined(BRISKO_ASAN)
-      std::memset(copies[i], 0, sizeof copies[i]);
-      readGuarded(copies[i], element, std::size_t(st.size));
-      element = copies[i];
-#endif
-      src[i] = element;
     }
+#if defined(BRISKO_ASAN)
+    if (st.desc != GX_DIRECT && st.base) {
+      for (int i = 0; i < n; ++i) {
+        std::memset(copies[i], 0, sizeof copies[i]);
+        readGuarded(copies[i], src[i], std::size_t(st.size));
+        src[i] = copies[i];
+      }
+    }
+#endif
     if (st.attr == GX_VA_POS)
       readComponents(src, n, st, run.pos);
     else if (st.attr == GX_VA_NRM)
