@@ -21,6 +21,26 @@ namespace {
 
 constexpr std::size_t kStreamSlack = 4;
 
+// One attribute of a vertex format as a primitive decodes it.
+struct AttrStep {
+  int attr;
+  u8 desc, type, comps;  // comps: components of a position, normal or coordinate
+  int size;              // bytes of its data
+  std::size_t offset;    // of its data or index in the vertex
+  float scale;           // 2^-frac for integer components
+  const u8* base;        // its array (indexed)
+  std::size_t stride;
+};
+
+// A vertex format resolved for one primitive: its size in the stream and the
+// attributes to decode, in stream order.
+struct Layout {
+  std::size_t vertexSize = 0;
+  int numSteps = 0;
+  AttrStep steps[kNumAttrs];
+  bool clr1FromClr0 = false;
+};
+
 struct Stream {
   // The open immediate primitive.
   bool open = false;
@@ -34,6 +54,15 @@ struct Stream {
   u8* list = nullptr;
   u32 capacity = 0, size = 0;
   bool recording = false, overflow = false;
+  // Layouts resolved for the vertex description as it stands: the calls that
+  // change descriptors, formats or arrays move `version` on.
+  u64 version = 1;
+  u64 sizeVersion[GX_MAX_VTXFMT] = {};
+  std::size_t sizes[GX_MAX_VTXFMT] = {};
+  u64 layoutVersion = 0;
+  u32 layoutReads = 0;
+  int layoutFmt = 0;
+  Layout layout;
 };
 
 Stream& stream() {
@@ -103,26 +132,6 @@ int dataSize(int attr, const AttrFmt& f) {
   return compSize(f.type) * (f.cnt == GX_TEX_S ? 1 : 2);
 }
 
-
-// One attribute of a vertex format as a primitive decodes it.
-struct AttrStep {
-  int attr;
-  u8 desc, type, comps;  // comps: components of a position, normal or coordinate
-  int size;              // bytes of its data
-  std::size_t offset;    // of its data or index in the vertex
-  float scale;           // 2^-frac for integer components
-  const u8* base;        // its array (indexed)
-  std::size_t stride;
-};
-
-// A vertex format resolved for one primitive: its size in the stream and the
-// attributes to decode, in stream order.
-struct Layout {
-  std::size_t vertexSize = 0;
-  int numSteps = 0;
-  AttrStep steps[kNumAttrs];
-  bool clr1FromClr0 = false;
-};
 
 Layout layout(int fmt, u32 reads) {
   const State& s = state();
@@ -260,7 +269,25 @@ void readColours(const u8* const* src, int n, const AttrStep& st, float (*cols)[
   }
 }
 
-std::size_t vertexSize(int fmt) { return layout(fmt, 0).vertexSize; }
+std::size_t vertexSize(int fmt) {
+  Stream& st = stream();
+  if (st.sizeVersion[fmt] != st.version) {
+    st.sizes[fmt] = layout(fmt, 0).vertexSize;
+    st.sizeVersion[fmt] = st.version;
+  }
+  return st.sizes[fmt];
+}
+
+const Layout& cachedLayout(int fmt, u32 reads) {
+  Stream& st = stream();
+  if (st.layoutVersion != st.version || st.layoutFmt != fmt || st.layoutReads != reads) {
+    st.layout = layout(fmt, reads);
+    st.layoutVersion = st.version;
+    st.layoutFmt = fmt;
+    st.layoutReads = reads;
+  }
+  return st.layout;
+}
 
 // Decodes n vertices of the stream at `data` into the columns of `run`.
 void decodeRun(const Layout& l, const u8* data, int n, VertexRun& run) {
@@ -314,7 +341,7 @@ void execute(u8 op, u16 count, const u8* data) {
   static VertexRun run;
   verts.resize(count);
   const u32 reads = beginTransform();
-  const Layout l = layout(op & 7, reads);
+  const Layout& l = cachedLayout(op & 7, reads);
   fillMissing(l, reads, run);
   for (int first = 0; first < count; first += VertexRun::kSize) {
     const int n = std::min<int>(VertexRun::kSize, count - first);
@@ -397,15 +424,20 @@ void readGuarded(void* dst, const void* src, std::size_t size) {
 
 using gx::state;
 
-void GXClearVtxDesc() { std::fill(std::begin(state().desc), std::end(state().desc), u8(GX_NONE)); }
+void GXClearVtxDesc() {
+  std::fill(std::begin(state().desc), std::end(state().desc), u8(GX_NONE));
+  ++gx::stream().version;
+}
 
 void GXSetVtxDesc(GXAttr attr, GXAttrType type) {
   if (attr >= GX_VA_POS && attr < GX_VA_MAX_ATTR) state().desc[attr] = u8(type & 3);
+  ++gx::stream().version;
 }
 
 void GXSetVtxAttrFmt(GXVtxFmt fmt, GXAttr attr, GXCompCnt cnt, GXCompType type, u8 frac) {
   if (unsigned(fmt) < GX_MAX_VTXFMT && attr >= GX_VA_POS && attr < GX_VA_MAX_ATTR)
     state().fmt[fmt][attr] = {u8(cnt), u8(type), frac};
+  ++gx::stream().version;
 }
 
 void GXSetArray(GXAttr attr, const void* base, u8 stride) {
@@ -413,6 +445,7 @@ void GXSetArray(GXAttr attr, const void* base, u8 stride) {
     state().arrayBase[attr] = static_cast<const u8*>(base);
     state().arrayStride[attr] = stride;
   }
+  ++gx::stream().version;
 }
 
 void GXBegin(GXPrimitive prim, GXVtxFmt fmt, u16 nverts) {

@@ -39,7 +39,7 @@ struct Lanes8 {
       v[4 + j] = _mm256_extractf128_ps(r[j], 1);
     }
   }
-  static void storeVertices(const F clip[4], const F clr[2][4], const F tex[][3], int numTexGens, int lanes,
+  __attribute__((always_inline)) static void store(const F clip[4], const F clr[2][4], const F tex[][3], int numTexGens, int lanes,
                             Vtx* out) {
     __m128 c[8], c0[8], c1[8];
     transpose(clip[0], clip[1], clip[2], clip[3], c);
@@ -54,6 +54,14 @@ struct Lanes8 {
       __m128 t[8];
       transpose(tex[i][0], tex[i][1], tex[i][2], tex[i][2], t);
       for (int j = 0; j < lanes; ++j) std::memcpy(out[j].tex[i], &t[j], sizeof out[j].tex[i]);
+    }
+  }
+  static void storeVertices(const F clip[4], const F clr[2][4], const F tex[][3], int numTexGens, int lanes,
+                            Vtx* out) {
+    if (lanes == kLanes) {
+      store(clip, clr, tex, numTexGens, kLanes, out);
+    } else {
+      store(clip, clr, tex, numTexGens, lanes, out);
     }
   }
 };

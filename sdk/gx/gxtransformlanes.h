@@ -135,7 +135,7 @@ struct Ops {
         for (int k = 0; k < 4; ++k) vtx[k] = load(in.clr[c][k] + base);
         const Transform::Chan& colour = t.chan[c];
         const Transform::Chan& alpha = t.chan[2 + c];
-        F sum[4] = {};
+        F sum[4];  // set by lightSum wherever channel reads it
         if (colour.lit) lightSum(colour, eye, nrm, 0, alpha.sharesSum ? 4 : 3, sum);
         channel(colour, vtx, sum, 0, 3, clr[c]);
         if (alpha.lit && !alpha.sharesSum) lightSum(alpha, eye, nrm, 3, 4, sum);
