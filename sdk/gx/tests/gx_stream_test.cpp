@@ -87,6 +87,22 @@ TEST_F(GxStream, DisplayListReplaysImmediateDrawing) {
   EXPECT_EQ(efb(15, 20), (Rgba{7, 7, 7, 255}));
 }
 
+// Each draw decodes with the descriptors, formats and arrays set before it.
+TEST_F(GxStream, EachDrawReadsTheVertexDescriptionOfItsTime) {
+  indexed();
+  drawIndexed();
+  EXPECT_NE(efb(15, 20), (Rgba{60, 60, 60, 60}));
+  u8 other[8][4];
+  std::fill(&other[0][0], &other[0][0] + sizeof other, u8(60));
+  GXSetArray(GX_VA_CLR0, other, 4);
+  drawIndexed();
+  EXPECT_EQ(efb(15, 20), (Rgba{60, 60, 60, 60})) << "another array";
+  GXSetVtxDesc(GX_VA_CLR0, GX_NONE);
+  GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3);
+  for (u8 i : {0, 1, 2}) GXPosition1x8(i);
+  EXPECT_EQ(efb(15, 20), (Rgba{255, 255, 255, 255})) << "no colour";
+}
+
 TEST_F(GxStream, DirectVerticesRecordTheirBytes) {
   alignas(32) static u8 list[256];
   GXBeginDisplayList(list, sizeof list);
