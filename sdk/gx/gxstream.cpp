@@ -181,13 +181,47 @@ void fillMissing(const Layout& l, u32 reads, VertexRun& run) {
   }
 }
 
-template <class T, int Comps, int Stride = sizeof(T)>
-void readColumns(const u8* const* src, int n, float scale, float (*cols)[VertexRun::kSize]) {
+// Vertex i's data of one attribute: in the stream (direct), or in its array at
+// the vertex's 8- or 16-bit index. A missing array reads as zeros, a stream
+// with no stride.
+template <int Desc>
+struct Elements {
+  const u8* at;  // the attribute's data or index in vertex 0
+  std::size_t vertexSize;
+  const u8* base;
+  std::size_t stride;
+  int size;  // bytes of the element
+
+  const u8* operator()(int i) const {
+    const u8* p = at + std::size_t(i) * vertexSize;
+    if constexpr (Desc == GX_DIRECT) {
+      return p;
+    } else {
+      u32 index = p[0];
+      if constexpr (Desc == GX_INDEX16) {
+        u16 i16;
+        std::memcpy(&i16, p, 2);
+        index = i16;
+      }
+      const u8* element = base + std::size_t(index) * stride;
+#if defined(BRISKO_ASAN)
+      static u8 copy[16];
+      std::memset(copy, 0, sizeof copy);
+      readGuarded(copy, element, std::size_t(size));
+      element = copy;
+#endif
+      return element;
+    }
+  }
+};
+
+template <class T, int Comps, int Stride, class E>
+void readColumns(const E& element, int n, float scale, float (*cols)[VertexRun::kSize]) {
   for (int i = 0; i < n; ++i) {
-    const u8* element = src[i];
+    const u8* e = element(i);
     for (int c = 0; c < Comps; ++c) {
       T v;
-      std::memcpy(&v, element + c * Stride, sizeof v);
+      std::memcpy(&v, e + c * Stride, sizeof v);
       if constexpr (std::is_same_v<T, float>)
         cols[c][i] = v;
       else
@@ -196,32 +230,33 @@ void readColumns(const u8* const* src, int n, float scale, float (*cols)[VertexR
   }
 }
 
-template <class T, int Stride = sizeof(T)>
-void readColumns(const u8* const* src, int n, const AttrStep& st, float (*cols)[VertexRun::kSize]) {
+template <class T, int Stride = sizeof(T), class E>
+void readColumns(const E& element, int n, const AttrStep& st, float (*cols)[VertexRun::kSize]) {
   switch (st.comps) {
     case 1:
-      return readColumns<T, 1, Stride>(src, n, st.scale, cols);
+      return readColumns<T, 1, Stride>(element, n, st.scale, cols);
     case 2:
-      return readColumns<T, 2, Stride>(src, n, st.scale, cols);
+      return readColumns<T, 2, Stride>(element, n, st.scale, cols);
     default:
-      return readColumns<T, 3, Stride>(src, n, st.scale, cols);
+      return readColumns<T, 3, Stride>(element, n, st.scale, cols);
   }
 }
 
-void readComponents(const u8* const* src, int n, const AttrStep& st, float (*cols)[VertexRun::kSize]) {
+template <class E>
+void readComponents(const E& element, int n, const AttrStep& st, float (*cols)[VertexRun::kSize]) {
   switch (st.type) {
     case GX_U8:
-      return readColumns<u8>(src, n, st, cols);
+      return readColumns<u8>(element, n, st, cols);
     case GX_S8:
-      return readColumns<s8>(src, n, st, cols);
+      return readColumns<s8>(element, n, st, cols);
     case GX_U16:
-      return readColumns<u16>(src, n, st, cols);
+      return readColumns<u16>(element, n, st, cols);
     case GX_S16:
-      return readColumns<s16>(src, n, st, cols);
+      return readColumns<s16>(element, n, st, cols);
     case GX_F32:
-      return readColumns<float>(src, n, st, cols);
+      return readColumns<float>(element, n, st, cols);
     default:  // an unknown type reads floats a byte apart
-      return readColumns<float, 1>(src, n, st, cols);
+      return readColumns<float, 1>(element, n, st, cols);
   }
 }
 
@@ -250,23 +285,36 @@ void unpackColour(const u8* d, u8 type, u32 rgba[4]) {
 
 // Colours as 0..255 floats per channel. Byte colours go straight through; the
 // packed ones (two or three bytes) are unpacked a vertex at a time.
-void readColours(const u8* const* src, int n, const AttrStep& st, float (*cols)[VertexRun::kSize]) {
+template <class E>
+void readColours(const E& element, int n, const AttrStep& st, float (*cols)[VertexRun::kSize]) {
   if (st.type == GX_RGB565 || st.type == GX_RGBA4 || st.type == GX_RGBA6) {
     for (int i = 0; i < n; ++i) {
       u32 c[4];
-      unpackColour(src[i], st.type, c);
+      unpackColour(element(i), st.type, c);
       for (int k = 0; k < 4; ++k) cols[k][i] = float(c[k]);
     }
     return;
   }
   const bool alpha = st.type == GX_RGBA8;
   for (int i = 0; i < n; ++i) {
-    const u8* d = src[i];
+    const u8* d = element(i);
     cols[0][i] = float(d[0]);
     cols[1][i] = float(d[1]);
     cols[2][i] = float(d[2]);
     cols[3][i] = alpha ? float(d[3]) : 255.f;
   }
+}
+
+template <class E>
+void readAttribute(const E& element, int n, const AttrStep& st, VertexRun& run) {
+  if (st.attr == GX_VA_POS)
+    readComponents(element, n, st, run.pos);
+  else if (st.attr == GX_VA_NRM)
+    readComponents(element, n, st, run.nrm);
+  else if (st.attr == GX_VA_CLR0 || st.attr == GX_VA_CLR1)
+    readColours(element, n, st, run.clr[st.attr - GX_VA_CLR0]);
+  else
+    readComponents(element, n, st, run.tex[st.attr - GX_VA_TEX0]);
 }
 
 std::size_t vertexSize(int fmt) {
@@ -292,44 +340,17 @@ const Layout& cachedLayout(int fmt, u32 reads) {
 // Decodes n vertices of the stream at `data` into the columns of `run`.
 void decodeRun(const Layout& l, const u8* data, int n, VertexRun& run) {
   static const u8 zeros[16] = {};
-  const u8* src[VertexRun::kSize];
-#if defined(BRISKO_ASAN)
-  static u8 copies[VertexRun::kSize][16];
-#endif
-  const std::size_t size = l.vertexSize;
   for (int k = 0; k < l.numSteps; ++k) {
     const AttrStep& st = l.steps[k];
-    const u8* p = data + st.offset;
-    if (st.desc == GX_DIRECT) {
-      for (int i = 0; i < n; ++i) src[i] = p + std::size_t(i) * size;
-    } else if (!st.base) {
-      std::fill_n(src, n, zeros);
-    } else if (st.desc == GX_INDEX8) {
-      for (int i = 0; i < n; ++i) src[i] = st.base + std::size_t(p[std::size_t(i) * size]) * st.stride;
-    } else {
-      for (int i = 0; i < n; ++i) {
-        u16 index;
-        std::memcpy(&index, p + std::size_t(i) * size, 2);
-        src[i] = st.base + std::size_t(index) * st.stride;
-      }
-    }
-#if defined(BRISKO_ASAN)
-    if (st.desc != GX_DIRECT && st.base) {
-      for (int i = 0; i < n; ++i) {
-        std::memset(copies[i], 0, sizeof copies[i]);
-        readGuarded(copies[i], src[i], std::size_t(st.size));
-        src[i] = copies[i];
-      }
-    }
-#endif
-    if (st.attr == GX_VA_POS)
-      readComponents(src, n, st, run.pos);
-    else if (st.attr == GX_VA_NRM)
-      readComponents(src, n, st, run.nrm);
-    else if (st.attr == GX_VA_CLR0 || st.attr == GX_VA_CLR1)
-      readColours(src, n, st, run.clr[st.attr - GX_VA_CLR0]);
+    const u8* at = data + st.offset;
+    if (st.desc == GX_DIRECT)
+      readAttribute(Elements<GX_DIRECT>{at, l.vertexSize, nullptr, 0, st.size}, n, st, run);
+    else if (!st.base)
+      readAttribute(Elements<GX_DIRECT>{zeros, 0, nullptr, 0, st.size}, n, st, run);
+    else if (st.desc == GX_INDEX8)
+      readAttribute(Elements<GX_INDEX8>{at, l.vertexSize, st.base, st.stride, st.size}, n, st, run);
     else
-      readComponents(src, n, st, run.tex[st.attr - GX_VA_TEX0]);
+      readAttribute(Elements<GX_INDEX16>{at, l.vertexSize, st.base, st.stride, st.size}, n, st, run);
   }
   if (l.clr1FromClr0)
     for (int c = 0; c < 4; ++c) std::copy_n(run.clr[0][c], n, run.clr[1][c]);
