@@ -42,7 +42,7 @@ struct Lanes4 {
     for (int i = 0; i < numTexGens; ++i) {
       __m128 t[4];
       transpose(tex[i][0], tex[i][1], tex[i][2], tex[i][2], t);
-      for (int j = 0; j < lanes; ++j) std::memcpy(out[j].tex[i], &t[j], sizeof out[j].tex[i]);
+      for (int j = 0; j < lanes; ++j) storeCoord(out[j].tex[i], t[j]);
     }
   }
 };

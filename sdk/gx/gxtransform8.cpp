@@ -53,7 +53,7 @@ struct Lanes8 {
     for (int i = 0; i < numTexGens; ++i) {
       __m128 t[8];
       transpose(tex[i][0], tex[i][1], tex[i][2], tex[i][2], t);
-      for (int j = 0; j < lanes; ++j) std::memcpy(out[j].tex[i], &t[j], sizeof out[j].tex[i]);
+      for (int j = 0; j < lanes; ++j) storeCoord(out[j].tex[i], t[j]);
     }
   }
   static void storeVertices(const F clip[4], const F clr[2][4], const F tex[][3], int numTexGens, int lanes,
