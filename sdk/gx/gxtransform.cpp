@@ -28,23 +28,6 @@ struct Lanes4 {
     _MM_TRANSPOSE4_PS(w, x, y, z);
     v[0] = w, v[1] = x, v[2] = y, v[3] = z;
   }
-  static void storeVertices(const F clip[4], const F clr[2][4], const F tex[][3], int numTexGens, int lanes,
-                            Vtx* out) {
-    __m128 c[4], c0[4], c1[4];
-    transpose(clip[0], clip[1], clip[2], clip[3], c);
-    transpose(clr[0][0], clr[0][1], clr[0][2], clr[0][3], c0);
-    transpose(clr[1][0], clr[1][1], clr[1][2], clr[1][3], c1);
-    for (int j = 0; j < lanes; ++j) {
-      _mm_storeu_ps(out[j].clip, c[j]);
-      _mm_storeu_ps(out[j].clr[0], c0[j]);
-      _mm_storeu_ps(out[j].clr[1], c1[j]);
-    }
-    for (int i = 0; i < numTexGens; ++i) {
-      __m128 t[4];
-      transpose(tex[i][0], tex[i][1], tex[i][2], tex[i][2], t);
-      for (int j = 0; j < lanes; ++j) storeCoord(out[j].tex[i], t[j]);
-    }
-  }
 };
 
 Transform& transform() {

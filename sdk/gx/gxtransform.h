@@ -4,8 +4,6 @@
 // channel's lights with their colours already scaled to 0..1, the generators'
 // sources and matrices) and picks the width; transformRun runs it.
 #pragma once
-#include <xmmintrin.h>
-
 #include "sdk/gx/gxinternal.h"
 
 namespace gx {
@@ -41,12 +39,6 @@ struct Transform {
   Chan chan[4];  // COLOR0, COLOR1, ALPHA0, ALPHA1
   Gen gen[kNumTexCoords];
 };
-
-// A generated coordinate (s, t, q; the fourth lane is not stored).
-inline void storeCoord(float* to, __m128 v) {
-  _mm_storel_pi(reinterpret_cast<__m64*>(to), v);
-  _mm_store_ss(to + 2, _mm_movehl_ps(v, v));
-}
 
 // transformRun in eight AVX2 lanes (gxtransform8.cpp); only where the processor has AVX2.
 void transformRun8(const Transform& t, const VertexRun& in, int n, Vtx* out);

@@ -39,31 +39,6 @@ struct Lanes8 {
       v[4 + j] = _mm256_extractf128_ps(r[j], 1);
     }
   }
-  __attribute__((always_inline)) static void store(const F clip[4], const F clr[2][4], const F tex[][3], int numTexGens, int lanes,
-                            Vtx* out) {
-    __m128 c[8], c0[8], c1[8];
-    transpose(clip[0], clip[1], clip[2], clip[3], c);
-    transpose(clr[0][0], clr[0][1], clr[0][2], clr[0][3], c0);
-    transpose(clr[1][0], clr[1][1], clr[1][2], clr[1][3], c1);
-    for (int j = 0; j < lanes; ++j) {
-      _mm_storeu_ps(out[j].clip, c[j]);
-      _mm_storeu_ps(out[j].clr[0], c0[j]);
-      _mm_storeu_ps(out[j].clr[1], c1[j]);
-    }
-    for (int i = 0; i < numTexGens; ++i) {
-      __m128 t[8];
-      transpose(tex[i][0], tex[i][1], tex[i][2], tex[i][2], t);
-      for (int j = 0; j < lanes; ++j) storeCoord(out[j].tex[i], t[j]);
-    }
-  }
-  static void storeVertices(const F clip[4], const F clr[2][4], const F tex[][3], int numTexGens, int lanes,
-                            Vtx* out) {
-    if (lanes == kLanes) {
-      store(clip, clr, tex, numTexGens, kLanes, out);
-    } else {
-      store(clip, clr, tex, numTexGens, lanes, out);
-    }
-  }
 };
 
 }  // namespace

@@ -7,7 +7,8 @@
 //                 that + - * / < ?: work lane by lane)
 //   all(f)        f in every lane
 //   root(v)       the square root of each lane, correctly rounded
-//   storeVertices the lanes' clip positions, colours and coordinates, one Vtx each
+//   transpose(a, b, c, d, v)  four vectors of kLanes components become kLanes
+//                 vectors of four, one vertex each
 // and compiles this code for its instruction set (gxtransform.cpp: four SSE2
 // lanes; gxtransform8.cpp: eight AVX2 lanes, without FMA). Every lane does the
 // operations of the one-vertex formulas in the same order: products are summed
@@ -17,6 +18,8 @@
 //
 //   transformLanes<Lanes8>(t, run, n, out);  // t from beginTransform
 #pragma once
+#include <xmmintrin.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -24,6 +27,12 @@
 
 namespace gx {
 namespace {  // compiled once per lane width, each copy for its own instruction set
+
+// A generated coordinate (s, t, q; the fourth lane is not stored).
+inline void storeCoord(float* to, __m128 v) {
+  _mm_storel_pi(reinterpret_cast<__m64*>(to), v);
+  _mm_store_ss(to + 2, _mm_movehl_ps(v, v));
+}
 
 template <class L>
 struct Ops {
@@ -93,6 +102,25 @@ struct Ops {
       const F v = amb + sum[c];
       const F clamped = select(v < L::all(0), L::all(0), select(L::all(1) < v, L::all(1), v));
       out[c] = roundEven(mat * clamped);
+    }
+  }
+
+  // The first `lanes` lanes' clip positions, colours and coordinates, one Vtx each.
+  __attribute__((always_inline)) static void store(const F clip[4], const F clr[2][4], const F tex[][3],
+                                                   int numTexGens, int lanes, Vtx* out) {
+    __m128 c[L::kLanes], c0[L::kLanes], c1[L::kLanes];
+    L::transpose(clip[0], clip[1], clip[2], clip[3], c);
+    L::transpose(clr[0][0], clr[0][1], clr[0][2], clr[0][3], c0);
+    L::transpose(clr[1][0], clr[1][1], clr[1][2], clr[1][3], c1);
+    for (int j = 0; j < lanes; ++j) {
+      _mm_storeu_ps(out[j].clip, c[j]);
+      _mm_storeu_ps(out[j].clr[0], c0[j]);
+      _mm_storeu_ps(out[j].clr[1], c1[j]);
+    }
+    for (int i = 0; i < numTexGens; ++i) {
+      __m128 v[L::kLanes];
+      L::transpose(tex[i][0], tex[i][1], tex[i][2], tex[i][2], v);
+      for (int j = 0; j < lanes; ++j) storeCoord(out[j].tex[i], v[j]);
     }
   }
 
@@ -171,7 +199,10 @@ struct Ops {
         if (g.type == GX_TG_MTX2x4) tc[2] = L::all(1);
       }
 
-      L::storeVertices(clip, clr, tex, t.numTexGens, lanes, out + base);
+      if (lanes == L::kLanes)  // the usual case, its stores unrolled
+        store(clip, clr, tex, t.numTexGens, L::kLanes, out + base);
+      else
+        store(clip, clr, tex, t.numTexGens, lanes, out + base);
     }
   }
 };
