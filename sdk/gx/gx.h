@@ -286,7 +286,28 @@ void GXBegin(GXPrimitive prim, GXVtxFmt fmt, u16 nverts);
 void GXEnd();  // optional: checks that the announced vertices arrived
 
 // Attribute writers: they append raw bytes in host order to the stream.
-void gxWriteBytes(const void* data, u32 size);
+namespace gx {
+// Where the writers append: `left` bytes may be copied to `at` without the
+// stream looking at them. A write of `left` bytes or more (one that completes
+// the open primitive or may not fit the display list being recorded) or any
+// write while nothing is open goes to writeBytes, which decides.
+struct WriteCursor {
+  u8* at = nullptr;
+  std::size_t left = 0;
+};
+extern WriteCursor gWriteCursor;
+void writeBytes(const void* data, u32 size);
+}  // namespace gx
+inline void gxWriteBytes(const void* data, u32 size) {
+  gx::WriteCursor& c = gx::gWriteCursor;
+  if (size < c.left) {
+    std::memcpy(c.at, data, size);
+    c.at += size;
+    c.left -= size;
+    return;
+  }
+  gx::writeBytes(data, size);
+}
 template <class T>
 inline void gxWrite(T v) {
   gxWriteBytes(&v, sizeof v);

@@ -21,32 +21,25 @@ namespace {
 
 constexpr std::size_t kStreamSlack = 4;
 
-// memcpy for the few bytes an attribute writer hands over, without a call.
-inline void copySmall(u8* d, const u8* s, std::size_t n) {
-  if (n >= 4 && n <= 8) {
-    u32 a, b;
-    std::memcpy(&a, s, 4);
-    std::memcpy(&b, s + n - 4, 4);
-    std::memcpy(d, &a, 4);
-    std::memcpy(d + n - 4, &b, 4);
-  } else if (n >= 8 && n <= 16) {
-    u64 a, b;
-    std::memcpy(&a, s, 8);
-    std::memcpy(&b, s + n - 8, 8);
-    std::memcpy(d, &a, 8);
-    std::memcpy(d + n - 8, &b, 8);
-  } else if (n == 2 || n == 3) {
-    u16 a, b;
-    std::memcpy(&a, s, 2);
-    std::memcpy(&b, s + n - 2, 2);
-    std::memcpy(d, &a, 2);
-    std::memcpy(d + n - 2, &b, 2);
-  } else if (n == 1) {
-    d[0] = s[0];
-  } else {
-    std::memcpy(d, s, n);
-  }
-}
+// One attribute of a vertex format as a primitive decodes it.
+struct AttrStep {
+  int attr;
+  u8 desc, type, comps;  // comps: components of a position, normal or coordinate
+  int size;              // bytes of its data
+  std::size_t offset;    // of its data or index in the vertex
+  float scale;           // 2^-frac for integer components
+  const u8* base;        // its array (indexed)
+  std::size_t stride;
+};
+
+// A vertex format resolved for one primitive: its size in the stream and the
+// attributes to decode, in stream order.
+struct Layout {
+  std::size_t vertexSize = 0;
+  int numSteps = 0;
+  AttrStep steps[kNumAttrs];
+  bool clr1FromClr0 = false;
+};
 
 struct Stream {
   // The open immediate primitive.
@@ -61,11 +54,44 @@ struct Stream {
   u8* list = nullptr;
   u32 capacity = 0, size = 0;
   bool recording = false, overflow = false;
+  // Layouts resolved for the vertex description as it stands: the calls that
+  // change descriptors, formats or arrays move `version` on.
+  u64 version = 1;
+  u64 sizeVersion[GX_MAX_VTXFMT] = {};
+  std::size_t sizes[GX_MAX_VTXFMT] = {};
+  u64 layoutVersion = 0;
+  u32 layoutReads = 0;
+  int layoutFmt = 0;
+  Layout layout;
 };
 
 Stream& stream() {
   static Stream s;
   return s;
+}
+
+// The writers' cursor and the stream agree at each call into the stream: it
+// takes back what the inline writers appended, acts, and hands out the room
+// left, where bytes may go without its looking at them. An open primitive hands
+// out its remaining bytes, so that the write that completes it comes here; a
+// display list its remaining capacity plus one, so that a write that fits
+// exactly goes inline and one that does not comes here to overflow.
+void takeCursor(Stream& st) {
+  const WriteCursor& c = gWriteCursor;
+  if (st.recording && st.list && !st.overflow)
+    st.size = u32(c.at - st.list);
+  else if (!st.recording && st.open)
+    st.filled = std::size_t(c.at - st.bytes.data());
+}
+
+void giveCursor(Stream& st) {
+  WriteCursor& c = gWriteCursor;
+  if (st.recording && st.list && !st.overflow)
+    c = {st.list + st.size, std::size_t(st.capacity - st.size) + 1};
+  else if (!st.recording && st.open)
+    c = {st.bytes.data() + st.filled, st.expected - st.filled};
+  else
+    c = {};
 }
 
 bool isPrimitive(u8 op) {
@@ -106,26 +132,6 @@ int dataSize(int attr, const AttrFmt& f) {
   return compSize(f.type) * (f.cnt == GX_TEX_S ? 1 : 2);
 }
 
-
-// One attribute of a vertex format as a primitive decodes it.
-struct AttrStep {
-  int attr;
-  u8 desc, type, comps;  // comps: components of a position, normal or coordinate
-  int size;              // bytes of its data
-  std::size_t offset;    // of its data or index in the vertex
-  float scale;           // 2^-frac for integer components
-  const u8* base;        // its array (indexed)
-  std::size_t stride;
-};
-
-// A vertex format resolved for one primitive: its size in the stream and the
-// attributes to decode, in stream order.
-struct Layout {
-  std::size_t vertexSize = 0;
-  int numSteps = 0;
-  AttrStep steps[kNumAttrs];
-  bool clr1FromClr0 = false;
-};
 
 Layout layout(int fmt, u32 reads) {
   const State& s = state();
@@ -175,35 +181,82 @@ void fillMissing(const Layout& l, u32 reads, VertexRun& run) {
   }
 }
 
-template <class T, int Stride = sizeof(T)>
-void readColumns(const u8* const* src, int n, const AttrStep& st, float (*cols)[VertexRun::kSize]) {
-  for (int c = 0; c < st.comps; ++c) {
-    float* col = cols[c];
-    for (int i = 0; i < n; ++i) {
+// Vertex i's data of one attribute: in the stream (direct), or in its array at
+// the vertex's 8- or 16-bit index. A missing array reads as zeros, a stream
+// with no stride.
+template <int Desc>
+struct Elements {
+  const u8* at;  // the attribute's data or index in vertex 0
+  std::size_t vertexSize;
+  const u8* base;
+  std::size_t stride;
+  int size;  // bytes of the element
+
+  const u8* operator()(int i) const {
+    const u8* p = at + std::size_t(i) * vertexSize;
+    if constexpr (Desc == GX_DIRECT) {
+      return p;
+    } else {
+      u32 index = p[0];
+      if constexpr (Desc == GX_INDEX16) {
+        u16 i16;
+        std::memcpy(&i16, p, 2);
+        index = i16;
+      }
+      const u8* element = base + std::size_t(index) * stride;
+#if defined(BRISKO_ASAN)
+      static u8 copy[16];
+      std::memset(copy, 0, sizeof copy);
+      readGuarded(copy, element, std::size_t(size));
+      element = copy;
+#endif
+      return element;
+    }
+  }
+};
+
+template <class T, int Comps, int Stride, class E>
+void readColumns(const E& element, int n, float scale, float (*cols)[VertexRun::kSize]) {
+  for (int i = 0; i < n; ++i) {
+    const u8* e = element(i);
+    for (int c = 0; c < Comps; ++c) {
       T v;
-      std::memcpy(&v, src[i] + c * Stride, sizeof v);
+      std::memcpy(&v, e + c * Stride, sizeof v);
       if constexpr (std::is_same_v<T, float>)
-        col[i] = v;
+        cols[c][i] = v;
       else
-        col[i] = float(v) * st.scale;
+        cols[c][i] = float(v) * scale;
     }
   }
 }
 
-void readComponents(const u8* const* src, int n, const AttrStep& st, float (*cols)[VertexRun::kSize]) {
+template <class T, int Stride = sizeof(T), class E>
+void readColumns(const E& element, int n, const AttrStep& st, float (*cols)[VertexRun::kSize]) {
+  switch (st.comps) {
+    case 1:
+      return readColumns<T, 1, Stride>(element, n, st.scale, cols);
+    case 2:
+      return readColumns<T, 2, Stride>(element, n, st.scale, cols);
+    default:
+      return readColumns<T, 3, Stride>(element, n, st.scale, cols);
+  }
+}
+
+template <class E>
+void readComponents(const E& element, int n, const AttrStep& st, float (*cols)[VertexRun::kSize]) {
   switch (st.type) {
     case GX_U8:
-      return readColumns<u8>(src, n, st, cols);
+      return readColumns<u8>(element, n, st, cols);
     case GX_S8:
-      return readColumns<s8>(src, n, st, cols);
+      return readColumns<s8>(element, n, st, cols);
     case GX_U16:
-      return readColumns<u16>(src, n, st, cols);
+      return readColumns<u16>(element, n, st, cols);
     case GX_S16:
-      return readColumns<s16>(src, n, st, cols);
+      return readColumns<s16>(element, n, st, cols);
     case GX_F32:
-      return readColumns<float>(src, n, st, cols);
+      return readColumns<float>(element, n, st, cols);
     default:  // an unknown type reads floats a byte apart
-      return readColumns<float, 1>(src, n, st, cols);
+      return readColumns<float, 1>(element, n, st, cols);
   }
 }
 
@@ -232,18 +285,19 @@ void unpackColour(const u8* d, u8 type, u32 rgba[4]) {
 
 // Colours as 0..255 floats per channel. Byte colours go straight through; the
 // packed ones (two or three bytes) are unpacked a vertex at a time.
-void readColours(const u8* const* src, int n, const AttrStep& st, float (*cols)[VertexRun::kSize]) {
+template <class E>
+void readColours(const E& element, int n, const AttrStep& st, float (*cols)[VertexRun::kSize]) {
   if (st.type == GX_RGB565 || st.type == GX_RGBA4 || st.type == GX_RGBA6) {
     for (int i = 0; i < n; ++i) {
       u32 c[4];
-      unpackColour(src[i], st.type, c);
+      unpackColour(element(i), st.type, c);
       for (int k = 0; k < 4; ++k) cols[k][i] = float(c[k]);
     }
     return;
   }
   const bool alpha = st.type == GX_RGBA8;
   for (int i = 0; i < n; ++i) {
-    const u8* d = src[i];
+    const u8* d = element(i);
     cols[0][i] = float(d[0]);
     cols[1][i] = float(d[1]);
     cols[2][i] = float(d[2]);
@@ -251,49 +305,52 @@ void readColours(const u8* const* src, int n, const AttrStep& st, float (*cols)[
   }
 }
 
-std::size_t vertexSize(int fmt) { return layout(fmt, 0).vertexSize; }
+template <class E>
+void readAttribute(const E& element, int n, const AttrStep& st, VertexRun& run) {
+  if (st.attr == GX_VA_POS)
+    readComponents(element, n, st, run.pos);
+  else if (st.attr == GX_VA_NRM)
+    readComponents(element, n, st, run.nrm);
+  else if (st.attr == GX_VA_CLR0 || st.attr == GX_VA_CLR1)
+    readColours(element, n, st, run.clr[st.attr - GX_VA_CLR0]);
+  else
+    readComponents(element, n, st, run.tex[st.attr - GX_VA_TEX0]);
+}
+
+std::size_t vertexSize(int fmt) {
+  Stream& st = stream();
+  if (st.sizeVersion[fmt] != st.version) {
+    st.sizes[fmt] = layout(fmt, 0).vertexSize;
+    st.sizeVersion[fmt] = st.version;
+  }
+  return st.sizes[fmt];
+}
+
+const Layout& cachedLayout(int fmt, u32 reads) {
+  Stream& st = stream();
+  if (st.layoutVersion != st.version || st.layoutFmt != fmt || st.layoutReads != reads) {
+    st.layout = layout(fmt, reads);
+    st.layoutVersion = st.version;
+    st.layoutFmt = fmt;
+    st.layoutReads = reads;
+  }
+  return st.layout;
+}
 
 // Decodes n vertices of the stream at `data` into the columns of `run`.
 void decodeRun(const Layout& l, const u8* data, int n, VertexRun& run) {
   static const u8 zeros[16] = {};
-  const u8* src[VertexRun::kSize];
-#if defined(BRISKO_ASAN)
-  static u8 copies[VertexRun::kSize][16];
-#endif
   for (int k = 0; k < l.numSteps; ++k) {
     const AttrStep& st = l.steps[k];
-    const u8* p = data + st.offset;
-    for (int i = 0; i < n; ++i, p += l.vertexSize) {
-      if (st.desc == GX_DIRECT) {
-        src[i] = p;
-        continue;
-      }
-      u32 index = p[0];
-      if (st.desc == GX_INDEX16) {
-        u16 i16;
-        std::memcpy(&i16, p, 2);
-        index = i16;
-      }
-      if (!st.base) {
-        src[i] = zeros;
-        continue;
-      }
-      const u8* element = st.base + std::size_t(index) * st.stride;
-#if defined(BRISKO_ASAN)
-      std::memset(copies[i], 0, sizeof copies[i]);
-      readGuarded(copies[i], element, std::size_t(st.size));
-      element = copies[i];
-#endif
-      src[i] = element;
-    }
-    if (st.attr == GX_VA_POS)
-      readComponents(src, n, st, run.pos);
-    else if (st.attr == GX_VA_NRM)
-      readComponents(src, n, st, run.nrm);
-    else if (st.attr == GX_VA_CLR0 || st.attr == GX_VA_CLR1)
-      readColours(src, n, st, run.clr[st.attr - GX_VA_CLR0]);
+    const u8* at = data + st.offset;
+    if (st.desc == GX_DIRECT)
+      readAttribute(Elements<GX_DIRECT>{at, l.vertexSize, nullptr, 0, st.size}, n, st, run);
+    else if (!st.base)
+      readAttribute(Elements<GX_DIRECT>{zeros, 0, nullptr, 0, st.size}, n, st, run);
+    else if (st.desc == GX_INDEX8)
+      readAttribute(Elements<GX_INDEX8>{at, l.vertexSize, st.base, st.stride, st.size}, n, st, run);
     else
-      readComponents(src, n, st, run.tex[st.attr - GX_VA_TEX0]);
+      readAttribute(Elements<GX_INDEX16>{at, l.vertexSize, st.base, st.stride, st.size}, n, st, run);
   }
   if (l.clr1FromClr0)
     for (int c = 0; c < 4; ++c) std::copy_n(run.clr[0][c], n, run.clr[1][c]);
@@ -305,7 +362,7 @@ void execute(u8 op, u16 count, const u8* data) {
   static VertexRun run;
   verts.resize(count);
   const u32 reads = beginTransform();
-  const Layout l = layout(op & 7, reads);
+  const Layout& l = cachedLayout(op & 7, reads);
   fillMissing(l, reads, run);
   for (int first = 0; first < count; first += VertexRun::kSize) {
     const int n = std::min<int>(VertexRun::kSize, count - first);
@@ -363,9 +420,12 @@ void record(const void* data, std::size_t size) {
 
 }  // namespace
 
+WriteCursor gWriteCursor;
+
 void resetStream() {
   Stream& st = stream();
   st = Stream{};
+  giveCursor(st);
 }
 
 void readGuarded(void* dst, const void* src, std::size_t size) {
@@ -385,15 +445,20 @@ void readGuarded(void* dst, const void* src, std::size_t size) {
 
 using gx::state;
 
-void GXClearVtxDesc() { std::fill(std::begin(state().desc), std::end(state().desc), u8(GX_NONE)); }
+void GXClearVtxDesc() {
+  std::fill(std::begin(state().desc), std::end(state().desc), u8(GX_NONE));
+  ++gx::stream().version;
+}
 
 void GXSetVtxDesc(GXAttr attr, GXAttrType type) {
   if (attr >= GX_VA_POS && attr < GX_VA_MAX_ATTR) state().desc[attr] = u8(type & 3);
+  ++gx::stream().version;
 }
 
 void GXSetVtxAttrFmt(GXVtxFmt fmt, GXAttr attr, GXCompCnt cnt, GXCompType type, u8 frac) {
   if (unsigned(fmt) < GX_MAX_VTXFMT && attr >= GX_VA_POS && attr < GX_VA_MAX_ATTR)
     state().fmt[fmt][attr] = {u8(cnt), u8(type), frac};
+  ++gx::stream().version;
 }
 
 void GXSetArray(GXAttr attr, const void* base, u8 stride) {
@@ -401,14 +466,17 @@ void GXSetArray(GXAttr attr, const void* base, u8 stride) {
     state().arrayBase[attr] = static_cast<const u8*>(base);
     state().arrayStride[attr] = stride;
   }
+  ++gx::stream().version;
 }
 
 void GXBegin(GXPrimitive prim, GXVtxFmt fmt, u16 nverts) {
   gx::Stream& st = gx::stream();
+  gx::takeCursor(st);
   u8 op = u8(prim | (fmt & 7));
   if (st.recording) {
     u8 head[3] = {op, u8(nverts >> 8), u8(nverts)};
     gx::record(head, sizeof head);
+    gx::giveCursor(st);
     return;
   }
   if (st.open && st.filled < st.expected)
@@ -421,29 +489,34 @@ void GXBegin(GXPrimitive prim, GXVtxFmt fmt, u16 nverts) {
   if (st.bytes.size() < st.expected + gx::kStreamSlack) st.bytes.resize(st.expected + gx::kStreamSlack);
   std::fill_n(st.bytes.begin() + std::ptrdiff_t(st.expected), gx::kStreamSlack, u8(0));
   if (st.expected) st.open = true;
+  gx::giveCursor(st);
 }
 
 void GXEnd() {
   gx::Stream& st = gx::stream();
+  gx::takeCursor(st);
   if (st.open)
     std::fprintf(stderr, "GX: GXEnd with %zu of %zu vertex bytes written\n", st.filled, st.expected);
 }
 
-void gxWriteBytes(const void* data, u32 size) {
-  gx::Stream& st = gx::stream();
+void gx::writeBytes(const void* data, u32 size) {
+  Stream& st = stream();
+  takeCursor(st);
   if (st.recording) {
-    gx::record(data, size);
-    return;
+    record(data, size);
+  } else if (st.open) {
+    // Bytes past the primitive's end are dropped.
+    const std::size_t take = std::min<std::size_t>(size, st.expected - st.filled);
+    std::memcpy(st.bytes.data() + st.filled, data, take);
+    st.filled += take;
+    if (st.filled == st.expected) {
+      st.open = false;
+      giveCursor(st);
+      execute(st.prim, st.count, st.bytes.data());
+      return;
+    }
   }
-  if (!st.open) return;
-  // Bytes past the primitive's end are dropped.
-  const std::size_t take = std::min<std::size_t>(size, st.expected - st.filled);
-  gx::copySmall(st.bytes.data() + st.filled, static_cast<const u8*>(data), take);
-  st.filled += take;
-  if (st.filled == st.expected) {
-    st.open = false;
-    gx::execute(st.prim, st.count, st.bytes.data());
-  }
+  giveCursor(st);
 }
 
 void GXBeginDisplayList(void* list, u32 size) {
@@ -454,14 +527,17 @@ void GXBeginDisplayList(void* list, u32 size) {
   st.size = 0;
   st.recording = true;
   st.overflow = false;
+  gx::giveCursor(st);
 }
 
 u32 GXEndDisplayList() {
   gx::Stream& st = gx::stream();
   if (!st.recording) return 0;
+  gx::takeCursor(st);
   static const u8 zeros[32] = {};
   gx::record(zeros, (32 - st.size % 32) % 32);
   st.recording = false;
+  gx::giveCursor(st);
   return st.overflow ? 0 : st.size;
 }
 

@@ -7,6 +7,7 @@
 
 #include "sdk/gx/tests/gxfixture.h"
 #include "sdk/gx/tests/randomScene.h"
+#include "sdk/host/host.h"
 
 namespace {
 
@@ -86,6 +87,22 @@ TEST_F(GxStream, DisplayListReplaysImmediateDrawing) {
   EXPECT_EQ(efb(15, 20), (Rgba{7, 7, 7, 255}));
 }
 
+// Each draw decodes with the descriptors, formats and arrays set before it.
+TEST_F(GxStream, EachDrawReadsTheVertexDescriptionOfItsTime) {
+  indexed();
+  drawIndexed();
+  EXPECT_NE(efb(15, 20), (Rgba{60, 60, 60, 60}));
+  u8 other[8][4];
+  std::fill(&other[0][0], &other[0][0] + sizeof other, u8(60));
+  GXSetArray(GX_VA_CLR0, other, 4);
+  drawIndexed();
+  EXPECT_EQ(efb(15, 20), (Rgba{60, 60, 60, 60})) << "another array";
+  GXSetVtxDesc(GX_VA_CLR0, GX_NONE);
+  GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3);
+  for (u8 i : {0, 1, 2}) GXPosition1x8(i);
+  EXPECT_EQ(efb(15, 20), (Rgba{255, 255, 255, 255})) << "no colour";
+}
+
 TEST_F(GxStream, DirectVerticesRecordTheirBytes) {
   alignas(32) static u8 list[256];
   GXBeginDisplayList(list, sizeof list);
@@ -147,6 +164,54 @@ TEST_F(GxStream, OverflowingListReportsZero) {
   EXPECT_EQ(GXEndDisplayList(), 32u);
   GXBeginDisplayList(list, sizeof list);
   EXPECT_EQ(GXEndDisplayList(), 0u);
+}
+
+// Bytes written with no primitive open or past the announced vertices are
+// dropped, a primitive cut short by the next GXBegin draws nothing, and a
+// display list takes no byte past its size or its end.
+TEST_F(GxStream, StrayBytesAreDropped) {
+  GXPosition3f32(100, 100, -0.5f);  // before any GXBegin
+  GXColor4u8(9, 9, 9, 9);
+  quad(0, 0, 8, 8, -0.5f, {1, 2, 3, 4});
+  EXPECT_EQ(countPixels({1, 2, 3, 4}), 64) << "after writes with nothing open";
+
+  // The last vertex and more in one write: the rest does not start the next primitive.
+  GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3);
+  GXPosition3f32(20, 0, -0.5f);
+  GXColor4u8(5, 6, 7, 8);
+  GXPosition3f32(28, 0, -0.5f);
+  GXColor4u8(5, 6, 7, 8);
+  struct {
+    float pos[3];
+    u8 clr[4];
+    float more[4];
+  } last = {{28, 8, -0.5f}, {5, 6, 7, 8}, {40, 40, -0.5f, 0}};
+  gxWriteBytes(&last, sizeof last);
+  quad(40, 0, 48, 8, -0.5f, {2, 2, 2, 2});
+  EXPECT_EQ(countPixels({5, 6, 7, 8}), 36) << "the triangle";
+  EXPECT_EQ(countPixels({2, 2, 2, 2}), 64) << "the quad after it";
+
+  GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+  GXPosition3f32(60, 0, -0.5f);
+  GXColor4u8(3, 3, 3, 3);
+  quad(70, 0, 78, 8, -0.5f, {4, 4, 4, 4});
+  EXPECT_EQ(countPixels({3, 3, 3, 3}), 0) << "cut short";
+  EXPECT_EQ(countPixels({4, 4, 4, 4}), 64) << "the next primitive";
+
+  alignas(32) static u8 list[128];
+  std::memset(list, 0xCC, sizeof list);
+  GXBeginDisplayList(list, 64);
+  quad(0, 0, 8, 8, -0.5f, {1, 2, 3, 4});  // 67 bytes
+  EXPECT_EQ(GXEndDisplayList(), 0u);
+  EXPECT_EQ(std::count(list + 64, list + 128, 0xCC), 64) << "past the list's size";
+
+  std::memset(list, 0xCC, sizeof list);
+  GXBeginDisplayList(list, sizeof list);
+  GXBegin(GX_TRIANGLES, GX_VTXFMT0, 0);
+  ASSERT_EQ(GXEndDisplayList(), 32u);
+  GXPosition3f32(1, 1, -0.5f);
+  GXColor4u8(1, 1, 1, 1);
+  EXPECT_EQ(std::count(list + 32, list + 128, 0xCC), 96) << "after the list's end";
 }
 
 TEST_F(GxStream, CorruptListsStopWithoutReadingPastTheirEnd) {
@@ -449,19 +514,24 @@ TEST_F(GxStream, RandomVertexFormatsAndLightingDrawAsBefore) {
     return h;
   };
   std::unique_ptr<RandomFormat> format;
-  for (const auto& [seed, expected] : cases) {
-    clear({0, 0, 0, 0});
-    drawRandomVertices(seed, format);
-    const u64 immediate = picture();
-    EXPECT_EQ(immediate, expected) << "seed " << seed;
+  // Vertices four to a vector and, where the processor has AVX2, eight.
+  for (const bool wide : {false, true}) {
+    host::settings().rasterAvx2 = wide;
+    const char* lanes = wide ? " (wide)" : " (four lanes)";
+    for (const auto& [seed, expected] : cases) {
+      clear({0, 0, 0, 0});
+      drawRandomVertices(seed, format);
+      const u64 immediate = picture();
+      EXPECT_EQ(immediate, expected) << "seed " << seed << lanes;
 
-    clear({0, 0, 0, 0});
-    GXBeginDisplayList(list, sizeof list);
-    drawRandomVertices(seed, format);
-    const u32 size = GXEndDisplayList();
-    ASSERT_NE(size, 0u) << "seed " << seed;
-    GXCallDisplayList(list, size);
-    EXPECT_EQ(picture(), immediate) << "seed " << seed << " from a display list";
+      clear({0, 0, 0, 0});
+      GXBeginDisplayList(list, sizeof list);
+      drawRandomVertices(seed, format);
+      const u32 size = GXEndDisplayList();
+      ASSERT_NE(size, 0u) << "seed " << seed << lanes;
+      GXCallDisplayList(list, size);
+      EXPECT_EQ(picture(), immediate) << "seed " << seed << " from a display list" << lanes;
+    }
   }
 }
 
