@@ -203,7 +203,6 @@ struct RowQuotient {
 template <int kLower>
 int fillRows(const Command& c, const RowQuotient (&bounds)[3], int cx0, int cx1, int y0, int y1) {
   const Batch& b = *c.batch;
-  const State& s = state();
   RowQuotient bound[3] = {bounds[0], bounds[1], bounds[2]};
   Fragments f;
   int written = 0;
@@ -219,13 +218,6 @@ int fillRows(const Command& c, const RowQuotient (&bounds)[3], int cx0, int cx1,
     if (kmin > kmax) continue;
     int x = c.box.x0 + int(kmin);
     const int xe = c.box.x0 + int(kmax);
-    if (y < y1) {
-      // The next row most likely starts near this one: its buffer lines are
-      // fetched while this one is shaded.
-      const std::size_t at = std::size_t(y + 1) * kEfbWidth + std::size_t(x);
-      __builtin_prefetch(s.efbDepth.data() + at);
-      __builtin_prefetch(s.efbColor.data() + at);
-    }
     for (;;) {
       const int n = std::min(xe - x + 1, Fragments::kLanes - f.count);
       f.add(x, n, y);
