@@ -196,25 +196,67 @@ struct RowQuotient {
   }
 };
 
+// Three RowQuotients stepped together: the remainders in SSE2 lanes, the
+// quotients as they are. For denominators under 2^30, so that a remainder plus
+// its step stays under 2^31.
+struct RowQuotients {
+  static constexpr s64 kLimit = s64(1) << 30;
+  __m128i r, d, dr;
+  s64 q[3], dq[3];
+  explicit RowQuotients(const RowQuotient (&b)[3]) {
+    r = _mm_set_epi32(0, int(b[2].r), int(b[1].r), int(b[0].r));
+    d = _mm_set_epi32(1, int(b[2].d), int(b[1].d), int(b[0].d));
+    dr = _mm_set_epi32(0, int(b[2].dr), int(b[1].dr), int(b[0].dr));
+    for (int i = 0; i < 3; ++i) {
+      q[i] = b[i].q;
+      dq[i] = b[i].dq;
+    }
+  }
+  static bool fit(const RowQuotient (&b)[3]) { return b[0].d < kLimit && b[1].d < kLimit && b[2].d < kLimit; }
+  void next() {
+    r = _mm_add_epi32(r, dr);
+    const __m128i below = _mm_cmpgt_epi32(d, r);  // no carry
+    r = _mm_sub_epi32(r, _mm_andnot_si128(below, d));
+    const int carry = ~_mm_movemask_ps(_mm_castsi128_ps(below));
+    for (int i = 0; i < 3; ++i) q[i] += dq[i] + (carry >> i & 1);
+  }
+};
+
+// The same over RowQuotients of any size.
+struct WideRowQuotients {
+  RowQuotient b[3];
+  s64 q[3];
+  explicit WideRowQuotients(const RowQuotient (&from)[3]) : b{from[0], from[1], from[2]} {
+    for (int i = 0; i < 3; ++i) q[i] = b[i].q;
+  }
+  void next() {
+    for (int i = 0; i < 3; ++i) {
+      b[i].next();
+      q[i] = b[i].q;
+    }
+  }
+};
+
 // Fills rows y0 .. y1 of a triangle between columns cx0 and cx1 and the edges'
-// bounds: bound[0 .. kLower - 1] lower ones, the rest upper ones. The rows'
-// spans go to the pixel routine eight pixels at a time, packed one after the
-// other whatever rows they lie on. Returns the pixels written.
-template <int kLower>
+// bounds: bound[0 .. kLower - 1] lower ones, the rest upper ones, stepped by
+// Steps (RowQuotients or WideRowQuotients). The rows' spans go to the pixel
+// routine eight pixels at a time, packed one after the other whatever rows they
+// lie on. Returns the pixels written.
+template <int kLower, class Steps>
 int fillRows(const Command& c, const RowQuotient (&bounds)[3], int cx0, int cx1, int y0, int y1) {
   const Batch& b = *c.batch;
-  RowQuotient bound[3] = {bounds[0], bounds[1], bounds[2]};
+  Steps bound(bounds);
   Fragments f;
   int written = 0;
   for (int y = y0; y <= y1; ++y) {
     s64 kmin = cx0 - c.box.x0, kmax = cx1 - c.box.x0;
     for (int i = 0; i < 3; ++i) {
       if (i < kLower)
-        kmin = std::max(kmin, bound[i].q);
+        kmin = std::max(kmin, bound.q[i]);
       else
-        kmax = std::min(kmax, bound[i].q);
-      bound[i].next();
+        kmax = std::min(kmax, bound.q[i]);
     }
+    bound.next();
     if (kmin > kmax) continue;
     int x = c.box.x0 + int(kmin);
     const int xe = c.box.x0 + int(kmax);
@@ -270,11 +312,19 @@ int fillTriangle(const Command& c, const Rect& clip) {
         bound[n++] = RowQuotient(e, -step, c.stepY[i]);
       if (pass == 0) nLower = n;
     }
+  if (RowQuotients::fit(bound)) {
+    switch (nLower) {
+      case 0: return fillRows<0, RowQuotients>(c, bound, cx0, cx1, y0, y1);
+      case 1: return fillRows<1, RowQuotients>(c, bound, cx0, cx1, y0, y1);
+      case 2: return fillRows<2, RowQuotients>(c, bound, cx0, cx1, y0, y1);
+      default: return fillRows<3, RowQuotients>(c, bound, cx0, cx1, y0, y1);
+    }
+  }
   switch (nLower) {
-    case 0: return fillRows<0>(c, bound, cx0, cx1, y0, y1);
-    case 1: return fillRows<1>(c, bound, cx0, cx1, y0, y1);
-    case 2: return fillRows<2>(c, bound, cx0, cx1, y0, y1);
-    default: return fillRows<3>(c, bound, cx0, cx1, y0, y1);
+    case 0: return fillRows<0, WideRowQuotients>(c, bound, cx0, cx1, y0, y1);
+    case 1: return fillRows<1, WideRowQuotients>(c, bound, cx0, cx1, y0, y1);
+    case 2: return fillRows<2, WideRowQuotients>(c, bound, cx0, cx1, y0, y1);
+    default: return fillRows<3, WideRowQuotients>(c, bound, cx0, cx1, y0, y1);
   }
 }
 
