@@ -1,7 +1,7 @@
 // The pixel pipeline in eight AVX2 lanes: a Fragments' eight pixels in one
-// pass. Everything here is compiled for AVX2
-// (without FMA, so every product is rounded before its sum, as in the four-lane
-// routines); resolveBatch picks these routines only where the processor has it.
+// pass. Everything here is compiled for AVX2 (without FMA, so every product is
+// rounded before its sum, as in the four-lane routines); resolveBatch picks
+// these routines only where the processor has it.
 #include <immintrin.h>
 
 #include <algorithm>
