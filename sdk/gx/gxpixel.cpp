@@ -5,14 +5,15 @@
 // and a pixel routine specialised for the depth placement, fog, blend type and
 // for a single stage that multiplies two inputs (above all the usual texture
 // times vertex colour) is picked: the eight-lane one where the processor has
-// AVX2, else the four-lane one of this file, which shades a block's two rows one
-// after the other.
+// AVX2, else the four-lane one of this file, which shades a Fragments' eight
+// pixels as two parts of four.
 #include "sdk/gx/gxpixel.h"
 
 #include <emmintrin.h>
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 
 #include "sdk/host/host.h"
 
@@ -30,6 +31,7 @@ inline F4 sub(F4 a, F4 b) { return _mm_sub_ps(a, b); }
 inline F4 mul(F4 a, F4 b) { return _mm_mul_ps(a, b); }
 inline F4 div(F4 a, F4 b) { return _mm_div_ps(a, b); }
 inline F4 minimum(F4 a, F4 b) { return _mm_min_ps(a, b); }
+inline F4 maximum(F4 a, F4 b) { return _mm_max_ps(a, b); }
 inline F4 lessThan(F4 a, F4 b) { return _mm_cmplt_ps(a, b); }
 inline F4 notEqual(F4 a, F4 b) { return _mm_cmpneq_ps(a, b); }
 inline F4 ordered(F4 a, F4 b) { return _mm_cmpord_ps(a, b); }
@@ -59,19 +61,32 @@ struct Lanes4 {
   using I = I4;
   static constexpr int kLanes = 4;
   static constexpr bool kByteShuffle = false;  // quads, not cornerPairs
+  static constexpr bool kMulLow = false;       // no mulLow: SSE2 has no 32-bit multiply
   static F fset(float v) { return _mm_set1_ps(v); }
   static I iset(int v) { return _mm_set1_epi32(v); }
   static void store(int* to, I v) { _mm_storeu_si128(reinterpret_cast<I*>(to), v); }
-  static I load(const u32* p) { return _mm_loadu_si128(reinterpret_cast<const I*>(p)); }
-  static void storeBlock(u32* p, I v) { _mm_storeu_si128(reinterpret_cast<I*>(p), v); }
-  static I blockMask(unsigned mask) {
-    const I bits = _mm_set_epi32(8, 4, 2, 1);
-    return _mm_cmpeq_epi32(_mm_and_si128(_mm_set1_epi32(int(mask)), bits), bits);
+  // Lanes part * 4 .. part * 4 + 3 of f, their pixels' columns and rows, and
+  // the covered ones.
+  static void positions(const Fragments& f, int part, I& x, I& y, I& live) {
+    x = _mm_load_si128(reinterpret_cast<const I*>(f.x + 4 * part));
+    y = _mm_load_si128(reinterpret_cast<const I*>(f.y + 4 * part));
+    live = _mm_cmpgt_epi32(_mm_set1_epi32(f.count - 4 * part), _mm_set_epi32(3, 2, 1, 0));
   }
-  static F centres(int x) {
-    return _mm_add_ps(_mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(x), _mm_set_epi32(3, 2, 1, 0))), _mm_set1_ps(0.5f));
+  static I loadPixels(const u32* buffer, I at) {
+    alignas(16) int i[4];
+    store(i, at);
+    return _mm_set_epi32(int(buffer[i[3]]), int(buffer[i[2]]), int(buffer[i[1]]), int(buffer[i[0]]));
   }
-  static F rowCentres(int y) { return _mm_add_ps(_mm_cvtepi32_ps(_mm_set1_epi32(y)), _mm_set1_ps(0.5f)); }
+  // Writes the live lanes of v.
+  static void storePixels(u32* buffer, const Fragments&, I at, I live, I v) {
+    alignas(16) int i[4], value[4];
+    store(i, at);
+    store(value, v);
+    for (unsigned m = unsigned(moveMask(live)); m; m &= m - 1) {
+      const int lane = __builtin_ctz(m);
+      buffer[i[lane]] = u32(value[lane]);
+    }
+  }
   __attribute__((always_inline)) static I gather(const u32* texels, const int at[4]) {
     return _mm_set_epi32(int(texels[at[3]]), int(texels[at[2]]), int(texels[at[1]]), int(texels[at[0]]));
   }
@@ -91,13 +106,11 @@ struct Lanes4 {
     q[2] = _mm_unpacklo_epi64(c, d);
     q[3] = _mm_unpackhi_epi64(c, d);
   }
-  // A block as two quads, row y then row y + 1.
-  template <int (*kShade)(const Batch&, int, int, unsigned, const float*, bool)>
-  static int routine(const Batch& b, int x, int y, unsigned mask, const float* attrs, bool planes) {
-    int written = 0;
-    if (mask & 15) written += kShade(b, x, y, mask & 15, attrs, planes);
-    if (mask >> 4) written += kShade(b, x, y + 1, mask >> 4, attrs, planes);
-    return written;
+  // The eight pixels as two parts of four.
+  template <int (*kShade)(const Batch&, const Fragments&, int, const float*, bool)>
+  static int routine(const Batch& b, const Fragments& f, const float* attrs, bool planes) {
+    const int written = kShade(b, f, 0, attrs, planes);
+    return f.count > 4 ? written + kShade(b, f, 1, attrs, planes) : written;
   }
 };
 
@@ -166,6 +179,17 @@ inline bool alphaPass(int op, bool r0, bool r1) {
   return op == GX_AOP_AND ? (r0 && r1) : op == GX_AOP_OR ? (r0 || r1) : op == GX_AOP_XOR ? (r0 != r1) : (r0 == r1);
 }
 
+// Whether every alpha 0..255 passes the alpha compare. Each comparison is
+// constant below its reference, at it and above it, so the pair is constant
+// between the values tried here and each stretch holds one of them.
+bool alwaysPasses(const u8 comp[2], const u8 ref[2], int op) {
+  for (int r = 0; r < 2; ++r)
+    for (int a : {0, ref[r] - 1, int(ref[r]), ref[r] + 1, 255})
+      if (a >= 0 && a <= 255 && !alphaPass(op, compareOne(comp[0], u32(a), ref[0]), compareOne(comp[1], u32(a), ref[1])))
+        return false;
+  return true;
+}
+
 // The wide inputs and the form of one combine from its table indices.
 void combineShape(const u8 in[4], u8& wide, u8& form) {
   wide = 0;
@@ -229,10 +253,7 @@ void resolveBatch(Batch& b) {
   std::copy(s.alphaComp, s.alphaComp + 2, b.alphaComp);
   std::copy(s.alphaRef, s.alphaRef + 2, b.alphaRef);
   b.alphaOp = s.alphaOp;
-  b.alphaAlways = true;
-  for (u32 a = 0; a < 256; ++a)
-    if (!alphaPass(b.alphaOp, compareOne(b.alphaComp[0], a, b.alphaRef[0]), compareOne(b.alphaComp[1], a, b.alphaRef[1])))
-      b.alphaAlways = false;
+  b.alphaAlways = alwaysPasses(b.alphaComp, b.alphaRef, b.alphaOp);
   b.fogType = s.fogType;
   b.fogStart = s.fogStart;
   b.fogEnd = s.fogEnd;
@@ -268,6 +289,8 @@ void resolveBatch(Batch& b) {
         p.tex.wrapS = o.wrapS;
         p.tex.wrapT = o.wrapT;
         p.tex.nearest = o.magFilter == GX_NEAR;
+        const bool powers = !(d->width & (d->width - 1)) && !(d->height & (d->height - 1));
+        p.tex.repeatShift = o.wrapS == GX_REPEAT && o.wrapT == GX_REPEAT && powers ? __builtin_ctz(unsigned(d->width)) : -1;
       }
     }
     for (int c = 0; c < 3; ++c)

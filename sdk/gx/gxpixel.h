@@ -1,20 +1,26 @@
 // The pixel pipeline as the rasteriser drives it: the state of one batch,
 // resolved once, and the pixel routine picked for it.
 //
-// Pixels are shaded in blocks of four columns by two rows: the first x a
-// multiple of four, the first y even. Where the processor has AVX2 a block is
-// one pass of eight lanes (gxpixel8.cpp), else two of four SSE2 lanes, one per
-// row (gxpixel.cpp); host::Settings::rasterAvx2 turns the wide routines off.
-// Uncovered lanes are shaded too but never written; a block never straddles two
-// tiles (tile widths are multiples of four, tile heights even), so the pixels it
-// reads and writes back unchanged belong to the thread that draws it. Every lane
-// computes what the one-pixel pipeline would, operation for operation
-// (gxshade.h), so the pictures do not depend on the lane or the routine.
+// Pixels are shaded eight at a time, any eight of one primitive (Fragments):
+// fillTriangle packs the spans of a triangle's rows one after the other, so a
+// thin triangle fills the lanes as well as a wide one. Where the processor has
+// AVX2 the eight are one pass of eight lanes (gxpixel8.cpp), else two of four
+// SSE2 lanes (gxpixel.cpp); host::Settings::rasterAvx2 turns the wide routines
+// off. Lanes past the covered pixels repeat one of them and are never written,
+// and only the covered pixels of the buffers are written, so a routine touches
+// nothing outside the tile its primitive is drawn in. Every lane computes what
+// the one-pixel pipeline would, operation for operation (gxshade.h), so the
+// pictures do not depend on the lane, the routine or how the pixels were packed.
 //
 //   Batch b;
-//   resolveBatch(b);                                   // once per GXBegin
-//   int written = b.shade(b, x, y, mask, planes, true);  // per covered block
+//   resolveBatch(b);                                  // once per GXBegin
+//   Fragments f;
+//   f.add(x, n, y);                                   // pixels x .. x + n - 1 of row y, up to eight in all
+//   f.pad();
+//   int written = b.shade(b, f, planes, true);
 #pragma once
+#include <emmintrin.h>
+
 #include "sdk/gx/gxinternal.h"
 
 namespace gx {
@@ -29,6 +35,7 @@ struct TexUnit {
   const u32* quads;   // Decoded::quads, where the sides are powers of two
   int width, height;
   u32 wrapS, wrapT;
+  int repeatShift;  // log2 of the width where both wraps repeat and both sides are powers of two, else -1
   bool nearest;
 };
 
@@ -51,14 +58,47 @@ struct StageProgram {
   int konst[4];  // the selected konst colour and alpha
 };
 
+// Up to eight pixels of one primitive, lane i at (x[i], y[i]), added as runs
+// of consecutive columns on one row. The buffers hold each run's pixels at
+// origin + lane (origin being the index of the run's first pixel less its first
+// lane), so a run is stored with one masked store.
+struct Fragments {
+  static constexpr int kLanes = 8;
+  struct Run {
+    unsigned lanes;  // the lanes it fills, as bits
+    int origin;
+  };
+  alignas(32) int x[2 * kLanes], y[2 * kLanes];  // the second half takes the spill of add's stores
+  Run runs[kLanes];
+  int count = 0, nRuns = 0;
+
+  // Appends pixels x0 .. x0 + n - 1 of row y; 1 <= n <= kLanes - count.
+  void add(int x0, int n, int row) {
+    const int at = count;  // stores to x and y may alias count
+    const __m128i xs = _mm_add_epi32(_mm_set1_epi32(x0), _mm_set_epi32(3, 2, 1, 0)), ys = _mm_set1_epi32(row);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(x + at), xs);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(x + at + 4), _mm_add_epi32(xs, _mm_set1_epi32(4)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(y + at), ys);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(y + at + 4), ys);
+    runs[nRuns++] = {((1u << n) - 1) << at, row * kEfbWidth + x0 - at};
+    count = at + n;
+  }
+  // Points the lanes from count on at the last pixel; call before shading.
+  void pad() {
+    for (int i = count; i < kLanes; ++i) {
+      x[i] = x[count - 1];
+      y[i] = y[count - 1];
+    }
+  }
+  void clear() { count = nRuns = 0; }
+};
+
 struct Batch;
-// Shades the block at (x, y), x a multiple of four and y even: pixel (x + i, y)
-// is covered when bit i of mask is set, (x + i, y + 1) when bit 4 + i is. With
-// planes, attrs holds the planes base, ddx and ddy (nAttrs each), and attribute
-// k at the pixel centre (cx, cy) is (base[k] + ddy[k] * cy) + ddx[k] * cx;
-// without, it holds the attribute values of every pixel (a fragment). Returns
-// the pixels written.
-using PixelRoutine = int (*)(const Batch& b, int x, int y, unsigned mask, const float* attrs, bool planes);
+// Shades the pixels of f (padded). With planes, attrs holds the planes base, ddx
+// and ddy (nAttrs each), and attribute k at the pixel centre (cx, cy) is
+// (base[k] + ddy[k] * cy) + ddx[k] * cx; without, it holds the attribute values
+// of every pixel (a fragment). Returns the pixels written.
+using PixelRoutine = int (*)(const Batch& b, const Fragments& f, const float* attrs, bool planes);
 
 struct Batch {
   PixelRoutine shade;

@@ -1,10 +1,11 @@
-// The pixel pipeline in eight AVX2 lanes: a block's two rows of four in one
-// pass, row y in the low four lanes. Everything here is compiled for AVX2
-// (without FMA, so every product is rounded before its sum, as in the four-lane
-// routines); resolveBatch picks these routines only where the processor has it.
+// The pixel pipeline in eight AVX2 lanes: a Fragments' eight pixels in one
+// pass. Everything here is compiled for AVX2 (without FMA, so every product is
+// rounded before its sum, as in the four-lane routines); resolveBatch picks
+// these routines only where the processor has it.
 #include <immintrin.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "sdk/gx/gxpixel.h"
@@ -29,6 +30,7 @@ inline F8 sub(F8 a, F8 b) { return _mm256_sub_ps(a, b); }
 inline F8 mul(F8 a, F8 b) { return _mm256_mul_ps(a, b); }
 inline F8 div(F8 a, F8 b) { return _mm256_div_ps(a, b); }
 inline F8 minimum(F8 a, F8 b) { return _mm256_min_ps(a, b); }
+inline F8 maximum(F8 a, F8 b) { return _mm256_max_ps(a, b); }
 inline F8 lessThan(F8 a, F8 b) { return _mm256_cmp_ps(a, b, _CMP_LT_OS); }
 inline F8 notEqual(F8 a, F8 b) { return _mm256_cmp_ps(a, b, _CMP_NEQ_UQ); }
 inline F8 ordered(F8 a, F8 b) { return _mm256_cmp_ps(a, b, _CMP_ORD_Q); }
@@ -51,6 +53,12 @@ inline I8 equal(I8 a, I8 b) { return _mm256_cmpeq_epi32(a, b); }
 inline I8 greater(I8 a, I8 b) { return _mm256_cmpgt_epi32(a, b); }
 inline I8 less(I8 a, I8 b) { return _mm256_cmpgt_epi32(b, a); }
 inline I8 madd16(I8 a, I8 b) { return _mm256_madd_epi16(a, b); }
+inline I8 mulLow(I8 a, I8 b) { return _mm256_mullo_epi32(a, b); }
+// The lane helpers of gxshade.h where AVX2 has them in one instruction.
+inline I8 select(I8 m, I8 a, I8 b) { return _mm256_blendv_epi8(b, a, m); }
+inline F8 select(F8 m, F8 a, F8 b) { return _mm256_blendv_ps(b, a, m); }
+inline I8 minInt(I8 a, I8 b) { return _mm256_min_epi32(a, b); }
+inline I8 maxInt(I8 a, I8 b) { return _mm256_max_epi32(a, b); }
 inline int moveMask(I8 v) { return _mm256_movemask_ps(_mm256_castsi256_ps(v)); }
 
 struct Lanes8 {
@@ -58,31 +66,30 @@ struct Lanes8 {
   using I = I8;
   static constexpr int kLanes = 8;
   static constexpr bool kByteShuffle = true;  // cornerPairs, not quads
+  static constexpr bool kMulLow = true;
   static F fset(float v) { return _mm256_set1_ps(v); }
   static I iset(int v) { return _mm256_set1_epi32(v); }
   static void store(int* to, I v) { _mm256_storeu_si256(reinterpret_cast<I*>(to), v); }
-  // Four pixels of row y and the four below them.
-  static I load(const u32* p) {
-    return _mm256_inserti128_si256(
-        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + kEfbWidth)), 1);
+  // The lanes of f, their pixels' columns and rows, and the covered ones.
+  static void positions(const Fragments& f, int, I& x, I& y, I& live) {
+    x = _mm256_load_si256(reinterpret_cast<const I*>(f.x));
+    y = _mm256_load_si256(reinterpret_cast<const I*>(f.y));
+    live = _mm256_cmpgt_epi32(_mm256_set1_epi32(f.count), _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0));
   }
-  static void storeBlock(u32* p, I v) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(v));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + kEfbWidth), _mm256_extracti128_si256(v, 1));
+  static I loadPixels(const u32* buffer, I at) {
+    return _mm256_i32gather_epi32(reinterpret_cast<const int*>(buffer), at, 4);
   }
-  static I blockMask(unsigned mask) {
+  // Writes the live lanes of v, one masked store per run.
+  static void storePixels(u32* buffer, const Fragments& f, I, I live, I v) {
     const I bits = _mm256_set_epi32(128, 64, 32, 16, 8, 4, 2, 1);
-    return _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(int(mask)), bits), bits);
-  }
-  static F centres(int x) {
-    return _mm256_add_ps(
-        _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(x), _mm256_set_epi32(3, 2, 1, 0, 3, 2, 1, 0))),
-        _mm256_set1_ps(0.5f));
-  }
-  static F rowCentres(int y) {
-    return _mm256_add_ps(_mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(y), _mm256_set_epi32(1, 1, 1, 1, 0, 0, 0, 0))),
-                         _mm256_set1_ps(0.5f));
+    for (int r = 0; r < f.nRuns; ++r) {
+      const Fragments::Run run = f.runs[r];
+      const I lanes = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(int(run.lanes)), bits), bits);
+      // The run's first pixel less its first lane may lie before the buffer;
+      // the lanes below it are not stored.
+      const auto to = reinterpret_cast<std::uintptr_t>(buffer) + std::uintptr_t(std::intptr_t(run.origin) * 4);
+      _mm256_maskstore_epi32(reinterpret_cast<int*>(to), _mm256_and_si256(lanes, live), v);
+    }
   }
   __attribute__((always_inline)) static I gather(const u32* texels, const int at[8]) {
     return _mm256_set_epi32(int(texels[at[7]]), int(texels[at[6]]), int(texels[at[5]]), int(texels[at[4]]),
@@ -124,9 +131,9 @@ struct Lanes8 {
     shuffled(topRow, top);
     shuffled(bottomRow, bot);
   }
-  template <int (*kShade)(const Batch&, int, int, unsigned, const float*, bool)>
-  static int routine(const Batch& b, int x, int y, unsigned mask, const float* attrs, bool planes) {
-    return kShade(b, x, y, mask, attrs, planes);
+  template <int (*kShade)(const Batch&, const Fragments&, int, const float*, bool)>
+  static int routine(const Batch& b, const Fragments& f, const float* attrs, bool planes) {
+    return kShade(b, f, 0, attrs, planes);
   }
 };
 

@@ -196,15 +196,90 @@ struct RowQuotient {
   }
 };
 
-// The lanes of the four-pixel column group at qx that the span xs..xe covers;
-// none for an empty span (xs > xe). Spans and qx lie within +-2^30.
-inline unsigned spanLanes(int xs, int xe, int qx) {
-  return (0xFu << std::clamp(xs - qx, 0, 4)) & (0xFu >> std::clamp(qx + 3 - xe, 0, 4)) & 0xFu;
+// Three RowQuotients stepped together: the remainders in SSE2 lanes, the
+// quotients as they are. For denominators under 2^30, so that a remainder plus
+// its step stays under 2^31.
+struct RowQuotients {
+  static constexpr s64 kLimit = s64(1) << 30;
+  __m128i r, d, dr;
+  s64 q[3], dq[3];
+  explicit RowQuotients(const RowQuotient (&b)[3]) {
+    r = _mm_set_epi32(0, int(b[2].r), int(b[1].r), int(b[0].r));
+    d = _mm_set_epi32(1, int(b[2].d), int(b[1].d), int(b[0].d));
+    dr = _mm_set_epi32(0, int(b[2].dr), int(b[1].dr), int(b[0].dr));
+    for (int i = 0; i < 3; ++i) {
+      q[i] = b[i].q;
+      dq[i] = b[i].dq;
+    }
+  }
+  static bool fit(const RowQuotient (&b)[3]) { return b[0].d < kLimit && b[1].d < kLimit && b[2].d < kLimit; }
+  void next() {
+    r = _mm_add_epi32(r, dr);
+    const __m128i below = _mm_cmpgt_epi32(d, r);  // no carry
+    r = _mm_sub_epi32(r, _mm_andnot_si128(below, d));
+    const int carry = ~_mm_movemask_ps(_mm_castsi128_ps(below));
+    for (int i = 0; i < 3; ++i) q[i] += dq[i] + (carry >> i & 1);
+  }
+};
+
+// The same over RowQuotients of any size.
+struct WideRowQuotients {
+  RowQuotient b[3];
+  s64 q[3];
+  explicit WideRowQuotients(const RowQuotient (&from)[3]) : b{from[0], from[1], from[2]} {
+    for (int i = 0; i < 3; ++i) q[i] = b[i].q;
+  }
+  void next() {
+    for (int i = 0; i < 3; ++i) {
+      b[i].next();
+      q[i] = b[i].q;
+    }
+  }
+};
+
+// Fills rows y0 .. y1 of a triangle between columns cx0 and cx1 and the edges'
+// bounds: bound[0 .. kLower - 1] lower ones, the rest upper ones, stepped by
+// Steps (RowQuotients or WideRowQuotients). The rows' spans go to the pixel
+// routine eight pixels at a time, packed one after the other whatever rows they
+// lie on. Returns the pixels written.
+template <int kLower, class Steps>
+int fillRows(const Command& c, const RowQuotient (&bounds)[3], int cx0, int cx1, int y0, int y1) {
+  const Batch& b = *c.batch;
+  Steps bound(bounds);
+  Fragments f;
+  int written = 0;
+  for (int y = y0; y <= y1; ++y) {
+    s64 kmin = cx0 - c.box.x0, kmax = cx1 - c.box.x0;
+    for (int i = 0; i < 3; ++i) {
+      if (i < kLower)
+        kmin = std::max(kmin, bound.q[i]);
+      else
+        kmax = std::min(kmax, bound.q[i]);
+    }
+    bound.next();
+    if (kmin > kmax) continue;
+    int x = c.box.x0 + int(kmin);
+    const int xe = c.box.x0 + int(kmax);
+    for (;;) {
+      const int n = std::min(xe - x + 1, Fragments::kLanes - f.count);
+      f.add(x, n, y);
+      x += n;
+      if (f.count == Fragments::kLanes) {
+        written += b.shade(b, f, c.attrs, true);
+        f.clear();
+      }
+      if (x > xe) break;
+    }
+  }
+  if (f.count) {
+    f.pad();
+    written += b.shade(b, f, c.attrs, true);
+  }
+  return written;
 }
 
 // Fills the triangle's pixels inside clip; returns the pixels written.
 int fillTriangle(const Command& c, const Rect& clip) {
-  const Batch& b = *c.batch;
   s64 ylo = std::max(c.box.y0, clip.y0), yhi = std::min(c.box.y1, clip.y1);
   const int cx0 = std::max(c.box.x0, clip.x0), cx1 = std::min(c.box.x1, clip.x1);
   // Edge i holds at x = box.x0 + k on row y where e + k * stepX >= 0: for a
@@ -237,49 +312,30 @@ int fillTriangle(const Command& c, const Rect& clip) {
         bound[n++] = RowQuotient(e, -step, c.stepY[i]);
       if (pass == 0) nLower = n;
     }
-  // Rows go in pairs from an even one, each pair in blocks of four columns.
-  constexpr int kEmptyFrom = 1 << 30, kEmptyTo = -(1 << 30);
-  int written = 0;
-  for (int pair = y0 & ~1; pair <= y1; pair += 2) {
-    int xs[2] = {kEmptyFrom, kEmptyFrom}, xe[2] = {kEmptyTo, kEmptyTo};  // each row's span
-    for (int r = 0; r < 2; ++r) {
-      const int y = pair + r;
-      if (y < y0 || y > y1) continue;
-      s64 kmin = cx0 - c.box.x0, kmax = cx1 - c.box.x0;
-      for (int i = 0; i < 3; ++i) {
-        const s64 q = bound[i].q;
-        kmin = i < nLower ? std::max(kmin, q) : kmin;
-        kmax = i < nLower ? kmax : std::min(kmax, q);
-        bound[i].next();
-      }
-      if (kmin > kmax) continue;
-      xs[r] = c.box.x0 + int(kmin);
-      xe[r] = c.box.x0 + int(kmax);
-    }
-    const int from = std::min(xs[0], xs[1]), to = std::max(xe[0], xe[1]);
-    if (from <= to && pair + 2 <= y1) {
-      // The next pair most likely starts near this one: its buffer lines are
-      // fetched while this pair is shaded.
-      const std::size_t at = std::size_t(pair + 2) * kEfbWidth + std::size_t(from);
-      const State& s = state();
-      for (const u32* buffer : {s.efbDepth.data(), s.efbColor.data()}) {
-        __builtin_prefetch(buffer + at);
-        __builtin_prefetch(buffer + at + kEfbWidth);
-      }
-    }
-    for (int qx = from & ~3; qx <= to; qx += 4) {
-      const unsigned mask = spanLanes(xs[0], xe[0], qx) | spanLanes(xs[1], xe[1], qx) << 4;
-      if (mask) written += b.shade(b, qx, pair, mask, c.attrs, true);
+  if (RowQuotients::fit(bound)) {
+    switch (nLower) {
+      case 0: return fillRows<0, RowQuotients>(c, bound, cx0, cx1, y0, y1);
+      case 1: return fillRows<1, RowQuotients>(c, bound, cx0, cx1, y0, y1);
+      case 2: return fillRows<2, RowQuotients>(c, bound, cx0, cx1, y0, y1);
+      default: return fillRows<3, RowQuotients>(c, bound, cx0, cx1, y0, y1);
     }
   }
-  return written;
+  switch (nLower) {
+    case 0: return fillRows<0, WideRowQuotients>(c, bound, cx0, cx1, y0, y1);
+    case 1: return fillRows<1, WideRowQuotients>(c, bound, cx0, cx1, y0, y1);
+    case 2: return fillRows<2, WideRowQuotients>(c, bound, cx0, cx1, y0, y1);
+    default: return fillRows<3, WideRowQuotients>(c, bound, cx0, cx1, y0, y1);
+  }
 }
 
 int drawCommand(const Command& c, const Rect& clip) {
   if (!c.fragment) return fillTriangle(c, clip);
   const int x = c.box.x0, y = c.box.y0;
   if (!inside(clip, x, y)) return 0;
-  return c.batch->shade(*c.batch, x & ~3, y & ~1, 1u << ((x & 3) + 4 * (y & 1)), c.attrs, false);
+  Fragments f;
+  f.add(x, 1, y);
+  f.pad();
+  return c.batch->shade(*c.batch, f, c.attrs, false);
 }
 
 // ---- The pool -------------------------------------------------------------------------

@@ -42,10 +42,7 @@ inline F floorLanes(F v) {
 template <class F>
 inline F texelCoords(F c, int size) {
   const F v = mul(c, broadcast(c, float(size)));
-  const F lo = broadcast(c, -1048576.f), hi = broadcast(c, 1048576.f);
-  const F lt = lessThan(v, lo), gt = lessThan(hi, v);
-  const F clamped = bor(band(lt, lo), bandnot(lt, bor(band(gt, hi), bandnot(gt, v))));
-  return band(ordered(v, v), clamped);
+  return band(ordered(v, v), minimum(broadcast(c, 1048576.f), maximum(broadcast(c, -1048576.f), v)));
 }
 
 template <class I>
@@ -99,14 +96,12 @@ __attribute__((always_inline)) inline void sampleBlock(const TexUnit& tex, typen
   const F half = L::fset(0.5f), w256 = L::fset(256.f);
   const F u = sub(fs, half), v = sub(ft, half);
   const F fu = floorLanes(u), fv = floorLanes(v);
-  const F wx = toFloat(truncate(mul(sub(u, fu), w256)));
-  const F wy = toFloat(truncate(mul(sub(v, fv), w256)));
+  const I wxi = truncate(mul(sub(u, fu), w256)), wyi = truncate(mul(sub(v, fv), w256));
   I top[4], bot[4];  // per channel, the left corner's in the low 16 bits and the right one's in the high
-  if (tex.wrapS == GX_REPEAT && tex.wrapT == GX_REPEAT && !(w & (w - 1)) && !(h & (h - 1))) {
+  if (const int shift = tex.repeatShift; shift >= 0) {
     // Repeating powers of two: wrapping is a mask, and the four corners one
     // load from the texel's quad.
     const I mx = L::iset(w - 1), my = L::iset(h - 1);
-    const int shift = __builtin_ctz(unsigned(w));
     const I xa = band(truncate(fu), mx), ya = band(truncate(fv), my);
     const I at = shiftLeft(add(shiftLeft(ya, shift), xa), 2);
     if constexpr (L::kByteShuffle) {
@@ -133,17 +128,20 @@ __attribute__((always_inline)) inline void sampleBlock(const TexUnit& tex, typen
                     L::gather(texels, at[3])};
     pairCorners(q, top, bot);
   }
-  const F iwy = sub(w256, wy);
-  const F round = L::fset(32768.f), scale = L::fset(1.f / 65536.f);
   // The row sums in integers: the corner pairs against the weights 256 - wx
   // and wx.
-  const I wxi = truncate(wx);
   const I weights = bor(sub(L::iset(256), wxi), shiftLeft(wxi, 16));
   for (int c = 0; c < 4; ++c) {
-    const F topSum = toFloat(madd16(top[c], weights));
-    const F botSum = toFloat(madd16(bot[c], weights));
-    const F sum = add(add(mul(topSum, iwy), mul(botSum, wy)), round);
-    out[c] = truncate(mul(sum, scale));
+    const I topSum = madd16(top[c], weights), botSum = madd16(bot[c], weights);
+    if constexpr (L::kMulLow) {
+      // Every product and sum under 2^24, as in floats below: the same values.
+      const I sum = add(add(mulLow(topSum, sub(L::iset(256), wyi)), mulLow(botSum, wyi)), L::iset(32768));
+      out[c] = shiftRight(sum, 16);
+    } else {
+      const F wy = toFloat(wyi), iwy = sub(w256, wy);
+      const F sum = add(add(mul(toFloat(topSum), iwy), mul(toFloat(botSum), wy)), L::fset(32768.f));
+      out[c] = truncate(mul(sum, L::fset(1.f / 65536.f)));
+    }
   }
 }
 

@@ -1,5 +1,5 @@
 // The pixel pipeline written once for any lane width: TEV, alpha compare,
-// depth, fog, blending and write masks over a block of pixels, one lane each.
+// depth, fog, blending and write masks over a few pixels, one lane each.
 //
 // The file that includes this one declares, before it, a lane type L and the
 // operations on its vectors as overloads (add, mul, lessThan, band, truncate,
@@ -9,11 +9,11 @@
 // a pixel comes out the same whichever routine, lane and block shades it.
 //
 // L gives: F and I (float and int vectors), kLanes, fset/iset (broadcast),
-// store (lanes to ints), load/storeBlock (the block's pixels in a buffer),
-// blockMask (covered lanes from the routine's mask), centres and rowCentres (the
-// lanes' pixel centres), gather and either quads or, with kByteShuffle,
-// cornerPairs (texels; gxsample.h) and routine (a block shader as a
-// PixelRoutine).
+// kMulLow (whether mulLow, the low 32 bits of products, is declared),
+// store (lanes to ints), positions (a part of a Fragments' lanes: their columns,
+// rows and which are covered), loadPixels/storePixels (the lanes' pixels in a
+// buffer), gather and either quads or, with kByteShuffle, cornerPairs (texels;
+// gxsample.h) and routine (a shader of parts as a PixelRoutine).
 //
 //   PixelRoutine r = pickRoutine<L>(depth, fog, tev, kind);
 #pragma once
@@ -46,6 +46,7 @@ enum BlendKind { kReplace, kBlend, kSubtractOrLogic };
 enum TevShape { kAnyTev, kProduct, kModulate };
 
 // ---- Lane helpers ------------------------------------------------------------------
+// a where m is set, else b; each byte of m all ones or all zeros.
 template <class V>
 inline V select(V m, V a, V b) { return bor(band(m, a), bandnot(m, b)); }
 template <class I>
@@ -55,11 +56,10 @@ inline I maxInt(I a, I b) { return select(greater(a, b), a, b); }
 template <class I>
 inline I clampInt(I v, int lo, int hi) { return minInt(maxInt(v, broadcast(v, lo)), broadcast(v, hi)); }
 
-// std::clamp as the one-pixel pipeline calls it: a NaN stays NaN.
+// std::clamp as the one-pixel pipeline calls it: a NaN stays NaN. maximum and
+// minimum give their second operand unless the first is greater (smaller).
 template <class F>
-inline F clampFloat(F v, F lo, F hi) {
-  return select(lessThan(v, lo), lo, select(lessThan(hi, v), hi, v));
-}
+inline F clampFloat(F v, F lo, F hi) { return minimum(hi, maximum(lo, v)); }
 
 // 255 above 255, v + 0.5 truncated above 0, else (and for NaN) 0. The minimum
 // keeps a NaN (its second operand), which converts to the most negative int, as
@@ -271,37 +271,42 @@ inline I logic(int op, I s, I d) {
 // Tests the lanes' depth against the buffer, narrowing live; writes the passing
 // lanes when depth updates are on. False when no lane passes.
 template <class L>
-inline bool depthTest(const Batch& b, u32* zp, typename L::I z, typename L::I& live) {
-  const typename L::I old = L::load(zp);
+inline bool depthTest(const Batch& b, const Fragments& f, u32* buffer, typename L::I at, typename L::I z,
+                      typename L::I& live) {
+  const typename L::I old = L::loadPixels(buffer, at);
   live = band(live, compare(b.zFunc, z, old));
   if (!any(live)) return false;
-  if (b.zUpdate) L::storeBlock(zp, select(live, z, old));
+  if (b.zUpdate) L::storePixels(buffer, f, at, live, z);
   return true;
 }
 
+// Shades part of f: lanes part * L::kLanes on.
 template <class L, int kDepth, bool kFog, int kBlendKind, int kTev>
-int shadeBlock(const Batch& b, int x, int y, unsigned mask, const float* in, bool planes) {
+int shadeLanes(const Batch& b, const Fragments& f, int part, const float* in, bool planes) {
   using F = typename L::F;
   using I = typename L::I;
+  static_assert(kEfbWidth == 640, "buffer index by shifts");
   State& s = state();
-  const std::size_t idx = std::size_t(y) * kEfbWidth + std::size_t(x);
+  I px, py, live;
+  L::positions(f, part, px, py, live);
+  const I at = add(add(shiftLeft(py, 9), shiftLeft(py, 7)), px);
   F attrs[kMaxAttrs];
   const int n = b.nAttrs;
   if (planes) {
-    const F cx = L::centres(x), cy = L::rowCentres(y);
+    const F half = L::fset(0.5f);
+    const F cx = add(toFloat(px), half), cy = add(toFloat(py), half);
     for (int k = 0; k < n; ++k)
       attrs[k] = add(add(L::fset(in[k]), mul(L::fset(in[2 * n + k]), cy)), mul(L::fset(in[n + k]), cx));
   } else {
     for (int k = 0; k < n; ++k) attrs[k] = L::fset(in[k]);
   }
-  I live = L::blockMask(mask);
   const F zero = L::fset(0.f), one = L::fset(1.f);
   const F depth = clampFloat(attrs[0], zero, one);
   // A NaN depth converts to 0, as the one-pixel conversion to u32 gives.
   const I z = band(truncate(add(mul(depth, L::fset(16777215.f)), L::fset(0.5f))), asInt(ordered(depth, depth)));
-  u32* zp = s.efbDepth.data() + idx;
+  u32* zp = s.efbDepth.data();
   if constexpr (kDepth == kEarlyDepth)
-    if (!depthTest<L>(b, zp, z, live)) return 0;
+    if (!depthTest<L>(b, f, zp, at, z, live)) return 0;
 
   const F rw = div(one, attrs[1]);
   I ras[2][4];
@@ -351,7 +356,7 @@ int shadeBlock(const Batch& b, int x, int y, unsigned mask, const float* in, boo
   }
 
   if constexpr (kDepth == kLateDepth)
-    if (!depthTest<L>(b, zp, z, live)) return 0;
+    if (!depthTest<L>(b, f, zp, at, z, live)) return 0;
 
   if constexpr (kFog) {
     const F fn = L::fset(b.fogNear), ff = L::fset(b.fogFar);
@@ -375,8 +380,8 @@ int shadeBlock(const Batch& b, int x, int y, unsigned mask, const float* in, boo
     }
   }
 
-  u32* cp = s.efbColor.data() + idx;
-  const I dst = L::load(cp);
+  u32* cp = s.efbColor.data();
+  const I dst = L::loadPixels(cp, at);
   I d[4] = {chan(dst, 0), chan(dst, 1), chan(dst, 2), b.dstAlpha ? chan(dst, 3) : L::iset(255)};
   I out[4];
   if constexpr (kBlendKind == kBlend) {
@@ -397,16 +402,16 @@ int shadeBlock(const Batch& b, int x, int y, unsigned mask, const float* in, boo
   const I packed = pack(out);
   if (b.colorUpdate) v = select(L::iset(0x00FFFFFF), packed, v);
   if (b.alphaUpdate && b.dstAlpha) v = select(L::iset(int(0xFF000000u)), packed, v);
-  L::storeBlock(cp, select(live, v, dst));
+  L::storePixels(cp, f, at, live, v);
   return lanes(live);
 }
 
 template <class L, int kDepth, bool kFog, int kTev>
 PixelRoutine pickBlend(int kind) {
   switch (kind) {
-    case kBlend: return L::template routine<shadeBlock<L, kDepth, kFog, kBlend, kTev>>;
-    case kSubtractOrLogic: return L::template routine<shadeBlock<L, kDepth, kFog, kSubtractOrLogic, kTev>>;
-    default: return L::template routine<shadeBlock<L, kDepth, kFog, kReplace, kTev>>;
+    case kBlend: return L::template routine<shadeLanes<L, kDepth, kFog, kBlend, kTev>>;
+    case kSubtractOrLogic: return L::template routine<shadeLanes<L, kDepth, kFog, kSubtractOrLogic, kTev>>;
+    default: return L::template routine<shadeLanes<L, kDepth, kFog, kReplace, kTev>>;
   }
 }
 

@@ -81,6 +81,59 @@ TEST_F(GxThreads, RandomScenesDrawTheSameInFourAndEightLanes) {
   }
 }
 
+// A fan of thin triangles from the middle of the buffer to every seventh pixel
+// of its border, added up with blending: each pixel is covered by exactly one
+// triangle. The routines pack the short spans of several rows into one pass and
+// the eight-lane ones store each row's run with a masked store (on the top row
+// a run may start in a late lane, its store's origin before the buffer; on the
+// bottom row one may end at the buffer's end); the tiles' seams cut the spans
+// again at eight threads. Every pixel is written once, in each routine.
+TEST_F(GxThreads, ThinTrianglesWriteEveryPixelOnceInEveryRoutine) {
+  constexpr int kW = 640, kH = 528, kStep = 7;
+  std::vector<std::pair<float, float>> rim;
+  for (int x = 0; x < kW; x += kStep) rim.emplace_back(float(x), 0.f);
+  for (int y = 0; y < kH; y += kStep) rim.emplace_back(float(kW), float(y));
+  for (int x = kW; x > 0; x -= kStep) rim.emplace_back(float(x), float(kH));
+  for (int y = kH; y > 0; y -= kStep) rim.emplace_back(0.f, float(y));
+  rim.push_back(rim.front());
+  for (int threads : {1, 8})
+    for (bool wide : {false, true}) {
+      if (wide && !__builtin_cpu_supports("avx2")) continue;
+      SCOPED_TRACE(testing::Message() << threads << " threads, " << (wide ? "eight" : "four") << " lanes");
+      restart(threads);
+      host::settings().rasterAvx2 = wide;
+      vertexColour();
+      Mtx44 p;
+      C_MTXOrtho(p, 0, kH, 0, kW, 0, 1);
+      GXSetProjection(p, GX_ORTHOGRAPHIC);
+      GXSetViewport(0, 0, kW, kH, 0, 1);
+      GXSetScissor(0, 0, kW, kH);
+      Mtx m;
+      PSMTXIdentity(m);
+      GXLoadPosMtxImm(m, GX_PNMTX0);
+      GXSetCurrentMtx(GX_PNMTX0);
+      GXSetCullMode(GX_CULL_NONE);
+      GXSetBlendMode(GX_BM_BLEND, GX_BL_ONE, GX_BL_ONE, GX_LO_CLEAR);
+      GXSetCopyClear({0, 0, 0, 0}, 0xFFFFFF);
+      static u8 scratch[kW * kH * 2];
+      GXCopyDisp(scratch, GX_TRUE);
+      const u64 before = gxHostStats().pixels;
+      GXBegin(GX_TRIANGLEFAN, GX_VTXFMT0, u16(rim.size() + 1));
+      for (std::size_t i = 0; i <= rim.size(); ++i) {
+        const auto [x, y] = i ? rim[i - 1] : std::pair{kW / 2.f, kH / 2.f};
+        GXPosition3f32(x, y, -0.5f);
+        GXColor4u8(8, 8, 8, 8);
+      }
+      int wrong = 0;  // the colour counts the writes; the format keeps no alpha
+      for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+          if (const Rgba c = efb(x, y); (c.r != 8 || c.g != 8 || c.b != 8) && wrong++ < 5)
+            ADD_FAILURE() << "pixel " << x << ", " << y << ": " << c;
+      EXPECT_EQ(wrong, 0);
+      EXPECT_EQ(gxHostStats().pixels - before, u64(kW) * kH);
+    }
+}
+
 // One stage that multiplies two byte inputs (texture, rasterised colour, konst,
 // any swap) is shaded by a shorter path, and texture times rasterised colour
 // component for component (either order, swaps the identity or not, a channel
