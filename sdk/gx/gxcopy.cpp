@@ -180,13 +180,33 @@ void toYuv(const u32* in, int n, u8* out) {
   }
 }
 
-// A row's red, green and blue bytes and its YUV bytes (when yuv is not null).
 // Runs of eight equal pixels, as clears leave them, reuse the bytes of the last
-// such run.
+// such run of a row.
+struct RowRuns {
+  u32 pixel = 0;
+  bool have = false;
+  u8 rgb[24] = {}, yuv[16] = {};
+  // Writes the last run's bytes where the eight pixels from p are a run of the
+  // same pixel (run); false where they have to be converted.
+  bool reuse(bool run, u32 p, u8* r, u8* y) {
+    if (!run || !have || pixel != p) return false;
+    std::memcpy(r, rgb, sizeof rgb);
+    if (y) std::memcpy(y, yuv, sizeof yuv);
+    return true;
+  }
+  // Keeps the bytes just converted where they are a run's.
+  void keep(bool run, u32 p, const u8* r, const u8* y) {
+    if (!run) return;
+    have = true;
+    pixel = p;
+    std::memcpy(rgb, r, sizeof rgb);
+    if (y) std::memcpy(yuv, y, sizeof yuv);
+  }
+};
+
+// A row's red, green and blue bytes and its YUV bytes (when yuv is not null).
 void convertRow(const u32* in, int n, u8* rgb, u8* yuv) {
-  u32 runPixel = 0;
-  bool haveRun = false;
-  u8 runRgb[24] = {}, runYuv[16] = {};
+  RowRuns runs;
   int x = 0;
   for (; x + 8 <= n; x += 8) {
     const __m128i pixel = _mm_set1_epi32(int(in[x]));
@@ -195,19 +215,10 @@ void convertRow(const u32* in, int n, u8* rgb, u8* yuv) {
     const bool run = _mm_movemask_epi8(same) == 0xFFFF;
     u8* r = rgb + std::size_t(x) * 3;
     u8* y = yuv ? yuv + std::size_t(x) * 2 : nullptr;
-    if (run && haveRun && runPixel == in[x]) {
-      std::memcpy(r, runRgb, sizeof runRgb);
-      if (y) std::memcpy(y, runYuv, sizeof runYuv);
-      continue;
-    }
+    if (runs.reuse(run, in[x], r, y)) continue;
     toRgb(in + x, 8, r);
     if (y) toYuv(in + x, 8, y);
-    if (run) {
-      haveRun = true;
-      runPixel = in[x];
-      std::memcpy(runRgb, r, sizeof runRgb);
-      if (y) std::memcpy(runYuv, y, sizeof runYuv);
-    }
+    runs.keep(run, in[x], r, y);
   }
   toRgb(in + x, n - x, rgb + std::size_t(x) * 3);
   if (yuv) toYuv(in + x, n - x, yuv + std::size_t(x) * 2);
@@ -242,30 +253,19 @@ void convertRow(const u32* in, int n, u8* rgb, u8* yuv) {
   const __m256i rgbBytes = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,  //
                                             0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
   const __m256i rgbDwords = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
-  u32 runPixel = 0;
-  bool haveRun = false;
-  u8 runRgb[24] = {}, runYuv[16] = {};
+  RowRuns runs;
   int x = 0;
   for (; x + 8 <= n; x += 8) {
     const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + x));
     const bool run = _mm256_movemask_epi8(_mm256_cmpeq_epi32(px, _mm256_set1_epi32(int(in[x])))) == -1;
     u8* r = rgb + std::size_t(x) * 3;
     u8* y = yuv ? yuv + std::size_t(x) * 2 : nullptr;
-    if (run && haveRun && runPixel == in[x]) {
-      std::memcpy(r, runRgb, sizeof runRgb);
-      if (y) std::memcpy(y, runYuv, sizeof runYuv);
-      continue;
-    }
+    if (runs.reuse(run, in[x], r, y)) continue;
     const __m256i packed = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(px, rgbBytes), rgbDwords);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(r), _mm256_castsi256_si128(packed));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(r + 16), _mm256_extracti128_si256(packed, 1));
     if (y) _mm_storeu_si128(reinterpret_cast<__m128i*>(y), yuvBytes8(px));
-    if (run) {
-      haveRun = true;
-      runPixel = in[x];
-      std::memcpy(runRgb, r, sizeof runRgb);
-      if (y) std::memcpy(runYuv, y, sizeof runYuv);
-    }
+    runs.keep(run, in[x], r, y);
   }
   toRgb(in + x, n - x, rgb + std::size_t(x) * 3);
   if (yuv) toYuv(in + x, n - x, yuv + std::size_t(x) * 2);
