@@ -186,8 +186,8 @@ struct RowRuns {
   u32 pixel = 0;
   bool have = false;
   u8 rgb[24] = {}, yuv[16] = {};
-  // Writes the last run's bytes where the eight pixels from p are a run of the
-  // same pixel (run); false where they have to be converted.
+  // Writes the last run's bytes where the eight pixels at hand are a run (run)
+  // of its pixel p; false where they have to be converted.
   bool reuse(bool run, u32 p, u8* r, u8* y) {
     if (!run || !have || pixel != p) return false;
     std::memcpy(r, rgb, sizeof rgb);
