@@ -107,6 +107,9 @@ struct State {
   float texMtx[10][3][4];
   u32 currentMtx = 0;
   float proj[6] = {};
+  // A batch (gxpixel.h) is resolved from the fields from here up to the copies
+  // and from nothing else of the state: the rasteriser resolves it again only
+  // when their bytes changed.
   bool ortho = false;
 
   // Raster

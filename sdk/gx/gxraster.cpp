@@ -17,6 +17,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <emmintrin.h>
 #include <memory>
 #include <mutex>
 #include <pthread.h>
@@ -44,11 +45,23 @@ float planeDist(const Vtx& v, int plane) {
   }
 }
 
+// Bit p set where planeDist(v, p) is below zero or not a number, the six
+// distances taken four at a time: the sums and differences planeDist forms,
+// with the far plane's -z as 0 + -z (which differs from it only in the sign of
+// a zero).
 int outcode(const Vtx& v) {
-  int code = 0;
-  for (int p = 0; p < 6; ++p)
-    if (!(planeDist(v, p) >= 0.f)) code |= 1 << p;
-  return code;
+  const __m128 c = _mm_loadu_ps(v.clip);  // x y z w
+  const __m128 w = _mm_shuffle_ps(c, c, _MM_SHUFFLE(3, 3, 3, 3));
+  const __m128 gw = _mm_mul_ps(_mm_set1_ps(kGuard), w);
+  const __m128 keep = _mm_castsi128_ps(_mm_setr_epi32(-1, 0, -1, -1));
+  const __m128 flip = _mm_setr_ps(0.f, -0.f, -0.f, 0.f);
+  // z + w, 0 - z, gw - x, gw + x
+  const __m128 near = _mm_add_ps(_mm_and_ps(_mm_shuffle_ps(w, gw, _MM_SHUFFLE(3, 3, 3, 3)), keep),
+                                 _mm_xor_ps(_mm_shuffle_ps(c, c, _MM_SHUFFLE(0, 0, 2, 2)), flip));
+  // gw - y, gw + y
+  const __m128 side = _mm_add_ps(gw, _mm_xor_ps(_mm_shuffle_ps(c, c, _MM_SHUFFLE(1, 1, 1, 1)), _mm_setr_ps(-0.f, 0.f, -0.f, 0.f)));
+  const __m128 zero = _mm_setzero_ps();
+  return _mm_movemask_ps(_mm_cmpnge_ps(near, zero)) | (_mm_movemask_ps(_mm_cmpnge_ps(side, zero)) & 3) << 4;
 }
 
 Vtx lerp(const Vtx& a, const Vtx& b, float t) {
@@ -119,44 +132,121 @@ struct VtxView {
 
 VtxView viewOf(const Vtx& v) { return {v.clip, &v.clr[0][0], &v.tex[0][0]}; }
 
-bool toScreen(const VtxView& v, const Draw& d, ScreenVtx& o) {
-  if (!(v.clip[3] > 0.f)) return false;
-  const float iw = 1.f / v.clip[3];
-  o.x = d.vp[0] + d.vp[2] * 0.5f * (1.f + v.clip[0] * iw);
-  o.y = d.vp[1] + d.vp[3] * 0.5f * (1.f - v.clip[1] * iw);
+// The screen mapping in two steps, so that a triangle found facing away costs
+// no attribute: first the position, depth and 1/w (false where the vertex has
+// no screen form), then the colours and texture coordinates divided by w.
+bool mapPosition(const float* clip, const Draw& d, ScreenVtx& o) {
+  if (!(clip[3] > 0.f)) return false;
+  const float iw = 1.f / clip[3];
+  o.x = d.vp[0] + d.vp[2] * 0.5f * (1.f + clip[0] * iw);
+  o.y = d.vp[1] + d.vp[3] * 0.5f * (1.f - clip[1] * iw);
   if (!std::isfinite(o.x) || !std::isfinite(o.y) || std::fabs(o.x) > 1e6f || std::fabs(o.y) > 1e6f) return false;
   o.fx = roundHalfAway(o.x * 16.f);
   o.fy = roundHalfAway(o.y * 16.f);
-  float* a = o.attrs;
-  a[0] = d.vp[5] + v.clip[2] * iw * (d.vp[5] - d.vp[4]);
-  a[1] = iw;
-  a += 2;
-  const Batch& b = *d.batch;
-  for (int c = 0; c < b.nChans; ++c, a += 4)
-    for (int i = 0; i < 4; ++i) a[i] = v.clr[4 * c + i] * iw;
-  for (int t = 0; t < b.nTex; ++t, a += 3)
-    for (int i = 0; i < 3; ++i) a[i] = v.tex[3 * t + i] * iw;
+  o.attrs[0] = d.vp[5] + clip[2] * iw * (d.vp[5] - d.vp[4]);
+  o.attrs[1] = iw;
   return true;
 }
 
-// The screen positions of one primitive's vertices, which the triangles of a
-// strip, fan or quad share. Keyed by address: the vertices stay put from one
-// beginPrimitives to the next, and triangles cut by clipping bypass it.
-struct ScreenCache {
+// out[i] = in[i] * k for i below n, four at a time.
+inline void scaleRun(const float* in, int n, float k, float* out) {
+  const __m128 kk = _mm_set1_ps(k);
+  int i = 0;
+  for (; i + 4 <= n; i += 4) _mm_storeu_ps(out + i, _mm_mul_ps(_mm_loadu_ps(in + i), kk));
+  for (; i < n; ++i) out[i] = in[i] * k;
+}
+
+void mapAttributes(const VtxView& v, const Draw& d, ScreenVtx& o) {
+  const Batch& b = *d.batch;
+  const float iw = o.attrs[1];
+  scaleRun(v.clr, 4 * b.nChans, iw, o.attrs + 2);
+  scaleRun(v.tex, 3 * b.nTex, iw, o.attrs + 2 + 4 * b.nChans);
+}
+
+bool toScreen(const VtxView& v, const Draw& d, ScreenVtx& o) {
+  if (!mapPosition(v.clip, d, o)) return false;
+  mapAttributes(v, d, o);
+  return true;
+}
+
+// Whether d draws the triangle v0 v1 v2, by its screen positions: 1 for a front
+// face, -1 for a back face, 0 where it is dropped (culled or without area).
+inline int facing(const Draw& d, const ScreenVtx& v0, const ScreenVtx& v1, const ScreenVtx& v2) {
+  const s64 cross = (v1.fx - v0.fx) * (v2.fy - v0.fy) - (v2.fx - v0.fx) * (v1.fy - v0.fy);
+  if (cross == 0) return 0;
+  // Front faces run clockwise as seen (positive here, with y growing downwards).
+  const bool front = cross > 0;
+  if (d.cull == GX_CULL_ALL || (d.cull == GX_CULL_FRONT && front) || (d.cull == GX_CULL_BACK && !front)) return 0;
+  return front ? 1 : -1;
+}
+
+// A vertex's screen form, made no further than its triangles need: the
+// position first, the attributes once a triangle that faces the right way uses it.
+struct MappedVtx {
+  enum Made : u8 { kNothing, kOffScreen, kPosition, kAll };
+  Made made;
+  ScreenVtx screen;
+};
+
+// Maps the vertices of the triangle m (view(k) reads vertex k) as far as it
+// needs, and returns its facing as facing() does; 0 also where a vertex has no
+// screen form.
+template <class View>
+inline int mapTriangle(const Draw& d, MappedVtx* const m[3], const View& view) {
+  for (int k = 0; k < 3; ++k) {
+    if (m[k]->made == MappedVtx::kNothing)
+      m[k]->made = mapPosition(view(k).clip, d, m[k]->screen) ? MappedVtx::kPosition : MappedVtx::kOffScreen;
+    if (m[k]->made == MappedVtx::kOffScreen) return 0;
+  }
+  const int face = facing(d, m[0]->screen, m[1]->screen, m[2]->screen);
+  if (face)
+    for (int k = 0; k < 3; ++k)
+      if (m[k]->made == MappedVtx::kPosition) {
+        mapAttributes(view(k), d, m[k]->screen);
+        m[k]->made = MappedVtx::kAll;
+      }
+  return face;
+}
+
+// A vertex of a triangle on its way to set-up. The triangles of a strip, fan or
+// quad share their primitive's vertices through a VertexCache; those cut by
+// clipping have their own.
+struct SharedVtx {
+  static constexpr u32 kNotStored = ~0u;
+  const Vtx* v;
+  int code;      // outcode
+  u32 stored;    // more raster threads: the offset in the filling set's vertex store
+  MappedVtx m;   // one raster thread
+  void reset(const Vtx& of, int outcode) {
+    v = &of;
+    code = outcode;
+    stored = kNotStored;
+    m.made = MappedVtx::kNothing;
+  }
+};
+
+// The shared vertices of the current primitive, keyed by address: they stay put
+// and unchanged from one beginPrimitives to the next.
+struct VertexCache {
   static constexpr int kSlots = 8;
-  const Vtx* key[kSlots];
-  bool ok[kSlots];
-  ScreenVtx v[kSlots];
-  void clear() { std::fill_n(key, kSlots, nullptr); }
-  // The screen form of a, or false where it has none.
-  bool get(const Vtx& a, const Draw& d, ScreenVtx& out) {
-    const int slot = int(reinterpret_cast<std::uintptr_t>(&a) / sizeof(Vtx) % kSlots);
-    if (key[slot] != &a) {
-      key[slot] = &a;
-      ok[slot] = toScreen(viewOf(a), d, v[slot]);
+  SharedVtx slots[kSlots];
+  void clear() {
+    for (SharedVtx& s : slots) s.v = nullptr;
+  }
+  void forgetStored() {
+    for (SharedVtx& s : slots) s.stored = SharedVtx::kNotStored;
+  }
+  // The entry of v. taken holds the slots the triangle's other vertices hold: a
+  // vertex whose slot one of them holds gets spare instead.
+  SharedVtx& of(const Vtx& v, unsigned& taken, SharedVtx& spare) {
+    const unsigned i = unsigned(reinterpret_cast<std::uintptr_t>(&v) / sizeof(Vtx) % kSlots);
+    SharedVtx* e = &slots[i];
+    if (e->v != &v) {
+      if (taken >> i & 1) e = &spare;
+      e->reset(v, outcode(v));
     }
-    out = v[slot];
-    return ok[slot];
+    taken |= 1u << i;
+    return *e;
   }
 };
 
@@ -449,20 +539,13 @@ class Pool {
 };
 
 // ---- Triangle set-up -----------------------------------------------------------------------
-enum class SetUp { kDropped, kEmpty, kReady };  // culled or degenerate; counted but covering nothing; c filled
+enum class SetUp { kEmpty, kReady };  // counted but covering nothing; c filled
 
-// Sets up the triangle v0 v1 v2 as d draws it: its edge functions and box in c,
-// its attribute planes in planes (3 * nAttrs floats). Triangles that face the
-// culled way or have no area are dropped; the rest count as drawn.
-[[gnu::always_inline]] inline SetUp setUpTriangle(const Draw& d, const ScreenVtx& v0, const ScreenVtx& v1,
+// Sets up the triangle v0 v1 v2 that d draws facing `face`: its edge functions
+// and box in c, its attribute planes in planes (3 * nAttrs floats).
+[[gnu::always_inline]] inline SetUp setUpTriangle(const Draw& d, int face, const ScreenVtx& v0, const ScreenVtx& v1,
                                                   const ScreenVtx& v2, Command& c, float* planes) {
-  const s64 cross = (v1.fx - v0.fx) * (v2.fy - v0.fy) - (v2.fx - v0.fx) * (v1.fy - v0.fy);
-  if (cross == 0) return SetUp::kDropped;
-  // Front faces run clockwise as seen (positive here, with y growing downwards).
-  const bool front = cross > 0;
-  if (d.cull == GX_CULL_ALL || (d.cull == GX_CULL_FRONT && front) || (d.cull == GX_CULL_BACK && !front))
-    return SetUp::kDropped;
-  const ScreenVtx* v[3] = {&v0, front ? &v1 : &v2, front ? &v2 : &v1};
+  const ScreenVtx* v[3] = {&v0, face > 0 ? &v1 : &v2, face > 0 ? &v2 : &v1};
 
   const Rect& r = d.scissor;
   const s64 minX = std::min({v0.fx, v1.fx, v2.fx}), maxX = std::max({v0.fx, v1.fx, v2.fx});
@@ -486,7 +569,9 @@ enum class SetUp { kDropped, kEmpty, kReady };  // culled or degenerate; counted
     c.stepY[i] = dx * 16;
   }
 
-  // Attribute planes: value = base + ddx * x + ddy * y at pixel centres.
+  // Attribute planes: value = base + ddx * x + ddy * y at pixel centres, four
+  // attributes at a time by the operations one at a time would do; the last
+  // four overlap the ones before where n is not a multiple of four.
   const int n = d.batch->nAttrs;
   float* base = planes;
   float* ddx = planes + n;
@@ -496,11 +581,27 @@ enum class SetUp { kDropped, kEmpty, kReady };  // culled or degenerate; counted
   const float x20 = float(e.fx - a.fx) / 16.f, y20 = float(e.fy - a.fy) / 16.f;
   const float area = x10 * y20 - x20 * y10;
   const float ox = float(a.fx) / 16.f, oy = float(a.fy) / 16.f;
-  for (int i = 0; i < n; ++i) {
-    const float a0 = a.attrs[i], d1 = b.attrs[i] - a0, d2 = e.attrs[i] - a0;
-    ddx[i] = (d1 * y20 - d2 * y10) / area;
-    ddy[i] = (d2 * x10 - d1 * x20) / area;
-    base[i] = a0 - ddx[i] * ox - ddy[i] * oy;
+  if (n >= 4) {
+    const __m128 vx10 = _mm_set1_ps(x10), vy10 = _mm_set1_ps(y10), vx20 = _mm_set1_ps(x20), vy20 = _mm_set1_ps(y20);
+    const __m128 varea = _mm_set1_ps(area), vox = _mm_set1_ps(ox), voy = _mm_set1_ps(oy);
+    for (int i = 0;; i += 4) {
+      if (i > n - 4) i = n - 4;
+      const __m128 a0 = _mm_loadu_ps(a.attrs + i);
+      const __m128 d1 = _mm_sub_ps(_mm_loadu_ps(b.attrs + i), a0), d2 = _mm_sub_ps(_mm_loadu_ps(e.attrs + i), a0);
+      const __m128 dx = _mm_div_ps(_mm_sub_ps(_mm_mul_ps(d1, vy20), _mm_mul_ps(d2, vy10)), varea);
+      const __m128 dy = _mm_div_ps(_mm_sub_ps(_mm_mul_ps(d2, vx10), _mm_mul_ps(d1, vx20)), varea);
+      _mm_storeu_ps(ddx + i, dx);
+      _mm_storeu_ps(ddy + i, dy);
+      _mm_storeu_ps(base + i, _mm_sub_ps(_mm_sub_ps(a0, _mm_mul_ps(dx, vox)), _mm_mul_ps(dy, voy)));
+      if (i == n - 4) break;
+    }
+  } else {
+    for (int i = 0; i < n; ++i) {
+      const float a0 = a.attrs[i], d1 = b.attrs[i] - a0, d2 = e.attrs[i] - a0;
+      ddx[i] = (d1 * y20 - d2 * y10) / area;
+      ddy[i] = (d2 * x10 - d1 * x20) / area;
+      base[i] = a0 - ddx[i] * ox - ddy[i] * oy;
+    }
   }
   c.attrs = planes;
   return SetUp::kReady;
@@ -607,8 +708,7 @@ struct WorkSet {
     // with the one before. An offset in the store is one vertex of one Draw.
     constexpr int kRecent = 4;
     u32 recentAt[kRecent] = {~0u, ~0u, ~0u, ~0u};
-    bool recentOk[kRecent];
-    ScreenVtx recent[kRecent];
+    MappedVtx recent[kRecent];
     int next = 0;
     const std::size_t first = std::size_t(chunk) * kChunk, end = std::min(prims.size, first + kChunk);
     for (std::size_t i = first; i < end; ++i) {
@@ -617,29 +717,28 @@ struct WorkSet {
       if (p.draw != kPreparedPrim) {
         const Draw& d = draws[p.draw];
         const Batch& b = *d.batch;
-        const ScreenVtx* v[3];
-        bool onScreen = true;
+        MappedVtx* m[3];
         unsigned held = 0;  // slots this triangle's vertices are in
-        for (int k = 0; k < 3 && onScreen; ++k) {
+        for (int k = 0; k < 3; ++k) {
           int slot = 0;
           while (slot < kRecent && recentAt[slot] != p.v[k]) ++slot;
           if (slot == kRecent) {
             while (held >> next & 1) next = (next + 1) % kRecent;
             slot = next;
             next = (next + 1) % kRecent;
-            const float* at = vertices.data.get() + p.v[k];
             recentAt[slot] = p.v[k];
-            recentOk[slot] = toScreen({at, at + 4, at + 4 + 4 * b.nChans}, d, recent[slot]);
+            recent[slot].made = MappedVtx::kNothing;
           }
-          onScreen = recentOk[slot];
-          v[k] = &recent[slot];
+          m[k] = &recent[slot];
           held |= 1u << slot;
         }
-        if (!onScreen) continue;
-        const SetUp result = setUpTriangle(d, *v[0], *v[1], *v[2], c, planes);
-        if (result == SetUp::kDropped) continue;
+        const int face = mapTriangle(d, m, [&](int k) {
+          const float* at = vertices.data.get() + p.v[k];
+          return VtxView{at, at + 4, at + 4 + 4 * b.nChans};
+        });
+        if (!face) continue;
         ++bins.triangles;
-        if (result == SetUp::kEmpty) continue;
+        if (setUpTriangle(d, face, m[0]->screen, m[1]->screen, m[2]->screen, c, planes) == SetUp::kEmpty) continue;
         planes += 3 * b.nAttrs;
       }
       const u64 bit = u64(1) << (i - first);
@@ -692,25 +791,40 @@ struct WorkSet {
   }
 };
 
-// Offsets in the filling set's vertex store of the vertices the triangles of one
-// primitive share, keyed by address like the ScreenCache.
-struct StoreCache {
-  static constexpr int kSlots = 8;
-  const Vtx* key[kSlots];
-  u32 at[kSlots];
-  void clear() { std::fill_n(key, kSlots, nullptr); }
+// What a batch is resolved from: the state's bytes from the projection's kind
+// to the copies (gxinternal.h) and the choice of pixel routine widths. A
+// primitive whose state did not change since the last one takes its batch.
+struct ResolvedFrom {
+  std::vector<u8> bytes;
+  bool avx2 = false;
+  static std::pair<const u8*, const u8*> range() {
+    const State& s = state();
+    return {reinterpret_cast<const u8*>(&s.ortho), reinterpret_cast<const u8*>(&s.clearColor)};
+  }
+  bool same() const {
+    const auto [from, to] = range();
+    return !bytes.empty() && avx2 == host::settings().rasterAvx2 && std::equal(from, to, bytes.begin(), bytes.end());
+  }
+  void take() {
+    const auto [from, to] = range();
+    bytes.assign(from, to);
+    avx2 = host::settings().rasterAvx2;
+  }
 };
 
 struct Queue {
   WorkSet sets[2];
   int filling = 0;         // the set primitives go into
   bool drawing = false;    // the other set is with the threads
+  bool queueing = false;   // more than one raster thread, as beginPrimitives found
   std::unique_ptr<Pool> pool;
-  Batch immediate;  // the batch of the primitives drawn as they arrive
+  // The batch last resolved: drawn from as primitives arrive with one raster
+  // thread, copied into the filling set with more.
+  Batch resolved;
+  ResolvedFrom resolvedFrom;
   Draw current{};   // what the primitives being filed belong to
   u32 currentIndex = 0;  // its index in the filling set's draws
-  ScreenCache screens;   // one raster thread
-  StoreCache stored;     // more
+  VertexCache shared;
   WorkSet& fill() { return sets[filling]; }
 };
 
@@ -752,7 +866,7 @@ void drawSetBeforeFork() {
 void handOver() {
   Queue& q = queue();
   waitForSet();
-  q.stored.clear();
+  q.shared.forgetStored();
   WorkSet& w = q.fill();
   if (w.prims.size == 0) {
     if (!q.current.batch) w.retire();  // else the set keeps the Draw being filed
@@ -802,43 +916,29 @@ u32 storeVertex(const Vtx& v) {
   return at;
 }
 
-u32 storeShared(const Vtx& v) {
-  StoreCache& c = queue().stored;
-  const int slot = int(reinterpret_cast<std::uintptr_t>(&v) / sizeof(Vtx) % StoreCache::kSlots);
-  if (c.key[slot] != &v) {
-    c.key[slot] = &v;
-    c.at[slot] = storeVertex(v);
-  }
-  return c.at[slot];
-}
-
 // ---- Triangles ----------------------------------------------------------------------------
-// shared: the vertices are the primitive's own, not made by clipping.
-void rasterTriangle(const Vtx& va, const Vtx& vb, const Vtx& vc, bool shared) {
+// Files the triangle for the raster threads, or sets it up and draws it.
+void rasterTriangle(SharedVtx& va, SharedVtx& vb, SharedVtx& vc) {
   Queue& q = queue();
-  if (queued()) {
+  SharedVtx* v[3] = {&va, &vb, &vc};
+  if (q.queueing) {
     WorkSet& w = q.fill();
-    const Prim p = shared ? Prim{q.currentIndex, {storeShared(va), storeShared(vb), storeShared(vc)}}
-                          : Prim{q.currentIndex, {storeVertex(va), storeVertex(vb), storeVertex(vc)}};
-    *w.prims.add(1) = p;
+    Prim& p = *w.prims.add(1);
+    p.draw = q.currentIndex;
+    for (int k = 0; k < 3; ++k) {
+      if (v[k]->stored == SharedVtx::kNotStored) v[k]->stored = storeVertex(*v[k]->v);
+      p.v[k] = v[k]->stored;
+    }
     w.commands.add(1);
     return;
   }
-  ScreenVtx v[3];
-  if (shared) {
-    if (!q.screens.get(va, q.current, v[0]) || !q.screens.get(vb, q.current, v[1]) ||
-        !q.screens.get(vc, q.current, v[2]))
-      return;
-  } else if (!toScreen(viewOf(va), q.current, v[0]) || !toScreen(viewOf(vb), q.current, v[1]) ||
-             !toScreen(viewOf(vc), q.current, v[2])) {
-    return;
-  }
+  MappedVtx* const m[3] = {&va.m, &vb.m, &vc.m};
+  const int face = mapTriangle(q.current, m, [&](int k) { return viewOf(*v[k]->v); });
+  if (!face) return;
+  ++state().triangles;
   Command c;
   float planes[3 * kMaxAttrs];
-  const SetUp result = setUpTriangle(q.current, v[0], v[1], v[2], c, planes);
-  if (result == SetUp::kDropped) return;
-  ++state().triangles;
-  if (result == SetUp::kEmpty) return;
+  if (setUpTriangle(q.current, face, va.m.screen, vb.m.screen, vc.m.screen, c, planes) == SetUp::kEmpty) return;
   settleRect(c.box.x0, c.box.y0, c.box.x1, c.box.y1);
   state().pixels += u64(drawCommand(c, {0, 0, kEfbWidth - 1, kEfbHeight - 1}));
 }
@@ -851,7 +951,7 @@ void fragment(int x, int y, const float* attrs) {
   c.box = {x, y, x, y};
   c.fragment = true;
   const int n = q.current.batch->nAttrs;
-  if (!queued()) {
+  if (!q.queueing) {
     c.attrs = attrs;
     settleRect(x, y, x, y);
     state().pixels += u64(drawCommand(c, {0, 0, kEfbWidth - 1, kEfbHeight - 1}));
@@ -863,6 +963,14 @@ void fragment(int x, int y, const float* attrs) {
   WorkSet& w = queue().fill();
   *w.prims.add(1) = {kPreparedPrim, {}};
   *w.commands.add(1) = c;
+}
+
+// Resolves the batch again unless what it is resolved from is as it was.
+void resolve() {
+  Queue& q = queue();
+  if (q.resolvedFrom.same()) return;
+  resolveBatch(q.resolved);
+  q.resolvedFrom.take();
 }
 
 }  // namespace
@@ -885,12 +993,12 @@ void runOnRasterThreads(int count, void (*run)(void* data, int index), void* dat
 
 void beginPrimitives() {
   Queue& q = queue();
-  q.screens.clear();
-  q.stored.clear();
-  if (!queued()) {
+  q.shared.clear();
+  q.queueing = queued();
+  if (!q.queueing) {
     finishDrawing();
-    resolveBatch(q.immediate);
-    q.current = currentDraw(&q.immediate);
+    resolve();
+    q.current = currentDraw(&q.resolved);
     return;
   }
   q.current.batch = nullptr;  // the last one may be retired below
@@ -899,16 +1007,15 @@ void beginPrimitives() {
   if (f.prims.size >= (threadsIdle ? kEagerPrims : kSetPrims) || f.usedBlocks > 4 || f.usedBatches >= kSetPrims)
     handOver();
   // Resolving may decode textures again, which draws what is queued first.
-  static Batch next;
-  resolveBatch(next);
+  resolve();
   WorkSet& w = q.fill();
   const Batch* batch;
-  if (w.usedBatches && std::memcmp(w.batches[w.usedBatches - 1].get(), &next, sizeof next) == 0) {
+  if (w.usedBatches && std::memcmp(w.batches[w.usedBatches - 1].get(), &q.resolved, sizeof q.resolved) == 0) {
     batch = w.batches[w.usedBatches - 1].get();
   } else {
     if (w.usedBatches == w.batches.size()) w.batches.push_back(std::make_unique<Batch>());
     Batch* b = w.batches[w.usedBatches++].get();
-    std::memcpy(static_cast<void*>(b), &next, sizeof next);
+    std::memcpy(static_cast<void*>(b), &q.resolved, sizeof q.resolved);
     batch = b;
   }
   q.current = currentDraw(batch);
@@ -917,10 +1024,16 @@ void beginPrimitives() {
 }
 
 void drawTriangle(const Vtx& a, const Vtx& b, const Vtx& c) {
-  int codes[3] = {outcode(a), outcode(b), outcode(c)};
+  VertexCache& cache = queue().shared;
+  SharedVtx spare[3];
+  unsigned taken = 0;
+  SharedVtx& sa = cache.of(a, taken, spare[0]);
+  SharedVtx& sb = cache.of(b, taken, spare[1]);
+  SharedVtx& sc = cache.of(c, taken, spare[2]);
+  const int codes[3] = {sa.code, sb.code, sc.code};
   if (codes[0] & codes[1] & codes[2]) return;
   if (!(codes[0] | codes[1] | codes[2])) {
-    rasterTriangle(a, b, c, true);
+    rasterTriangle(sa, sb, sc);
     return;
   }
   // Sutherland-Hodgman against the planes the triangle crosses.
@@ -944,7 +1057,13 @@ void drawTriangle(const Vtx& a, const Vtx& b, const Vtx& c) {
     cur ^= 1;
     n = m;
   }
-  for (int i = 1; i + 1 < n; ++i) rasterTriangle(buf[cur][0], buf[cur][i], buf[cur][i + 1], false);
+  for (int i = 1; i + 1 < n; ++i) {
+    SharedVtx v[3];
+    v[0].reset(buf[cur][0], 0);
+    v[1].reset(buf[cur][i], 0);
+    v[2].reset(buf[cur][i + 1], 0);
+    rasterTriangle(v[0], v[1], v[2]);
+  }
 }
 
 void drawLine(const Vtx& a, const Vtx& b) {
