@@ -87,6 +87,7 @@ int eArchive::load(const char* name) {
     file_ = -1;
     fromStream_ = false;
     dataSize_ = fileSize_ = filePosition_ = block.size;
+    if (mode_ == kLoading) startReading();
     return 1;
   }
   name_ = name;
@@ -98,11 +99,13 @@ int eArchive::load(const char* name) {
   file_ = eFS::openFile(name);
   fileSize_ = eFS::fileSize(file_);
   filePosition_ = dataSize_ = 0;
+  if (mode_ == kLoading) startReading();
   return 1;
 }
 
 void eArchive::loadBegin(int minimum, int current, bool stateOnly) {
   releaseLoaded(false);
+  if (mode_ != kLoading) startReading();
   mode_ = kLoading;
   stateOnly_ = stateOnly;
   u32 magic = 0;
@@ -131,6 +134,8 @@ void eArchive::loadClose() {
   releaseLoaded(true);
   pool_.letGo();
   mode_ = kClosed;
+  if (in_) position_ = static_cast<u32>(in_ - buffer_);
+  in_ = inEnd_ = nullptr;
   if (file_ < 0) return;
   // A level stream moves on to its next entry only after the whole of this one.
   while (fromStream_ && filePosition_ < fileSize_) refill();
@@ -198,9 +203,9 @@ bool eArchive::isBeingRead(const eObject* obj) const {
 
 void eArchive::readSlow(u8* p, u32 n) {
   for (;;) {
-    const u32 k = std::min(n, dataSize_ - position_);
-    if (k) std::memcpy(p, buffer_ + position_, k);
-    position_ += k;
+    const u32 k = std::min(n, left());
+    if (k) std::memcpy(p, in_, k);
+    in_ += k;
     p += k;
     n -= k;
     if (n == 0) return;
@@ -220,6 +225,7 @@ void eArchive::refill() {
     if (eFS::readFile(file_, buffer_, dataSize_) != dataSize_) errorf("archive %s failed to read.", *name_);
   }
   position_ = 0;
+  if (mode_ == kLoading) startReading();  // loadClose drains a level stream closed
   filePosition_ += dataSize_;
 }
 
@@ -264,6 +270,7 @@ void eArchive::grow(u32 n) {
 void eArchive::freeBuffer() {
   if (ownsBuffer_) eFS::freeBuffer(buffer_);
   buffer_ = nullptr;
+  in_ = inEnd_ = nullptr;
   ownsBuffer_ = false;
   capacity_ = dataSize_ = position_ = 0;
   name_ = kUntitled;
@@ -350,12 +357,10 @@ const eTypeInfo* eArchive::transferObjectSlow(eObject*& obj, bool plain) {
   // The tag and, for a new object, its class uid, in one bounds check when
   // both are in the data read so far.
   u32 tag = 0, uid = 0;
-  if (dataSize_ - position_ >= 8) {
-    std::memcpy(&tag, buffer_ + position_, 4);
-    std::memcpy(&uid, buffer_ + position_ + 4, 4);
-    tag = std::endian::native == std::endian::little ? tag : __builtin_bswap32(tag);
-    uid = std::endian::native == std::endian::little ? uid : __builtin_bswap32(uid);
-    position_ += tag == 0 ? 8 : 4;
+  if (left() >= 8) {
+    tag = loadLE32(in_);
+    uid = loadLE32(in_ + 4);
+    in_ += tag == 0 ? 8 : 4;
   } else {
     *this << tag;
     if (tag == 0) *this << uid;
@@ -382,13 +387,11 @@ const eTypeInfo* eArchive::makeObject(eObject*& obj, const eTypeInfo* type, eObj
     obj = make();
   }
   if (!obj) errorf("abstract object deserialization [TypeInfo: 0x%08X - %s].", type->getUID(), type->getName());
-  enter(obj, RefKind::object, plain, type);
-  if (depth_ == kMaxDepth) broken("records nested deeper than %i.", kMaxDepth);
-  open_[depth_++] = obj;
-  obj->serialize(*this);
-  --depth_;
+  readRecord(obj, type, plain);
   return type;
 }
+
+void eArchive::tooDeep() { broken("records nested deeper than %i.", kMaxDepth); }
 
 eArchive& operator<<(eArchive& ar, const eTypeInfo*& type) {
   u32 uid = ar.isLoading() || !type ? 0 : ar.uidOf(type);

@@ -239,7 +239,7 @@ class eArchive {
   void* getRef(int i) const { return refs_.get(i); }
   // Transfers one object reference held by a plain pointer: an object read
   // passes to whoever took it (see loadClose).
-  void serializeObject(eObject*& obj) { transferObject(obj, true); }
+  void serializeObject(eObject*& obj) { transferObject<eObject>(obj, true); }
   // The same for a typed pointer: a loaded object of another class is fatal.
   template <class T>
   void serializeObject(T*& obj) {
@@ -249,21 +249,26 @@ class eArchive {
   // object held, then counts the one read.
   template <class T>
   void serializeRef(eRef<T>& ref);
-  // Loading: the object of a counted reference, for an empty eRef to take.
+  // Loading: the object of a counted reference, for an empty eRef to take
+  // (an array's element: a new one is made right here).
   template <class T>
   T* readCounted() {
     T* p = nullptr;
-    transferTyped(p, false);
+    transferTyped<T, true>(p, false);
     return p;
   }
 
   // Transfer n raw bytes, or a value of 1, 2, 4 or 8 bytes in little-endian
   // order (saving leaves the variable unchanged).
   void swap(void* p, u32 n) {
-    if (mode_ == kLoading)
-      read(p, n);
-    else
+    if (n <= left()) {
+      copyBytes(static_cast<u8*>(p), in_, n);
+      in_ += n;
+    } else if (mode_ == kLoading) {
+      readSlow(static_cast<u8*>(p), n);
+    } else {
       write(p, n);
+    }
   }
   void swap1(void* p) { swap(p, 1); }
   void swap2(void* p) { swapLE<u16>(p); }
@@ -315,7 +320,7 @@ class eArchive {
   // data left.
   void checkCount(u32 n, u32 each) {
     // Within the data read so far it fits in the archive.
-    if (static_cast<u64>(n) * each > dataSize_ - position_) checkCountSlow(n, each);
+    if (static_cast<u64>(n) * each > left()) checkCountSlow(n, each);
   }
   // Loading: n bytes from the blocks the archive makes its objects in, for
   // what a record reads (a string's text); freed with eBlockPool::release.
@@ -346,13 +351,12 @@ class eArchive {
     if constexpr (sizeof(U) == 8) return __builtin_bswap64(v);
   }
 
-  void read(void* p, u32 n) {
-    if (n <= dataSize_ - position_) {
-      copyBytes(static_cast<u8*>(p), buffer_ + position_, n);
-      position_ += n;
-    } else {
-      readSlow(static_cast<u8*>(p), n);
-    }
+  // Loading: the bytes left in the data read so far; 0 otherwise.
+  u32 left() const { return static_cast<u32>(inEnd_ - in_); }
+  // Reads on from position_ in the dataSize_ bytes of the buffer.
+  void startReading() {
+    in_ = buffer_ + position_;
+    inEnd_ = buffer_ + dataSize_;
   }
   // Short copies of a length only known when running (a name) stay inline.
   static void copyBytes(u8* to, const u8* from, u32 n) {
@@ -408,6 +412,9 @@ class eArchive {
     position_ += n;
   }
   void readSlow(u8* p, u32 n);
+  // fields() when the values are not in the data read so far, and saving.
+  template <eFixedValue... T>
+  [[gnu::noinline]] void fieldsSlow(T&... v);
   void checkCountSlow(u32 n, u32 each);
   // The entry a tag of 2 or more names, checked.
   void* backRef(u32 tag, RefKind kind) {
@@ -435,28 +442,35 @@ class eArchive {
   // the object read (null for none). A new object, a back-reference and null
   // take one bounds check here; the rest (saving, the end of the data read so
   // far, broken tags) goes through transferObjectSlow. A new object of class
-  // `expected` (a counted class the caller names, or null) is made without
-  // looking its uid up.
-  [[gnu::always_inline]] const eTypeInfo* transferObject(eObject*& obj, bool plain,
-                                                         const eTypeInfo* expected = nullptr) {
-    if (mode_ == kLoading && dataSize_ - position_ >= 8) [[likely]] {
-      const u8* at = buffer_ + position_;
+  // `expected` (T's record for a counted T that declares its own, else null)
+  // is made without looking its uid up.
+  template <class T, bool madeHere = false>
+  [[gnu::always_inline]] const eTypeInfo* transferObject(eObject*& obj, bool plain) {
+    const eTypeInfo* expected = nullptr;
+    if constexpr (hasOwnRecord<T>() && std::is_base_of_v<eRefCounter, T>) expected = &T::_TypeInfo;
+    if (left() >= 8) [[likely]] {
+      const u8* at = in_;
       const u32 tag = loadLE32(at);
       if (tag == 0) {
-        position_ += 8;
+        in_ += 8;
         const u32 uid = loadLE32(at + 4);
-        if (expected && uid == expected->uid && uid != eTypeInfo::kNoUID)
-          return makeObject(obj, expected, expected->newObject, plain);
+        if (expected && uid == expected->uid && uid != eTypeInfo::kNoUID) {
+          if constexpr (madeInPlace<T>())
+            obj = madeHere ? makeHere<T>(plain) : makeInPlace<T>(plain);
+          else
+            makeObject(obj, expected, expected->newObject, plain);
+          return expected;
+        }
         return readObject(obj, uid, plain);
       }
       if (tag == 1) {
-        position_ += 4;
+        in_ += 4;
         obj = nullptr;
         return nullptr;
       }
       const u32 i = tag - 2;
       if (i < static_cast<u32>(refs_.count()) && refs_.kind(static_cast<int>(i)) == RefKind::object) {
-        position_ += 4;
+        in_ += 4;
         obj = static_cast<eObject*>(refs_.get(static_cast<int>(i)));
         if (obj && plain) refs_.markPlain(static_cast<int>(i));
         return refs_.type(static_cast<int>(i));
@@ -471,13 +485,55 @@ class eArchive {
   // The same for a counted class known by its record, made by `make` (null:
   // the class is abstract).
   const eTypeInfo* makeObject(eObject*& obj, const eTypeInfo* type, eObjectFactory make, bool plain);
+  // Enters obj, just made, and reads its record: straight through Exact's
+  // serialize when obj is exactly an Exact (and it may be called from here).
+  template <class Exact = void>
+  [[gnu::always_inline]] void readRecord(eObject* obj, const eTypeInfo* type, bool plain) {
+    enter(obj, RefKind::object, plain, type);
+    if (depth_ == kMaxDepth) tooDeep();
+    open_[depth_++] = obj;
+    if constexpr (requires(Exact* e, eArchive& ar) { e->Exact::serialize(ar); })
+      static_cast<Exact*>(obj)->Exact::serialize(*this);
+    else
+      obj->serialize(*this);
+    --depth_;
+  }
+  [[noreturn]] void tooDeep();
+  // Whether T's class record is T's own (E_CLASS in T, not only in a base):
+  // only then is an object of that record a T.
+  template <class T>
+  static constexpr bool hasOwnRecord() {
+    return std::is_same_v<decltype(&T::getType), const eTypeInfo* (T::*)() const>;
+  }
+  // Whether `new T` takes eRefCounter's new at its usual alignment, so that
+  // T can be made in the archive's blocks directly.
+  template <class T>
+  static constexpr bool madeInPlace() {
+    if constexpr (std::is_base_of_v<eRefCounter, T> && std::is_default_constructible_v<T> && !std::is_abstract_v<T> &&
+                  alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__ && alignof(T) <= eBlockPool::kAlign)
+      return static_cast<void* (*)(size_t)>(&T::operator new) ==
+             static_cast<void* (*)(size_t)>(&eRefCounter::operator new);
+    else
+      return false;
+  }
+  // Loading: makes a T (its tag and T's uid read) and reads its record. A
+  // class whose record holds the factory E_REGISTER gives it (eNewObject<T>)
+  // is made in place, as that factory would make it in the archive's blocks;
+  // any other by its own factory. makeHere is the same, inline (an array's
+  // elements).
+  template <class T>
+  [[gnu::noinline]] eObject* makeInPlace(bool plain) {
+    return makeHere<T>(plain);
+  }
+  template <class T>
+  [[gnu::always_inline]] eObject* makeHere(bool plain);
   static u32 loadLE32(const u8* p) {
     u32 v;
     std::memcpy(&v, p, sizeof v);
     if constexpr (std::endian::native != std::endian::little) v = __builtin_bswap32(v);
     return v;
   }
-  template <class T>
+  template <class T, bool madeHere = false>
   [[gnu::always_inline]] void transferTyped(T*& obj, bool plain);
   // o as a T, through its bases; fatal when it is not one.
   template <class T>
@@ -485,7 +541,7 @@ class eArchive {
   void refill();
   void grow(u32 n);
   // Bytes of the archive consumed so far.
-  u32 offset() const { return filePosition_ - (dataSize_ - position_); }
+  u32 offset() const { return filePosition_ - left(); }
   // The class of a stored uid; fatal when no class has it.
   struct ClassSlot {
     u32 uid;
@@ -517,8 +573,14 @@ class eArchive {
   friend class eString;  // its reader takes a string's bytes straight from the buffer
 
   s32 mode_ = kClosed;
+  // Loading: the next byte to read and the end of the data read so far.
+  // Both null otherwise, so that every inline read finds no data and the
+  // slow path asks the mode.
+  const u8* in_ = nullptr;
+  const u8* inEnd_ = nullptr;
+  // The bytes in the buffer: read (loading) or written (after saveClose).
   u32 dataSize_ = 0;
-  u32 position_ = 0;
+  u32 position_ = 0;  // saving: the write position; loading: where in_ started, and where loadClose left it
   u32 capacity_ = 0;
   u8* buffer_ = nullptr;
   s32 version_ = 0;
@@ -574,14 +636,14 @@ inline eArchive& operator<<(eArchive& ar, bool& v) {
 // with one bounds check (its length bounds it, so no count check); the rest
 // goes through serializeSlow.
 inline void eString::serialize(eArchive& ar, eString& s) {
-  const u32 left = ar.dataSize_ - ar.position_;
-  if (ar.isLoading() && left >= 8) {
-    const u8* at = ar.buffer_ + ar.position_;
+  const u32 left = ar.left();
+  if (left >= 8) {
+    const u8* at = ar.in_;
     const u32 n = eArchive::loadLE32(at + 4);
     if (eArchive::loadLE32(at) == 0 && n - 1 < left - 8) {
       Buffer* b = ar.newStringBuffer(n);
       eArchive::copyBytes(reinterpret_cast<u8*>(b->text()), at + 8, n);
-      ar.position_ += 8 + n;
+      ar.in_ += 8 + n;
       s.release();
       s.buf_ = b;
       ar.enter(b, eArchive::RefKind::string, false, nullptr);
@@ -627,6 +689,10 @@ eArchive& operator<<(eArchive& ar, eArray<eRef<T>>& array) {
   u32 n = array.length();
   ar << n;
   if (ar.isLoading()) {
+    if (n == 0) {
+      array.empty();
+      return ar;
+    }
     ar.checkCount(n, 4);
     array.empty();
     array.resize(static_cast<int>(n));
@@ -666,13 +732,34 @@ void eArchive::serializeRef(eRef<T>& ref) {
   if (isLoading()) ref = p;
 }
 
-template <class T>
+template <class T, bool madeHere>
 inline void eArchive::transferTyped(T*& obj, bool plain) {
+  // A class that inherits its parent's record goes through the checked cast.
   eObject* o = obj;
-  const eTypeInfo* type = transferObject(o, plain, std::is_base_of_v<eRefCounter, T> ? &T::_TypeInfo : nullptr);
-  if (!isLoading()) return;
-  // The exact class needs no search through the bases.
-  obj = o && type == &T::_TypeInfo ? static_cast<T*>(o) : castLoaded<T>(o);
+  const eTypeInfo* type = transferObject<T, madeHere>(o, plain);
+  // The exact class needs no search through the bases (saving returns no class).
+  if (hasOwnRecord<T>() && type == &T::_TypeInfo) {
+    obj = static_cast<T*>(o);
+    return;
+  }
+  if (isLoading()) obj = castLoaded<T>(o);
+}
+
+template <class T>
+inline eObject* eArchive::makeHere(bool plain) {
+  eObject* obj;
+  if (T::_TypeInfo.newObject != &eNewObject<T>) {
+    makeObject(obj, &T::_TypeInfo, T::_TypeInfo.newObject, plain);
+    return obj;
+  }
+  void* at = pool_.allocate(sizeof(T));
+  T* made;
+  {
+    eBlockPool::Use use(pool_);  // what the constructor makes comes from the blocks too
+    made = ::new (at) T;
+  }
+  readRecord<T>(made, &T::_TypeInfo, plain);
+  return made;
 }
 
 template <class T>
@@ -693,19 +780,25 @@ eArchive& operator<<(eArchive& ar, T& v) {
 template <eFixedValue... T>
 void eArchive::fields(T&... v) {
   constexpr u32 n = (storedSize<T>() + ...);
-  if (mode_ == kLoading) {
-    if (n > dataSize_ - position_) {
-      // Across the end of the data read so far: one by one, refilling.
-      (forEachScalar(v, [this](auto& s) { *this << s; }), ...);
-      return;
-    }
-    const u8* p = buffer_ + position_;
-    position_ += n;
+  if (n <= left()) [[likely]] {
+    const u8* p = in_;
+    in_ += n;
     (forEachScalar(v, [&p](auto& s) { getLE(p, s); }), ...);
   } else {
-    if (n > capacity_ - position_) grow(n);
-    u8* p = buffer_ + position_;
-    position_ += n;
-    (forEachScalar(v, [&p](auto& s) { putLE(p, s); }), ...);
+    fieldsSlow(v...);
   }
+}
+
+template <eFixedValue... T>
+void eArchive::fieldsSlow(T&... v) {
+  if (mode_ == kLoading) {
+    // Across the end of the data read so far: one by one, refilling.
+    (forEachScalar(v, [this](auto& s) { *this << s; }), ...);
+    return;
+  }
+  constexpr u32 n = (storedSize<T>() + ...);
+  if (n > capacity_ - position_) grow(n);
+  u8* p = buffer_ + position_;
+  position_ += n;
+  (forEachScalar(v, [&p](auto& s) { putLE(p, s); }), ...);
 }

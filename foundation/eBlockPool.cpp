@@ -42,13 +42,16 @@ void* eBlockPool::heap(size_t n) {
 void eBlockPool::release(void* p) noexcept {
   if (!p) return;
   u8* at = static_cast<u8*>(p) - sizeof(Prefix);
-  const Prefix prefix = *reinterpret_cast<Prefix*>(at);
-  if (!prefix.back) {
+  const Prefix* prefix = reinterpret_cast<const Prefix*>(at);
+  const u32 back = prefix->back;
+  if (!back) {
     ::operator delete(static_cast<u8*>(p) - kAlign);
     return;
   }
-  poison(at, round(prefix.size + sizeof(Prefix)));
-  drop(reinterpret_cast<Block*>(static_cast<u8*>(p) - prefix.back), 1);
+#if defined(BRISKO_ASAN)
+  poison(at, round(prefix->size + sizeof(Prefix)));
+#endif
+  drop(reinterpret_cast<Block*>(static_cast<u8*>(p) - back), 1);
 }
 
 void eBlockPool::drop(Block* block, s64 n) {

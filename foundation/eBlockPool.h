@@ -102,7 +102,7 @@ class eBlockPool {
   // distance back to it and an allocation's size fit in 32 bits.
   struct Prefix {
     u32 back;  // bytes from the block's start to the allocation; 0: from the heap
-    u32 size;  // as asked (blocks only; the sanitizer poisons that much on release)
+    u32 size;  // as asked: set and read only under the sanitizer, which poisons that much on release
   };
   static_assert(sizeof(Prefix) == 8 && kAlign % sizeof(Prefix) == 0 && kMaxBlock <= 0xFFFFFFFFu);
   static constexpr s64 kHeld = s64(1) << 40;
@@ -112,11 +112,13 @@ class eBlockPool {
   static size_t round(size_t n) { return (n + kAlign - 1) & ~(kAlign - 1); }
   // Writes the prefix at p (kAlign - 8 past an aligned address) and returns
   // the allocation after it.
-  static void* start(u8* p, size_t n, u32 back) {
+  static void* start(u8* p, [[maybe_unused]] size_t n, u32 back) {
+    auto* prefix = reinterpret_cast<Prefix*>(p);
 #if defined(BRISKO_ASAN)
     unpoison(p, sizeof(Prefix) + n);
+    prefix->size = static_cast<u32>(n);
 #endif
-    *reinterpret_cast<Prefix*>(p) = {back, static_cast<u32>(n)};
+    prefix->back = back;
     return p + sizeof(Prefix);
   }
   static void unpoison(const void* p, size_t n);

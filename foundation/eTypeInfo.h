@@ -68,6 +68,9 @@ class eTypeInfo {
   const eMsgHandler handler;
 };
 
+// The factory E_REGISTER puts in the record (Class::newObject calls it too):
+// a record holding it tells that its objects are made by `new T` alone,
+// which the archive then does in place.
 template <class T>
 eObject* eNewObject() {
   if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
@@ -88,9 +91,9 @@ eObject* eNewObject() {
 
 // In the class's source file, at namespace scope.
 #define E_REGISTER_FLAGS(Class, Parent, uid, flags)                                                       \
-  constinit eTypeInfo Class::_TypeInfo(#Class, uid, &Parent::_TypeInfo, &Class::newObject, &Class::handler, \
+  constinit eTypeInfo Class::_TypeInfo(#Class, uid, &Parent::_TypeInfo, &eNewObject<Class>, &Class::handler, \
                                        flags);                                                            \
-  eObject* Class::newObject() { return eNewObject<Class>(); }                                             \
+  [[maybe_unused]] eObject* Class::newObject() { return eNewObject<Class>(); }                            \
   u32 Class##_ClassID = eTypeInfo::registerTypeInfo(&Class::_TypeInfo)
 
 #define E_REGISTER(Class, Parent, uid) E_REGISTER_FLAGS(Class, Parent, uid, 0)

@@ -67,10 +67,50 @@ class eArLeaf : public eArNode {
   using eArNode::eArNode;
 };
 
+// A node class without a record of its own: an object of eArNode's record
+// need not be one.
+class eArBare : public eArNode {};
+
+// Holds a node, then an eArBare.
+class eArBareHolder : public eRefCounter {
+ public:
+  E_CLASS(eArBareHolder)
+  void serialize(eArchive& ar) override { ar << node << bare; }
+  eRef<eArNode> node;
+  eRef<eArBare> bare;
+};
+
+// A class whose record names a factory of its own, which numbers what it
+// makes; a holder of one and of an array of them.
+class eArNumbered : public eRefCounter {
+ public:
+  E_CLASS(eArNumbered)
+  static inline int made = 0;
+  int number = 0;
+};
+class eArNumberedHolder : public eRefCounter {
+ public:
+  E_CLASS(eArNumberedHolder)
+  void serialize(eArchive& ar) override { ar << one << many; }
+  eRef<eArNumbered> one;
+  eArray<eRef<eArNumbered>> many;
+};
+
+constinit eTypeInfo eArNumbered::_TypeInfo("eArNumbered", 0x7E5A0006, &eRefCounter::_TypeInfo, &eArNumbered::newObject,
+                                           &eObject::handler, 0);
+eObject* eArNumbered::newObject() {
+  auto* o = new eArNumbered;
+  o->number = ++made;
+  return o;
+}
+u32 eArNumbered_ClassID = eTypeInfo::registerTypeInfo(&eArNumbered::_TypeInfo);
+
 E_REGISTER(eArNode, eRefCounter, 0x7E5A0001);
 E_REGISTER(eArAbstract, eRefCounter, 0x7E5A0002);
 E_REGISTER(eArDropper, eRefCounter, 0x7E5A0003);
 E_REGISTER(eArLeaf, eArNode, 0x7E5A0004);
+E_REGISTER(eArBareHolder, eRefCounter, 0x7E5A0005);
+E_REGISTER(eArNumberedHolder, eRefCounter, 0x7E5A0007);
 
 namespace {
 
@@ -158,6 +198,26 @@ TEST(ArchiveRoundTrip, SelfReferencesAndSharedStringsSurviveByteForByte) {
   EXPECT_EQ(back->kids.capacity(), 2);
 
   EXPECT_EQ(saveToMemory(back), first);
+}
+
+TEST(ArchiveRoundTrip, ClassesWithAFactoryOfTheirOwnAreMadeByIt) {
+  // A counted reference and an array's elements alike.
+  const std::vector<u8> bytes = ArBytes()
+                                    .header(149, 4)
+                                    .object(0x7E5A0007)
+                                    .object(0x7E5A0006)
+                                    .u32(2)
+                                    .object(0x7E5A0006)
+                                    .object(0x7E5A0006)
+                                    .v;
+  eArNumbered::made = 0;
+  eRef<eArNumberedHolder> back = static_cast<eArNumberedHolder*>(loadFromMemory(bytes));
+  ASSERT_NE(back->one, nullptr);
+  ASSERT_EQ(back->many.length(), 2);
+  EXPECT_EQ(back->one->number, 1);
+  EXPECT_EQ(back->many[0]->number, 2);
+  EXPECT_EQ(back->many[1]->number, 3);
+  EXPECT_EQ(saveToMemory(back), bytes);
 }
 
 TEST(ArchiveRoundTrip, ObjectsOfADerivedClassReadWhereTheBaseIsExpected) {
@@ -613,6 +673,12 @@ TEST(ArchiveDeath, BrokenArchivesFailWithTheirName) {
       {"child of the wrong class",
        ArBytes().header(149, 3).object(kNodeUID).str("n").u32(0).u32(1).u32(1).object(intUID).u32(5).v,
        "broken at offset 53: object of class eInt where eArNode was expected\\."},
+      {"new node where a class without a record of its own is expected",
+       ArBytes().header(149, 3).object(0x7E5A0005).u32(1).object(kNodeUID).str("n").u32(0).u32(1).u32(0).f32(0).v,
+       "broken at offset 57: object of class eArNode where eArNode was expected\\."},
+      {"back-reference to a node where a class without a record of its own is expected",
+       ArBytes().header(149, 3).object(0x7E5A0005).object(kNodeUID).str("n").u32(0).u32(1).u32(0).f32(0).u32(3).v,
+       "broken at offset 57: object of class eArNode where eArNode was expected\\."},
   };
   for (const Case& c : cases) {
     EXPECT_EXIT(
