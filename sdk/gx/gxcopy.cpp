@@ -4,7 +4,7 @@
 // that covers whole tiles stays pending there until the tile is drawn or read:
 // a frame's untouched background is never written, and its copy converts one
 // run of the clear colour for many.
-#include <immintrin.h>
+#include <emmintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -180,33 +180,13 @@ void toYuv(const u32* in, int n, u8* out) {
   }
 }
 
-// Runs of eight equal pixels, as clears leave them, reuse the bytes of the last
-// such run of a row.
-struct RowRuns {
-  u32 pixel = 0;
-  bool have = false;
-  u8 rgb[24] = {}, yuv[16] = {};
-  // Writes the last run's bytes where the eight pixels at hand are a run (run)
-  // of its pixel p; false where they have to be converted.
-  bool reuse(bool run, u32 p, u8* r, u8* y) {
-    if (!run || !have || pixel != p) return false;
-    std::memcpy(r, rgb, sizeof rgb);
-    if (y) std::memcpy(y, yuv, sizeof yuv);
-    return true;
-  }
-  // Keeps the bytes just converted where they are a run's.
-  void keep(bool run, u32 p, const u8* r, const u8* y) {
-    if (!run) return;
-    have = true;
-    pixel = p;
-    std::memcpy(rgb, r, sizeof rgb);
-    if (y) std::memcpy(yuv, y, sizeof yuv);
-  }
-};
-
 // A row's red, green and blue bytes and its YUV bytes (when yuv is not null).
+// Runs of eight equal pixels, as clears leave them, reuse the bytes of the last
+// such run.
 void convertRow(const u32* in, int n, u8* rgb, u8* yuv) {
-  RowRuns runs;
+  u32 runPixel = 0;
+  bool haveRun = false;
+  u8 runRgb[24] = {}, runYuv[16] = {};
   int x = 0;
   for (; x + 8 <= n; x += 8) {
     const __m128i pixel = _mm_set1_epi32(int(in[x]));
@@ -215,66 +195,22 @@ void convertRow(const u32* in, int n, u8* rgb, u8* yuv) {
     const bool run = _mm_movemask_epi8(same) == 0xFFFF;
     u8* r = rgb + std::size_t(x) * 3;
     u8* y = yuv ? yuv + std::size_t(x) * 2 : nullptr;
-    if (runs.reuse(run, in[x], r, y)) continue;
+    if (run && haveRun && runPixel == in[x]) {
+      std::memcpy(r, runRgb, sizeof runRgb);
+      if (y) std::memcpy(y, runYuv, sizeof runYuv);
+      continue;
+    }
     toRgb(in + x, 8, r);
     if (y) toYuv(in + x, 8, y);
-    runs.keep(run, in[x], r, y);
+    if (run) {
+      haveRun = true;
+      runPixel = in[x];
+      std::memcpy(runRgb, r, sizeof runRgb);
+      if (y) std::memcpy(runYuv, y, sizeof runYuv);
+    }
   }
   toRgb(in + x, n - x, rgb + std::size_t(x) * 3);
   if (yuv) toYuv(in + x, n - x, yuv + std::size_t(x) * 2);
-}
-
-// convertRow eight pixels at a time in 256-bit registers, where the processor
-// has AVX2: the same integer operations, so the same bytes.
-[[gnu::target("avx2")]] inline __m256i yuvLane8(__m256i rb, __m256i ga, int kr, int kb, int kg, int bias) {
-  const __m256i a = _mm256_madd_epi16(rb, _mm256_set1_epi32(int(u32(u16(kr)) | u32(u16(kb)) << 16)));
-  const __m256i b = _mm256_madd_epi16(ga, _mm256_set1_epi32(int(u16(kg))));
-  return _mm256_srai_epi32(_mm256_add_epi32(_mm256_add_epi32(a, b), _mm256_set1_epi32(bias)), 8);
-}
-
-// Eight pixels to sixteen bytes Y0 U Y1 V ... Y6 U Y7 V.
-[[gnu::target("avx2")]] inline __m128i yuvBytes8(__m256i px) {
-  const __m256i low = _mm256_set1_epi32(0x00FF00FF);
-  const __m256i rb = _mm256_and_si256(px, low), ga = _mm256_and_si256(_mm256_srli_epi32(px, 8), low);
-  const __m256i y = yuvLane8(rb, ga, 66, 25, 129, 128 + 4096);
-  const __m256i u = yuvLane8(rb, ga, -38, 112, -74, 128 + 32768);
-  const __m256i v = yuvLane8(rb, ga, 112, -18, -94, 128 + 32768);
-  const __m256i us = _mm256_add_epi32(u, _mm256_shuffle_epi32(u, _MM_SHUFFLE(2, 3, 0, 1)));
-  const __m256i vs = _mm256_add_epi32(v, _mm256_shuffle_epi32(v, _MM_SHUFFLE(2, 3, 0, 1)));
-  const __m256i even = _mm256_setr_epi32(-1, 0, -1, 0, -1, 0, -1, 0);
-  const __m256i c = _mm256_srli_epi32(_mm256_or_si256(_mm256_and_si256(even, us), _mm256_andnot_si256(even, vs)), 1);
-  const __m256i words = _mm256_or_si256(y, _mm256_slli_epi32(c, 8));
-  const __m256i signedWords = _mm256_srai_epi32(_mm256_slli_epi32(words, 16), 16);
-  return _mm_packs_epi32(_mm256_castsi256_si128(signedWords), _mm256_extracti128_si256(signedWords, 1));
-}
-
-[[gnu::target("avx2")]] void convertRow8(const u32* in, int n, u8* rgb, u8* yuv) {
-  // Each pixel's first three bytes, packed into the low 24 bytes.
-  const __m256i rgbBytes = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,  //
-                                            0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
-  const __m256i rgbDwords = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
-  RowRuns runs;
-  int x = 0;
-  for (; x + 8 <= n; x += 8) {
-    const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + x));
-    const bool run = _mm256_movemask_epi8(_mm256_cmpeq_epi32(px, _mm256_set1_epi32(int(in[x])))) == -1;
-    u8* r = rgb + std::size_t(x) * 3;
-    u8* y = yuv ? yuv + std::size_t(x) * 2 : nullptr;
-    if (runs.reuse(run, in[x], r, y)) continue;
-    const __m256i packed = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(px, rgbBytes), rgbDwords);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(r), _mm256_castsi256_si128(packed));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(r + 16), _mm256_extracti128_si256(packed, 1));
-    if (y) _mm_storeu_si128(reinterpret_cast<__m128i*>(y), yuvBytes8(px));
-    runs.keep(run, in[x], r, y);
-  }
-  toRgb(in + x, n - x, rgb + std::size_t(x) * 3);
-  if (yuv) toYuv(in + x, n - x, yuv + std::size_t(x) * 2);
-}
-
-// Whether rows convert eight pixels at a time.
-bool wideCopy() {
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  return avx2 && host::settings().rasterAvx2;
 }
 
 }  // namespace
@@ -328,8 +264,7 @@ void GXCopyDisp(void* dest, GXBool clear) {
     std::size_t stride;
     u8* rgb;
     u8* yuv;
-    void (*convert)(const u32* in, int n, u8* rgb, u8* yuv);
-  } copy{s, src, width, lines, stride, img.rgb.data(), static_cast<u8*>(dest), gx::wideCopy() ? gx::convertRow8 : gx::convertRow};
+  } copy{s, src, width, lines, stride, img.rgb.data(), static_cast<u8*>(dest)};
   constexpr int kBand = 16;
   gx::runOnRasterThreads((lines + kBand - 1) / kBand, [](void* data, int band) {
     const Copy& c = *static_cast<const Copy*>(data);
@@ -337,7 +272,7 @@ void GXCopyDisp(void* dest, GXBool clear) {
     for (int y = band * kBand; y < std::min(c.lines, band * kBand + kBand); ++y) {
       const int sy = c.src.y + int(s64(y) * c.src.h / c.lines);
       const u32* row = gx::settledRow(c.s, c.src.x, sy, c.width, scratch);
-      c.convert(row, c.width, c.rgb + std::size_t(y) * c.width * 3, c.yuv ? c.yuv + std::size_t(y) * c.stride : nullptr);
+      gx::convertRow(row, c.width, c.rgb + std::size_t(y) * c.width * 3, c.yuv ? c.yuv + std::size_t(y) * c.stride : nullptr);
     }
   }, &copy);
   if (clear) gx::clearRect(src);

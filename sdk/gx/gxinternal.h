@@ -174,14 +174,15 @@ void resetStream();
 // Vertex transform (gxtransform.cpp). The command stream decodes a primitive's
 // vertices in runs, one array per component, and the transform turns each run
 // into clip space, lit colours and generated texture coordinates: the state is
-// resolved once per primitive, the arithmetic is done four vertices at a time,
-// each vertex's values by the same operations in the same order as one at a time.
+// resolved once per primitive, the arithmetic is done four vertices at a time
+// (eight with AVX2, gxtransform8.cpp), each vertex's values by the same
+// operations in the same order as one at a time.
 //
 //   u32 reads = beginTransform();   // after the state is final for the primitive
 //   ... decode the attributes in `reads` (1 << GX_VA_*) of up to kSize vertices into run
 //   transformRun(run, n, out);       // out[0..n)
 struct VertexRun {
-  static constexpr int kSize = 64;  // a multiple of four
+  static constexpr int kSize = 64;  // a multiple of eight
   // Attributes the vertex format lacks read as zero, except colour 0 (255) and
   // colour 1 (colour 0). Colours are whole numbers 0..255.
   alignas(16) float pos[3][kSize];

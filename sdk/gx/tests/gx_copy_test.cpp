@@ -1,7 +1,5 @@
 // Copies out of the embedded frame buffer: the display copy with its clear and
 // write masks, the frame handed to presentation, and texture copies.
-#include <cstring>
-
 #include "sdk/gx/tests/gxfixture.h"
 #include "sdk/gx/tests/randomScene.h"
 
@@ -206,31 +204,6 @@ TEST_F(GxCopy, ClearsMixedWithDrawingReadAsTheFrameHoldsThem) {
           if (!ok) ADD_FAILURE() << "EFB at (" << x << ", " << y << ")";
           wrong += !ok;
         }
-    }
-  }
-}
-
-// Rows convert eight pixels at a time where the processor has AVX2, else four:
-// both give the same bytes, over drawn pixels, runs of one colour and a width
-// that leaves a few pixels over.
-TEST_F(GxCopy, WideAndNarrowConversionsAgree) {
-  if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no AVX2 here: only the four-pixel conversion runs";
-  alignas(32) static u8 narrow[640 * 528 * 2];
-  for (u32 seed = 1; seed <= 4; ++seed) {
-    GxFixture::SetUp();
-    gxtest::drawRandomScene(seed);
-    for (const int width : {640, 630}) {
-      SCOPED_TRACE(testing::Message() << "seed " << seed << ", width " << width);
-      GXSetDispCopySrc(0, 0, u16(width), 528);
-      GXSetDispCopyDst(u16(width), 528);
-      host::settings().rasterAvx2 = true;
-      GXCopyDisp(xfb, GX_FALSE);
-      host::settings().rasterAvx2 = false;
-      GXCopyDisp(narrow, GX_FALSE);
-      EXPECT_EQ(std::memcmp(xfb, narrow, std::size_t(width) * 528 * 2), 0) << "YUV";
-      const host::Frame wide = gxHostFrame(xfb), four = gxHostFrame(narrow);
-      ASSERT_EQ(wide.width, width);
-      EXPECT_EQ(std::memcmp(wide.rgb, four.rgb, std::size_t(width) * 528 * 3), 0) << "RGB";
     }
   }
 }
