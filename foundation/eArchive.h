@@ -148,8 +148,8 @@ class eArchive {
     // an object's class beside it; saving enters the address in the hash.
     int add(void* p, RefKind kind = RefKind::object, bool plain = false, const eTypeInfo* type = nullptr) {
       if (!items_ || static_cast<u32>(count_) == size_) return addSlow(p, kind, plain, type);
-      items_[count_] = {p, reinterpret_cast<std::uintptr_t>(type) | static_cast<u32>(kind) | (plain ? kPlain : 0)};
-      return count_++;
+      append(p, kind, plain, type);
+      return count_ - 1;
     }
     // Loading: appends without a check; the caller knows count() < size().
     void append(void* p, RefKind kind, bool plain, const eTypeInfo* type) {
