@@ -23,6 +23,8 @@
 //   app->load("levels/empty.ar", false, 0xFFFFFFFF, true);
 //   for (;;) app->frame(dt);
 #pragma once
+#include <vector>
+
 #include "app/ePostDrawCallback.h"
 #include "engine/scene/eKeyToggles.h"
 #include "foundation/eArray.h"
@@ -30,6 +32,7 @@
 #include "foundation/ePoint.h"
 #include "foundation/eRef.h"
 #include "foundation/eStringW.h"
+#include "foundation/platform/gle.h"
 #include "sdk/types.h"
 
 class eDrawContext;
@@ -188,6 +191,16 @@ class eApplication : public eObject {
 
   // The waiting screen.
   float showMessageTimer = 0.0f;
+
+  // The developer texts (glePrintf) published since the last draw; each draw
+  // ends by moving them to shownTexts, the lines the frame showed.
+  // seam: drawn on screen once the text core's font exists.
+  struct DebugText {
+    float x, y;
+    eString text;
+  };
+  static constexpr int kMaxDebugTexts = 256;
+  std::vector<DebugText> debugTexts, shownTexts;
   int connectionDots = 0;
   float connectionDotsTimer = 0.0f;
 
@@ -213,16 +226,8 @@ extern u64 _StartFrameUS;
 // Seconds of the last tick's update substeps and of the last draw.
 extern float lastUpdateTime, lastDrawTime;
 
-// The user curves of the performance graph, in the order Y, B, G, R, P, W, T:
-// gadgets publish a label and one sample a frame.
-extern const char* userYName;
-extern const char* userBName;
-extern const char* userGName;
-extern const char* userRName;
-extern const char* userPName;
-extern const char* userWName;
-extern const char* userTName;
-extern float userYData, userBData, userGData, userRData, userPData, userWData, userTData;
+// The user curves of the performance graph (userYName/userYData ...) are
+// declared with the developer texts in foundation/platform/gle.h.
 // The sticks the graph's radial curves record.
 extern ePoint2 gwPadLeftStick, rwPadLeftStick, wwPadLeftStick, ywPadLeftStick;
 

@@ -28,14 +28,6 @@
 #include "foundation/platform/gle.h"
 #include "script/runtime/Actor.h"
 
-const char* userYName = nullptr;
-const char* userBName = nullptr;
-const char* userGName = nullptr;
-const char* userRName = nullptr;
-const char* userPName = nullptr;
-const char* userWName = nullptr;
-const char* userTName = nullptr;
-float userYData = 0, userBData = 0, userGData = 0, userRData = 0, userPData = 0, userWData = 0, userTData = 0;
 ePoint2 gwPadLeftStick, rwPadLeftStick, wwPadLeftStick, ywPadLeftStick;
 
 namespace {
@@ -125,6 +117,8 @@ void eApplication::draw() {
   theMPGame.draw(drawContext, scene);
   runPostDrawCallbacks(drawContext);
   drawTextOverlays(drawContext);
+  shownTexts.swap(debugTexts);
+  debugTexts.clear();
   lastDrawTime = timerStop(start);
 }
 

@@ -1,5 +1,7 @@
 #include "foundation/platform/gle.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 #include "foundation/platform/demoInit.h"
@@ -18,9 +20,19 @@ eMatrix4 _projection(eCtorIDENTITY);
 bool _DoLoop = true;
 u64 _prevTicks = 0;
 
+const char* userYName = nullptr;
+const char* userBName = nullptr;
+const char* userGName = nullptr;
+const char* userRName = nullptr;
+const char* userPName = nullptr;
+const char* userWName = nullptr;
+const char* userTName = nullptr;
+float userYData = 0, userBData = 0, userGData = 0, userRData = 0, userPData = 0, userWData = 0, userTData = 0;
+
 namespace {
 
 PostAACallback gPostAACallback = nullptr;
+gleLink gLink;
 
 float ticksToSeconds(u64 ticks) { return static_cast<float>(static_cast<double>(ticks) / OS_TIMER_CLOCK); }
 
@@ -120,4 +132,19 @@ void gleSetPostAACallback(PostAACallback callback) { gPostAACallback = callback;
 
 void processFSSprite() {
   if (gPostAACallback) gPostAACallback();
+}
+
+// ---- Developer output ----
+
+void gleSetLink(const gleLink& link) { gLink = link; }
+
+void gleText(float x, float y, const char* text) { gLink.text(x, y, text); }
+
+void glePrintf(float x, float y, const char* format, ...) {
+  char line[256];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  gLink.text(x, y, line);
 }

@@ -74,8 +74,29 @@ inline void gleSetCurrentFSMeshFX(void*) {}
 inline void enablePrjTexGen() {}
 inline void disablePrjTexGen() {}
 inline void glutBitmapTextXY(float, float, const char*) {}
-inline void glePrintf(float, float, const char*, ...) {}
-inline void gleText(float, float, const char*) {}
 inline void gleBox(const ePoint3&, const ePoint3&) {}
 inline void gleArrow(const ePoint3&, const ePoint3&) {}
 inline void gleLine(const ePoint3&, const ePoint3&) {}
+
+// ---- Developer output ----------------------------------------------------------
+// Debug texts and the user curves of the performance graph are published here by
+// any layer; the application installs the sink that shows the texts and reads the
+// curves each frame. Until a sink is installed the texts go nowhere.
+struct gleLink {
+  void (*text)(float x, float y, const char* text) = [](float, float, const char*) {};
+};
+void gleSetLink(const gleLink& link);
+// Formats into a line of at most 255 characters and hands it to the sink.
+void glePrintf(float x, float y, const char* format, ...) __attribute__((format(printf, 3, 4)));
+void gleText(float x, float y, const char* text);
+
+// The user curves of the performance graph, in the order Y, B, G, R, P, W, T:
+// a label and one sample a frame each.
+extern const char* userYName;
+extern const char* userBName;
+extern const char* userGName;
+extern const char* userRName;
+extern const char* userPName;
+extern const char* userWName;
+extern const char* userTName;
+extern float userYData, userBData, userGData, userRData, userPData, userWData, userTData;
