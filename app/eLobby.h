@@ -76,10 +76,10 @@ class eCharacterSel {
   bool waiting = false;
   eNode* rankingCamera = nullptr;  // borrowed from the level
   eNode* overlaySwitch = nullptr;
-  eRef<eMaterial> panel;                  // the neutral picture
-  eMaterial veil;                         // untextured
-  eArray<eRef<eMaterial>> portraits;      // per player; null: no model named
-  eArray<eRef<eMaterial>> buttonIcons;    // icon i belongs to avatar i
+  eRef<eMaterial> panel;                // the neutral picture
+  eMaterial veil;                       // untextured
+  eArray<eRef<eMaterial>> portraits;    // per player; null: no model named
+  eArray<eRef<eMaterial>> buttonIcons;  // icon i belongs to avatar i
   int rollState = 0;
   float rollStart[3] = {};
   float roll[3] = {};  // A, B, C in 0..1

@@ -124,8 +124,8 @@ TEST_F(Lobby, SelectionSendsTheAvatarAndWaits) {
 // ---- The selection's pictures ----
 
 // The project's disc with the lobby's pictures built by arenadisc, made once
-// for these tests; two players whose scripts name the model set "hero"
-// (through "models") and "hero" (through "mesh"), a third naming none.
+// for these tests, and three players: the scripts of the first two name the
+// model set "hero", through "models" and through "mesh"; the third names none.
 struct LobbyMedia : appKit::AppTest {
   static inline TempDir* disc = nullptr;
   static inline std::string toolOutput;
@@ -201,8 +201,10 @@ TEST_F(LobbyMedia, LoadsThePanelThePortraitsAndTheIconsFromTheDisc) {
     eMaterial* material;
     int size;
   } cases[] = {
-      {"panel", sel.panel, 32},          {"portrait by models", sel.portraits[0], 32},
-      {"portrait by mesh", sel.portraits[1], 32}, {"B_cross", sel.buttonIcons[0], 16},
+      {"panel", sel.panel, 32},
+      {"portrait by models", sel.portraits[0], 32},
+      {"portrait by mesh", sel.portraits[1], 32},
+      {"B_cross", sel.buttonIcons[0], 16},
       {"B_triangle", sel.buttonIcons[3], 16},
   };
   for (const Case& c : cases) {
@@ -243,7 +245,8 @@ TEST_F(LobbyMedia, DrawsTheVeilThePanelsAndTheirIcons) {
   // Panels stand at x = -11, y = 24 (avatar 0) and y = 234 (avatar 1).
   const gxtest::Rgba portrait = at(10, 45), neutral = at(10, 255);
   EXPECT_TRUE(portrait.r > 170 && portrait.g < 60) << "the hero's red portrait: " << portrait;
-  EXPECT_TRUE(neutral.r < 100 && neutral.r > 50 && std::abs(neutral.g - neutral.r) < 3) << "the neutral panel: " << neutral;
+  EXPECT_TRUE(neutral.r < 100 && neutral.r > 50 && std::abs(neutral.g - neutral.r) < 3)
+      << "the neutral panel: " << neutral;
   // The icons (45 units over 16 texels): the middle of the blue cross, the
   // left of the red ring.
   const gxtest::Rgba cross = at(124 + 22.5f, 24 + 135 + 22.5f), ring = at(124 + 3.5f * 2.8125f, 234 + 135 + 22.5f);
