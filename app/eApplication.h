@@ -57,11 +57,10 @@ struct eDefaultFontLink {
 };
 extern constinit eDefaultFontLink theDefaultFontLink;
 
-// What scene loading runs of the engine's level content: the proxies' upload
-// pass and the scene compile. Filled at start-up; an unset entry is skipped.
+// What scene loading runs of the level content the game owns: the proxies'
+// upload pass. Filled at start-up; an unset entry is skipped.
 struct eLevelContentLink {
   void (*uploadProxies)(eGroup* root, u32 mask, bool flag);
-  void (*compileScene)(eNode* root);
 };
 extern constinit eLevelContentLink theLevelContentLink;
 
@@ -98,6 +97,8 @@ class eApplication : public eObject {
   virtual void postTick();
   virtual void postWindowOpen();
   virtual void preWindowClose();
+  // Compiles the scene for drawing (compileScene): vertex colours,
+  // materials uploaded, display lists.
   virtual void preMainLoop();
   // A tick's update: the scene advanced by dt (seconds, already scaled by
   // slowRate) × animSpeed in equal substeps, between the network manager's

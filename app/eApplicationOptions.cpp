@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 
 #include "app/eApplication.h"
@@ -17,6 +18,7 @@
 #include "foundation/errors.h"
 #include "foundation/platform/gle.h"
 #include "script/runtime/Actor.h"
+#include "script/runtime/eDumpMgr.h"
 #include "sound/eSoundDevice.h"
 
 namespace {
@@ -42,6 +44,17 @@ const Switch kSwitches[] = {
     {"-record", &theNetMgr._recordDemo, true},
     {"-play", &theNetMgr._playDemo, true},
     {"-write", &_writeDemoAsBitmaps, true},
+};
+
+// The dump masks of theDumpMgr: the option's text after "=".
+struct DumpMask {
+  const char* prefix;
+  void (eDumpMgr::*set)(const char*);
+};
+const DumpMask kDumpMasks[] = {
+    {"-ad=", &eDumpMgr::setADMask},
+    {"-sd=", &eDumpMgr::setSDMask},
+    {"-md=", &eDumpMgr::setMDMask},
 };
 
 // "-k" c: the toggle count of c becomes 1; "-k" c "=" n: n (low 8 bits).
@@ -168,6 +181,11 @@ bool eApplication::parseOption(const eString& option) {
     return true;
   }
   if (option == "-dvis") return true;
+  for (const DumpMask& d : kDumpMasks)
+    if (option.startsWith(d.prefix)) {
+      (theDumpMgr.*d.set)(o + std::strlen(d.prefix));
+      return true;
+    }
   if (option.startsWith("-aspect=")) {
     int w = 0, h = 0;
     if (std::sscanf(o, "-aspect=%i:%i", &w, &h) != 2 || w <= 0 || h <= 0)

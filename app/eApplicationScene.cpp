@@ -11,6 +11,7 @@
 #include "engine/render/eEnvironment.h"
 #include "engine/render/eMaterial.h"
 #include "engine/render/eObserver.h"
+#include "engine/scene/compileScene.h"
 #include "engine/scene/eGeometry.h"
 #include "engine/scene/eScene.h"
 #include "engine/scene/eTraverseAction.h"
@@ -53,7 +54,7 @@ void eApplication::preWindowClose() {
 }
 
 void eApplication::preMainLoop() {
-  if (theLevelContentLink.compileScene) theLevelContentLink.compileScene(scene);
+  if (scene) compileScene(scene);
 }
 
 // ---- The camera ----

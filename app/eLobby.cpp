@@ -10,6 +10,9 @@
 
 #include "app/eApplication.h"
 #include "app/eMPGame.h"
+#include "engine/render/draw2D.h"
+#include "engine/render/eBitmap.h"
+#include "engine/render/eDrawContext.h"
 #include "engine/render/eOrtho2D.h"
 #include "engine/scene/eScene.h"
 #include "engine/scene/eStaticSwitch.h"
@@ -19,6 +22,7 @@
 #include "foundation/platform/eInputManager.h"
 #include "script/model/eModelCache.h"
 #include "script/runtime/Actor.h"
+#include "script/runtime/Script.h"
 
 constinit eLobbyDrawLink theLobbyDrawLink{};
 
@@ -35,6 +39,20 @@ const char* const kStateTags[eVote::kStateTexts] = {
     "press_start_and_choose_new_match", "warmup_press_start_and_choose_new_match", "client_warmup",
     "client_wait_for_new_match",        "starting_new_match",                      "changing_map",
 };
+
+constexpr const char* kPictures = "menu/uiMP/CharacterSel/";
+// Icon i is drawn on the panel of avatar i.
+const char* const kButtonIcons[] = {"B_cross", "B_circle", "B_square", "B_triangle"};
+constexpr float kPanelSize = 190.0f, kIconSize = 45.0f, kIconOffset = 135.0f;
+const ePoint3 kWhite(1.0f, 1.0f, 1.0f), kVeilColour(0.0f, 0.0f, 0.6f);
+constexpr float kVeilAlpha = 0.5f;
+
+// The model-set name of the player's script: "models", else "mesh".
+eString modelSetOf(Actor* a) {
+  if (!a || !a->script) return eString();
+  const eString models = a->script->getMiscStringProp("models", eString());
+  return models.isEmpty() ? a->script->getMiscStringProp("mesh", eString()) : models;
+}
 
 float menuClock() { return theLobbyDrawLink.menuClock ? theLobbyDrawLink.menuClock() : 0.0f; }
 
@@ -72,12 +90,37 @@ void eCharacterSel::postRestart() {
   if (overlaySwitch) overlaySwitch->setFlags(eNode::kVisible, !shown);
 }
 
+eRef<eMaterial> eCharacterSel::createCharacterMaterial(const char* name) {
+  eRef<eBitmap> b = eBitmap::get(eString(kPictures) + name + ".tga");
+  b->convertTo(b->hasAlpha() ? eBitmap::PAL8_RGBA8 : eBitmap::PAL8_RGBX8);
+  eRef<eMaterial> m = new eMaterial(b.get());
+  m->setTwoSided(true);
+  m->setTranspMode(eMaterial::TM_BLEND);
+  m->getMap(0)->setWrap(eTexture::WRAP_CLAMP);
+  eRef<eMaterialState> white = new eMaterialState;
+  white->diffuse = {1.0f, 1.0f, 1.0f, 1.0f};
+  m->setMaterialState(white);
+  m->upload();
+  return m;
+}
+
 void eCharacterSel::loadMedia() {
-  if (_IsEnabled && theLobbyDrawLink.loadSelectionMedia) theLobbyDrawLink.loadSelectionMedia(*this);
+  if (!_IsEnabled) return;
+  panel = createCharacterMaterial("characterSel");
+  for (int i = 0; i < theMPGame.playerCount && i < eMPGame::kMaxViewports; ++i) {
+    const eString model = modelSetOf(theMPGame.getPlayer(i));
+    portraits.add(model.isEmpty() ? eRef<eMaterial>() : createCharacterMaterial(*model));
+  }
+  for (const char* icon : kButtonIcons) buttonIcons.add(createCharacterMaterial(icon));
+  veil.setTwoSided(true);
+  veil.setTranspMode(eMaterial::TM_BLEND);
+  veil.upload();
 }
 
 void eCharacterSel::freeMedia() {
-  if (theLobbyDrawLink.freeSelectionMedia) theLobbyDrawLink.freeSelectionMedia(*this);
+  portraits.empty();
+  panel = nullptr;
+  buttonIcons.empty();
 }
 
 void eCharacterSel::selectLods() {
@@ -117,7 +160,28 @@ void eCharacterSel::rollUpdate() {
 void eCharacterSel::draw2D(eDrawContext* dc) {
   if (!((network && shown) || rollState != 0)) return;
   rollUpdate();
-  if (theLobbyDrawLink.drawSelection) theLobbyDrawLink.drawSelection(*this, dc);
+  dc->syncTransform();
+  const float w = ORTHO_W, h = ORTHO_H;
+  dc->setMaterial(&veil, 0);
+  drawTexturedAlphaRect(0, 0, w, h, kVeilColour, kVeilAlpha);
+  if (!portraits.isEmpty()) {
+    // Avatar 0 rides on factor B, avatar 1 on factor A.
+    const float x = std::trunc(w / 2 - 310);
+    const float y[2] = {std::trunc(h / 2 - h * (1 - roll[1]) - 200), std::trunc(h / 2 - h * (1 - roll[0]) + 10)};
+    for (int i = 0; i < 2; ++i) {
+      // Only as many portraits as players: an avatar beyond them has none.
+      eMaterial* portrait = i < portraits.length() ? portraits[i].get() : nullptr;
+      const bool taken = theNetMgr.convertAvatarToPlayer(static_cast<u8>(i)) >= 0;
+      dc->setMaterial(!taken && portrait ? portrait : panel.get(), 0);
+      drawTexturedAlphaRect(x, y[i], kPanelSize, kPanelSize, kWhite, 1.0f);
+      dc->setMaterial(buttonIcons[i], 0);
+      drawTexturedAlphaRect(x + kIconOffset, y[i] + kIconOffset, kIconSize, kIconSize, kWhite, 1.0f);
+    }
+  }
+  // The context keeps no material of ours, which freeMedia or the end of the
+  // vote screen may release before the next frame.
+  dc->setMaterial(nullptr, 0);
+  dc->disableTexture();
 }
 
 void eCharacterSel::update(float) {

@@ -5,10 +5,14 @@
 // "/finished"); eVoteDrawProxy, the node in the level's 2D overlay that
 // draws the vote screen every frame.
 //
-// Pictures, fonts, sounds and the menu belong to the menus: everything the
-// lobby shows or asks of them goes through one hook, theLobbyDrawLink, which
-// the menus install; unset, the lobby draws and loads nothing and its logic
-// runs all the same.
+// The selection loads its pictures ("menu/uiMP/CharacterSel/<name>.tga":
+// the neutral panel "characterSel", a portrait per player named after the
+// player's model set, the icons "B_cross", "B_circle", "B_square",
+// "B_triangle") and draws them itself. Fonts, sounds and the menu's clock
+// belong to the menus: what the lobby asks of them goes through one hook,
+// theLobbyDrawLink, which the menus install; unset, the vote screen writes no
+// text, no sound plays, the menu clock stands at 0 and the lobby's logic runs
+// all the same.
 //
 //   eVote vote;
 //   theNetMgr.setNetLog(&vote);      // the multiplayer menu
@@ -16,6 +20,7 @@
 //   chat.onKey('t'); ... chat.onKey(13);   // "hello" to the server
 #pragma once
 #include "app/eNetMgr.h"
+#include "engine/render/eMaterial.h"
 #include "engine/scene/eNode.h"
 #include "foundation/eObject.h"
 #include "foundation/eStringW.h"
@@ -24,18 +29,17 @@ class eCharacterSel;
 class eVote;
 class eDrawContext;
 
-// What the lobby draws and loads, installed by the menus.
+// What the lobby asks of the menus, installed by them.
 struct eLobbyDrawLink {
-  void (*loadSelectionMedia)(eCharacterSel& sel);
-  void (*freeSelectionMedia)(eCharacterSel& sel);
-  // The veil, the two panels (roll factors, taken avatars) and their icons.
-  void (*drawSelection)(const eCharacterSel& sel, eDrawContext* dc);
   // One line of the vote screen's match-state text, centred at y.
   void (*drawVoteLine)(const eStringW& line, float y, float alpha, eDrawContext* dc);
+  // seam: the menu's fail sound, installed with the menus.
   void (*playFailSound)();
   // The menu ignores its menu button until it was released.
   void (*holdMenuButton)();
-  float (*menuClock)();  // the menu's clock in frames
+  // seam: the menu's clock in frames, installed with the menus; unset it
+  // stands at 0, so the panels never roll in.
+  float (*menuClock)();
 };
 extern constinit eLobbyDrawLink theLobbyDrawLink;
 
@@ -47,14 +51,21 @@ class eCharacterSel {
   // The game shell's level hooks.
   void postLoadLevel(bool);
   void postRestart();
-  // The vote screen's.
+  // The vote screen's. loadMedia loads nothing after disable().
   void loadMedia();
   void freeMedia();
   void update(float);
+  // The veil over the 2D frame and, with media loaded, the two panels with
+  // their icons at the roll's positions: avatar 0 above, avatar 1 below; a
+  // taken avatar (or one without a portrait) shows the neutral panel.
   void draw2D(eDrawContext* dc);
   // A server command addressed to a player; true when the selection took it.
   bool dispatchCommand(int player, const char* command, const char* argument);
 
+  // The picture of the name, shared through the resource cache and turned
+  // into an 8-bit palette image (with alpha when it has alpha), as a white,
+  // two-sided, blended material with a clamped texture, uploaded.
+  static eRef<eMaterial> createCharacterMaterial(const char* name);
   void selectAvatarAndBeginWait(int avatar);
   void selectLods();
   void rollDown();
@@ -65,6 +76,10 @@ class eCharacterSel {
   bool waiting = false;
   eNode* rankingCamera = nullptr;  // borrowed from the level
   eNode* overlaySwitch = nullptr;
+  eRef<eMaterial> panel;                // the neutral picture
+  eMaterial veil;                       // untextured
+  eArray<eRef<eMaterial>> portraits;    // per player; null: no model named
+  eArray<eRef<eMaterial>> buttonIcons;  // icon i belongs to avatar i
   int rollState = 0;
   float rollStart[3] = {};
   float roll[3] = {};  // A, B, C in 0..1

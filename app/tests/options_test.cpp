@@ -11,6 +11,7 @@
 #include "engine/scene/eNode.h"
 #include "engine/scene/eTransform.h"
 #include "script/runtime/Actor.h"
+#include "script/runtime/eDumpMgr.h"
 #include "sound/eSoundDevice.h"
 
 // Two classes that hear the options nobody else claims, registered in this order.
@@ -139,6 +140,25 @@ TEST_F(Options, OtherClassesClaimWhatTheApplicationLeaves) {
   EXPECT_NE(at, std::string::npos) << p.output;
   EXPECT_EQ(p.output.find("not recognized", at + warning.size()), std::string::npos) << "once, for that option only";
   EXPECT_EQ(egetKeyToggleCount('F'), 1) << "parsing goes on after it";
+}
+
+// The dump masks reach theDumpMgr as the text after "=", masks split at ";".
+TEST_F(Options, DumpMasksArmTheDumpManager) {
+  eApplication app;
+  const Parsed p = parse(app, {"-sd=Enemy;\"Crate\"", "-md=hero.def", "-ad=Door"});
+  auto masks = [](const eDumpMaskSet& set) {
+    std::string text;
+    for (const eDumpMask& m : set.masks) text += std::string(theDumpMaskAsString[m.kind]) + ":" + *m.mask + " ";
+    return text;
+  };
+  EXPECT_EQ(masks(theDumpMgr.stateMasks), "CLASS_NAME:enemy ACTOR_NAME:crate ");
+  EXPECT_EQ(masks(theDumpMgr.msgMasks), "SCRIPT_NAME:*hero.def ");
+  EXPECT_EQ(masks(theDumpMgr.animMasks), "CLASS_NAME:door ");
+  EXPECT_EQ(p.output.find("not recognized"), std::string::npos) << p.output;
+  for (const char* option : {"-sd=", "-md=", "-ad="}) EXPECT_TRUE(app.parseOption(option)) << option;
+  EXPECT_TRUE(theDumpMgr.stateMasks.masks.isEmpty() && theDumpMgr.msgMasks.masks.isEmpty() &&
+              theDumpMgr.animMasks.masks.isEmpty())
+      << "an empty value clears the masks";
 }
 
 using OptionsDeathTest = Options;

@@ -233,13 +233,26 @@ TEST_F(Scenes, RestartResetsTheClockAndLaunchesTheActors) {
 
 struct CountingMaterial : eMaterial {
   void unload() override { ++unloads; }
-  int unloads = 0;
+  void upload() override { ++uploads; }
+  int unloads = 0, uploads = 0;
 };
 struct CountingGeometry : eGeometry {
   CountingGeometry(const char* name, eGroup* parent, eMaterial* m) : eGeometry(name, parent, m) {}
   void deleteDList() override { ++lists; }
-  int lists = 0;
+  void compileDList() override { ++compiles; }
+  int lists = 0, compiles = 0;
 };
+
+TEST_F(Scenes, TheSceneIsCompiledBeforeTheMainLoop) {
+  eApplication app;
+  eRef<CountingMaterial> material(new CountingMaterial);
+  CountingGeometry* g = new CountingGeometry("g", new eGroup("room", app.getScene()), material);
+  app.preMainLoop();
+  EXPECT_EQ(material->uploads, 1);
+  EXPECT_EQ(g->compiles, 1);
+  app.scene = nullptr;
+  app.preMainLoop();  // no scene: nothing to compile
+}
 
 TEST_F(Scenes, UnloadMaterialsReachesEveryGeometry) {
   eApplication app;

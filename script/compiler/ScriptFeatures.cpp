@@ -11,11 +11,13 @@
 namespace {
 
 // Records the listeners a gadget class declares: messages anyone may send.
+// A listener without a message name hears every message; it is kept as a
+// message of the empty name, which no sender can name.
 class EnumListenersEnumMsg : public eEnumMsg {
  public:
   explicit EnumListenersEnumMsg(FeatureList* list) : list(list) { setSender(this); }
   void enumListener3(const char* name, ListenerFn, const eTypeInfo* argClass) override {
-    list->append(FK_MSG, T_VOID, name, 0, argClass);
+    list->append(FK_MSG, T_VOID, name ? name : "", 0, argClass);
   }
 
  private:

@@ -9,6 +9,32 @@
 
 using namespace compilerKit;
 
+// A gadget with a listener that hears every message (no message name) beside
+// one that hears "tick".
+class HearAllProbe : public Gadget {
+ public:
+  E_CLASS(HearAllProbe)
+  E_HANDLER()
+};
+
+namespace {
+
+int hearAll(eObject*, eMsg*) { return 1; }
+
+E_FEATURES(kHearAllFeatures)
+  E_LISTENER(nullptr, hearAll, eFloat),
+  E_LISTENER("tick", hearAll),
+E_FEATURES_END
+
+}  // namespace
+
+E_REGISTER(HearAllProbe, Gadget, 0x7C0FF12);
+
+int HearAllProbe::handler(eObject* self, eMsg* msg) {
+  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kHearAllFeatures, self, Gadget::handler);
+  return Gadget::handler(self, msg);
+}
+
 namespace {
 
 struct ScriptFeatures : CompilerTest {
@@ -44,6 +70,23 @@ TEST_F(ScriptFeatures, MessagesAndTheirSenders) {
   for (const Feature& f : *list)
     if (std::string(f.name) == "hear") EXPECT_EQ(f.typeInfo, &eFloat::_TypeInfo);
   EXPECT_NE(list->findFeature("a", FK_MSG), nullptr);  // sorted again
+}
+
+// A listener that hears every message stays in the list, nameless and
+// accepted from anyone, beside the named ones.
+TEST_F(ScriptFeatures, AListenerOfEveryMessageIsKeptNameless) {
+  eRef<Script> a = compile("scripts/A.def",
+                           "actor A {\n"
+                           "  gadget HearAllProbe ears\n"
+                           "  when me.tick() { }\n"
+                           "}\n");
+  ASSERT_TRUE(a);
+  std::unique_ptr<ClassInfo> list(extractScriptFeatures(a));
+  const Feature* nameless = list->findFeature("", FK_MSG);
+  ASSERT_NE(nameless, nullptr);
+  EXPECT_EQ(nameless->typeInfo, &eFloat::_TypeInfo);
+  EXPECT_EQ(nameless->senders(), nullptr);
+  EXPECT_EQ(sendersOf(list.get(), "tick"), "*") << "the listener's message is taken from anyone";
 }
 
 }  // namespace
