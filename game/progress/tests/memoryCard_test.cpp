@@ -57,20 +57,29 @@ struct MemoryCard : saveKit::SaveTest {
     const char* name;
     bool transfer;
   };
-  // Every call of `calls` that window() makes after its own faults::reset()
-  // is failed in turn, with each result code of a kind the storage tells
-  // apart (a printed failure, corrupted storage, both unreadable-data codes,
-  // a missing file) and, for transfers, cut to 0 and 0x20000 bytes:
-  // run(schedule) sets up, calls schedule() where window() reset the faults
-  // and answers whether everything held. Each call must occur in window().
-  template <class Window, class Run>
-  static void everyFault(const std::vector<NandCall>& calls, Window&& window, Run&& run) {
+  // window(schedule) sets up, resets the faults, calls schedule() and does
+  // what is tested, answering its outcome; check(outcome) then looks at what
+  // a start without faults finds. Runs once without faults, then with every
+  // call of `calls` that window() makes after its reset failed in turn: with
+  // each result code of a kind the storage tells apart (a printed failure,
+  // corrupted storage, both unreadable-data codes, a missing file) and, for
+  // transfers, cut to 0 and 0x20000 bytes. Each call must occur.
+  template <class Window, class Check>
+  static void everyFault(const std::vector<NandCall>& calls, Window&& window, Check&& check) {
+    const auto run = [&](auto&& schedule) {
+      saveKit::Quiet quiet;
+      const auto outcome = window(schedule);
+      host::faults::reset();
+      check(outcome);
+      return !testing::Test::HasFailure();
+    };
+    ASSERT_TRUE(run([] {})) << "without faults";
     const std::vector<s32> codes = {NAND_RESULT_ACCESS, NAND_RESULT_CORRUPT, NAND_RESULT_ECC_CRIT,
                                     NAND_RESULT_AUTHENTICATION, NAND_RESULT_NOEXISTS};
     std::vector<int> counts;
     {
       saveKit::Quiet quiet;
-      window();
+      window([] {});
       for (const NandCall& c : calls) counts.push_back(host::faults::calls(c.name));
     }
     for (size_t k = 0; k < calls.size(); ++k) {
@@ -283,7 +292,7 @@ TEST_F(MemoryCard, FaultSweepNeverLosesTheLastGoodSave) {
   eSaveGame& fresh = record(0xC3, 200);
   const Bytes newSlot(fresh.data(), fresh.data() + eMemoryCard::kSlotSize);
 
-  // A commit of the new slot 3 and a start, from the files as they were.
+  // From the files as they were, a commit of the new slot 3 and a start.
   const auto window = [&](auto&& schedule) {
     restoreFiles(golden);
     eMemoryCard mc;
@@ -300,11 +309,7 @@ TEST_F(MemoryCard, FaultSweepNeverLosesTheLastGoodSave) {
     restart.init();
     return committed;
   };
-  // One run with `schedule`'s fault, then a start without faults, checked.
-  const auto run = [&](auto&& schedule) {
-    saveKit::Quiet quiet;
-    const int committed = window(schedule);
-    host::faults::reset();
+  const auto check = [&](int committed) {
     eMemoryCard next;
     next.init();
     const Bytes slot = slotOf(next, 3);
@@ -316,13 +321,10 @@ TEST_F(MemoryCard, FaultSweepNeverLosesTheLastGoodSave) {
       EXPECT_TRUE(slotOf(next, i) == slotOf(before, i) && entryOf(next, i) == entryOf(before, i)) << "slot " << i;
     }
     EXPECT_FALSE(has("dorvo.new"));
-    return !testing::Test::HasFailure();
   };
-
-  ASSERT_TRUE(run([] {}));
   everyFault({{"NANDCreate", false}, {"NANDOpen", false}, {"NANDGetLength", false}, {"NANDSeek", false},
               {"NANDWrite", true}, {"NANDClose", false}, {"NANDDelete", false}, {"NANDRead", true}},
-             [&] { window([] {}); }, run);
+             window, check);
 }
 
 // Deleting the saves with every NAND call it makes failed in turn, with and
@@ -346,10 +348,7 @@ TEST_F(MemoryCard, DeleteFaultSweepNeverBringsDeletedSavesBack) {
       schedule();
       return mc.deleteFiles();
     };
-    const auto run = [&](auto&& schedule) {
-      saveKit::Quiet quiet;
-      const bool deleted = window(schedule);
-      host::faults::reset();
+    const auto check = [&](bool deleted) {
       eMemoryCard next;
       next.init();
       const Bytes found = imageOf(next);
@@ -358,12 +357,10 @@ TEST_F(MemoryCard, DeleteFaultSweepNeverBringsDeletedSavesBack) {
       EXPECT_FALSE(has("dorvo.new"));
       next.saveFile("2.sav", record(0x42), false);
       EXPECT_EQ(next.commitSave(), eMemoryCard::kReady) << "the start can save";
-      return !testing::Test::HasFailure();
     };
-    ASSERT_TRUE(run([] {}));
     everyFault({{"NANDCheck", false}, {"NANDCreate", false}, {"NANDOpen", false}, {"NANDGetLength", false},
                 {"NANDSeek", false}, {"NANDWrite", true}, {"NANDClose", false}, {"NANDDelete", false}},
-               [&] { window([] {}); }, run);
+               window, check);
   }
 }
 
