@@ -157,19 +157,36 @@ int eMemoryCard::writeWhole(const char* name, const u8* data, u32 size, bool cre
   char p[NAND_MAX_PATH * 2];
   path(name, p);
   if (create && checkForError(NANDCreate(p, NAND_PERM_OWNER_READ | NAND_PERM_OWNER_WRITE, 0))) return failedState();
-  File f;
-  u32 length = 0;
-  if (checkForError(f.openIt(p, NAND_ACCESS_RW)) || checkForError(NANDGetLength(&f.info, &length)) ||
-      checkForError(NANDSeek(&f.info, 0, NAND_SEEK_SET)))
-    return failedState();
-  const s32 wrote = NANDWrite(&f.info, data, size);
-  if (wrote != s32(size)) {
-    std::cout << "NANDWrite bytes to write = " << size << "  result = " << wrote << eendl;
-    checkForError(wrote);
-    return failedState();
-  }
-  if (checkForError(f.close())) return failedState();
-  return kReady;
+  const int r = [&] {
+    File f;
+    u32 length = 0;
+    if (checkForError(f.openIt(p, NAND_ACCESS_RW)) || checkForError(NANDGetLength(&f.info, &length)) ||
+        checkForError(NANDSeek(&f.info, 0, NAND_SEEK_SET)))
+      return failedState();
+    const s32 wrote = NANDWrite(&f.info, data, size);
+    if (wrote != s32(size)) {
+      std::cout << "NANDWrite bytes to write = " << size << "  result = " << wrote << eendl;
+      checkForError(wrote);
+      return failedState();
+    }
+    if (checkForError(f.close())) return failedState();
+    return int(kReady);
+  }();
+  // A file made here but not filled goes again: a start would take a torn
+  // save file for one it cannot write whole, a torn banner for a done one.
+  if (r != kReady && create) NANDDelete(p);
+  return r;
+}
+
+bool eMemoryCard::deleteFile(const char* name) {
+  char p[NAND_MAX_PATH * 2];
+  path(name, p);
+  const s32 r = NANDDelete(p);
+  // "No such file" for a file that still opens is no deletion.
+  if (r == NAND_RESULT_OK || (r == NAND_RESULT_NOEXISTS && !checkFileExist(name))) return true;
+  checkForError(r);
+  std::cout << "Failed to delete " << p << eendl;
+  return false;
 }
 
 // ---- Start-up and the directory ----
@@ -216,6 +233,11 @@ void eMemoryCard::beginSearch() {
   for (int i = 0; i < kSlots; ++i) std::cout << i << " : " << _fileStruct[i].name << " : " << _fileStruct[i].size << eendl;
 }
 
+bool eMemoryCard::holdImage() {
+  if (!_cacheHoldsImage && !_directoryRead) beginSearch();
+  return _cacheHoldsImage;
+}
+
 bool eMemoryCard::checkFreeSpace() {
   _limit = kLimitNone;
   // Room for whatever is missing and for the side file a commit writes.
@@ -239,15 +261,11 @@ bool eMemoryCard::allocSaveSpace() {
 }
 
 bool eMemoryCard::deleteFiles() {
-  for (auto [name, exists] : {std::pair{kSaveFileName, &_saveFileExists}, std::pair{kBannerFileName, &_bannerFileExists}}) {
-    if (!*exists) continue;
-    char p[NAND_MAX_PATH * 2];
-    path(name, p);
-    if (checkForError(NANDDelete(p)))
-      std::cout << "Failed to delete " << p << eendl;
-    else
-      *exists = false;
-  }
+  // The side file goes first: left behind, the next start would copy the
+  // deleted saves back over the new empty file.
+  if (!deleteFile(kSideFileName)) return false;
+  for (auto [name, exists] : {std::pair{kSaveFileName, &_saveFileExists}, std::pair{kBannerFileName, &_bannerFileExists}})
+    if (*exists && deleteFile(name)) *exists = false;
   for (eSaveSlotInfo& s : _fileStruct) s = eSaveSlotInfo();
   _directoryRead = _cacheHoldsImage = false;
   if (_cache) std::memset(_cache, 0, kImageSize);
@@ -284,11 +302,7 @@ bool eMemoryCard::recover() {
     } else {
       std::cout << "eMemoryCard: dropping an unfinished save" << eendl;
     }
-    if (copied || !sound) {
-      char p[NAND_MAX_PATH * 2];
-      path(kSideFileName, p);
-      gone = !checkForError(NANDDelete(p)) || copied;
-    }
+    if (copied || !sound) gone = deleteFile(kSideFileName) || copied;
     if (copied) _saveFileExists = true;
   }
   freeBlock(side);
@@ -304,6 +318,10 @@ bool eMemoryCard::saveFile(const char* name, eSaveGame& record, bool clear) {
   const int slot = slotOfName(name);
   if (slot < 0) {
     std::cout << "eMemoryCard::saveFile: '" << (name ? name : "") << "' names no save slot" << eendl;
+    return false;
+  }
+  if (!holdImage()) {
+    std::cout << "eMemoryCard::saveFile: the save file could not be read whole; nothing staged" << eendl;
     return false;
   }
   eSaveSlotInfo& s = _fileStruct[slot];
@@ -330,21 +348,17 @@ int eMemoryCard::commitSave() {
   // The side file of an interrupted save may be the only good copy.
   if (!recover()) return _status = kNotCommitted;
   if (!_saveFileExists || !_cache) return _status = kNotCommitted;
-  if (!_cacheHoldsImage) {
+  if (!holdImage()) {
     // Writing a partly read image would overwrite the slots it lacks.
     std::cout << "eMemoryCard::commitSave: the save file was not read whole; nothing written" << eendl;
     return _status = kNotCommitted;
   }
-  char side[NAND_MAX_PATH * 2];
-  path(kSideFileName, side);
-  if (const s32 r = NANDDelete(side); r != NAND_RESULT_OK && r != NAND_RESULT_NOEXISTS && checkForError(r))
-    return _status = failedState();
-  if (const int r = writeWhole(kSideFileName, _cache, kImageSize, true); r != kReady) {
-    NANDDelete(side);
-    return _status = r;
-  }
+  // recover() left no side file: creating it fails on one it could not see.
+  if (const int r = writeWhole(kSideFileName, _cache, kImageSize, true); r != kReady) return _status = r;
   if (const int r = writeWhole(kSaveFileName, _cache, kImageSize, false); r != kReady) return _status = r;
-  NANDDelete(side);  // left behind, the next start copies the same image again
+  // Not done while the side file stays: a start would copy it back, over a
+  // later deletion of the saves too.
+  if (!deleteFile(kSideFileName)) return _status = failedState();
   writeBanner();
   return _status = kReady;
 }
@@ -356,6 +370,8 @@ bool eMemoryCard::loadFile(const char* name, u8* out, int& length) {
   std::cout << "eMemoryCard::loadFile -- prefix :  " << name << "  slot: " << slot << eendl;
   const long got = readWhole(kSaveFileName, _cache);
   _cacheHoldsImage = got >= long(kImageSize);
+  // The cache is no copy of the file after a failed read: the next save reads it again.
+  if (got < 0) _directoryRead = false;
   if (got < long(kDirectorySize)) return false;
   readDirectory();
   std::cout << "_fileStruct.slot[slotID].size: " << _fileStruct[slot].size << eendl;

@@ -12,9 +12,12 @@
 // directory reads the whole file, saveFile only changes the cache and
 // commitSave writes the whole image back. A commit never overwrites the only
 // good copy: it writes the image into the side file "dorvo.new" first, then
-// over "dorvo.sav", then removes the side file. A complete, sound side file
-// left by an interrupted commit is copied over "dorvo.sav" before the next
-// init, beginSearch, loadFile or commitSave; any other side file is removed.
+// over "dorvo.sav", then removes the side file, and is done only once the
+// side file is gone. A complete, sound side file left by an interrupted
+// commit is copied over "dorvo.sav" before the next init, beginSearch,
+// loadFile or commitSave; any other side file is removed. Deleting the saves
+// deletes the side file first. A failed read leaves the directory unread:
+// the next save reads it again.
 //
 // States (_status): 2 ready, 3 the commit did not reach "dorvo.sav" (or there
 // is no save file), 5 data that cannot be read, 6 corrupted storage. Nothing
@@ -76,7 +79,8 @@ class eMemoryCard {
   bool checkFreeSpace();
   // Creates the save file (all zero) and the banner.
   bool allocSaveSpace();
-  // Deletes both files, forgets the directory, creates them again.
+  // Deletes the side file and both files, forgets the directory, creates
+  // the files again; false, and nothing deleted, while the side file stays.
   bool deleteFiles();
   bool checkFileExist(const char* name);
   // Stages a record (or clears its slot) in the directory and the cache.
@@ -103,7 +107,8 @@ class eMemoryCard {
   [[noreturn]] void spawnBrowser();
 
   eSaveGame& getSaveGame() { return _saveGame; }
-  // Whether the cache holds the whole save file (commits refuse otherwise).
+  // Whether the cache holds the whole save file: saving reads it again after
+  // a failed read, and commits refuse a file shorter than an image.
   bool holdsImage() const { return _cacheHoldsImage; }
   const u8* image() const { return _cache; }
   const u8* bannerTexture() const { return _bannerTexture; }
@@ -136,10 +141,16 @@ class eMemoryCard {
   // Writes size bytes over the named file from offset 0 (creating it first
   // when create): kReady, or the state the failure gives.
   int writeWhole(const char* name, const u8* data, u32 size, bool create);
+  // Deletes the named file: true once it is gone (or was never there), else
+  // the failure reported, "Failed to delete " and the path printed, false.
+  bool deleteFile(const char* name);
+  // Whether the cache holds the whole save file; a directory left unread by
+  // a failed read is read first.
+  bool holdImage();
   // The state a reported failure leaves for a commit's caller.
   int failedState() const { return _status == kReady ? kNotCommitted : _status; }
   // Copies a complete, sound side file over the save file and removes it;
-  // removes any other. False while a side file remains.
+  // removes any other. False while a side file not copied remains.
   bool recover();
   // Whether an image's directory and non-empty slot records are sound.
   static bool isSoundImage(const u8* image);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/scene/eTransform.h"
 #include "game/eVibrate.h"
@@ -132,6 +133,33 @@ TEST_F(Autosaver, DamageAsksRetryOrSkip) {
   EXPECT_EQ(theAutosaver._lastResult, eMemoryCard::kReady);
   EXPECT_FALSE(theAutosaver.isAutosave()) << "the retry saved";
   EXPECT_FALSE(theGame.isDirty());
+}
+
+// The save file could not be read at start-up, nor at the first save: the
+// player's retry reads it again and saves, keeping the other slots.
+TEST_F(Autosaver, RetryReadsTheSaveFileThatFailedToRead) {
+  printed([] {
+    theMC.saveFile("5.sav", record(0x55), false);
+    ASSERT_EQ(theMC.commitSave(), eMemoryCard::kReady);
+  });
+  fresh();
+  host::faults::shortNext("NANDRead", 0x20000, 2);
+  bootTheMC();
+  theMC._selectedSlot = 3;
+  theAutosaver._askCallback = &ask;
+  ask.answer = kAskUnanswered;
+  printed([] { theAutosaver.beginAutosave(true); });
+  ASSERT_EQ(ask.asked, std::vector<std::string>{"gcn_load_failed/retry/skip_saving/1"});
+  ask.answer = kAskFirst;
+  printed([] { EXPECT_TRUE(theAutosaver.isAutosave()); });
+  EXPECT_EQ(theAutosaver._lastResult, eMemoryCard::kReady);
+  EXPECT_FALSE(theAutosaver.isAutosave());
+  EXPECT_EQ(ask.asked.size(), 1u);
+
+  eMemoryCard& after = boot();
+  EXPECT_EQ(after.findSlotIndex("3.sav"), 3);
+  EXPECT_EQ(after.findSlotIndex("5.sav"), 5);
+  EXPECT_EQ(after.getSlotLength(5), record(0x55).getPos());
 }
 
 TEST_F(Autosaver, WithoutAQuestionInterfaceADamagedSaveIsSkipped) {

@@ -40,6 +40,60 @@ struct MemoryCard : saveKit::SaveTest {
       EXPECT_EQ(mc.commitSave(), eMemoryCard::kReady);
     });
   }
+  static Bytes imageOf(const eMemoryCard& mc) { return Bytes(mc.image(), mc.image() + eMemoryCard::kImageSize); }
+
+  // The home folder's files kept aside, and put back as they were.
+  void keepFiles(const fs::path& to) const {
+    fs::create_directories(to);
+    for (const auto& f : fs::directory_iterator(home())) fs::copy_file(f.path(), to / f.path().filename());
+  }
+  void restoreFiles(const fs::path& from) const {
+    fs::remove_all(home());
+    fs::create_directories(home());
+    for (const auto& f : fs::directory_iterator(from)) fs::copy_file(f.path(), home() / f.path().filename());
+  }
+
+  struct NandCall {
+    const char* name;
+    bool transfer;
+  };
+  // window(schedule) sets up, resets the faults, calls schedule() and does
+  // what is tested, answering its outcome; check(outcome) then looks at what
+  // a start without faults finds. Runs once without faults, then with every
+  // call of `calls` that window() makes after its reset failed in turn: with
+  // each result code of a kind the storage tells apart (a printed failure,
+  // corrupted storage, both unreadable-data codes, a missing file) and, for
+  // transfers, cut to 0 and 0x20000 bytes. Each call must occur.
+  template <class Window, class Check>
+  static void everyFault(const std::vector<NandCall>& calls, Window&& window, Check&& check) {
+    const auto run = [&](auto&& schedule) {
+      saveKit::Quiet quiet;
+      const auto outcome = window(schedule);
+      host::faults::reset();
+      check(outcome);
+      return !testing::Test::HasFailure();
+    };
+    ASSERT_TRUE(run([] {})) << "without faults";
+    const std::vector<s32> codes = {NAND_RESULT_ACCESS, NAND_RESULT_CORRUPT, NAND_RESULT_ECC_CRIT,
+                                    NAND_RESULT_AUTHENTICATION, NAND_RESULT_NOEXISTS};
+    std::vector<int> counts;
+    {
+      saveKit::Quiet quiet;
+      window([] {});
+      for (const NandCall& c : calls) counts.push_back(host::faults::calls(c.name));
+    }
+    for (size_t k = 0; k < calls.size(); ++k) {
+      const NandCall& c = calls[k];
+      ASSERT_GT(counts[k], 0) << c.name;
+      for (int nth = 1; nth <= counts[k]; ++nth) {
+        for (s32 code : codes)
+          ASSERT_TRUE(run([&] { host::faults::failAt(c.name, nth, code); })) << c.name << " #" << nth << " fails with " << code;
+        if (!c.transfer) continue;
+        for (s32 bytes : {0, 0x20000})
+          ASSERT_TRUE(run([&] { host::faults::shortAt(c.name, nth, bytes); })) << c.name << " #" << nth << " moves " << bytes;
+      }
+    }
+  }
 };
 
 TEST_F(MemoryCard, FirstStartCreatesBothFilesAndReadsSevenEmptySlots) {
@@ -227,46 +281,35 @@ TEST_F(MemoryCard, SideFilesLeftByAnInterruptedCommit) {
 // Every NAND call that a commit and the following start make, failed at each
 // of its calls with each result code or cut short: the start after that finds
 // slot 3 holding the old or the new record, byte for byte, and every other
-// slot as it was; a commit that answered 2 left the new one.
+// slot as it was; a commit that answered 2 left the new image and no side
+// file behind.
 TEST_F(MemoryCard, FaultSweepNeverLosesTheLastGoodSave) {
   fillSevenSlots();
   const fs::path golden = tmp.path / "golden";
-  fs::create_directories(golden);
-  for (const char* f : {"dorvo.sav", "banner.bin"}) fs::copy_file(home() / f, golden / f);
+  keepFiles(golden);
   eMemoryCard& before = boot();
   const Bytes oldSlot = slotOf(before, 3), oldEntry = entryOf(before, 3);
   eSaveGame& fresh = record(0xC3, 200);
   const Bytes newSlot(fresh.data(), fresh.data() + eMemoryCard::kSlotSize);
 
-  // One code of each kind the storage tells apart (ErrorReports maps them
-  // all): a printed failure, corrupted storage, the two unreadable-data
-  // codes, a missing file.
-  const std::vector<s32> codes = {NAND_RESULT_ACCESS, NAND_RESULT_CORRUPT, NAND_RESULT_ECC_CRIT,
-                                  NAND_RESULT_AUTHENTICATION, NAND_RESULT_NOEXISTS};
-  struct Call {
-    const char* name;
-    bool transfer;
-  };
-  const Call calls[] = {{"NANDCreate", false}, {"NANDOpen", false},  {"NANDGetLength", false}, {"NANDSeek", false},
-                        {"NANDWrite", true},   {"NANDClose", false}, {"NANDDelete", false},    {"NANDRead", true}};
-
-  // One run: the files as they were, a commit of the new slot 3, a start,
-  // all with `fault` scheduled; then a start without faults, checked.
-  const auto run = [&](auto&& fault) {
-    for (const char* f : {"dorvo.sav", "banner.bin"}) fs::copy_file(golden / f, home() / f, fs::copy_options::overwrite_existing);
-    fs::remove(home() / "dorvo.new");
-    saveKit::Quiet quiet;
+  // From the files as they were, a commit of the new slot 3 and a start.
+  const auto window = [&](auto&& schedule) {
+    restoreFiles(golden);
     eMemoryCard mc;
     mc.init();
     mc.saveFile("3.sav", fresh, false);
     host::faults::reset();
-    fault();
+    schedule();
     const int committed = mc.commitSave();
-    {
-      eMemoryCard restart;
-      restart.init();
+    if (committed == eMemoryCard::kReady) {
+      EXPECT_FALSE(has("dorvo.new")) << "a commit answered 2 and left its side file";
+      EXPECT_EQ(file("dorvo.sav"), imageOf(mc));
     }
-    host::faults::reset();
+    eMemoryCard restart;
+    restart.init();
+    return committed;
+  };
+  const auto check = [&](int committed) {
     eMemoryCard next;
     next.init();
     const Bytes slot = slotOf(next, 3);
@@ -278,37 +321,100 @@ TEST_F(MemoryCard, FaultSweepNeverLosesTheLastGoodSave) {
       EXPECT_TRUE(slotOf(next, i) == slotOf(before, i) && entryOf(next, i) == entryOf(before, i)) << "slot " << i;
     }
     EXPECT_FALSE(has("dorvo.new"));
-    return !testing::Test::HasFailure();
   };
+  everyFault({{"NANDCreate", false}, {"NANDOpen", false}, {"NANDGetLength", false}, {"NANDSeek", false},
+              {"NANDWrite", true}, {"NANDClose", false}, {"NANDDelete", false}, {"NANDRead", true}},
+             window, check);
+}
 
-  // How often each call runs in a commit and a start without faults.
-  run([] {});
-  std::vector<int> counts;
-  {
-    for (const char* f : {"dorvo.sav", "banner.bin"}) fs::copy_file(golden / f, home() / f, fs::copy_options::overwrite_existing);
-    eMemoryCard mc;
-    printed([&] {
+// Deleting the saves with every NAND call it makes failed in turn, with and
+// without the side file that a commit whose last step failed leaves: a start
+// after that finds all the saves as they were or none, never the deleted
+// ones back; a deletion that answered true left none; and that start can
+// save again.
+TEST_F(MemoryCard, DeleteFaultSweepNeverBringsDeletedSavesBack) {
+  fillSevenSlots();
+  const fs::path golden = tmp.path / "golden";
+  keepFiles(golden);
+  const Bytes saved = file("dorvo.sav"), none(eMemoryCard::kImageSize, 0);
+  for (const bool side : {true, false}) {
+    SCOPED_TRACE(side ? "with a side file" : "without a side file");
+    const auto window = [&](auto&& schedule) {
+      restoreFiles(golden);
+      eMemoryCard mc;
       mc.init();
-      mc.saveFile("3.sav", fresh, false);
+      if (side) putFile("dorvo.new", saved);
       host::faults::reset();
-      mc.commitSave();
-      eMemoryCard restart;
-      restart.init();
-    });
-    for (const Call& c : calls) counts.push_back(host::faults::calls(c.name));
+      schedule();
+      return mc.deleteFiles();
+    };
+    const auto check = [&](bool deleted) {
+      eMemoryCard next;
+      next.init();
+      const Bytes found = imageOf(next);
+      EXPECT_TRUE(found == saved || found == none);
+      EXPECT_TRUE(!deleted || found == none) << "deleted saves came back";
+      EXPECT_FALSE(has("dorvo.new"));
+      next.saveFile("2.sav", record(0x42), false);
+      EXPECT_EQ(next.commitSave(), eMemoryCard::kReady) << "the start can save";
+    };
+    everyFault({{"NANDCheck", false}, {"NANDCreate", false}, {"NANDOpen", false}, {"NANDGetLength", false},
+                {"NANDSeek", false}, {"NANDWrite", true}, {"NANDClose", false}, {"NANDDelete", false}},
+               window, check);
   }
-  for (size_t k = 0; k < std::size(calls); ++k) {
-    const Call& c = calls[k];
-    ASSERT_GT(counts[k], 0) << c.name;
-    for (int nth = 1; nth <= counts[k]; ++nth) {
-      for (s32 code : codes) {
-        ASSERT_TRUE(run([&] { host::faults::failAt(c.name, nth, code); })) << c.name << " #" << nth << " fails with " << code;
-      }
-      if (!c.transfer) continue;
-      for (s32 bytes : {0, 0x20000}) {
-        ASSERT_TRUE(run([&] { host::faults::shortAt(c.name, nth, bytes); })) << c.name << " #" << nth << " moves " << bytes;
-      }
+}
+
+// A read that fails leaves the directory unread; once the fault is gone the
+// next save reads the file again and keeps every other slot.
+TEST_F(MemoryCard, AFailedReadIsReadAgainByTheNextSave) {
+  fillSevenSlots();
+  const Bytes saved = file("dorvo.sav");
+  struct Case {
+    const char* what;
+    bool atStart;
+    s32 code;  // 0: the read is cut short
+  };
+  const Case cases[] = {
+      {"a short read at start-up", true, 0},
+      {"unreadable data at start-up", true, NAND_RESULT_ECC_CRIT},
+      {"a short read by a load", false, 0},
+  };
+  const auto part = [&](u32 at, u32 size) { return Bytes(saved.begin() + at, saved.begin() + at + size); };
+  for (const Case& c : cases) {
+    putFile("dorvo.sav", saved);
+    const auto fault = [&](int reads) {
+      if (c.code)
+        host::faults::failNext("NANDRead", c.code, reads);
+      else
+        host::faults::shortNext("NANDRead", 0x20000, reads);
+    };
+    if (c.atStart) fault(1);
+    eMemoryCard& mc = boot();
+    if (!c.atStart) {
+      fault(1);
+      int length = 0;
+      alignas(32) static u8 out[eMemoryCard::kSlotSize];
+      printed([&] { EXPECT_FALSE(mc.loadFile("1.sav", out, length)); });
     }
+    EXPECT_FALSE(mc._directoryRead) << c.what;
+    fault(2);  // still there for the next save
+    printed([&] {
+      EXPECT_FALSE(mc.saveFile("3.sav", record(0x99), false)) << c.what;
+      EXPECT_EQ(mc.commitSave(), eMemoryCard::kNotCommitted) << c.what;
+    });
+    EXPECT_EQ(file("dorvo.sav"), saved) << c.what;
+    printed([&] {
+      EXPECT_TRUE(mc.saveFile("3.sav", record(0x99), false)) << c.what;
+      EXPECT_EQ(mc.commitSave(), eMemoryCard::kReady) << c.what;
+    });
+    eMemoryCard& after = boot();
+    EXPECT_EQ(slotOf(after, 3), Bytes(record(0x99).data(), record(0x99).data() + eMemoryCard::kSlotSize)) << c.what;
+    for (int i = 0; i < eMemoryCard::kSlots; ++i)
+      if (i != 3) {
+        EXPECT_EQ(entryOf(after, i), part(i * eSaveSlotInfo::kEncodedSize, eSaveSlotInfo::kEncodedSize)) << c.what << i;
+        EXPECT_EQ(slotOf(after, i), part(eMemoryCard::kDirectorySize + i * eMemoryCard::kSlotSize, eMemoryCard::kSlotSize))
+            << c.what << i;
+      }
   }
 }
 
