@@ -45,11 +45,13 @@ namespace {
       },
       .hero = []() -> eTransform* { return theMPGame.viewportCount > 0 ? theMPGame.getPlayer(0) : nullptr; },
       .onePlayer = [] { return theMPGame.viewportCount <= 1 && theMPGame.activeViewport == eMPGame::kGrid; },
-      .localAvatar = [] {
+      .localAvatar = []() -> int {
         const int slot = theNetMgr.getClientIndex();
-        return slot >= 0 && slot < eNetMgr::kMaxPlayers ? theNetMgr.getPlayerAvatar(slot) : eSoundListenerLink::kNoAvatar;
+        return slot >= 0 && slot < eNetMgr::kMaxPlayers ? theNetMgr.getPlayerAvatar(slot) : E_NET_NONE;
       },
-      .viewportHero = [](int i) -> eTransform* { return i < theMPGame.viewportCount ? theMPGame.getPlayer(i) : nullptr; },
+      .viewportHero = [](int i) -> eTransform* {
+        return i < theMPGame.viewportCount ? theMPGame.getPlayer(i) : nullptr;
+      },
   };
   theSndGameLink.localPlayerActor = [] { return theNetMgr.getLocalPlayerActor(); };
   eObserver::aspectFactor = [] { return theMPGame.getAspect(); };

@@ -36,7 +36,9 @@ ePoint3 unit(const ePoint3& v) {
 
 constexpr float kToDegrees = 180.0f / 3.14159265f;
 
-void printPoint(int row, const char* format, const ePoint3& p) { glePrintf(10, cameraOverlayRow(row), format, p.x, p.y, p.z); }
+void printPoint(int row, const char* format, const ePoint3& p) {
+  glePrintf(10, cameraOverlayRow(row), format, p.x, p.y, p.z);
+}
 
 }  // namespace
 
@@ -262,8 +264,8 @@ void eCameraTarget::printTargetOverlay() {
   printPoint(4, "tracePoint/floor to target diff: %6.2f, %6.2f, %10.6f", targetPos - tracePoint);
   printPoint(5, " tracePos: %6.2f, %6.2f, %16.12f", ePoint3(actorPos.x, actorPos.y, tracePoint.z));
   printPoint(6, "    targetPos: %6.2f, %6.2f, %16.12f", targetPos);
-  glePrintf(10, cameraOverlayRow(7), "_offsetValue = %6.2f, offsetH = %6.1f, offsetZ = %6.1f, lookAtH = %6.1f", offsetValue,
-            offsetH.computeValue(), offsetZ.computeValue(), lookAtH);
+  glePrintf(10, cameraOverlayRow(7), "_offsetValue = %6.2f, offsetH = %6.1f, offsetZ = %6.1f, lookAtH = %6.1f",
+            offsetValue, offsetH.computeValue(), offsetZ.computeValue(), lookAtH);
   glePrintf(10, cameraOverlayRow(8), "isFixedPivotPt = %i", isFixedPivotPt ? 1 : 0);
 }
 

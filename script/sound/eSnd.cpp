@@ -297,8 +297,8 @@ int eSnd::handler(eObject* self, eMsg* msg) {
   if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kSndFeatures, self, eObject::handler);
   eSnd* s = static_cast<eSnd*>(self);
   if (msg->equals("play")) {
-    // The local player's own sounds come through the events the server
-    // replicates; the predicted script's plays would double them.
+    // The local player's avatar is predicted on its own machine: its sounds
+    // play when the server's events replay them.
     const bool ownPlay = theSndGameLink.localPlayerActor && s->actor &&
                          theSndGameLink.localPlayerActor() == s->actor && !eRplBufferPlayer::_FromReplicator;
     if (!ownPlay) s->play();
