@@ -115,7 +115,15 @@ void eGameCamera::begin() {
   _MiscIniFarPlane = std::strtof(theMiscINI.getProp("farPlane", "110000"), nullptr);
 }
 
-void eGameCamera::end() { eCamera::end(); }
+void eGameCamera::end() {
+  // A request still queued must not outlive the camera it names.
+  if (eScene* scene = eScene::current()) {
+    eArray<eRef<AxisListEntryRequest>>& queued = scene->getCollisionMgr().requests;
+    for (int i = queued.length() - 1; i >= 0; --i)
+      if (queued[i]->entryNode == this) queued.removeOrdered(queued[i]);
+  }
+  eCamera::end();
+}
 
 void eGameCamera::preRestart() {
   setRange(_MiscIniNearPlane, _CmdLineFarPlane > _MiscIniNearPlane ? _CmdLineFarPlane : _MiscIniFarPlane);

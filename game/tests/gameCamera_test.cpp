@@ -200,6 +200,9 @@ TEST_F(GameCamera, BeginAsksForAnEntryPointWithTheCamerasBox) {
   EXPECT_EQ(mgr.requests[0]->creator, cam.get());
   EXPECT_EQ(mgr.requests[0]->bounds.min, bounds.min);
   EXPECT_EQ(mgr.requests[0]->bounds.max, bounds.max);
+  cam->end();
+  EXPECT_TRUE(mgr.requests.isEmpty()) << "a camera that ends leaves no request behind";
+  cam->begin();
   mgr.setupEntries();
   ASSERT_NE(cam->getALBox(), nullptr);
   EXPECT_EQ(cam->getALBox()->getKind(), eALBox::kEntryPoint);
