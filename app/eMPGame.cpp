@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "app/eNetMgr.h"
 #include "engine/engineRegistration.h"
 #include "engine/scene/eScene.h"
 #include "engine/scene/eStaticSwitch.h"
@@ -14,6 +15,7 @@
 #include "foundation/platform/platformLink.h"
 #include "script/runtime/StaticPool.h"
 #include "script/runtime/eEnumMsg.h"
+#include "script/sound/eSnd.h"
 #include "sound/getPlayerAndObserver.h"
 
 E_REGISTER(eMPGame, Gadget, 0x05053110);
@@ -34,11 +36,24 @@ namespace {
     if (i < 0) i = 0;
     return type == eAction::kHero ? static_cast<eObject*>(theMPGame.getPlayer(i)) : theMPGame.getObserver(i);
   };
-  // Sounds are heard by the first viewport's player through its camera.
+  // Sounds are heard through the camera on screen: the first viewport's, or
+  // over the network the local player's; getPlayerAndObserver picks the hero.
   theSoundListenerLink = {
-      []() -> eObserver* { return theMPGame.viewportCount > 0 ? theMPGame.getObserver(0) : nullptr; },
-      []() -> eTransform* { return theMPGame.viewportCount > 0 ? theMPGame.getPlayer(0) : nullptr; },
+      .observer = []() -> eObserver* {
+        const int v = std::max(theMPGame.activeViewport, 0);
+        return v < theMPGame.viewportCount ? theMPGame.getObserver(v) : nullptr;
+      },
+      .hero = []() -> eTransform* { return theMPGame.viewportCount > 0 ? theMPGame.getPlayer(0) : nullptr; },
+      .onePlayer = [] { return theMPGame.viewportCount <= 1 && theMPGame.activeViewport == eMPGame::kGrid; },
+      .localAvatar = []() -> int {
+        const int slot = theNetMgr.getClientIndex();
+        return slot >= 0 && slot < eNetMgr::kMaxPlayers ? theNetMgr.getPlayerAvatar(slot) : E_NET_NONE;
+      },
+      .viewportHero = [](int i) -> eTransform* {
+        return i < theMPGame.viewportCount ? theMPGame.getPlayer(i) : nullptr;
+      },
   };
+  theSndGameLink.localPlayerActor = [] { return theNetMgr.getLocalPlayerActor(); };
   eObserver::aspectFactor = [] { return theMPGame.getAspect(); };
   thePlatformLink.playerCount = [] { return theMPGame.playerCount; };
   theEnginePackageLink.registerGlobalGadgets = [] {

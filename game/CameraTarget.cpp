@@ -1,12 +1,15 @@
 #include "game/CameraTarget.h"
 
 #include <cmath>
+#include <cstring>
 #include <iostream>
 
 #include "app/eMPGame.h"
 #include "engine/scene/eALBox.h"
 #include "engine/scene/eScene.h"
 #include "foundation/eGeom.h"
+#include "foundation/platform/gle.h"
+#include "game/CameraDebug.h"
 #include "game/ExtraAlbox.h"
 #include "game/GameCamera.h"
 #include "script/runtime/Actor.h"
@@ -29,6 +32,12 @@ float horizontalLength(const ePoint3& v) { return std::sqrt(v.x * v.x + v.y * v.
 ePoint3 unit(const ePoint3& v) {
   const float l = v.length();
   return l > 0 ? v * (1.0f / l) : v;
+}
+
+constexpr float kToDegrees = 180.0f / 3.14159265f;
+
+void printPoint(int row, const char* format, const ePoint3& p) {
+  glePrintf(10, cameraOverlayRow(row), format, p.x, p.y, p.z);
 }
 
 }  // namespace
@@ -203,6 +212,11 @@ bool eCameraTarget::findFloor() {
   floorFound = groundType >= 0 || underWater;
   ceilingValid = true;
   ceilingPoint = probe.isCeil() && !underWater ? probe.ceilPoint : pos + ePoint3(0, 0, 600);
+  if (cameraOverlayShown()) {
+    glePrintf(10, cameraOverlayRow(0), "isCeil:    %i, cpt.z: %6.2f", probe.isCeil() ? 1 : 0, probe.ceilPoint.z);
+    glePrintf(10, cameraOverlayRow(1), "isGround: %i, fpt.z: %6.2f", probe.isGround() ? 1 : 0, probe.groundPoint.z);
+    if (underWater) glePrintf(10, cameraOverlayRow(2), "UNDERWATER: isGround: %i", probe.isGround() ? 1 : 0);
+  }
   if (underWater) {
     tracePoint = probe.ceilPoint;
     floorNormal = {0, 0, 1};
@@ -231,6 +245,31 @@ void eCameraTarget::preUpdate() {
 
 void eCameraTarget::preEval(float dt, float t) {
   if (!actor) return;
+  const ePoint3 prevTargetPos = targetPos;
+  followTargetPos(dt, t);
+  if (cameraOverlayShown()) printTargetOverlay();
+  if (cameraPlotPage(1)) {
+    cameraPlot(kCurveY, "float(_lookAtH) / 5.f + 15.f", lookAtH / 5.0f + 15.0f);
+    cameraPlot(kCurveB, "_offsetValue / 5.f + 50.f", offsetValue / 5.0f + 50.0f);
+  } else if (cameraPlotPage(4)) {
+    cameraPlot(kCurveW, "50.0f + _offsetValue * 0.1f", 50.0f + offsetValue * 0.1f);
+  } else if (cameraPlotPage(7)) {
+    cameraPlot(kCurveR, "fabsf(prevTargetPos.z - tracePoint.z)", std::fabs(prevTargetPos.z - tracePoint.z));
+    cameraPlot(kCurveP, "10.0f * dt", 10.0f * dt);
+  }
+}
+
+void eCameraTarget::printTargetOverlay() {
+  printPoint(3, "tracePoint/floor: %6.2f, %6.2f, %10.6f", tracePoint);
+  printPoint(4, "tracePoint/floor to target diff: %6.2f, %6.2f, %10.6f", targetPos - tracePoint);
+  printPoint(5, " tracePos: %6.2f, %6.2f, %16.12f", ePoint3(actorPos.x, actorPos.y, tracePoint.z));
+  printPoint(6, "    targetPos: %6.2f, %6.2f, %16.12f", targetPos);
+  glePrintf(10, cameraOverlayRow(7), "_offsetValue = %6.2f, offsetH = %6.1f, offsetZ = %6.1f, lookAtH = %6.1f",
+            offsetValue, offsetH.computeValue(), offsetZ.computeValue(), lookAtH);
+  glePrintf(10, cameraOverlayRow(8), "isFixedPivotPt = %i", isFixedPivotPt ? 1 : 0);
+}
+
+void eCameraTarget::followTargetPos(float dt, float t) {
   // Support motion reported by notifyChange, spread over the sub-steps.
   const float a = t * zChangePending;
   if (a != zChangeApplied) {
@@ -325,6 +364,8 @@ void eCameraTarget::applyLookAtPoint(eGameCamera* camera, ePoint3 lookAt, float 
   float pitch = computePitch(dir);
 
   const float r = getSphBoundRadius();
+  const bool overlay = cameraOverlayShown();
+  if (overlay) glePrintf(10, cameraOverlayRow(9), "cma pitch = %6.2f", pitch * kToDegrees);
   if (r >= 0 && sphBoundOn) {
     const ePoint3 c = actorPos + ePoint3(0, 0, getSphBoundOffset());
     const ePoint3 toC = c - eye;
@@ -332,8 +373,27 @@ void eCameraTarget::applyLookAtPoint(eGameCamera* camera, ePoint3 lookAt, float 
     const float half = std::atan2(r, toC.length());
     const float fov2 = camera->fov * (3.14159265f / 180.0f) * 0.5f;
     const float rel = sp - pitch;
-    if (rel > 0 && rel + half > fov2) pitch += rel + half - fov2;
-    else if (rel <= 0 && -rel + half > fov2) pitch -= -rel + half - fov2;
+    const float top = rel + half, bottom = -rel + half;
+    if (rel > 0 && top > fov2) pitch += top - fov2;
+    else if (rel <= 0 && bottom > fov2) pitch -= bottom - fov2;
+    if (overlay) {
+      u32 bits;
+      std::memcpy(&bits, &half, sizeof bits);
+      glePrintf(10, cameraOverlayRow(10), "sph pitch = %6.2f", sp * kToDegrees);
+      glePrintf(10, cameraOverlayRow(11), "sphFOV_2 = %6.2f / %6.2f / %08X", half * kToDegrees, r, bits);
+      glePrintf(10, cameraOverlayRow(12), "perspFOV_2 = %6.2f", fov2 * kToDegrees);
+      glePrintf(10, cameraOverlayRow(13), "sphPitchInCameraSpace = %6.2f", rel * kToDegrees);
+      if (rel > 0 && top > fov2)
+        glePrintf(10, cameraOverlayRow(14), "TOP: OUTSIDE - sphTopPitchInCS: %6.2f / corrected dirPitch: %6.2f",
+                  top * kToDegrees, pitch * kToDegrees);
+      else if (rel > 0)
+        glePrintf(10, cameraOverlayRow(14), "TOP: INSIDE  - sphTopPitchInCS: %6.2f", top * kToDegrees);
+      else if (bottom > fov2)
+        glePrintf(10, cameraOverlayRow(14), "BTM: OUTSIDE - sphBtmPitchInCS: %6.2f / corrected dirPitch: %6.2f",
+                  bottom * kToDegrees, pitch * kToDegrees);
+      else
+        glePrintf(10, cameraOverlayRow(14), "BTM: INSIDE  - %6.2f", bottom * kToDegrees);
+    }
   }
 
   for (int i = kMaxSamples - 1; i > 0; --i) samples[i] = samples[i - 1];

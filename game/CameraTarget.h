@@ -141,6 +141,11 @@ class eCameraTarget : public Gadget {
   int sampleCount = 0;
   int gadgetIndex = -1;
   eALBox* alBox = nullptr;  // not owned
+
+ private:
+  // The followed point for the sub-step (the body of preEval).
+  void followTargetPos(float dt, float t);
+  void printTargetOverlay();
 };
 
 extern u32 eCameraTarget_ClassID;

@@ -4,12 +4,15 @@
 #include <iostream>
 
 #include "app/eMPGame.h"
+#include "app/eNetMgr.h"
 #include "engine/scene/eScene.h"
 #include "engine/scene/eTracer.h"
 #include "foundation/console.h"
 #include "foundation/eArchive.h"
 #include "foundation/eGeom.h"
+#include "foundation/platform/gle.h"
 #include "game/Binoculars.h"
+#include "game/CameraDebug.h"
 #include "game/strafePhysics.h"
 #include "script/runtime/Actor.h"
 #include "script/runtime/eEnumMsg.h"
@@ -231,6 +234,16 @@ void eFollowCameraCtrl::restart() {
 void eFollowCameraCtrl::makeCurrent(bool scheduled) {
   jitterFilter.restart();
   int index = actor ? theMPGame.convertActorNameToMPViewportIndex(actor) : 0;
+  if (theNetMgr._enabled) {
+    // Over the network each machine drives only its own player's camera, and
+    // only from the controller of the avatar that player plays.
+    const int viewport = index, slot = theNetMgr.getClientIndex();
+    if (theMPGame.activeViewport >= 0) {
+      const bool valid = slot >= 0 && slot < eNetMgr::kMaxPlayers && viewport >= 0;
+      if (!valid || theNetMgr.getPlayerAvatar(slot) != viewport) return;
+    }
+    index = slot;
+  }
   if (index < 0) index = 0;
   eObserver* observer = theMPGame.getObserver(index);
   if (!observer || !observer->instanceOf(&eGameCamera::_TypeInfo)) error("eGameCamera not found.");
@@ -400,6 +413,9 @@ ePoint3 eFollowCameraCtrl::getCDRTargetPt(const ePoint3& T) {
 }
 
 void eFollowCameraCtrl::eval(float step) {
+  if (cameraOverlayShown())
+    glePrintf(10, cameraOverlayRow(15), "[%s] %s [%s]", getType()->getName(), actor ? *actor->getName() : "",
+              actor && actor->script ? *actor->script->name : "");
   if (isFrozen || frozen) return;
   update(step);
   finalEye = eye;

@@ -112,6 +112,8 @@ class eFollowCameraCtrl : public eCameraTarget, public eCameraCtrl2 {
 
   // One sub-step of the follow camera.
   virtual void update(float dt);
+  // The developer overlay and plot of the sub-step (los: the line of sight).
+  void publishUpdate(const ePoint3& los);
   void update(eAnimate*) override {}
   // The last hook on the line of sight before the wanted eye is formed.
   virtual void applyLimitToLOS(ePoint3&) {}

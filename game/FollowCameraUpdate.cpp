@@ -5,6 +5,8 @@
 
 #include "foundation/console.h"
 #include "foundation/eGeom.h"
+#include "foundation/platform/gle.h"
+#include "game/CameraDebug.h"
 #include "game/CameraDeflector.h"
 #include "game/FollowCameraCtrl.h"
 #include "game/SecondCameraTarget.h"
@@ -159,10 +161,15 @@ void eFollowCameraCtrl::update(float step) {
     }
   }
 
+  const bool overlay = cameraOverlayShown();
   if (rsActive && !allowInterp && !subjective) {
     const auto polar = [this](float p, float len) {
       currentR = len * std::cos(p);
       currentH = lookAtH + len * std::sin(p);
+    };
+    const auto printPolar = [this](int row) {
+      glePrintf(10, cameraOverlayRow(row), "cPitch = %.2f, cDist = %.2f, _cH = %.2f, _cR = %.2f",
+                std::atan2(currentH - lookAtH, currentR) / kDeg, computeCurrentDist(), currentH, currentR);
     };
     if (rsYActive && !verticalBarred && sy != 0) {
       float p = std::atan2(currentH - lookAtH, currentR);
@@ -172,10 +179,12 @@ void eFollowCameraCtrl::update(float step) {
       const float before = currentH;
       polar(p, std::hypot(currentR, currentH - lookAtH));
       if (currentH != before) steered = true;
+      if (overlay) printPolar(16);
     }
     if (z != 0) {
       const float p = std::atan2(currentH - lookAtH, currentR);
       polar(p, std::fmax(std::hypot(currentR, currentH - lookAtH) + 4 * z * dt, 20.0f));
+      if (overlay) printPolar(17);
     }
   }
   svPitchSum += sy * dt;
@@ -398,11 +407,30 @@ void eFollowCameraCtrl::update(float step) {
   prevCdrTarget = P;
   prevTargetPos = T;
   eye = out;
+  publishUpdate(L);
 
   if (subjective) {
     if (svBlend == 0) svFov = std::fmax(5.0f, std::fmin(svFov - 0.5f * z, 75.0f));
     setPerspFov(svBlend * (tpFov - svFov) + svFov);
   } else {
     setPerspFov(fov.computeValue());
+  }
+}
+
+void eFollowCameraCtrl::publishUpdate(const ePoint3& los) {
+  if (cameraOverlayShown()) {
+    glePrintf(10, cameraOverlayRow(18), "cR: %.2f, cH: %.2f, targetDist: %.2f", currentR, currentH, getTargetDist());
+    glePrintf(10, cameraOverlayRow(19), "oR: %.2f, oH: %.2f", getOptimalR(), getOptimalH());
+    glePrintf(10, cameraOverlayRow(20), "eye at (%7.2f, %7.2f, %7.2f)", eye.x, eye.y, eye.z);
+  }
+  if (cameraPlotPage(5)) {
+    cameraPlot(kCurveY, "(_currentH - 250.f) * 3.f + 80.f", (currentH - 250.0f) * 3.0f + 80.0f);
+    cameraPlot(kCurveB, "(_currentR - 500.f) * 3.f + 70.f", (currentR - 500.0f) * 3.0f + 70.0f);
+  } else if (cameraPlotPage(4)) {
+    cameraPlot(kCurveY, "_currentH / 10.f + 30.f", currentH / 10.0f + 30.0f);
+    cameraPlot(kCurveB, "_currentR / 10.f + 30.f", currentR / 10.0f + 30.0f);
+    cameraPlot(kCurveG, "_allowInterp * 5.f + 25.f", (allowInterp ? 5.0f : 0.0f) + 25.0f);
+    cameraPlot(kCurveR, "targetPos.z / 10.f + 0.f", targetPos.z / 10.0f);
+    cameraPlot(kCurveP, "los.z / 10.f + 20.f", los.z / 10.0f + 20.0f);
   }
 }

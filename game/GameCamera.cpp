@@ -7,8 +7,11 @@
 #include "app/eMPGame.h"
 #include "app/eNetMgr.h"
 #include "engine/anim/eSRPCombineCtrl.h"
+#include "engine/scene/eALBox.h"
+#include "engine/scene/eCollisionMgr.h"
 #include "engine/scene/eKeyToggles.h"
 #include "engine/scene/eProxy.h"
+#include "engine/scene/eScene.h"
 #include "foundation/console.h"
 #include "foundation/eArchive.h"
 #include "foundation/eAxisAngle.h"
@@ -98,11 +101,29 @@ eCameraCtrl* eGameCamera::getCtrl() {
 
 void eGameCamera::begin() {
   eCamera::begin();
+  // The camera's broadphase box becomes an entry point, so that the colliders
+  // around it are found from where the camera stands.
+  eScene* scene = eScene::current();
+  if (eALBox* box = getALBox(); box && scene) {
+    AxisListEntryRequest* request = new AxisListEntryRequest;  // the manager's queue holds it
+    request->creator = this;
+    request->entryNode = this;
+    request->bounds = box->getBounds();
+    scene->getCollisionMgr().createAxisListEntry(request);
+  }
   _MiscIniNearPlane = std::strtof(theMiscINI.getProp("nearPlane", "16"), nullptr);
   _MiscIniFarPlane = std::strtof(theMiscINI.getProp("farPlane", "110000"), nullptr);
 }
 
-void eGameCamera::end() { eCamera::end(); }
+void eGameCamera::end() {
+  // A request still queued must not outlive the camera it names.
+  if (eScene* scene = eScene::current()) {
+    eArray<eRef<AxisListEntryRequest>>& queued = scene->getCollisionMgr().requests;
+    for (int i = queued.length() - 1; i >= 0; --i)
+      if (queued[i]->entryNode == this) queued.removeOrdered(queued[i]);
+  }
+  eCamera::end();
+}
 
 void eGameCamera::preRestart() {
   setRange(_MiscIniNearPlane, _CmdLineFarPlane > _MiscIniNearPlane ? _CmdLineFarPlane : _MiscIniFarPlane);

@@ -10,6 +10,8 @@
 #include "foundation/eArchive.h"
 #include "foundation/eCloner.h"
 #include "foundation/errors.h"
+#include "foundation/platform/gle.h"
+#include "game/CameraDebug.h"
 #include "game/CameraTarget.h"
 #include "script/runtime/eEnumMsg.h"
 #include "script/runtime/eFloatPair.h"
@@ -147,18 +149,24 @@ float ePathCamCtrl::findNextOptimal(eObserver*, float dt) {
   searchTarget = targetPos();
   const float t0 = actPathPos, actDist = distAt(t0), opt = master->optimalDist;
   const float maxLen = dt * master->maxPathSpeed;
-  if (actDist == opt) return actPathPos;
+  halvings = 0;
+  if (actDist == opt) {
+    publishSearch(opt, actDist, 0);
+    return actPathPos;
+  }
   const bool tooFar = actDist > opt;
   // One scan from t0 in direction sign; the extreme distance seen and where.
   struct Extreme {
     float d, t;
   };
+  int scanSteps = 0;
   const auto scan = [&](float sign, bool open, float limit) {
     Extreme best{actDist, t0};
     float t = t0, walked = 0;
     ePoint3 prev = getWSPathPoint(t0);
     while (walked < maxLen) {
       if (!open && t == limit) break;
+      ++scanSteps;
       t += sign * kScanStep;
       if (!open && (sign > 0 ? t > limit : t < limit)) t = limit;
       const ePoint3 p = getWSPathPoint(t);
@@ -179,13 +187,26 @@ float ePathCamCtrl::findNextOptimal(eObserver*, float dt) {
   } else {
     binarySearch(bkw.t, false);
   }
+  publishSearch(opt, actDist, scanSteps);
   return actPathPos;
+}
+
+void ePathCamCtrl::publishSearch(float opt, float actDist, int scanSteps) const {
+  if (cameraOverlayShown()) {
+    glePrintf(100, 750, "optDist: %15.8f, actDist: %15.8f, actPathPos: %15.8f", opt, actDist, actPathPos);
+    glePrintf(100, 700, "distErr: %15.8f", distAt(actPathPos) - opt);
+  }
+  if (cameraPlotPage(4)) {
+    cameraPlot(kCurveW, "fwdScanSteps + bkwScanSteps", static_cast<float>(scanSteps));
+    cameraPlot(kCurveT, "binarySearchSteps", static_cast<float>(halvings));
+  }
 }
 
 float ePathCamCtrl::binarySearch(float bound, bool increasing) {
   const float opt = master ? master->optimalDist : 0;
   float lo = std::fmin(actPathPos, bound), hi = std::fmax(actPathPos, bound);
   for (int midpoint = 1;; ++midpoint) {
+    halvings = midpoint;
     const float m = 0.5f * (lo + hi);
     const float dm = distAt(m);
     if (dm < 0.00001f) {

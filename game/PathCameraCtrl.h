@@ -86,7 +86,10 @@ class ePathCamCtrl : public eCameraCtrl {
  private:
   // The distance at t from the target point held for one search.
   float distAt(float t) const { return targetDistance(searchTarget, getWSPathPoint(t), t); }
+  // The developer overlay and plot of one per-frame search.
+  void publishSearch(float opt, float actDist, int scanSteps) const;
   ePoint3 searchTarget{0, 0, 0};
+  int halvings = 0;  // midpoints the last bisection took
 };
 
 extern u32 ePathCamCtrl_ClassID;

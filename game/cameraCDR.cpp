@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <iterator>
 
 #include "engine/render/eMaterial.h"
 #include "engine/scene/eALBox.h"
@@ -12,6 +13,8 @@
 #include "engine/scene/eTriMesh.h"
 #include "foundation/console.h"
 #include "foundation/eGeom.h"
+#include "foundation/platform/gle.h"
+#include "game/CameraDebug.h"
 #include "game/physicsMath.h"
 
 eCameraIsectAction cameraIsectAction;
@@ -139,6 +142,21 @@ float eCameraIsectAction::findMaxDistToPlane(PolyInfo** list, int n, const ePlan
     for (int k = 0; k < p.count; ++k) best = std::fmax(best, plane.n % p.v(k).p + plane.d);
   }
   return best;
+}
+
+const char* cameraResponseName(int code) {
+  static const char* const names[] = {
+      "RT_NONE",       "RT_RD_TUNING",  "RT_YRR_BT",     "RT_YRR_PRU", "RT_YRR_PRD", "RT_YRR_SIMPLE", "RT_YRL_BT",
+      "RT_YRL_PRU",    "RT_YRL_PRD",    "RT_YRL_SIMPLE", "RT_PRD_YRL", "RT_PRD_YRR", "RT_RD",         "RT_SEP_YRR_RD",
+      "RT_SEP_YRL_RD", "RT_SEP_RD",     "RT_PRD",        "RT_PRU",     "RT_FLOOR_DOWN", "RT_FAIL"};
+  const bool known = code >= 0 && code % 5 == 0 && code / 5 < static_cast<int>(std::size(names));
+  return known ? names[code / 5] : "RT_?";
+}
+
+void eCameraIsectAction::printItOut() const {
+  const float h = ORTHO_H;  // the top of the screen the texts are laid out in
+  glePrintf(0, h - 10, "%i tris, %i polys, %i verts, %i polysInside", triCount, polyCount, vertCount, polysInside);
+  glePrintf(0, h - 30, "CLIP: %s", clipMaskToString(clipMaskAll));
 }
 
 const char* eCameraIsectAction::clipMaskToString(u32 mask) {
@@ -271,7 +289,8 @@ bool eCameraIsectAction::main(ePoint3& outEye, u32& clipMaskOut, eCameraResponse
   const float mag = std::fabs(rc->_yawVel);
   const float s = mag < 0.001f ? 0.0f : (rc->_yawVel > 0 ? 1.0f : -1.0f);
   const float autoYaw = -3.0f * kDegrees * s * ease(mag, 0.5f, 0.5f) * timeStep;
-  if (rc->_yawVel != 0 && timeStep > 0 && autoYaw * rc->_steerYaw >= 0) {
+  const bool autoYawApplies = rc->_yawVel != 0 && timeStep > 0 && autoYaw * rc->_steerYaw >= 0;
+  if (autoYawApplies) {
     ePoint3 d = eye - target;
     rotateZ(d, d, autoYaw);
     eye = target + d;
@@ -328,6 +347,13 @@ bool eCameraIsectAction::main(ePoint3& outEye, u32& clipMaskOut, eCameraResponse
     outEye = eye;
   }
   clipMaskOut = clipMaskAll;
+  if (cameraOverlayShown()) printItOut();
+  if (cameraPlotPage(5)) {
+    const int code = static_cast<int>(rc->_response);
+    cameraPlot(kCurveG, "30.f + autoYawDegs * 5.f", 30.0f + (autoYawApplies ? autoYaw / kDegrees : 0.0f) * 5.0f);
+    cameraPlot(kCurveR, "11.f + _rc->_yawVel * 10.f", 11.0f + rc->_yawVel * 10.0f);
+    cameraPlot(kCurveP, cameraResponseName(code), static_cast<float>(code));
+  }
   return success;
 }
 

@@ -51,6 +51,8 @@ enum eCameraResponseType : int {
   RT_FLOOR_DOWN = 90,
   RT_FAIL = 95,
 };
+// "RT_NONE" ... "RT_FAIL"; "RT_?" for a code that is none of them.
+const char* cameraResponseName(int code);
 
 // The per-controller state of the collision response.
 class eCameraResponseContext {
@@ -127,6 +129,8 @@ class eCameraIsectAction : public eIsectAction, public ePostDrawCallback {
   static bool clipPoly(PolyInfo& poly, const ePlane& plane, u32 bit);
   // "BTRLNF" with '_' for the clear bits.
   static const char* clipMaskToString(u32 mask);
+  // The developer overlay of the last call (counts and clipped planes).
+  void printItOut() const;
 
   // ---- Responses ----
   void responseSpherePoly(float& best, const ePoint3& origin, const ePoint3& dir, const PolyInfo& poly);

@@ -5,7 +5,13 @@
 constinit eSoundListenerLink theSoundListenerLink{};
 
 void getPlayerAndObserver(eObserver*& observer, eTransform*& player) {
-  observer = theSoundListenerLink.observer ? theSoundListenerLink.observer() : nullptr;
-  player = theSoundListenerLink.hero ? theSoundListenerLink.hero() : nullptr;
+  const eSoundListenerLink& link = theSoundListenerLink;
+  observer = link.observer ? link.observer() : nullptr;
+  if (!link.onePlayer || link.onePlayer()) {
+    player = link.hero ? link.hero() : nullptr;
+  } else {
+    const int avatar = link.localAvatar ? link.localAvatar() : eSoundListenerLink::kNoAvatar;
+    player = avatar != eSoundListenerLink::kNoAvatar && link.viewportHero ? link.viewportHero(avatar) : nullptr;
+  }
   if (!player) player = observer;
 }

@@ -3,13 +3,17 @@
 #include <cmath>
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/scene/eALBox.h"
 #include "engine/scene/eGeoSet.h"
 #include "engine/scene/eIsectShapes.h"
 #include "foundation/eGeom.h"
+#include "foundation/platform/gle.h"
 #include "game/Camera.h"
 #include "game/cameraCDR.h"
+#include "game/tests/cameraKit.h"
 #include "game/tests/levelKit.h"
 
 using namespace levelKit;
@@ -80,6 +84,37 @@ TEST_F(CameraCDR, NothingOrAPolygonWhollyInsideLeavesTheEye) {
   EXPECT_EQ(cia.polyCount, 1);
   EXPECT_EQ(cia.polysInside, 1);
   EXPECT_EQ(cia.clipMaskAll, 0u);
+}
+
+TEST_F(CameraCDR, DeveloperOutputFollowsTheKeys) {
+  cameraKit::DeveloperOutput out;
+  rc._yawVel = 0.5f;  // turns the eye 1.5 degrees against the momentum, then 0.3
+  const std::vector<std::string> none;
+  const struct Case {
+    bool overlay;
+    int plotCount;
+    std::vector<std::string> texts, curves;
+  } cases[] = {
+      {false, 0, none, none},
+      {true, 0, {"0 tris, 0 polys, 0 verts, 0 polysInside", "CLIP: ______"}, none},
+      {false, 5, none, {"30.f + autoYawDegs * 5.f", "11.f + _rc->_yawVel * 10.f", "RT_NONE"}},
+      {false, 4, none, none},
+  };
+  for (const Case& c : cases) {
+    out.keys(c.overlay, c.plotCount);
+    rc._yawVel = 0.5f;
+    run(1);
+    EXPECT_EQ(out.texts, c.texts) << c.overlay << "/" << c.plotCount;
+    EXPECT_EQ(out.curves(), c.curves) << c.overlay << "/" << c.plotCount;
+    if (!c.curves.empty()) {
+      EXPECT_FLOAT_EQ(userGData, 30 - 1.5f * 5);
+      EXPECT_FLOAT_EQ(userRData, 11 + 0.3f * 10);
+      EXPECT_EQ(userPData, RT_NONE);
+    }
+  }
+  const std::pair<int, const char*> names[] = {
+      {RT_RD_TUNING, "RT_RD_TUNING"}, {RT_SEP_YRL_RD, "RT_SEP_YRL_RD"}, {RT_FAIL, "RT_FAIL"}, {7, "RT_?"}, {100, "RT_?"}};
+  for (auto [code, name] : names) EXPECT_STREQ(cameraResponseName(code), name) << code;
 }
 
 TEST_F(CameraCDR, GeometryTouchingOnlyTheNearFaceTakesTheRightBranch) {

@@ -4,12 +4,56 @@
 #include "engine/anim/ePathConstrainCtrl.h"
 #include "engine/anim/eSRPCombineCtrl.h"
 #include "foundation/eFS.h"
+#include "engine/scene/eKeyToggles.h"
 #include "foundation/eFactory.h"
+#include "foundation/platform/gle.h"
 #include "game/cameraShakeArchive.h"
 #include "sdk/dvd/dvd.h"
 #include "sdk/host/host.h"
 
 namespace cameraKit {
+
+namespace {
+
+DeveloperOutput* publishedTo = nullptr;
+const char** const kCurveNames[] = {&userYName, &userBName, &userGName, &userRName,
+                                    &userPName, &userWName, &userTName};
+float* const kCurveData[] = {&userYData, &userBData, &userGData, &userRData, &userPData, &userWData, &userTData};
+
+}  // namespace
+
+DeveloperOutput::DeveloperOutput() {
+  publishedTo = this;
+  gleSetLink({.text = [](float, float, const char* text) { publishedTo->texts.emplace_back(text); }});
+  keys(false, 0);
+}
+
+DeveloperOutput::~DeveloperOutput() {
+  keys(false, 0);
+  gleSetLink({});
+  publishedTo = nullptr;
+}
+
+void DeveloperOutput::keys(bool overlay, int plotCount) {
+  esetKeyToggleCount(')', overlay ? 1 : 0);
+  esetKeyToggleCount('\\', static_cast<unsigned char>(plotCount));
+  texts.clear();
+  for (const char** name : kCurveNames) *name = nullptr;
+  for (float* data : kCurveData) *data = 0;
+}
+
+bool DeveloperOutput::printed(const std::string& prefix) const {
+  for (const std::string& t : texts)
+    if (t.rfind(prefix, 0) == 0) return true;
+  return false;
+}
+
+std::vector<std::string> DeveloperOutput::curves() const {
+  std::vector<std::string> labels;
+  for (const char** name : kCurveNames)
+    if (*name) labels.emplace_back(*name);
+  return labels;
+}
 
 void writeShakeTrack(TempDir& tmp) {
   static const std::vector<u8> track = shakingCameraOffsetArchive();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -144,6 +145,42 @@ TEST_F(Follow, WhileFrozenABlendKeepsTheEyeAndACutOnlyRestartsTheFilters) {
   EXPECT_EQ(f->eye, eye);
   EXPECT_FALSE(f->zLocked);
   EXPECT_EQ(f->closeTime, 0);
+}
+
+TEST_F(Follow, DeveloperOutputFollowsTheKeys) {
+  cameraKit::DeveloperOutput out;
+  cam->steerPitch = 1;  // steering and zoom: a polar line each
+  cam->steerAux = 1;
+  const std::vector<std::string> lines = {"[eFollowCameraCtrl] ", "cPitch = ", "cR: ", "oR: ", "eye at (", "CLIP: "};
+  const std::vector<std::string> page4 = {"_currentH / 10.f + 30.f",   "_currentR / 10.f + 30.f",
+                                          "_allowInterp * 5.f + 25.f", "targetPos.z / 10.f + 0.f",
+                                          "los.z / 10.f + 20.f",       "50.0f + _offsetValue * 0.1f"};
+  const std::vector<std::string> page5 = {"(_currentH - 250.f) * 3.f + 80.f", "(_currentR - 500.f) * 3.f + 70.f",
+                                          "30.f + autoYawDegs * 5.f", "11.f + _rc->_yawVel * 10.f", "RT_RD_TUNING"};
+  const struct Case {
+    bool overlay;
+    int plotCount;
+    const std::vector<std::string>* curves;
+  } cases[] = {{false, 0, nullptr}, {true, 0, nullptr}, {false, 4, &page4}, {false, 5 + 26, &page5}};
+  for (const Case& c : cases) {
+    const std::string name = std::to_string(c.overlay) + "/" + std::to_string(c.plotCount);
+    out.keys(c.overlay, c.plotCount);
+    f->preUpdate();
+    f->preEval(1, 1);
+    f->eval(1);
+    f->postUpdate();
+    EXPECT_EQ(out.curves(), c.curves ? *c.curves : std::vector<std::string>()) << name;
+    for (const std::string& line : lines) EXPECT_EQ(out.printed(line), c.overlay) << name << ": " << line;
+    const auto count = [&out](const char* part) {
+      return std::count_if(out.texts.begin(), out.texts.end(),
+                           [part](const std::string& t) { return t.find(part) != std::string::npos; });
+    };
+    EXPECT_EQ(count("cPitch = "), c.overlay ? 2 : 0) << name << ": after steering and after the zoom";
+    EXPECT_EQ(count(" polysInside"), c.overlay ? 1 : 0) << name;
+    if (!c.overlay) {
+      EXPECT_TRUE(out.texts.empty()) << name;
+    }
+  }
 }
 
 // ---- Steering ----

@@ -3,6 +3,9 @@
 #include <cmath>
 
 #include "engine/anim/eLeafCtrl.h"
+#include "engine/scene/eALBox.h"
+#include "engine/scene/eCollisionMgr.h"
+#include "engine/scene/eScene.h"
 #include "foundation/eMsg.h"
 #include "foundation/tests/archive_bytes.h"
 #include "game/tests/cameraKit.h"
@@ -181,6 +184,30 @@ TEST_F(GameCamera, SubStepsFollowTheFrameStep) {
     for (size_t i = 0; i < c.steps.size(); ++i) EXPECT_FLOAT_EQ(follow->steps[i], c.steps[i]) << c.dt;
   }
   EXPECT_FALSE(cam->firstUpdate);
+}
+
+TEST_F(GameCamera, BeginAsksForAnEntryPointWithTheCamerasBox) {
+  eRef<eScene> scene = new eScene;
+  eCollisionMgr& mgr = scene->getCollisionMgr();
+  scene->attachChild(cam, -1);
+  cam->begin();
+  EXPECT_TRUE(mgr.requests.isEmpty()) << "a camera without a box asks for nothing";
+  const eBox3 bounds({-50, -50, -50}, {50, 50, 50});
+  new eALBox(cam, bounds);
+  cam->begin();
+  ASSERT_EQ(mgr.requests.length(), 1);
+  EXPECT_EQ(mgr.requests[0]->entryNode, cam.get());
+  EXPECT_EQ(mgr.requests[0]->creator, cam.get());
+  EXPECT_EQ(mgr.requests[0]->bounds.min, bounds.min);
+  EXPECT_EQ(mgr.requests[0]->bounds.max, bounds.max);
+  cam->end();
+  EXPECT_TRUE(mgr.requests.isEmpty()) << "a camera that ends leaves no request behind";
+  cam->begin();
+  mgr.setupEntries();
+  ASSERT_NE(cam->getALBox(), nullptr);
+  EXPECT_EQ(cam->getALBox()->getKind(), eALBox::kEntryPoint);
+  cam->end();
+  cam->detach();
 }
 
 TEST_F(GameCamera, FarPlaneFromTheCommandLineWhenBeyondTheNearPlane) {

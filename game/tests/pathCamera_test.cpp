@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "engine/scene/eScene.h"
 #include "foundation/eCloner.h"
 #include "foundation/tests/archive_bytes.h"
+#include "foundation/platform/gle.h"
 #include "game/tests/cameraKit.h"
 
 namespace {
@@ -49,6 +52,32 @@ TEST_F(PathCamera, ScansAtMostMaxPathSpeedAFrame) {
   targetAt({1300, 0, 0});
   ctrl->eval(cam, 0, 0);
   EXPECT_NEAR(eyeX(), 100, 0.01f);
+}
+
+TEST_F(PathCamera, DeveloperOutputFollowsTheKeys) {
+  cameraKit::DeveloperOutput out;
+  const std::vector<std::string> none, counts = {"fwdScanSteps + bkwScanSteps", "binarySearchSteps"};
+  const struct Case {
+    bool overlay;
+    int plotCount;
+    std::vector<std::string> curves;
+  } cases[] = {{false, 0, none}, {true, 0, none}, {false, 4, counts}, {false, 5, none}};
+  for (const Case& c : cases) {
+    out.keys(c.overlay, c.plotCount);
+    targetAt({700, 0, 0});
+    ctrl->actPathPos = 0;
+    ctrl->eval(cam, 1, 0);
+    EXPECT_EQ(out.curves(), c.curves) << c.overlay << "/" << c.plotCount;
+    EXPECT_EQ(out.texts.size(), c.overlay ? 2u : 0u) << c.plotCount;
+    if (c.overlay) {
+      EXPECT_TRUE(out.printed("optDist:    600.00000000, actDist:    700.00000000, actPathPos:      0.0")) << out.texts[0];
+      EXPECT_TRUE(out.printed("distErr: ")) << out.texts[1];
+    }
+    if (!c.curves.empty()) {
+      EXPECT_GT(userWData, 0) << "the scans took steps";
+      EXPECT_GT(userTData, 0) << "and the bisection midpoints";
+    }
+  }
 }
 
 TEST_F(PathCamera, AtTheEndOfAClosedPathTheGameCameraBlendsBack) {

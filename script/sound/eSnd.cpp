@@ -14,6 +14,7 @@
 #include "script/runtime/Actor.h"
 #include "script/runtime/State.h"
 #include "script/runtime/eEnumMsg.h"
+#include "script/runtime/eReplicator.h"
 #include "script/runtime/eRnd.h"
 #include "sound/eSample.h"
 #include "sound/eSndEmiterShapes.h"
@@ -296,7 +297,11 @@ int eSnd::handler(eObject* self, eMsg* msg) {
   if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kSndFeatures, self, eObject::handler);
   eSnd* s = static_cast<eSnd*>(self);
   if (msg->equals("play")) {
-    s->play();
+    // The local player's avatar is predicted on its own machine: its sounds
+    // play when the server's events replay them.
+    const bool ownPlay = theSndGameLink.localPlayerActor && s->actor &&
+                         theSndGameLink.localPlayerActor() == s->actor && !eRplBufferPlayer::_FromReplicator;
+    if (!ownPlay) s->play();
     return 1;
   }
   if (msg->equals("stop")) {

@@ -47,9 +47,11 @@ class eSpeechUploader {
 };
 
 // What the sound gadgets ask of the game: a persistent float of the level
-// list. Unset: every persistent value is 0.
+// list, and the actor the local player plays over the network. Unset: every
+// persistent value is 0 and there is no local player actor.
 struct eSndGameLink {
   float (*getPersistentFloat)(int id);
+  Actor* (*localPlayerActor)();
 };
 extern eSndGameLink theSndGameLink;
 
