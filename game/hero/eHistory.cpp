@@ -248,11 +248,11 @@ void eHistory::begin(Actor* a, State* s) {
 
 void eHistory::end(Actor* a, State* s) {
   if (theMPGame.findPlayer(a) >= 0) theNetMgr.setPlayerHistory(theMPGame.findPlayer(a), nullptr);
-  // Nothing keeps pointing at the footstep history once the gadget is gone.
+  // Nothing keeps pointing at the footstep history once the gadget is gone
+  // (the model's emitter takes the cache's at its next update).
   eMultiSoundCtrlHistory* const mine = &soundCtrlHistory;
   if (a && a->modelCache && a->modelCache->sndHistory == mine) a->modelCache->setMultiSoundCtrlHistory(nullptr);
-  for (eSndEmiter* e : {getSndEmiter(), static_cast<eSndEmiter*>(sndEmiterNode)})
-    if (e && e->soundTracks.history == mine) e->soundTracks.history = nullptr;
+  if (sndEmiterNode && sndEmiterNode->soundTracks.history == mine) sndEmiterNode->soundTracks.history = nullptr;
   if (_BeginCount > 0 && --_BeginCount == 0) _EdgeSets.empty();
   Gadget::end(a, s);
 }

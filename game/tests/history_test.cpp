@@ -335,6 +335,7 @@ TEST_F(History, ANetworkPlayerPlaysFootstepsThroughItsHistory) {
     EXPECT_EQ(model->sndEmiter->soundTracks.history, c.cacheGets) << c.name;
     h->end(hero.actor, root);
     EXPECT_EQ(cache->sndHistory, nullptr) << c.name << ": nothing points at an ended history";
+    cache->updateSoundEmiter(0);
     EXPECT_EQ(model->sndEmiter->soundTracks.history, nullptr) << c.name;
     EXPECT_EQ(own->soundTracks.history, nullptr) << c.name;
     theMPGame.detachAllPlayers();

@@ -218,7 +218,9 @@ void eModelCache::checkSoundEmiters(Gadget* g) {
 void eModelCache::updateSoundEmiter(float dt) {
   eSndEmiter* e = model ? model->sndEmiter.get() : nullptr;
   if (!e || !actor) return;
-  if (sndHistory) e->soundTracks.history = sndHistory;
+  // The emitter is shared: it plays through this actor's history, or none,
+  // never through one another actor left behind.
+  e->soundTracks.history = sndHistory;
   e->emitterVolume = sndEmiterAttenuation;
   eAnimate* scene = scenePlayer();
   e->update(&actor->getPlayer(), dt, scene ? scene->outerTime : 0.0f, &actor->getWorldSRP(), true);
