@@ -17,9 +17,20 @@
 
 namespace {
 
+// The bytes of an archive whose root is root.
+std::string archiveOf(eGroup* root) {
+  eArchive ar;
+  ar.saveBegin(149, false);
+  eObject* o = root;
+  ar.serializeObject(o);
+  ar.saveClose();
+  const std::vector<u8> bytes = archiveBytes(ar);
+  return std::string(bytes.begin(), bytes.end());
+}
+
 // An effect archive as the effect folder holds it: a root group whose only
 // child is the effect, a pivot with one track and a part that carries a
-// broadphase box and a not yet loaded object proxy (for the broken one, a
+// broadphase box and a not yet loaded geometry proxy (for the broken one, a
 // plain group).
 std::string effectArchive(bool pivot) {
   eRef<eGroup> root = new eGroup("root", nullptr);
@@ -34,26 +45,14 @@ std::string effectArchive(bool pivot) {
     flare->setTargetName("flare.ar");
     part->attachChild(flare, -1);
   }
-  eArchive ar;
-  ar.saveBegin(149, false);
-  eObject* o = root;
-  ar.serializeObject(o);
-  ar.saveClose();
-  const std::vector<u8> bytes = archiveBytes(ar);
-  return std::string(bytes.begin(), bytes.end());
+  return archiveOf(root);
 }
 
 // The object the effect's proxy loads: a root holding one transform.
 std::string flareArchive() {
   eRef<eGroup> root = new eGroup("root", nullptr);
   new eTransform("flare", root);
-  eArchive ar;
-  ar.saveBegin(149, false);
-  eObject* o = root;
-  ar.serializeObject(o);
-  ar.saveClose();
-  const std::vector<u8> bytes = archiveBytes(ar);
-  return std::string(bytes.begin(), bytes.end());
+  return archiveOf(root);
 }
 
 // A disc with the effect archives, an empty scene and a factory emptied

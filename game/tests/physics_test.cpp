@@ -8,8 +8,8 @@
 
 #include "engine/scene/eKeyToggles.h"
 #include "engine/scene/ePhysicProp.h"
-#include "foundation/platform/gle.h"
 #include "foundation/eGeom.h"
+#include "foundation/platform/gle.h"
 #include "foundation/tests/deathTest.h"
 #include "game/ExtraAlbox.h"
 #include "game/HeroContactCheck.h"

@@ -8,8 +8,8 @@
 #include "game/sphereResponseIA.h"
 #include "game/tests/heroKit.h"
 #include "game/tests/levelKit.h"
-#include "script/runtime/eCollision.h"
 #include "script/runtime/Actor.h"
+#include "script/runtime/eCollision.h"
 
 using namespace levelKit;
 using P = ePhysicProp;
