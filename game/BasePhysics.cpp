@@ -23,6 +23,7 @@
 #include "game/eSplineExtension.h"
 #include "game/edgePhysics.h"
 #include "game/hero/eHistory.h"
+#include "game/hero/eLookAtCtrl.h"
 #include "game/hero/ePadGadget.h"
 #include "game/physicsMath.h"
 #include "game/sphereResponseIA.h"
@@ -54,9 +55,6 @@ bool finiteSRP(const eSRP& s) {
 
 // The turn about +Z by a radians, quantised to 1/65536 of a turn.
 eQuat quantizedYawRad(float a) { return quantizedYaw(a * 180.0f / ePI); }
-
-// A class of a later subsystem, by its registry name; null until it exists.
-const eTypeInfo* laterClass(const char* name) { return eTypeInfo::getTypeInfoByName(name); }
 
 }  // namespace
 
@@ -191,8 +189,7 @@ void eBasePhysics::begin(Actor* a, State* s) {
   if (!history) error("Need eHistory...");
   pad = static_cast<ePadGadget*>(findGadget(s, &ePadGadget::_TypeInfo));
   if (!pad) error("Need ePadGadget...");
-  const eTypeInfo* neckClass = laterClass("eGiraffeNeck");
-  neck = neckClass ? findGadget(s, neckClass) : nullptr;
+  neck = static_cast<eGiraffeNeck*>(findGadget(s, &eGiraffeNeck::_TypeInfo));
   a->setFlags(ePivot::kCtrlEval, false);
   attachHShape();
   heroIA.initialize(a);
@@ -413,7 +410,7 @@ void eBasePhysics::underWaterNeckSetting(float waterTop, bool under) {
   const float R = history->shapeR, offset = history->traceH, h0 = history->lowerConeH, h2 = history->upperConeH;
   float h1 = history->cyliderH;
   if (neck) {
-    if (thePhysicsLink.setNeckWaterTop) thePhysicsLink.setNeckWaterTop(neck, waterTop, under);
+    neck->setWaterTop(waterTop, under);
     if (under) {
       const float grow = waterTop - actor->getLocalSRP().position.z - (offset + h0 + h1);
       if (grow > 0.0f) h1 += grow;

@@ -42,17 +42,16 @@ class eAddFX;
 class eContactNotifier;
 class eEdgePhysics;
 class eExtraAlbox;
+class eGiraffeNeck;
 class eHistory;
 class eNode;
 class eTransform;
 class ePadGadget;
 class eSplineExtension;
 
-// The character classes of later subsystems that the physics reach by their
-// registry names and through these hooks while they are not built here.
+// The character classes of later subsystems that the physics reach through
+// these hooks while they are not built here.
 struct ePhysicsLink {
-  // eGiraffeNeck::setWaterTop on the neck gadget found at begin.
-  void (*setNeckWaterTop)(Gadget* neck, float top, bool on) = nullptr;
   // The sender of the last "decrease_energy_position" that reached the hero
   // (its power-up manager); null when none.
   eTransform* (*lastAttacker)(Actor* hero) = nullptr;
@@ -142,7 +141,7 @@ class eBasePhysics : public Gadget {
   eSRP newSRP;
   eHistory* history = nullptr;
   ePadGadget* pad = nullptr;
-  Gadget* neck = nullptr;  // the eGiraffeNeck, once it exists
+  eGiraffeNeck* neck = nullptr;  // keeps the head above water; optional
   eSRP animDelta;
   ePoint3 padMove{0, 0, 0};
   bool disableDirtyMoving = false;

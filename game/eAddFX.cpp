@@ -1,30 +1,15 @@
 #include "game/eAddFX.h"
 
 #include "engine/render/eEnvironment.h"
+#include "engine/scene/eProxy.h"
 #include "engine/scene/eScene.h"
 #include "engine/scene/eTraverseAction.h"
-#include "foundation/eArchive.h"
 #include "foundation/eFactory.h"
 #include "script/runtime/Actor.h"
 #include "script/runtime/NodeRefLinker.h"
 #include "script/runtime/eEnumMsg.h"
 
 E_REGISTER(eAddFX, Gadget, 0x465720);
-
-namespace {
-
-// The effect archive's root object. Reading an archive whose root is a scene
-// would make that scene current; the current one stays current.
-eRef<eRefCounter> loadFxArchive(const char* name) {
-  eScene* const previous = eScene::current();
-  eArchive ar;
-  eRef<eRefCounter> root(
-      static_cast<eRefCounter*>(ar.load(name, eScene::AR_VERSION_MINIMAL, eScene::AR_VERSION_CURRENT, false)));
-  if (previous) previous->setAsCurrent();
-  return root;
-}
-
-}  // namespace
 
 E_FEATURES(kAddFXFeatures)
   E_SPROP("fxArName", eAddFX, fxArName, ""),
@@ -80,11 +65,13 @@ void eAddFX::begin(Actor* a, State* s) {
   if (!root) return;
   if (fxArName.isEmpty()) error(" 'fxArName' must be initialized");
 
-  eRef<eRefCounter> object = theFactory.clone(fxArName, loadFxArchive);
+  // "build/fx/" + fxArName; the archive root's only child is the effect.
+  eRef<eRefCounter> object = theFactory.clone(fxArName, loadFxObjectProxy);
   if (!object || !object->instanceOf(&ePivot::_TypeInfo)) error("there must be ePivot inside '%s'", *fxArName);
   fx = static_cast<ePivot*>(object.get());
   if (!nodeName.isEmpty()) fx->setName(nodeName);
   fx->attachTo(root, -1);
+  eProxy::uploadProxies(fx, 0xFFFFFFFF, false);
   removeALBoxes(fx, false);
   fx->begin();
   fx->setFlags(u32(ePivot::kRelativeCtrl) | u32(eNode::kUpdated), true);

@@ -3,7 +3,7 @@
 // told to play. The movement physics plays it on command and at the ground
 // point of a landing; scripts drive it with its messages.
 //
-//   gadget eAddFX dust { fxArName = "fx/dust.ar"; ignoreScale = true; }
+//   gadget eAddFX dust { fxArName = "dust.ar"; ignoreScale = true; }  // build/fx/dust.ar
 //   dust->attachAndPlayAt(groundSRP);   // enabled, placed, track 0 from its start
 //   dust->restartTarget();              // back to its start, hidden
 //
@@ -11,9 +11,10 @@
 // "eAddFX_ROOT_GROUP_NAME", a lighting environment made the first time and
 // shared by every such gadget. When rootName names no group and the node
 // linker is not fatal, the gadget simply has no effect and every operation
-// does nothing. The archive is loaded once through theFactory; later
-// gadgets get copies. The effect's broadphase boxes are removed: it never
-// collides.
+// does nothing. The effect is the only child of the root of the archive
+// build/fx/<fxArName>, loaded once through theFactory; later gadgets get
+// copies. Proxies inside it are loaded; its broadphase boxes are removed: it
+// never collides.
 #pragma once
 #include "engine/scene/ePivot.h"
 #include "script/runtime/Gadget.h"

@@ -2,13 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 
 #include "engine/render/eMaterial.h"
 #include "engine/scene/eCylNode.h"
 #include "engine/scene/eIsectShapes.h"
 #include "engine/scene/eSphNode.h"
 #include "engine/scene/eTriMesh.h"
+#include "foundation/console.h"
 #include "game/physicsMath.h"
+#include "script/runtime/Actor.h"
+#include "script/runtime/eCollision.h"
 
 eResponseItem eSphereResponseIA::_items[kMaxItems + 1];
 
@@ -79,13 +83,15 @@ int eSphereResponseIA::isectMesh(eTriMesh* mesh) {
   materials.setCurrentMaterial(mesh->getMaterial());
   const u32 type = materials.getCurrentMaterial()->surfaceType;
   if (!materials.isCheckOn(type)) return kGoOn;
-  collect = !(type & ePhysicProp::kHurt);
+  // Inside a collision gadget that is not solid nothing is collected either.
+  const bool collecting = collect;
+  collect = collecting && !(type & ePhysicProp::kHurt);
   // The mesh's own contacts decide its touched mark, whatever the collider's
   // other meshes did.
   const u8 before = currentHit;
   currentHit = 0;
   const int r = eSphereIsectAction::isectMesh(mesh);
-  collect = true;
+  collect = collecting;
   if (currentHit) materials.enableCurrMatFlag(eMaterialService::kTouched);
   currentHit |= before;
   return r;
@@ -200,6 +206,35 @@ int eSphereResponseIA::isectSphNode(eSphNode* node) {
 int eSphereResponseIA::isectCylNode(eCylNode* node) {
   if (int r = processCylNode(node)) return r;
   return withMaterial(node, [&] { return isectCylinder(node->height, node->radius, false); });
+}
+
+// ---- Collision gadgets ----
+
+template <class Test>
+int eSphereResponseIA::asChecker(bool heroResponse, Test test) {
+  collect = heroResponse;
+  const int r = test();
+  collect = true;
+  return r;
+}
+
+int eSphereResponseIA::isectSphereChecker(eCollisionSphere* c) {
+  asChecker(c->heroResponse, [&] { return isectSphere(c->getWorldPos(), c->getRadius()); });
+  return kGoOn;
+}
+
+int eSphereResponseIA::isectCylinderChecker(eCollisionCylinder* c) {
+  const eNode* owner = c->bone ? c->bone : static_cast<eNode*>(c->actor);
+  if (owner && !owner->hasFlags(eNode::kEnabled)) std::cout << "isecting disabled actor" << eendl;
+  const eSRP saved = objectTransform;
+  objectTransform = eSRP(eQuat(0, 0, 0, 1), c->getWorldPos(), 1.0f);
+  const int r = asChecker(c->heroResponse, [&] { return isectCylinder(c->getHeight(), c->getRadius(), true); });
+  objectTransform = saved;
+  return r;
+}
+
+int eSphereResponseIA::isectMeshChecker(eCollisionMesh* c) {
+  return asChecker(c->heroResponse, [&] { return eSphereIsectAction::isectMeshChecker(c); });
 }
 
 int eSphereResponseIA::isectSphere(const ePoint3& S, float r) {

@@ -26,9 +26,12 @@
 // are passed through; hurting ones are touched but produce no item. A sphere
 // whose centre or radius is not a finite number touches nothing.
 //
-// Collision gadgets of actors (cylinder, sphere and mesh checkers) are not
-// tested yet: isectCylinder and isectSphere below take the value forms their
-// visits need.
+// Collision gadgets of actors are tested as their shapes: a sphere gadget at
+// its world position, a cylinder gadget upright and centred on it (its own
+// scaled sizes, in an unscaled frame), a mesh gadget as a mesh. A gadget
+// without "heroResponse" is touched but produces no item. A cylinder gadget
+// whose node is disabled is tested all the same, with the console line
+// "isecting disabled actor".
 #pragma once
 #include "engine/scene/eSphereIsectAction.h"
 #include "game/materialService.h"
@@ -84,6 +87,9 @@ class eSphereResponseIA : public eSphereIsectAction {
   int isectMesh(eTriMesh* mesh) override;
   int isectCylNode(eCylNode* node) override;
   int isectSphNode(eSphNode* node) override;
+  int isectSphereChecker(eCollisionSphere* c) override;
+  int isectCylinderChecker(eCollisionCylinder* c) override;
+  int isectMeshChecker(eCollisionMesh* c) override;
   int processTri(eTriMesh* mesh, int t, int t1, int t2) override;
   // The base's box, then the centre and radius in the object's local space.
   void localizeShapeBound() override;
@@ -116,5 +122,8 @@ class eSphereResponseIA : public eSphereIsectAction {
   // A shape node's material rules around its test.
   template <class Test>
   int withMaterial(eGeometry* node, Test test);
+  // A collision gadget's test: its contacts make items only with "heroResponse".
+  template <class Test>
+  int asChecker(bool heroResponse, Test test);
   void computeResponsePass(int type);
 };

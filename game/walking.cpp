@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/scene/eKeyToggles.h"
 #include "engine/scene/ePhysicProp.h"
 #include "foundation/eGeom.h"
+#include "foundation/platform/gle.h"
 #include "game/eEnemyKiller.h"
 #include "game/hero/eHistory.h"
 #include "game/hero/ePadGadget.h"
@@ -230,6 +232,15 @@ ePoint3 eWalkingPhysics::padResponse() {
     L = speed * s;
     if (easeMaxTime > 0.0f) L *= e;
     q = m;
+    // The developer plot of the walk.
+    if (egetKeyToggleCount(0x5C) % 13 == 2) {
+      userYName = "20.f*_velocityXY/_maxVelocityXY";
+      userYData = 20.0f * speed / maxVelocityXY;
+      userBName = "20.f*distance/(dt*_maxVelocityXY)";
+      userBData = 20.0f * L / (s * maxVelocityXY);
+      userGName = "20.f*stickScale";
+      userGData = 20.0f * a;
+    }
   }
 
   // Along the ground where it is walkable.

@@ -15,7 +15,9 @@
 #include "engine/scene/eZone.h"
 #include "foundation/console.h"
 #include "foundation/errors.h"
+#include "game/CameraTarget.h"
 #include "game/checkers.h"
+#include "game/eEnemyKiller.h"
 #include "game/eGameApplication.h"
 #include "game/hero/ePadGadget.h"
 #include "game/hero/sceneStep.h"
@@ -204,6 +206,7 @@ void eHistory::begin(Actor* a, State* s) {
     waterTop = a->findNode(waterPointName);
     if (!waterTop) error(" no water top xform named: '%s'", *waterPointName);
   }
+  cameraTarget = static_cast<eCameraTarget*>(a->findGadget(&eCameraTarget::_TypeInfo));
   sndEmiterNode = static_cast<eSndEmiter*>(a->findNode(&eSndEmiter::_TypeInfo));
   for (int which = 0; which < 3; ++which) {
     eString& sample = const_cast<eString&>(*landingSample(which));
@@ -227,10 +230,17 @@ void eHistory::begin(Actor* a, State* s) {
     request->bounds = box->getBounds();
     scene->getCollisionMgr().createAxisListEntry(request);
   }
+  enemyKiller = static_cast<eEnemyKiller*>(a->findGadget(&eEnemyKiller::_TypeInfo));
   naviPoint = nullptr;
   gadgetIndex = a->gadgets.find(eRef<Gadget>(this));
   if (theMPGame.findPlayer(a) >= 0) {
     theNetMgr.setPlayerHistory(theMPGame.findPlayer(a), this);
+    if (theMPGame.activeViewport >= 0) {
+      if (a->modelCache)
+        a->modelCache->setMultiSoundCtrlHistory(&soundCtrlHistory);
+      else if (sndEmiterNode)
+        sndEmiterNode->soundTracks.history = &soundCtrlHistory;
+    }
     if (ePadGadget* pad = static_cast<ePadGadget*>(a->findGadget(&ePadGadget::_TypeInfo))) attachRplClient(pad);
   }
   if (_BeginCount++ == 0) collectAndNumerizeEdges(eScene::current());
@@ -238,6 +248,11 @@ void eHistory::begin(Actor* a, State* s) {
 
 void eHistory::end(Actor* a, State* s) {
   if (theMPGame.findPlayer(a) >= 0) theNetMgr.setPlayerHistory(theMPGame.findPlayer(a), nullptr);
+  // Nothing keeps pointing at the footstep history once the gadget is gone
+  // (the model's emitter takes the cache's at its next update).
+  eMultiSoundCtrlHistory* const mine = &soundCtrlHistory;
+  if (a && a->modelCache && a->modelCache->sndHistory == mine) a->modelCache->setMultiSoundCtrlHistory(nullptr);
+  if (sndEmiterNode && sndEmiterNode->soundTracks.history == mine) sndEmiterNode->soundTracks.history = nullptr;
   if (_BeginCount > 0 && --_BeginCount == 0) _EdgeSets.empty();
   Gadget::end(a, s);
 }
@@ -264,6 +279,7 @@ void eHistory::restart() {
   groundType = reportedGroundType = 0;
   naviPoint = nullptr;
   naviPointSender = nullptr;
+  soundCtrlHistory.reset();
   if (putOnTracePointEnabled) putActorAtGround();
 }
 
@@ -356,7 +372,7 @@ void eHistory::linkToParent(eSRP& srp) {
     const ePoint3 pc = T->getWorldSRP().position, pp = T->getPrevWorldSRP().position;
     const ePoint3 old = srp.position;
     srp.position = pc + qc * (eQuat(-qp.x, -qp.y, -qp.z, qp.w) * (old - pp));
-    if (cameraTarget) sendv(cameraTarget, "notifyChange");
+    if (cameraTarget) cameraTarget->notifyChange(old, srp.position);
     const eQuat d = yawOf(qc) / yawOf(qp);
     srp.rotation = srp.rotation * d;
     srp.rotation.unify();
@@ -380,16 +396,18 @@ void eHistory::unlinkFromParent() {
 
 // ---- Probes and placement ----
 
-eHistory::VerticalHits eHistory::checkVerticalBounding(const ePoint3& pt, Actor* ignore) const {
+eHistory::VerticalHits eHistory::checkVerticalBounding(const ePoint3& pt, Actor* ignore, eCVBTriInfo* triInfo) const {
   eHeroVerticalTrace t;
   t.setPtFromToRef(pt, -2500.0f, 600.0f, ceilingHeight);
   t.setNoCollideMask(0x20);
   t.skipWaterGround = skipWater;
+  t.skipHurtGround = enemyKiller && enemyKiller->isAttacking();
   t.ignoredNode = ignore;
   if (eALBox* box = actor ? actor->getALBox() : nullptr) t.iterateColliders(box);
   VerticalHits h;
   h.ceilType = t.ceilType, h.ceilPoint = t.ceilPoint, h.ceilNormal = t.ceilNormal;
   h.groundType = t.groundType, h.groundPoint = t.groundPoint, h.groundNormal = t.groundNormal;
+  if (triInfo) *triInfo = {t.groundGeo, t.groundTriID};
   return h;
 }
 

@@ -28,7 +28,10 @@
 #include "foundation/eQuat.h"
 #include "foundation/eSRP.h"
 #include "script/runtime/Gadget.h"
+#include "sound/eSoundCtrl.h"
 
+class eCameraTarget;
+class eEnemyKiller;
 class eGeometry;
 class eGeoEdge;
 class eNode;
@@ -36,6 +39,13 @@ class eRefMsg;
 class eSndEmiter;
 class eTransform;
 struct ePhysicProp;
+
+// What the vertical probe knows of its ground hit: the geometry and its
+// triangle (null and -1 without one; -1 too for a cylinder or a sphere).
+struct eCVBTriInfo {
+  eGeometry* geo = nullptr;
+  s32 triangle = -1;
+};
 
 class eHistory : public Gadget, public eReplicationClient {
  public:
@@ -96,7 +106,9 @@ class eHistory : public Gadget, public eReplicationClient {
   bool getSkipHurtObject() const { return skipHurtObject; }
 
   // ---- Probes and placement ----
-  VerticalHits checkVerticalBounding(const ePoint3& pt, Actor* ignore) const;
+  // While the actor attacks (its eEnemyKiller says so) hurting ground is not
+  // ground. triInfo, when given, receives the ground hit's triangle.
+  VerticalHits checkVerticalBounding(const ePoint3& pt, Actor* ignore, eCVBTriInfo* triInfo = nullptr) const;
   VerticalHits checkVerticalBoundingForTracker(const ePoint3& pt) const;
   void putActorAtGround();
   void putMeOnTracePoint();
@@ -144,13 +156,17 @@ class eHistory : public Gadget, public eReplicationClient {
   eString landingSound0, landingSound1, intoWaterFallingSound;
   int landingSoundID = -1;
   int gadgetIndex = -1;
-  Gadget* cameraTarget = nullptr;  // the camera target gadget, once it exists
-  Gadget* enemyKiller = nullptr;   // the enemy killer gadget, once it exists
+  eCameraTarget* cameraTarget = nullptr;  // the actor's, found at begin; told of platform carries
+  eEnemyKiller* enemyKiller = nullptr;    // the actor's, found at begin
   bool putOnTracePointEnabled = true;
   eNode* naviPoint = nullptr;
   eObject* naviPointSender = nullptr;
   eReplicationClient* rplClients[kMaxClients] = {};
   int rplClientCount = 0;
+  // The footstep tracks' recent choices; in a network game the actor's
+  // model (or its own emitter) plays through it, so that replicated steps
+  // repeat the same choices.
+  eMultiSoundCtrlHistory soundCtrlHistory;
   bool permuteActivePlayersOnly = false;
   float safeAreaRadius = 1024.0f;
   ePoint3 motionV{0, 0, 0};

@@ -2,6 +2,7 @@
 
 #include "engine/anim/eTrack.h"
 #include "engine/render/eEnvironment.h"
+#include "engine/scene/eProxy.h"
 #include "foundation/eArchive.h"
 #include "foundation/eFS.h"
 #include "foundation/eFactory.h"
@@ -16,13 +17,8 @@
 
 namespace {
 
-// An effect archive: a pivot with one track and a child that carries a
-// broadphase box (or, for the broken one, a plain group).
-std::string effectArchive(bool pivot) {
-  eRef<eGroup> root = pivot ? new ePivot("spark", nullptr) : new eGroup("spark", nullptr);
-  if (pivot) static_cast<ePivot*>(root.get())->getPlayer().addTrack(new eTrack("burst", 0, 10, REPEAT));
-  eTransform* part = new eTransform("part", root);
-  part->setALBox(new eALBox);
+// The bytes of an archive whose root is root.
+std::string archiveOf(eGroup* root) {
   eArchive ar;
   ar.saveBegin(149, false);
   eObject* o = root;
@@ -30,6 +26,33 @@ std::string effectArchive(bool pivot) {
   ar.saveClose();
   const std::vector<u8> bytes = archiveBytes(ar);
   return std::string(bytes.begin(), bytes.end());
+}
+
+// An effect archive as the effect folder holds it: a root group whose only
+// child is the effect, a pivot with one track and a part that carries a
+// broadphase box and a not yet loaded geometry proxy (for the broken one, a
+// plain group).
+std::string effectArchive(bool pivot) {
+  eRef<eGroup> root = new eGroup("root", nullptr);
+  eGroup* effect = pivot ? new ePivot("spark", root) : new eGroup("spark", root);
+  if (pivot) static_cast<ePivot*>(effect)->getPlayer().addTrack(new eTrack("burst", 0, 10, REPEAT));
+  eTransform* part = new eTransform("part", effect);
+  part->setALBox(new eALBox);
+  if (pivot) {
+    eProxy* flare = new eProxy;
+    flare->setName("flare");
+    flare->setCategory(eProxy::kGeoProxy);
+    flare->setTargetName("flare.ar");
+    part->attachChild(flare, -1);
+  }
+  return archiveOf(root);
+}
+
+// The object the effect's proxy loads: a root holding one transform.
+std::string flareArchive() {
+  eRef<eGroup> root = new eGroup("root", nullptr);
+  new eTransform("flare", root);
+  return archiveOf(root);
 }
 
 // A disc with the effect archives, an empty scene and a factory emptied
@@ -43,9 +66,10 @@ struct AddFX : testing::Test {
   void SetUp() override {
     host::settings().discDir = (tmp.path / "disc").string();
     // Written once: saving an archive sets up large tables.
-    static const std::string spark = effectArchive(true), group = effectArchive(false);
-    tmp.write("disc/media/fx/spark.ar", spark);
-    tmp.write("disc/media/fx/group.ar", group);
+    static const std::string spark = effectArchive(true), group = effectArchive(false), flare = flareArchive();
+    tmp.write("disc/media/build/fx/spark.ar", spark);
+    tmp.write("disc/media/build/fx/group.ar", group);
+    tmp.write("disc/media/build/objects/flare.ar", flare);
     DVDInit();
     host::dvd::refresh();
     eFS::setLocalCommonPath("media/");
@@ -66,8 +90,8 @@ struct AddFX : testing::Test {
 
 TEST_F(AddFX, EffectsShareTheRootGroupPausedAndHidden) {
   auto h = hero([](heroKit::Gadgets& g) {
-    g.declare("dust", &eAddFX::_TypeInfo).set("fxArName", "fx/spark.ar").set("nodeName", "dust");
-    g.declare("smoke", &eAddFX::_TypeInfo).set("fxArName", "fx/spark.ar");
+    g.declare("dust", &eAddFX::_TypeInfo).set("fxArName", "spark.ar").set("nodeName", "dust");
+    g.declare("smoke", &eAddFX::_TypeInfo).set("fxArName", "spark.ar");
   });
   eNode* rootNode = scene->getChild(eAddFX::kRootGroupName);
   ASSERT_NE(rootNode, nullptr);
@@ -89,13 +113,17 @@ TEST_F(AddFX, EffectsShareTheRootGroupPausedAndHidden) {
     EXPECT_TRUE(fx->hasFlags(eNode::kUpdated));
     EXPECT_TRUE(fx->hasFlags(ePivot::kRelativeCtrl));
     EXPECT_TRUE(fx->getPlayer().paused);
-    EXPECT_EQ(static_cast<eGroup*>(fx)->getChild("part")->getALBox(), nullptr);  // boxes removed
+    eGroup* part = static_cast<eGroup*>(static_cast<eGroup*>(fx)->getChild("part"));
+    EXPECT_EQ(part->getALBox(), nullptr);  // boxes removed
+    eProxy* flare = static_cast<eProxy*>(part->getChild("flare"));
+    EXPECT_TRUE(flare->isLoaded()) << "the proxies inside are loaded";
+    EXPECT_EQ(flare->getIthChild(0)->getName(), eString("flare"));
   }
 }
 
 TEST_F(AddFX, PlayingPlacesAndRestarts) {
   auto h = hero([](heroKit::Gadgets& g) {
-    g.declare("dust", &eAddFX::_TypeInfo).set("fxArName", "fx/spark.ar").set("ignoreScale", true);
+    g.declare("dust", &eAddFX::_TypeInfo).set("fxArName", "spark.ar").set("ignoreScale", true);
   });
   eAddFX* g = h->gadget<eAddFX>();
   ePivot* fx = g->fx;
@@ -147,14 +175,14 @@ TEST_F(AddFX, PlayingPlacesAndRestarts) {
 TEST_F(AddFX, NamedRootGroups) {
   eGroup* named = new eGroup("effects", scene);
   auto h = hero([](heroKit::Gadgets& g) {
-    g.declare("dust", &eAddFX::_TypeInfo).set("fxArName", "fx/spark.ar").set("rootName", "/effects");
+    g.declare("dust", &eAddFX::_TypeInfo).set("fxArName", "spark.ar").set("rootName", "/effects");
   });
   EXPECT_EQ(h->gadget<eAddFX>()->fx->getParent(), named);
 
   // Without a fatal linker a missing group leaves the gadget without effect.
   NodeRefLinker::_LinkMode = NodeRefLinker::kSilent;
   auto none = hero([](heroKit::Gadgets& g) {
-    g.declare("dust", &eAddFX::_TypeInfo).set("fxArName", "fx/spark.ar").set("rootName", "/nowhere");
+    g.declare("dust", &eAddFX::_TypeInfo).set("fxArName", "spark.ar").set("rootName", "/nowhere");
   });
   NodeRefLinker::_LinkMode = NodeRefLinker::kFatal;
   eAddFX* g = none->gadget<eAddFX>();
@@ -174,8 +202,8 @@ TEST_F(AddFX, DeathTests) {
     const char* message;
   } cases[] = {
       {"no archive name", "", "", " 'fxArName' must be initialized"},
-      {"no pivot", "fx/group.ar", "", "there must be ePivot inside 'fx/group.ar'"},
-      {"no group", "fx/spark.ar", "/nowhere", "Failed to link|no group '/nowhere' was found"},
+      {"no pivot", "group.ar", "", "there must be ePivot inside 'group.ar'"},
+      {"no group", "spark.ar", "/nowhere", "Failed to link|no group '/nowhere' was found"},
   };
   for (const auto& c : cases)
     EXPECT_EXIT(

@@ -67,7 +67,8 @@ Gadgets& Gadgets::set(const char* name, const char* v) {
 
 // ---- Hero ----
 
-Hero::Hero(eScene* scene, const ePoint3& at, const std::function<void(Gadgets&)>& declare, eGroup* parent)
+Hero::Hero(eScene* scene, const ePoint3& at, const std::function<void(Gadgets&)>& declare, eGroup* parent,
+           const std::function<void(Actor*)>& dress)
     : scene(scene) {
   scriptKit::ScriptBuilder b("KitHero");
   Gadgets g(b);
@@ -83,6 +84,7 @@ Hero::Hero(eScene* scene, const ePoint3& at, const std::function<void(Gadgets&)>
   shape = new eHShape;
   editShape(shape);
   shape->attachTo(actor, -1);
+  if (dress) dress(actor);
   actor->begin();
   scene->getCollisionMgr().setupEntries();
   actor->launch();

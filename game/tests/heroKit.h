@@ -83,9 +83,10 @@ class Gadgets {
 
 class Hero {
  public:
-  // Under parent when given, else under the scene.
+  // Under parent when given, else under the scene; dress adds nodes (bones)
+  // to the actor before it begins.
   Hero(eScene* scene, const ePoint3& at, const std::function<void(Gadgets&)>& declare = {},
-       eGroup* parent = nullptr);
+       eGroup* parent = nullptr, const std::function<void(Actor*)>& dress = {});
 
   // The first gadget of the class.
   template <class G>

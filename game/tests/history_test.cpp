@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "engine/scene/eKeyToggles.h"
+#include "app/eMPGame.h"
+#include "game/CameraTarget.h"
+#include "game/eEnemyKiller.h"
 #include "game/hero/eHistory.h"
 #include "game/hero/ePadGadget.h"
 #include "game/tests/heroKit.h"
@@ -238,6 +241,110 @@ TEST_F(History, ProbesAndPlacement) {
   level.scene->send(hero.actor, &msg);
   EXPECT_EQ(hero.actor->getLocalSRP().position, at(kFlat, 40, 20, 0));
   EXPECT_NE(scriptKit::take().find("heard:forceStandbyState"), std::string::npos);
+}
+
+// A hero in the hurt bay with a camera target and an attack gadget.
+struct Watched {
+  explicit Watched(levelKit::Level& level)
+      : hero(level.scene, at(kHurt, -200, -200), [](heroKit::Gadgets& g) {
+          g.declare("history", &eHistory::_TypeInfo);
+          g.declare("pad", &ePadGadget::_TypeInfo);
+          g.declare("camera", &eCameraTarget::_TypeInfo);
+          g.declare("killer", &eEnemyKiller::_TypeInfo);
+        }) {}
+  heroKit::Hero hero;
+  eHistory* h = hero.gadget<eHistory>();
+  eCameraTarget* camera = hero.gadget<eCameraTarget>();
+  eEnemyKiller* killer = hero.gadget<eEnemyKiller>();
+};
+
+TEST_F(History, APlatformsCarryReachesTheCameraTarget) {
+  Watched w(level);
+  ASSERT_EQ(w.h->cameraTarget, w.camera);
+  ASSERT_EQ(w.h->enemyKiller, w.killer);
+  auto stand = [&] {
+    w.h->setPrevParent(w.h->getGeoParent());
+    w.h->setParent(level.platformMesh);
+    eSRP srp = w.hero.actor->getLocalSRP();
+    w.h->linkToParent(srp);
+  };
+  w.hero.frame();
+  stand();
+  EXPECT_EQ(w.camera->zChangePending, 0);
+  level.movePlatform({0, 0, 30});
+  w.hero.frame();
+  stand();
+  EXPECT_FLOAT_EQ(w.camera->zChangePending, 30) << "the camera hears of the lift";
+}
+
+TEST_F(History, AnAttackingHeroProbesThroughHurtingGround) {
+  Watched w(level);
+  w.hero.frame();
+  // The hurt bay's floor hurts; beside it lies the flat bay's floor.
+  const struct {
+    int attackType;
+    int groundType;
+  } cases[] = {{eEnemyKiller::NONE, P::HURT_GROUND}, {1, -1}, {eEnemyKiller::BLOCK, P::HURT_GROUND}};
+  for (const auto& c : cases) {
+    w.killer->attackType = c.attackType;
+    eCVBTriInfo tri{reinterpret_cast<eGeometry*>(&tri), 99};
+    const eHistory::VerticalHits hits = w.h->checkVerticalBounding(at(kHurt, -200, -200, 50), nullptr, &tri);
+    EXPECT_EQ(hits.groundType, c.groundType) << "attack type " << c.attackType;
+    if (c.groundType == -1) {
+      EXPECT_EQ(tri.geo, nullptr);
+      EXPECT_EQ(tri.triangle, -1);
+    } else {
+      ASSERT_NE(tri.geo, nullptr);
+      EXPECT_EQ(tri.geo->getParentTransform(), level.bay[kHurt]);
+      EXPECT_GE(tri.triangle, 0);
+    }
+  }
+}
+
+TEST_F(History, ANetworkPlayerPlaysFootstepsThroughItsHistory) {
+  // The actor's model when it has one, else its own emitter; only in a
+  // network game.
+  eRef<eModel> model = new eModel;
+  model->sndEmiter = new eSndEmiterOmni;
+  eRef<eModelCache> cache = new eModelCache;
+  cache->model = model;
+  cache->actor = hero.actor;
+  eSndEmiter* own = new eSndEmiterOmni;
+  own->attachTo(hero.actor, -1);
+  State* root = hero.actor->script;
+  const eMultiSoundCtrlHistory* const mine = &h->soundCtrlHistory;
+  const struct {
+    const char* name;
+    bool withModel;
+    int viewport;
+    const eMultiSoundCtrlHistory *cacheGets, *ownGets;
+  } cases[] = {
+      {"network, model", true, 0, mine, nullptr},
+      {"network, own emitter", false, 0, nullptr, mine},
+      {"one machine", true, eMPGame::kGrid, nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    hero.actor->setModelCache(c.withModel ? cache.get() : nullptr);
+    h->end(hero.actor, root);
+    theMPGame.attachPlayer(hero.actor, nullptr);
+    theMPGame.activeViewport = c.viewport;
+    h->begin(hero.actor, root);
+    EXPECT_EQ(cache->sndHistory, c.cacheGets) << c.name;
+    EXPECT_EQ(own->soundTracks.history, c.ownGets) << c.name;
+    cache->updateSoundEmiter(0);
+    EXPECT_EQ(model->sndEmiter->soundTracks.history, c.cacheGets) << c.name;
+    h->end(hero.actor, root);
+    EXPECT_EQ(cache->sndHistory, nullptr) << c.name << ": nothing points at an ended history";
+    cache->updateSoundEmiter(0);
+    EXPECT_EQ(model->sndEmiter->soundTracks.history, nullptr) << c.name;
+    EXPECT_EQ(own->soundTracks.history, nullptr) << c.name;
+    theMPGame.detachAllPlayers();
+    theMPGame.activeViewport = eMPGame::kGrid;
+    h->begin(hero.actor, root);
+  }
+  hero.actor->setModelCache(nullptr);
+  cache->model = nullptr;
+  cache->actor = nullptr;
 }
 
 // ---- The history record ----

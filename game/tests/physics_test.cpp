@@ -6,12 +6,15 @@
 #include <limits>
 #include <string>
 
+#include "engine/scene/eKeyToggles.h"
 #include "engine/scene/ePhysicProp.h"
 #include "foundation/eGeom.h"
+#include "foundation/platform/gle.h"
 #include "foundation/tests/deathTest.h"
 #include "game/ExtraAlbox.h"
 #include "game/HeroContactCheck.h"
 #include "game/hero/eHistory.h"
+#include "game/hero/eLookAtCtrl.h"
 #include "game/hero/ePadGadget.h"
 #include "game/jumping.h"
 #include "game/physicsMath.h"
@@ -342,22 +345,50 @@ TEST(Physics, HorseIsNeverPushedSideways) {
 }
 
 TEST(Physics, GiraffeNeckStretchesTheShapeToTheWaterAndRestoresIt) {
-  static float top = 0;
-  static int under = -1;
-  const ePhysicsLink saved = thePhysicsLink;
-  thePhysicsLink.setNeckWaterTop = [](Gadget*, float t, bool on) { top = t, under = on; };
-  Rig rig(at(kWater, 0, 0));
-  eBasePhysics* ph = rig.physics();
-  ph->neck = rig.history();  // any gadget stands in for the neck
+  // A hero with a neck bone 100 above its feet, standing on the water bay's
+  // floor 60 under the surface; with a ceiling height of 20 it counts as under.
+  Level level;
+  heroKit::Input input("frame 0 connect nunchuk\n");
+  eTransform* neckBone = nullptr;
+  heroKit::Hero hero(
+      level.scene, at(kWater, 0, 0),
+      [](heroKit::Gadgets& g) {
+        g.declare("history", &eHistory::_TypeInfo).set("ceilingHeight", 20.0f).set("putOnTracePointEnabled", false);
+        g.declare("pad", &ePadGadget::_TypeInfo);
+        g.declare("neck", &eGiraffeNeck::_TypeInfo);
+        g.declare("physics", &ePhysics::_TypeInfo);
+      },
+      nullptr,
+      [&](Actor* a) {
+        neckBone = new eTransform("Dummy01", a);
+        neckBone->setPos({0, 0, 100});
+      });
+  eBasePhysics* ph = hero.gadget<ePhysics>();
+  eHistory* history = hero.gadget<eHistory>();
+  ASSERT_EQ(ph->neck, hero.gadget<eGiraffeNeck>());
+  for (int f = 0; f < 4; ++f) hero.frame();
+  const float feet = hero.position().z;
+  EXPECT_NEAR(feet, 0.0f, 0.5f);
+  EXPECT_TRUE(history->isLastEnvFlagToggledOn(eHistory::kInGiraffeWater));
+  // The neck rises by the depth of its parent under the surface: the head is out.
+  EXPECT_NEAR(neckBone->getWorldSRP().position.z, feet + 100 + (60 - feet), 1e-2f);
+  EXPECT_FLOAT_EQ(hero.shape->totalH(), 115);  // the shape already reaches the surface
+
+  // A deeper surface stretches the cylinder up to it, and lifts the neck.
+  auto* neck = hero.gadget<eGiraffeNeck>();
   ph->underWaterNeckSetting(200, true);
-  EXPECT_EQ(top, 200);
-  EXPECT_EQ(under, 1);
-  EXPECT_FLOAT_EQ(rig.hero.shape->totalH(), 200 + 20);  // the cylinder reaches the surface
-  EXPECT_TRUE(rig.history()->envState & eHistory::kInGiraffeWater);
+  EXPECT_FLOAT_EQ(hero.shape->totalH(), 200 - feet + 20);
+  EXPECT_NEAR(neck->_ctrl->offset.z, 200 - feet, 1e-2f);
+  EXPECT_TRUE(history->envState & eHistory::kInGiraffeWater);
   ph->underWaterNeckSetting(200, false);
-  EXPECT_EQ(under, 0);
-  EXPECT_FLOAT_EQ(rig.hero.shape->totalH(), 115);
-  thePhysicsLink = saved;
+  EXPECT_FLOAT_EQ(hero.shape->totalH(), 115);
+  EXPECT_EQ(neck->_ctrl->offset.z, 0);
+
+  hero.moveTo(at(kFlat, 0, 0));  // out of the water the neck and the shape settle
+  for (int f = 0; f < 4; ++f) hero.frame();
+  EXPECT_FALSE(history->isLastEnvFlagToggledOn(eHistory::kInGiraffeWater));
+  EXPECT_NEAR(hero.shape->totalH(), 115, 1e-3f);
+  EXPECT_NEAR(neckBone->getWorldSRP().position.z - hero.position().z, 100, 1e-2f);
 }
 
 TEST(Physics, PrecipiceFallIsAnnouncedOnce) {
@@ -414,6 +445,33 @@ TEST(Physics, WalkingStopsDecayingAndRatesFollowTheStick) {
     speed = walk->speed;
   }
   EXPECT_TRUE(status(walk, "velocityRangeStand", 0));
+}
+
+TEST(Physics, WalkingPlotsItsSpeedOnTheSecondOfThirteenCurvePages) {
+  Rig rig({0, 0, 0}, "frame 0 connect nunchuk stick 0 1\n", nullptr,
+          [](heroKit::Gadgets& g) { g.set("easeMaxTime", 0.0f); });
+  auto* walk = rig.hero.physics<eWalkingPhysics>();
+  for (const int page : {1, 15, 2}) {
+    esetKeyToggleCount(0x5C, static_cast<unsigned char>(page));
+    userYName = userBName = userGName = nullptr;
+    for (int i = 0; i < 20; ++i) rig.hero.frame();
+    if (page % 13 != 2) {
+      EXPECT_EQ(userYName, nullptr) << page;
+      EXPECT_EQ(userGName, nullptr) << page;
+      continue;
+    }
+    ASSERT_NE(userYName, nullptr);
+    EXPECT_STREQ(userYName, "20.f*_velocityXY/_maxVelocityXY");
+    EXPECT_STREQ(userBName, "20.f*distance/(dt*_maxVelocityXY)");
+    EXPECT_STREQ(userGName, "20.f*stickScale");
+    EXPECT_NEAR(userYData, 20 * walk->speed / walk->maxVelocityXY, 1e-3f);
+    EXPECT_GT(userYData, 0.0f);
+    EXPECT_NEAR(userBData, userYData, 1e-3f) << "no ease: the step is the speed's";
+    EXPECT_NEAR(userGData, 20.0f, 1e-3f) << "full stick";
+  }
+  esetKeyToggleCount(0x5C, 0);
+  userYName = userBName = userGName = nullptr;
+  userYData = userBData = userGData = 0.0f;
 }
 
 TEST(Physics, WalkingStepsFollowWalkableSlopesOnly) {

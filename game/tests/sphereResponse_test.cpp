@@ -6,8 +6,10 @@
 #include "engine/scene/eCylNode.h"
 #include "engine/scene/eSphNode.h"
 #include "game/sphereResponseIA.h"
+#include "game/tests/heroKit.h"
 #include "game/tests/levelKit.h"
 #include "script/runtime/Actor.h"
+#include "script/runtime/eCollision.h"
 
 using namespace levelKit;
 using P = ePhysicProp;
@@ -211,6 +213,50 @@ TEST_F(Response, SpheresAndCylinders) {
     if (c.items) {
       EXPECT_EQ(eSphereResponseIA::_items[0].type, c.type) << c.name;
     }
+  }
+}
+
+TEST_F(Response, CollisionGadgetsPushWhenSolidAndADisabledBoneIsSaidSo) {
+  // A guard whose cylinder gadget (r 10, h 50) stands centred on its bone
+  // 25 above its feet, 300 along x from everything else.
+  eTransform* bone = nullptr;
+  heroKit::Hero hero(
+      scene, {300, 0, 0},
+      [](heroKit::Gadgets& g) {
+        g.declare("body", &eCollisionCylinder::_TypeInfo).set("r", 10.0f).set("h", 50.0f).set("heroResponse", true);
+      },
+      nullptr,
+      [&](Actor* a) {
+        bone = new eTransform("Kolizja", a);
+        bone->setPos({0, 0, 25});
+      });
+  hero.frame();
+  auto* body = hero.gadget<eCollisionCylinder>();
+  ASSERT_EQ(body->bone, bone);
+  const struct {
+    const char* name;
+    bool solid, everyGadget, boneEnabled;
+    bool touched;
+    ePoint3 push;
+    const char* said;
+  } cases[] = {
+      {"solid", true, false, true, true, {5, 0, 0}, ""},
+      {"not solid: not tested", false, false, true, false, {0, 0, 0}, ""},
+      {"not solid, every gadget asked: touched only", false, true, true, true, {0, 0, 0}, ""},
+      {"disabled bone", true, false, false, true, {5, 0, 0}, "isecting disabled actor\n"},
+  };
+  for (const auto& c : cases) {
+    body->heroResponse = c.solid;
+    bone->setFlags(eNode::kEnabled, c.boneEnabled);
+    testing::internal::CaptureStdout();
+    ia.initialize(30, {335, 0, 25});
+    ia.testAllCollisionGadgets = c.everyGadget;
+    const bool touched = ia.iterateColliders(box);
+    ia.computeResponse();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.said) << c.name;
+    EXPECT_EQ(touched, c.touched) << c.name;
+    EXPECT_EQ(ia.getItemCount(), c.solid ? 1 : 0) << c.name;
+    expectNear(ia.getResponse(), c.push, c.name);
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/render/eDrawContext.h"
 #include "engine/scene/eKeyToggles.h"
+#include "engine/scene/eMorpherMod.h"
 #include "engine/scene/eScene.h"
 #include "engine/scene/eStaticSwitch.h"
 #include "foundation/console.h"
@@ -115,10 +116,16 @@ void eModelCache::innerDraw(eDrawContext* dc) {
   dc->dirtyTransform();
 }
 
-void eModelCache::drawMesh(eModelMesh* m, eDrawContext* dc, Actor*) {
+void eModelCache::drawMesh(eModelMesh* m, eDrawContext* dc, Actor* drawing) {
   eGeoSet* gs = m->geoSet;
   if (!gs) return;
-  if (m->skinMod) m->skinMod->updateGeometry(gs, dc);
+  if (m->skinMod) {
+    // The morph is shared by every actor of the model: it follows the
+    // animation of the one drawn now.
+    if (eMorpherMod* morph = objectAs<eMorpherMod>(m->skinMod->getNext()); morph && morph->controller)
+      morph->controller->setOwner(drawing);
+    m->skinMod->updateGeometry(gs, dc);
+  }
   const int passes = m->material && gs->getNumTexCoordArrays() > 0 ? std::max(1, m->material->getNumMaps()) : 1;
   for (int p = 0; p < passes; ++p) {
     dc->setMaterial(m->material, p);
@@ -211,7 +218,9 @@ void eModelCache::checkSoundEmiters(Gadget* g) {
 void eModelCache::updateSoundEmiter(float dt) {
   eSndEmiter* e = model ? model->sndEmiter.get() : nullptr;
   if (!e || !actor) return;
-  if (sndHistory) e->soundTracks.history = sndHistory;
+  // The emitter is shared: it plays through this actor's history, or none,
+  // never through one another actor left behind.
+  e->soundTracks.history = sndHistory;
   e->emitterVolume = sndEmiterAttenuation;
   eAnimate* scene = scenePlayer();
   e->update(&actor->getPlayer(), dt, scene ? scene->outerTime : 0.0f, &actor->getWorldSRP(), true);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/eLeafCtrl.h"
+#include "engine/scene/eMorpherMod.h"
 #include "engine/render/tests/renderKit.h"
 #include "engine/scene/eKeyToggles.h"
 #include "engine/scene/eStaticSwitch.h"
@@ -246,3 +247,54 @@ TEST_F(Cache, LinksFollowTheCurrentModel) {
 }
 
 }  // namespace
+
+TEST_F(Cache, ActorsSharingAMorphedModelEachShowTheirOwnBlock) {
+  // A face skinned to one bone, its morph following the blink track: block 1
+  // over [0, 10], block 2 from 20 on; target k lifts the face by 100 k.
+  eRef<ePivot> r = root({"blink"});
+  eTriMesh* face = skinned("face", r, {xform("bone", r)});
+  eGeoSet* gs = face->getGeoSet();
+  const int n = gs->getNumVerts();
+  eRef<eMorpherMod> morph = new eMorpherMod;
+  for (int k = 0; k < 3; ++k) {
+    e3fXArray* points = new e3fXArray(n);
+    e3fXArray* normals = new e3fXArray(n);
+    for (int i = 0; i < n; ++i) {
+      points->data[i] = gs->getPointArray()->data[i] + ePoint3(0, 0, 100.0f * k);
+      normals->data[i] = {0, 0, 1};
+    }
+    morph->targets.add(new eMorpherTarget(points, normals));
+  }
+  eRef<eBlockIndexCtrl> blocks = new eBlockIndexCtrl;
+  blocks->entries.add({1, 0, {0, 10}, 0});
+  blocks->entries.add({2, 0, {20, 30}, 0});
+  morph->controller = new eMultiBlockIndexCtrl;
+  morph->controller->perTrack.add(blocks);
+  static_cast<ePhyTriMesh*>(face->getModifier())->setNext(morph);
+  eRef<eModel> faces = model("faces", r);
+  set("faces", {faces});
+  theModelMgr.compile();
+
+  struct Blinker {
+    eRef<Actor> actor = new Actor;
+    eRef<eModelCache> cache = new eModelCache;
+  } first, second;
+  const float rest = gs->getPointArray()->data[0].z;
+  for (Blinker* b : {&first, &second}) {
+    b->actor->script = modelsScript("Face", "faces");
+    b->actor->getPlayer().addTrack(new eTrack("blink", 0, 30, REPEAT));
+    b->cache->link(faces, b->actor, faces->xforms.length());
+    b->actor->setModelCache(b->cache);
+  }
+  for (Blinker* b : {&first, &second}) b->actor->getPlayer().newest().track = 0;
+  first.actor->getPlayer().newest().time = 5;    // eyes half shut: block 1
+  second.actor->getPlayer().newest().time = 25;  // shut: block 2
+  for (const auto& [who, lift] : {std::pair{&first, 100.0f}, {&second, 200.0f}, {&first, 100.0f}}) {
+    ++dc.frameCount;
+    dc.drawPassMask = 0x10000000;
+    who->cache->innerDraw(&dc);
+    EXPECT_EQ(morph->controller->getOwner(), who->actor.get());
+    EXPECT_NEAR(gs->getPointArray()->data[0].z, rest + lift, 1e-3f) << (who == &first ? "first" : "second");
+  }
+  for (Blinker* b : {&first, &second}) b->actor->setModelCache(nullptr);
+}
