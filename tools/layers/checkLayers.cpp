@@ -47,7 +47,7 @@ struct Rank {
 };
 
 struct Table {
-  std::map<std::string, int> layers;                 // top-level folder -> rank
+  std::map<std::string, int> layers;   // top-level folder -> rank
   std::map<std::string, int> folders;  // folder -> rank inside its layer
   std::map<std::pair<std::string, std::string>, int> allowed;  // edge -> table line
 };
@@ -217,9 +217,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: 'git ls-files' failed; the layers are checked in a git checkout\n", root.c_str());
     return 2;
   }
-  size_t testsupport = table.layers.count("testsupport") ? table.layers.at("testsupport") : size_t(-1);
+  const int testsupport = table.layers.count("testsupport") ? table.layers.at("testsupport") : -1;
 
-  int upward = 0, edges = 0;
+  int upward = 0, edges = 0;  // upward counts files of no layer too
   std::set<std::pair<std::string, std::string>> used;
   for (const std::string& file : files) {
     std::ifstream in(root + "/" + file);
@@ -240,7 +240,7 @@ int main(int argc, char** argv) {
       if (to.layer < 0) {
         why = "names a header of no layer";
       } else if (from.test) {
-        if (to.layer > from.layer && size_t(to.layer) != testsupport) why = "is above the test's own layer";
+        if (to.layer > from.layer && to.layer != testsupport) why = "is above the test's own layer";
       } else if (std::tie(to.layer, to.folder, to.test) > std::tie(from.layer, from.folder, from.test)) {
         why = to.test && to.name == from.name ? "is test code" : "is above the file's own layer";
       }
