@@ -19,10 +19,11 @@ class eHostNetDrv : public eNetDrv {
     net.poll();
     host::UdpNet::Event e;
     while (net.popEvent(e)) {
-      if (e.connected) n->connection(e.peer, e.name.c_str());
-      else n->disconnection(e.peer);
+      if (!e.connected) n->disconnection(e.peer);
+      else if (!n->connection(e.peer, e.name.c_str())) net.forget(e.peer);
     }
   }
+  void setServerFull(const void* answer, int length) override { net.setFull(answer, length); }
   void send(int netID, int frameID, const void* bytes, int length) override { net.send(netID, frameID, bytes, length); }
   int recv(int& netID, int& frameID, void* buffer, int capacity) override {
     int n = net.recv(netID, frameID, buffer, capacity);
@@ -39,8 +40,10 @@ class eHostNetDrv : public eNetDrv {
 };
 
 [[maybe_unused]] const bool installed = [] {
-  theNetDrvFactory = [](int port) -> eNetDrv* { return new eHostNetDrv(port); };
+  theNetDrvFactory = createHostNetDrv;
   return true;
 }();
 
 }  // namespace
+
+eNetDrv* createHostNetDrv(int port) { return new eHostNetDrv(port); }

@@ -37,6 +37,7 @@ class eNetDemoRecorder : public eNetDrv {
   int startClient(const char* host, bool flag) override;
   void disconnect() override;
   void setServerInfo(const void* b, int n) override { drv->setServerInfo(b, n); }
+  void setServerFull(const void* b, int n) override { drv->setServerFull(b, n); }
   void send(int netID, int frameID, const void* bytes, int length) override { drv->send(netID, frameID, bytes, length); }
   int recv(int& netID, int& frameID, void* buffer, int capacity) override;
   void barrier() override { drv->barrier(); }

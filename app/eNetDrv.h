@@ -6,8 +6,10 @@
 // Contract the manager relies on: startServer and startClient are nonzero on
 // success; notifyConnect reports each new peer once through connection and
 // each lost one through disconnection (a client's one peer is its server);
-// recv returns the next datagram (its length, 0 when none waits) with its
-// sender and frame identifier, in order and without duplicates.
+// recv returns the next datagram (its length, 0 when none waits: a driver
+// never hands out an empty one) with its sender and frame identifier, in
+// order and without duplicates. A peer whose connection was refused is
+// forgotten at once.
 //
 // The platform supplies its driver through the factory below; a platform
 // without one leaves it unset and network play needs the demo player.
@@ -46,6 +48,10 @@ class eNetDrv {
   virtual int startClient(const char* /*host*/, bool) { return 0; }
   virtual void disconnect() {}
   virtual void setServerInfo(const void*, int) {}
+  // While answer is set the server is full: a stranger is told so with these
+  // bytes (the join packet that refuses it) and never becomes a peer; null:
+  // new peers reach connection again.
+  virtual void setServerFull(const void* /*answer*/, int /*length*/) {}
   virtual int recvServerInfo(void*, int) { return 0; }
   virtual void send(int netID, int frameID, const void* bytes, int length) = 0;
   virtual int recv(int& netID, int& frameID, void* buffer, int capacity) = 0;
@@ -58,3 +64,5 @@ class eNetDrv {
 using eNetDrvFactory = eNetDrv* (*)(int port);
 extern eNetDrvFactory theNetDrvFactory;
 eNetDrv* createNetDrv(int port);
+// This host's driver: UDP on the port (what theNetDrvFactory makes here).
+eNetDrv* createHostNetDrv(int port);

@@ -543,10 +543,19 @@ int eNetMgr::connection(int netID, const char* name) {
     dirtyToNotifyOtherClients(1 << slot, slot);
     return 1;
   }
-  std::cout << "'Server is Full': rejecting connection." << eendl;
+  // A flood of strangers must not flood the console: one line a second.
+  ++_refusedSinceLine;
+  if (_refusedLineFrame < 0 || _frameID - _refusedLineFrame >= 60) {
+    std::cout << "'Server is Full': rejecting connection.";
+    if (_refusedSinceLine > 1) std::cout << " (" << _refusedSinceLine - 1 << " more since the last line)";
+    std::cout << eendl;
+    _refusedLineFrame = _frameID;
+    _refusedSinceLine = 0;
+  }
   _hostInfo.slot = E_NET_NONE;
   _hostInfo.encode(pkt);
   if (_drv) _drv->send(netID, -1, pkt, sizeof pkt);
+  updateServerInfo();
   return 0;
 }
 
@@ -594,6 +603,17 @@ void eNetMgr::updateServerInfo() {
   u8 pkt[eJoinPkt::kSize];
   _hostInfo.encode(pkt);
   _drv->setServerInfo(pkt, sizeof pkt);
+  // Full: the driver tells strangers so itself, keeping nothing of them.
+  bool full = true;
+  for (int slot = _firstClient; slot < playerSlots(); ++slot) full &= _cl[slot]._netID != 0;
+  if (full) {
+    eJoinPkt refusal = _hostInfo;
+    refusal.slot = E_NET_NONE;
+    refusal.encode(pkt);
+    _drv->setServerFull(pkt, sizeof pkt);
+  } else {
+    _drv->setServerFull(nullptr, 0);
+  }
 }
 
 void eNetMgr::clearAvatarsAndUpdateServerInfo() {
@@ -621,6 +641,19 @@ int eNetMgr::convertAvatarToPlayer(u8 avatar) const {
   for (int slot = 0; slot < theMPGame.getPlayerCount() && slot < kMaxPlayers; ++slot)
     if (_hostInfo.players[slot].avatar == avatar) return slot;
   return -1;
+}
+
+bool eNetMgr::avatarTaken(int slot, u8 avatar) const {
+  if (avatar == E_NET_NONE) return false;
+  for (int o = 0; o < kMaxPlayers; ++o)
+    if (o != slot && _hostInfo.players[o].avatar == avatar) return true;
+  return false;
+}
+
+void eNetMgr::setSlotRecord(int slot, const eNetPlayerInfo& p) {
+  const u8 kept = _hostInfo.players[slot].avatar;
+  _hostInfo.players[slot] = p;
+  if (avatarTaken(slot, p.avatar)) _hostInfo.players[slot].avatar = kept;
 }
 
 eReplicationClient* eNetMgr::getCurrentReplicationClient() const {
@@ -696,7 +729,7 @@ void eNetMgr::writePlayerDataAsText(int flags) {
     }
   }
   if (_isServer && _firstClient == 1) {
-    _hostInfo.players[0] = _localPlayer;
+    setSlotRecord(0, _localPlayer);
     if (_hostInfo.players[0].hasModelAndAvatar() && theMPGame.getPlayerCount() > 0) updatePlayerModel(0);
     updateServerInfo();
     for (eClInfo& c : _cl)

@@ -225,6 +225,12 @@ class eNetMgr : public eNetConnectNotify {
   void updatePlayerModel(int slot);
   void updatePlayerColor(int slot);
   void writePlayerDataAsText(int flags);
+  // Another slot already plays avatar (255, none, is never taken): no two
+  // slots drive one actor, however the avatar is chosen.
+  bool avatarTaken(int slot, u8 avatar) const;
+  // A player record into the slot; an avatar another slot plays is not
+  // taken, the slot keeps its own.
+  void setSlotRecord(int slot, const eNetPlayerInfo& p);
 
   // ---- Level checksum and public net data ----
   u32 computeLevelCRC() const;
@@ -315,6 +321,8 @@ class eNetMgr : public eNetConnectNotify {
   eString _typedChat;
   bool _recordDemo = false;  // "-record"
   bool _playDemo = false;    // "-play"
+  int _refusedLineFrame = -1;  // _frameID of the last "Server is Full" line
+  int _refusedSinceLine = 0;    // refusals since that line
   int _numNetData = 0;
   int _netDataSize = 0;
   eNetDataBuf _netData[E_MAX_NET_DATA_BUFS];

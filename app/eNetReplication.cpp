@@ -363,7 +363,7 @@ bool eNetMgr::receiveClientPacket(int netID, int frameID, const u8* pkt, int len
   c.confirm(ack, flags & kInToggle);
   applyClInput(in, slot, slot);
   if (flags & kInPlayer) {
-    _hostInfo.players[slot] = player;
+    setSlotRecord(slot, player);
     updatePlayerColor(slot);
     dirtyToNotifyOtherClients(1 << slot, -1);
     updatePlayerModel(slot);

@@ -31,7 +31,9 @@ bool isNameChar(char c) {
 
 void eNetMgr::clientSay(const char* text) {
   if (_isServer) {
-    dispachTextCommand(text, 0);
+    // The server's own player is slot 0; a dedicated server has none, and
+    // slot 0 is a client's there.
+    dispachTextCommand(text, _firstClient == 1 ? 0 : -1);
   } else if (_sv.say(text)) {
     _sv._dirty |= eBaseNetInfo::kClientText;
   }
@@ -45,9 +47,9 @@ void eNetMgr::serverSay(const char* text) {
 void eNetMgr::sayToPlayer(int slot, const char* text) {
   char line[eBaseNetInfo::kTextSize];
   std::snprintf(line, sizeof line, "/cmd:%i:%s", slot, text);
-  if (slot == 0) {
+  if (slot == 0 && _firstClient == 1) {
     logs(line);
-  } else if (slot > 0 && slot < kMaxPlayers && _cl[slot]._netID != 0 && _cl[slot].say(line)) {
+  } else if (slot >= _firstClient && slot < kMaxPlayers && _cl[slot]._netID != 0 && _cl[slot].say(line)) {
     _cl[slot]._dirty |= eBaseNetInfo::kText;
   }
 }
@@ -151,9 +153,8 @@ void eNetMgr::dispachTextCommand(const char* text, int slot) {
     const char* rest = skipBlanks(text + 10);
     char* end = nullptr;
     const long avatar = std::strtol(rest, &end, 10);
-    bool free = avatar >= 0 && avatar < kMaxPlayers && *skipBlanks(end) == 0;
-    for (int o = 0; free && o < theMPGame.getPlayerCount() && o < kMaxPlayers; ++o)
-      if (o != slot && _hostInfo.players[o].hasModelAndAvatar() && _hostInfo.players[o].avatar == avatar) free = false;
+    const bool free = avatar >= 0 && avatar < kMaxPlayers && *skipBlanks(end) == 0 &&
+                      !avatarTaken(slot, static_cast<u8>(avatar));
     if (free) {
       _hostInfo.players[slot].avatar = static_cast<u8>(avatar);
       updateServerInfo();

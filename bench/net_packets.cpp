@@ -1,10 +1,12 @@
 // Network play: building one client's frame packet on a server and applying
 // it on a client, for a level of 450 actors that all move every frame (the
 // "bytes" counter is the packet's length, what one client receives per
-// frame); and datagrams of 1 KB per second through the host's UDP transport
-// on the loopback address.
+// frame); datagrams of 1 KB per second through the host's UDP transport
+// on the loopback address; and the transport's work per datagram from
+// strangers and from one of many peers (no socket: take() straight).
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <vector>
 
 #include "bench/silence.h"
@@ -92,5 +94,43 @@ void LoopbackDatagrams(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(LoopbackDatagrams);
+
+// A full server's answer to hellos from ever new addresses: flat, as nothing
+// of them is kept.
+void StrangerHellos(benchmark::State& state) {
+  host::UdpNet server;
+  server.startOffline();
+  const std::vector<u8> refusal(eJoinPkt::kSize, 0);
+  server.setFull(refusal.data(), static_cast<int>(refusal.size()));
+  std::vector<u8> hello(host::UdpNet::kHelloSize, 0);
+  std::memcpy(hello.data(), "BRNT\x01", 5);
+  u32 source = 0;
+  for (auto _ : state)
+    server.take(hello.data(), static_cast<int>(hello.size()), 0x7F000000u | (++source & 0xFFFFFF), 40000);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(StrangerHellos);
+
+// A data datagram from one peer among range(0): found by its address in
+// constant time.
+void PeerDatagram(benchmark::State& state) {
+  host::UdpNet server;
+  server.startOffline();
+  std::vector<u8> d(host::UdpNet::kHelloSize, 0);
+  std::memcpy(d.data(), "BRNT\x01", 5);
+  const int peers = static_cast<int>(state.range(0));
+  for (int i = 0; i < peers; ++i) server.take(d.data(), static_cast<int>(d.size()), 0x7F000001u, static_cast<u16>(i));
+  d[4] = host::UdpNet::kData;
+  u8 buf[64];
+  u32 seq = 0;
+  int peer, frame;
+  for (auto _ : state) {
+    putBE32(d.data() + 8, ++seq);
+    server.take(d.data(), 64, 0x7F000001u, 0);
+    benchmark::DoNotOptimize(server.recv(peer, frame, buf, sizeof buf));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(PeerDatagram)->Arg(4)->Arg(4096);
 
 }  // namespace

@@ -1,12 +1,19 @@
 // Network play: the manager's lifecycle and player slots, the wire records,
 // the frame and input packets between a server and a client manager over a
 // scripted wire, the text commands, and the demo drivers.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/eMPGame.h"
@@ -17,6 +24,7 @@
 #include "foundation/eCRC.h"
 #include "foundation/tests/deathTest.h"
 #include "sdk/host/host.h"
+#include "sdk/host/udpNet.h"
 #include "sdk/host/tests/tempdir.h"
 #include "script/runtime/tests/scriptKit.h"
 #include "testsupport/fakeNetDrv.h"
@@ -263,6 +271,13 @@ TEST_F(Net, ServersHandOutSlotsAndRefuseAFifthClient) {
   EXPECT_EQ(last.second.frameID, -1);
   EXPECT_EQ(last.second.bytes.size(), 168u);
   EXPECT_EQ(last.second.bytes[3], 255) << "slot byte";
+  // Refusals say so on the console once a second (60 frames), not once each.
+  testing::internal::CaptureStdout();
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(dedicated.connection(30 + i, "flood"), 0);
+  dedicated._frameID += 60;
+  EXPECT_EQ(dedicated.connection(200, "later"), 0);
+  const std::string refusals = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(refusals, "'Server is Full': rejecting connection. (100 more since the last line)\n");
   dedicated.disconnection(12);
   EXPECT_EQ(dedicated._hostInfo.playersMask, 11);
   EXPECT_EQ(dedicated._cl[2]._netID, 0);
@@ -715,6 +730,140 @@ TEST_F(Net, ServerCommandsAvatarsAndChat) {
   s.setNetLog(nullptr);
   s.stop();
   c.stop();
+}
+
+// However an avatar is chosen (the avatar command, the player record of an
+// input packet, the host's own player data), one that another slot plays
+// stays with that slot: no two slots drive one actor.
+TEST_F(Net, NoTwoSlotsPlayOneAvatar) {
+  eNetMgr s, c;
+  startServer(s, 3);
+  join(c, s);
+  Lines log;
+  s.setNetLog(&log);
+  s._hostInfo.players[0].avatar = 0;  // the host plays avatar 0
+  const struct {
+    u8 claim, kept;
+  } records[] = {{0, 255}, {2, 2}, {0, 2}, {255, 255}};
+  for (const auto& r : records) {
+    c._sv._frameAck = -1;  // the record rides until the server acknowledges
+    c._localPlayer.avatar = r.claim;
+    u8 pkt[E_NET_MAX_PACKET];
+    const int n = c.buildPacketToServer(pkt);
+    ASSERT_TRUE(s.receiveClientPacket(2, s._cl[1]._remoteFrameID + 1, pkt, n));
+    EXPECT_EQ(s._hostInfo.players[1].avatar, r.kept) << int(r.claim);
+  }
+  s.dispachTextCommand("/setAvatar 2", 1);
+  EXPECT_EQ(s._hostInfo.players[1].avatar, 2);
+  s.clientSay("/setAvatar 2");
+  EXPECT_EQ(log.lines.back(), "/cmd:0:/setAvatarFailed") << "the host asks for the client's avatar";
+  s._localPlayer.avatar = 2;
+  s.setPlayerModel(3);
+  EXPECT_EQ(s._hostInfo.players[0].model, 3);
+  EXPECT_EQ(s._hostInfo.players[0].avatar, 0) << "the host's own data cannot take it either";
+  EXPECT_EQ(s.convertAvatarToPlayer(2), 1);
+  s.setNetLog(nullptr);
+  s.stop();
+  c.stop();
+}
+
+// A dedicated server has no player of its own: what is typed on it is said
+// by nobody's slot, and slot 0 is a client's like any other.
+TEST_F(Net, ADedicatedServersOwnLinesBelongToNoSlot) {
+  eNetMgr d;
+  startServer(d, 2, 0);
+  ASSERT_EQ(d.connection(10, "joe"), 1);
+  Lines log;
+  d.setNetLog(&log);
+  for (const char* line : {"/n boss", "/m 3", "/setAvatar 1", "hello"}) d.clientSay(line);
+  char nick[E_NET_NICK_CHARS];
+  d._hostInfo.players[0].nick8(nick);
+  EXPECT_STREQ(nick, "joe");
+  EXPECT_EQ(d._hostInfo.players[0].model, 255);
+  EXPECT_EQ(d._hostInfo.players[0].avatar, 255);
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"/n boss", "/m 3", "/setAvatar 1", "hello"}));
+  d.sayToPlayer(0, "/setAvatarPassed");
+  EXPECT_EQ(log.lines.size(), 4u) << "an answer to client 0 is not the server's";
+  EXPECT_NE(std::string(d._cl[0]._pendingText).find("/cmd:0:/setAvatarPassed"), std::string::npos);
+  d.setNetLog(nullptr);
+  d.stop();
+}
+
+// A server on the loopback address, full with one client, under 10,000
+// hellos from as many new addresses spread over one second of frames: the
+// transport answers each with the refusal (no larger than the hello) and
+// keeps nothing, so the 60 frames take well under the second of CPU they
+// stand for (thread CPU time of the server's own frames, kernel included),
+// and the client stays.
+TEST_F(Net, AFullServerKeepsUpUnderAFloodOfStrangers) {
+  host::UdpNet::loopbackOnly() = true;
+  theNetDrvFactory = createHostNetDrv;  // the fixture's wire puts its own back
+  const auto socketOn = [](u32 addr) {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(addr);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    return fd;
+  };
+  sockaddr_in server{};
+  socklen_t len = sizeof server;
+  const int probe = socketOn(0x7F000001);
+  ::getsockname(probe, reinterpret_cast<sockaddr*>(&server), &len);
+  ::close(probe);
+  eNetMgr s;
+  s._port = ntohs(server.sin_port);
+  startServer(s, 2);
+  host::UdpNet client;
+  ASSERT_TRUE(client.startClient("127.0.0.1", s._port));
+  host::UdpNet::Event e;
+  for (int i = 0; i < 1000 && s._cl[1]._netID == 0; ++i) {
+    s.handleConnections();
+    client.poll();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_NE(s._cl[1]._netID, 0);
+
+  std::vector<u8> hello(host::UdpNet::kHelloSize, 0);
+  std::memcpy(hello.data(), "BRNT\x01\0\0\0\0\0\0\x01", 12);
+  const int watched = socketOn(0x7F010001);
+  ::sendto(watched, hello.data(), hello.size(), 0, reinterpret_cast<sockaddr*>(&server), sizeof server);
+  const int strangers = 10000, frames = 60;
+  double cpu = 0;
+  testing::internal::CaptureStdout();
+  for (int f = 0, sent = 1; f < frames; ++f) {
+    for (; sent < strangers * (f + 1) / frames; ++sent) {
+      const int fd = socketOn(0x7F020000 + static_cast<u32>(sent));
+      ::sendto(fd, hello.data(), hello.size(), 0, reinterpret_cast<sockaddr*>(&server), sizeof server);
+      ::close(fd);
+    }
+    timespec t0, t1;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t0);
+    s.preUpdate(1.0f / 60);
+    s.postUpdate(1.0f / 60);
+    s.handleConnections();
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t1);
+    cpu += double(t1.tv_sec - t0.tv_sec) + double(t1.tv_nsec - t0.tv_nsec) / 1e9;
+    client.poll();
+  }
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_LT(cpu, 1.0) << "one second of frames under the flood";
+  EXPECT_EQ(out.find("'Server is Full'"), std::string::npos) << "the manager never heard of them";
+  EXPECT_EQ(s._hostInfo.numClients, 2);
+  EXPECT_NE(s._cl[1]._netID, 0);
+  bool lost = false;
+  while (client.popEvent(e)) lost |= !e.connected;
+  EXPECT_FALSE(lost) << "the client is still connected";
+
+  u8 answer[host::UdpNet::kHeader + host::UdpNet::kMaxPayload];
+  std::vector<int> sizes;
+  for (ssize_t n; (n = ::recv(watched, answer, sizeof answer, MSG_DONTWAIT)) >= 0;) sizes.push_back(int(n));
+  EXPECT_EQ(sizes, (std::vector<int>{16, 16 + eJoinPkt::kSize})) << "a welcome and the refusal, 200 <= 256 bytes";
+  EXPECT_EQ(answer[16 + 3], 255) << "the join packet's slot byte: full";
+  ::close(watched);
+  client.close();
+  s.stop();
+  host::UdpNet::loopbackOnly() = false;
 }
 
 // ---- Demo drivers ----

@@ -1,15 +1,99 @@
 // Network packets as a peer sends them: the first byte picks the reader (a
 // client's input packet on a server, a frame packet on a client, a join
-// packet), the rest is the packet. A refused packet must change nothing the
-// receiver keeps; the managers play a level of four actors
-// (testsupport/netSession.h).
+// packet, datagrams on the host's UDP transport), the rest is the packet. A
+// refused packet must change nothing the receiver keeps; the managers play a
+// level of four actors (testsupport/netSession.h).
 #include <cstring>
+#include <map>
 #include <memory>
 
 #include "fuzz/harness.h"
+#include "sdk/host/udpNet.h"
 #include "testsupport/netSession.h"
 
 namespace {
+
+using host::UdpNet;
+
+// No two slots play one avatar.
+bool avatarsUnique(const eNetMgr& m) {
+  for (int a = 0; a < eNetMgr::kMaxPlayers; ++a)
+    for (int b = a + 1; b < eNetMgr::kMaxPlayers; ++b)
+      if (m._hostInfo.players[a].avatar != E_NET_NONE && m._hostInfo.players[a].avatar == m._hostInfo.players[b].avatar)
+        return false;
+  return true;
+}
+
+// Datagrams from up to 256 loopback sources to a server transport without a
+// socket, each record a source byte, a u16 length and the bytes. A server of
+// two slots stands behind it: it welcomes the first two peers with a join
+// packet and refuses the rest with one, full from then on. What must hold:
+// no peer's sequence moves more than the window at once, the transport keeps
+// no refused stranger, and a source gets no more bytes than it sent until it
+// has sent data.
+void datagrams(const u8* p, int n) {
+  UdpNet net;
+  net.startOffline();
+  const std::vector<u8> join(eJoinPkt::kSize, 0x4A);
+  struct Source {
+    long long got = 0, sent = 0;
+    bool speaks = false;
+  };
+  std::map<int, Source> sources;
+  std::map<int, int> sourceOf;        // peer -> source
+  std::map<int, std::uint32_t> last;  // peer -> sequence
+  int accepted = 0;
+  while (n >= 3) {
+    const int source = p[0], length = std::min(p[1] << 8 | p[2], n - 3);
+    Source& s = sources[source];
+    const long long before = net.sentBytes;
+    net.take(p + 3, length, 0x7F000001u + (source & 15), static_cast<std::uint16_t>(50000 + (source >> 4)));
+    p += 3 + length;
+    n -= 3 + length;
+    s.got += length;
+    for (UdpNet::Event e; net.popEvent(e);) {
+      if (!e.connected) {
+        --accepted;
+        net.setFull(nullptr, 0);
+        continue;
+      }
+      sourceOf[e.peer] = source;
+      net.send(e.peer, -1, join.data(), static_cast<int>(join.size()));
+      if (accepted == 2) {
+        net.forget(e.peer);
+        continue;
+      }
+      if (++accepted == 2) net.setFull(join.data(), static_cast<int>(join.size()));
+    }
+    s.sent += net.sentBytes - before;
+    u8 buf[UdpNet::kMaxPayload];
+    int peer, frame;
+    while (net.recv(peer, frame, buf, sizeof buf) > 0) sources[sourceOf[peer]].speaks = true;
+    FUZZ_CHECK(s.speaks || s.sent <= s.got);
+    FUZZ_CHECK(net.peerCount() <= 2);
+    for (auto& [peer, seq] : last) {
+      const std::uint32_t now = net.lastSequence(peer);
+      FUZZ_CHECK(now - seq <= UdpNet::kSeqWindow || now == 0);
+      seq = now;
+    }
+    for (const auto& [peer, src] : sourceOf)
+      if (!last.contains(peer) && net.lastSequence(peer)) last[peer] = net.lastSequence(peer);
+  }
+}
+
+// One datagram record for datagrams().
+fuzz::Bytes& record(fuzz::Bytes& out, int source, UdpNet::Kind kind, std::uint32_t seq, int bodyLength) {
+  const int length = UdpNet::kHeader + (kind == UdpNet::kHello ? UdpNet::kHelloSize - UdpNet::kHeader : bodyLength);
+  out.push_back(static_cast<u8>(source));
+  out.push_back(static_cast<u8>(length >> 8));
+  out.push_back(static_cast<u8>(length));
+  const u8 head[8] = {'B', 'R', 'N', 'T', kind, 0, 0, 0};
+  out.insert(out.end(), head, head + 8);
+  out.resize(out.size() + 8);
+  putBE32(out.data() + out.size() - 8, seq);
+  out.resize(out.size() + length - UdpNet::kHeader, 0x11);
+  return out;
+}
 
 NetSession& world() {
   static const std::unique_ptr<NetSession> w = std::make_unique<NetSession>(4);
@@ -18,16 +102,21 @@ NetSession& world() {
 
 void one(fuzz::Input in) {
   if (in.empty()) return;
+  if (in[0] % 4 == 3) return datagrams(in.data() + 1, static_cast<int>(in.size() - 1));
   NetSession& w = world();
   w.begin();
   const u8* p = in.data() + 1;
   const int n = static_cast<int>(in.size() - 1);
-  switch (in[0] % 3) {
+  switch (in[0] % 4) {
     case 0: {
+      // The host plays avatar 0; the other slots have none.
+      for (int slot = 1; slot < eNetMgr::kMaxPlayers; ++slot)
+        w.server._hostInfo.players[slot].model = w.server._hostInfo.players[slot].avatar = E_NET_NONE;
       const eNetPlayerInfo before = w.server._hostInfo.players[1];
       if (!w.server.receiveClientPacket(2, 1, p, n))
         FUZZ_CHECK(std::memcmp(&before, &w.server._hostInfo.players[1], sizeof before) == 0 &&
                    w.server._cl[1]._remoteFrameID == -1);
+      FUZZ_CHECK(avatarsUnique(w.server));
       break;
     }
     case 1: {
@@ -87,6 +176,38 @@ void seeds(fuzz::Seeds& out) {
   fuzz::Bytes low = packet(true);
   if (low.size() >= 1 + 8) putBE32(low.data() + 1 + 4, 0x80000000u);
   out.regression("ack-far-below", low);
+  // A client's player record took the avatar the host plays.
+  fuzz::Bytes taken = packet(false);
+  if (taken.size() >= 1 + 24 + 32) taken[1 + 24 + 2] = 0;
+  out.regression("avatar-the-host-plays", taken);
+
+  // The transport: a peer's hello, data, a bye.
+  fuzz::Bytes udp{3};
+  record(udp, 1, UdpNet::kHello, 1, 0);
+  record(udp, 1, UdpNet::kData, 2, 24);
+  record(udp, 1, UdpNet::kKeepAlive, 3, 0);
+  out.seed("udp", record(udp, 1, UdpNet::kBye, 4, 0));
+  // An empty data datagram reached recv, which copied from no buffer.
+  fuzz::Bytes empty{3};
+  record(empty, 1, UdpNet::kHello, 1, 0);
+  record(empty, 1, UdpNet::kData, 2, 0);
+  out.regression("udp-empty-data", record(empty, 1, UdpNet::kData, 3, 24));
+  // A datagram far ahead from a peer's address made its real ones stale.
+  fuzz::Bytes ahead{3};
+  record(ahead, 1, UdpNet::kHello, 1, 0);
+  record(ahead, 1, UdpNet::kData, 0xFFFFFFFFu, 24);
+  out.regression("udp-sequence-far-ahead", record(ahead, 1, UdpNet::kData, 2, 24));
+  // Hellos from many new sources: each became a peer kept for seconds and
+  // was answered with more than it sent; short hellos too.
+  fuzz::Bytes flood{3};
+  for (int s = 0; s < 40; ++s) record(flood, s, UdpNet::kHello, 1, 0);
+  for (int s = 40; s < 48; ++s) {
+    record(flood, s, UdpNet::kHello, 1, 0);
+    flood.resize(flood.size() - (UdpNet::kHelloSize - UdpNet::kHeader));
+    flood[flood.size() - UdpNet::kHeader - 2] = 0;
+    flood[flood.size() - UdpNet::kHeader - 1] = UdpNet::kHeader;
+  }
+  out.regression("udp-stranger-flood", flood);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -27,6 +28,7 @@ std::uint32_t get32(const std::uint8_t* p) {
   return static_cast<std::uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
 }
 bool isLoopback(std::uint32_t addr) { return (addr >> 24) == 127; }
+int frameID(const std::uint8_t* d) { return static_cast<std::int32_t>(get32(d + 12)); }
 
 }  // namespace
 
@@ -54,6 +56,12 @@ bool UdpNet::startServer(int port) {
   return true;
 }
 
+void UdpNet::startOffline() {
+  close();
+  offline = true;
+  server = true;
+}
+
 bool UdpNet::startClient(const std::string& hostName, int port) {
   close();
   addrinfo hints{};
@@ -79,16 +87,20 @@ bool UdpNet::startClient(const std::string& hostName, int port) {
   p.addr = addr;
   p.port = static_cast<std::uint16_t>(port);
   p.heard = p.spoke = Clock::now();
+  byAddress[key(p.addr, p.port)] = kServerPeer;
   sendRaw(p, kHello, 0, nullptr, 0);
   return true;
 }
 
 void UdpNet::close() {
-  if (fd < 0) return;
+  if (!isOpen()) return;
   for (auto& [id, p] : peers) sendRaw(p, kBye, 0, nullptr, 0);
-  ::close(fd);
+  if (fd >= 0) ::close(fd);
   fd = -1;
+  offline = false;
   peers.clear();
+  byAddress.clear();
+  fullAnswer.clear();
   events.clear();
   inbox.clear();
   welcomed = false;
@@ -102,30 +114,61 @@ int UdpNet::localPort() const {
   return ntohs(a.sin_port);
 }
 
-void UdpNet::sendRaw(Peer& p, Kind kind, int frameID, const void* bytes, int length) {
+std::uint32_t UdpNet::lastSequence(int peer) const {
+  const auto it = peers.find(peer);
+  return it == peers.end() ? 0 : it->second.recvSeq;
+}
+
+void UdpNet::sendTo(std::uint32_t addr, std::uint16_t port, Kind kind, std::uint32_t seq, int frameID,
+                    const void* bytes, int length) {
   std::uint8_t d[kHeader + kMaxPayload];
   std::memcpy(d, kMagic, 4);
   d[4] = kind;
   d[5] = d[6] = d[7] = 0;
-  put32(d + 8, ++p.sendSeq);
+  put32(d + 8, seq);
   put32(d + 12, static_cast<std::uint32_t>(frameID));
   if (length > 0) std::memcpy(d + kHeader, bytes, length);
+  sentBytes += kHeader + length;
+  if (fd < 0) return;
   sockaddr_in a{};
   a.sin_family = AF_INET;
-  a.sin_port = htons(p.port);
-  a.sin_addr.s_addr = htonl(p.addr);
+  a.sin_port = htons(port);
+  a.sin_addr.s_addr = htonl(addr);
   ::sendto(fd, d, kHeader + length, 0, reinterpret_cast<sockaddr*>(&a), sizeof a);
+}
+
+void UdpNet::sendRaw(Peer& p, Kind kind, int frameID, const void* bytes, int length) {
+  // A hello pays for the server's answer: its welcome and the join that follows.
+  static const std::uint8_t padding[kHelloSize - kHeader] = {};
+  if (kind == kHello) {
+    bytes = padding;
+    length = sizeof padding;
+  }
+  if (p.credit >= 0) {
+    if (kHeader + length > p.credit) {
+      ++withheld;
+      return;
+    }
+    p.credit -= kHeader + length;
+  }
+  sendTo(p.addr, p.port, kind, ++p.sendSeq, frameID, bytes, length);
   p.spoke = Clock::now();
 }
 
 void UdpNet::send(int peer, int frameID, const void* bytes, int length) {
   const auto it = peers.find(peer);
-  if (fd < 0 || it == peers.end() || (!server && !welcomed)) return;
+  if (!isOpen() || it == peers.end() || (!server && !welcomed)) return;
   if (length < 0 || length > kMaxPayload) {
     std::printf("net: datagram of %i bytes not sent (max %i).\n", length, kMaxPayload);
     return;
   }
   sendRaw(it->second, kData, frameID, bytes, length);
+}
+
+void UdpNet::setFull(const void* answer, int length) {
+  const auto* b = static_cast<const std::uint8_t*>(answer);
+  if (b && length > 0 && length <= kMaxPayload) fullAnswer.assign(b, b + length);
+  else fullAnswer.clear();
 }
 
 void UdpNet::poll() {
@@ -135,8 +178,11 @@ void UdpNet::poll() {
     sockaddr_in a{};
     socklen_t len = sizeof a;
     const ssize_t n = ::recvfrom(fd, d, sizeof d, 0, reinterpret_cast<sockaddr*>(&a), &len);
-    if (n < 0) break;
-    handle(d, static_cast<int>(n), ntohl(a.sin_addr.s_addr), ntohs(a.sin_port));
+    if (n < 0) {
+      if (errno == EINTR || errno == ECONNREFUSED) continue;
+      break;
+    }
+    take(d, static_cast<int>(n), ntohl(a.sin_addr.s_addr), ntohs(a.sin_port));
   }
   const auto now = Clock::now();
   std::vector<int> silent;
@@ -152,15 +198,54 @@ void UdpNet::poll() {
   for (int id : silent) lose(id);
 }
 
-void UdpNet::lose(int peer) {
-  if (!peers.erase(peer)) return;
-  // A client that never got its welcome had no connection to lose.
-  if (server || welcomed) events.push_back({false, peer, ""});
-  welcomed = welcomed && server;
+void UdpNet::forget(int peer) {
+  const auto it = peers.find(peer);
+  if (it == peers.end()) return;
+  byAddress.erase(key(it->second.addr, it->second.port));
+  peers.erase(it);
   std::erase_if(inbox, [peer](const Datagram& g) { return g.peer == peer; });
 }
 
-void UdpNet::handle(const std::uint8_t* d, int n, std::uint32_t addr, std::uint16_t port) {
+void UdpNet::lose(int peer) {
+  if (!peers.contains(peer)) return;
+  forget(peer);
+  // A client that never got its welcome had no connection to lose.
+  if (server || welcomed) events.push_back({false, peer, ""});
+  welcomed = welcomed && server;
+}
+
+// A hello from an address that is no peer: a new peer, or, while the server
+// is full, an answer that keeps nothing. An answer is never larger than the
+// hello that asked for it.
+void UdpNet::stranger(const std::uint8_t* d, int n, std::uint32_t addr, std::uint16_t port) {
+  if (!server || d[4] != kHello || n < kHelloSize) {
+    ++dropped;
+    if (server && d[4] == kHello) ++strangersRefused;
+    return;
+  }
+  if (!fullAnswer.empty()) {
+    ++strangersRefused;
+    const int answer = static_cast<int>(fullAnswer.size());
+    if (2 * kHeader + answer > n) return;
+    sendTo(addr, port, kWelcome, 1, 0, nullptr, 0);
+    sendTo(addr, port, kData, 2, -1, fullAnswer.data(), answer);
+    return;
+  }
+  const int id = nextPeer++;
+  Peer& p = peers[id];
+  p.addr = addr;
+  p.port = port;
+  p.heard = Clock::now();
+  p.recvSeq = get32(d + 8);
+  p.credit = n;
+  byAddress[key(addr, port)] = id;
+  char name[32];
+  std::snprintf(name, sizeof name, "%u.%u.%u.%u", addr >> 24, addr >> 16 & 255, addr >> 8 & 255, addr & 255);
+  events.push_back({true, id, name});
+  sendRaw(p, kWelcome, 0, nullptr, 0);
+}
+
+void UdpNet::take(const std::uint8_t* d, int n, std::uint32_t addr, std::uint16_t port) {
   if (n < kHeader || n > kHeader + kMaxPayload || std::memcmp(d, kMagic, 4) != 0 || d[4] > kKeepAlive) {
     ++dropped;
     return;
@@ -169,40 +254,25 @@ void UdpNet::handle(const std::uint8_t* d, int n, std::uint32_t addr, std::uint1
     ++dropped;
     return;
   }
-  const Kind kind = static_cast<Kind>(d[4]);
-  const std::uint32_t seq = get32(d + 8);
-  const int frameID = static_cast<std::int32_t>(get32(d + 12));
-  int id = 0;
-  for (auto& [pid, p] : peers)
-    if (p.addr == addr && p.port == port) id = pid;
-  if (server && id == 0) {
-    if (kind != kHello) {
-      ++dropped;
-      return;
-    }
-    id = nextPeer++;
-    Peer& p = peers[id];
-    p.addr = addr;
-    p.port = port;
-    p.heard = Clock::now();
-    p.recvSeq = seq;
-    char name[32];
-    std::snprintf(name, sizeof name, "%u.%u.%u.%u", addr >> 24, addr >> 16 & 255, addr >> 8 & 255, addr & 255);
-    events.push_back({true, id, name});
-    sendRaw(p, kWelcome, 0, nullptr, 0);
+  const auto found = byAddress.find(key(addr, port));
+  if (found == byAddress.end()) {
+    stranger(d, n, addr, port);
     return;
   }
-  if (id == 0) {
-    ++dropped;
-    return;
-  }
+  const int id = found->second;
   Peer& p = peers[id];
-  if (seq <= p.recvSeq) {
-    ++dropped;  // stale or duplicate
+  const Kind kind = static_cast<Kind>(d[4]);
+  // Newer, and not further ahead than a real peer can get before it times
+  // out (modulo 2^32).
+  const std::uint32_t ahead = get32(d + 8) - p.recvSeq;
+  if (ahead == 0 || ahead > kSeqWindow) {
+    ++dropped;
+    if (ahead != 0 && ahead < 0x80000000u) ++outOfWindow;
     return;
   }
-  p.recvSeq = seq;
+  p.recvSeq += ahead;
   p.heard = Clock::now();
+  if (p.credit >= 0) p.credit = kind == kData && n > kHeader ? -1 : std::min(p.credit + n, 1LL << 20);
   switch (kind) {
     case kHello:
       if (server) sendRaw(p, kWelcome, 0, nullptr, 0);  // our welcome was lost
@@ -219,7 +289,8 @@ void UdpNet::handle(const std::uint8_t* d, int n, std::uint32_t addr, std::uint1
     case kKeepAlive:
       break;
     case kData:
-      if (server || welcomed) inbox.push_back({id, frameID, std::vector<std::uint8_t>(d + kHeader, d + n)});
+      if (n == kHeader) ++dropped;  // nothing in it: recv's 0 means "none waiting"
+      else if (server || welcomed) inbox.push_back({id, frameID(d), std::vector<std::uint8_t>(d + kHeader, d + n)});
       break;
   }
 }
@@ -232,10 +303,10 @@ bool UdpNet::popEvent(Event& e) {
 }
 
 int UdpNet::recv(int& peer, int& frameID, void* buffer, int capacity) {
-  if (inbox.empty()) return 0;
+  if (inbox.empty() || capacity < 1) return 0;
   Datagram g = std::move(inbox.front());
   inbox.pop_front();
-  const int n = static_cast<int>(g.bytes.size()) < capacity ? static_cast<int>(g.bytes.size()) : capacity;
+  const int n = std::min(static_cast<int>(g.bytes.size()), capacity);
   std::memcpy(buffer, g.bytes.data(), n);
   peer = g.peer;
   frameID = g.frameID;

@@ -49,12 +49,43 @@ struct Udp : ::testing::Test {
     ::sendto(s, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&a), sizeof a);
     if (fd < 0) ::close(s);
   }
-  // A header of kind with sequence seq and frame identifier frame, then body.
-  static std::vector<std::uint8_t> datagram(int kind, int seq, int frame, std::vector<std::uint8_t> body = {}) {
-    std::vector<std::uint8_t> d = {'B', 'R', 'N', 'T', static_cast<std::uint8_t>(kind), 0, 0, 0, 0, 0, 0,
-                                   static_cast<std::uint8_t>(seq), 0, 0, 0, static_cast<std::uint8_t>(frame)};
+  // A header of kind with sequence seq and frame identifier frame, then body
+  // (a hello padded as a client pads it).
+  static std::vector<std::uint8_t> datagram(int kind, std::uint32_t seq, int frame,
+                                            std::vector<std::uint8_t> body = {}) {
+    std::vector<std::uint8_t> d = {'B', 'R', 'N', 'T', static_cast<std::uint8_t>(kind), 0, 0, 0};
+    for (std::uint32_t v : {seq, static_cast<std::uint32_t>(frame)})
+      for (int shift = 24; shift >= 0; shift -= 8) d.push_back(static_cast<std::uint8_t>(v >> shift));
     d.insert(d.end(), body.begin(), body.end());
+    if (kind == UdpNet::kHello) d.resize(UdpNet::kHelloSize);
     return d;
+  }
+  // A socket of its own on the loopback address.
+  static int socketOn(const char* addr) {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    ::inet_pton(AF_INET, addr, &a.sin_addr);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    timeval wait{0, 200000};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    return fd;
+  }
+  // What the server answered on fd: each datagram's size (waits 200 ms for
+  // the first, then takes what is there).
+  static std::vector<int> answers(int fd) {
+    std::vector<int> sizes;
+    std::uint8_t buf[UdpNet::kHeader + UdpNet::kMaxPayload];
+    for (ssize_t n; (n = ::recv(fd, buf, sizeof buf, sizes.empty() ? 0 : MSG_DONTWAIT)) >= 0;) sizes.push_back(int(n));
+    return sizes;
+  }
+  // The frames of every data datagram the server holds, in order.
+  std::vector<int> drain() {
+    std::vector<int> frames;
+    std::uint8_t buf[UdpNet::kMaxPayload];
+    int peer, frame;
+    while (server.recv(peer, frame, buf, sizeof buf) > 0) frames.push_back(frame);
+    return frames;
   }
 };
 
@@ -154,6 +185,82 @@ TEST_F(Udp, HostsOutsideThisMachineAndUnknownNamesAreRefused) {
   testing::internal::CaptureStdout();
   EXPECT_FALSE(second.startServer(port)) << "the port is taken";
   EXPECT_NE(testing::internal::GetCapturedStdout().find("net: cannot bind UDP port"), std::string::npos);
+}
+
+// Every length is handled: an empty data datagram is dropped where it
+// arrives, so it neither reaches recv (which would copy from nothing) nor
+// reads as "none waiting" and ends a frame's reading early.
+// Sequences are taken only up to kSeqWindow ahead, modulo 2^32: one forged
+// far ahead (from the peer's own address) leaves the session as it was.
+TEST_F(Udp, EmptyDataAndForgedSequencesLeaveTheSessionUp) {
+  const int fd = socketOn("127.0.0.1");
+  const std::uint32_t start = 0xFFFFFFF0u;  // the peer's sequence wraps round
+  raw(datagram(UdpNet::kHello, start, 0), fd);
+  UdpNet::Event e;
+  ASSERT_TRUE(until([&] { return server.popEvent(e); }));
+  struct Case {
+    std::uint32_t seq;
+    std::vector<std::uint8_t> body;
+    bool taken;
+  };
+  const std::vector<Case> cases = {
+      {start + 1, {}, false},                   // empty
+      {start + 2, {1}, true},
+      {0xFFFFFFFFu + start, {2}, false},        // stale: far behind
+      {start + 2 + UdpNet::kSeqWindow + 1, {3}, false},  // just beyond the window
+      {start + 3, {4}, true},
+      {0xFFFFFFFFu, {5}, true},                 // 12 ahead
+      {3, {6}, true},                           // wrapped to small numbers
+      {3 + UdpNet::kSeqWindow, {7}, true},      // the edge of the window
+      {0x7FFFFFFFu, {8}, false},                // far ahead
+  };
+  const int dropped = server.dropped, outOfWindow = server.outOfWindow;
+  for (std::size_t i = 0; i < cases.size(); ++i) raw(datagram(UdpNet::kData, cases[i].seq, int(i), cases[i].body), fd);
+  std::vector<int> frames, expected;
+  for (std::size_t i = 0; i < cases.size(); ++i)
+    if (cases[i].taken) expected.push_back(int(i));
+  ASSERT_TRUE(until([&] { return server.dropped - dropped == 4; }));
+  EXPECT_EQ(drain(), expected) << "the empty datagram took no recv";
+  EXPECT_EQ(server.outOfWindow - outOfWindow, 2);
+  EXPECT_EQ(server.lastSequence(e.peer), 3 + UdpNet::kSeqWindow);
+  EXPECT_FALSE(server.popEvent(e)) << "still connected";
+  ::close(fd);
+}
+
+// A stranger's hello gets an answer no larger than itself; while the server
+// is full the answer is the refusal and nothing of the stranger is kept.
+TEST_F(Udp, StrangersGetNoMoreThanTheySent) {
+  const std::vector<std::uint8_t> refusal(168, 0xEE);
+  server.setFull(refusal.data(), int(refusal.size()));
+  const int a = socketOn("127.0.0.2"), b = socketOn("127.0.0.3");
+  raw(datagram(UdpNet::kHello, 1, 0), a);
+  std::vector<std::uint8_t> shortHello = datagram(UdpNet::kHello, 1, 0);
+  shortHello.resize(UdpNet::kHeader);
+  raw(shortHello, b);
+  ASSERT_TRUE(until([&] { return server.strangersRefused == 2; }));
+  EXPECT_EQ(answers(a), (std::vector<int>{UdpNet::kHeader, UdpNet::kHeader + 168})) << "a welcome, then the refusal";
+  EXPECT_TRUE(answers(b).empty()) << "a short hello pays for nothing";
+  EXPECT_EQ(server.peerCount(), 0);
+  UdpNet::Event e;
+  EXPECT_FALSE(server.popEvent(e));
+
+  // With room, a stranger becomes a peer; until it sends data it gets no
+  // more bytes than it sent.
+  server.setFull(nullptr, 0);
+  raw(datagram(UdpNet::kHello, 1, 0), a);
+  ASSERT_TRUE(until([&] { return server.popEvent(e); }));
+  EXPECT_TRUE(e.connected);
+  const std::vector<std::uint8_t> join(168, 1), big(1000, 2);
+  server.send(e.peer, -1, join.data(), int(join.size()));
+  server.send(e.peer, 0, big.data(), int(big.size()));
+  EXPECT_EQ(server.withheld, 1);
+  EXPECT_EQ(answers(a), (std::vector<int>{UdpNet::kHeader, UdpNet::kHeader + 168}));
+  raw(datagram(UdpNet::kData, 2, 0, {9}), a);
+  ASSERT_TRUE(until([&] { return drain().size() == 1; }));
+  server.send(e.peer, 1, big.data(), int(big.size()));
+  EXPECT_EQ(answers(a), (std::vector<int>{UdpNet::kHeader + 1000})) << "a peer that speaks is served";
+  ::close(a);
+  ::close(b);
 }
 
 }  // namespace
