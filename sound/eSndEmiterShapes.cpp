@@ -4,9 +4,11 @@
 #include <cmath>
 
 #include "engine/render/eObserver.h"
+#include "engine/scene/eKeyToggles.h"
 #include "engine/scene/eScene.h"
 #include "foundation/eArchive.h"
 #include "foundation/errors.h"
+#include "foundation/platform/gle.h"
 #include "sound/eSoundDevice.h"
 #include "sound/getPlayerAndObserver.h"
 
@@ -79,7 +81,14 @@ bool eSndEmiterOmni::calcParams(eSoundParams* out, float step, eTransform* actor
   if (forceMonoOutput) return heard(out, out->volume, 0.0f);
   float pan = listenerPan(source, listener, observer);
   if (d < 512.0f) pan *= d * 0.001953125f;
-  return heard(out, out->volume, pan);
+  heard(out, out->volume, pan);
+  if (egetKeyToggleCount('\\') % 13 == 7) {  // the developer curve page of the pan
+    userBName = "p->pan * 50.0f + 50.0f";
+    userBData = out->pan * 50.0f + 50.0f;
+    userYName = "50.0f";
+    userYData = 50.0f;
+  }
+  return true;
 }
 
 void eSndEmiterDir::serialize(eArchive& ar) {

@@ -26,6 +26,12 @@ u32 imageBytes(int w, int h, eBitmap::BitmapFormat f) {
   return isBlockFormat(f) ? n / 2 : n * u32(eBitmap::getTexelSize(f));
 }
 
+// The tiled device image of a bitmap in whole GX tiles (CMPR, C8 or RGBA8).
+u32 deviceImageBytes(int w, int h, eBitmap::BitmapFormat f) {
+  const u32 gxFormat = isBlockFormat(f) ? u32(GX_TF_CMPR) : eBitmap::hasPalette(f) ? u32(GX_TF_C8) : u32(GX_TF_RGBA8);
+  return GXGetTexBufferSize(u16(w), u16(h), gxFormat, GX_FALSE, 0);
+}
+
 // Stores a colour word least significant byte first.
 void putLE(u8* p, u32 c) {
   for (int i = 0; i < 4; ++i) p[i] = u8(c >> (8 * i));
@@ -347,10 +353,10 @@ void eBitmap::upload() {
   const std::size_t recordSize = paletted ? kGCNativeFullSize : kGCNativeShortSize;
   native = static_cast<eGCNativeTexture*>(gcnAlloc(u32(recordSize)));
   std::memset(static_cast<void*>(native), 0, recordSize);
-  // GX reads whole tiles: sides that are not whole tiles read zeros past the texels.
+  // GX reads whole tiles: a side that is not a whole number of tiles ends in a
+  // part tile, zero past the texels.
   const u16 w = u16(width), h = u16(height);
-  const u32 gxFormat = isBlockFormat(format) ? u32(GX_TF_CMPR) : paletted ? u32(GX_TF_C8) : u32(GX_TF_RGBA8);
-  const u32 imageBytes = std::max(getImageSize(), GXGetTexBufferSize(w, h, gxFormat, GX_FALSE, 0));
+  const u32 imageBytes = std::max(getImageSize(), deviceImageBytes(w, h, format));
   native->image = gcnAlloc(imageBytes);
   std::memset(native->image, 0, imageBytes);
   publish();
@@ -380,14 +386,14 @@ void eBitmap::publish() {
   void* image = native->image;
   if (isBlockFormat(format)) {
     gcnSwizzleS3Texture(image, pixels, width, height);
-    DCFlushRange(image, getImageSize());
+    DCFlushRange(image, deviceImageBytes(width, height, format));
   } else if (hasPalette()) {
     gcnUploadPal8RGBA8(native, palette, pixels, getImageSize(), width, height, format);
   } else {
     if (format == RGBX8)
       for (int i = 0; i < width * height; ++i) pixels[4 * i + 3] = 255;
     gcnSwizzleRGBA8(image, pixels, width, height);
-    DCFlushRange(image, u32(width) * u32(height) * 4);
+    DCFlushRange(image, deviceImageBytes(width, height, format));
   }
 }
 

@@ -1,5 +1,6 @@
 #include "engine/render/eGCNativeTexture.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "foundation/errors.h"
@@ -16,36 +17,47 @@ void gcnFree(void* p) { OSMem1Free(p); }
 
 namespace {
 
+int tilesAcross(int n, int tile) { return (n + tile - 1) / tile; }
+
 // Copies tiles of tw x th texels of bpp bytes between linear rows (pitch w)
-// and the tiled layout in which each tile's rows follow one another.
+// and the tiled layout in which each tile's rows follow one another. Tiles
+// cover the whole image as GX reads it: a side that is not a whole number of
+// tiles ends in a part tile, whose texels past the image are zero.
 template <bool kToTiles>
 void tileRows(u8* dst, const u8* src, int w, int h, int tw, int th, int bpp) {
   const int rowBytes = tw * bpp;
   u8* tiled = kToTiles ? dst : const_cast<u8*>(src);
-  for (int ty = 0; ty + th <= h; ty += th)
-    for (int tx = 0; tx + tw <= w; tx += tw)
+  for (int ty = 0; ty < tilesAcross(h, th); ++ty)
+    for (int tx = 0; tx < tilesAcross(w, tw); ++tx)
       for (int r = 0; r < th; ++r, tiled += rowBytes) {
-        const size_t linear = (size_t(ty + r) * w + tx) * bpp;
-        if constexpr (kToTiles)
-          std::memcpy(tiled, src + linear, rowBytes);
-        else
-          std::memcpy(dst + linear, tiled, rowBytes);
+        const int y = ty * th + r, x = tx * tw;
+        const int inside = y < h ? std::min(tw, w - x) * bpp : 0;
+        const size_t linear = (size_t(y) * w + x) * bpp;
+        if constexpr (kToTiles) {
+          if (inside) std::memcpy(tiled, src + linear, size_t(inside));
+          std::memset(tiled + inside, 0, size_t(rowBytes - inside));
+        } else if (inside) {
+          std::memcpy(dst + linear, tiled, size_t(inside));
+        }
       }
 }
 
 template <bool kToTiles>
 void rgba8(u8* dst, const u8* src, int w, int h) {
   u8* tile = kToTiles ? dst : const_cast<u8*>(src);
-  for (int ty = 0; ty + 4 <= h; ty += 4)
-    for (int tx = 0; tx + 4 <= w; tx += 4, tile += 64)
+  for (int ty = 0; ty < tilesAcross(h, 4); ++ty)
+    for (int tx = 0; tx < tilesAcross(w, 4); ++tx, tile += 64)
       for (int i = 0; i < 16; ++i) {
-        const size_t at = (size_t(ty + i / 4) * w + tx + i % 4) * 4;
+        const int x = tx * 4 + i % 4, y = ty * 4 + i / 4;
+        const bool inside = x < w && y < h;
+        const size_t at = (size_t(y) * w + x) * 4;
         u8* ar = tile + 2 * i;
         u8* gb = ar + 32;
         if constexpr (kToTiles) {
-          const u8* t = src + at;
+          static constexpr u8 kPast[4] = {};
+          const u8* t = inside ? src + at : kPast;
           ar[0] = t[3], ar[1] = t[0], gb[0] = t[1], gb[1] = t[2];
-        } else {
+        } else if (inside) {
           u8* t = dst + at;
           t[0] = ar[1], t[1] = gb[0], t[2] = gb[1], t[3] = ar[0];
         }
@@ -62,23 +74,30 @@ void convertBlock(u8* d, const u8* s) {
   }
 }
 
-// Moves the four blocks of one CMPR tile between the tile and a block grid
-// whose rows are rowBytes long.
-void moveTileBlocks(u8* tile, u8* grid, int rowBytes, bool toTile) {
+// Moves the four blocks of one CMPR tile, (bx, by) (bx + 1, by) (bx, by + 1)
+// (bx + 1, by + 1), between the tile and a grid of blocksX x blocksY blocks
+// whose rows are rowBytes long. Blocks past the grid are zero in the tile.
+void moveTileBlocks(u8* tile, u8* grid, int bx, int by, int blocksX, int blocksY, int rowBytes, bool toTile) {
   for (int b = 0; b < 4; ++b) {
-    u8* block = grid + (b >> 1) * rowBytes + (b & 1) * 8;
+    const int x = bx + (b & 1), y = by + (b >> 1);
+    u8* inTile = tile + 8 * b;
+    if (x >= blocksX || y >= blocksY) {
+      if (toTile) std::memset(inTile, 0, 8);
+      continue;
+    }
+    u8* block = grid + size_t(y) * rowBytes + size_t(x) * 8;
     if (toTile)
-      convertBlock(tile + 8 * b, block);
+      convertBlock(inTile, block);
     else
-      convertBlock(block, tile + 8 * b);
+      convertBlock(block, inTile);
   }
 }
 
 void s3(u8* tiled, u8* linear, int w, int h, bool toTiles) {
   const int rowBytes = (w * 2) & ~7;
-  for (int by = 0; by + 2 <= h / 4; by += 2)
-    for (int bx = 0; bx + 2 <= w / 4; bx += 2, tiled += 32)
-      moveTileBlocks(tiled, linear + size_t(by) * rowBytes + size_t(bx) * 8, rowBytes, toTiles);
+  for (int ty = 0; ty < tilesAcross(h, 8); ++ty)
+    for (int tx = 0; tx < tilesAcross(w, 8); ++tx, tiled += 32)
+      moveTileBlocks(tiled, linear, 2 * tx, 2 * ty, rowBytes / 8, h / 4, rowBytes, toTiles);
 }
 
 void putIA8(u8* entry, u8 alpha, u8 intensity) { entry[0] = alpha, entry[1] = intensity; }
@@ -108,7 +127,7 @@ void gcnUnSwizzleS3Texture(void* dst, const void* src, int w, int h) {
 }
 
 void pack32ByteTile(void* dst, const void* src, int rowBytes) {
-  moveTileBlocks(static_cast<u8*>(dst), static_cast<u8*>(const_cast<void*>(src)), rowBytes, true);
+  moveTileBlocks(static_cast<u8*>(dst), static_cast<u8*>(const_cast<void*>(src)), 0, 0, 2, 2, rowBytes, true);
 }
 
 void gcnUploadPal8RGBA8(eGCNativeTexture* native, u8* palette, const u8* pixels, u32 /*imageSize*/, int w, int h,
@@ -121,7 +140,7 @@ void gcnUploadPal8RGBA8(eGCNativeTexture* native, u8* palette, const u8* pixels,
     putIA8(native->tlutData0 + 2 * i, c[1], c[0]);
     putIA8(native->tlutData1 + 2 * i, c[3], c[2]);
   }
-  DCFlushRange(native->image, u32(w) * u32(h));
+  DCFlushRange(native->image, GXGetTexBufferSize(u16(w), u16(h), GX_TF_C8, GX_FALSE, 0));
   DCFlushRange(native->tlutData0, sizeof native->tlutData0);
   DCFlushRange(native->tlutData1, sizeof native->tlutData1);
 }

@@ -2,8 +2,10 @@
 // texture objects and, for palette bitmaps, the two IA8 TLUTs; and the
 // conversions between linear texel rows and the GX tile layouts.
 //
-// Tiles run left to right, then top to bottom; a width or height that is not
-// a whole number of tiles drops the remainder.
+// Tiles run left to right, then top to bottom, and cover the image as GX
+// reads it: a width or height that is not a whole number of tiles ends in a
+// part tile, whose places past the image are zero when tiling and skipped when
+// untiling. The tiled side therefore takes GXGetTexBufferSize bytes.
 //   RGBA8  4x4 texels, 64 bytes: the A,R pairs of the 16 texels, then the G,B pairs
 //   16-bit 4x4 texels, 32 bytes: four rows of 8 bytes
 //   C8     8x4 texels, 32 bytes: four rows of 8 bytes

@@ -1,5 +1,6 @@
 #include "foundation/platform/egcn_reset.h"
 
+#include "foundation/eFSRaw.h"
 #include "foundation/platform/eInputManager.h"
 #include "sdk/os/os.h"
 #include "sdk/vi/vi.h"
@@ -10,6 +11,14 @@ int egcn_reset::_restartDemand = egcn_reset::NONE;
 namespace {
 
 void ControlerSpeakerOffCallback(s32, s32) {}
+
+// The disc-error loop keeps the reset and power buttons working while it waits.
+[[maybe_unused]] const bool linked = [] {
+  eFSRaw::Hooks hooks = eFSRaw::hooks();
+  hooks.checkRestartDemand = egcn_reset::checkRestartDemand;
+  eFSRaw::setHooks(hooks);
+  return true;
+}();
 
 // Both buttons: silence the remotes, then store the request.
 void buttonPressed(const char* report, egcn_reset::RestartReqeustType demand) {

@@ -116,6 +116,24 @@ void gleClearDepthBuffer() {
   GXSetColorUpdate(GX_TRUE);
 }
 
+void drawBox(float size, GXPrimitive primitive, const ePoint3& center) {
+  static constexpr float kCorners[8][3] = {{-1, -1, -1}, {-1, -1, 1}, {-1, 1, 1}, {-1, 1, -1},
+                                           {1, -1, -1},  {1, -1, 1},  {1, 1, 1},  {1, 1, -1}};
+  static constexpr int kFaces[6][4] = {{0, 1, 2, 3}, {3, 2, 6, 7}, {7, 6, 5, 4},
+                                       {4, 5, 1, 0}, {5, 6, 2, 1}, {7, 4, 0, 3}};
+  const float h = size * 0.5f;
+  GXClearVtxDesc();
+  GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+  GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+  for (int f = 5; f >= 0; --f) {
+    GXBegin(primitive, GX_VTXFMT0, 4);
+    for (int i : kFaces[f])
+      GXPosition3f32(center.x + kCorners[i][0] * h, center.y + kCorners[i][1] * h, center.z + kCorners[i][2] * h);
+  }
+}
+
+void gleSphere(const ePoint3& center, float radius, bool) { drawBox(radius, GX_QUADS, center); }
+
 namespace {
 
 // 255 × v truncated toward zero as the console converts, low byte kept.

@@ -44,6 +44,16 @@ eMatrix4 gleSetupPerspProjection(float fovY, float aspect, float nearZ, float fa
 eMatrix4 gleSetupOrthoProjection(float top, float bottom, float left, float right, float nearZ, float farZ);
 void gleClearDepthBuffer();
 
+// Debug shapes in the current transform. The vertices carry positions only
+// (direct F32 in GX_VTXFMT0, which these set up), so their colour is the colour
+// channel's material colour.
+// A cube of edge `size` around `center` as six primitives of four vertices,
+// faces from the last to the first. Corners 0 to 7 are (∓, ∓, ∓) by x, y, z:
+// (-,-,-) (-,-,+) (-,+,+) (-,+,-) (+,-,-) (+,-,+) (+,+,+) (+,+,-).
+void drawBox(float size, GXPrimitive primitive, const ePoint3& center);
+// The sphere is drawn as a cube of edge `radius` (quads); the flag is not used.
+void gleSphere(const ePoint3& center, float radius, bool solid);
+
 // Colours: 255 × each component truncated; toGXColor keeps the low byte of
 // values outside 0 … 1, toGXColor01 clamps them first (NaN becomes 0).
 GXColor toGXColor(const ePoint3& c);

@@ -33,6 +33,7 @@ PollLog pollLog;
 
 struct FsRawTest : ::testing::Test {
   TempDir tmp;
+  const eFSRaw::Hooks installed = eFSRaw::hooks();  // the owners' partners, back after the test
 
   void SetUp() override {
     host::reset();
@@ -53,7 +54,7 @@ struct FsRawTest : ::testing::Test {
                       [](int mask) { pollLog.turnOns.push_back(mask); }, [] { ++pollLog.restartChecks; }});
   }
   void TearDown() override {
-    eFSRaw::setHooks({});
+    eFSRaw::setHooks(installed);
     eFS::setFileOpenCallback(nullptr);
     host::reset();
   }

@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "engine/scene/eKeyToggles.h"
 #include "foundation/errors.h"
+#include "foundation/platform/gle.h"
 #include "script/runtime/Actor.h"
 #include "script/runtime/eFloatPair.h"
 
@@ -49,6 +51,10 @@ void eReplicator::beginFrame(eRplBuffer* b) {
 void eReplicator::endFrame() {
   if (!buffer) return;
   buffer->endSave();
+  if (egetKeyToggleCount('\\') % 13 == 7) {  // the developer curve page of the frame size
+    userYName = "dataSize / 4";
+    userYData = static_cast<float>(buffer->length / 4);
+  }
   buffer = nullptr;
 }
 

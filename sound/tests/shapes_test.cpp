@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/scene/eKeyToggles.h"
+#include "foundation/platform/gle.h"
 #include "sound/tests/soundKit.h"
 
 namespace {
@@ -119,6 +121,36 @@ TEST_F(SoundTest, MonoOutputCentresEveryShapeAndAmbienceIsHeardEverywhere) {
   theSoundListenerLink = {};
   EXPECT_FALSE(hear(omni).audible) << "no listener";
   EXPECT_TRUE(hear(amb).audible);
+}
+
+// The developer curve page 7 of the backslash key plots the omni shape's pan.
+TEST_F(SoundTest, OmniPanIsPlottedOnItsDeveloperPage) {
+  eRef<eSndEmiterOmni> e(new eSndEmiterOmni(0, 1000));
+  heroAt({100, 0, 0});
+  const float pan = 200.0f / 512;
+  const struct {
+    int toggles;
+    bool plotted;
+  } cases[] = {{7, true}, {20, true}, {8, false}, {0, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.toggles);
+    userBName = userYName = nullptr;
+    userBData = userYData = -1.0f;
+    esetKeyToggleCount('\\', static_cast<unsigned char>(c.toggles));
+    EXPECT_NEAR(hear(e).pan, pan, 1e-6) << "the plot changes nothing else";
+    if (c.plotted) {
+      EXPECT_STREQ(userBName, "p->pan * 50.0f + 50.0f");
+      EXPECT_NEAR(userBData, pan * 50.0f + 50.0f, 1e-4);
+      EXPECT_STREQ(userYName, "50.0f");
+      EXPECT_EQ(userYData, 50.0f);
+    } else {
+      EXPECT_EQ(userBName, nullptr);
+      EXPECT_EQ(userYData, -1.0f);
+    }
+  }
+  esetKeyToggleCount('\\', 0);
+  userBName = userYName = nullptr;
+  userBData = userYData = 0.0f;
 }
 
 TEST(SceneAmbience, OneGlobalAmbientEmitterFirstInTheCurrentScene) {

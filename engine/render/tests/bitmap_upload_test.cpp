@@ -110,9 +110,14 @@ TEST_F(Upload, UnloadGivesTheTexelsBack) {
       {eBitmap::FORMAT_46, 8, 4, eBitmap::FORMAT_46},
       {eBitmap::CMPR, 16, 8, eBitmap::CMPR},
       {eBitmap::DXT1, 8, 8, eBitmap::DXT1},
+      // Sides that end in a part tile.
+      {eBitmap::RGBA8, 6, 6, eBitmap::RGBA8},
+      {eBitmap::PAL8_RGBA8, 12, 4, eBitmap::PAL8_RGBA8},
+      {eBitmap::RGBX8, 4, 10, eBitmap::RGBX8},
+      {eBitmap::CMPR, 12, 8, eBitmap::CMPR},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.format);
+    SCOPED_TRACE(testing::Message() << c.format << " " << c.w << "x" << c.h);
     eRef<eBitmap> b = new eBitmap(c.w, c.h, c.format);
     Bytes texels = ramp(b->getImageSize(), 11);
     std::memcpy(b->pixels, texels.data(), texels.size());

@@ -104,14 +104,15 @@ TEST_F(TexturePicture, WrapModesFromTheTexture) {
   EXPECT_EQ(gxtest::efb(200 + 80, 80), kQuadrant[3]);
 }
 
-// Sides that are not whole GX tiles: the device image is whole tiles, so the
-// texture unit never reads past it; the whole tiles keep their texels and the
-// rest reads as transparent black.
-TEST_F(TexturePicture, SidesOfPartTilesStayInsideTheDeviceImage) {
+// Sides that are not whole GX tiles end in part tiles: a one-coloured bitmap
+// shows its colour at every texel, the part tiles' included, and the texture
+// unit reads nothing past the device image.
+TEST_F(TexturePicture, SidesOfPartTilesKeepEveryTexel) {
   const struct {
     eBitmap::BitmapFormat format;
     int w, h;
   } cases[] = {{eBitmap::RGBA8, 6, 6}, {eBitmap::PAL8_RGBA8, 12, 4}, {eBitmap::RGBX8, 4, 10}};
+  const Rgba red{255, 0, 0, 255};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << int(c.format) << " " << c.w << "x" << c.h);
     eRef<eBitmap> b = new eBitmap(c.w, c.h, c.format);
@@ -132,8 +133,9 @@ TEST_F(TexturePicture, SidesOfPartTilesStayInsideTheDeviceImage) {
     if (b->hasPalette()) reassemble(GX_TEXCOORD0, GX_TEXMAP0, GX_TEXCOORD0, GX_TEXMAP1, false);
     // One screen pixel per texel.
     texQuad(0, 0, float(c.w), float(c.h), 0, 0, 1, 1);
-    EXPECT_EQ(gxtest::efb(0, 0), (Rgba{255, 0, 0, 255})) << "a texel of a whole tile";
-    EXPECT_EQ(gxtest::efb(c.w - 1, c.h - 1), (Rgba{0, 0, 0, 0})) << "a texel past the whole tiles";
+    EXPECT_EQ(gxtest::efb(0, 0), red) << "the first texel";
+    EXPECT_EQ(gxtest::efb(c.w - 1, c.h - 1), red) << "the last texel, in a part tile";
+    EXPECT_EQ(countPixels(red), c.w * c.h);
     t->unload();
   }
 }

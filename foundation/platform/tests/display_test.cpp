@@ -1,3 +1,6 @@
+#include <cstring>
+#include <vector>
+
 #include "foundation/platform/mainLoop.h"
 #include "foundation/platform/tests/platformFixture.h"
 #include "foundation/tests/deathTest.h"
@@ -129,4 +132,56 @@ TEST_F(FrameTest, LoopFreezesTheGameWhileTheHomeMenuIsOpen) {
   EXPECT_EQ(app.frames, 4);
 }
 
+// The box's faces as GX receives them, recorded into a display list: each
+// primitive is its opcode, a 16-bit count and the raw position bytes.
+TEST_F(FrameTest, BoxesAndSpheresDrawTheCubesCornersFaceByFace) {
+  struct Prim {
+    u8 opcode;
+    std::vector<ePoint3> corners;
+  };
+  auto record = [](auto draw) {
+    alignas(32) static u8 list[512];
+    GXBeginDisplayList(list, sizeof list);
+    draw();
+    EXPECT_NE(GXEndDisplayList(), 0u);
+    std::vector<Prim> prims;
+    for (const u8* p = list; prims.size() < 6; p += 3 + 4 * 12) {
+      Prim prim{p[0], {}};
+      EXPECT_EQ((p[1] << 8) | p[2], 4);
+      for (int v = 0; v < 4; ++v) {
+        float xyz[3];
+        std::memcpy(xyz, p + 3 + 12 * v, sizeof xyz);
+        prim.corners.emplace_back(xyz[0], xyz[1], xyz[2]);
+      }
+      prims.push_back(prim);
+    }
+    return prims;
+  };
+  // Corners 0 to 7 of the unit cube's signs; faces drawn from the last to the first.
+  const ePoint3 corner[8] = {{-1, -1, -1}, {-1, -1, 1}, {-1, 1, 1}, {-1, 1, -1},
+                             {1, -1, -1},  {1, -1, 1},  {1, 1, 1},  {1, 1, -1}};
+  const int faces[6][4] = {{7, 4, 0, 3}, {5, 6, 2, 1}, {4, 5, 1, 0}, {7, 6, 5, 4}, {3, 2, 6, 7}, {0, 1, 2, 3}};
+  const struct {
+    const char* what;
+    std::vector<Prim> prims;
+    u8 opcode;
+    ePoint3 center;
+    float half;
+  } cases[] = {
+      {"box", record([] { drawBox(4.0f, GX_LINESTRIP, ePoint3(10, 20, 30)); }), GX_LINESTRIP, {10, 20, 30}, 2.0f},
+      {"sphere", record([] { gleSphere(ePoint3(-1, 0, 5), 3.0f, true); }), GX_QUADS, {-1, 0, 5}, 1.5f},
+  };
+  for (const auto& c : cases)
+    for (int f = 0; f < 6; ++f)
+      for (int v = 0; v < 4; ++v) {
+        SCOPED_TRACE(testing::Message() << c.what << " primitive " << f << " vertex " << v);
+        EXPECT_EQ(c.prims[f].opcode, c.opcode);
+        const ePoint3 expected = c.center + corner[faces[f][v]] * c.half;
+        EXPECT_EQ(c.prims[f].corners[v].x, expected.x);
+        EXPECT_EQ(c.prims[f].corners[v].y, expected.y);
+        EXPECT_EQ(c.prims[f].corners[v].z, expected.z);
+      }
+}
+
 }  // namespace
+

@@ -39,6 +39,8 @@ struct PlatformTest : ::testing::Test {
   }
   void TearDown() override {
     HBMDelete();
+    // A request left standing would end the program at the next disc poll.
+    egcn_reset::_restartDemand = egcn_reset::NONE;
     host::reset();
     host::input::reset();
   }

@@ -1,7 +1,11 @@
 #include <optional>
 #include <vector>
 
+#include "foundation/eFS.h"
 #include "foundation/platform/tests/platformFixture.h"
+#include "sdk/dvd/dvd.h"
+#include "sdk/host/faults.h"
+#include "sdk/host/tests/tempdir.h"
 #include "sdk/wpad/wpad.h"
 
 namespace {
@@ -86,4 +90,52 @@ TEST_F(ResetTest, RequestsFromTheMenuAreToldApart) {
   }
 }
 
+// A disc error that never clears keeps the game in the disc-error loop; the
+// buttons still end the program from inside it.
+TEST_F(ResetTest, AButtonEndsADiscErrorThatRepeats) {
+  TempDir disc;
+  disc.write("media/level.ar", std::string(100, 'x'));
+  host::settings().discDir = disc.path.string();
+  host::dvd::refresh();
+  // Far more rounds of the loop than the press needs to come through.
+  static constexpr int kRepeats = 2000;
+  struct Case {
+    const char* what;
+    void (*fault)();
+    void (*press)();
+    host::ProgramEnd end;
+  } cases[] = {
+      {"every read fails", [] { host::faults::failNext("DVDReadAsyncPrio", DVD_RESULT_FATAL_ERROR, kRepeats); },
+       host::pressPower, host::ProgramEnd::Shutdown},
+      // Last: the drive keeps its script until the test ends.
+      {"the cover stays open", [] { host::dvd::script({{DVD_STATE_COVER_OPEN, kRepeats}}); }, host::pressReset,
+       host::ProgramEnd::Restart},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    egcn_reset::_restartDemand = egcn_reset::NONE;
+    c.fault();
+    int pumps = 0;
+    const int hook = host::addPumpHook([&] {
+      if (++pumps == 50) c.press();
+    });
+    std::optional<host::ProgramEnd> ended;
+    const int file = eFS::openFile("level.ar");
+    alignas(32) static u8 buffer[128];  // a read left in the drive may still land in it
+    testing::internal::CaptureStdout();
+    try {
+      eFS::readFile(file, buffer, 100);
+    } catch (const Ended& e) {
+      ended = e.how;
+    }
+    testing::internal::GetCapturedStdout();
+    eFS::closeFile(file);
+    host::removePumpHook(hook);
+    host::faults::reset();
+    EXPECT_EQ(ended, c.end);
+    EXPECT_GT(pumps, 50) << "the press came while the loop went round";
+  }
+}
+
 }  // namespace
+

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/scene/eKeyToggles.h"
+#include "foundation/platform/gle.h"
 #include "foundation/tests/deathTest.h"
 #include "script/runtime/StaticPool.h"
 #include "script/runtime/eFloatPair.h"
@@ -73,6 +75,34 @@ TEST_F(Replication, EmptyFrames) {
   theReplicator.endFrame();
   EXPECT_EQ(bytesOf(buffer), (std::vector<u8>{0x00, 0x02}));
   EXPECT_FALSE(theReplicator.isRecording());
+}
+
+// The developer curve page 7 of the backslash key plots each frame's size.
+TEST_F(Replication, FrameSizeIsPlottedOnItsDeveloperPage) {
+  const struct {
+    int toggles;
+    bool plotted;
+  } cases[] = {{7, true}, {20, true}, {6, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.toggles);
+    userYName = nullptr;
+    userYData = -1.0f;
+    esetKeyToggleCount('\\', static_cast<unsigned char>(c.toggles));
+    theReplicator.beginFrame(&buffer);
+    record(Asm().gadget(p).pushF(1).pushF(2).send(PK_FLOAT2, ping));
+    theReplicator.endFrame();
+    ASSERT_GT(buffer.length, 8);
+    if (c.plotted) {
+      EXPECT_STREQ(userYName, "dataSize / 4");
+      EXPECT_EQ(userYData, static_cast<float>(buffer.length / 4));
+    } else {
+      EXPECT_EQ(userYName, nullptr);
+      EXPECT_EQ(userYData, -1.0f);
+    }
+  }
+  esetKeyToggleCount('\\', 0);
+  userYName = nullptr;
+  userYData = 0.0f;
 }
 
 TEST_F(Replication, EventsCarryOnlyTheFieldsThatChanged) {

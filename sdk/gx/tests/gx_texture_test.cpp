@@ -103,40 +103,42 @@ class GxTexture : public GxFixture {
   }
 };
 
+// Whole tiles, and sides that end in part tiles (the image still holds whole tiles).
 TEST_F(GxTexture, EveryFormatDecodesFromItsTiles) {
-  for (const FormatCase& f : kFormats) {
-    SCOPED_TRACE(f.name);
-    clear({0, 0, 0, 0});
-    const int w = 16, h = 8;
-    TiledImage img(f.tileW, f.tileH, f.bits, w, h);
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) img.put(x, y, f.raw(x, y));
-    GXTexObj obj;
-    std::vector<u8> tlut;
-    if (f.tlutFormat >= 0) {
-      tlut.resize(512);
-      for (int i = 0; i < 256; ++i) {
-        u16 e = f.tlutEntry(i);
-        tlut[2 * i] = u8(e >> 8);
-        tlut[2 * i + 1] = u8(e);
+  for (auto [w, h] : {std::pair{16, 8}, {6, 6}, {12, 4}, {4, 10}}) {
+    for (const FormatCase& f : kFormats) {
+      SCOPED_TRACE(testing::Message() << f.name << " " << w << "x" << h);
+      clear({0, 0, 0, 0});
+      TiledImage img(f.tileW, f.tileH, f.bits, w, h);
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) img.put(x, y, f.raw(x, y));
+      GXTexObj obj;
+      std::vector<u8> tlut;
+      if (f.tlutFormat >= 0) {
+        tlut.resize(512);
+        for (int i = 0; i < 256; ++i) {
+          u16 e = f.tlutEntry(i);
+          tlut[2 * i] = u8(e >> 8);
+          tlut[2 * i + 1] = u8(e);
+        }
+        GXTlutObj t;
+        GXInitTlutObj(&t, tlut.data(), GXTlutFmt(f.tlutFormat), 256);
+        GXLoadTlut(&t, GX_TLUT3);
+        GXInitTexObjCI(&obj, img.bytes.data(), w, h, GXCITexFmt(f.format), GX_CLAMP, GX_CLAMP, GX_FALSE, GX_TLUT3);
+        GXInitTexObjLOD(&obj, GX_NEAR, GX_NEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+        GXLoadTexObj(&obj, GX_TEXMAP0);
+      } else {
+        load(obj, img.bytes.data(), w, h, f.format, GX_CLAMP, true);
       }
-      GXTlutObj t;
-      GXInitTlutObj(&t, tlut.data(), GXTlutFmt(f.tlutFormat), 256);
-      GXLoadTlut(&t, GX_TLUT3);
-      GXInitTexObjCI(&obj, img.bytes.data(), w, h, GXCITexFmt(f.format), GX_CLAMP, GX_CLAMP, GX_FALSE, GX_TLUT3);
-      GXInitTexObjLOD(&obj, GX_NEAR, GX_NEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
-      GXLoadTexObj(&obj, GX_TEXMAP0);
-    } else {
-      load(obj, img.bytes.data(), w, h, f.format, GX_CLAMP, true);
+      EXPECT_EQ(GXGetTexBufferSize(w, h, f.format, GX_FALSE, 0), img.bytes.size());
+      texQuad(0, 0, float(w), float(h), 0, 0, 1, 1);
+      int wrong = 0;
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          Rgba want = f.expect(f.raw(x, y));
+          if (efb(x, y) != want && ++wrong <= 3) ADD_FAILURE() << x << "," << y << ": " << efb(x, y) << " not " << want;
+        }
     }
-    EXPECT_EQ(GXGetTexBufferSize(w, h, f.format, GX_FALSE, 0), img.bytes.size());
-    texQuad(0, 0, float(w), float(h), 0, 0, 1, 1);
-    int wrong = 0;
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) {
-        Rgba want = f.expect(f.raw(x, y));
-        if (efb(x, y) != want && ++wrong <= 3) ADD_FAILURE() << x << "," << y << ": " << efb(x, y) << " not " << want;
-      }
   }
 }
 
