@@ -161,38 +161,79 @@ void eArchive::releaseLoaded(bool finished) {
   parked.strings.erase(std::unique(parked.strings.begin(), parked.strings.end()), parked.strings.end());
   for (void* b : parked.strings)
     if (static_cast<eStringBuffer<char>*>(b)->count == 0) eBlockPool::release(b);
-  if (finished && (!parked.objects.empty() || !dropped_.empty())) settleObjects(parked.objects);
+  if (finished && (!parked.objects.empty() || !dropped_.empty() || !discarded_.empty() || !borrowed_.empty()))
+    settleObjects(parked.objects);
   refs_.empty();
   enterLimit_ = 0;
   depth_ = 0;
   dropped_.clear();
+  discarded_.clear();
+  borrowed_.clear();
 }
 
 // What no count holds now goes, unless a record took it through a plain
 // pointer and did not drop it. The candidates are listed first: deleting one
-// may let others go, which then go at once.
+// may let others go, which then go at once. What only uncounted references
+// name is held meanwhile, so that it is still there to be asked afterwards.
 void eArchive::settleObjects(std::vector<void*>& parked) {
   std::unordered_set<eRefCounter*> gone;
+  auto counter = [](const eObject* o) { return const_cast<eRefCounter*>(static_cast<const eRefCounter*>(o)); };
   for (void* p : parked) {
     auto* o = static_cast<eRefCounter*>(p);
     if (o->getRefCount() == 0) gone.insert(o);
   }
   // Only what this archive made is sure to be whole still.
-  for (const eObject* d : dropped_) {
-    auto* o = const_cast<eRefCounter*>(static_cast<const eRefCounter*>(d));
-    if (pool_.made(o) && o->getRefCount() == 0) gone.insert(o);
-  }
-  for (int i = 0; i < refs_.count() && !gone.empty(); ++i) {
+  for (const eObject* d : dropped_)
+    if (pool_.made(d) && counter(d)->getRefCount() == 0) gone.insert(counter(d));
+  for (const eObject* d : discarded_)
+    if (pool_.made(d) && counter(d)->getRefCount() == 0) gone.insert(counter(d));
+  // Taken through a plain pointer (and not dropped): passes to the taker.
+  std::unordered_set<const eObject*> taken;
+  for (int i = 0; i < refs_.count() && (!gone.empty() || !borrowed_.empty()); ++i) {
     if (!refs_.isPlain(i) || refs_.kind(i) != RefKind::object) continue;
-    auto* o = static_cast<eRefCounter*>(static_cast<eObject*>(refs_.get(i)));
-    if (!dropped_.count(o)) gone.erase(o);
+    const auto* o = static_cast<const eObject*>(refs_.get(i));
+    if (dropped_.count(o)) continue;
+    gone.erase(counter(o));
+    if (!borrowed_.empty()) taken.insert(o);
+  }
+  // An object named only by uncounted references, which nothing holds, would
+  // leave them pointing at nothing once it goes.
+  std::sort(borrowed_.begin(), borrowed_.end());
+  borrowed_.erase(std::unique(borrowed_.begin(), borrowed_.end()), borrowed_.end());
+  std::vector<eRefCounter*> held;
+  for (const eObject* b : borrowed_) {
+    if (!pool_.made(b) || taken.count(b)) continue;
+    eRefCounter* o = counter(b);
+    if (gone.count(o) || o->getRefCount() == 0) unheld(o);
+    o->mkRef();
+    held.push_back(o);
   }
   const std::vector<eRefCounter*> list(gone.begin(), gone.end());
   for (eRefCounter* o : list) delete o;
+  for (eRefCounter* o : held)
+    if (o->getRefCount() == 1) unheld(o);
+  for (eRefCounter* o : held) o->unRef();
+}
+
+void eArchive::unheld(const eObject* obj) {
+  broken("a %s is named only by uncounted references, and nothing holds it.", obj->getType()->getName());
 }
 
 void eArchive::drop(eObject* obj) {
-  if (obj) dropped_.insert(obj);
+  if (!obj) return;
+  notBeingRead(obj, "drops");
+  dropped_.insert(obj);
+}
+
+void eArchive::discard(eObject* obj) {
+  if (!obj) return;
+  notBeingRead(obj, "drops");
+  discarded_.push_back(obj);
+}
+
+void eArchive::refuseOpen(const eObject* obj, const char* how) {
+  broken("a %s %s a %s that is still being read.", open_[depth_ - 1]->getType()->getName(), how,
+         obj->getType()->getName());
 }
 
 bool eArchive::isBeingRead(const eObject* obj) const {
@@ -335,8 +376,10 @@ const eArchive::ClassSlot& eArchive::classSlotSlow(u32 uid) {
   ClassSlot& slot = classes_[slotIndex(uid)];
   if (uid != eTypeInfo::kNoUID && eTypeInfo::_RegisteredTypeInfos)
     for (eTypeInfo* t : *eTypeInfo::_RegisteredTypeInfos)
-      if (t->getUID() == uid)
-        return slot = {uid, t, t->isSpecializationOf(&eRefCounter::_TypeInfo) ? t->newObject : nullptr};
+      if (t->getUID() == uid) {
+        const bool counted = t->isSpecializationOf(&eRefCounter::_TypeInfo);
+        return slot = {uid, counted, t, counted ? t->newObject : nullptr};
+      }
   errorf("TypeInfo::getTypeInfo(): TypeInfo for Index 0x%08X not found (archive %s, offset %u).", uid, *name_,
          offset() - 4);
 }
@@ -375,9 +418,22 @@ const eTypeInfo* eArchive::transferObjectSlow(eObject*& obj, bool plain) {
 
 const eTypeInfo* eArchive::readObject(eObject*& obj, u32 uid, bool plain) {
   const ClassSlot& slot = classSlot(uid);
-  if (!slot.make && !slot.type->isSpecializationOf(&eRefCounter::_TypeInfo))
-    broken("a %s is not counted and cannot be read from an archive.", slot.type->getName());
+  if (!slot.counted) [[unlikely]]
+    cannotMake(slot.type);
   return makeObject(obj, slot.type, slot.make, plain);
+}
+
+// A class that is not counted is never made: its constructor may do anything
+// (an application, a language table). Its record tells whether it is
+// abstract (an interface's factory makes nothing).
+void eArchive::cannotMake(const eTypeInfo* type) {
+  if (type->newObject && !(type->getFlags() & (eTypeInfo::kInterface | eTypeInfo::kAbstract)))
+    broken("a %s is not counted and cannot be read from an archive.", type->getName());
+  abstractClass(type);
+}
+
+void eArchive::abstractClass(const eTypeInfo* type) {
+  errorf("abstract object deserialization [TypeInfo: 0x%08X - %s].", type->getUID(), type->getName());
 }
 
 const eTypeInfo* eArchive::makeObject(eObject*& obj, const eTypeInfo* type, eObjectFactory make, bool plain) {
@@ -386,7 +442,7 @@ const eTypeInfo* eArchive::makeObject(eObject*& obj, const eTypeInfo* type, eObj
     eBlockPool::Use use(pool_);
     obj = make();
   }
-  if (!obj) errorf("abstract object deserialization [TypeInfo: 0x%08X - %s].", type->getUID(), type->getName());
+  if (!obj) abstractClass(type);
   readRecord(obj, type, plain);
   return type;
 }

@@ -25,6 +25,9 @@
 //
 // Records nested deeper than kMaxDepth are broken too. A record that owns
 // what it reads asks isBeingRead to refuse an object that holds it already.
+// No record may drop, or count in a field, an object whose record is still
+// being read (itself or one it is read in): that would free its holder under
+// it, or make a loop of counts that nothing ever frees (notBeingRead).
 //
 // While loading, nothing the archive made is freed: an object or a string
 // buffer that a record (or a pass over the loaded objects) lets go of is
@@ -32,10 +35,14 @@
 // settles what was parked or dropped: an object that some record took through
 // a plain pointer (the root, a group reached only through a child's parent
 // link) passes to whoever took it, counted or not; one that records only took
-// counted (eRef), or read only to discard it (drop), is deleted unless
-// something still holds it, such as the index list a pass replaced; a string
-// buffer that no string holds is freed. An archive abandoned half-read
-// deletes no object.
+// counted (eRef), or read only to discard it (discardObject, drop), is
+// deleted unless something still holds it, such as the index list a pass
+// replaced, or a plain pointer of another record took it; a string buffer
+// that no string holds is freed. An object that only uncounted references
+// name (serializeUncounted: a message's sender) lives through the load in the
+// archive's table, and must be held by something else by the close: one that
+// nothing holds then is broken, since its reference would outlive it. An
+// archive abandoned half-read deletes no object.
 //
 // A class's record, one function for both directions:
 //   void eLamp::serialize(eArchive& ar) {
@@ -44,6 +51,8 @@
 //     ar.fields(colour, radius, box);              // the same bytes, one bounds check
 //     ar << bulb;                                  // eRef<eBulb>: counted, class checked
 //     ar.serializeObject(owner);                   // plain pointer: not counted
+//     ar.serializeUncounted(sender);               // not counted, and not owned
+//     ar.discardObject();                          // a field older archives hold
 //     if (ar.getVersion() >= 145) ar << flicker;   // fields added by a later version
 //     if (!ar.isStateOnly()) ar << ctrl;           // quick saves keep only live state
 //   }
@@ -249,6 +258,22 @@ class eArchive {
   // object held, then counts the one read.
   template <class T>
   void serializeRef(eRef<T>& ref);
+  // A reference that neither counts nor owns what it names (a message's
+  // sender): the object must be held by something else once loading settles
+  // (see the header).
+  template <class T>
+  void serializeUncounted(T*& obj) {
+    transferTyped(obj, false);
+    if (isLoading() && obj) borrowed_.push_back(obj);
+  }
+  // A reference that older archives hold and this one no longer uses:
+  // loading reads it and lets go of the object (see discard), saving writes
+  // null.
+  void discardObject() {
+    eObject* obj = nullptr;
+    transferObject<eObject>(obj, false);
+    if (isLoading()) discard(obj);
+  }
   // Loading: the object of a counted reference, for an empty eRef to take
   // (an array's element: a new one is made right here).
   template <class T>
@@ -309,13 +334,26 @@ class eArchive {
   // Saving: writes the tag of p. A p met before gets its back-reference and
   // true; a new p is entered and gets tag 0 and false; null gets tag 1 (true).
   bool writeRef(const void* p);
-  // Loading: obj (made by this archive) was read only to be discarded; it is
-  // deleted at loadClose unless something holds it then (a back-reference
-  // may still name it before).
+  // Loading: obj (made by this archive), which the record held and lets go
+  // of, is deleted at loadClose unless something counts it then (a
+  // back-reference may still name it before), even when a plain pointer took
+  // it. Fatal for an object still being read.
   void drop(eObject* obj);
+  // Loading: obj was read only to be discarded, without taking it; it is
+  // deleted at loadClose unless something counts it then or a plain pointer
+  // of another record took it. Fatal for an object still being read.
+  void discard(eObject* obj);
   // Loading: whether obj's record is being read (obj or a record it holds is
   // being read now).
   bool isBeingRead(const eObject* obj) const;
+  // Loading: fatal when obj's record is being read; `how` says what the
+  // record does with it ("drops", "counts"). A record checks what it counts
+  // in a field that may name its own kind (a modifier chain, a message's
+  // payload): a loop of counts is never freed, and a chain that loops is
+  // never walked to its end.
+  void notBeingRead(const eObject* obj, const char* how) {
+    if (obj && isBeingRead(obj)) refuseOpen(obj, how);
+  }
   // Loading: a fatal error unless n items of at least `each` bytes fit in the
   // data left.
   void checkCount(u32 n, u32 each) {
@@ -428,6 +466,12 @@ class eArchive {
   // abandoned and deletes no object.
   void releaseLoaded(bool finished);
   void settleObjects(std::vector<void*>& parked);
+  [[noreturn]] void refuseOpen(const eObject* obj, const char* how);
+  [[noreturn]] void unheld(const eObject* obj);
+  // Loading a class that is not counted: the abstract-class error, or the
+  // refusal of a class that is not counted.
+  [[noreturn]] void cannotMake(const eTypeInfo* type);
+  [[noreturn]] void abstractClass(const eTypeInfo* type);
   // Loading: appends a table entry; fatal when the table already holds the
   // declared count. One check while the table has room below the count.
   void enter(void* p, RefKind kind, bool plain, const eTypeInfo* type) {
@@ -545,6 +589,7 @@ class eArchive {
   // The class of a stored uid; fatal when no class has it.
   struct ClassSlot {
     u32 uid;
+    bool counted;         // an eRefCounter
     eTypeInfo* type;      // null: empty
     eObjectFactory make;  // its factory; null unless it is an eRefCounter with one
   };
@@ -596,6 +641,8 @@ class eArchive {
   const eObject** open_ = nullptr;
   int depth_ = 0;
   std::unordered_set<const eObject*> dropped_;  // see drop
+  std::vector<eObject*> discarded_;             // see discard
+  std::vector<eObject*> borrowed_;              // named by serializeUncounted
   // Classes met in this archive, by uid (a direct-mapped cache of the registry).
   ClassSlot classes_[64] = {};
   eBlockPool pool_;  // the objects and strings read

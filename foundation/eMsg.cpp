@@ -22,13 +22,18 @@ E_REGISTER(eString2, eRefCounter, 0x1320F152);
 
 void eMsg::serialize(eArchive& ar) {
   ar << name;
-  ar.serializeObject(sender);
+  ar.serializeUncounted(sender);
 }
 void eFloatMsg::serialize(eArchive& ar) { eMsg::serialize(ar), ar << value; }
 void eStringMsg::serialize(eArchive& ar) { eMsg::serialize(ar), ar << value; }
 void eBoolMsg::serialize(eArchive& ar) { eMsg::serialize(ar), ar << value; }
 void eIntMsg::serialize(eArchive& ar) { eMsg::serialize(ar), ar << value; }
-void eRefMsg::serialize(eArchive& ar) { eMsg::serialize(ar), ar << param; }
+void eRefMsg::serialize(eArchive& ar) {
+  eMsg::serialize(ar);
+  ar << param;
+  // A message that carried what it is read in would hold it for ever.
+  if (ar.isLoading()) ar.notBeingRead(param, "counts");
+}
 void eInt::serialize(eArchive& ar) { ar << value; }
 void eFloat::serialize(eArchive& ar) { ar << value; }
 void eFloatTriple::serialize(eArchive& ar) { ar << x << y << z; }

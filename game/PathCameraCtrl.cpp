@@ -68,9 +68,7 @@ eObject* ePathCamCtrl::clone(eCloner& cloner) { return new ePathCamCtrl(*this, c
 
 void ePathCamCtrl::serialize(eArchive& ar) {
   ar.serializeObject(master);
-  eObject* reserved = nullptr;
-  ar.serializeObject(reserved);
-  if (ar.isLoading() && reserved) ar.drop(reserved);
+  ar.discardObject();
   s32 mode = eyeMode, dm = distMode;
   ar << actPathPos << mode;
   ar << path;

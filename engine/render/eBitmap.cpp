@@ -265,13 +265,12 @@ void eBitmap::setImage(u8* p) {
 
 void eBitmap::serialize(eArchive& ar) {
   const bool storedPair = ar.getVersion() >= 107;
-  eObject* none = nullptr;
   if (ar.isSaving() && !_ImageSerializationMode && !name.isEmpty()) {
     u32 zero = 0;
     ar << zero << zero;
     if (storedPair) ar << zero << zero;
     ar << zero << name;
-    ar.serializeObject(none);
+    ar.discardObject();
     return;
   }
 
@@ -301,8 +300,7 @@ void eBitmap::serialize(eArchive& ar) {
   if (const u32 size = getImageSize(); size >= 1) ar.swap(pixels, size);
   if (hasPalette()) ar.swap(palette, kPaletteSize);
   ar << name;
-  ar.serializeObject(none);
-  if (ar.isLoading()) ar.drop(none);
+  ar.discardObject();
 }
 
 // ---- Loading by name ---------------------------------------------------------

@@ -80,10 +80,7 @@ void eGeometry::serialize(eArchive& ar) {
     if (!ar.isLoading() && boxBound.isEmpty()) boxBound = kEmptyBox;
     ar << boxBound;
   } else {
-    // A record of older archives, read and discarded.
-    eObject* old = nullptr;
-    ar.serializeObject(old);
-    if (ar.isLoading()) ar.drop(old);
+    ar.discardObject();  // a record of older archives
   }
 }
 

@@ -99,9 +99,7 @@ void ePhyTriMesh::serialize(eArchive& ar) {
   transferCompact(skinVertices, ar, eGeoArray_ePhyVertex_ClassID, 16, [&](ePhyVertex& v) { transfer(ar, v, false); });
   transferCount(ar, bones, 68);
   for (ePhyBone& b : bones) ar << b.node << b.offset;
-  eObject* unused = nullptr;
-  ar.serializeObject(unused);
-  if (ar.isLoading()) ar.drop(unused);
+  ar.discardObject();
   ar.serializeObject(mesh);
   transfer3fXArray(skinSrcNormals, ar);
   transfer3fXArray(skinSrcPoints, ar);
@@ -110,6 +108,8 @@ void ePhyTriMesh::serialize(eArchive& ar) {
   else if (ar.isLoading())
     next = nullptr;
   if (!ar.isLoading()) return;
+  // A chain that came back here would never end, nor be freed.
+  ar.notBeingRead(next, "counts");
 
   const char* name = mesh ? *mesh->getName() : "";
   if (bones.length() > kMaxBones) errorf("%s: too many matrices %i [max %i]", name, bones.length(), kMaxBones);

@@ -176,11 +176,7 @@ void eScene::serialize(eArchive& ar) {
   ar << obsolete;
   if (ar.isLoading()) {
     ar.checkCount(obsolete, 4);
-    for (u32 i = 0; i < obsolete; ++i) {
-      eObject* o = nullptr;
-      ar.serializeObject(o);
-      ar.drop(o);
-    }
+    for (u32 i = 0; i < obsolete; ++i) ar.discardObject();
   }
   for (float& c : globalAmbient) ar << c;
   if (ar.isLoading()) {

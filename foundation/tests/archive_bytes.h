@@ -1,6 +1,7 @@
 // Builds archive bytes by hand for the archive tests, and reads archives
 // from memory.
 #pragma once
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -32,6 +33,18 @@ struct ArBytes {
   }
   // A new object of class uid: tag 0, the uid (its record follows).
   ArBytes& object(::u32 uid) { return u32(0).u32(uid); }
+  // Sets the word at byte `at` (negative: counted from the end), or puts one
+  // in before it.
+  ArBytes& set(long at, ::u32 x) {
+    ArBytes w = ArBytes().u32(x);
+    std::copy(w.v.begin(), w.v.end(), v.begin() + (at < 0 ? long(v.size()) + at : at));
+    return *this;
+  }
+  ArBytes& insert(long at, ::u32 x) {
+    ArBytes w = ArBytes().u32(x);
+    v.insert(v.begin() + (at < 0 ? long(v.size()) + at : at), w.v.begin(), w.v.end());
+    return *this;
+  }
 };
 
 // The root object of an archive held in memory (the caller takes it).

@@ -60,6 +60,30 @@ class eArDropper : public eRefCounter {
   eString name;
 };
 
+// Reads one object reference only to discard it, as a record of older
+// archives does, then a node.
+class eArDiscarder : public eRefCounter {
+ public:
+  E_CLASS(eArDiscarder)
+  void serialize(eArchive& ar) override {
+    ar.discardObject();
+    ar << kept;
+  }
+  eRef<eArNode> kept;
+};
+
+// Counts one object, then names one without counting or owning it.
+class eArBorrower : public eRefCounter {
+ public:
+  E_CLASS(eArBorrower)
+  void serialize(eArchive& ar) override {
+    ar << held;
+    ar.serializeUncounted(sender);
+  }
+  eRef<eRefCounter> held;
+  eObject* sender = nullptr;
+};
+
 // A node of a derived class, read wherever a node is.
 class eArLeaf : public eArNode {
  public:
@@ -111,6 +135,8 @@ E_REGISTER(eArDropper, eRefCounter, 0x7E5A0003);
 E_REGISTER(eArLeaf, eArNode, 0x7E5A0004);
 E_REGISTER(eArBareHolder, eRefCounter, 0x7E5A0005);
 E_REGISTER(eArNumberedHolder, eRefCounter, 0x7E5A0007);
+E_REGISTER(eArDiscarder, eRefCounter, 0x7E5A0008);
+E_REGISTER(eArBorrower, eRefCounter, 0x7E5A0009);
 
 namespace {
 
@@ -525,6 +551,40 @@ TEST(ArchiveRoundTrip, DiscardedEntriesOutliveTheirRecordUntilTheClose) {
   }
 }
 
+// An object read only to be discarded goes at the close, unless another
+// record took it through a plain pointer: a node's owner then still names it.
+TEST(ArchiveRoundTrip, DiscardedObjectsStayWhileAnotherRecordTookThem) {
+  for (::u32 ownerTag : {1u, 3u}) {  // none, or the discarded node (entry 1)
+    SCOPED_TRACE(ownerTag);
+    ArBytes b;
+    b.header(149, 5).object(0x7E5A0008);                                // entry 0
+    b.object(kNodeUID).str("n").u32(0).u32(1).u32(0).f32(0);            // discarded: entries 1, 2
+    b.object(kNodeUID).str("k").u32(0).u32(ownerTag).u32(0).f32(0);     // kept: entries 3, 4
+    eArNode::log.clear();
+    eRef<eArDiscarder> root = static_cast<eArDiscarder*>(loadFromMemory(b.v, 149, 149));
+    eArNode* owner = root->kept->owner;
+    if (ownerTag == 1) {
+      EXPECT_EQ(eArNode::log, "read n read k ~n ");
+      EXPECT_EQ(owner, nullptr);
+    } else {
+      EXPECT_EQ(eArNode::log, "read n read k ");
+      ASSERT_NE(owner, nullptr);
+      EXPECT_EQ(owner->name, "n");
+      delete owner;  // passed to the node that took it, which does not own it
+    }
+  }
+}
+
+// An uncounted reference to an object that something counts reads it.
+TEST(ArchiveRoundTrip, UncountedReferencesNameWhatACountHolds) {
+  ArBytes b;
+  b.header(149, 3).object(0x7E5A0009).object(kNodeUID).str("n").u32(0).u32(1).u32(0).f32(0).u32(3);
+  eRef<eArBorrower> back = static_cast<eArBorrower*>(loadFromMemory(b.v, 149, 149));
+  ASSERT_NE(back->held.get(), nullptr);
+  EXPECT_EQ(back->sender, back->held.get());
+  EXPECT_EQ(back->held->getRefCount(), 1);
+}
+
 // A pass over the loaded objects before the close (a stripifier replacing an
 // index list) replaces an object the archive made: it goes at the close when
 // only counted references took it, and passes on (uncounted) when a plain
@@ -659,6 +719,8 @@ TEST(ArchiveDeath, BrokenArchivesFailWithTheirName) {
       {"class without uid", ArBytes().header(149, 1).object(0xFFFFFFFF).v, "TypeInfo for Index 0xFFFFFFFF not found"},
       {"abstract class", ArBytes().header(149, 1).object(0x7E5A0002).v,
        "abstract object deserialization \\[TypeInfo: 0x7E5A0002 - eArAbstract\\]\\."},
+      {"interface", ArBytes().header(149, 1).object(eInterface_InterfaceID).v,
+       "Error: abstract object deserialization \\[TypeInfo: 0x80000001 - eInterface\\]\\.\n"},
       {"string longer than the data", ArBytes().header(149, 2).object(eString2_ClassID).u32(0).u32(1000).u32(0).v,
        "broken at offset 28: 1000 items of 1 bytes or more, but 4 bytes left\\."},
       {"array count beyond the data",
@@ -679,6 +741,43 @@ TEST(ArchiveDeath, BrokenArchivesFailWithTheirName) {
       {"back-reference to a node where a class without a record of its own is expected",
        ArBytes().header(149, 3).object(0x7E5A0005).object(kNodeUID).str("n").u32(0).u32(1).u32(0).f32(0).u32(3).v,
        "broken at offset 57: object of class eArNode where eArNode was expected\\."},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EXIT(
+        {
+          consoleToStderr();
+          delete loadFromMemory(c.bytes, 6, 1000);
+        },
+        testing::ExitedWithCode(1), c.message)
+        << c.what;
+  }
+}
+
+// A record may not let go of, or count, an object still being read (itself or
+// one it is read in): the holder would be freed under its caller, or a loop of
+// counts never freed. What only uncounted references name must be held by
+// something at the close.
+TEST(ArchiveDeath, RecordsNeitherDropNorCountWhatHoldsThem) {
+  ArBytes cascade;  // the sender is the kid of a node that its dropper lets go of
+  cascade.header(149, 7).object(0x7E5A0009).object(0x7E5A0003);                // entries 0, 1
+  cascade.object(kNodeUID).str("n").u32(0).u32(1).u32(1);                      // entries 2, 3
+  cascade.object(kNodeUID).str("k").u32(0).u32(1).u32(0).f32(0).f32(0);        // entries 4, 5
+  cascade.str("w").u32(1).u32(8).u32(6);                                       // entry 6; sender: entry 4
+  struct Case {
+    const char* what;
+    std::vector<u8> bytes;
+    const char* message;
+  } cases[] = {
+      {"drops itself", ArBytes().header(149, 1).object(0x7E5A0008).u32(2).v,
+       "broken at offset 24: a eArDiscarder drops a eArDiscarder that is still being read\\."},
+      {"drops what it is read in", ArBytes().header(149, 2).object(0x7E5A0009).object(0x7E5A0008).u32(2).v,
+       "a eArDiscarder drops a eArBorrower that is still being read\\."},
+      {"message carries itself", ArBytes().header(149, 2).object(eRefMsg_ClassID).str("m").u32(1).u32(2).v,
+       "a eRefMsg counts a eRefMsg that is still being read\\."},
+      {"sender made for it alone", ArBytes().header(149, 3).object(eMsg_ClassID).str("m").object(eInt_ClassID).u32(5).v,
+       "a eInt is named only by uncounted references, and nothing holds it\\."},
+      {"sender gone with what counted it", cascade.v,
+       "a eArNode is named only by uncounted references, and nothing holds it\\."},
   };
   for (const Case& c : cases) {
     EXPECT_EXIT(

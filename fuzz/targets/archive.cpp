@@ -8,14 +8,17 @@
 #include "engine/scene/eALBox.h"
 #include "engine/scene/eScene.h"
 #include "engine/scene/eTransform.h"
+#include "engine/scene/tests/heldArchives.h"
 #include "engine/scene/eZone.h"
 #include "foundation/eArchive.h"
 #include "foundation/eFactory.h"
+#include "foundation/eMsg.h"
 #include "foundation/eTypeInfo.h"
 #include "foundation/tests/archive_bytes.h"
 #include "fuzz/harness.h"
 #include "game/FollowCameraCtrl.h"
 #include "game/PathCameraCtrl.h"
+#include "game/tests/cameraKit.h"
 #include "script/runtime/Actor.h"
 
 namespace {
@@ -132,6 +135,18 @@ void seeds(fuzz::Seeds& out) {
     scene = nullptr;
     delete new eScene;
   });
+  // Records that read a reference only to let go of it, or count a chain,
+  // naming the object they are read in (entry 0): freed under the caller, or
+  // a loop never freed.
+  fuzz::attempt([&] {
+    for (const heldArchives::Archive& a : heldArchives::all()) out.regression(a.what, a.bytes);
+    out.regression("path-camera-drops-itself", cameraKit::pathCtrlDroppingItself());
+    delete new eScene;
+  });
+  out.regression("message-carries-itself", ArBytes().header(149, 2).object(eRefMsg_ClassID).str("m").u32(1).u32(2).v);
+  // A message's sender made for it alone: nothing would hold it.
+  out.regression("sender-made-for-it-alone",
+                 ArBytes().header(149, 3).object(eMsg_ClassID).str("m").object(eInt_ClassID).u32(5).v);
   // One archive per registered class, its default object as the root.
   for (eTypeInfo* type : *eTypeInfo::_RegisteredTypeInfos) {
     if (type->getUID() == eTypeInfo::kNoUID || !type->newObject) continue;

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "engine/anim/eBezierSplineNode.h"
+#include "engine/scene/eScene.h"
+#include "foundation/tests/archive_bytes.h"
 #include "game/FollowCameraCtrl.h"
 #include "game/PathCameraCtrl.h"
 #include "sdk/host/tests/tempdir.h"
@@ -105,5 +107,12 @@ eBezierSplineNode* straightPath(eGroup* root, const ePoint3& a, const ePoint3& b
 // ePathConstrainCtrl), with its ePathCamCtrl attached.
 eRef<eCamera> pathCamera(eGroup* root, eBezierSplineNode* path);
 inline ePathCamCtrl* pathCtrl(eCamera* c) { return static_cast<ePathCamCtrl*>(c->ctrl.get()); }
+
+// A path controller whose reserved reference (the second word of its record,
+// after its master) is itself: refused, with the message's end.
+inline std::vector<u8> pathCtrlDroppingItself() {
+  return ArBytes{saveToMemory(eRef<ePathCamCtrl>(new ePathCamCtrl), eScene::AR_VERSION_CURRENT)}.set(24, 2).v;
+}
+constexpr const char* kPathCtrlDropsItself = "a ePathCamCtrl drops a ePathCamCtrl that is still being read.";
 
 }  // namespace cameraKit

@@ -8,6 +8,7 @@
 #include "foundation/eCloner.h"
 #include "foundation/tests/archive_bytes.h"
 #include "foundation/platform/gle.h"
+#include "foundation/tests/deathTest.h"
 #include "game/tests/cameraKit.h"
 
 namespace {
@@ -191,6 +192,18 @@ TEST_F(PathCamera, RecordAcrossVersionsAndTheStateSnapshot) {
   ctrl->swapState(in);
   EXPECT_EQ(ctrl->actPathPos, 0.25f);
   EXPECT_EQ(ctrl->cameraTarget, target.get());
+}
+
+// The reserved reference is read only to be let go of: naming the
+// controller itself would free it under its caller.
+TEST(PathCameraDeath, ReservedReferenceToItselfIsRefused) {
+  const std::vector<u8> bytes = cameraKit::pathCtrlDroppingItself();
+  EXPECT_EXIT(
+      {
+        consoleToStderr();
+        eRef<eObject> back = loadFromMemory(bytes, 139, 149);
+      },
+      testing::ExitedWithCode(1), std::string("broken at offset 28: ") + cameraKit::kPathCtrlDropsItself);
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 // classes.
 #include <gtest/gtest.h>
 
+#include "engine/scene/tests/heldArchives.h"
 #include "engine/scene/tests/sceneKit.h"
 #include "foundation/tests/archive_bytes.h"
+#include "foundation/tests/deathTest.h"
 #include "script/runtime/eEnumMsg.h"
 
 using namespace sceneKit;
@@ -204,6 +206,21 @@ TEST(sceneRecords, ScriptIthChildIsCheckedAndNamesTravelByReference) {
   }
   EXPECT_EQ(call(a, "getName", stack), stack + 1);
   EXPECT_EQ(stack[0].str(), "a");
+}
+
+// Records that read a reference only to let go of it (a scene's obsolete
+// entries, a skin's or a bitmap's unused reference) or count a chain (a
+// skin's next modifier) refuse the object they are read in.
+TEST(sceneRecordsDeath, RecordsNeverLetGoOfNorChainWhatTheyAreReadIn) {
+  for (const heldArchives::Archive& a : heldArchives::all()) {
+    EXPECT_EXIT(
+        {
+          consoleToStderr();
+          eRef<eObject> back = loadFromMemory(a.bytes, 139, 149);
+        },
+        testing::ExitedWithCode(1), "is broken at offset [0-9]+: " + a.refusal)
+        << a.what;
+  }
 }
 
 }  // namespace
