@@ -13,7 +13,18 @@ FUZZ_JOBS ?= 3
 FUZZ_TARGETS ?=
 LEVEL   ?= testlevel
 
-.PHONY: all setup test run release bench clean fuzz fuzz-check fuzz-build
+# CI=1 (.ci/run): one clang tree, $(BUILD)/ci, compiled once with ASan, UBSan and
+# libFuzzer's coverage, serves both `make test` and `make fuzz-check`: the test
+# programs and the fuzz targets link the same objects.
+ifeq ($(CI),1)
+TEST_TREE := $(BUILD)/ci
+FUZZ_TREE := $(BUILD)/ci
+else
+TEST_TREE := $(BUILD)/test
+FUZZ_TREE := $(BUILD)/fuzz
+endif
+
+.PHONY: all setup test test-configure test-build run release bench clean fuzz fuzz-check fuzz-build
 
 all: release
 
@@ -26,9 +37,18 @@ $(BUILD)/test/build.ninja: | setup
 $(BUILD)/release/build.ninja: | setup
 	$(CMAKE) -S . -B $(BUILD)/release -DCMAKE_BUILD_TYPE=Release -DBRISKO_TESTS=OFF -DBRISKO_BENCH=ON
 
-test: setup $(BUILD)/test/build.ninja
-	cmake --build $(BUILD)/test -j $(JOBS)
-	cd $(BUILD)/test && ctest -j $(JOBS) --output-on-failure --timeout 600
+$(BUILD)/ci/build.ninja: | setup
+	./setup.sh fuzz
+	CC=clang CXX=clang++ $(CMAKE) -S . -B $(BUILD)/ci -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+	  -DBRISKO_FUZZ=ON
+
+test-configure: setup $(TEST_TREE)/build.ninja
+
+test-build: test-configure
+	cmake --build $(TEST_TREE) -j $(JOBS)
+
+test: test-build
+	cd $(TEST_TREE) && ctest -j $(JOBS) --output-on-failure --timeout 600
 
 release: setup $(BUILD)/release/build.ninja
 	cmake --build $(BUILD)/release -j $(JOBS)
@@ -64,14 +84,14 @@ $(BUILD)/fuzz/build.ninja:
 	CC=clang CXX=clang++ $(CMAKE) -S . -B $(BUILD)/fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
 	  -DBRISKO_TESTS=OFF -DBRISKO_FUZZ=ON
 
-fuzz-build: setup $(BUILD)/fuzz/build.ninja
-	cmake --build $(BUILD)/fuzz -j $(JOBS) --target fuzz_all
+fuzz-build: setup $(FUZZ_TREE)/build.ninja
+	cmake --build $(FUZZ_TREE) -j $(JOBS) --target fuzz_all
 
 fuzz: fuzz-build
-	fuzz/run.sh fuzz $(BUILD)/fuzz $(FUZZ_SECONDS) $(FUZZ_JOBS) $(FUZZ_TARGETS)
+	fuzz/run.sh fuzz $(FUZZ_TREE) $(FUZZ_SECONDS) $(FUZZ_JOBS) $(FUZZ_TARGETS)
 
 fuzz-check: fuzz-build
-	fuzz/run.sh check $(BUILD)/fuzz $(FUZZ_CHECK_SECONDS) $(FUZZ_JOBS) $(FUZZ_TARGETS)
+	fuzz/run.sh check $(FUZZ_TREE) $(FUZZ_CHECK_SECONDS) $(FUZZ_JOBS) $(FUZZ_TARGETS)
 
 clean:
 	rm -rf $(BUILD)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the game need, when missing.
-# "setup.sh fuzz" adds clang with its libFuzzer and sanitizer runtimes (make fuzz);
+# "setup.sh fuzz" adds clang with its libFuzzer and sanitizer runtimes and lld
+# (make fuzz, and the one tree of make CI=1);
 # "setup.sh bench" adds the peers the benchmarks measure against (make bench).
 set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config make bison
@@ -8,7 +9,7 @@ packages=(g++ cmake ninja-build pkg-config make bison
           libsdl2-dev libpng-dev libjpeg62-turbo-dev libfreetype-dev fonts-dejavu-core libfann-dev
           libtinygltf-dev nlohmann-json3-dev)
 if [ "${1:-}" = fuzz ]; then
-  packages+=(clang)
+  packages+=(clang lld)
   # libFuzzer comes with the runtimes of the installed clang's version.
   if command -v clang >/dev/null; then packages+=("libclang-rt-$(clang -dumpversion | cut -d. -f1)-dev"); fi
 fi

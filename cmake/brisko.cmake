@@ -4,6 +4,46 @@
 #   testsupport/*.cpp         linked into every test program
 # app/main.cpp is the game's entry point and stays out of the core.
 
+# Unity builds: each target's sources compile in batches of up to
+# BRISKO_UNITY_BATCH files of one folder, so that the common headers are parsed
+# once per batch, while a change to one file rebuilds only its batch and a file
+# added or left out moves no other folder's batches. A file that cannot share a
+# batch (a name of its own file scope clashing with a neighbour's) is listed with
+# brisko_no_unity and the reason, in CMakeLists.txt.
+option(BRISKO_UNITY "Compile the core and the test programs in unity batches" ON)
+set(BRISKO_UNITY_BATCH 8 CACHE STRING "source files per unity batch")
+
+function(brisko_unity target)
+  if(NOT BRISKO_UNITY)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  get_target_property(sources ${target} SOURCES)
+  foreach(src ${sources})
+    get_source_file_property(skip ${src} SKIP_UNITY_BUILD_INCLUSION)
+    if(skip OR NOT src MATCHES "\\.cpp$")
+      continue()
+    endif()
+    get_filename_component(dir ${src} DIRECTORY)
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${dir})
+    string(MAKE_C_IDENTIFIER "${rel}" folder)
+    if(NOT DEFINED count_${folder})
+      set(count_${folder} 0)
+    endif()
+    math(EXPR batch "${count_${folder}} / ${BRISKO_UNITY_BATCH}")
+    math(EXPR count_${folder} "${count_${folder}} + 1")
+    set_source_files_properties(${src} PROPERTIES UNITY_GROUP ${folder}_${batch})
+  endforeach()
+endfunction()
+
+# Files kept out of the unity batches: brisko_no_unity(<reason> file...), paths
+# from the source root; before the targets are made.
+function(brisko_no_unity reason)
+  foreach(f ${ARGN})
+    set_source_files_properties(${CMAKE_SOURCE_DIR}/${f} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endforeach()
+endfunction()
+
 function(brisko_core target)
   set(sources)
   foreach(layer ${ARGN})
@@ -14,9 +54,12 @@ function(brisko_core target)
   endforeach()
   add_library(${target} OBJECT ${sources})
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+  brisko_unity(${target})
 endfunction()
 
-# Test programs run in shards so that ctest spreads one program over the cores.
+# Test programs run in shards so that ctest spreads one program over the cores:
+# BRISKO_TEST_SHARDS each, or BRISKO_TEST_SHARDS_<layer> for the long ones, which
+# also start first (their COST) so that no long shard is left running alone at the end.
 set(BRISKO_TEST_SHARDS 4 CACHE STRING "ctest shards per test program")
 
 function(brisko_tests layer)
@@ -29,11 +72,21 @@ function(brisko_tests layer)
   add_executable(${layer}_tests ${sources} ${support})
   target_link_libraries(${layer}_tests PRIVATE brisko_core GTest::gtest GTest::gmock)
   target_compile_definitions(${layer}_tests PRIVATE BRISKO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-  math(EXPR last "${BRISKO_TEST_SHARDS} - 1")
+  brisko_unity(${layer}_tests)
+  if(BRISKO_PCH)
+    target_precompile_headers(${layer}_tests PRIVATE ${BRISKO_TEST_PCH})
+  endif()
+  set(shards ${BRISKO_TEST_SHARDS})
+  set(cost 1)
+  if(DEFINED BRISKO_TEST_SHARDS_${layer})
+    set(shards ${BRISKO_TEST_SHARDS_${layer}})
+    set(cost ${shards})
+  endif()
+  math(EXPR last "${shards} - 1")
   foreach(i RANGE ${last})
     add_test(NAME ${layer}_tests.${i} COMMAND ${layer}_tests)
-    set_tests_properties(${layer}_tests.${i} PROPERTIES
-      ENVIRONMENT "GTEST_TOTAL_SHARDS=${BRISKO_TEST_SHARDS};GTEST_SHARD_INDEX=${i};BRISKO_HEADLESS=1;SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy"
+    set_tests_properties(${layer}_tests.${i} PROPERTIES COST ${cost}
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i};BRISKO_HEADLESS=1;SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy"
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
   endforeach()
 endfunction()

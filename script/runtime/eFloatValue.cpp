@@ -70,11 +70,12 @@ void declare(eEnumMsg* e, int offset, const char* prefix, float defaultValue) {
 }  // namespace
 
 int eFloatValue::handler(void* object, std::size_t memberOffset, const char* prefix, eMsg* msg, float defaultValue) {
-  eFloatValue& v = *reinterpret_cast<eFloatValue*>(static_cast<char*>(object) + memberOffset);
+  // An enumeration comes with no object: only the offset is used.
   if (eEnumMsg* e = eEnumMsg::from(msg)) {
     declare(e, static_cast<int>(memberOffset), prefix, defaultValue);
     return -1;
   }
+  eFloatValue& v = *reinterpret_cast<eFloatValue*>(static_cast<char*>(object) + memberOffset);
   const size_t n = std::strlen(prefix);
   const char* name = *msg->name;
   if (std::strncmp(name, prefix, n) == 0 && name[n] == '_') {

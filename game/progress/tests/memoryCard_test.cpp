@@ -458,7 +458,7 @@ TEST_F(MemoryCard, DamageReportsReachTheCommitsCaller) {
   for (auto [code, state] : {std::pair{-4, 6}, {-5, 5}, {-15, 5}, {-12, 3}}) {
     eMemoryCard& mc = boot();
     host::faults::failNext("NANDWrite", code);
-    printed([&] { EXPECT_EQ(mc.commitSave(), state) << code; });
+    printed([&, code = code, state = state] { EXPECT_EQ(mc.commitSave(), state) << code; });
     EXPECT_EQ(mc._status, state);
   }
 }
