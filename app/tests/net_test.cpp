@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include "app/eNetDemo.h"
 #include "app/eNetMgr.h"
 #include "app/eReplicationClient.h"
+#include "engine/render/eObserver.h"
 #include "engine/scene/eScene.h"
 #include "foundation/eCRC.h"
 #include "foundation/tests/deathTest.h"
@@ -359,6 +361,9 @@ TEST_F(Net, EightQueuedMovesEmptyThePredictionRing) {
     EXPECT_EQ(mine.got, own.bytes) << "the own record reached the avatar's client";
     EXPECT_EQ(c._prediction.length(), queued < 8 ? queued : 0);
     EXPECT_FALSE(_IsReplay);
+    const eObserver* cam = theMPGame.getObserver(c._clientIndex);
+    ASSERT_NE(cam, nullptr);
+    EXPECT_TRUE(std::isfinite(cam->pitch) && std::isfinite(cam->yaw)) << "the replayed moves left the camera a view";
   }
   s.stop();
   c.stop();
