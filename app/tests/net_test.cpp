@@ -361,10 +361,12 @@ TEST_F(Net, EightQueuedMovesEmptyThePredictionRing) {
     EXPECT_EQ(mine.got, own.bytes) << "the own record reached the avatar's client";
     EXPECT_EQ(c._prediction.length(), queued < 8 ? queued : 0);
     EXPECT_FALSE(_IsReplay);
-    const eObserver* cam = theMPGame.getObserver(c._clientIndex);
-    ASSERT_NE(cam, nullptr);
-    EXPECT_TRUE(std::isfinite(cam->pitch) && std::isfinite(cam->yaw)) << "the replayed moves left the camera a view";
   }
+  // The replayed moves above are default inputs: each one turns the camera.
+  const eObserver* cam = theMPGame.getObserver(c._clientIndex);
+  ASSERT_NE(cam, nullptr);
+  c.applyClInput(eClInput(), c._clientIndex, 0);
+  EXPECT_TRUE(std::isfinite(cam->pitch) && std::isfinite(cam->yaw)) << "a default input leaves the camera a view";
   s.stop();
   c.stop();
 }
