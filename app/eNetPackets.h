@@ -88,7 +88,10 @@ struct eClInput {
   u8 buttons = 0;  // logical buttons 7 to 12 in bits 0 to 5
   s8 lx = 0, ly = 0;
   u8 weapon = 0;
-  ePoint3 dir{0, 0, 0};
+  // The camera's view direction; an input built without a camera looks along +Y
+  // (a zero vector has no direction: the server refuses it and a camera set
+  // from it has no pitch).
+  ePoint3 dir{0, 1, 0};
 
   void encode(u8* out) const;
   void decode(const u8* in);

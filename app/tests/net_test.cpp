@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include "app/eNetDemo.h"
 #include "app/eNetMgr.h"
 #include "app/eReplicationClient.h"
+#include "engine/render/eObserver.h"
 #include "engine/scene/eScene.h"
 #include "foundation/eCRC.h"
 #include "foundation/tests/deathTest.h"
@@ -360,6 +362,11 @@ TEST_F(Net, EightQueuedMovesEmptyThePredictionRing) {
     EXPECT_EQ(c._prediction.length(), queued < 8 ? queued : 0);
     EXPECT_FALSE(_IsReplay);
   }
+  // The replayed moves above are default inputs: each one turns the camera.
+  const eObserver* cam = theMPGame.getObserver(c._clientIndex);
+  ASSERT_NE(cam, nullptr);
+  c.applyClInput(eClInput(), c._clientIndex, 0);
+  EXPECT_TRUE(std::isfinite(cam->pitch) && std::isfinite(cam->yaw)) << "a default input leaves the camera a view";
   s.stop();
   c.stop();
 }

@@ -405,19 +405,30 @@ struct RandomFormat {
 
 void randomLighting(gxtest::SceneRandom& r) {
   for (int i = 0; i < 8; ++i) {
+    // The draws run from the last argument to the first: the stored pictures
+    // were made that way.
     GXLightObj l{};
-    GXInitLightPos(&l, r.range(-10, 10), r.range(-10, 10), r.range(-12, 4));
-    GXInitLightDir(&l, r.range(-1, 1), r.range(-1, 1), r.range(-1, 1));
+    const float pz = r.range(-12, 4), py = r.range(-10, 10), px = r.range(-10, 10);
+    GXInitLightPos(&l, px, py, pz);
+    const float dz = r.range(-1, 1), dy = r.range(-1, 1), dx = r.range(-1, 1);
+    GXInitLightDir(&l, dx, dy, dz);
     GXInitLightColor(&l, r.color());
-    GXInitLightAttnA(&l, r.range(-1, 1), r.range(-1, 1), r.range(-1, 1));
-    GXInitLightAttnK(&l, r.below(6) ? r.range(0, 1) : 0, r.range(0, 0.3f), r.below(2) ? r.range(0, 0.05f) : 0);
+    const float a2 = r.range(-1, 1), a1 = r.range(-1, 1), a0 = r.range(-1, 1);
+    GXInitLightAttnA(&l, a0, a1, a2);
+    const float k2 = r.below(2) ? r.range(0, 0.05f) : 0, k1 = r.range(0, 0.3f), k0 = r.below(6) ? r.range(0, 1) : 0;
+    GXInitLightAttnK(&l, k0, k1, k2);
     GXLoadLightObjImm(&l, GXLightID(1 << i));
   }
   GXSetNumChans(u8(r.below(3)));
   const GXChannelID ids[] = {GX_COLOR0, GX_COLOR1, GX_ALPHA0, GX_ALPHA1, GX_COLOR0A0, GX_COLOR1A1};
-  for (int k = 0; k < 4; ++k)
-    GXSetChanCtrl(ids[r.below(6)], GXBool(r.below(4) != 0), GXColorSrc(r.below(2)), GXColorSrc(r.below(2)),
-                  u32(r.byte()), GXDiffuseFn(r.below(3)), GXAttnFn(r.below(3)));
+  for (int k = 0; k < 4; ++k) {
+    const GXAttnFn attn = GXAttnFn(r.below(3));
+    const GXDiffuseFn diffuse = GXDiffuseFn(r.below(3));
+    const u32 lights = r.byte();
+    const GXColorSrc mat = GXColorSrc(r.below(2)), amb = GXColorSrc(r.below(2));
+    const GXBool enable = GXBool(r.below(4) != 0);
+    GXSetChanCtrl(ids[r.below(6)], enable, amb, mat, lights, diffuse, attn);
+  }
   for (GXChannelID c : {GX_COLOR0A0, GX_COLOR1A1}) {
     GXSetChanAmbColor(c, r.color());
     GXSetChanMatColor(c, r.color());
@@ -444,7 +455,8 @@ void randomTexturing(gxtest::SceneRandom& r) {
   const u32 mtxs[] = {GX_IDENTITY, GX_TEXMTX0, GX_TEXMTX1, GX_PNMTX1};
   for (int t = 0; t < gens; ++t) {
     const GXTexGenType type = r.below(6) == 0 ? GX_TG_SRTG : r.below(2) ? GX_TG_MTX2x4 : GX_TG_MTX3x4;
-    GXSetTexCoordGen(GXTexCoordID(t), type, srcs[r.below(8)], mtxs[r.below(4)]);
+    const u32 mtx = mtxs[r.below(4)];
+    GXSetTexCoordGen(GXTexCoordID(t), type, srcs[r.below(8)], mtx);
   }
   const int stages = std::max(gens, 1);
   GXSetNumTevStages(u8(stages));

@@ -67,53 +67,89 @@ inline void randomTevStage(SceneRandom& r, GXTevStageID st, int numTexGens) {
   const u32 map = numTexGens && r.below(4) ? u32(r.below(4)) : u32(GX_TEXMAP_NULL);
   const GXChannelID chans[] = {GX_COLOR0A0, GX_COLOR1A1, GX_COLOR_NULL};
   GXSetTevOrder(st, coord, map, chans[r.below(3)]);
-  GXSetTevColorIn(st, GXTevColorArg(r.below(16)), GXTevColorArg(r.below(16)), GXTevColorArg(r.below(16)),
-                  GXTevColorArg(r.below(16)));
-  GXSetTevAlphaIn(st, GXTevAlphaArg(r.below(8)), GXTevAlphaArg(r.below(8)), GXTevAlphaArg(r.below(8)),
-                  GXTevAlphaArg(r.below(8)));
-  GXSetTevColorOp(st, GXTevOp(r.below(2)), GXTevBias(r.below(3)), GXTevScale(r.below(4)), GXBool(r.below(2)),
-                  GXTevRegID(r.below(4)));
-  GXSetTevAlphaOp(st, GXTevOp(r.below(2)), GXTevBias(r.below(3)), GXTevScale(r.below(4)), GXBool(r.below(2)),
-                  GXTevRegID(r.below(4)));
+  {
+    const auto d = GXTevColorArg(r.below(16)), c = GXTevColorArg(r.below(16)), b = GXTevColorArg(r.below(16)),
+               a = GXTevColorArg(r.below(16));
+    GXSetTevColorIn(st, a, b, c, d);
+  }
+  {
+    const auto d = GXTevAlphaArg(r.below(8)), c = GXTevAlphaArg(r.below(8)), b = GXTevAlphaArg(r.below(8)),
+               a = GXTevAlphaArg(r.below(8));
+    GXSetTevAlphaIn(st, a, b, c, d);
+  }
+  for (const auto setOp : {GXSetTevColorOp, GXSetTevAlphaOp}) {
+    const GXTevRegID out = GXTevRegID(r.below(4));
+    const GXBool clamp = GXBool(r.below(2));
+    const GXTevScale scale = GXTevScale(r.below(4));
+    const GXTevBias bias = GXTevBias(r.below(3));
+    setOp(st, GXTevOp(r.below(2)), bias, scale, clamp, out);
+  }
   GXSetTevKColorSel(st, GXTevKColorSel(r.below(32)));
   GXSetTevKAlphaSel(st, GXTevKAlphaSel(r.below(32)));
-  GXSetTevSwapMode(st, GXTevSwapSel(r.below(4)), GXTevSwapSel(r.below(4)));
+  const GXTevSwapSel tex = GXTevSwapSel(r.below(4));
+  GXSetTevSwapMode(st, GXTevSwapSel(r.below(4)), tex);
 }
 
 inline void randomState(SceneRandom& r, RandomTextures& tex) {
+  // Where one call takes several draws, they run from the last argument to the
+  // first: the stored pictures were made that way.
   GXSetCullMode(GXCullMode(r.below(3)));
-  GXSetZMode(GXBool(r.below(4) != 0), GXCompare(r.below(8)), GXBool(r.below(3) != 0));
+  {
+    const GXBool update = GXBool(r.below(3) != 0);
+    const GXCompare func = GXCompare(r.below(8));
+    GXSetZMode(GXBool(r.below(4) != 0), func, update);
+  }
   GXSetZCompLoc(GXBool(r.below(2)));
-  GXSetBlendMode(GXBlendMode(r.below(4)), GXBlendFactor(r.below(8)), GXBlendFactor(r.below(8)), GXLogicOp(r.below(16)));
-  if (r.below(2))
-    GXSetAlphaCompare(GXCompare(r.below(8)), r.byte(), GXAlphaOp(r.below(4)), GXCompare(r.below(8)), r.byte());
-  else
+  {
+    const GXLogicOp op = GXLogicOp(r.below(16));
+    const GXBlendFactor dst = GXBlendFactor(r.below(8)), src = GXBlendFactor(r.below(8));
+    GXSetBlendMode(GXBlendMode(r.below(4)), src, dst, op);
+  }
+  if (r.below(2)) {
+    const u8 ref1 = r.byte();
+    const GXCompare comp1 = GXCompare(r.below(8));
+    const GXAlphaOp op = GXAlphaOp(r.below(4));
+    const u8 ref0 = r.byte();
+    GXSetAlphaCompare(GXCompare(r.below(8)), ref0, op, comp1, ref1);
+  } else {
     GXSetAlphaCompare(GX_ALWAYS, 0, GX_AOP_AND, GX_ALWAYS, 0);
+  }
   const GXFogType fogs[] = {GX_FOG_NONE, GX_FOG_PERSP_LIN, GX_FOG_ORTHO_LIN};
   const float start = r.range(-1, 5);
-  GXSetFog(fogs[r.below(3)], start, r.below(8) ? start + r.range(0.1f, 10) : start, 0.5f, r.range(2, 20), r.color());
+  {
+    const GXColor colour = r.color();
+    const float farZ = r.range(2, 20);
+    const float end = r.below(8) ? start + r.range(0.1f, 10) : start;
+    GXSetFog(fogs[r.below(3)], start, end, 0.5f, farZ, colour);
+  }
   GXSetColorUpdate(GXBool(r.below(6) != 0));
   GXSetAlphaUpdate(GXBool(r.below(2)));
   GXSetPixelFmt(r.below(4) ? GX_PF_RGBA6_Z24 : GX_PF_RGB8_Z24, GX_ZC_LINEAR);
   if (r.below(3))
     GXSetScissor(0, 0, 640, 528);
-  else
-    GXSetScissor(u32(r.below(320)), u32(r.below(240)), u32(r.below(400)), u32(r.below(300)));
+  else {
+    const u32 h = u32(r.below(300)), w = u32(r.below(400)), top = u32(r.below(240));
+    GXSetScissor(u32(r.below(320)), top, w, h);
+  }
 
   const int texGens = r.below(4);
   GXSetNumTexGens(u8(texGens));
-  for (int t = 0; t < texGens; ++t)
-    GXSetTexCoordGen(GXTexCoordID(t), r.below(5) ? GX_TG_MTX2x4 : GX_TG_SRTG,
-                     r.below(2) ? GXTexGenSrc(GX_TG_TEX0 + t) : GX_TG_COLOR0, GX_IDENTITY);
+  for (int t = 0; t < texGens; ++t) {
+    const GXTexGenSrc src = r.below(2) ? GXTexGenSrc(GX_TG_TEX0 + t) : GX_TG_COLOR0;
+    GXSetTexCoordGen(GXTexCoordID(t), r.below(5) ? GX_TG_MTX2x4 : GX_TG_SRTG, src, GX_IDENTITY);
+  }
   GXSetNumChans(u8(r.below(3)));
   for (int m = 0; m < 4; ++m) {
     const auto& img = tex.images[std::size_t(r.below(int(tex.images.size())))];
     static GXTexObj obj[4];
-    GXInitTexObj(&obj[m], img.bytes.data(), img.width, img.height, img.format, GXTexWrapMode(r.below(3)),
-                 GXTexWrapMode(r.below(3)), GX_FALSE);
-    if (img.format == GX_TF_C8)
-      GXInitTexObjCI(&obj[m], img.bytes.data(), img.width, img.height, GX_TF_C8, GXTexWrapMode(r.below(3)),
-                     GXTexWrapMode(r.below(3)), GX_FALSE, GX_TLUT0);
+    const GXTexWrapMode wrapT = GXTexWrapMode(r.below(3));
+    GXInitTexObj(&obj[m], img.bytes.data(), img.width, img.height, img.format, GXTexWrapMode(r.below(3)), wrapT,
+                 GX_FALSE);
+    if (img.format == GX_TF_C8) {
+      const GXTexWrapMode ciWrapT = GXTexWrapMode(r.below(3));
+      GXInitTexObjCI(&obj[m], img.bytes.data(), img.width, img.height, GX_TF_C8, GXTexWrapMode(r.below(3)), ciWrapT,
+                     GX_FALSE, GX_TLUT0);
+    }
     if (r.below(3) == 0) GXInitTexObjLOD(&obj[m], GX_NEAR, GX_NEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
     GXLoadTexObj(&obj[m], u32(m));
   }
@@ -128,9 +164,11 @@ inline void randomState(SceneRandom& r, RandomTextures& tex) {
       GXSetTevColorS10(GXTevRegID(reg), {s16(r.below(2048) - 1024), s16(c.g), s16(-c.b), s16(c.a)});
     GXSetTevKColor(GXTevKColorID(reg), r.color());
   }
-  for (int t = 1; t < 4; ++t)
-    GXSetTevSwapModeTable(GXTevSwapSel(t), GXTevColorChan(r.below(4)), GXTevColorChan(r.below(4)),
-                          GXTevColorChan(r.below(4)), GXTevColorChan(r.below(4)));
+  for (int t = 1; t < 4; ++t) {
+    const auto a = GXTevColorChan(r.below(4)), b = GXTevColorChan(r.below(4)), g = GXTevColorChan(r.below(4)),
+               red = GXTevColorChan(r.below(4));
+    GXSetTevSwapModeTable(GXTevSwapSel(t), red, g, b, a);
+  }
 }
 
 // One primitive of random kind and size; vertices spread a little beyond the
@@ -149,9 +187,12 @@ inline void randomPrimitive(SceneRandom& r, bool perspective) {
     } else {
       GXPosition3f32(x, y, -r.range(0, 1));
     }
-    GXColor4u8(r.byte(), r.byte(), r.byte(), r.byte());
-    GXColor4u8(r.byte(), r.byte(), r.byte(), r.byte());
-    GXTexCoord2f32(r.range(-2, 3), r.range(-2, 3));
+    for (int c = 0; c < 2; ++c) {
+      const u8 a = r.byte(), b = r.byte(), g = r.byte(), red = r.byte();
+      GXColor4u8(red, g, b, a);
+    }
+    const float t = r.range(-2, 3);
+    GXTexCoord2f32(r.range(-2, 3), t);
   }
 }
 
