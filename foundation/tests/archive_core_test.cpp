@@ -678,6 +678,23 @@ TEST(ArchiveRefTable, SaveTableGrowsInsteadOfFillingUp) {
   EXPECT_EQ(t.count(), 0);
 }
 
+// An archive that must be refused, and the message that says why.
+struct BrokenCase {
+  const char* what;
+  std::vector<u8> bytes;
+  const char* message;
+};
+
+void expectRefused(const BrokenCase& c) {
+  EXPECT_EXIT(
+      {
+        consoleToStderr();
+        delete loadFromMemory(c.bytes, 6, 1000);
+      },
+      testing::ExitedWithCode(1), c.message)
+      << c.what;
+}
+
 TEST(ArchiveDeath, BrokenArchivesFailWithTheirName) {
   const u32 intUID = eInt_ClassID;
   ArBytes deep;  // nodes, each the only kid of the one before
@@ -687,11 +704,7 @@ TEST(ArchiveDeath, BrokenArchivesFailWithTheirName) {
     v.resize(v.size() - n);
     return v;
   };
-  struct Case {
-    const char* what;
-    std::vector<u8> bytes;
-    const char* message;
-  } cases[] = {
+  const BrokenCase cases[] = {
       {"truncated", cut(ArBytes().header(149, 1).object(intUID).u32(5).v, 2),
        "archive <memory block> failed to read\\."},
       {"empty", {}, "archive <memory block> failed to read\\."},
@@ -742,15 +755,7 @@ TEST(ArchiveDeath, BrokenArchivesFailWithTheirName) {
        ArBytes().header(149, 3).object(0x7E5A0005).object(kNodeUID).str("n").u32(0).u32(1).u32(0).f32(0).u32(3).v,
        "broken at offset 57: object of class eArNode where eArNode was expected\\."},
   };
-  for (const Case& c : cases) {
-    EXPECT_EXIT(
-        {
-          consoleToStderr();
-          delete loadFromMemory(c.bytes, 6, 1000);
-        },
-        testing::ExitedWithCode(1), c.message)
-        << c.what;
-  }
+  for (const BrokenCase& c : cases) expectRefused(c);
 }
 
 // A record may not let go of, or count, an object still being read (itself or
@@ -763,11 +768,7 @@ TEST(ArchiveDeath, RecordsNeitherDropNorCountWhatHoldsThem) {
   cascade.object(kNodeUID).str("n").u32(0).u32(1).u32(1);                      // entries 2, 3
   cascade.object(kNodeUID).str("k").u32(0).u32(1).u32(0).f32(0).f32(0);        // entries 4, 5
   cascade.str("w").u32(1).u32(8).u32(6);                                       // entry 6; sender: entry 4
-  struct Case {
-    const char* what;
-    std::vector<u8> bytes;
-    const char* message;
-  } cases[] = {
+  const BrokenCase cases[] = {
       {"drops itself", ArBytes().header(149, 1).object(0x7E5A0008).u32(2).v,
        "broken at offset 24: a eArDiscarder drops a eArDiscarder that is still being read\\."},
       {"drops what it is read in", ArBytes().header(149, 2).object(0x7E5A0009).object(0x7E5A0008).u32(2).v,
@@ -779,15 +780,7 @@ TEST(ArchiveDeath, RecordsNeitherDropNorCountWhatHoldsThem) {
       {"sender gone with what counted it", cascade.v,
        "a eArNode is named only by uncounted references, and nothing holds it\\."},
   };
-  for (const Case& c : cases) {
-    EXPECT_EXIT(
-        {
-          consoleToStderr();
-          delete loadFromMemory(c.bytes, 6, 1000);
-        },
-        testing::ExitedWithCode(1), c.message)
-        << c.what;
-  }
+  for (const BrokenCase& c : cases) expectRefused(c);
 }
 
 TEST(ArchiveDeath, ClassesWithoutUidAreNotWritten) {
