@@ -108,7 +108,8 @@ eString formatDataStack(const Cell* from, const Cell* to, const Cell* base) {
   eString text;
   for (const Cell* c = from; c < to; ++c) {
     if (c == base) text += "| ";
-    if (c->f == std::trunc(c->f) && c->f != 0.0f && std::isfinite(c->f))
+    // Whole floats print with a dot; those beyond an int's range print as their bits.
+    if (c->f == std::trunc(c->f) && c->f != 0.0f && std::fabs(c->f) < 2147483648.0f)
       text += eString::printf("%i. ", static_cast<int>(c->f));
     else
       text += eString::printf("%i ", c->i);

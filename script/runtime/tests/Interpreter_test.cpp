@@ -391,14 +391,16 @@ TEST_F(Machine, StackLimits) {
   Asm growth;  // 62 cells, then one instruction that pushes four
   for (int i = 0; i < Actor::kUsableCells - 1; ++i) growth.op(OP_PUSH_0);
   growth.getField(out3, 4).op(OP_NOP);
-  Asm overflow = full;
+  Asm overflow;  // a float push is five bytes; the dump shows a whole float beyond an int as its bits
+  overflow.pushF(9.6e13f);
+  for (int i = 1; i < Actor::kUsableCells; ++i) overflow.op(OP_PUSH_0);
   overflow.op(OP_NOP);
   struct Case {
     const char* name;
     Asm code;
     const char* message;
   } cases[] = {
-      {"an instruction at the 64th cell", overflow, "stack overflow in 'block'/65534 at 63\\.\nin actor a\nin state M\nin script M\\.def"},
+      {"an instruction at the 64th cell", overflow, "stack overflow in 'block'/65534 at 67\\.\nin actor a\nin state M\nin script M\\.def"},
       {"growth inside one instruction", growth, "stack overflow in 'block'/65534 at 64\\."},
       {"locals beyond the cells", Asm().me().fnInvoke(1, 0, T_VOID), "stack overflow in 'wide'/8 at 0\\."},
       {"a 33rd frame", Asm().me().fnInvoke(0, 0, T_VOID), "stack overflow in 'recurse'/7 at 5\\."},
