@@ -5,7 +5,7 @@
 #include <iostream>
 
 #include "app/eMPGame.h"
-#include "app/eNetMgr.h"
+#include "app/net/eNetMgr.h"
 #include "engine/render/eDrawContext.h"
 #include "engine/render/eObserver.h"
 #include "engine/scene/eScene.h"

@@ -7,7 +7,7 @@
 
 #include "app/eApplication.h"
 #include "app/eMPGame.h"
-#include "app/eNetMgr.h"
+#include "app/net/eNetMgr.h"
 #include "engine/anim/eCtrl.h"
 #include "engine/anim/eKey.h"
 #include "engine/render/eBitmap.h"
@@ -16,13 +16,13 @@
 #include "engine/render/eObserver.h"
 #include "engine/render/eTexture.h"
 #include "engine/render/ngl.h"
-#include "engine/scene/eALBox.h"
-#include "engine/scene/eAxisList.h"
-#include "engine/scene/eGeoSet.h"
-#include "engine/scene/eIsectAction.h"
+#include "engine/scene/collision/eALBox.h"
+#include "engine/scene/collision/eAxisList.h"
+#include "engine/scene/geometry/eGeoSet.h"
+#include "engine/scene/collision/eIsectAction.h"
 #include "engine/scene/eScene.h"
-#include "engine/scene/eTriMesh.h"
-#include "engine/scene/eZone.h"
+#include "engine/scene/geometry/eTriMesh.h"
+#include "engine/scene/collision/eZone.h"
 #include "foundation/eLang.h"
 #include "foundation/platform/demoInit.h"
 #include "foundation/platform/gle.h"
@@ -82,8 +82,6 @@ const UserCurve kUserCurves[eApplication::kCurves] = {
     {&userYName, &userYData}, {&userBName, &userBData}, {&userGName, &userGData}, {&userRName, &userRData},
     {&userPName, &userPData}, {&userWName, &userWData}, {&userTName, &userTData},
 };
-
-float sceneTimeOf(eScene* scene) { return scene ? scene->getPlayer().outerTime : 0.0f; }
 
 }  // namespace
 
@@ -250,7 +248,7 @@ void line(const ePoint3& colour, float x0, float y0, float x1, float y1) {
 void eApplication::drawFPS(eDrawContext* dc) {
   if (egetKeyToggleCount('F') % 4 == 3) {
     const int tris = dc->numTriangles;
-    glePrintf(0, 4, "Time: %6.2f || %6.2f | %10.6f mtps  | [tpf: %8i %6.2f%% transparent] ", sceneTimeOf(scene),
+    glePrintf(0, 4, "Time: %6.2f || %6.2f | %10.6f mtps  | [tpf: %8i %6.2f%% transparent] ", sceneOuterTime(scene),
               avgFPS, static_cast<float>(tris) * avgFPS / 1000000.0f, tris, 0.0f);
   }
   if (graphIndex > 0 && !eisKeyToggled('d')) {

@@ -8,7 +8,7 @@
 
 #include "app/eApplication.h"
 #include "app/eMPGame.h"
-#include "app/eNetMgr.h"
+#include "app/net/eNetMgr.h"
 #include "engine/scene/eNode.h"
 #include "engine/scene/eTransform.h"
 #include "engine/scene/eTrash.h"
@@ -18,7 +18,7 @@
 #include "foundation/errors.h"
 #include "foundation/platform/gle.h"
 #include "script/runtime/Actor.h"
-#include "script/runtime/eDumpMgr.h"
+#include "script/runtime/listing/eDumpMgr.h"
 #include "sound/eSoundDevice.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <climits>
 #include <cstdlib>
 
-#include "app/eNetMgr.h"
+#include "app/net/eNetMgr.h"
 #include "engine/engineRegistration.h"
 #include "engine/scene/eScene.h"
 #include "engine/scene/eStaticSwitch.h"

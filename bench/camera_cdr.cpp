@@ -12,11 +12,11 @@
 #include <sstream>
 #include <vector>
 
-#include "engine/scene/eALBox.h"
+#include "engine/scene/collision/eALBox.h"
 #include "engine/scene/eScene.h"
-#include "engine/scene/eTriMesh.h"
-#include "game/Camera.h"
-#include "game/cameraCDR.h"
+#include "engine/scene/geometry/eTriMesh.h"
+#include "game/camera/eCamera.h"
+#include "game/camera/eCameraIsectAction.h"
 
 namespace {
 

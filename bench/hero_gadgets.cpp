@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "engine/scene/eGeoEdge.h"
-#include "engine/scene/ePhysicProp.h"
+#include "engine/scene/geometry/eGeoEdge.h"
+#include "engine/scene/collision/ePhysicProp.h"
 #include "engine/scene/eScene.h"
 #include "foundation/platform/eInputManager.h"
 #include "game/hero/eHistory.h"

@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "bench/wiredHero.h"
-#include "game/hshape.h"
-#include "game/walking.h"
+#include "game/collision/zEzadoVE.h"
+#include "game/physics/eWalkingPhysics.h"
 
 // Every allocation of the program (operator new included) reaches malloc:
 // this one counts them and hands them to the C library's.

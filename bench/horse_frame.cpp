@@ -13,7 +13,7 @@
 #include <cmath>
 
 #include "bench/wiredHero.h"
-#include "game/horsePhysics.h"
+#include "game/physics/eHorsePhysics.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "bench/terrain.h"
-#include "engine/scene/eCylinderIsectAction.h"
-#include "engine/scene/eSphereIsectAction.h"
-#include "engine/scene/eTracer.h"
+#include "engine/scene/collision/eCylinderIsectAction.h"
+#include "engine/scene/collision/eSphereIsectAction.h"
+#include "engine/scene/collision/eTracer.h"
 
 namespace {
 

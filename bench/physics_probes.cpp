@@ -7,8 +7,8 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/terrain.h"
-#include "game/checkers.h"
-#include "game/sphereResponseIA.h"
+#include "game/collision/checkers.h"
+#include "game/collision/eSphereResponseIA.h"
 
 namespace {
 

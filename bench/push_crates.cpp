@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "bench/terrain.h"
-#include "engine/scene/eALBox.h"
-#include "game/pushableObject.h"
+#include "engine/scene/collision/eALBox.h"
+#include "game/physics/ePushableObject.h"
 
 namespace {
 

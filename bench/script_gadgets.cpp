@@ -15,13 +15,13 @@
 #include <vector>
 
 #include "engine/scene/eScene.h"
-#include "engine/scene/eSphereIsectAction.h"
+#include "engine/scene/collision/eSphereIsectAction.h"
 #include "script/runtime/Actor.h"
-#include "script/runtime/Anim.h"
+#include "script/runtime/gadgets/Anim.h"
 #include "script/runtime/Property.h"
 #include "script/runtime/Script.h"
-#include "script/runtime/Timer.h"
-#include "script/runtime/eCollision.h"
+#include "script/runtime/gadgets/Timer.h"
+#include "script/runtime/gadgets/eCollision.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "bench/terrain.h"
-#include "engine/scene/eALBox.h"
-#include "engine/scene/eGeoSet.h"
-#include "engine/scene/eTriMesh.h"
-#include "game/SnowCameraCtrl.h"
+#include "engine/scene/collision/eALBox.h"
+#include "engine/scene/geometry/eGeoSet.h"
+#include "engine/scene/geometry/eTriMesh.h"
+#include "game/camera/eSnowCameraCtrl.h"
 
 namespace {
 

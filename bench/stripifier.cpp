@@ -2,7 +2,7 @@
 // their box trees.
 #include <benchmark/benchmark.h>
 
-#include "engine/scene/eGeoSet.h"
+#include "engine/scene/geometry/eGeoSet.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/scene/eScene.h"
-#include "engine/scene/eTriMesh.h"
+#include "engine/scene/geometry/eTriMesh.h"
 #include "script/runtime/Actor.h"
 
 namespace bench {

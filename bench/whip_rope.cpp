@@ -10,8 +10,8 @@
 #include "engine/scene/eScene.h"
 #include "game/hero/eHistory.h"
 #include "game/hero/ePadGadget.h"
-#include "game/nodes.h"
-#include "game/whipPhysics.h"
+#include "game/collision/eHShape.h"
+#include "game/physics/eWhipPhysics.h"
 #include "script/runtime/Actor.h"
 
 namespace {

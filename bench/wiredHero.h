@@ -8,10 +8,10 @@
 //   walker.physics->update(&walker.actor->getPlayer());
 #pragma once
 #include "bench/terrain.h"
-#include "engine/scene/eALBox.h"
+#include "engine/scene/collision/eALBox.h"
 #include "game/hero/eHistory.h"
 #include "game/hero/ePadGadget.h"
-#include "game/hshape.h"
+#include "game/collision/zEzadoVE.h"
 
 namespace bench {
 

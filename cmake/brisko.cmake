@@ -63,8 +63,8 @@ endfunction()
 set(BRISKO_TEST_SHARDS 4 CACHE STRING "ctest shards per test program")
 
 function(brisko_tests layer)
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${layer}/*/tests/*.cpp
-       ${CMAKE_SOURCE_DIR}/${layer}/tests/*.cpp)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${layer}/*.cpp)
+  list(FILTER sources INCLUDE REGEX "/tests/[^/]+\\.cpp$")
   if(NOT sources)
     return()
   endif()

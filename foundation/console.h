@@ -19,6 +19,10 @@ std::ostream& emagenta(std::ostream& os);
 std::ostream& eyellow(std::ostream& os);
 std::ostream& eendl(std::ostream& os);
 
+// The line between the parts of a listing or dump.
+inline constexpr const char* kDumpSeparator =
+    "// ----------------------------------------------------------------------------";
+
 // The debug console: the channel that fatal error texts also go to.
 void debugConsole(const char* text);
 

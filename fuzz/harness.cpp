@@ -12,8 +12,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "engine/scene/eBillboard.h"
-#include "engine/scene/eProxy.h"
+#include "engine/scene/geometry/eBillboard.h"
+#include "engine/scene/content/eProxy.h"
 #include "engine/scene/eScene.h"
 #include "foundation/eFS.h"
 #include "foundation/eFSRaw.h"

@@ -1,6 +1,6 @@
 #include "game/gameRegistration.h"
 
-#include "game/SlowMotionCtrl.h"
+#include "game/eSlowMotionCtrl.h"
 #include "game/hero/eAccelerometer.h"
 #include "game/hero/eHistory.h"
 #include "game/hero/eObjectLinker.h"

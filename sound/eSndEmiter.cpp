@@ -5,7 +5,7 @@
 #include "engine/anim/eAnimate.h"
 #include "foundation/eArchive.h"
 #include "foundation/eCloner.h"
-#include "engine/scene/eProxy.h"
+#include "engine/scene/content/eProxy.h"
 #include "foundation/errors.h"
 #include "script/runtime/eRnd.h"
 #include "sound/eSample.h"

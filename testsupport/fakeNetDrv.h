@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/eNetDrv.h"
+#include "app/net/eNetDrv.h"
 
 struct FakeDatagram {
   int from = 0;

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "app/eMPGame.h"
-#include "app/eNetMgr.h"
+#include "app/net/eNetMgr.h"
 #include "engine/render/eObserver.h"
 #include "foundation/eCRC.h"
 #include "script/runtime/Actor.h"

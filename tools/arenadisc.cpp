@@ -17,9 +17,9 @@
 #include <sstream>
 
 #include "engine/render/eBitmap.h"
-#include "engine/scene/eGeoWriter.h"
+#include "engine/scene/geometry/eGeoWriter.h"
 #include "foundation/eFactory.h"
-#include "game/arenaLevel.h"
+#include "game/levels/arenaLevel.h"
 #include "script/compiler/Context.h"
 #include "tools/asset/picture.h"
 #include "tools/discTool.h"

@@ -12,7 +12,7 @@
 #include <filesystem>
 
 #include "engine/scene/eScene.h"
-#include "engine/scene/eTriMesh.h"
+#include "engine/scene/geometry/eTriMesh.h"
 #include "foundation/eArchive.h"
 #include "foundation/eFS.h"
 #include "foundation/eFactory.h"

@@ -10,8 +10,8 @@
 
 #include "foundation/eFS.h"
 #include "foundation/eFactory.h"
-#include "game/GameCamera.h"
-#include "game/cameraShakeArchive.h"
+#include "game/camera/eGameCamera.h"
+#include "game/camera/cameraShakeArchive.h"
 #include "sdk/dvd/dvd.h"
 #include "sdk/host/host.h"
 #include "tools/discTool.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/eProxy.h"
+#include "engine/scene/content/eProxy.h"
 #include "engine/scene/eScene.h"
 #include "foundation/eArchive.h"
 #include "foundation/eFS.h"

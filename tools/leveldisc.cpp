@@ -11,7 +11,7 @@
 #include <filesystem>
 
 #include "foundation/eFactory.h"
-#include "game/heroBaysLevel.h"
+#include "game/levels/heroBaysLevel.h"
 #include "tools/discTool.h"
 
 int main(int argc, char** argv) {

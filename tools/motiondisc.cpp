@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "engine/anim/eTrack.h"
-#include "engine/scene/eGeoWriter.h"
+#include "engine/scene/geometry/eGeoWriter.h"
 #include "engine/scene/ePivot.h"
-#include "engine/scene/eProxy.h"
+#include "engine/scene/content/eProxy.h"
 #include "engine/scene/eScene.h"
 #include "foundation/eFS.h"
 #include "foundation/eFactory.h"

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/eGeoWriter.h"
-#include "engine/scene/eProxy.h"
+#include "engine/scene/geometry/eGeoWriter.h"
+#include "engine/scene/content/eProxy.h"
 #include "engine/scene/eScene.h"
 #include "foundation/eArchive.h"
 #include "foundation/eFS.h"

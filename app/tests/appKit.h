@@ -12,7 +12,7 @@
 
 #include "app/eApplication.h"
 #include "app/eMPGame.h"
-#include "app/eNetMgr.h"
+#include "app/net/eNetMgr.h"
 #include "engine/render/tests/renderKit.h"
 #include "engine/scene/eScene.h"
 #include "engine/scene/eTrash.h"

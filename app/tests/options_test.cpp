@@ -11,7 +11,7 @@
 #include "engine/scene/eNode.h"
 #include "engine/scene/eTransform.h"
 #include "script/runtime/Actor.h"
-#include "script/runtime/eDumpMgr.h"
+#include "script/runtime/listing/eDumpMgr.h"
 #include "sound/eSoundDevice.h"
 
 // Two classes that hear the options nobody else claims, registered in this order.

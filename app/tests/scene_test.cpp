@@ -8,7 +8,7 @@
 #include "engine/render/eEnvironment.h"
 #include "engine/render/eMaterial.h"
 #include "engine/render/eObserver.h"
-#include "engine/scene/eGeometry.h"
+#include "engine/scene/geometry/eGeometry.h"
 #include "foundation/eArchive.h"
 
 namespace {

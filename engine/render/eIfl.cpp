@@ -1,7 +1,7 @@
 #include "engine/render/eIfl.h"
 
 #include "engine/render/eTexture.h"
-#include "engine/scene/eTriMesh.h"
+#include "engine/scene/geometry/eTriMesh.h"
 #include "foundation/eTextFileReader.h"
 #include "foundation/errors.h"
 

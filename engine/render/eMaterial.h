@@ -7,7 +7,7 @@
 
 #include "engine/render/eMaterialState.h"
 #include "engine/render/eTexture.h"
-#include "engine/scene/ePhysicProp.h"
+#include "engine/scene/collision/ePhysicProp.h"
 #include "foundation/eArray.h"
 #include "foundation/eRef.h"
 

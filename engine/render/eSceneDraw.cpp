@@ -5,7 +5,7 @@
 #include "engine/render/eDumpAction.h"
 #include "engine/render/eObserver.h"
 #include "engine/render/eWSGroup.h"
-#include "engine/scene/eMorpherMod.h"
+#include "engine/scene/geometry/eMorpherMod.h"
 #include "engine/scene/eScene.h"
 
 eDumpAction dumper;

@@ -9,7 +9,7 @@
 #include "engine/render/eEnvironment.h"
 #include "engine/render/eMaterial.h"
 #include "engine/scene/eScene.h"
-#include "engine/scene/eTriMesh.h"
+#include "engine/scene/geometry/eTriMesh.h"
 #include "foundation/eArchive.h"
 #include "foundation/errors.h"
 

@@ -4,7 +4,7 @@
 #include <iostream>
 
 #include "engine/render/eDrawContext.h"
-#include "engine/scene/eGeoSet.h"
+#include "engine/scene/geometry/eGeoSet.h"
 #include "foundation/errors.h"
 #include "foundation/platform/gcn_malloc.h"
 #include "foundation/platform/gle.h"

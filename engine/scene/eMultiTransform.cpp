@@ -6,8 +6,8 @@
 
 #include "engine/render/eDrawContext.h"
 #include "engine/render/eMaterial.h"
-#include "engine/scene/eTriMesh.h"
-#include "engine/scene/eXRef.h"
+#include "engine/scene/geometry/eTriMesh.h"
+#include "engine/scene/content/eXRef.h"
 #include "foundation/eArchive.h"
 #include "foundation/eMsg.h"
 #include "foundation/errors.h"

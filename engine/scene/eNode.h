@@ -11,7 +11,7 @@
 #include <iosfwd>
 
 #include "engine/anim/eCtrl.h"
-#include "engine/scene/eALBox.h"
+#include "engine/scene/collision/eALBox.h"
 #include "engine/scene/eKeyToggles.h"
 #include "foundation/eCloner.h"
 #include "foundation/eRef.h"

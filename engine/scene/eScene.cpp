@@ -1,6 +1,6 @@
 #include "engine/scene/eScene.h"
 
-#include "engine/scene/postLoadActions.h"
+#include "engine/scene/content/postLoadActions.h"
 
 #include <cstring>
 #include <ostream>

@@ -10,7 +10,7 @@
 // system through it.
 #pragma once
 #include "engine/render/ePortal.h"
-#include "engine/scene/eCollisionMgr.h"
+#include "engine/scene/collision/eCollisionMgr.h"
 #include "engine/scene/ePivot.h"
 #include "foundation/eEventSys.h"
 
@@ -134,6 +134,9 @@ class eScene : public ePivot {
 };
 
 extern u32 eScene_ClassID;
+
+// The outer time of the scene's player; 0 without a scene.
+inline float sceneOuterTime(eScene* scene) { return scene ? scene->getPlayer().outerTime : 0.0f; }
 
 // Keeps the current scene across a scope: the scene current when the keeper
 // is made is current again when it goes (none then: the current one stays).

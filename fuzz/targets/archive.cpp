@@ -5,20 +5,20 @@
 #include <algorithm>
 
 #include "engine/anim/eMultiCtrl.h"
-#include "engine/scene/eALBox.h"
+#include "engine/scene/collision/eALBox.h"
 #include "engine/scene/eScene.h"
 #include "engine/scene/eTransform.h"
 #include "engine/scene/tests/heldArchives.h"
-#include "engine/scene/eZone.h"
+#include "engine/scene/collision/eZone.h"
 #include "foundation/eArchive.h"
 #include "foundation/eFactory.h"
 #include "foundation/eMsg.h"
 #include "foundation/eTypeInfo.h"
 #include "foundation/tests/archive_bytes.h"
 #include "fuzz/harness.h"
-#include "game/FollowCameraCtrl.h"
-#include "game/PathCameraCtrl.h"
-#include "game/tests/cameraKit.h"
+#include "game/camera/eFollowCameraCtrl.h"
+#include "game/camera/ePathCamCtrl.h"
+#include "game/camera/tests/cameraKit.h"
 #include "script/runtime/Actor.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The degradation database "objects/geoproxy_degradation.TXT": read as a
 // level load reads it, then asked for the fade distance of a few objects.
-#include "engine/scene/eProxy.h"
+#include "engine/scene/content/eProxy.h"
 #include "fuzz/harness.h"
 
 namespace {

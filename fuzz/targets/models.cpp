@@ -2,7 +2,7 @@
 // actor archives ("build/actors/a.ar" and "build/actors/b.ar") hold the rest
 // of the input; the set is made, two actors drawn from it, its display lists
 // and materials compiled, then the level's models purged.
-#include "engine/scene/eGeoWriter.h"
+#include "engine/scene/geometry/eGeoWriter.h"
 #include "engine/scene/eScene.h"
 #include "foundation/eArchive.h"
 #include "fuzz/harness.h"

@@ -5,8 +5,8 @@
 #include <memory>
 #include <sstream>
 
-#include "engine/scene/eGeoEdge.h"
-#include "engine/scene/ePhysicProp.h"
+#include "engine/scene/geometry/eGeoEdge.h"
+#include "engine/scene/collision/ePhysicProp.h"
 #include "engine/scene/eScene.h"
 #include "fuzz/harness.h"
 #include "game/hero/eHistory.h"

@@ -11,7 +11,7 @@
 #include "script/compiler/Compiler.h"
 #include "script/compiler/Context.h"
 #include "script/runtime/Script.h"
-#include "script/runtime/ScriptListing.h"
+#include "script/runtime/listing/ScriptListing.h"
 
 namespace {
 

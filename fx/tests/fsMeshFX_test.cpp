@@ -5,9 +5,9 @@
 #include "engine/render/eMaterial.h"
 #include "engine/render/eOrtho2D.h"
 #include "engine/render/eTexture.h"
-#include "engine/scene/createMesh.h"
-#include "engine/scene/eProxy.h"
-#include "engine/scene/eTriMesh.h"
+#include "engine/scene/geometry/createMesh.h"
+#include "engine/scene/content/eProxy.h"
+#include "engine/scene/geometry/eTriMesh.h"
 #include "foundation/eFactory.h"
 #include "fx/eFSMeshFX.h"
 

@@ -24,7 +24,7 @@
 // and its record. Unpacking takes the values as already reported, so the
 // receiving side raises no events for them.
 #pragma once
-#include "app/eReplicationClient.h"
+#include "app/net/eReplicationClient.h"
 #include "foundation/eQuat.h"
 #include "foundation/eSRP.h"
 #include "script/runtime/Gadget.h"

@@ -7,7 +7,7 @@
 
 #include "app/eApplication.h"
 #include "app/eMPGame.h"
-#include "app/eNetMgr.h"
+#include "app/net/eNetMgr.h"
 #include "engine/scene/eScene.h"
 #include "foundation/eGeom.h"
 #include "foundation/platform/eInputManager.h"

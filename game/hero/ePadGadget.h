@@ -21,7 +21,7 @@
 // The pad's state also travels in the pad replication record (5 bytes:
 // padState big-endian, then reverseXStick) behind its actor's history record.
 #pragma once
-#include "app/eReplicationClient.h"
+#include "app/net/eReplicationClient.h"
 #include "foundation/eArray.h"
 #include "foundation/eQuat.h"
 #include "script/runtime/Gadget.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "app/eMPGame.h"
-#include "app/eNetMgr.h"
+#include "app/net/eNetMgr.h"
 #include "engine/anim/eAnimate.h"
 #include "engine/scene/eTransform.h"
 #include "foundation/eAxisAngle.h"

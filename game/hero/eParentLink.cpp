@@ -6,15 +6,15 @@
 #include <string>
 
 #include "engine/anim/eTrack.h"
-#include "engine/scene/eALBox.h"
+#include "engine/scene/collision/eALBox.h"
 #include "engine/scene/eTraverseAction.h"
-#include "engine/scene/eZone.h"
+#include "engine/scene/collision/eZone.h"
 #include "foundation/console.h"
 #include "foundation/eGeom.h"
 #include "game/hero/eHistory.h"
 #include "game/hero/sceneStep.h"
 #include "script/runtime/Actor.h"
-#include "script/runtime/Anim.h"
+#include "script/runtime/gadgets/Anim.h"
 #include "script/runtime/GameLink.h"
 #include "script/runtime/NodeRefLinker.h"
 #include "script/runtime/Script.h"

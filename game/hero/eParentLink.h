@@ -25,7 +25,7 @@
 #include "engine/scene/eScene.h"
 #include "foundation/eArray.h"
 #include "foundation/eQuat.h"
-#include "game/hshape.h"
+#include "game/collision/zEzadoVE.h"
 #include "script/runtime/Gadget.h"
 
 class Actor;

@@ -1,6 +1,6 @@
 #include "game/motion/eAddNode.h"
 
-#include "engine/scene/eProxy.h"
+#include "engine/scene/content/eProxy.h"
 #include "engine/scene/eScene.h"
 #include "engine/scene/eTransform.h"
 #include "engine/scene/eTraverseAction.h"

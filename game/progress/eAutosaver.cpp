@@ -5,7 +5,7 @@
 
 #include "foundation/console.h"
 #include "foundation/errors.h"
-#include "game/eVibrate.h"
+#include "game/base/eVibrate.h"
 #include "game/progress/eHOF.h"
 #include "game/progress/eLevelList.h"
 #include "game/progress/eMemoryCard.h"

@@ -12,7 +12,7 @@
 //   keys.vhandler(&inc);                       // pool element 5 + 1
 //   otherKeys.get();                           // the same element
 #pragma once
-#include "script/runtime/Float.h"
+#include "script/runtime/gadgets/Float.h"
 
 class ePersistentFloatRef : public Float {
  public:

@@ -4,7 +4,7 @@
 
 #include "app/tests/appKit.h"
 #include "foundation/eGeom.h"
-#include "game/SlowMotionCtrl.h"
+#include "game/eSlowMotionCtrl.h"
 #include "game/eGameApplication.h"
 #include "game/gameRegistration.h"
 #include "script/runtime/Actor.h"

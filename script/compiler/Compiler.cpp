@@ -17,7 +17,7 @@
 #include "script/compiler/errmgr.h"
 #include "script/runtime/Fnct.h"
 #include "script/runtime/Script.h"
-#include "script/runtime/ScriptListing.h"
+#include "script/runtime/listing/ScriptListing.h"
 
 int _StackDepth = 0;
 bool _DumpSyntaxTree = false;

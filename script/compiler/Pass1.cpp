@@ -6,10 +6,10 @@
 #include "script/compiler/Node.h"
 #include "script/compiler/Semantic.h"
 #include "script/runtime/Actor.h"
-#include "script/runtime/Anim.h"
+#include "script/runtime/gadgets/Anim.h"
 #include "script/runtime/Fnct.h"
 #include "script/runtime/Script.h"
-#include "script/runtime/Timer.h"
+#include "script/runtime/gadgets/Timer.h"
 #include "script/runtime/When.h"
 
 namespace {

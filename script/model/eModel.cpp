@@ -5,8 +5,8 @@
 
 #include "engine/anim/eLeafCtrl.h"
 #include "engine/anim/eSRPCombineCtrl.h"
-#include "engine/scene/compileScene.h"
-#include "engine/scene/eProxy.h"
+#include "engine/scene/content/compileScene.h"
+#include "engine/scene/content/eProxy.h"
 #include "engine/scene/eScene.h"
 #include "engine/scene/eTraverseAction.h"
 #include "foundation/console.h"

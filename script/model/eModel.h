@@ -25,9 +25,9 @@
 #include "engine/anim/eCtrl.h"
 #include "engine/anim/eTrack.h"
 #include "engine/render/eMaterial.h"
-#include "engine/scene/eGeoSet.h"
-#include "engine/scene/ePhyTriMesh.h"
-#include "engine/scene/eTriMesh.h"
+#include "engine/scene/geometry/eGeoSet.h"
+#include "engine/scene/geometry/ePhyTriMesh.h"
+#include "engine/scene/geometry/eTriMesh.h"
 #include "sound/eSndEmiter.h"
 
 class Script;

@@ -5,7 +5,7 @@
 
 #include "engine/render/eDrawContext.h"
 #include "engine/scene/eKeyToggles.h"
-#include "engine/scene/eMorpherMod.h"
+#include "engine/scene/geometry/eMorpherMod.h"
 #include "engine/scene/eScene.h"
 #include "engine/scene/eStaticSwitch.h"
 #include "foundation/console.h"

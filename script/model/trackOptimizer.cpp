@@ -4,12 +4,12 @@
 #include <iostream>
 
 #include "engine/anim/eMultiCtrl.h"
-#include "engine/scene/eTriMesh.h"
+#include "engine/scene/geometry/eTriMesh.h"
 #include "foundation/console.h"
 #include "foundation/errors.h"
 #include "foundation/saturatedInt.h"
 #include "script/runtime/Actor.h"
-#include "script/runtime/Anim.h"
+#include "script/runtime/gadgets/Anim.h"
 #include "script/runtime/Script.h"
 
 eArray<eRef<trackOptimizer::Entry>> trackOptimizer::theEntries;

@@ -8,7 +8,7 @@
 
 #include "engine/render/eDrawContext.h"
 #include "engine/render/eObserver.h"
-#include "engine/scene/eIsectAction.h"
+#include "engine/scene/collision/eIsectAction.h"
 #include "engine/scene/eTraverseAction.h"
 #include "foundation/console.h"
 #include "foundation/eAction.h"
@@ -20,7 +20,7 @@
 #include "script/runtime/Fnct.h"
 #include "script/runtime/GameLink.h"
 #include "script/runtime/NotifyComponentsAction.h"
-#include "script/runtime/eCollision.h"
+#include "script/runtime/gadgets/eCollision.h"
 
 E_REGISTER(Actor, ePivot, 0x7ea0000);
 

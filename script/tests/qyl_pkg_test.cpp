@@ -4,15 +4,15 @@
 #include <gtest/gtest.h>
 
 #include "script/runtime/Actor.h"
-#include "script/runtime/Anim.h"
-#include "script/runtime/Float.h"
-#include "script/runtime/Key.h"
-#include "script/runtime/PropDumper.h"
-#include "script/runtime/Rnd.h"
+#include "script/runtime/gadgets/Anim.h"
+#include "script/runtime/gadgets/Float.h"
+#include "script/runtime/gadgets/Key.h"
+#include "script/runtime/listing/PropDumper.h"
+#include "script/runtime/gadgets/Rnd.h"
 #include "script/runtime/StaticPool.h"
-#include "script/runtime/Timer.h"
-#include "script/runtime/eCollision.h"
-#include "script/runtime/eIntArray.h"
+#include "script/runtime/gadgets/Timer.h"
+#include "script/runtime/gadgets/eCollision.h"
+#include "script/runtime/gadgets/eIntArray.h"
 
 namespace {
 

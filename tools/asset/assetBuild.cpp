@@ -12,12 +12,12 @@
 #include "engine/render/eEnvironment.h"
 #include "engine/render/eLight.h"
 #include "engine/render/eMaterial.h"
-#include "engine/scene/eALBox.h"
-#include "engine/scene/eGeoWriter.h"
-#include "engine/scene/ePhyTriMesh.h"
-#include "engine/scene/eProxy.h"
+#include "engine/scene/collision/eALBox.h"
+#include "engine/scene/geometry/eGeoWriter.h"
+#include "engine/scene/geometry/ePhyTriMesh.h"
+#include "engine/scene/content/eProxy.h"
 #include "engine/scene/eTransform.h"
-#include "engine/scene/eTriMesh.h"
+#include "engine/scene/geometry/eTriMesh.h"
 #include "sound/eSndEmiterShapes.h"
 
 namespace asset {

@@ -56,7 +56,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/ePhysicProp.h"
+#include "engine/scene/collision/ePhysicProp.h"
 #include "foundation/eMatrix.h"
 #include "foundation/ePoint.h"
 #include "foundation/eQuat.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/anim/eAnimate.h"
-#include "engine/scene/eProxy.h"
+#include "engine/scene/content/eProxy.h"
 #include "engine/scene/eScene.h"
 #include "engine/scene/eTraverseAction.h"
 #include "foundation/eArchive.h"

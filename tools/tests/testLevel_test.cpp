@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "foundation/eFactory.h"
-#include "game/GameCamera.h"
-#include "game/cameraShakeArchive.h"
+#include "game/camera/eGameCamera.h"
+#include "game/camera/cameraShakeArchive.h"
 #include "script/model/eModelMgr.h"
 #include "sdk/host/tests/programRun.h"
 #include "sdk/host/tests/tempdir.h"

@@ -7,9 +7,9 @@
 #include "engine/anim/eMultiBlockIndexCtrl.h"
 #include "engine/anim/eSpline3D.h"
 #include "engine/anim/tests/animKit.h"
-#include "engine/scene/eMorpherMod.h"
+#include "engine/scene/geometry/eMorpherMod.h"
 #include "engine/scene/eScene.h"
-#include "engine/scene/tests/geoKit.h"
+#include "engine/scene/geometry/tests/geoKit.h"
 #include "foundation/tests/deathTest.h"
 
 using namespace animKit;

@@ -9,7 +9,7 @@
 #include "engine/anim/eSpline3D.h"
 #include "engine/anim/tests/animKit.h"
 #include "engine/anim/tests/ikKit.h"
-#include "engine/scene/postLoadActions.h"
+#include "engine/scene/content/postLoadActions.h"
 #include "engine/scene/tests/sceneKit.h"
 #include "foundation/eGeom.h"
 #include "foundation/tests/deathTest.h"

@@ -3,7 +3,7 @@
 
 #include "engine/render/eIfl.h"
 #include "engine/render/tests/bitmapKit.h"
-#include "engine/scene/eTriMesh.h"
+#include "engine/scene/geometry/eTriMesh.h"
 #include "foundation/eFactory.h"
 
 using namespace bitmapKit;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/render/eMaterial.h"
-#include "engine/scene/eTriMesh.h"
+#include "engine/scene/geometry/eTriMesh.h"
 
 namespace roomKit {
 

@@ -4,7 +4,7 @@
 
 #include "engine/render/eDumpAction.h"
 #include "engine/render/tests/sceneDrawKit.h"
-#include "engine/scene/eMorpherMod.h"
+#include "engine/scene/geometry/eMorpherMod.h"
 
 namespace {
 

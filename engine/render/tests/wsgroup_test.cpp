@@ -11,7 +11,7 @@
 #include "engine/render/eWSGroup.h"
 #include "engine/render/tests/roomKit.h"
 #include "engine/render/tests/sceneDrawKit.h"
-#include "engine/scene/eTriMesh.h"
+#include "engine/scene/geometry/eTriMesh.h"
 #include "foundation/tests/archive_bytes.h"
 #include "foundation/tests/deathTest.h"
 

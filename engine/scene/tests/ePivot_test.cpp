@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "engine/scene/tests/actorDouble.h"
+#include "engine/scene/collision/tests/actorDouble.h"
 #include "engine/scene/tests/sceneKit.h"
 #include "foundation/tests/archive_bytes.h"
 #include "script/runtime/eFloatPair.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "engine/scene/tests/actorDouble.h"
+#include "engine/scene/collision/tests/actorDouble.h"
 #include "engine/scene/tests/sceneKit.h"
 #include "foundation/tests/archive_bytes.h"
 #include "foundation/tests/deathTest.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/render/eBitmap.h"
-#include "engine/scene/ePhyTriMesh.h"
+#include "engine/scene/geometry/ePhyTriMesh.h"
 #include "engine/scene/eScene.h"
 #include "foundation/tests/archive_bytes.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/scene/eTransform.h"
-#include "game/eVibrate.h"
+#include "game/base/eVibrate.h"
 #include "game/progress/tests/saveKit.h"
 #include "sound/eMusicManager.h"
 

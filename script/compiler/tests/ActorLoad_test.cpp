@@ -4,9 +4,9 @@
 
 #include "engine/render/eEnvironment.h"
 #include "engine/render/eLight.h"
-#include "engine/scene/eProxy.h"
+#include "engine/scene/content/eProxy.h"
 #include "engine/scene/eScene.h"
-#include "engine/scene/eXRef.h"
+#include "engine/scene/content/eXRef.h"
 #include "foundation/eFactory.h"
 #include "foundation/tests/archive_bytes.h"
 #include "script/compiler/ActorLoad.h"

@@ -7,7 +7,7 @@
 #include "engine/scene/eTransform.h"
 #include "script/compiler/tests/discScriptsKit.h"
 #include "script/runtime/Actor.h"
-#include "script/runtime/Float.h"
+#include "script/runtime/gadgets/Float.h"
 #include "script/runtime/tests/scriptKit.h"
 
 namespace {

@@ -4,13 +4,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/scene/eGeometry.h"
+#include "engine/scene/geometry/eGeometry.h"
 #include "foundation/eFactory.h"
 #include "foundation/errors.h"
 #include "script/compiler/Node.h"
 #include "script/compiler/Parser.h"
 #include "script/compiler/errmgr.h"
-#include "script/runtime/ScriptListing.h"
+#include "script/runtime/listing/ScriptListing.h"
 #include "script/runtime/StaticPool.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/eLeafCtrl.h"
-#include "engine/scene/eMorpherMod.h"
+#include "engine/scene/geometry/eMorpherMod.h"
 #include "engine/render/tests/renderKit.h"
 #include "engine/scene/eKeyToggles.h"
 #include "engine/scene/eStaticSwitch.h"

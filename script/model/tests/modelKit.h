@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/eGeoWriter.h"
+#include "engine/scene/geometry/eGeoWriter.h"
 #include "engine/scene/eScene.h"
 #include "foundation/eFS.h"
 #include "foundation/tests/archive_bytes.h"

@@ -6,7 +6,7 @@
 #include "engine/anim/eMultiCtrl.h"
 #include "engine/anim/eSRPCombineCtrl.h"
 #include "script/model/tests/modelKit.h"
-#include "script/runtime/Anim.h"
+#include "script/runtime/gadgets/Anim.h"
 
 using namespace scriptKit;
 

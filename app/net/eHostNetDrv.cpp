@@ -1,0 +1,49 @@
+// The host's network driver: the manager's datagrams over the host's UDP
+// transport. Installed as the platform driver at start-up.
+#include <memory>
+
+#include "app/net/eNetDrv.h"
+#include "sdk/host/udpNet.h"
+
+namespace {
+
+class eHostNetDrv : public eNetDrv {
+ public:
+  explicit eHostNetDrv(int port) : port(port) {}
+
+  int startServer() override { return net.startServer(port) ? 1 : 0; }
+  int startClient(const char* host, bool) override { return net.startClient(host, port) ? 1 : 0; }
+  void disconnect() override { net.close(); }
+  bool isLanDisconnected() override { return !net.isOpen(); }
+  void notifyConnect(eNetConnectNotify* n) override {
+    net.poll();
+    host::UdpNet::Event e;
+    while (net.popEvent(e)) {
+      if (!e.connected) n->disconnection(e.peer);
+      else if (!n->connection(e.peer, e.name.c_str())) net.forget(e.peer);
+    }
+  }
+  void setServerFull(const void* answer, int length) override { net.setFull(answer, length); }
+  void send(int netID, int frameID, const void* bytes, int length) override { net.send(netID, frameID, bytes, length); }
+  int recv(int& netID, int& frameID, void* buffer, int capacity) override {
+    int n = net.recv(netID, frameID, buffer, capacity);
+    if (n == 0) {
+      net.poll();
+      n = net.recv(netID, frameID, buffer, capacity);
+    }
+    return n;
+  }
+
+ private:
+  host::UdpNet net;
+  int port;
+};
+
+[[maybe_unused]] const bool installed = [] {
+  theNetDrvFactory = createHostNetDrv;
+  return true;
+}();
+
+}  // namespace
+
+eNetDrv* createHostNetDrv(int port) { return new eHostNetDrv(port); }

@@ -1,3 +1,0 @@
-#include "engine/scene/tests/actorDouble.h"
-
-E_REGISTER(TestActor, ePivot, 0x7E5C0001);

@@ -1,0 +1,67 @@
+#include "game/levels/arenaLevel.h"
+
+#include <cmath>
+
+#include "engine/render/eMaterial.h"
+#include "engine/scene/collision/eALBox.h"
+#include "engine/scene/geometry/eGeoWriter.h"
+#include "engine/scene/content/eProxy.h"
+#include "engine/scene/collision/ePhysicProp.h"
+#include "game/levels/levelGeometry.h"
+
+namespace arena {
+
+namespace {
+
+using levelGeometry::Tris;
+using levelGeometry::proxy;
+
+constexpr eRGBAColor kSand{196, 170, 120, 255}, kStone{150, 140, 130, 255};
+constexpr int kSides = 8;
+constexpr float kWallThickness = 30.0f;
+
+ePoint3 rim(int i, float radius) {
+  const float a = 2.0f * 3.14159265f * static_cast<float>(i % kSides) / kSides;
+  return {radius * std::cos(a), radius * std::sin(a), 0};
+}
+
+}  // namespace
+
+eRef<eScene> level() {
+  eCurrentSceneKeeper keep;
+  eRef<eScene> scene = new eScene;
+  eRef<eMaterial> ground = new eMaterial;
+  ground->setTwoSided(true);
+  ground->physicProp().surfaceType = ePhysicProp::NORMAL;
+
+  eTransform* ring = new eTransform(eString("ring"), scene);
+  ring->setNoCollisionFlags(0);
+  std::vector<ePoint3> outline;
+  for (int i = 0; i < kSides; ++i) outline.push_back(rim(i, kRadius));
+  const Tris floor = levelGeometry::face(outline, {0, 0, -1});
+  ring->attachChild1(storedMesh("floor", levelGeometry::corners(floor), kSand, ground));
+  Tris walls;
+  for (int i = 0; i < kSides; ++i)
+    levelGeometry::append(walls, levelGeometry::extrude({rim(i, kRadius), rim(i + 1, kRadius),
+                                                         rim(i + 1, kRadius + kWallThickness),
+                                                         rim(i, kRadius + kWallThickness)},
+                                                        {0, 0, kWallHeight}));
+  ring->attachChild1(storedMesh("walls", levelGeometry::corners(walls), kStone, ground));
+
+  proxy(ring, "zub01", eProxy::kHero, "scripts/hero.def", {-kStartX, 0, 0});
+  proxy(ring, "zub02", eProxy::kHero, "scripts/hero.def", {kStartX, 0, 0});
+  eProxy* mover = proxy(ring, "mover", eProxy::kObject, "scripts/platform.def", {0, 0, 0});
+  mover->attachChild1(storedMesh("block", levelGeometry::corners(levelGeometry::platformBlock()), kStone, ground));
+
+  // The stored world transform (start points are read before any update),
+  // then the box around the ring.
+  const eSRP root(eCtorIDENTITY);
+  ring->update(nullptr, 0, 0, &root, false);
+  const float r = kRadius + kWallThickness;
+  new eALBox(ring, eBox3(ePoint3(-r, -r, -400), ePoint3(r, r, 600)));
+  return scene;
+}
+
+std::vector<u8> archive() { return sceneArchiveBytes(level()); }
+
+}  // namespace arena

@@ -1,0 +1,24 @@
+#include "game/physics/eHeroContactCheck.h"
+
+#include "script/runtime/Actor.h"
+#include "script/runtime/eEnumMsg.h"
+
+E_REGISTER(eHeroContactCheck, eBasePhysics, 0x6072818);
+
+E_FEATURES(kHeroContactCheckFeatures)
+  E_BPROP("isectAlways", eHeroContactCheck, isectAlways, true),
+E_FEATURES_END
+
+int eHeroContactCheck::handler(eObject* self, eMsg* msg) {
+  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kHeroContactCheckFeatures, self, eBasePhysics::handler);
+  return eBasePhysics::handler(self, msg);
+}
+
+void eHeroContactCheck::update(eAnimate*) {
+  if (!isectAlways || !actor) return;
+  heroIA.setPosition(actor->getLocalSRP().position);
+  heroIA.collectAll = 1;
+  heroIA.beginIsect();
+  heroIA.iterateColliders(actor->getALBox());
+  heroIA.closeIsect(0);
+}
