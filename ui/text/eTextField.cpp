@@ -30,6 +30,7 @@ eTextField::eTextField(int letters) : maxLetters(std::clamp(letters, 0, kMaxLett
   setMaterial(font);
   setFlags(kBoxBoundStatic, true);
   sphBound = {{0, 0, 0}, kBoundRadius};
+  setFlags(kSphBoundDirty, false);
   setSphBoundStatic(true);
 }
 
