@@ -13,6 +13,7 @@
 
 #include "foundation/eArchive.h"
 #include "foundation/errors.h"
+#include "sdk/host/host.h"
 
 E_REGISTER(eFont, eMaterial, 0x13a976ab);
 
@@ -147,6 +148,10 @@ BuiltIn& builtIn() {
   static BuiltIn b;
   return b;
 }
+
+// An uploaded font keeps its atlas in the host's OS memory: a host reset
+// (tests, tools) lets go of the global fonts while that memory still exists.
+[[maybe_unused]] const int resetHook = host::addResetHook([] { releaseTheFonts(); });
 
 // Reads the archive opened under `name` (a path or a memory block's name).
 eRef<eFont> readFont(const char* name) {
