@@ -102,11 +102,6 @@ struct Cell {
   }
 };
 
-struct Face {
-  FT_Face face = nullptr;
-  int ascent = 0, height = 0;  // pixels at the set size
-};
-
 // Draws the FreeType glyph of code c at pixel size px, centred on (cx, cy) of
 // the cell (or at the pen position when centred is false), adding or erasing.
 void stamp(Cell& cell, FT_Face face, char16_t c, int px, float cx, float cy, bool erase) {
@@ -268,11 +263,6 @@ struct Spec {
   std::vector<Symbol> symbols;
 };
 
-struct Placed {
-  char16_t code;
-  int x, y, w;
-};
-
 bool fail(const char* what, const std::string& detail) {
   std::fprintf(stderr, "%s: %s%s\n", kTool, what, detail.c_str());
   return false;
@@ -400,7 +390,7 @@ std::string builtInSource(const fs::path& folder, const char* const names[4]) {
 int main(int argc, char** argv) {
   std::string sans = BRISKO_FONT_SANS, bold = BRISKO_FONT_BOLD, mono = BRISKO_FONT_MONO;
   fs::path out;
-  bool builtIn = false;
+  bool builtIn = false, extra = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a.rfind("--sans=", 0) == 0) sans = a.substr(7);
@@ -408,18 +398,27 @@ int main(int argc, char** argv) {
     else if (a.rfind("--mono=", 0) == 0) mono = a.substr(7);
     else if (a == "--built-in") builtIn = true;
     else if (out.empty()) out = a;
-    else out.clear(), argc = 0;
+    else extra = true;
   }
-  if (out.empty()) {
+  if (out.empty() || extra) {
     std::fprintf(stderr, "usage: %s [--sans=F --bold=F --mono=F] <disc folder> | --built-in <folder>\n", kTool);
     return 2;
   }
-  FT_Library lib;
-  if (FT_Init_FreeType(&lib)) return fail("FreeType does not start", ""), 1;
+  const fs::path folder = builtIn ? out : out / "media/menu/fonts";
+  if (!builtIn && !fs::is_directory(out / "media"))
+    return fail("no disc (no media folder) in ", out.string()), 1;
+  // Done with the library, its faces go too.
+  struct FreeType {
+    FT_Library lib = nullptr;
+    ~FreeType() {
+      if (lib) FT_Done_FreeType(lib);
+    }
+  } ft;
+  if (FT_Init_FreeType(&ft.lib)) return fail("FreeType does not start", ""), 1;
   FT_Face faces[3];
   const std::string paths[3] = {sans, bold, mono};
   for (int i = 0; i < 3; ++i)
-    if (FT_New_Face(lib, paths[i].c_str(), 0, &faces[i])) return fail("cannot read the typeface ", paths[i]), 1;
+    if (FT_New_Face(ft.lib, paths[i].c_str(), 0, &faces[i])) return fail("cannot read the typeface ", paths[i]), 1;
   std::vector<char16_t> extraText = {0x20, u'!', 0x22, u'-', u'.', u':', u'?', 0xA1, 0xDF, 0x152, 0x201D};
   add(extraText, range(u'A', u'Z'));
   add(extraText, kAccentedCapitals);
@@ -436,9 +435,6 @@ int main(int argc, char** argv) {
       {"digitsFontArchive.ar", faces[2], 36, 128, {u'\'', u'/', u'0', u'1', u'2', u'3', u'4', u'5', u'6', u'7', u'8', u'9', u'x'}, {}},
       {"extraFontArchive.ar", faces[1], 44, 1024, extraText, symbols({0xFC46, eFont::kFallbackCode})},
   };
-  const fs::path folder = builtIn ? out : out / "media/menu/fonts";
-  if (!builtIn && !fs::is_directory(out / "media"))
-    return fail("no disc (no media folder) in ", out.string()), 1;
   const char* names[4];
   for (int i = 0; i < 4; ++i) {
     eRef<eFont> font;
@@ -450,7 +446,5 @@ int main(int argc, char** argv) {
     const std::string src = builtInSource(fs::absolute(folder), names);
     if (!writeIfChanged(folder / "builtInFonts.cpp", std::vector<u8>(src.begin(), src.end()))) return 1;
   }
-  for (FT_Face f : faces) FT_Done_Face(f);
-  FT_Done_FreeType(lib);
   return 0;
 }
