@@ -106,11 +106,9 @@ class eFont : public eMaterial {
   // ---- Walking a text ----
   // Calls f(glyphIndex, fromTag, first, end, c) for each glyph of the text
   // in order, where [first, end) are the characters it came from and c the
-  // first of them; tags are
-  // interpreted on the way, markers skipped. Stops at the terminator or after
-  // `limit` characters.
+  // first of them; tags are interpreted on the way, markers skipped.
   template <class F>
-  void forEachGlyph(const char16_t* text, F&& f, int limit = 0x7FFFFFFF);
+  void forEachGlyph(const char16_t* text, F&& f);
 
   // ---- Drawing (ui/text/eFontDraw.cpp); the caller has set up the 2D frame
   // and bound the font's material ----
@@ -202,9 +200,9 @@ void getCenterAndScale(eFont* font, const eStringW& text, float& scale, float& x
 // ---- Inline ----
 
 template <class F>
-void eFont::forEachGlyph(const char16_t* text, F&& f, int limit) {
+void eFont::forEachGlyph(const char16_t* text, F&& f) {
   int i = 0;
-  while (i < limit && text[i]) {
+  while (text[i]) {
     const int first = i;
     const char16_t c = text[i++];
     int id;
