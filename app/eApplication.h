@@ -194,8 +194,8 @@ class eApplication : public eObject {
   float showMessageTimer = 0.0f;
 
   // The developer texts (glePrintf) published since the last draw; each draw
-  // ends by moving them to shownTexts, the lines the frame showed.
-  // seam: drawn on screen once the text core's font exists.
+  // ends by moving them to shownTexts, the lines the frame shows, and drawing
+  // those with the default font (theDefaultFontLink; nothing while unset).
   struct DebugText {
     float x, y;
     eString text;
@@ -213,6 +213,7 @@ class eApplication : public eObject {
  private:
   void runPostDrawCallbacks(eDrawContext* dc);
   void drawTextOverlays(eDrawContext* dc);
+  void drawShownTexts(eDrawContext* dc);
   int postDrawCursor = -1;  // the entry running while the callbacks run
 };
 

@@ -117,7 +117,25 @@ void eApplication::draw() {
   drawTextOverlays(drawContext);
   shownTexts.swap(debugTexts);
   debugTexts.clear();
+  drawShownTexts(drawContext);
   lastDrawTime = timerStop(start);
+}
+
+// The developer texts this frame shows, in the default font: white on a black
+// shadow, in window pixels with y up from the bottom edge to the text's foot.
+void eApplication::drawShownTexts(eDrawContext* dc) {
+  if (shownTexts.empty() || !theDefaultFontLink.draw) return;
+  constexpr float kScale = 0.5f, kHeight = 20.0f;  // the default font's line at that scale, about
+  const float w = static_cast<float>(gleWindowWidth()), h = static_cast<float>(gleWindowHeight());
+  dc->beginOrtho2D(0.0f, w, h, 0.0f);
+  if (theDefaultFontLink.select) theDefaultFontLink.select(dc);
+  for (const DebugText& t : shownTexts) {
+    const eStringW text(t.text);
+    const float top = h - t.y - kHeight;
+    theDefaultFontLink.draw(text, t.x + 1.0f, top + 1.0f, kScale, 1, ePoint4(0, 0, 0, 1));
+    theDefaultFontLink.draw(text, t.x, top, kScale, 1, ePoint4(1, 1, 1, 1));
+  }
+  dc->endOrtho2D();
 }
 
 void eApplication::drawTextOverlays(eDrawContext* dc) {

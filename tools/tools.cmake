@@ -11,7 +11,7 @@ target_link_libraries(arenadisc PRIVATE brisko_assets)
 if(BRISKO_TESTS)
   brisko_tests(tools)
   if(TARGET tools_tests)
-    target_link_libraries(tools_tests PRIVATE brisko_assets)
+    target_link_libraries(tools_tests PRIVATE brisko_assets brisko_fonts)
     # The test level's end-to-end test boots the game on a disc the tools build.
     add_dependencies(tools_tests brisko sounddisc)
   endif()

@@ -20,6 +20,7 @@
 #include "game/camera/ePathCamCtrl.h"
 #include "game/camera/tests/cameraKit.h"
 #include "script/runtime/Actor.h"
+#include "ui/text/eFont.h"
 
 namespace {
 
@@ -147,6 +148,20 @@ void seeds(fuzz::Seeds& out) {
   // A message's sender made for it alone: nothing would hold it.
   out.regression("sender-made-for-it-alone",
                  ArBytes().header(149, 3).object(eMsg_ClassID).str("m").object(eInt_ClassID).u32(5).v);
+  // A real font (the built-in digits) and the fonts it refuses: more than 256
+  // glyphs, codes out of order.
+  if (const eFontImage& digits = builtInFonts().digits; digits.data) {
+    const fuzz::Bytes font(digits.data, digits.data + digits.size);
+    out.seed("font-digits", font);
+    fuzz::Bytes many = font;
+    many[many.size() - 4] = 44, many[many.size() - 3] = 1;  // 300
+    out.regression("font-300-glyphs", many);
+    fuzz::Bytes unsorted = font;
+    const size_t table = font.size() - 4 - eFont::kTableBytes;
+    std::swap_ranges(unsorted.begin() + long(table), unsorted.begin() + long(table) + 4,
+                     unsorted.begin() + long(table) + 24);
+    out.regression("font-codes-unsorted", unsorted);
+  }
   // One archive per registered class, its default object as the root.
   for (eTypeInfo* type : *eTypeInfo::_RegisteredTypeInfos) {
     if (type->getUID() == eTypeInfo::kNoUID || !type->newObject) continue;

@@ -1,0 +1,68 @@
+// What the user-interface layer installs below it: the default font of the
+// application (start-up, "-f", the developer texts on screen) and the disc
+// error box of the drive poll.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/tests/appKit.h"
+#include "foundation/eFSRaw.h"
+#include "ui/text/eFont.h"
+#include "ui/uiLinks.h"
+
+namespace {
+
+struct UiLinks : appKit::AppTest {
+  void SetUp() override {
+    AppTest::SetUp();
+    releaseTheFonts();
+    sink = host::addFrameSink([this](const host::Frame& f) {
+      shown.assign(f.rgb, f.rgb + size_t(f.width) * f.height * 3);
+      width = f.width;
+    });
+  }
+  void TearDown() override {
+    host::removeFrameSink(sink);
+    releaseTheFonts();
+    AppTest::TearDown();
+  }
+  // Lit pixels of the frame last shown in the rectangle.
+  int lit(int x0, int y0, int x1, int y1) const {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) n += shown[3 * (size_t(y) * width + x)] > 150;
+    return n;
+  }
+  int sink = 0;
+  std::vector<u8> shown;
+  int width = 0;
+};
+
+TEST_F(UiLinks, DeveloperTextsAreDrawnOnceTheFontLinkIsFilled) {
+  appKit::RecordingApp app;
+  const float k30 = 1.0f / 30.0f;
+  glePrintf(10, 440, "DEBUG TEXT");
+  app.frame(k30);
+  ASSERT_EQ(width, 640);
+  EXPECT_EQ(lit(0, 0, 320, 60), 0) << "no font linked: the texts are only kept";
+  installUiLinks();
+  theDefaultFontLink.create(false);
+  EXPECT_TRUE(theFont);
+  glePrintf(10, 440, "DEBUG TEXT");
+  app.frame(k30);
+  EXPECT_GT(lit(10, 15, 200, 45), 50) << "the line whose foot is 440 pixels up";
+  EXPECT_EQ(lit(0, 60, 640, 480), 0);
+}
+
+TEST_F(UiLinks, TheLinksHoldTheFontAndTheErrorBox) {
+  installUiLinks();
+  EXPECT_TRUE(eFSRaw::hooks().errorBox);
+  EXPECT_TRUE(eFSRaw::hooks().muteMusic) << "the sound's slots stay";
+  theDefaultFontLink.create(false);
+  eFont* first = theFont;
+  theDefaultFontLink.create(false);
+  EXPECT_EQ(theFont.get(), first);
+  EXPECT_FLOAT_EQ(theDefaultFontLink.width(eStringW("ab"), 0.5f), theFont->getTextScreenWidth(u"ab", 0.5f));
+}
+
+}  // namespace
