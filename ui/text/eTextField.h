@@ -20,7 +20,7 @@
 //   f->setText(u"Score 1200", false);
 //   f->setLetterColor(0, ePoint4(1, 0, 0, 1));
 #pragma once
-#include "engine/scene/eGeometry.h"
+#include "engine/scene/geometry/eGeometry.h"
 #include "foundation/eArray.h"
 #include "foundation/ePoint.h"
 #include "ui/text/eFont.h"
