@@ -7,6 +7,7 @@
 #include "foundation/console.h"
 #include "foundation/eArchive.h"
 #include "foundation/eGeom.h"
+#include "foundation/saturatedInt.h"
 #include "script/runtime/eEnumMsg.h"
 #include "script/runtime/eFloatPair.h"
 
@@ -152,7 +153,7 @@ void ePivot::playMsg(eMsg* msg) {
   int track = 0;
   if (param && param->instanceOf(&eFloat::_TypeInfo)) {
     const float v = static_cast<eFloat*>(param)->value;
-    track = v > -2147483648.0f && v < 2147483648.0f ? static_cast<int>(v) : -1;
+    track = saturatedInt(v);
     if (track < 0 || track >= player.numTracks()) {
       std::cout << ered << *getFullName() << " trackID " << track << " out of range." << enormal << eendl;
       return;

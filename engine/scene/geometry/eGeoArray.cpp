@@ -3,6 +3,7 @@
 
 #include "foundation/eArchive.h"
 #include "foundation/errors.h"
+#include "foundation/saturatedInt.h"
 #include "foundation/platform/gcn_malloc.h"
 
 void* geoArrayAlloc(unsigned long bytes) {
@@ -59,14 +60,6 @@ void transfer(eArchive& ar, eRGBAColor& c) {
   u32 w = u32(c.r) << 24 | u32(c.g) << 16 | u32(c.b) << 8 | c.a;
   ar << w;
   c = {u8(w >> 24), u8(w >> 16), u8(w >> 8), u8(w)};
-}
-
-// Float to int as the console's processor converts: toward zero, saturated
-// at the int range, NaN as the lowest int.
-s32 toIntSaturated(float f) {
-  if (!(f > -2147483648.0f)) return INT32_MIN;
-  if (f >= 2147483648.0f) return INT32_MAX;
-  return static_cast<s32>(f);
 }
 
 // The tag of a compact record: true with a new array entered in the table,
@@ -136,7 +129,7 @@ void serializeColorArray(eRef<eGeoArray<eRGBAColor>>& ref, eArchive& ar) {
   for (int i = 0; i < ref->count; ++i) {
     ePoint4 c;
     ar << c;
-    const auto byte = [](float v) { return static_cast<u8>(toIntSaturated(255.0f * v)); };
+    const auto byte = [](float v) { return static_cast<u8>(saturatedInt(255.0f * v)); };
     ref->data[i] = {byte(c.x), byte(c.y), byte(c.z), byte(c.w)};
   }
 }
