@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "engine/anim/eAnimState.h"
+#include "foundation/angleUnits.h"
 #include "foundation/eArchive.h"
 #include "foundation/saturatedInt.h"
 
@@ -62,7 +63,7 @@ eQuat extrapolate(const eRotationKey& k, float d, bool before) {
   eQuat q = k.value.get();
   if (!(len > 1e-6f)) return q;
   const float w = std::fmax(-1.0f, std::fmin(1.0f, c.w));
-  const s32 angle = saturatedInt(std::acos(w) * 10430.3779296875f) * 2;
+  const s32 angle = unitsOfRadians(std::acos(w)) * 2;
   q = q * eQuat(eAxisAngle(v / len, saturatedInt(static_cast<float>(angle) * d), true));
   q.unify();
   return q;

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "engine/render/eMatrixStack.h"
+#include "foundation/angleUnits.h"
 #include "foundation/console.h"
 #include "foundation/eArchive.h"
 #include "foundation/eGeom.h"
@@ -32,7 +33,7 @@ ePivot::~ePivot() = default;
 
 eObject* ePivot::clone(eCloner& cloner) { return new ePivot(*this, cloner); }
 
-float ePivot::getRotZ() const { return computeYaw(world.rotation) * 57.29578f; }
+float ePivot::getRotZ() const { return computeYaw(world.rotation) * kDegreesPerRadian; }
 
 eSRP ePivot::getSRPCtrlDelta() {
   if (!srpCtrl) return eSRP(eCtorIDENTITY);
@@ -296,7 +297,7 @@ int ePivot::handler(eObject* self, eMsg* msg) {
     return 1;
   }
   if (msg->equals("setRotZ") && f) {
-    const int units = static_cast<int>(f->value * 182.04445f);
+    const int units = unitsOfDegrees(f->value);
     const float h = static_cast<float>((units / 2) % 32768) * 6.2831855f / 65536.0f;
     pivot->setRot(eQuat(0, 0, std::sin(h), std::cos(h)));
     return 1;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <cstdint>
 #include <limits>
+#include "foundation/angleUnits.h"
+#include "foundation/eGeom.h"
 #include "foundation/saturatedInt.h"
 
 namespace {
@@ -26,6 +28,33 @@ TEST(Conversions, SaturatedIntTowardZeroClampedNaNLowest) {
       {kNaN, INT32_MIN},
   };
   for (const Case& c : cases) EXPECT_EQ(saturatedInt(c.f), c.want) << c.f;
+}
+
+// Degrees and radians to 1/65536 of a turn: truncated toward zero through the
+// saturating conversion, so a huge angle or a NaN gives no undefined cast.
+TEST(Conversions, AngleUnitsOfDegreesAndRadians) {
+  struct Case {
+    const char* what;
+    std::int32_t (*convert)(float);
+    float angle;
+    std::int32_t want;
+  } cases[] = {
+      {"a quarter in degrees", unitsOfDegrees, 90, 16384},
+      {"a whole turn", unitsOfDegrees, 360, 65536},
+      {"negative", unitsOfDegrees, -90, -16384},
+      {"below one unit", unitsOfDegrees, 0.005f, 0},
+      {"below one unit, negative", unitsOfDegrees, -0.005f, 0},
+      {"degrees beyond the int range", unitsOfDegrees, 1e12f, INT32_MAX},
+      {"degrees not a number", unitsOfDegrees, kNaN, INT32_MIN},
+      {"a quarter in radians", unitsOfRadians, ePI / 2, 16384},
+      {"a half, negative", unitsOfRadians, -ePI, -32768},
+      {"one radian", unitsOfRadians, 1, 10430},
+      {"radians beyond the int range", unitsOfRadians, -kInf, INT32_MIN},
+      {"radians not a number", unitsOfRadians, kNaN, INT32_MIN},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.convert(c.angle), c.want) << c.what;
+  EXPECT_FLOAT_EQ(ePI * kDegreesPerRadian, 180.0f);
+  EXPECT_EQ(unitsOfDegrees(ePI / 3 * kDegreesPerRadian), unitsOfRadians(ePI / 3));
 }
 
 }  // namespace
