@@ -14,6 +14,7 @@
 #include "engine/render/ngl.h"
 #include "foundation/platform/gle.h"
 #include "foundation/platform/platformLink.h"
+#include "foundation/unitByte.h"
 #include "sdk/os/os.h"
 
 float eDrawContext_opacity = 1.0f;
@@ -262,7 +263,7 @@ void ets_recomputeAmbient(eDrawContext* dc) {
 }
 
 void ets_setOpacity(float o, eDrawContext* dc) {
-  _opacityAsByte = !(o >= 0.0f) ? 0 : o > 1.0f ? 255 : static_cast<u8>(static_cast<int>(255.0f * o));
+  _opacityAsByte = byteClamped(o);
   applyAmbient(ambientOf(dc));
   if (_occ) {
     _occColor.a = _opacityAsByte;

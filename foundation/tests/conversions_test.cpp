@@ -4,6 +4,7 @@
 #include "foundation/angleUnits.h"
 #include "foundation/eGeom.h"
 #include "foundation/saturatedInt.h"
+#include "foundation/unitByte.h"
 
 namespace {
 
@@ -55,6 +56,22 @@ TEST(Conversions, AngleUnitsOfDegreesAndRadians) {
   for (const Case& c : cases) EXPECT_EQ(c.convert(c.angle), c.want) << c.what;
   EXPECT_FLOAT_EQ(ePI * kDegreesPerRadian, 180.0f);
   EXPECT_EQ(unitsOfDegrees(ePI / 3 * kDegreesPerRadian), unitsOfRadians(ePI / 3));
+}
+
+// A 0..1 value as a byte: both truncate 255 v; outside 0..1 one holds at the
+// ends, the other keeps the low byte of the console's conversion.
+TEST(Conversions, UnitToByteClampedOrWrapped) {
+  struct Case {
+    float v;
+    int clamped, wrapped;
+  } cases[] = {
+      {0, 0, 0},        {0.5f, 127, 127}, {0.999f, 254, 254}, {1, 255, 255},  {1.2f, 255, 50},
+      {2, 255, 254},    {-0.1f, 0, 231},  {-1, 0, 1},         {kNaN, 0, 0},   {kInf, 255, 255},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(byteClamped(c.v), c.clamped) << c.v;
+    EXPECT_EQ(byteWrapped(c.v), c.wrapped) << c.v;
+  }
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 
 #include "foundation/eArchive.h"
 #include "foundation/errors.h"
-#include "foundation/saturatedInt.h"
 #include "foundation/platform/gcn_malloc.h"
+#include "foundation/unitByte.h"
 
 void* geoArrayAlloc(unsigned long bytes) {
   void* p = OSMem1Alloc(static_cast<u32>(bytes));
@@ -129,7 +129,6 @@ void serializeColorArray(eRef<eGeoArray<eRGBAColor>>& ref, eArchive& ar) {
   for (int i = 0; i < ref->count; ++i) {
     ePoint4 c;
     ar << c;
-    const auto byte = [](float v) { return static_cast<u8>(saturatedInt(255.0f * v)); };
-    ref->data[i] = {byte(c.x), byte(c.y), byte(c.z), byte(c.w)};
+    ref->data[i] = {byteWrapped(c.x), byteWrapped(c.y), byteWrapped(c.z), byteWrapped(c.w)};
   }
 }
