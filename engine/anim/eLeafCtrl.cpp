@@ -118,16 +118,9 @@ bool sameKey(const eRotationKey& a, const eRotationKey& b) {
 
 template <class K>
 void eLeafCtrl<K>::serialize(eArchive& ar) {
-  u32 n = keys.length();
-  ar << oorBefore << oorAfter << n;
-  if (ar.isLoading()) {
-    ar.checkCount(n, kRecordSize<K>);
-    keys.empty();
-    keys.resize(static_cast<int>(n));
-    for (u32 i = 0; i < n; ++i) ar << *new (keys) K;
-  } else {
-    for (K& k : keys) ar << k;
-  }
+  ar << oorBefore << oorAfter;
+  transferCount(ar, keys, kRecordSize<K>);
+  for (K& k : keys) ar << k;
   ar << constValue;
 }
 

@@ -85,22 +85,15 @@ bool compactHeader(eRef<A>& ref, eArchive& ar, const char* saveError) {
 
 // The element count of a compact record, checked against the data left.
 int compactCount(eArchive& ar) {
-  s32 n = 0;
-  ar << n;
-  if (n > 0) ar.checkCount(static_cast<u32>(n), 16);
-  return n;
+  return transferCount(ar, 0, 16);
 }
 
 }  // namespace
 
 template <class T>
 void eGeoArray<T>::serialize(eArchive& ar) {
-  s32 n = count;
-  ar << n;
-  if (ar.isLoading()) {
-    if (n > 0) ar.checkCount(static_cast<u32>(n), sizeof(T));
-    resize(n);
-  }
+  const s32 n = transferCount(ar, count, sizeof(T));
+  if (ar.isLoading()) resize(n);
   for (int i = 0; i < count; ++i) transfer(ar, data[i]);
 }
 
