@@ -72,13 +72,6 @@ void eActionTable::cloneFrom(eActionTable& source, eCloner& cloner) {
 }
 
 void eActionTable::serialize(eArchive& ar) {
-  u32 n = static_cast<u32>(actions.length());
-  ar << n;
-  if (ar.isLoading()) {
-    ar.checkCount(n, 18);
-    actions.empty();
-    actions.resize(static_cast<int>(n));
-    for (u32 i = 0; i < n; ++i) new (actions) eAction;
-  }
+  transferCount(ar, actions, 18);
   for (eAction& a : actions) ar << a;
 }

@@ -771,6 +771,17 @@ void transferCount(eArchive& ar, eArray<T>& array, u32 each) {
   for (u32 i = 0; i < n; ++i) array.add(T{});
 }
 
+// The same for storage the caller sizes itself (a buffer of fixed records):
+// the signed count, saved from `count`; loading checks a positive count
+// against the data left and returns it (none for 0 or less):
+//   const s32 n = transferCount(ar, count, sizeof(T));
+//   if (ar.isLoading()) resize(n);
+inline s32 transferCount(eArchive& ar, s32 count, u32 each) {
+  ar << count;
+  if (ar.isLoading() && count > 0) ar.checkCount(static_cast<u32>(count), each);
+  return count;
+}
+
 template <class T>
 void eArchive::serializeRef(eRef<T>& ref) {
   T* p = ref;

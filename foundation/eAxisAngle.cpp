@@ -1,5 +1,6 @@
 #include "foundation/eAxisAngle.h"
 #include <ostream>
+#include "foundation/angleUnits.h"
 #include "foundation/eQuat.h"
 
 eAxisAngle::eAxisAngle(const eQuat& q) {
@@ -10,7 +11,7 @@ eAxisAngle::eAxisAngle(const eQuat& q) {
     // w is clamped so that a slightly denormalised quaternion cannot feed acos a
     // value outside its domain (and the integer conversion a NaN).
     float w = std::fmin(std::fmax(q.w, -1.0f), 1.0f);
-    angle = 2 * int32_t(std::acos(w) * 10430.378f);
+    angle = 2 * unitsOfRadians(std::acos(w));
   } else {
     axis = ePoint3(0.0f, 0.0f, 1.0f);
     angle = 0;

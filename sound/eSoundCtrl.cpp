@@ -111,14 +111,7 @@ void eSoundCtrl::uploadSamples() {
 void eSoundCtrl::serialize(eArchive& ar) {
   ar << reinterpret_cast<s32&>(oortBefore) << reinterpret_cast<s32&>(oortAfter) << start << end;
   const bool old = ar.getVersion() < eSoundKey::kVersionKeyRecord;
-  u32 n = static_cast<u32>(keys.length());
-  ar << n;
-  if (ar.isLoading()) {
-    ar.checkCount(n, old ? 20 : 12);
-    keys.empty();
-    keys.resize(static_cast<int>(n));  // the table below keeps the keys' addresses
-    for (u32 i = 0; i < n; ++i) keys.add(eSoundKey());
-  }
+  transferCount(ar, keys, old ? 20 : 12);  // sized once: the table below keeps the keys' addresses
   for (eSoundKey& key : keys) {
     if (old) {
       u32 unused[2] = {0, 0};

@@ -1,11 +1,12 @@
 #include "engine/anim/eLeafCtrl.h"
 
-#include <climits>
 #include <cmath>
 #include <ostream>
 
 #include "engine/anim/eAnimState.h"
+#include "foundation/angleUnits.h"
 #include "foundation/eArchive.h"
+#include "foundation/saturatedInt.h"
 
 namespace {
 
@@ -43,13 +44,6 @@ eQuat interpolate(const eRotationKey& k0, const eRotationKey& k1, float u) {
   return q;
 }
 
-// The console's float-to-int conversion: saturating, NaN to 0.
-s32 toIntSaturated(float v) {
-  if (v >= 2147483647.0f) return INT_MAX;
-  if (v <= -2147483648.0f) return INT_MIN;
-  return v == v ? static_cast<s32>(v) : 0;
-}
-
 // Straight on from key k for d >= 0 frames: before the first key along its in
 // tangent, after the last along its out tangent.
 float extrapolate(const eFloatKey& k, float d, bool before) {
@@ -69,8 +63,8 @@ eQuat extrapolate(const eRotationKey& k, float d, bool before) {
   eQuat q = k.value.get();
   if (!(len > 1e-6f)) return q;
   const float w = std::fmax(-1.0f, std::fmin(1.0f, c.w));
-  const s32 angle = toIntSaturated(std::acos(w) * 10430.3779296875f) * 2;
-  q = q * eQuat(eAxisAngle(v / len, toIntSaturated(static_cast<float>(angle) * d), true));
+  const s32 angle = unitsOfRadians(std::acos(w)) * 2;
+  q = q * eQuat(eAxisAngle(v / len, saturatedInt(static_cast<float>(angle) * d), true));
   q.unify();
   return q;
 }
@@ -124,16 +118,9 @@ bool sameKey(const eRotationKey& a, const eRotationKey& b) {
 
 template <class K>
 void eLeafCtrl<K>::serialize(eArchive& ar) {
-  u32 n = keys.length();
-  ar << oorBefore << oorAfter << n;
-  if (ar.isLoading()) {
-    ar.checkCount(n, kRecordSize<K>);
-    keys.empty();
-    keys.resize(static_cast<int>(n));
-    for (u32 i = 0; i < n; ++i) ar << *new (keys) K;
-  } else {
-    for (K& k : keys) ar << k;
-  }
+  ar << oorBefore << oorAfter;
+  transferCount(ar, keys, kRecordSize<K>);
+  for (K& k : keys) ar << k;
   ar << constValue;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "engine/render/eEnvironment.h"
+#include "engine/render/eMaterial.h"
 #include "engine/render/eObserver.h"
 #include "engine/render/ngl.h"
 #include "foundation/platform/gle.h"
@@ -158,7 +159,7 @@ void eDrawContext::syncTransform() {
 
 void eDrawContext::setCullFace(int mode) {
   if (mode == cullMode) return;
-  if (!(materialFlags & kTwoSided)) GXSetCullMode(static_cast<GXCullMode>(mode));
+  if (!(materialFlags & eMaterial::kTwoSided)) GXSetCullMode(static_cast<GXCullMode>(mode));
   cullMode = mode;
 }
 

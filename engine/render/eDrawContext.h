@@ -54,15 +54,6 @@ class eDrawContext : public eRefCounter {
   static constexpr u32 kCullCrossing = 0xC0;
   static constexpr u32 kCullMask = 0xC0;
 
-  // Material flag byte as the context applies it.
-  enum : u32 {
-    kTwoSided = 0x01,
-    kTranspBits = 0x06,
-    kAlphaTest = 0x08,
-    kUntextured = 0x10,
-    kOnTop = 0x40,
-  };
-
   static eDrawContext* _Current;
   // The texture when none has been bound: never a real texture, nor null.
   static eTexture* const kNoTexture;
@@ -107,6 +98,14 @@ class eDrawContext : public eRefCounter {
 
   // ---- GX material, texture-stage, ambient and opacity state ----
   void setMaterial(eMaterial* m, int mapIndex);
+  // The flags setMaterial applies (eMaterial's flag bits) for a material's flag
+  // byte (0 for none), whether a texture is bound and the map index: untextured
+  // without a texture, an alpha-tested blend drawn opaque, an opaque map past
+  // the first drawn blended (without its alpha test).
+  static u32 resolveMaterialFlags(u32 flags, bool textured, int mapIndex);
+  // Sends the GX state for the resolved flags f that differs from
+  // materialFlags (and the alpha test again for another alpha reference of m).
+  void applyMaterialFlags(u32 f, const eMaterial* m);
   void setMaterialState(eMaterialState* ms);
   void setGlobalAmbient(const ePoint4& c);
   // Multiplies the global opacity by f; returns the opacity to give popOpacity.

@@ -14,6 +14,7 @@
 #include "engine/render/ngl.h"
 #include "foundation/platform/gle.h"
 #include "foundation/platform/platformLink.h"
+#include "foundation/unitByte.h"
 #include "sdk/os/os.h"
 
 float eDrawContext_opacity = 1.0f;
@@ -262,7 +263,7 @@ void ets_recomputeAmbient(eDrawContext* dc) {
 }
 
 void ets_setOpacity(float o, eDrawContext* dc) {
-  _opacityAsByte = !(o >= 0.0f) ? 0 : o > 1.0f ? 255 : static_cast<u8>(static_cast<int>(255.0f * o));
+  _opacityAsByte = byteClamped(o);
   applyAmbient(ambientOf(dc));
   if (_occ) {
     _occColor.a = _opacityAsByte;
@@ -329,66 +330,68 @@ void eDrawContext::setMaterial(eMaterial* m, int map) {
   ++numMaterialCalls;
   if (m != material || map != mapIndex) {
     ++numMaterialChanges;
-    u32 f;
     eTexture* t = m && map >= 0 && map < m->getNumMaps() ? m->getMap(map) : nullptr;
-    if (!m) {
-      f = kUntextured;
-    } else if (!t) {  // no such map (or an empty one): untextured with the other flags
-      f = m->flags | kUntextured;
-      texture = nullptr;
-    } else {
-      f = m->flags;
+    if (t) {
       if (t != texture) t->apply(this);
       texture = t;
+    } else if (m) {
+      texture = nullptr;  // no such map (or an empty one): untextured with the other flags
     }
-    int mode = (f >> 1) & 3;
-    if (mode == eMaterial::TM_BLEND && (f & kAlphaTest)) {
-      mode = eMaterial::TM_OPAQUE;
-      f &= ~2u;
-    } else if (map > 0 && mode == eMaterial::TM_OPAQUE) {
-      mode = eMaterial::TM_BLEND;
-      f = (f | 2u) & ~kAlphaTest;
-    }
-    u32 changed = f ^ materialFlags;
-    if ((f & kAlphaTest) && m->alphaRef != alphaRef) changed |= kAlphaTest;
-    if (changed) {
-      if (changed & kTwoSided) GXSetCullMode(f & kTwoSided ? GX_CULL_NONE : static_cast<GXCullMode>(cullMode));
-      if (changed & kAlphaTest) {
-        if (f & kAlphaTest) {
-          GXSetAlphaCompare(GX_GREATER, 128, GX_AOP_AND, GX_ALWAYS, 0);
-          GXSetZCompLoc(GX_FALSE);
-        } else {
-          GXSetAlphaCompare(GX_ALWAYS, 0, GX_AOP_AND, GX_ALWAYS, 0);
-          GXSetZCompLoc(GX_TRUE);
-        }
-      }
-      if (changed & kUntextured) ets_setTexEnable(!(f & kUntextured));
-      if (changed & kTranspBits) {
-        const GXCompare depthFn = static_cast<GXCompare>(_CurrentDepthFn);
-        if (!(materialFlags & kTranspBits)) {
-          GXSetBlendMode(GX_BM_BLEND, GX_BL_ONE, GX_BL_ZERO, GX_LO_CLEAR);
-          GXSetZMode(GX_TRUE, depthFn, GX_FALSE);
-          depthWrite = false;
-        } else if (mode == eMaterial::TM_OPAQUE) {
-          GXSetZMode(GX_TRUE, depthFn, GX_TRUE);
-          depthWrite = true;
-        }
-        if (mode == eMaterial::TM_BLEND)
-          GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
-        else if (mode == eMaterial::TM_ADDITIVE)
-          GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_ONE, GX_LO_COPY);
-        else
-          GXSetBlendMode(GX_BM_NONE, GX_BL_ZERO, GX_BL_ZERO, GX_LO_COPY);
-        // Additive surfaces fade to black, not to the fog colour.
-        if (fogEnv) setGXFog(fogEnv, mode == eMaterial::TM_ADDITIVE ? BLACK : _fogColor);
-      }
-      materialFlags = f;
-    }
+    applyMaterialFlags(resolveMaterialFlags(m ? m->flags : 0, t != nullptr, map), m);
     setMaterialState(m ? m->getMaterialState() : nullptr);
     material = m;
     mapIndex = map;
   }
   if (eisKeyToggled('A')) ets_setTexEnable(false);
+}
+
+u32 eDrawContext::resolveMaterialFlags(u32 flags, bool textured, int mapIndex) {
+  u32 f = textured ? flags : flags | eMaterial::kUntextured;
+  const int mode = (f >> 1) & 3;
+  if (mode == eMaterial::TM_BLEND && (f & eMaterial::kAlphaTest))
+    f &= ~2u;  // opaque
+  else if (mapIndex > 0 && mode == eMaterial::TM_OPAQUE)
+    f = (f | 2u) & ~u32(eMaterial::kAlphaTest);  // blended
+  return f;
+}
+
+void eDrawContext::applyMaterialFlags(u32 f, const eMaterial* m) {
+  const int mode = (f >> 1) & 3;
+  u32 changed = f ^ materialFlags;
+  if ((f & eMaterial::kAlphaTest) && m->alphaRef != alphaRef) changed |= eMaterial::kAlphaTest;
+  if (!changed) return;
+  if (changed & eMaterial::kTwoSided)
+    GXSetCullMode(f & eMaterial::kTwoSided ? GX_CULL_NONE : static_cast<GXCullMode>(cullMode));
+  if (changed & eMaterial::kAlphaTest) {
+    if (f & eMaterial::kAlphaTest) {
+      GXSetAlphaCompare(GX_GREATER, 128, GX_AOP_AND, GX_ALWAYS, 0);
+      GXSetZCompLoc(GX_FALSE);
+    } else {
+      GXSetAlphaCompare(GX_ALWAYS, 0, GX_AOP_AND, GX_ALWAYS, 0);
+      GXSetZCompLoc(GX_TRUE);
+    }
+  }
+  if (changed & eMaterial::kUntextured) ets_setTexEnable(!(f & eMaterial::kUntextured));
+  if (changed & eMaterial::kTranspBits) {
+    const GXCompare depthFn = static_cast<GXCompare>(_CurrentDepthFn);
+    if (!(materialFlags & eMaterial::kTranspBits)) {
+      GXSetBlendMode(GX_BM_BLEND, GX_BL_ONE, GX_BL_ZERO, GX_LO_CLEAR);
+      GXSetZMode(GX_TRUE, depthFn, GX_FALSE);
+      depthWrite = false;
+    } else if (mode == eMaterial::TM_OPAQUE) {
+      GXSetZMode(GX_TRUE, depthFn, GX_TRUE);
+      depthWrite = true;
+    }
+    if (mode == eMaterial::TM_BLEND)
+      GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
+    else if (mode == eMaterial::TM_ADDITIVE)
+      GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_ONE, GX_LO_COPY);
+    else
+      GXSetBlendMode(GX_BM_NONE, GX_BL_ZERO, GX_BL_ZERO, GX_LO_COPY);
+    // Additive surfaces fade to black, not to the fog colour.
+    if (fogEnv) setGXFog(fogEnv, mode == eMaterial::TM_ADDITIVE ? BLACK : _fogColor);
+  }
+  materialFlags = f;
 }
 
 void eDrawContext::setMaterialState(eMaterialState* ms) {
@@ -420,7 +423,7 @@ void eDrawContext::popOpacity(float previous) {
 void eDrawContext::setNodeTransp(bool t) {
   if (nodeTransp == t) return;
   nodeTransp = t;
-  if (((materialFlags & kTranspBits) != 0) == t) return;
+  if (((materialFlags & eMaterial::kTranspBits) != 0) == t) return;
   const int previous = mapIndex;
   mapIndex = -1;
   setMaterial(material, previous);

@@ -1,5 +1,6 @@
 #include "engine/render/eIfl.h"
 
+#include "engine/render/eMaterial.h"
 #include "engine/render/eTexture.h"
 #include "engine/scene/geometry/eTriMesh.h"
 #include "foundation/eTextFileReader.h"
@@ -8,8 +9,6 @@
 E_REGISTER(eIfl, eRefCounter, 0x6060116);
 
 namespace {
-
-constexpr u8 kAlphaTestBit = 0x08;  // of eMaterial::flags
 
 // The image names of a list file, prefixed with its folder; fatal when empty.
 eArray<eString> readList(const char* listFile) {
@@ -33,7 +32,7 @@ void eIfl::upload(const char* listFile, eMaterial::TranspMode mode, bool alphaTe
   for (const eString& name : readList(listFile)) {
     eRef<eMaterial> m = new eMaterial(new eTexture(eBitmap::get(name)));
     m->setTranspMode(mode);
-    m->flags = u8(alphaTest ? m->flags | kAlphaTestBit : m->flags & ~kAlphaTestBit);
+    m->flags = u8(alphaTest ? m->flags | eMaterial::kAlphaTest : m->flags & ~eMaterial::kAlphaTest);
     m->setTwoSided(true);
     frames.add(m);
     m->upload();

@@ -18,8 +18,9 @@ class eMaterial : public eRefCounter {
   E_CLASS(eMaterial)
 
   enum TranspMode { TM_OPAQUE = 0, TM_BLEND = 1, TM_ADDITIVE = 2 };
-  // The flag byte.
-  enum : u8 { kTwoSided = 0x01, kTranspBits = 0x06, kAlphaTest = 0x08, kOnTop = 0x40 };
+  // The flag byte. kUntextured is never stored: the draw context adds it to the
+  // flags it applies when the material has no texture to bind.
+  enum : u8 { kTwoSided = 0x01, kTranspBits = 0x06, kAlphaTest = 0x08, kUntextured = 0x10, kOnTop = 0x40 };
   // Archive versions that changed the record.
   static constexpr int kVersionAlphaTestedBlend = 92;  // older alpha-tested blends load opaque
   static constexpr int kVersionStateRef = 116;         // older records hold the state inline

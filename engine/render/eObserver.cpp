@@ -4,6 +4,7 @@
 
 #include "engine/anim/eAnimate.h"
 #include "engine/render/eDrawContext.h"
+#include "foundation/angleUnits.h"
 #include "foundation/platform/gle.h"
 #include "foundation/eArchive.h"
 #include "foundation/eAxisAngle.h"
@@ -25,11 +26,6 @@ eObserver* eObserver::current() {
 }
 
 namespace {
-
-// Degrees and radians to 1/65536 of a turn, truncated toward zero.
-int32_t unitsOfDegrees(float deg) { return static_cast<int32_t>(deg * 182.04445f); }
-int32_t unitsOfRadians(float rad) { return static_cast<int32_t>(rad * 10430.378f); }
-constexpr float kDegreesPerRadian = 57.29578f;
 
 eQuat turn(const ePoint3& axis, int32_t units) { return eQuat(eAxisAngle(axis, units)); }
 

@@ -32,14 +32,7 @@ struct ePlaneSet {
   eArray<ePlane> planes;
 };
 inline eArchive& operator<<(eArchive& ar, ePlaneSet& s) {
-  u32 n = static_cast<u32>(s.planes.length());
-  ar << n;
-  if (ar.isLoading()) {
-    ar.checkCount(n, 16);
-    s.planes.empty();
-    s.planes.resize(static_cast<int>(n));
-    for (u32 i = 0; i < n; ++i) s.planes.add(ePlane());
-  }
+  transferCount(ar, s.planes, 16);
   for (ePlane& p : s.planes) ar << p;
   return ar;
 }
@@ -60,11 +53,9 @@ struct eLocalizer {
     return false;
   }
   void serialize(eArchive& ar) {
-    s32 n = sets.length();
-    ar << n;
+    const s32 n = transferCount(ar, sets.length(), 4);
     if (ar.isLoading()) {
       if (n < 0) ar.broken("negative plane-set count %i.", n);
-      ar.checkCount(static_cast<u32>(n), 4);
       sets.empty();
       for (s32 i = 0; i < n; ++i) new (sets) ePlaneSet;
     }
@@ -82,13 +73,7 @@ struct eVisSet {
   void serialize(eArchive& ar) {
     ar << id << name;
     localizer.serialize(ar);
-    u32 n = static_cast<u32>(portals.length());
-    ar << n;
-    if (ar.isLoading()) {
-      ar.checkCount(n, 1);
-      portals.empty();
-      for (u32 i = 0; i < n; ++i) portals.add(0);
-    }
+    transferCount(ar, portals, 1);
     for (u8& p : portals) ar << p;
     ar << reserved;
   }

@@ -164,14 +164,7 @@ void eMultiTransform::innerDraw(eDrawContext* dc) {
 // memory order: its value is the byte-reversed word.
 void eMultiTransform::serialize(eArchive& ar) {
   eGroup::serialize(ar);
-  u32 n = static_cast<u32>(slots.length());
-  ar << n;
-  if (ar.isLoading()) {
-    ar.checkCount(n, sizeof(eMatrix4));
-    slots.empty();
-    slots.resize(static_cast<int>(n));
-    for (u32 i = 0; i < n; ++i) slots.add(eMatrix4(eCtorIDENTITY));
-  }
+  transferCount(ar, slots, sizeof(eMatrix4));
   for (eMatrix4& m : slots)
     for (int k = 0; k < 16; ++k) {
       u32 word = std::bit_cast<u32>(m.e[k]);

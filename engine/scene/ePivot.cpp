@@ -4,9 +4,11 @@
 #include <iostream>
 
 #include "engine/render/eMatrixStack.h"
+#include "foundation/angleUnits.h"
 #include "foundation/console.h"
 #include "foundation/eArchive.h"
 #include "foundation/eGeom.h"
+#include "foundation/saturatedInt.h"
 #include "script/runtime/eEnumMsg.h"
 #include "script/runtime/eFloatPair.h"
 
@@ -31,7 +33,7 @@ ePivot::~ePivot() = default;
 
 eObject* ePivot::clone(eCloner& cloner) { return new ePivot(*this, cloner); }
 
-float ePivot::getRotZ() const { return computeYaw(world.rotation) * 57.29578f; }
+float ePivot::getRotZ() const { return computeYaw(world.rotation) * kDegreesPerRadian; }
 
 eSRP ePivot::getSRPCtrlDelta() {
   if (!srpCtrl) return eSRP(eCtorIDENTITY);
@@ -152,7 +154,7 @@ void ePivot::playMsg(eMsg* msg) {
   int track = 0;
   if (param && param->instanceOf(&eFloat::_TypeInfo)) {
     const float v = static_cast<eFloat*>(param)->value;
-    track = v > -2147483648.0f && v < 2147483648.0f ? static_cast<int>(v) : -1;
+    track = saturatedInt(v);
     if (track < 0 || track >= player.numTracks()) {
       std::cout << ered << *getFullName() << " trackID " << track << " out of range." << enormal << eendl;
       return;
@@ -295,7 +297,7 @@ int ePivot::handler(eObject* self, eMsg* msg) {
     return 1;
   }
   if (msg->equals("setRotZ") && f) {
-    const int units = static_cast<int>(f->value * 182.04445f);
+    const int units = unitsOfDegrees(f->value);
     const float h = static_cast<float>((units / 2) % 32768) * 6.2831855f / 65536.0f;
     pivot->setRot(eQuat(0, 0, std::sin(h), std::cos(h)));
     return 1;

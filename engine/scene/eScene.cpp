@@ -122,14 +122,7 @@ void eVisMgr::commitTo(unsigned char* bits) const {
 namespace {
 template <class T>
 void serializeTriples(eArchive& ar, eArray<T>& list) {
-  u32 n = static_cast<u32>(list.length());
-  ar << n;
-  if (ar.isLoading()) {
-    ar.checkCount(n, 12);
-    list.empty();
-    list.resize(static_cast<int>(n));
-    for (u32 i = 0; i < n; ++i) list.add({0, 0, 0});
-  }
+  transferCount(ar, list, 12);
   for (T& t : list) ar << t.a << t.b << t.c;
 }
 

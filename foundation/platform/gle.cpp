@@ -6,7 +6,7 @@
 
 #include "foundation/platform/demoInit.h"
 #include "foundation/platform/egcn_reset.h"
-#include "foundation/saturatedInt.h"
+#include "foundation/unitByte.h"
 #include "sdk/os/os.h"
 
 float ASPECT_RATIO = 4.0f / 3.0f;
@@ -134,17 +134,9 @@ void drawBox(float size, GXPrimitive primitive, const ePoint3& center) {
 
 void gleSphere(const ePoint3& center, float radius, bool) { drawBox(radius, GX_QUADS, center); }
 
-namespace {
-
-// 255 × v truncated toward zero as the console converts, low byte kept.
-u8 lowByte(float v) { return static_cast<u8>(saturatedInt(255.0f * v)); }
-u8 clamped(float v) { return !(v >= 0.0f) ? 0 : v > 1.0f ? 255 : static_cast<u8>(static_cast<int>(255.0f * v)); }
-
-}  // namespace
-
-GXColor toGXColor(const ePoint3& c) { return {lowByte(c.x), lowByte(c.y), lowByte(c.z), 255}; }
-GXColor toGXColor(const ePoint4& c) { return {lowByte(c.x), lowByte(c.y), lowByte(c.z), lowByte(c.w)}; }
-GXColor toGXColor01(const ePoint4& c) { return {clamped(c.x), clamped(c.y), clamped(c.z), clamped(c.w)}; }
+GXColor toGXColor(const ePoint3& c) { return {byteWrapped(c.x), byteWrapped(c.y), byteWrapped(c.z), 255}; }
+GXColor toGXColor(const ePoint4& c) { return {byteWrapped(c.x), byteWrapped(c.y), byteWrapped(c.z), byteWrapped(c.w)}; }
+GXColor toGXColor01(const ePoint4& c) { return {byteClamped(c.x), byteClamped(c.y), byteClamped(c.z), byteClamped(c.w)}; }
 
 void gleSetPostAACallback(PostAACallback callback) { gPostAACallback = callback; }
 

@@ -11,6 +11,7 @@
 #include "foundation/platform/eInputManager.h"
 #include "foundation/platform/gle.h"
 #include "foundation/platform/platformLink.h"
+#include "foundation/unitByte.h"
 #include "sdk/os/os.h"
 #include "sdk/sc/sc.h"
 #include "sdk/tpl/tplwriter.h"
@@ -257,7 +258,7 @@ void showHomeBtnIcon(float x, float y) {
     timerStartTime = 0;
     return;
   }
-  const u8 alpha = static_cast<u8>(255.0f * calcFadeVal(elapsed));
+  const u8 alpha = byteClamped(calcFadeVal(elapsed));
   GXSetNumChans(1);
   GXSetChanCtrl(GX_COLOR0A0, GX_FALSE, GX_SRC_VTX, GX_SRC_VTX, GX_LIGHT_NULL, GX_DF_NONE, GX_AF_NONE);
   GXSetNumTexGens(1);

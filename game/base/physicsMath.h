@@ -6,7 +6,7 @@
 // same in the next.
 //
 //   eQuat q = quantizedYaw(90.0f);       // the forward axis (0, -1, 0) -> (-1, 0, 0)
-//   int32_t units = angleUnits(-0.005f);  // 0: too small to turn
+//   int32_t units = unitsOfDegrees(-0.005f);  // 0: too small to turn
 //
 // The conversion goes through a 32-bit integer (saturating, NaN as the lowest
 // value) and then keeps only the angle modulo 65536, so huge or negative
@@ -17,10 +17,7 @@
 
 #include "foundation/eAxisAngle.h"
 #include "foundation/eQuat.h"
-#include "foundation/saturatedInt.h"
-
-// Degrees in 1/65536 of a turn, truncated towards zero.
-inline int32_t angleUnits(float degrees) { return saturatedInt(degrees * 182.04445f); }
+#include "foundation/angleUnits.h"
 
 // The turn about +Z by `units` of 1/65536 of a turn: (0, 0, sin h, cos h) with
 // h half of the angle taken in [0, 2 pi).
@@ -28,7 +25,7 @@ inline eQuat yawQuatFromUnits(int32_t units) {
   return eQuat(eAxisAngle(ePoint3(0.0f, 0.0f, 1.0f), units & 0xFFFF, true));
 }
 
-inline eQuat quantizedYaw(float degrees) { return yawQuatFromUnits(angleUnits(degrees)); }
+inline eQuat quantizedYaw(float degrees) { return yawQuatFromUnits(unitsOfDegrees(degrees)); }
 
 // All three components are numbers and not infinite: probes and responses
 // take nothing from a point that is not.

@@ -7,6 +7,7 @@
 #include "app/net/eNetMgr.h"
 #include "engine/scene/eScene.h"
 #include "engine/scene/collision/eTracer.h"
+#include "foundation/angleUnits.h"
 #include "foundation/console.h"
 #include "foundation/eArchive.h"
 #include "foundation/eGeom.h"
@@ -430,7 +431,7 @@ ePoint3 eFollowCameraCtrl::recomputeOptimalOrigin() {
   float a = cutYawOffset != kUnset ? cutYawOffset : (strafeTarget && strafeTarget->isActive) ? 0.0f : forceViewYaw;
   if (a >= 0) {
     // The turn is quantised to 1/65536 of a turn, as the rotations are.
-    const int i = static_cast<int>(a * 65536.0f / 360.0f);
+    const int i = unitsOfDegrees(a);
     const float half = static_cast<float>((i >> 1) & 0x7FFF) * (2.0f * ePI / 65536.0f);
     const eQuat turn(0, 0, std::sin(half), std::cos(half));
     const eQuat actorRot = actor ? actor->getWorldSRP().rotation : eQuat(0, 0, 0, 1);

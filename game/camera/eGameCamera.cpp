@@ -12,6 +12,7 @@
 #include "engine/scene/eKeyToggles.h"
 #include "engine/scene/content/eProxy.h"
 #include "engine/scene/eScene.h"
+#include "foundation/angleUnits.h"
 #include "foundation/console.h"
 #include "foundation/eArchive.h"
 #include "foundation/eAxisAngle.h"
@@ -33,7 +34,6 @@ float eGameCamera::_MiscIniFarPlane = 110000;
 
 namespace {
 
-constexpr float kDegrees = 57.2957763671875f;
 constexpr int kDebugCameraKey = '*';
 
 // What getCtrl answers: the game camera is controlled, but by no object of its own.
@@ -51,7 +51,7 @@ ePathCamCtrl* pathCtrlOf(eCamera* camera) {
 
 // Turns in whole 1/65536 of a turn, as the observer builds its rotations.
 eQuat axisTurn(const ePoint3& axis, float radians) {
-  return eQuat(eAxisAngle(axis, static_cast<int32_t>(radians * 10430.378f)));
+  return eQuat(eAxisAngle(axis, unitsOfRadians(radians)));
 }
 
 float mix(float a, float b, float w) { return a + w * (b - a); }
@@ -269,7 +269,7 @@ void eGameCamera::updateBlendQueue(float step, float frac) {
   }
   if (blendCount > 0) {
     setPos(accEye);
-    if (!isOrtho) fov = accFov * kDegrees;
+    if (!isOrtho) fov = accFov * kDegreesPerRadian;
     if (entry(blendCount - 1).targetCtrl) {
       if (followTarget) followTarget->applyLookAtPoint(this, accTarget, accRoll);
     } else {
@@ -389,8 +389,8 @@ void eGameCamera::setDirRoll(const ePoint3& d, float rollAngle) {
   const ePoint3 n = d * (1.0f / l);
   const float y = std::atan2(n.x, n.y);
   const float p = -std::asin(std::fmax(-1.0f, std::fmin(1.0f, n.z)));
-  yaw = y * kDegrees;
-  pitch = p * kDegrees;
+  yaw = y * kDegreesPerRadian;
+  pitch = p * kDegreesPerRadian;
   const eQuat q = axisTurn({0, 1, 0}, rollAngle) * axisTurn({1, 0, 0}, p) * axisTurn({0, 0, 1}, y);
   dir = n;
   right = q * ePoint3(1, 0, 0);

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "foundation/angleUnits.h"
 #include "foundation/eGeom.h"
-#include "foundation/saturatedInt.h"
 
 namespace {
 
@@ -30,9 +30,7 @@ short moves(short a, short b, short step) {
 
 namespace {
 
-constexpr float kUnits = 65536.0f / (2.0f * ePI);
-
-short toUnits(float a) { return static_cast<short>(static_cast<uint16_t>(saturatedInt(kUnits * a))); }
+short toUnits(float a) { return static_cast<short>(static_cast<uint16_t>(unitsOfRadians(a))); }
 float fromUnits(short s) { return static_cast<float>(s) * (2.0f * ePI / 65536.0f); }
 
 }  // namespace

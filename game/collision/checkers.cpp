@@ -5,6 +5,7 @@
 #include "engine/render/eMaterial.h"
 #include "engine/scene/geometry/eGeoEdge.h"
 #include "engine/scene/geometry/eTriMesh.h"
+#include "foundation/angleUnits.h"
 #include "game/base/physicsMath.h"
 
 namespace {
@@ -145,7 +146,7 @@ int eClimbWallChecker::hit(const ePoint3& local, eGeometry* geo, int, ePlane& pl
   ePoint3 h(n.x, n.y, 0.0f);
   if (h.length() <= 0.001f) return kGoOn;
   h.unify();
-  const float yaw = 57.29578f * std::atan2(h.x, h.y);
+  const float yaw = kDegreesPerRadian * std::atan2(h.x, h.y);
   wallRotation = quantizedYaw(yaw);
   return kGoOn;
 }

@@ -6,6 +6,7 @@
 #include "app/eApplication.h"
 #include "engine/scene/eKeyToggles.h"
 #include "engine/scene/eScene.h"
+#include "foundation/angleUnits.h"
 #include "game/hero/ePadGadget.h"
 #include "game/hero/sceneStep.h"
 #include "script/runtime/Actor.h"
@@ -20,7 +21,6 @@ constexpr float kStillDeriv = 0.02f;  // below this the force is dropped
 constexpr float kTimerCap = 100.0f;
 constexpr float kShakeDelay = 2.0f;
 constexpr float kSideLimit = 2.25f;
-constexpr float kDegrees = 57.29578f;
 constexpr int kCurveKey = '\\';
 
 float componentPower(const ePoint3& v, const ePoint3& f) {
@@ -184,7 +184,7 @@ ePoint3 eAccelerometer::computeNunchuckLocVelocities(ePoint3 sample) {
   getPowerKnifeWii(acc2);
   const float dt = passStep();
   sideValue += (std::fabs(_localVelocity2.x) - kLeak * sideValue) * dt;
-  if (std::fabs(sideValue) > kSideLimit && knifeTimer > timeoutReloadKnife && kDegrees * knifeRate < 100.0f) {
+  if (std::fabs(sideValue) > kSideLimit && knifeTimer > timeoutReloadKnife && kDegreesPerRadian * knifeRate < 100.0f) {
     knifeTimer = 0.0f;
     sendv(actor, "sideHandMove");
   }
@@ -198,7 +198,7 @@ void eAccelerometer::getPowerKnifeWii(ePoint3 acc2) {
   const float angle = std::asin(acc2.y / acc2.length());
   const float rate = (angle - prevKnifeAngle) / dt;
   knifeRate = std::fabs(rate);
-  if (rate * kDegrees > 60.0f && knifeTimer > timeoutReloadKnife && std::fabs(sideValue) < kSideLimit) {
+  if (rate * kDegreesPerRadian > 60.0f && knifeTimer > timeoutReloadKnife && std::fabs(sideValue) < kSideLimit) {
     sendv(actor, "knifeHit");
     knifeTimer = 0.0f;
   }

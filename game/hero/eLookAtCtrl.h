@@ -29,14 +29,13 @@
 #pragma once
 #include "engine/anim/eExtraPosMultiCtrl.h"
 #include "engine/anim/eExtraRotMultiCtrl.h"
+#include "foundation/angleUnits.h"
 #include "script/model/eModelCache.h"
 #include "script/runtime/Gadget.h"
 
 // The turn by the 16-bit angle a (65536 a full turn, the lowest bit unused)
 // about axis 0 X, 1 Y or 2 Z; another index turns nothing.
 eQuat axisTurn(int axis, int a);
-// Degrees to 16-bit angle units, truncated.
-inline int degreesToUnits(float degrees) { return static_cast<int>(182.04445f * degrees); }
 
 class eLookAtCtrl : public Gadget, public eXformOp {
  public:

@@ -9,6 +9,7 @@
 #include "app/eMPGame.h"
 #include "app/net/eNetMgr.h"
 #include "engine/scene/eScene.h"
+#include "foundation/angleUnits.h"
 #include "foundation/eGeom.h"
 #include "foundation/platform/eInputManager.h"
 #include "foundation/platform/gle.h"
@@ -134,7 +135,7 @@ u32 padButtonOfMessage(const char* name) {
 }
 
 eQuat rotationAboutZ(float degrees) {
-  const s32 a16 = static_cast<s32>(degrees * 65536.0f / 360.0f);
+  const s32 a16 = unitsOfDegrees(degrees);
   return eQuat(eAxisAngle(ePoint3(0, 0, 1), a16, true));
 }
 

@@ -6,6 +6,7 @@
 #include "app/net/eNetMgr.h"
 #include "engine/anim/eAnimate.h"
 #include "engine/scene/eTransform.h"
+#include "foundation/angleUnits.h"
 #include "foundation/eAxisAngle.h"
 #include "foundation/eGeom.h"
 #include "game/eGameApplication.h"
@@ -19,8 +20,6 @@ E_REGISTER(eLookAtMeZub, Gadget, 0xAFF1AFFC);
 
 namespace {
 
-constexpr float kUnitsPerDegree = 182.04445f;
-constexpr float kUnitsPerRadian = 10430.378f;
 
 s16 clampUnits(s16 a, int limit) { return static_cast<s16>(a < -limit ? -limit : a > limit ? limit : a); }
 
@@ -158,9 +157,9 @@ void ePadLookAtCtrl::targetAngles(const eSRP& w, const ePoint3& p, s16& yaw, s16
   const eAxisAngle heading(w.rotation);
   const s16 y0 = static_cast<s16>(heading.axis.z < 0.0f ? -heading.angle : heading.angle);
   const ePoint3 d = w.position + ePoint3(0, 0, kEyeHeight) - p;
-  const s16 toward = static_cast<s16>(static_cast<int>(kUnitsPerRadian * std::atan2(d.x, d.y)));
+  const s16 toward = static_cast<s16>(unitsOfRadians(std::atan2(d.x, d.y)));
   yaw = static_cast<s16>(toward - y0);
-  pitch = static_cast<s16>(static_cast<int>(kUnitsPerRadian * std::atan2(d.z, std::sqrt(d.x * d.x + d.y * d.y))));
+  pitch = static_cast<s16>(unitsOfRadians(std::atan2(d.z, std::sqrt(d.x * d.x + d.y * d.y))));
   if (_forced) {
     yaw = clampUnits(yaw, kLimit);
     pitch = clampUnits(pitch, kLimit);

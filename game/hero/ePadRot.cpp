@@ -142,7 +142,7 @@ void ePadRot::update(eAnimate* anim) {
     userBName = "_pitch";
     userBData = _pitch;
   }
-  setTarget(axisTurn(secondAxis, degreesToUnits(_pitch)) * axisTurn(pitchAxis, degreesToUnits(_yaw)));
+  setTarget(axisTurn(secondAxis, unitsOfDegrees(_pitch)) * axisTurn(pitchAxis, unitsOfDegrees(_yaw)));
 }
 
 void ePadRot::restart() {
@@ -188,7 +188,7 @@ void eSetRotation::update(eAnimate* anim) {
   float d = _targetAngle - _startAngle;
   if (std::fabs(d) < 0.1f) d = 360.0f;
   _angle = t <= 1.0f ? _startAngle + d * t : _startAngle + d;
-  setTarget(axisTurn(pitchAxis, degreesToUnits(_angle)));
+  setTarget(axisTurn(pitchAxis, unitsOfDegrees(_angle)));
 }
 
 void eSetRotation::restart() {

@@ -5,8 +5,8 @@
 
 #include "app/eApplication.h"
 #include "engine/render/eObserver.h"
+#include "foundation/angleUnits.h"
 #include "foundation/eAxisAngle.h"
-#include "foundation/saturatedInt.h"
 #include "script/runtime/Actor.h"
 #include "script/runtime/GameLink.h"
 #include "script/runtime/eEnumMsg.h"
@@ -17,8 +17,6 @@ E_REGISTER(eGoUpAndDown, Gadget, 0x4DE45EE0);
 MoveToHooks theMoveToHooks{};
 
 namespace {
-
-constexpr float kUnitsPerRadian = 10430.378f;  // 65536 / 2 pi
 
 bool endsChain(const eTransform* t) {
   const eTypeInfo* cls = t->getType();
@@ -111,10 +109,10 @@ float eMoveTo::shrinkWeight(float dist) const {
 eQuat eMoveTo::headingOf(const ePoint3& s, const eQuat& current) {
   const float h = std::sqrt(s.x * s.x + s.y * s.y);
   if (h <= 0.001f) return current;  // a vertical step has no heading: keep it
-  const int yaw = saturatedInt((3.14f + std::atan2(s.x, s.y)) * kUnitsPerRadian);
+  const int yaw = unitsOfRadians(3.14f + std::atan2(s.x, s.y));
   eQuat q(eAxisAngle(ePoint3(0, 0, 1), yaw));
   if (s.length() > 0.001f) {
-    const int pitch = saturatedInt((1.57f + std::atan2(-h, s.z)) * kUnitsPerRadian);
+    const int pitch = unitsOfRadians(1.57f + std::atan2(-h, s.z));
     q = eQuat(eAxisAngle(ePoint3(1, 0, 0), pitch)) * q;
   }
   return q;

@@ -10,6 +10,7 @@
 #include "engine/scene/collision/ePhysicProp.h"
 #include "engine/scene/eScene.h"
 #include "engine/scene/eTraverseAction.h"
+#include "foundation/angleUnits.h"
 #include "foundation/errors.h"
 #include "foundation/eGeom.h"
 #include "game/camera/eCamera.h"
@@ -29,7 +30,7 @@ eSphereResponseIA eHorsePhysics::_ia3;
 
 namespace {
 
-constexpr float kDeg = 57.2957763671875f;
+constexpr float kDeg = kDegreesPerRadian;
 constexpr u32 kNoCollide = 0x20;
 
 bool isZero(const ePoint3& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }

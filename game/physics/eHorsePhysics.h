@@ -33,6 +33,7 @@
 //                gadget eHorsePhysics physics; ... }
 //   when physics.horseWhich() { ... }   // the whip
 #pragma once
+#include "foundation/angleUnits.h"
 #include "foundation/eQuat.h"
 #include "game/collision/eSphereResponseIA.h"
 #include "game/physics/eWalkingPhysics.h"
@@ -62,7 +63,7 @@ class eHorsePhysics : public eWalkingPhysics {
   // ---- Script interface ----
   void enterJump();
   float getLocVelocityY();
-  float getLocVelocityX() { return -_turn * 57.2957763671875f; }
+  float getLocVelocityX() { return -_turn * kDegreesPerRadian; }
   bool isBraking() { return _isBraking; }
   bool isDeath() { return _isDeath; }
   bool isMovingBack() { return _isMovingBack; }

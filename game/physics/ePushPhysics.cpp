@@ -7,6 +7,7 @@
 #include "app/eApplication.h"
 #include "app/eMPGame.h"
 #include "engine/scene/eKeyToggles.h"
+#include "foundation/angleUnits.h"
 #include "foundation/console.h"
 #include "foundation/eGeom.h"
 #include "game/hero/eHistory.h"
@@ -22,7 +23,7 @@ E_REGISTER(ePushPhysics, eWalkingPhysics, 0x20832);
 namespace {
 
 const ePoint3 kZero{0, 0, 0};
-constexpr float kDegrees = 57.2957763671875f;
+constexpr float kDegrees = kDegreesPerRadian;
 
 // The facing rotation towards the horizontal direction u: the forward axis
 // (0, -1, 0) points along u.

@@ -29,6 +29,7 @@
 // The actor needs an ePowerUpManager ("need ePowerUpManager..." at begin);
 // with no object accepted the gadget walks as eWalkingPhysics.
 #pragma once
+#include "foundation/angleUnits.h"
 #include "game/physics/eWalkingPhysics.h"
 
 class ePushableObject;
@@ -58,7 +59,7 @@ class ePushPhysics : public eWalkingPhysics {
   // The hold geometry; the contact point is not used.
   void setRotationAndContactPt(const eQuat& rot, const ePoint3& point);
   void detachPushable();
-  float getLocalAngularVel() { return _angularVel * 57.2957763671875f; }
+  float getLocalAngularVel() { return _angularVel * kDegreesPerRadian; }
   float getLocalLinearVel() { return _wVelocity.length(); }
   bool canDetachByJumping();
   bool isHolding() const { return _pushable && accepted; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/angleUnits.h"
 #include "foundation/eGeom.h"
 #include "game/hero/eHistory.h"
 #include "game/hero/ePadGadget.h"
@@ -60,11 +61,10 @@ eQuat eStrafeTarget::getStrafeRotation(float dt) {
   if (constrain) return actor ? actor->getInitialSRP().rotation : reference;
   if (!centre || !actor) return reference;
   const eSRP& world = actor->getWorldSRP();
-  constexpr float kDeg = 57.29578f;
   const ePoint3 forward = world.rotation * ePoint3(0, -1, 0);
-  const float current = kDeg * std::atan2(forward.x, forward.y) + 180.0f;
+  const float current = kDegreesPerRadian * std::atan2(forward.x, forward.y) + 180.0f;
   const ePoint3 d = centre->getTargetPos() - world.position;
-  const float wanted = kDeg * std::atan2(d.x, d.y) + 180.0f;
+  const float wanted = kDegreesPerRadian * std::atan2(d.x, d.y) + 180.0f;
   float diff = wanted - current;
   if (diff > 180.0f) diff -= 360.0f;
   if (diff < -180.0f) diff += 360.0f;
@@ -123,13 +123,13 @@ bool eStrafePhysics::getStatus(const eString& name, eObject* param) {
 
 float eStrafePhysics::computeStickYaw() const {
   const ePoint3& s = pad->getLeftStick();
-  return std::atan2(s.x, -s.y) * 57.29578f;
+  return std::atan2(s.x, -s.y) * kDegreesPerRadian;
 }
 
 void eStrafePhysics::acquireActorYaw() {
   if (!actor) return;
   const ePoint3 v = actor->getLocalSRP().rotation * ePoint3(0, 1, 0);
-  runYaw = std::atan2(v.x, v.y) * 57.29578f;
+  runYaw = std::atan2(v.x, v.y) * kDegreesPerRadian;
 }
 
 ePoint3 eStrafePhysics::computeFulentTranslation(float dt) {

@@ -6,6 +6,7 @@
 #include "engine/anim/ePathConstrainCtrl.h"
 #include "engine/anim/eSRPCombineCtrl.h"
 #include "engine/scene/eTraverseAction.h"
+#include "foundation/angleUnits.h"
 #include "foundation/console.h"
 #include "game/base/physicsMath.h"
 #include "script/runtime/Actor.h"
@@ -106,7 +107,7 @@ void eSplineBase::setAtNavi(const eString& knot) {
 void eSplineBase::computeActorPos(ePoint3& position, eQuat& rotation) {
   position = spline->getValue(time);
   const ePoint3 tangent = spline->derivative(time);
-  rotation = yawQuatFromUnits(saturatedInt((3.1415927f + std::atan2(tangent.x, tangent.y)) * 10430.378f));
+  rotation = yawQuatFromUnits(unitsOfRadians(3.1415927f + std::atan2(tangent.x, tangent.y)));
 }
 
 void eSplineBase::setActorPosAndRot() {

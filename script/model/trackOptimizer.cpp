@@ -5,9 +5,9 @@
 
 #include "engine/anim/eMultiCtrl.h"
 #include "engine/scene/geometry/eTriMesh.h"
+#include "foundation/angleUnits.h"
 #include "foundation/console.h"
 #include "foundation/errors.h"
-#include "foundation/saturatedInt.h"
 #include "script/runtime/Actor.h"
 #include "script/runtime/gadgets/Anim.h"
 #include "script/runtime/Script.h"
@@ -244,7 +244,7 @@ void axisAngle(const eQuat& q, ePoint3* axis, int* angle) {
   const float l = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z);
   if (l > 1e-6f) {
     *axis = ePoint3(q.x / l, q.y / l, q.z / l);
-    *angle = 2 * saturatedInt(std::acos(q.w) * 10430.3779296875f);
+    *angle = 2 * unitsOfRadians(std::acos(q.w));
   } else {
     *axis = ePoint3(0, 0, 1);
     *angle = 0;

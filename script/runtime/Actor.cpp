@@ -690,14 +690,7 @@ void Actor::serialize(eArchive& ar) {
     ar << none;
   }
   ar << scriptName;
-  u32 n = static_cast<u32>(nodeRefs.length());
-  ar << n;
-  if (ar.isLoading()) {
-    ar.checkCount(n, 4);
-    nodeRefs.empty();
-    nodeRefs.resize(static_cast<int>(n));
-    for (u32 i = 0; i < n; ++i) nodeRefs.add(nullptr);
-  }
+  transferCount(ar, nodeRefs, 4);
   for (eNode*& node : nodeRefs) ar.serializeObject(node);
   ar << gadgets;
 }

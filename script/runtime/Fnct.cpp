@@ -10,6 +10,7 @@
 #include "foundation/console.h"
 #include "foundation/eEventSys.h"
 #include "foundation/errors.h"
+#include "foundation/saturatedInt.h"
 #include "script/compiler/ExtType.h"
 #include "script/runtime/Actor.h"
 #include "script/runtime/NativeMemberFnct.h"
@@ -142,14 +143,6 @@ bool isRunningStateActive(Actor* actor, const State* state) {
   for (const State* s = actor->activePath[state->depth]; s; s = s->inherited)
     if (s == state) return true;
   return false;
-}
-
-// Float to int as the console converts: toward zero, saturated at the int
-// range, NaN as the lowest int.
-s32 consoleF2I(float f) {
-  if (!(f > -2147483648.0f)) return INT32_MIN;
-  if (f >= 2147483648.0f) return INT32_MAX;
-  return static_cast<s32>(f);
 }
 
 // Integer division that never traps: by 0 gives 0 (the remainder then is the
@@ -477,7 +470,7 @@ int Machine::run() {
       case OP_I2F: top[-1] = Cell::ofFloat(static_cast<float>(top[-1].i)); break;
       case OP_I2S: top[-1] = Cell::ofInt(static_cast<s16>(top[-1].i)); break;
       case OP_I2B: top[-1] = Cell::ofInt(static_cast<s8>(top[-1].i)); break;
-      case OP_F2I: top[-1] = Cell::ofInt(consoleF2I(top[-1].f)); break;
+      case OP_F2I: top[-1] = Cell::ofInt(saturatedInt(top[-1].f)); break;
 
       case OP_INVOKE: {
         const NativeFnctDesc& d = _NativeFncts[readCompact(ip)];

@@ -153,6 +153,30 @@ INSTANTIATE_TEST_SUITE_P(
                       MaterialCase{"second map of an opaque material blends", 0x00, 0x00, 1, "TBZ"},
                       MaterialCase{"map beyond the count: untextured", 0x00, 0x00, 5, "TBZ"}));
 
+TEST(MaterialFlags, ResolvedForTheBoundTextureAndMap) {
+  constexpr u32 kBlend = 0x02, kAdditive = 0x04;
+  struct Case {
+    const char* what;
+    u32 flags;
+    bool textured;
+    int mapIndex;
+    u32 want;
+  } cases[] = {
+      {"opaque, textured", 0, true, 0, 0},
+      {"other bits kept", eMaterial::kTwoSided | eMaterial::kOnTop, true, 0, eMaterial::kTwoSided | eMaterial::kOnTop},
+      {"no texture", eMaterial::kTwoSided, false, 0, eMaterial::kTwoSided | eMaterial::kUntextured},
+      {"no material, later map", 0, false, 3, kBlend | eMaterial::kUntextured},
+      {"alpha-tested blend draws opaque", kBlend | eMaterial::kAlphaTest, true, 0, eMaterial::kAlphaTest},
+      {"... on a later map too", kBlend | eMaterial::kAlphaTest, true, 1, eMaterial::kAlphaTest},
+      {"opaque on a later map blends", 0, true, 1, kBlend},
+      {"... without its alpha test", eMaterial::kAlphaTest, true, 2, kBlend},
+      {"blend on a later map", kBlend, true, 1, kBlend},
+      {"additive on a later map", kAdditive, true, 1, kAdditive},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(eDrawContext::resolveMaterialFlags(c.flags, c.textured, c.mapIndex), c.want) << c.what;
+}
+
 TEST_F(RenderTest, SameMaterialTwiceOnlyCounts) {
   eRef<eMaterial> m(new eMaterial(new eTexture));
   dc.setMaterial(m, 0);

@@ -383,14 +383,7 @@ void eALBox::serialize(eArchive& ar) {
     for (u32 i = 0; i < n; ++i) table.add(0);
   }
   if (n) ar.swap(table.table(), n);
-  n = static_cast<u32>(overlaps.length());
-  ar << n;
-  if (loading) {
-    ar.checkCount(n, 4);
-    overlaps.empty();
-    overlaps.resize(static_cast<int>(n));
-    for (u32 i = 0; i < n; ++i) overlaps.add(nullptr);
-  }
+  transferCount(ar, overlaps, 4);
   for (eNode*& o : overlaps) ar.serializeObject(o);
   if (kind <= kInteractive) kind = IsOwnerInteractive(owner) ? kInteractive : kPassive;
   if (!loading) return;

@@ -676,20 +676,14 @@ void eCollisionMgr::postLoadFixup() {
 
 void eCollisionMgr::serialize(eArchive& ar) {
   flush();
-  u32 n = static_cast<u32>(freeIDs.length());
-  ar << n;
-  if (ar.isLoading()) {
-    ar.checkCount(n, 4);
-    if (n == 0) ar.broken("no free box identifiers.");
-    freeIDs.empty();
-    freeIDs.resize(static_cast<int>(n));
-  }
-  for (u32 i = 0; i < n; ++i) {
-    u32 id = ar.isLoading() ? 0 : static_cast<u32>(freeIDs[static_cast<int>(i)]);
-    ar << id;
+  transferCount(ar, freeIDs, 4);
+  if (ar.isLoading() && freeIDs.length() == 0) ar.broken("no free box identifiers.");
+  for (int& id : freeIDs) {
+    u32 stored = static_cast<u32>(id);
+    ar << stored;
     if (!ar.isLoading()) continue;
-    if (id > kMaxID + 1u) ar.broken("box identifier %u out of range.", id);
-    freeIDs.push(static_cast<int>(id));
+    if (stored > kMaxID + 1u) ar.broken("box identifier %u out of range.", stored);
+    id = static_cast<int>(stored);
   }
   u32 highest = static_cast<u32>(highestID);
   ar << highest;

@@ -126,13 +126,7 @@ void eZone::serialize(eArchive& ar) {
   eNode::serialize(ar);
   u8 format = 1;
   ar << format;
-  u32 n = static_cast<u32>(inside.length());
-  ar << n;
-  if (ar.isLoading()) {
-    ar.checkCount(n, 5);
-    inside.empty();
-    for (u32 i = 0; i < n; ++i) inside.add({nullptr, 0});
-  }
+  transferCount(ar, inside, 5);
   for (Inside& e : inside) {
     ar.serializeObject(e.actor);
     ar << e.mark;

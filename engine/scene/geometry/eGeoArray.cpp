@@ -4,6 +4,7 @@
 #include "foundation/eArchive.h"
 #include "foundation/errors.h"
 #include "foundation/platform/gcn_malloc.h"
+#include "foundation/unitByte.h"
 
 void* geoArrayAlloc(unsigned long bytes) {
   void* p = OSMem1Alloc(static_cast<u32>(bytes));
@@ -61,14 +62,6 @@ void transfer(eArchive& ar, eRGBAColor& c) {
   c = {u8(w >> 24), u8(w >> 16), u8(w >> 8), u8(w)};
 }
 
-// Float to int as the console's processor converts: toward zero, saturated
-// at the int range, NaN as the lowest int.
-s32 toIntSaturated(float f) {
-  if (!(f > -2147483648.0f)) return INT32_MIN;
-  if (f >= 2147483648.0f) return INT32_MAX;
-  return static_cast<s32>(f);
-}
-
 // The tag of a compact record: true with a new array entered in the table,
 // false with ref set from a null or back-reference.
 template <class A>
@@ -92,22 +85,15 @@ bool compactHeader(eRef<A>& ref, eArchive& ar, const char* saveError) {
 
 // The element count of a compact record, checked against the data left.
 int compactCount(eArchive& ar) {
-  s32 n = 0;
-  ar << n;
-  if (n > 0) ar.checkCount(static_cast<u32>(n), 16);
-  return n;
+  return transferCount(ar, 0, 16);
 }
 
 }  // namespace
 
 template <class T>
 void eGeoArray<T>::serialize(eArchive& ar) {
-  s32 n = count;
-  ar << n;
-  if (ar.isLoading()) {
-    if (n > 0) ar.checkCount(static_cast<u32>(n), sizeof(T));
-    resize(n);
-  }
+  const s32 n = transferCount(ar, count, sizeof(T));
+  if (ar.isLoading()) resize(n);
   for (int i = 0; i < count; ++i) transfer(ar, data[i]);
 }
 
@@ -136,7 +122,6 @@ void serializeColorArray(eRef<eGeoArray<eRGBAColor>>& ref, eArchive& ar) {
   for (int i = 0; i < ref->count; ++i) {
     ePoint4 c;
     ar << c;
-    const auto byte = [](float v) { return static_cast<u8>(toIntSaturated(255.0f * v)); };
-    ref->data[i] = {byte(c.x), byte(c.y), byte(c.z), byte(c.w)};
+    ref->data[i] = {byteWrapped(c.x), byteWrapped(c.y), byteWrapped(c.z), byteWrapped(c.w)};
   }
 }

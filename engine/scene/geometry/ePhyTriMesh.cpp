@@ -52,8 +52,7 @@ void transferCompact(eRef<A>& ref, eArchive& ar, u32 uid, u32 bytes, F&& element
     ar << uid;
     ref = new A;
     ar.enterLoaded(static_cast<eObject*>(ref.get()), eArchive::RefKind::object);
-    ar << n;
-    if (n > 0) ar.checkCount(static_cast<u32>(n), bytes);
+    n = transferCount(ar, n, bytes);
     ref->resize(n);
   } else {
     if (ar.writeRef(static_cast<eObject*>(ref.get()))) return;
@@ -67,12 +66,8 @@ void transferCompact(eRef<A>& ref, eArchive& ar, u32 uid, u32 bytes, F&& element
 
 template <>
 void eGeoArray<ePhyVertex>::serialize(eArchive& ar) {
-  s32 n = count;
-  ar << n;
-  if (ar.isLoading()) {
-    if (n > 0) ar.checkCount(static_cast<u32>(n), 16);
-    resize(n);
-  }
+  const s32 n = transferCount(ar, count, 16);
+  if (ar.isLoading()) resize(n);
   for (int i = 0; i < count; ++i) transfer(ar, data[i], true);
 }
 

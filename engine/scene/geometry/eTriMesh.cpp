@@ -9,6 +9,7 @@
 #include "engine/scene/eGroup.h"
 #include "engine/scene/eTransform.h"
 #include "foundation/eArchive.h"
+#include "foundation/unitByte.h"
 #include "sdk/gx/gx.h"
 
 E_REGISTER(eTriMesh, eGeometry, 0x3005);
@@ -237,8 +238,6 @@ void identityIndices(eGeoSet* gs) {
   for (int i = 0; i < idx.count; ++i) idx[i] = static_cast<u16>(i);
 }
 
-u8 toByte(float v) { return static_cast<u8>(v * 255.0f); }
-
 }  // namespace
 
 Plane::Plane(eString name, eGroup* parent, eMaterial* material, float a, float b, bool colours, int texSets,
@@ -258,7 +257,7 @@ Plane::Plane(eString name, eGroup* parent, eMaterial* material, float a, float b
       for (int t = 0; t < texSets; ++t) gs->getTexCoordArray(t)->data[v] = kPlaneTex[c];
       if (colours) {
         const float* rgba = kPlaneColour[c];
-        gs->getColorArray()->data[v] = {toByte(rgba[0]), toByte(rgba[1]), toByte(rgba[2]), toByte(rgba[3])};
+        gs->getColorArray()->data[v] = {byteWrapped(rgba[0]), byteWrapped(rgba[1]), byteWrapped(rgba[2]), byteWrapped(rgba[3])};
       }
     }
   identityIndices(gs);

@@ -24,7 +24,7 @@ TEST(PhysicsMath, QuantisedYaw) {
       {"not a number", nan, INT32_MIN, 0},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(angleUnits(c.degrees), c.units) << c.name;
+    EXPECT_EQ(unitsOfDegrees(c.degrees), c.units) << c.name;
     const eQuat q = quantizedYaw(c.degrees), want = quantizedYaw(c.sameAs);
     EXPECT_FLOAT_EQ(q.z, want.z) << c.name;
     EXPECT_FLOAT_EQ(q.w, want.w) << c.name;

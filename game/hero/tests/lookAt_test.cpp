@@ -240,11 +240,11 @@ TEST_F(CacheLook, RotationGadgetsWriteTheirOwnTarget) {
   auto* set = gadget<eSetRotation>(2);
   rot->_yaw = 30;
   step(rot);
-  EXPECT_TRUE(quatNear(rot->_rot, axisTurn(0, 0) * axisTurn(1, degreesToUnits(30))));
+  EXPECT_TRUE(quatNear(rot->_rot, axisTurn(0, 0) * axisTurn(1, unitsOfDegrees(30))));
   eRefMsg m("setRotation", new eFloat(90));
   eSetRotation::handler(set, &m);
   step(set, 10);
-  EXPECT_TRUE(quatNear(set->_rot, axisTurn(1, degreesToUnits(90))));
+  EXPECT_TRUE(quatNear(set->_rot, axisTurn(1, unitsOfDegrees(90))));
   for (Gadget* l : {static_cast<Gadget*>(set), static_cast<Gadget*>(rot)}) l->end(actor, b.root());
   for (eXformOp* op : cache->xformOps) EXPECT_EQ(op, nullptr);  // no ended gadget stays hooked
 }

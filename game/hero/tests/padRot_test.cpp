@@ -52,7 +52,7 @@ struct Turret : testing::Test {
     for (int i = 0; i < frames; ++i) gadget->update(&player);
   }
   static eQuat target(float pitch, int pitchAxisIndex, float yaw, int yawAxisIndex) {
-    return axisTurn(pitchAxisIndex, degreesToUnits(pitch)) * axisTurn(yawAxisIndex, degreesToUnits(yaw));
+    return axisTurn(pitchAxisIndex, unitsOfDegrees(pitch)) * axisTurn(yawAxisIndex, unitsOfDegrees(yaw));
   }
 };
 
@@ -115,7 +115,7 @@ TEST_F(Turret, SetRotationTurnsOverMaxTime) {
     step(set, k.frames);
     EXPECT_FLOAT_EQ(set->_angle, k.angle);
   }
-  EXPECT_TRUE(quatNear(set->_rotCtrl->_rot, axisTurn(1, degreesToUnits(90))));
+  EXPECT_TRUE(quatNear(set->_rotCtrl->_rot, axisTurn(1, unitsOfDegrees(90))));
   // The angle it already has: one full turn.
   send(90);
   step(set, 5);
