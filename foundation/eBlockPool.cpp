@@ -1,11 +1,19 @@
 #include "foundation/eBlockPool.h"
 
 #include <algorithm>
+#include <atomic>
 #include <new>
 
 #if defined(BRISKO_ASAN)
 #include <sanitizer/asan_interface.h>
 #endif
+
+struct eBlockPool::Block {
+  // kHeld while the pool hands out from the block, less the allocations
+  // released; then the allocations alive.
+  std::atomic<s64> live;
+  size_t size;
+};
 
 constinit thread_local eBlockPool* eBlockPool::active_ = nullptr;
 thread_local eBlockPool* eBlockPool::parkingPools_ = nullptr;

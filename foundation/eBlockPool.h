@@ -26,7 +26,6 @@
 //   pool.letGo();                     // the block now lives as long as a and obj
 //   eBlockPool::release(a);
 #pragma once
-#include <atomic>
 #include <cstddef>
 #include <vector>
 
@@ -92,12 +91,7 @@ class eBlockPool {
   };
 
  private:
-  struct Block {
-    // kHeld while the pool hands out from the block, less the allocations
-    // released; then the allocations alive.
-    std::atomic<s64> live;
-    size_t size;
-  };
+  struct Block;  // a block's header, in eBlockPool.cpp (it keeps <atomic> out of here)
   // Just before each allocation. A block is at most kMaxBlock long, so the
   // distance back to it and an allocation's size fit in 32 bits.
   struct Prefix {

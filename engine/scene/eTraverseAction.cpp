@@ -3,12 +3,13 @@
 #include "engine/scene/eGroup.h"
 #include "engine/scene/ePivot.h"
 
-void walkNodes(eNode* root, const std::function<int(eNode*)>& f) {
+void walkNodes(eNode* root, int (*visit)(void* f, eNode* node), void* f) {
   struct Walk : eTraverseAction {
-    explicit Walk(const std::function<int(eNode*)>& f) : f(f) {}
-    int action(eNode* n) override { return f(n); }
-    const std::function<int(eNode*)>& f;
-  } walk(f);
+    Walk(int (*visit)(void*, eNode*), void* f) : visit(visit), f(f) {}
+    int action(eNode* n) override { return visit(f, n); }
+    int (*visit)(void*, eNode*);
+    void* f;
+  } walk(visit, f);
   root->traverse(walk);
 }
 

@@ -12,7 +12,7 @@
 //
 // The searches below each run one action and return what it found.
 #pragma once
-#include <functional>
+#include <type_traits>
 
 #include "foundation/eArray.h"
 #include "foundation/eMsg.h"
@@ -69,7 +69,16 @@ class eTraverseAction2 : public eTraverseAction {
 };
 
 // A plain walk (nothing of gadgets): f answers each node with a result code.
-void walkNodes(eNode* root, const std::function<int(eNode*)>& f);
+// (f is reached through a plain function and a pointer to it, so this header
+// needs no <functional>.)
+void walkNodes(eNode* root, int (*visit)(void* f, eNode* node), void* f);
+template <class F>
+void walkNodes(eNode* root, F&& f) {
+  using Visitor = std::remove_reference_t<F>;
+  walkNodes(
+      root, [](void* g, eNode* node) -> int { return (*static_cast<Visitor*>(g))(node); },
+      const_cast<void*>(static_cast<const void*>(&f)));
+}
 
 // The first node whose name is exactly name (case-sensitive).
 eNode* findNode(eNode* root, const eString& name);

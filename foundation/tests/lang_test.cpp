@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +9,7 @@
 #include "foundation/eMsg.h"
 #include "foundation/tests/configDisc.h"
 #include "foundation/tests/deathTest.h"
+#include "foundation/tests/refusal.h"
 
 namespace {
 
@@ -81,15 +83,9 @@ TEST(Lang, BadFilesStopWithTheLineAndTheReason) {
       {utf16(u"A,1,x\r\n"), "bad format for value"},
       {utf16(u"DUP,1,\"a\"\r\nB,0,\"b\"\r\nDUP,0,\"c\"\r\n"), "theLang: Duplicate tag 'DUP' in language 'en'\\."},
   };
-  for (const Case& c : cases) {
-    EXPECT_EXIT(
-        {
-          consoleToStderr();
-          parse(c.bytes);
-        },
-        testing::ExitedWithCode(1), c.message)
-        << c.message;
-  }
+  // parse fills a local eLang: each refusal is caught here, with no child.
+  for (const Case& c : cases)
+    EXPECT_THAT(refusalOf([&] { parse(c.bytes); }), testing::ContainsRegex(c.message)) << c.message;
 }
 
 TEST(Lang, LanguageIdsAndTheLangOption) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "engine/scene/collision/tests/actorDouble.h"
@@ -228,19 +229,29 @@ TEST(eScene, RecordEndsByVersion) {
 }
 
 TEST(eScene, RecordFailures) {
-  std::vector<u8> vis2 = saveToMemory(sceneWithEverything(), 148);
-  vis2.back() = 1;
-  std::vector<u8> tooMany = saveToMemory(eRef<eScene>(new eScene), 140);
-  tooMany[tooMany.size() - 4] = 0x01;  // 513 visibility nodes
-  tooMany[tooMany.size() - 3] = 0x02;
+  // Each case's bytes are made in its own dying child only: a save allocates
+  // the archive's whole save table, and every child runs the test from the top.
+  const auto vis2 = [] {
+    std::vector<u8> bytes = saveToMemory(sceneWithEverything(), 148);
+    bytes.back() = 1;
+    return bytes;
+  };
+  const auto tooMany = [] {
+    std::vector<u8> bytes = saveToMemory(eRef<eScene>(new eScene), 140);
+    bytes[bytes.size() - 4] = 0x01;  // 513 visibility nodes
+    bytes[bytes.size() - 3] = 0x02;
+    return bytes;
+  };
   // Visibility records beyond what the 32- and 64-bit masks can hold.
   const auto broken = [](void (*change)(eScene&)) {
-    eRef<eScene> scene = sceneWithEverything();
-    change(*scene);
-    return saveToMemory(scene, 149);
+    return [change] {
+      eRef<eScene> scene = sceneWithEverything();
+      change(*scene);
+      return saveToMemory(scene, 149);
+    };
   };
   const struct {
-    std::vector<u8> bytes;
+    std::function<std::vector<u8>()> bytes;
     const char* message;
   } cases[] = {
       {vis2, "eScene::serialize\\(\\): Vis2 NO longer supported\\."},
@@ -261,8 +272,9 @@ TEST(eScene, RecordFailures) {
   for (const auto& c : cases)
     EXPECT_EXIT(
         {
+          const std::vector<u8> bytes = c.bytes();
           consoleToStderr();
-          delete loadFromMemory(c.bytes, 139, 149);
+          delete loadFromMemory(bytes, 139, 149);
         },
         testing::ExitedWithCode(1), c.message);
 }
