@@ -34,16 +34,6 @@ float lastUpdateTime = 0.0f, lastDrawTime = 0.0f;
 
 namespace {
 
-// The engine's debug keys count in the application's table; the scene is
-// seen through the running application's observer.
-[[maybe_unused]] const bool keysInstalled = [] {
-  eKeyToggles::install(&eApplication::_KeyToggleCount);
-  eObserver::applicationObserver = []() -> eObserver* {
-    return eApplication::_Current ? eApplication::_Current->getObserver() : nullptr;
-  };
-  return true;
-}();
-
 constexpr float kFirstUpdate = 1.0f / 60.0f;
 constexpr float kMaxSubstepRate = 14.9f;  // substeps per simulated second, at least
 
@@ -138,7 +128,7 @@ void eApplication::update(float step, float time) {
   const float sceneTime = scene->getPlayer().outerTime;
   if (sceneTime <= 2.0f) std::cout << "UPDATE-UPDATE-UPDATE: getScene()->getTime() = " << sceneTime << eendl;
   drawContext->time = 30.0f * time;
-  if (theNetMgr._enabled && !theNetMgr._isServer && theNetMgr._sv._remoteFrameID < 0) return;
+  if (theNetMgr.isClient() && theNetMgr._sv._remoteFrameID < 0) return;
   scene->update(30.0f * step, 30.0f * time);
 }
 

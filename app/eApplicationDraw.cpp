@@ -333,7 +333,7 @@ void eApplication::drawRadialCurve(const ePoint2* samples, const ePoint3& colour
 
 bool eApplication::showConnectingInfo() {
   const bool waiting =
-      theNetMgr._enabled && !theNetMgr._isServer && theNetMgr._sv._frameAck <= theNetMgr._levelFrameID;
+      theNetMgr.isClient() && theNetMgr._sv._frameAck <= theNetMgr._levelFrameID;
   if (!waiting && !(showMessageTimer > 2.0f && showMessageTimer < 7.0f)) {
     showMessageTimer = 0.0f;
     return false;

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "app/eApplication.h"
 #include "app/net/eNetMgr.h"
 #include "engine/engineRegistration.h"
 #include "engine/scene/eScene.h"
@@ -20,13 +21,23 @@
 
 E_REGISTER(eMPGame, Gadget, 0x05053110);
 
-constinit eMeshInstanceLink theMeshInstanceLink{};
+namespace {
+constinit eMeshInstanceLink instanceLink{};
+}  // namespace
+
+const eMeshInstanceLink& meshInstanceLink() { return instanceLink; }
+void setMeshInstanceLink(const eMeshInstanceLink& link) { instanceLink = link; }
+
 eMPGame theMPGame;
 
 namespace {
 
+bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+}  // namespace
+
 // What the layers below ask of the players, answered from theMPGame.
-[[maybe_unused]] const bool linked = [] {
+void installAppLinks() {
   // Latent actions find "$hero" and "$observer" among the players: the
   // receiver's own when it is a player's actor, else the first player's.
   eAction::resolveSymbolicTarget = [](eObject* receiver, eAction::TargetType type) -> eObject* {
@@ -53,19 +64,20 @@ namespace {
         return i < theMPGame.viewportCount ? theMPGame.getPlayer(i) : nullptr;
       },
   };
-  theSndGameLink.localPlayerActor = [] { return theNetMgr.getLocalPlayerActor(); };
+  setSndNetLink({.localPlayerActor = [] { return theNetMgr.getLocalPlayerActor(); }});
   eObserver::aspectFactor = [] { return theMPGame.getAspect(); };
-  thePlatformLink.playerCount = [] { return theMPGame.playerCount; };
-  theEnginePackageLink.registerGlobalGadgets = [] {
+  setPlatformGameLink({.playerCount = [] { return theMPGame.playerCount; }});
+  setEnginePackageLink({.registerGlobalGadgets = [] {
     theStaticPool.registerGadget(&theMPGame);
-    if (theMeshInstanceLink.manager) theStaticPool.registerGadget(theMeshInstanceLink.manager);
+    if (Gadget* manager = meshInstanceLink().manager) theStaticPool.registerGadget(manager);
+  }});
+  // The engine's debug keys count in the application's table; the scene is
+  // seen through the running application's observer.
+  eKeyToggles::install(&eApplication::_KeyToggleCount);
+  eObserver::applicationObserver = []() -> eObserver* {
+    return eApplication::_Current ? eApplication::_Current->getObserver() : nullptr;
   };
-  return true;
-}();
-
-bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-}  // namespace
+}
 
 // ---- Script interface ----
 
@@ -84,8 +96,8 @@ int eMPGame::handler(eObject* self, eMsg* msg) {
 
 bool eMPGame::getStatus(const eString& name, eObject* param) {
   const bool network = activeViewport >= 0;
-  if (name == "isMPClient") return network && !isServer;
-  if (name == "isMPServer") return network && isServer;
+  if (name == "isMPClient") return isMPClient();
+  if (name == "isMPServer") return isMPServer();
   if (name == "isMP") return network;
   // A local game, one player or a split screen, is a single-player game to
   // the scripts: only a network game is not.
@@ -185,7 +197,7 @@ void eMPGame::drawViewport(int i, eDrawContext* dc, eScene* scene) {
 }
 
 void eMPGame::draw(eDrawContext* dc, eScene* scene) {
-  if (theMeshInstanceLink.preFrame) theMeshInstanceLink.preFrame(dc);
+  meshInstanceLink().preFrame(dc);
   if (activeViewport == kGrid) {
     if (viewportCount > 0) {
       const Grid g = gridOf(viewportCount);
@@ -209,5 +221,5 @@ void eMPGame::draw(eDrawContext* dc, eScene* scene) {
     if (i < viewportCount) drawViewport(i, dc, scene);
   }
   eStaticSwitch::_childIndex = -1;
-  if (theMeshInstanceLink.postFrame) theMeshInstanceLink.postFrame(dc);
+  meshInstanceLink().postFrame(dc);
 }

@@ -34,11 +34,12 @@ struct eMPViewport {
 // package registers it after theMPGame, and every draw runs its frame steps
 // around the viewports. Installed by it; unset: no manager.
 struct eMeshInstanceLink {
-  Gadget* manager;
-  void (*preFrame)(eDrawContext* dc);
-  void (*postFrame)(eDrawContext* dc);
+  Gadget* manager = nullptr;
+  void (*preFrame)(eDrawContext* dc) = [](eDrawContext*) {};
+  void (*postFrame)(eDrawContext* dc) = [](eDrawContext*) {};
 };
-extern constinit eMeshInstanceLink theMeshInstanceLink;
+const eMeshInstanceLink& meshInstanceLink();
+void setMeshInstanceLink(const eMeshInstanceLink& link);
 
 class eMPGame : public Gadget {
  public:
@@ -73,7 +74,12 @@ class eMPGame : public Gadget {
   // The viewport of that index, the first one for -1.
   eMPViewport* convertActorNameToMPViewport(Actor* a);
 
+  // A network game's viewport is chosen (the handshake gave this machine its
+  // slot) and this machine serves it, or does not: what scripts ("isMPServer",
+  // "isMPClient"), gadgets and cameras ask. eNetMgr::isClient() is the
+  // manager's own state, which it holds from the moment a host is named.
   bool isMPServer() const { return activeViewport >= 0 && isServer; }
+  bool isMPClient() const { return activeViewport >= 0 && !isServer; }
   void setActiveViewport(int v) { activeViewport = v; }
   void setMPSplitScreenMode() { activeViewport = kGrid; }
   void setMPOneScreenMode() { activeViewport = kOneScreen; }

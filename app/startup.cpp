@@ -19,7 +19,12 @@
 #include "sdk/kpad/kpad.h"
 #include "sdk/wpad/wpad.h"
 
-constinit eStartupLink theStartupLink{};
+namespace {
+constinit eStartupLink theStartup{};
+}  // namespace
+
+const eStartupLink& startupLink() { return theStartup; }
+void setStartupLink(const eStartupLink& link) { theStartup = link; }
 
 namespace {
 
@@ -43,9 +48,9 @@ void showEmptyLevel(eApplication* app) {
   theMPGame.attachPlayer(nullptr, app->getObserver());
 }
 
-eApplication* createApplication() {
-  return theStartupLink.create ? theStartupLink.create() : new eEmptyLevelApplication;
-}
+eApplication* createApplication() { return theStartup.create(); }
+
+eApplication* createEmptyLevelApplication() { return new eEmptyLevelApplication; }
 
 eApplication* startApplication(int& argc, char**& argv) {
   DEMOInitCW(nullptr);
@@ -55,9 +60,9 @@ eApplication* startApplication(int& argc, char**& argv) {
   egcn_reset::instalCallbacks();
   drawInit();
   installPanicScreen();  // from here on a fatal error shows its text
-  // The script package's registration runs last in the engine's.
-  theEnginePackageLink.qylRegistration = qylRegistration;
+  // The script package's registration follows the engine's.
   engineRegistration();
+  qylRegistration();
   configureLanguage();
   if (theDefaultFontLink.create) theDefaultFontLink.create(false);
   eApplication* app = createApplication();

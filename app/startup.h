@@ -2,7 +2,7 @@
 // drives, and where that object comes from.
 //
 // The game flow, above this layer, builds the application: it fills
-// theStartupLink.create at start-up with the function that runs the remaining
+// the startup link's create at start-up with the function that runs the remaining
 // package registrations and constructs the one application object. Until it
 // does, createApplication() builds a plain application that runs the frame on
 // the empty level, seen through its camera.
@@ -16,10 +16,16 @@
 #include "app/eApplication.h"
 #include "foundation/platform/mainLoop.h"
 
+// The plain application on the empty level: what runs until the game's own
+// exists (the startup link's default).
+eApplication* createEmptyLevelApplication();
+
+// Owner game. The default builds the plain application on the empty level.
 struct eStartupLink {
-  eApplication* (*create)();
+  eApplication* (*create)() = createEmptyLevelApplication;
 };
-extern constinit eStartupLink theStartupLink;
+const eStartupLink& startupLink();
+void setStartupLink(const eStartupLink& link);
 
 eApplication* createApplication();
 // The empty level, seen through the application's camera as one camera-only

@@ -2,7 +2,7 @@
 #   <layer>/**/*.cpp          library code (linked whole into brisko_core)
 #   <layer>/**/tests/*.cpp    that layer's GoogleTest program, <layer>_tests
 #   testsupport/*.cpp         linked into every test program
-# app/main.cpp is the game's entry point and stays out of the core.
+# main/main.cpp is the game's entry point and stays out of the core.
 
 # Unity builds: each target's sources compile in batches of up to
 # BRISKO_UNITY_BATCH files of one folder, so that the common headers are parsed
@@ -49,7 +49,7 @@ function(brisko_core target)
   foreach(layer ${ARGN})
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${layer}/*.cpp ${CMAKE_SOURCE_DIR}/${layer}/*.c)
     list(FILTER found EXCLUDE REGEX "/tests/")
-    list(FILTER found EXCLUDE REGEX "/app/main\\.cpp$")
+    list(FILTER found EXCLUDE REGEX "/main/main\\.cpp$")
     list(APPEND sources ${found})
   endforeach()
   add_library(${target} OBJECT ${sources})

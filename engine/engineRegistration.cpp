@@ -23,7 +23,12 @@
 #include "foundation/eCRC.h"
 #include "foundation/eSinCosTable.h"
 
-constinit eEnginePackageLink theEnginePackageLink{};
+namespace {
+constinit eEnginePackageLink packageLink{};
+}  // namespace
+
+const eEnginePackageLink& enginePackageLink() { return packageLink; }
+void setEnginePackageLink(const eEnginePackageLink& link) { packageLink = link; }
 
 namespace {
 
@@ -51,7 +56,6 @@ int engineRegistration() {
   once = false;
   initSinCosTable();
   crcInit();
-  if (theEnginePackageLink.registerGlobalGadgets) theEnginePackageLink.registerGlobalGadgets();
-  if (theEnginePackageLink.qylRegistration) theEnginePackageLink.qylRegistration();
+  packageLink.registerGlobalGadgets();
   return static_cast<int>(sum);
 }

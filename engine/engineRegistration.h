@@ -2,26 +2,24 @@
 // package chain that start-up runs before the application exists. Its body
 // runs once (later calls answer 0 at once): it references the class records
 // of the engine's classes, fills the shared sine and checksum tables, puts the
-// package's global gadgets into the static pool and ends by running the
-// script package's registration.
+// package's global gadgets into the static pool. Start-up runs the script
+// package's registration (qylRegistration) right after it.
 //
-// The global gadgets (theMPGame, theMeshInstanceMgr) and the script package
-// live above the engine; their owners fill theEnginePackageLink at start-up,
-// and an unset entry is skipped:
+// The global gadgets (theMPGame, theMeshInstanceMgr) live above the engine;
+// their owner (app) sets the link whole at start-up:
 //
 //   registerGlobalGadgets  puts theMPGame, then theMeshInstanceMgr, into the
-//                          static pool
-//   qylRegistration        the script package's registration
+//                          static pool (default: nothing)
 //
-//   theEnginePackageLink.qylRegistration = qylRegistration;   // in main
-//   engineRegistration();                                     // in main
+//   engineRegistration();   // in start-up
+//   qylRegistration();
 #pragma once
 
 struct eEnginePackageLink {
-  void (*registerGlobalGadgets)();
-  int (*qylRegistration)();
+  void (*registerGlobalGadgets)() = [] {};
 };
-extern constinit eEnginePackageLink theEnginePackageLink;
+const eEnginePackageLink& enginePackageLink();
+void setEnginePackageLink(const eEnginePackageLink& link);
 
 // The sum of the class identifiers it references (no caller uses it); 0 when
 // the body has already run.

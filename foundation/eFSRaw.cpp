@@ -28,7 +28,9 @@ struct State {
   Slot slots[2];  // the general file, the music stream
   eFS::FileOpenCallback* fileOpenCallback = nullptr;
   bool verbose = false;
-  eFSRaw::Hooks hooks;
+  eFSRaw::MusicHooks music;
+  eFSRaw::RestartHooks restart;
+  eFSRaw::BoxHooks box;
 };
 
 State& state() {
@@ -211,19 +213,23 @@ void eFSRaw::pollDeviceStatus() {
     if (box >= 0) {
       if (!muted) {
         muted = true;
-        muteMask = hooks().muteMusic ? hooks().muteMusic() : 0;
+        muteMask = musicHooks().mute();
       }
-      if (hooks().errorBox) hooks().errorBox(box, 10, 1.0f, 240.0f);
+      boxHooks().errorBox(box, 10, 1.0f, 240.0f);
       shown = box;
     }
-    if (hooks().checkRestartDemand) hooks().checkRestartDemand();
+    restartHooks().checkRestartDemand();
     if (status == DVD_STATE_END || status == DVD_STATE_FATAL_ERROR) break;
   }
-  if (muted && hooks().turnOnMusic) hooks().turnOnMusic(muteMask);
+  if (muted) musicHooks().turnOn(muteMask);
 }
 
 void eFSRaw::setFileOpenCallback(eFS::FileOpenCallback* cb) { state().fileOpenCallback = cb; }
 void eFSRaw::setVerbose(bool on) { state().verbose = on; }
 
-void eFSRaw::setHooks(const Hooks& hooks) { state().hooks = hooks; }
-const eFSRaw::Hooks& eFSRaw::hooks() { return state().hooks; }
+void eFSRaw::setMusicHooks(const MusicHooks& hooks) { state().music = hooks; }
+const eFSRaw::MusicHooks& eFSRaw::musicHooks() { return state().music; }
+void eFSRaw::setRestartHooks(const RestartHooks& hooks) { state().restart = hooks; }
+const eFSRaw::RestartHooks& eFSRaw::restartHooks() { return state().restart; }
+void eFSRaw::setBoxHooks(const BoxHooks& hooks) { state().box = hooks; }
+const eFSRaw::BoxHooks& eFSRaw::boxHooks() { return state().box; }

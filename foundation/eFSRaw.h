@@ -41,19 +41,30 @@ class eFSRaw {
   static void setFileOpenCallback(eFS::FileOpenCallback* cb);
   static void setVerbose(bool on);
 
-  // The poll's partners in later subsystems, installed by their owners and
-  // skipped while unset:
-  //   errorBox            the disc-error message box, kind 0 to 4 (menus)
-  //   muteMusic           eMusicManager::mute() on theMusicManager (sound);
-  //                       the Home-button menu silences the game through it too
-  //   turnOnMusic         eMusicManager::turnOn(mask) with mute's result (sound)
-  //   checkRestartDemand  egcn_reset::checkRestartDemand() (platform)
-  struct Hooks {
-    void (*errorBox)(int kind, int frames, float alpha, float y) = nullptr;
-    int (*muteMusic)() = nullptr;
-    void (*turnOnMusic)(int mask) = nullptr;
-    void (*checkRestartDemand)() = nullptr;
+  // The poll's partners in later subsystems: one table per owner, each set
+  // whole by it; until then the defaults do nothing.
+  //   MusicHooks (sound)     mute: eMusicManager::mute() on theMusicManager,
+  //                          the mask of what played (default 0); turnOn(mask)
+  //                          with it. The Home-button menu silences the game
+  //                          through it too.
+  //   RestartHooks (foundation/platform)
+  //                          checkRestartDemand: egcn_reset::checkRestartDemand()
+  //   BoxHooks (menus)       errorBox: the disc-error message box, kind 0 to 4
+  struct MusicHooks {
+    int (*mute)() = [] { return 0; };
+    void (*turnOn)(int mask) = [](int) {};
   };
-  static void setHooks(const Hooks& hooks);
-  static const Hooks& hooks();
+  struct RestartHooks {
+    void (*checkRestartDemand)() = [] {};
+  };
+  struct BoxHooks {
+    // seam: the menus' disc-error box (ui) fills it
+    void (*errorBox)(int kind, int frames, float alpha, float y) = [](int, int, float, float) {};
+  };
+  static void setMusicHooks(const MusicHooks& hooks);
+  static const MusicHooks& musicHooks();
+  static void setRestartHooks(const RestartHooks& hooks);
+  static const RestartHooks& restartHooks();
+  static void setBoxHooks(const BoxHooks& hooks);
+  static const BoxHooks& boxHooks();
 };

@@ -3,12 +3,13 @@
 #include "foundation/errors.h"
 
 namespace {
-constinit eIniTokenizer::Hooks hooks{};
+constinit eIniTokenizer::Hooks installed{};
 }
 
-void eIniTokenizer::setHooks(const Hooks& h) { hooks = h; }
+void eIniTokenizer::setHooks(const Hooks& h) { installed = h; }
+const eIniTokenizer::Hooks& eIniTokenizer::hooks() { return installed; }
 
 eIniTokenizer* eIniTokenizer::open(const char* path) {
-  if (!hooks.open) errorf("'%s': no reader for settings files is installed.", path);
-  return hooks.open(path);
+  if (!installed.open) errorf("'%s': no reader for settings files is installed.", path);
+  return installed.open(path);
 }

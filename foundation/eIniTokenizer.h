@@ -26,6 +26,7 @@ class eIniTokenizer {
     eIniTokenizer* (*open)(const char* path) = nullptr;  // a tokenizer over the file, owned by the caller
   };
   static void setHooks(const Hooks& hooks);
+  static const Hooks& hooks();
   // The installed opener's tokenizer over the file.
   static eIniTokenizer* open(const char* path);
 

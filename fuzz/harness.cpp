@@ -23,6 +23,7 @@
 #include "foundation/eMiscINI.h"
 #include "foundation/errors.h"
 #include "game/progress/eLevelList.h"
+#include "main/links.h"
 #include "script/compiler/Context.h"
 #include "script/compiler/Parser.h"
 #include "script/compiler/errmgr.h"
@@ -117,6 +118,7 @@ void refuse(const char*) {
 // path go back to where they started.
 void prepare() {
   static const bool once = [] {
+    installLinks();
     __sanitizer_install_malloc_and_free_hooks(onMalloc, onFree);
     setFatalHook(refuse);
     host::reset();

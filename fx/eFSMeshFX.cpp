@@ -11,6 +11,7 @@
 #include "foundation/eFS.h"
 #include "foundation/eFactory.h"
 #include "foundation/platform/gle.h"
+#include "script/runtime/Actor.h"
 #include "script/runtime/eEnumMsg.h"
 
 E_REGISTER(eFSMeshFX, Gadget, 0x6122116);
@@ -56,7 +57,7 @@ void eFSMeshFX::begin(Actor* a, State* s) {
   beginScene(scene);
   compileScene(scene);
   makeMaterialsTwoSided(scene);
-  const eString actorName = actor && theGadgetActorLink.actorName ? theGadgetActorLink.actorName(actor) : eString("");
+  const eString actorName = actor ? actor->getFullName() : eString("");
   scene->setName("eFSMeshFX: " + actorName + "." + effectName);
 }
 

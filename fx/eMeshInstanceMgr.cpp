@@ -6,18 +6,13 @@ E_REGISTER(eMeshInstanceMgr, Gadget, 0x7082214);
 
 eMeshInstanceMgr theMeshInstanceMgr;
 
-namespace {
-
-[[maybe_unused]] const bool linked = [] {
-  theMeshInstanceLink = {
+void installFxLinks() {
+  setMeshInstanceLink({
       &theMeshInstanceMgr,
       [](eDrawContext* dc) { theMeshInstanceMgr.preFrame(dc); },
       [](eDrawContext* dc) { theMeshInstanceMgr.postFrame(dc); },
-  };
-  return true;
-}();
-
-}  // namespace
+  });
+}
 
 eMeshInstanceMgr::eMeshInstanceMgr() {
   setName("theMeshInstanceMgr");

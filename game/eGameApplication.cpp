@@ -43,19 +43,6 @@ const char* const _mpAvatars[2] = {"Orvendal", "Morvak"};
 
 namespace {
 
-// The game's start-up: the game package's classes and global gadgets, then
-// the one application object; the script runtime finds the hero through it.
-[[maybe_unused]] const bool installed = [] {
-  theStartupLink.create = []() -> eApplication* {
-    gameRegistration();
-    return new eGameApplication;
-  };
-  // A level's load uploads its proxies.
-  theLevelContentLink.uploadProxies = eProxy::uploadProxies;
-  theScriptGameLink.getHero = [] { return gameHero(); };
-  return true;
-}();
-
 constexpr u32 kHeroCategory = 1;
 
 eString numbered(const char* form, int n) {
@@ -109,6 +96,28 @@ eGroup* environment(eScene* scene) {
 
 }  // namespace
 
+// The game's start-up: the game package's classes and global gadgets, then
+// the one application object; the script runtime finds the hero through it.
+void installGameLinks() {
+  setStartupLink({.create = []() -> eApplication* {
+    gameRegistration();
+    return new eGameApplication;
+  }});
+  // A level's load uploads its proxies.
+  theLevelContentLink.uploadProxies = eProxy::uploadProxies;
+  // Sound gadgets that play only while a persistent value holds read it here;
+  // an id outside the list reads 0.
+  setSndGameLink({.getPersistentFloat = [](int id) {
+    return id >= 0 && id < eLevelList::kPersistentFloats ? theGame.getPersistentFloat(id) : 0.0f;
+  }});
+  setScriptGameLink({
+      .getHero = [] { return gameHero(); },
+      // The commitable floats live in theGame's pool.
+      .getCommitableFloat = [](int i) { return theGame.getCommitableFloat(i); },
+      .setCommitableFloat = [](int i, float v) { theGame.setCommitableFloat(i, v); },
+  });
+}
+
 Actor* gameHero() {
   eGameApplication* app = eGameApplication::current();
   return app ? app->getHero() : nullptr;
@@ -138,11 +147,12 @@ Actor* eGameApplication::getHero() { return hero; }
 void eGameApplication::setHero(Actor* a) { hero = a; }
 
 eRef<Actor> eGameApplication::factoryActor(const eString& path) {
-  if (!theProxyLink.loadActor) {
+  const eFactory::Loader loadActor = proxyScriptLink().loadActor;
+  if (!loadActor) {
     std::cout << ered << "no actor loader: '" << *path << "' not made" << enormal << eendl;
     return nullptr;
   }
-  eRef<eRefCounter> o = theFactory.clone(path, theProxyLink.loadActor);
+  eRef<eRefCounter> o = theFactory.clone(path, loadActor);
   if (!o || !o->instanceOf(&Actor::_TypeInfo)) return nullptr;
   return static_cast<Actor*>(o.get());
 }

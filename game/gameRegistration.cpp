@@ -30,10 +30,5 @@ int gameRegistration() {
   if (theStaticPool.findGadget(&theAutosaver) < 0) theStaticPool.registerGadget(&theAutosaver);
   if (theStaticPool.findGadget(&theMath) < 0) theStaticPool.registerGadget(&theMath);
   if (theStaticPool.findGadget(&theSlowMotionCtrl) < 0) theStaticPool.registerGadget(&theSlowMotionCtrl);
-  // Sound gadgets that play only while a persistent value holds read it here;
-  // an id outside the list reads 0.
-  theSndGameLink.getPersistentFloat = [](int id) {
-    return id >= 0 && id < eLevelList::kPersistentFloats ? theGame.getPersistentFloat(id) : 0.0f;
-  };
   return sum;
 }

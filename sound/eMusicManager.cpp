@@ -23,15 +23,6 @@ const char* prop(const char* format, int i, const char* def) {
   return theMiscINI.getProp(eString::printf(format, i), def);
 }
 
-// The disc-error poll and the Home-button menu silence the game through it.
-[[maybe_unused]] const bool linked = [] {
-  eFSRaw::Hooks hooks = eFSRaw::hooks();
-  hooks.muteMusic = [] { return theMusicManager.mute(); };
-  hooks.turnOnMusic = [](int mask) { theMusicManager.turnOn(mask); };
-  eFSRaw::setHooks(hooks);
-  return true;
-}();
-
 }  // namespace
 
 eMusicManager::eMusicManager() {

@@ -6,8 +6,10 @@
 #include "foundation/eArchive.h"
 #include "foundation/eCloner.h"
 #include "engine/scene/content/eProxy.h"
+#include "foundation/eFSRaw.h"
 #include "foundation/errors.h"
 #include "script/runtime/eRnd.h"
+#include "sound/eMusicManager.h"
 #include "sound/eSample.h"
 #include "sound/eSoundDevice.h"
 
@@ -15,11 +17,19 @@ E_REGISTER_FLAGS(eSndEmiter, eTransform, 0x12345567, eTypeInfo::kAbstract);
 
 eSound eSndEmiter::emptySound;
 
-// The proxy upload pass loads the samples of the emitters it meets.
-static const bool kUploadInstalled = [] {
-  theProxyLink.uploadSamples = [](eNode* emitter) { static_cast<eSndEmiter*>(emitter)->soundTracks.uploadSamples(); };
-  return true;
-}();
+// What the engine and the file system reach of the sound: the proxy upload
+// pass loads the samples of the emitters it meets; the disc-error poll and
+// the Home-button menu silence the music.
+void installSoundLinks() {
+  setProxySoundLink({
+      .emitterType = &eSndEmiter::_TypeInfo,
+      .uploadSamples = [](eNode* emitter) { static_cast<eSndEmiter*>(emitter)->soundTracks.uploadSamples(); },
+  });
+  eFSRaw::setMusicHooks({
+      .mute = [] { return theMusicManager.mute(); },
+      .turnOn = [](int mask) { theMusicManager.turnOn(mask); },
+  });
+}
 
 eSndEmiter::eSndEmiter(eSndEmiter& source, eCloner& cloner)
     : eTransform(source, cloner),

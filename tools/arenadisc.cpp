@@ -20,6 +20,7 @@
 #include "engine/scene/geometry/eGeoWriter.h"
 #include "foundation/eFactory.h"
 #include "game/levels/arenaLevel.h"
+#include "main/links.h"
 #include "script/compiler/Context.h"
 #include "tools/asset/picture.h"
 #include "tools/discTool.h"
@@ -44,6 +45,7 @@ std::vector<u8> pictureArchive(const fs::path& source) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  installLinks();
   fs::path media;
   if (int code = discTool::mediaFolder("arenadisc", argc, argv, media)) return code;
   if (!discTool::write("arenadisc", media / arena::kArchivePath, arena::archive())) return 1;

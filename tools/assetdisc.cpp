@@ -16,6 +16,7 @@
 #include "foundation/eArchive.h"
 #include "foundation/eFS.h"
 #include "foundation/eFactory.h"
+#include "main/links.h"
 #include "script/model/eModel.h"
 #include "sdk/dvd/dvd.h"
 #include "sdk/host/host.h"
@@ -24,6 +25,7 @@
 #include "tools/discTool.h"
 
 int main(int argc, char** argv) {
+  installLinks();
   namespace fs = std::filesystem;
   fs::path media;
   if (int code = discTool::mediaFolder("assetdisc", argc, argv, media)) return code;

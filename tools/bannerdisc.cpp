@@ -12,6 +12,7 @@
 
 #include "engine/render/eBitmap.h"
 #include "foundation/eArchive.h"
+#include "main/links.h"
 #include "tools/discTool.h"
 
 namespace {
@@ -47,6 +48,7 @@ bool put(const fs::path& path, eBitmap* b) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  installLinks();
   fs::path media;
   if (int code = discTool::mediaFolder("bannerdisc", argc, argv, media)) return code;
   const fs::path folder = media / "misc/savebanner";

@@ -12,11 +12,13 @@
 #include "foundation/eFactory.h"
 #include "game/camera/eGameCamera.h"
 #include "game/camera/cameraShakeArchive.h"
+#include "main/links.h"
 #include "sdk/dvd/dvd.h"
 #include "sdk/host/host.h"
 #include "tools/discTool.h"
 
 int main(int argc, char** argv) {
+  installLinks();
   namespace fs = std::filesystem;
   fs::path media;
   if (int code = discTool::mediaFolder("cameradisc", argc, argv, media)) return code;

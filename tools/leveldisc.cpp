@@ -12,9 +12,11 @@
 
 #include "foundation/eFactory.h"
 #include "game/levels/heroBaysLevel.h"
+#include "main/links.h"
 #include "tools/discTool.h"
 
 int main(int argc, char** argv) {
+  installLinks();
   namespace fs = std::filesystem;
   fs::path media;
   if (int code = discTool::mediaFolder("leveldisc", argc, argv, media)) return code;

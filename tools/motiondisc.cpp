@@ -27,6 +27,7 @@
 #include "engine/scene/eScene.h"
 #include "foundation/eFS.h"
 #include "foundation/eFactory.h"
+#include "main/links.h"
 #include "sdk/dvd/dvd.h"
 #include "sdk/host/host.h"
 #include "tools/discTool.h"
@@ -69,6 +70,7 @@ const Entry kEntries[] = {
 }  // namespace
 
 int main(int argc, char** argv) {
+  installLinks();
   fs::path media;
   if (int code = discTool::mediaFolder("motiondisc", argc, argv, media)) return code;
   for (const Entry& e : kEntries) {

@@ -21,6 +21,7 @@
 #include "foundation/eArchive.h"
 #include "foundation/eFS.h"
 #include "foundation/eFactory.h"
+#include "main/links.h"
 #include "sdk/dvd/dvd.h"
 #include "sdk/host/host.h"
 #include "tools/discTool.h"
@@ -56,6 +57,7 @@ std::vector<u8> archive(const Object& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  installLinks();
   fs::path media;
   if (int code = discTool::mediaFolder("objectdisc", argc, argv, media)) return code;
   for (const Object& o : kObjects)

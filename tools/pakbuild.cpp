@@ -12,8 +12,10 @@
 #include <string>
 
 #include "foundation/ePakWriter.h"
+#include "main/links.h"
 
 int main(int argc, char** argv) {
+  installLinks();
   if (argc < 3) {
     std::fprintf(stderr, "usage: pakbuild <out.PAK> <stream name> [<name>=]<host file> ... [-lang=<code> ...]\n");
     return 2;

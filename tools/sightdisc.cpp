@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "game/hero/ePadRot.h"
+#include "main/links.h"
 #include "tools/discTool.h"
 
 int main(int argc, char** argv) {
+  installLinks();
   namespace fs = std::filesystem;
   fs::path media;
   if (int code = discTool::mediaFolder("sightdisc", argc, argv, media)) return code;

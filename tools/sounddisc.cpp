@@ -22,6 +22,7 @@
 
 #include "foundation/eFS.h"
 #include "foundation/eMiscINI.h"
+#include "main/links.h"
 #include "sdk/dvd/dvd.h"
 #include "sdk/host/host.h"
 #include "sound/eDspWriter.h"
@@ -86,6 +87,7 @@ std::vector<u8> song(const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  installLinks();
   fs::path media;
   if (int code = discTool::mediaFolder("sounddisc", argc, argv, media)) return code;
   host::settings().discDir = argv[1];

@@ -39,11 +39,6 @@ class eHostNetDrv : public eNetDrv {
   int port;
 };
 
-[[maybe_unused]] const bool installed = [] {
-  theNetDrvFactory = createHostNetDrv;
-  return true;
-}();
-
 }  // namespace
 
 eNetDrv* createHostNetDrv(int port) { return new eHostNetDrv(port); }

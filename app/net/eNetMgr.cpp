@@ -28,18 +28,14 @@ constinit eNetDrvFactory theNetDrvFactory = nullptr;
 
 eNetDrv* createNetDrv(int port) { return theNetDrvFactory ? theNetDrvFactory(port) : nullptr; }
 
-namespace {
-
-// What an actor asks of the network game.
-[[maybe_unused]] const bool linked = [] {
+// The host's network driver, and what an actor asks of the network game.
+void installNetLinks() {
+  theNetDrvFactory = createHostNetDrv;
   theActorNetLink = {
-      [] { return theMPGame.activeViewport >= 0 && !theMPGame.isServer; },
+      [] { return theMPGame.isMPClient(); },
       []() -> Actor* { return theNetMgr.getLocalPlayerActor(); },
   };
-  return true;
-}();
-
-}  // namespace
+}
 
 // ---- Peer records ----
 

@@ -193,10 +193,15 @@ class eNetMgr : public eNetConnectNotify {
   void fadeOutActiveViewport();
   // Enabled, not the server, and the server has acknowledged nothing sent
   // after the last restart (or the first frame is still awaited).
-  bool isClientWaiting() const {
-    return _enabled && !_isServer && (_waitFirstFrame || _sv._frameAck <= _restartFrameID);
-  }
-  bool isClientInStep() const { return _enabled && !_isServer && _sv._netID != 0 && !isClientWaiting(); }
+  bool isClientWaiting() const { return isClient() && (_waitFirstFrame || _sv._frameAck <= _restartFrameID); }
+  bool isClientInStep() const { return isClient() && _sv._netID != 0 && !isClientWaiting(); }
+  // The manager runs as a client: enabled (a host was named: from then on,
+  // while it connects and plays) and not serving. This differs from
+  // theMPGame.isMPClient(), the game's mode, which holds only once the
+  // server's answer gave this machine its slot (and its viewport); the frame
+  // loop's waits and the connection dots go by this one, scripts and gadgets
+  // by the game's.
+  bool isClient() const { return _enabled && !_isServer; }
 
   // The history record of each player's actor, stored by its history
   // gadget while it runs; null when none.

@@ -278,12 +278,9 @@ void setColor0ChannelCtrl(u32 mask) {
 
 // The Home-button menu draws with its own set-up, and a memory report ends
 // with the renderer's statistics: the platform layer reaches both through its link.
-[[maybe_unused]] const bool platformLinked = [] {
-  thePlatformLink.restoreDrawing = drawInit;
-  thePlatformLink.restoreStages = ets_reconfigure;
-  thePlatformLink.printRenderStats = endc_info;
-  return true;
-}();
+void installRenderLinks() {
+  setPlatformRenderLink({.restoreDrawing = drawInit, .restoreStages = ets_reconfigure, .printRenderStats = endc_info});
+}
 
 u32 gleGetSetDepthFunc(u32 fn) {
   const u32 previous = _CurrentDepthFn;

@@ -5,7 +5,6 @@
 #include "engine/render/eDumpAction.h"
 #include "engine/render/eObserver.h"
 #include "engine/render/eWSGroup.h"
-#include "engine/scene/geometry/eMorpherMod.h"
 #include "engine/scene/eScene.h"
 
 eDumpAction dumper;
@@ -15,19 +14,6 @@ namespace {
 constexpr u32 kPassBase = eNode::kVisible;
 const char* const kSeparator =
     "// ----------------------------------------------------------------------------- // ";
-
-// Morph blinks run on the scene clock, once per drawn frame.
-const bool kClockInstalled = [] {
-  eMorpherMod::_ReadClock = [](eMorpherMod::Clock& c) {
-    eScene* scene = eScene::current();
-    if (!scene) return false;
-    c.outerTime = scene->getPlayer().outerTime;
-    c.delta = scene->getPlayer().delta;
-    c.frame = eDrawContext::_Current ? eDrawContext::_Current->frameCount : 0;
-    return true;
-  };
-  return true;
-}();
 
 void drawPass(eScene* scene, eDrawContext* ctx, u32 mask) {
   ctx->drawPassMask = mask;

@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "engine/render/eDrawContext.h"
+#include "engine/scene/eScene.h"
 #include "engine/scene/eTransform.h"
 #include "foundation/eArchive.h"
 #include "foundation/eCloner.h"
@@ -14,15 +15,18 @@ E_REGISTER(eGroup, eNode, 0x8111);
 
 int eGroup::_InstanceCount = 0;
 
-const eTypeInfo* eSceneLink::sceneType = nullptr;
-eGroup* (*eSceneLink::current)() = nullptr;
+namespace {
 
-bool eSceneLink::isInScene(const eNode* g) {
-  if (!sceneType || !current || !current()) return false;
+// A current scene exists and g or one of its ancestors is a scene: only then
+// do attaching and detaching touch broadphase boxes.
+bool liesInScene(const eNode* g) {
+  if (!eScene::current()) return false;
   for (; g; g = g->getParent())
-    if (g->instanceOf(sceneType)) return true;
+    if (g->instanceOf(&eScene::_TypeInfo)) return true;
   return false;
 }
+
+}  // namespace
 
 int eGroup::eAttachToScene::action(eNode* node) {
   if (eALBox* box = node->getALBox()) box->attachToAxisList();
@@ -99,7 +103,7 @@ void eGroup::attachChild(eNode* n, int index) {
     new (children.get(index)) eRef<eNode>(n);
   }
   n->parent = this;
-  if (eSceneLink::isInScene(this)) {
+  if (liesInScene(this)) {
     eAttachToScene attach;
     n->traverse(attach);
   }
@@ -122,7 +126,7 @@ void reattachChildren(eGroup* to, eGroup* from) {
 void eGroup::detachChild(eNode* n) {
   if (indexOfChild(n) < 0) return;
   eRef<eNode> hold(n);  // released once the group is consistent again
-  if (eSceneLink::isInScene(this)) {
+  if (liesInScene(this)) {
     eDetachFromScene leave;
     n->traverse(leave);
   }

@@ -8,16 +8,6 @@
 #include "engine/scene/eTraverseAction.h"
 #include "foundation/eArray.h"
 
-// How groups see the scene root: its class record and the scene that is
-// current. The scene root class fills both in; until then no group lies in a
-// scene, and attaching and detaching leave broadphase boxes alone.
-struct eSceneLink {
-  static const eTypeInfo* sceneType;  // eScene
-  static eGroup* (*current)();        // eScene::current()
-  // A current scene exists and g or one of its ancestors is a scene.
-  static bool isInScene(const eNode* g);
-};
-
 class eGroup : public eNode {
  public:
   E_CLASS(eGroup)

@@ -4,6 +4,7 @@
 
 #include "engine/render/eDrawContext.h"
 #include "engine/scene/eGroup.h"
+#include "engine/scene/eScene.h"
 #include "engine/scene/eTransform.h"
 #include "foundation/eArchive.h"
 #include "foundation/eCloner.h"
@@ -170,7 +171,7 @@ eString eNode::formatFullName() const {
   eString path = name;
   const eNode* below = this;
   for (const eGroup* p = parent; p; below = p, p = p->parent) {
-    if (p->instanceOf(eSceneLink::sceneType))
+    if (p->instanceOf(&eScene::_TypeInfo))
       path = "$/" + path;
     else if (!(p->name == below->name) && !p->name.startsWith("#") && !p->instanceOf(environment))
       path = p->name + "/" + path;

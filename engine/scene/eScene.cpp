@@ -13,12 +13,6 @@ E_REGISTER(eScene, ePivot, 0x8001);
 
 eScene* eScene::currentScene = nullptr;
 
-// Groups see the scene root through these.
-static const bool kSceneLinked = [] {
-  eSceneLink::sceneType = &eScene::_TypeInfo;
-  eSceneLink::current = [] { return static_cast<eGroup*>(eScene::current()); };
-  return true;
-}();
 
 eScene::eScene() {
   setAsCurrent();

@@ -134,7 +134,7 @@ void eInputManager::update() {
 }
 
 void eInputManager::setActivePad(int i) {
-  const int players = thePlatformLink.playerCount ? thePlatformLink.playerCount() : 1;
+  const int players = platformGameLink().playerCount();
   _activePad = players == 1 ? 0 : i;
 }
 

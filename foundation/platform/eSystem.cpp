@@ -21,7 +21,7 @@ void eSystem::printMemInfo(const char* label) {
   const float all = 100.0f * (mem1Used + mem2Used) / (mem1Total + mem2Total);
   OSReport("MEMINFO: %30s: a:%5.1f%% / u:%5.1f%% | mem1:%4.1f%% (%5.2f of %5.2f MB), mem2:%4.1f%% (%5.2f of %5.2f MB) | e: %5.2f MB\n",
            label, all, all, mem1Pct, mem1Used, mem1Total, mem2Pct, mem2Used, mem2Total, e);
-  if (thePlatformLink.printRenderStats) thePlatformLink.printRenderStats();
+  platformRenderLink().printRenderStats();
 }
 
 void eSystem::printTimeInfo(const char* label, int seconds) { OSReport("TIMEINFO: %30s: %4i s\n", label, seconds); }

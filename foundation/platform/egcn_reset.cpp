@@ -8,17 +8,14 @@
 
 int egcn_reset::_restartDemand = egcn_reset::NONE;
 
+// The disc-error loop keeps the reset and power buttons working while it waits.
+void installPlatformLinks() {
+  eFSRaw::setRestartHooks({.checkRestartDemand = egcn_reset::checkRestartDemand});
+}
+
 namespace {
 
 void ControlerSpeakerOffCallback(s32, s32) {}
-
-// The disc-error loop keeps the reset and power buttons working while it waits.
-[[maybe_unused]] const bool linked = [] {
-  eFSRaw::Hooks hooks = eFSRaw::hooks();
-  hooks.checkRestartDemand = egcn_reset::checkRestartDemand;
-  eFSRaw::setHooks(hooks);
-  return true;
-}();
 
 // Both buttons: silence the remotes, then store the request.
 void buttonPressed(const char* report, egcn_reset::RestartReqeustType demand) {

@@ -126,10 +126,10 @@ void closeHomeMenu() {
   HBMDeleteSound();
   HBMDelete();
   homeActive = false;
-  if (eFSRaw::hooks().turnOnMusic) eFSRaw::hooks().turnOnMusic(muteMask);
-  if (thePlatformLink.resumeMovie) thePlatformLink.resumeMovie(2);
+  eFSRaw::musicHooks().turnOn(muteMask);
+  platformMovieLink().resumeMovie(2);
   disableAllWiiControlerSpeaker();
-  if (thePlatformLink.restoreDrawing) thePlatformLink.restoreDrawing();
+  platformRenderLink().restoreDrawing();
 }
 
 // The icon's square at (x, y) of the 2D frame: white, texture corners 0 to 1.
@@ -215,8 +215,8 @@ void beginHomeMenu() {
   HBMSetAdjustFlag(TRUE);
   HBMCreateMemorySound(soundData, soundBuf, kHomeSoundBufSize);
   HBMSetBlackOutColor(0, 0, 0);
-  muteMask = eFSRaw::hooks().muteMusic ? eFSRaw::hooks().muteMusic() : 0;
-  if (thePlatformLink.pauseMovie) thePlatformLink.pauseMovie(2);
+  muteMask = eFSRaw::musicHooks().mute();
+  platformMovieLink().pauseMovie(2);
   disableRumble = true;
   disableAllWiiControlerSpeaker();
 }
@@ -277,7 +277,7 @@ void showHomeBtnIcon(float x, float y) {
   TPLGetGXTexObjFromPalette(sIconTpl, &icon, 0);
   GXLoadTexObj(&icon, GX_TEXMAP0);
   drawIconQuad(x, y, 50.0f);
-  if (thePlatformLink.restoreStages) thePlatformLink.restoreStages();
+  platformRenderLink().restoreStages();
 }
 
 void shutdownHomeMenu() {

@@ -1,3 +1,14 @@
 #include "foundation/platform/platformLink.h"
 
-constinit ePlatformLink thePlatformLink{};
+namespace {
+constinit ePlatformRenderLink renderLink{};
+constinit ePlatformGameLink gameLink{};
+constinit ePlatformMovieLink movieLink{};
+}  // namespace
+
+const ePlatformRenderLink& platformRenderLink() { return renderLink; }
+void setPlatformRenderLink(const ePlatformRenderLink& link) { renderLink = link; }
+const ePlatformGameLink& platformGameLink() { return gameLink; }
+void setPlatformGameLink(const ePlatformGameLink& link) { gameLink = link; }
+const ePlatformMovieLink& platformMovieLink() { return movieLink; }
+void setPlatformMovieLink(const ePlatformMovieLink& link) { movieLink = link; }

@@ -1,23 +1,34 @@
-// What the platform layer needs of the layers above it. Each owner installs
-// its entries at start-up (a static initialiser assigning the field); an
-// unset entry is skipped or answers as the comment says.
-//
-//   playerCount       the multiplayer game's player count; unset: one player
-//   restoreDrawing    the renderer's draw set-up again, after the Home-button
-//                     menu drew with its own
-//   restoreStages     the renderer's texture-stage program again, after the
-//                     Home icon drew with its own
-//   printRenderStats  the renderer's statistics line that ends a memory report
-//   pauseMovie        movie playback paused under a pause bit (the Home-button
-//   resumeMovie       menu uses bit 2) and resumed when the bit is released
+// What the platform layer needs of the layers above it: one table per owner,
+// each set whole by it at start-up (install<Folder>Links); until then the
+// defaults answer as the comments say.
 #pragma once
 
-struct ePlatformLink {
-  int (*playerCount)();
-  void (*restoreDrawing)();
-  void (*restoreStages)();
-  void (*printRenderStats)();
-  void (*pauseMovie)(unsigned bit);
-  void (*resumeMovie)(unsigned bit);
+// Owner engine/render.
+struct ePlatformRenderLink {
+  // The renderer's draw set-up again, after the Home-button menu drew with its own.
+  void (*restoreDrawing)() = [] {};
+  // The renderer's texture-stage program again, after the Home icon drew with its own.
+  void (*restoreStages)() = [] {};
+  // The renderer's statistics line that ends a memory report.
+  void (*printRenderStats)() = [] {};
 };
-extern constinit ePlatformLink thePlatformLink;
+const ePlatformRenderLink& platformRenderLink();
+void setPlatformRenderLink(const ePlatformRenderLink& link);
+
+// Owner app.
+struct ePlatformGameLink {
+  // The multiplayer game's player count; default one player.
+  int (*playerCount)() = [] { return 1; };
+};
+const ePlatformGameLink& platformGameLink();
+void setPlatformGameLink(const ePlatformGameLink& link);
+
+// seam: the movie player (shell) fills it.
+struct ePlatformMovieLink {
+  // Playback paused under a pause bit (the Home-button menu uses bit 2) and
+  // resumed when the bit is released.
+  void (*pauseMovie)(unsigned bit) = [](unsigned) {};
+  void (*resumeMovie)(unsigned bit) = [](unsigned) {};
+};
+const ePlatformMovieLink& platformMovieLink();
+void setPlatformMovieLink(const ePlatformMovieLink& link);

@@ -33,7 +33,10 @@ PollLog pollLog;
 
 struct FsRawTest : ::testing::Test {
   TempDir tmp;
-  const eFSRaw::Hooks installed = eFSRaw::hooks();  // the owners' partners, back after the test
+  // The owners' partners, back after the test.
+  const eFSRaw::MusicHooks music = eFSRaw::musicHooks();
+  const eFSRaw::RestartHooks restart = eFSRaw::restartHooks();
+  const eFSRaw::BoxHooks box = eFSRaw::boxHooks();
 
   void SetUp() override {
     host::reset();
@@ -44,17 +47,19 @@ struct FsRawTest : ::testing::Test {
     DVDInit();
     eFS::setLocalCommonPath("media/");
     pollLog = {};
-    eFSRaw::setHooks({[](int kind, int frames, float alpha, float y) {
-                        EXPECT_EQ(frames, 10);
-                        EXPECT_EQ(alpha, 1.0f);
-                        EXPECT_EQ(y, 240.0f);
-                        pollLog.boxes.push_back(kind);
-                      },
-                      [] { return ++pollLog.mutes == 1 ? 2 : 0; },
-                      [](int mask) { pollLog.turnOns.push_back(mask); }, [] { ++pollLog.restartChecks; }});
+    eFSRaw::setBoxHooks({[](int kind, int frames, float alpha, float y) {
+      EXPECT_EQ(frames, 10);
+      EXPECT_EQ(alpha, 1.0f);
+      EXPECT_EQ(y, 240.0f);
+      pollLog.boxes.push_back(kind);
+    }});
+    eFSRaw::setMusicHooks({[] { return ++pollLog.mutes == 1 ? 2 : 0; }, [](int mask) { pollLog.turnOns.push_back(mask); }});
+    eFSRaw::setRestartHooks({[] { ++pollLog.restartChecks; }});
   }
   void TearDown() override {
-    eFSRaw::setHooks(installed);
+    eFSRaw::setMusicHooks(music);
+    eFSRaw::setRestartHooks(restart);
+    eFSRaw::setBoxHooks(box);
     eFS::setFileOpenCallback(nullptr);
     host::reset();
   }

@@ -54,9 +54,9 @@ void one(fuzz::Input in) {
   eProxy::loadDegradationDb();
   // Actor proxies stay unloaded: scripts have a target of their own.
   struct NoActors {
-    eFactory::Loader saved = theProxyLink.loadActor;
-    NoActors() { theProxyLink.loadActor = nullptr; }
-    ~NoActors() { theProxyLink.loadActor = saved; }
+    eProxyScriptLink saved = proxyScriptLink();
+    NoActors() { setProxyScriptLink({}); }
+    ~NoActors() { setProxyScriptLink(saved); }
   } noActors;
   eRef<eRefCounter> root = loadArchive("build/levels/fuzz.ar");
   if (!root || !root->instanceOf(&eScene::_TypeInfo)) return;

@@ -406,7 +406,7 @@ void eGameCamera::setActivePad(int player) {
   // In a network game only the local player's camera takes cuts.
   const bool network = theMPGame.activeViewport >= 0;
   ignoreCuts = network && player != theNetMgr.getClientIndex();
-  activePad = network && !theMPGame.isServer ? 1 : player + 1;
+  activePad = theMPGame.isMPClient() ? 1 : player + 1;
 }
 
 void eGameCamera::forceDebugCamera() {

@@ -108,8 +108,6 @@ Actor* nearestActorAbove(eNode* node) {
   return nullptr;
 }
 
-bool isNetClient() { return theMPGame.activeViewport >= 0 && !theMPGame.isServer; }
-
 // The heading of q applied to (1, 1, 1) as a rotation about Z.
 eQuat yawOf(const eQuat& q) {
   const ePoint3 v = q * ePoint3(1, 1, 1);
@@ -522,7 +520,7 @@ const eString* eHistory::landingSample(int which) const {
 }
 
 void eHistory::emitLandingSound(int which) {
-  if (isNetClient()) return;
+  if (theMPGame.isMPClient()) return;
   const float v = motionV.z;
   if (std::fabs(v) < 0.01f) return;
   const float volume = 0.3f + 0.7f * std::clamp(-v / 35.0f, 0.0f, 1.0f);

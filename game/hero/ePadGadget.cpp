@@ -200,7 +200,7 @@ int ePadGadget::handler(eObject* self, eMsg* msg) {
 
 ePadGadget::ePadGadget() = default;
 
-bool ePadGadget::isNetClient() const { return theMPGame.activeViewport >= 0 && !theMPGame.isServer; }
+bool ePadGadget::isNetClient() const { return theMPGame.isMPClient(); }
 
 bool ePadGadget::isLocalPlayerActor() const {
   return actor && theNetMgr.getLocalPlayerActor() == actor;

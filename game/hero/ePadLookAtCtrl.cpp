@@ -109,7 +109,7 @@ void ePadLookAtCtrl::update(eAnimate* anim) {
     }
     return;
   }
-  if (theMPGame.activeViewport >= 0 && !theMPGame.isServer) getRotCtrl_setInterpolationFactor(interpolationFactor);
+  if (theMPGame.isMPClient()) getRotCtrl_setInterpolationFactor(interpolationFactor);
   if (_forced && _target) {
     applyLookAtTarget();
     return;

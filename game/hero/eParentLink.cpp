@@ -14,6 +14,7 @@
 #include "game/hero/eHistory.h"
 #include "game/hero/sceneStep.h"
 #include "script/runtime/Actor.h"
+#include "script/model/eModelCache.h"
 #include "script/runtime/gadgets/Anim.h"
 #include "script/runtime/GameLink.h"
 #include "script/runtime/NodeRefLinker.h"
@@ -308,8 +309,8 @@ int eHeroParent::handler(eObject* self, eMsg* msg) {
   }
   if (msg->equals("setModel")) {
     float model;
-    if (p->child && p->child->modelCache && numberOf(msg, model) && theScriptGameLink.setModel)
-      theScriptGameLink.setModel(p->child->modelCache, static_cast<int>(model));
+    if (p->child && p->child->modelCache && numberOf(msg, model))
+      p->child->modelCache->setModel(static_cast<int>(model));
     return -1;
   }
   if (msg->equals("forward")) {

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "app/eApplication.h"
+#include "app/eMPGame.h"
 #include "engine/anim/eLeafCtrl.h"
 #include "engine/anim/eMultiCtrl.h"
 #include "engine/anim/eSRPCombineCtrl.h"
@@ -462,7 +463,7 @@ ePoint3 eBasePhysics::computeSensorResponse() {
 }
 
 bool eBasePhysics::detectEdge() {
-  if (theActorNetLink.isMPClient && theActorNetLink.isMPClient()) return false;
+  if (theMPGame.isMPClient()) return false;
   eEdgeIsectAction probe;
   probe.maxDist = edgeDetectorR;
   probe.origin = newSRP.position;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/eMPGame.h"
 #include "engine/scene/geometry/eGeoEdge.h"
 #include "engine/scene/collision/eIsectAction.h"
 #include "foundation/eGeom.h"
@@ -132,5 +133,5 @@ void eEdgePhysics::collisionResponse() {
   }
   ePhysics::collisionResponse();
   history->setParent(nullptr);
-  if (!(theActorNetLink.isMPClient && theActorNetLink.isMPClient())) history->edgeOwner = nullptr;
+  if (!theMPGame.isMPClient()) history->edgeOwner = nullptr;
 }

@@ -25,13 +25,6 @@ eLevelList theGame;
 
 namespace {
 
-// The script runtime's commitable floats live in theGame's pool.
-[[maybe_unused]] const bool linked = [] {
-  theScriptGameLink.getCommitableFloat = [](int i) { return theGame.getCommitableFloat(i); };
-  theScriptGameLink.setCommitableFloat = [](int i, float v) { theGame.setCommitableFloat(i, v); };
-  return true;
-}();
-
 constexpr int kMaxFlag = eGameProgress::kPersistentBools - 1;
 
 // A flag index outside the pool stops the call that was given it.

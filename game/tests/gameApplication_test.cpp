@@ -52,13 +52,13 @@ eRef<eRefCounter> loadKitActor(const char* name) {
 // A game application on the empty level (as it starts without a game flow),
 // heroes from the kit loader.
 struct GameApp : appKit::AppTest {
-  eProxyLink savedProxyLink = theProxyLink;
+  eProxyScriptLink savedProxyLink = proxyScriptLink();
   eGameApplication* app = nullptr;
 
   void SetUp() override {
     AppTest::SetUp();
     scripts() = Scripts();
-    theProxyLink.loadActor = loadKitActor;
+    setProxyScriptLink({.loadActor = loadKitActor});
     // Every hero's game camera loads the shake track.
     const std::vector<u8> track = shakingCameraOffsetArchive();
     writeDiscFile(std::string("build/fx/") + eGameCamera::kShakeArchive, track.data(), track.size());
@@ -70,7 +70,7 @@ struct GameApp : appKit::AppTest {
   void TearDown() override {
     delete app;
     theFactory.drop(loadKitActor);
-    theProxyLink = savedProxyLink;
+    setProxyScriptLink(savedProxyLink);
     theGame.setMPMode(false);
     gleSetTVFramerateDivider(1);
     AppTest::TearDown();
@@ -351,9 +351,9 @@ TEST_F(GameApp, SinglePlayerStartsAndCheckpoints) {
 TEST_F(GameApp, SoundGadgetsReadTheLevelListsPersistentFloats) {
   gameRegistration();
   theGame.setPersistentFloat(7, 2.5f);
-  EXPECT_EQ(theSndGameLink.getPersistentFloat(7), 2.5f);
-  EXPECT_EQ(theSndGameLink.getPersistentFloat(32), 0.0f) << "past the list";
-  EXPECT_EQ(theSndGameLink.getPersistentFloat(-1), 0.0f);
+  EXPECT_EQ(sndGameLink().getPersistentFloat(7), 2.5f);
+  EXPECT_EQ(sndGameLink().getPersistentFloat(32), 0.0f) << "past the list";
+  EXPECT_EQ(sndGameLink().getPersistentFloat(-1), 0.0f);
   theGame.setPersistentFloat(7, 0.0f);
 }
 

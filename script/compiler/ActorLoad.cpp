@@ -15,18 +15,20 @@
 #include "script/compiler/Compiler.h"
 #include "script/runtime/Actor.h"
 
-ActorLoadLink theActorLoadLink;
+namespace {
+ActorLoadLink loadLink;
+}  // namespace
+
+eRef<ePivot> buildNoModels(const char*, Script*) { return nullptr; }
+
+const ActorLoadLink& actorLoadLink() { return loadLink; }
+void setActorLoadLink(const ActorLoadLink& link) { loadLink = link; }
+
+eRef<eRefCounter> loadActorForCache(const char* name) { return Actor::load(name).get(); }
 
 namespace {
 
-eRef<eRefCounter> loadActorForCache(const char* name) { return Actor::load(name).get(); }
 eRef<eRefCounter> loadXrefForCache(const char* path) { return eScene::loadXref(path).get(); }
-
-// Scene archives that levels place as proxies name their actors the same way.
-const bool kInstalled = [] {
-  theProxyLink.loadActor = loadActorForCache;
-  return true;
-}();
 
 bool isScriptName(const char* name) { return name[0] == '?' || std::strstr(name, ".def"); }
 
@@ -110,7 +112,7 @@ eRef<eNode> Actor::load(const char* name) {
 
   eRef<Actor> actor;
   if (!models.isEmpty()) {
-    eRef<ePivot> built = theActorLoadLink.models ? theActorLoadLink.models(*models, script) : nullptr;
+    eRef<ePivot> built = loadLink.models(*models, script);
     if (built && built->instanceOf(&Actor::_TypeInfo)) {
       actor = static_cast<Actor*>(built.get());
     } else {

@@ -11,7 +11,7 @@
 //   "createActor" deprecated: a new actor with the mesh as an object proxy
 //   "light"       the actor's children go under a lit environment
 //                 "global_env" with three fixed directional lights
-//   "models"      a model set built by the model manager (theActorLoadLink)
+//   "models"      a model set built by the model manager (actorLoadLink())
 // Without a mesh or models the actor is empty, playing a track "default".
 //
 //   eRef<Actor> door = factoryActor("scripts/door.def");
@@ -23,12 +23,20 @@ class Actor;
 class ePivot;
 class Script;
 
-eRef<Actor> factoryActor(const char* name);
+class eRefCounter;
 
-// The model manager's part of actor loading, installed by its owner: the
-// node built for a model set and script (null when it cannot build one).
-// Unset, a script naming "models" gets an empty actor and a warning.
+eRef<Actor> factoryActor(const char* name);
+// The loaded actor of a script name, as the resource cache keeps it.
+eRef<eRefCounter> loadActorForCache(const char* name);
+
+// The default: no node.
+eRef<ePivot> buildNoModels(const char* models, Script* script);
+
+// The model manager's part of actor loading, set whole by it: the node built
+// for a model set and script (null when it cannot build one, and by default):
+// a script naming "models" then gets an empty actor and a warning.
 struct ActorLoadLink {
-  eRef<ePivot> (*models)(const char* models, Script* script) = nullptr;
+  eRef<ePivot> (*models)(const char* models, Script* script) = buildNoModels;
 };
-extern ActorLoadLink theActorLoadLink;
+const ActorLoadLink& actorLoadLink();
+void setActorLoadLink(const ActorLoadLink& link);

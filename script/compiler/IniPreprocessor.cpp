@@ -3,6 +3,8 @@
 // or preprocessing error ends the read at once, fatally, with the errors
 // listed as a compile lists them.
 #include "foundation/eIniTokenizer.h"
+#include "engine/scene/content/eProxy.h"
+#include "script/compiler/ActorLoad.h"
 #include "script/compiler/Context.h"
 #include "script/compiler/Preprocessor.h"
 #include "script/compiler/errmgr.h"
@@ -37,9 +39,11 @@ class IniPreprocessor : public eIniTokenizer {
   Token last{};
 };
 
-[[maybe_unused]] const bool installed = [] {
-  eIniTokenizer::setHooks({[](const char* path) -> eIniTokenizer* { return new IniPreprocessor(path); }});
-  return true;
-}();
-
 }  // namespace
+
+// The settings files are read by the script preprocessor; levels' proxies
+// name their actors the way the factory's cache loads them.
+void installScriptCompilerLinks() {
+  eIniTokenizer::setHooks({[](const char* path) -> eIniTokenizer* { return new IniPreprocessor(path); }});
+  setProxyScriptLink({.loadActor = loadActorForCache});
+}

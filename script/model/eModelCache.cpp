@@ -345,20 +345,18 @@ int eModelLinkCtor::handler(eObject* self, eMsg* msg) {
 
 // ---- What the lower layers reach through their links ----
 
-void installModelLinks() {
+void installScriptModelLinks() {
   eModelMaterials::processMaterials = [](eMaterialProcessor* p) { theModelMgr.processMaterials(p); };
-  theScriptGameLink.findModelSet = [](Actor* a) -> const ModelSetView* {
-    eModelSet* s = theModelMgr.findModelSet(a);
-    return s ? &s->view : nullptr;
-  };
-  theScriptGameLink.setModel = [](eModelCache* c, int i) { c->setModel(i); };
-  theScriptGameLink.updateSoundEmiter = [](eModelCache* c, float dt) { c->updateSoundEmiter(dt); };
-  theScriptGameLink.registerActorToOptimize = trackOptimizer::registerActorToOptimize;
-  theActorLoadLink.models = [](const char* list, Script* script) -> eRef<ePivot> {
+  setScriptModelLink({
+      .findModelSet = [](Actor* a) -> const ModelSetView* {
+        eModelSet* s = theModelMgr.findModelSet(a);
+        return s ? &s->view : nullptr;
+      },
+      .setModel = [](eModelCache* c, int i) { c->setModel(i); },
+      .updateSoundEmiter = [](eModelCache* c, float dt) { c->updateSoundEmiter(dt); },
+      .registerActorToOptimize = trackOptimizer::registerActorToOptimize,
+  });
+  setActorLoadLink({.models = [](const char* list, Script* script) -> eRef<ePivot> {
     return eModelMgr::factory(list, script);
-  };
+  }});
 }
-
-namespace {
-const bool installed = (installModelLinks(), true);
-}  // namespace

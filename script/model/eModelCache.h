@@ -144,7 +144,7 @@ class eXformMsg : public eMsg {
 // Installs the model code into the links through which the engine and the
 // script runtime reach it (done at start-up; tests that reset the links call
 // it again).
-void installModelLinks();
+void installScriptModelLinks();
 
 extern u32 eModelCache_ClassID;
 extern u32 eModelProxy_ClassID;

@@ -56,8 +56,16 @@ Gadget* findDeclaredGadget(Actor* actor, State* from, const eTypeInfo* cls) {
   return nullptr;
 }
 
+// Cells that hold an address: meaningless in another run.
+bool holdsAddress(int type) {
+  return type == T_GADGET || type == T_NODE || type == T_ACTOR || type == T_OBJECT || type == T_STR ||
+         type == T_WSTR || type == T_REF;
+}
+
+}  // namespace
+
 // The gadget base and the latent actions learn about actors here.
-const bool kLinksInstalled = [] {
+void installScriptRuntimeLinks() {
   theGadgetActorLink = {
       findDeclaredGadget,
       [](Actor* actor, State* state) { return getStateName(actor, state); },
@@ -67,16 +75,7 @@ const bool kLinksInstalled = [] {
   eAction::isDeactivatedActor = [](eObject* receiver) {
     return receiver->instanceOf(&Actor::_TypeInfo) && static_cast<Actor*>(receiver)->isActivateModeOff();
   };
-  return true;
-}();
-
-// Cells that hold an address: meaningless in another run.
-bool holdsAddress(int type) {
-  return type == T_GADGET || type == T_NODE || type == T_ACTOR || type == T_OBJECT || type == T_STR ||
-         type == T_WSTR || type == T_REF;
 }
-
-}  // namespace
 
 // ---- Construction ----
 
@@ -243,7 +242,7 @@ void Actor::setupCollision() {
 }
 
 void Actor::updatePivot(float dt) {
-  if (modelCache && theScriptGameLink.updateSoundEmiter) theScriptGameLink.updateSoundEmiter(modelCache, dt);
+  if (modelCache) scriptModelLink().updateSoundEmiter(modelCache, dt);
   if (!script) return;
   script->update(this);
   if (!runsFullUpdate() || !isStateCodePending()) return;
@@ -734,7 +733,7 @@ int Actor::handler(eObject* self, eMsg* msg) {
   }
   if (msg->equals("setModel") && actor->modelCache)
     if (const eInt* model = objectAs<eInt>(paramOf(msg))) {
-      if (theScriptGameLink.setModel) theScriptGameLink.setModel(actor->modelCache, model->value);
+      scriptModelLink().setModel(actor->modelCache, model->value);
       return 1;
     }
   if (msg->equals("setLocalPos"))

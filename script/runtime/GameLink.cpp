@@ -1,7 +1,5 @@
 #include "script/runtime/GameLink.h"
 
-constinit ScriptGameLink theScriptGameLink{};
-
 namespace {
 
 constexpr int kOwnFloats = 32;
@@ -11,22 +9,23 @@ float* ownFloats() {
   return floats;
 }
 
+constinit ScriptGameLink gameLink{};
+constinit ScriptModelLink modelLink{};
+
 }  // namespace
 
-Actor* scriptGetHero() { return theScriptGameLink.getHero ? theScriptGameLink.getHero() : nullptr; }
+float ownCommitableFloat(int index) { return index >= 0 && index < kOwnFloats ? ownFloats()[index] : 0.0f; }
 
-float getCommitableFloat(int index) {
-  if (theScriptGameLink.getCommitableFloat) return theScriptGameLink.getCommitableFloat(index);
-  return index >= 0 && index < kOwnFloats ? ownFloats()[index] : 0.0f;
+void setOwnCommitableFloat(int index, float value) {
+  if (index >= 0 && index < kOwnFloats) ownFloats()[index] = value;
 }
 
-void setCommitableFloat(int index, float value) {
-  if (theScriptGameLink.setCommitableFloat)
-    theScriptGameLink.setCommitableFloat(index, value);
-  else if (index >= 0 && index < kOwnFloats)
-    ownFloats()[index] = value;
-}
+const ScriptGameLink& scriptGameLink() { return gameLink; }
+void setScriptGameLink(const ScriptGameLink& link) { gameLink = link; }
+const ScriptModelLink& scriptModelLink() { return modelLink; }
+void setScriptModelLink(const ScriptModelLink& link) { modelLink = link; }
 
-const ModelSetView* findModelSet(Actor* actor) {
-  return theScriptGameLink.findModelSet ? theScriptGameLink.findModelSet(actor) : nullptr;
-}
+Actor* scriptGetHero() { return gameLink.getHero(); }
+float getCommitableFloat(int index) { return gameLink.getCommitableFloat(index); }
+void setCommitableFloat(int index, float value) { gameLink.setCommitableFloat(index, value); }
+const ModelSetView* findModelSet(Actor* actor) { return modelLink.findModelSet(actor); }

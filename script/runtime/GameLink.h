@@ -1,12 +1,13 @@
-// What the script runtime's built-in gadgets ask of subsystems built above or
-// beside it: the game application (its hero, the level list's pool of
-// commitable floats), the model manager (model sets and model caches) and
-// the track optimizer. Each owner installs its entries into
-// theScriptGameLink; an unset entry answers with the default named beside it,
-// so the runtime runs on its own.
+// What the script runtime's built-in gadgets ask of subsystems built above
+// it, one table per owner, each set whole by it: the game (its hero, the level
+// list's pool of commitable floats) and the model manager (model sets, model
+// caches and the track optimizer). Until then each slot answers with the
+// default named beside it, so the runtime runs on its own.
 //
-//   theScriptGameLink.getHero = [] { return theGameApp->getHero(); };
-//   Actor* hero = scriptGetHero();   // null while unset
+//   ScriptGameLink link = scriptGameLink();
+//   link.getHero = [] { return theGameApp->getHero(); };
+//   setScriptGameLink(link);
+//   Actor* hero = scriptGetHero();   // null by default
 #pragma once
 #include "foundation/eArray.h"
 #include "foundation/eString.h"
@@ -24,23 +25,35 @@ struct ModelSetView {
   eArray<Model> models;
 };
 
+// The runtime's own pool of 32 commitable floats, the game's default.
+float ownCommitableFloat(int index);
+void setOwnCommitableFloat(int index, float value);
+
+// Owner game.
 struct ScriptGameLink {
-  // The current hero actor. Unset: there is none.
-  Actor* (*getHero)();
+  // The current hero actor. Default: there is none.
+  Actor* (*getHero)() = []() -> Actor* { return nullptr; };
   // The pool of floats that lives across level restarts (indexes 0 to 31).
-  // Unset: the runtime keeps 32 floats of its own.
-  float (*getCommitableFloat)(int index);
-  void (*setCommitableFloat)(int index, float value);
-  // The model set that the actor script's "models" property names. Unset (or
-  // null): the actor has none.
-  const ModelSetView* (*findModelSet)(Actor* actor);
-  // The model cache an actor's meshes come from. Unset: nothing happens.
-  void (*setModel)(eModelCache* cache, int model);
-  void (*updateSoundEmiter)(eModelCache* cache, float dt);
-  // Files an actor whose meshes the track optimizer may drop. Unset: nothing.
-  void (*registerActorToOptimize)(Actor* actor);
+  // Default: the runtime keeps 32 floats of its own.
+  float (*getCommitableFloat)(int index) = ownCommitableFloat;
+  void (*setCommitableFloat)(int index, float value) = setOwnCommitableFloat;
 };
-extern ScriptGameLink theScriptGameLink;
+const ScriptGameLink& scriptGameLink();
+void setScriptGameLink(const ScriptGameLink& link);
+
+// Owner script/model.
+struct ScriptModelLink {
+  // The model set that the actor script's "models" property names. Default
+  // (or null): the actor has none.
+  const ModelSetView* (*findModelSet)(Actor* actor) = [](Actor*) -> const ModelSetView* { return nullptr; };
+  // The model cache an actor's meshes come from. Default: nothing happens.
+  void (*setModel)(eModelCache* cache, int model) = [](eModelCache*, int) {};
+  void (*updateSoundEmiter)(eModelCache* cache, float dt) = [](eModelCache*, float) {};
+  // Files an actor whose meshes the track optimizer may drop. Default: nothing.
+  void (*registerActorToOptimize)(Actor* actor) = [](Actor*) {};
+};
+const ScriptModelLink& scriptModelLink();
+void setScriptModelLink(const ScriptModelLink& link);
 
 // The entries with their defaults.
 Actor* scriptGetHero();

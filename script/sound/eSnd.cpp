@@ -25,15 +25,14 @@ E_REGISTER(eSnd, Gadget, 0x39d5a028);
 E_REGISTER(eStaticSnd, eSnd, 0x39d5a029);
 E_REGISTER(eSpeechSoundCallback, eSoundCallback, 0x9993556);
 
-constinit eSndGameLink theSndGameLink{};
-
 namespace {
+
+constinit eSndGameLink gameLink{};
+constinit eSndNetLink netLink{};
 
 const char* const kAmbientEmiter = "&SceneAmbSndEmtr";
 
-float persistentFloat(int id) {
-  return theSndGameLink.getPersistentFloat ? theSndGameLink.getPersistentFloat(id) : 0.0f;
-}
+float persistentFloat(int id) { return gameLink.getPersistentFloat(id); }
 
 }  // namespace
 
@@ -299,8 +298,7 @@ int eSnd::handler(eObject* self, eMsg* msg) {
   if (msg->equals("play")) {
     // The local player's avatar is predicted on its own machine: its sounds
     // play when the server's events replay them.
-    const bool ownPlay = theSndGameLink.localPlayerActor && s->actor &&
-                         theSndGameLink.localPlayerActor() == s->actor && !eRplBufferPlayer::_FromReplicator;
+    const bool ownPlay = s->actor && netLink.localPlayerActor() == s->actor && !eRplBufferPlayer::_FromReplicator;
     if (!ownPlay) s->play();
     return 1;
   }
@@ -345,3 +343,8 @@ int eStaticSnd::handler(eObject* self, eMsg* msg) {
     }
   return eSnd::handler(self, msg);
 }
+
+const eSndGameLink& sndGameLink() { return gameLink; }
+void setSndGameLink(const eSndGameLink& link) { gameLink = link; }
+const eSndNetLink& sndNetLink() { return netLink; }
+void setSndNetLink(const eSndNetLink& link) { netLink = link; }

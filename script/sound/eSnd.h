@@ -46,14 +46,21 @@ class eSpeechUploader {
   static inline eArray<eSpeechUploader*> _Speeches;
 };
 
-// What the sound gadgets ask of the game: a persistent float of the level
-// list, and the actor the local player plays over the network. Unset: every
-// persistent value is 0 and there is no local player actor.
+// What the sound gadgets ask of the layers above, one table per owner, each
+// set whole by it. The game: a persistent float of the level list (default:
+// every persistent value is 0).
 struct eSndGameLink {
-  float (*getPersistentFloat)(int id);
-  Actor* (*localPlayerActor)();
+  float (*getPersistentFloat)(int id) = [](int) { return 0.0f; };
 };
-extern eSndGameLink theSndGameLink;
+const eSndGameLink& sndGameLink();
+void setSndGameLink(const eSndGameLink& link);
+
+// The network game (app): the actor the local player plays (default: none).
+struct eSndNetLink {
+  Actor* (*localPlayerActor)() = []() -> Actor* { return nullptr; };
+};
+const eSndNetLink& sndNetLink();
+void setSndNetLink(const eSndNetLink& link);
 
 class eSnd : public Gadget, public eSpeechUploader {
  public:

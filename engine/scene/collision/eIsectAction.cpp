@@ -10,7 +10,12 @@
 #include "engine/scene/geometry/eTriMesh.h"
 
 int eIsectAction_iterateColliders = 0;
-constinit eCollisionGadgetLink theCollisionGadgetLink{};
+namespace {
+constinit eCollisionGadgetLink gadgetLink{};
+}  // namespace
+
+const eCollisionGadgetLink& collisionGadgetLink() { return gadgetLink; }
+void setCollisionGadgetLink(const eCollisionGadgetLink& link) { gadgetLink = link; }
 
 // ---- Double dispatch of the node classes ----
 int eNode::isect(eIsectAction& a) { return a.isectNode(this); }
@@ -97,23 +102,21 @@ int eIsectAction::isectActor(ePivot* actor) {
 }
 
 int eIsectAction::isectSphereChecker(eCollisionSphere* c) {
-  if (!theCollisionGadgetLink.sphere) return kGoOn;
   float r;
   ePoint3 centre;
-  theCollisionGadgetLink.sphere(c, r, centre);
+  if (!gadgetLink.sphere(c, r, centre)) return kGoOn;
   return isectSphereShape(r, centre);
 }
 
 int eIsectAction::isectCylinderChecker(eCollisionCylinder* c) {
-  if (!theCollisionGadgetLink.cylinder) return kGoOn;
   float r, h;
   ePoint3 centre;
-  theCollisionGadgetLink.cylinder(c, r, h, centre);
+  if (!gadgetLink.cylinder(c, r, h, centre)) return kGoOn;
   return isectCylinderShape(r, h, centre);
 }
 
 int eIsectAction::isectMeshChecker(eCollisionMesh* c) {
-  eTriMesh* mesh = theCollisionGadgetLink.mesh ? theCollisionGadgetLink.mesh(c) : nullptr;
+  eTriMesh* mesh = gadgetLink.mesh(c);
   return mesh ? mesh->isect(*this) : kGoOn;
 }
 

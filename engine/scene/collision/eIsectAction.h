@@ -37,14 +37,20 @@ struct eABB;
 // Number of iterateColliders runs.
 extern int eIsectAction_iterateColliders;
 
-// What the queries read of the actors' collision gadgets: the script runtime
-// installs it. Unset, the checkers find no shape and report no contact.
+// What the queries read of the actors' collision gadgets, set whole by the
+// script runtime's gadgets. By default a gadget has no shape (false, or a null
+// mesh) and the checkers report no contact.
 struct eCollisionGadgetLink {
-  void (*sphere)(eCollisionSphere* c, float& radius, ePoint3& centre);  // centre in world space
-  void (*cylinder)(eCollisionCylinder* c, float& radius, float& height, ePoint3& centre);
-  eTriMesh* (*mesh)(eCollisionMesh* c);
+  // centre in world space
+  bool (*sphere)(eCollisionSphere* c, float& radius, ePoint3& centre) = [](eCollisionSphere*, float&, ePoint3&) {
+    return false;
+  };
+  bool (*cylinder)(eCollisionCylinder* c, float& radius, float& height, ePoint3& centre) =
+      [](eCollisionCylinder*, float&, float&, ePoint3&) { return false; };
+  eTriMesh* (*mesh)(eCollisionMesh* c) = [](eCollisionMesh*) -> eTriMesh* { return nullptr; };
 };
-extern eCollisionGadgetLink theCollisionGadgetLink;
+const eCollisionGadgetLink& collisionGadgetLink();
+void setCollisionGadgetLink(const eCollisionGadgetLink& link);
 
 class eIsectAction {
  public:
@@ -79,7 +85,7 @@ class eIsectAction {
   // One tree: the forest's tree model placed by the tree's SRP and tested.
   virtual int isectForestTree(eForest* forest, int tree);
   // Collision gadgets of actors (script classes, read through
-  // theCollisionGadgetLink): a sphere or an upright cylinder gadget goes to
+  // collisionGadgetLink()): a sphere or an upright cylinder gadget goes to
   // the shape tests below by its values, a mesh gadget's triangles are tested
   // as any other mesh's.
   virtual int isectSphereChecker(eCollisionSphere* c);

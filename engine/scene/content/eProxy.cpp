@@ -17,7 +17,15 @@ E_REGISTER(eProxy, eTransform, 0x13454032);
 
 eArray<eProxy::eDegradationRecord> eProxy::_DegradationDb;
 bool eProxy::_VerboseDegradation = false;
-eProxyLink theProxyLink{};
+namespace {
+constinit eProxySoundLink soundLink{};
+constinit eProxyScriptLink scriptLink{};
+}  // namespace
+
+const eProxySoundLink& proxySoundLink() { return soundLink; }
+void setProxySoundLink(const eProxySoundLink& link) { soundLink = link; }
+const eProxyScriptLink& proxyScriptLink() { return scriptLink; }
+void setProxyScriptLink(const eProxyScriptLink& link) { scriptLink = link; }
 
 namespace {
 
@@ -35,11 +43,6 @@ const char* categoryText(s32 category) {
     case eProxy::kGeoProxy: return " (geoproxy)";
     default: return " (unknown)";
   }
-}
-
-const eTypeInfo* emitterType() {
-  static const eTypeInfo* const type = eTypeInfo::getTypeInfoByName("eSndEmiter");
-  return type;
 }
 
 }  // namespace
@@ -171,8 +174,8 @@ void eProxy::freeDegradationDb() { _DegradationDb.empty(); }
 
 int LoadProxyObjects::action(eNode* node) {
   eRemapEventSysTargets::action(node);
-  if (const eTypeInfo* emitter = emitterType(); emitter && node->instanceOf(emitter)) {
-    if (theProxyLink.uploadSamples) theProxyLink.uploadSamples(node);
+  if (const eTypeInfo* emitter = proxySoundLink().emitterType; emitter && node->instanceOf(emitter)) {
+    proxySoundLink().uploadSamples(node);
     return kContinue;
   }
   if (!node->instanceOf(&eGroup::_TypeInfo)) return kContinue;
@@ -206,11 +209,11 @@ void LoadProxyObjects::uploadProxy(eProxy* proxy, eGroup* group) {
       case eProxy::kEnemy:
       case eProxy::kFluff:
       case eProxy::kObject:
-        if (!theProxyLink.loadActor) {
+        if (!proxyScriptLink().loadActor) {
           warningf("%s[%s]: no actor loader is installed; the proxy stays unloaded.", name, *target);
           return;
         }
-        object = theFactory.clone(target, theProxyLink.loadActor);
+        object = theFactory.clone(target, proxyScriptLink().loadActor);
         break;
       case eProxy::kGeoProxy: object = theFactory.clone(target, loadObjectProxy); break;
       default: errorf("%s[%s]: unknown proxy category %i", name, *target, proxy->category);

@@ -90,16 +90,26 @@ class eProxy : public eTransform {
 
 extern u32 eProxy_ClassID;
 
-// What the upload pass needs of higher layers, each installed by its owner:
-// the resource-cache loader that builds an actor (or its model) by name, for
-// categories 2, 3, 4 and 6 (the script runtime), and loading the samples of a
-// sound emitter's tracks (the sound module). Unset entries are skipped: such
-// proxies stay unloaded, with a warning.
-struct eProxyLink {
-  eFactory::Loader loadActor;
-  void (*uploadSamples)(eNode* emitter);
+// What the upload pass (and external references) need of the sound module,
+// set whole by it: the sound emitters' class and loading the samples of an
+// emitter's tracks. Until then no node counts as an emitter.
+struct eProxySoundLink {
+  const eTypeInfo* emitterType = nullptr;  // eSndEmiter
+  void (*uploadSamples)(eNode* emitter) = [](eNode*) {};
 };
-extern eProxyLink theProxyLink;
+const eProxySoundLink& proxySoundLink();
+void setProxySoundLink(const eProxySoundLink& link);
+
+// What the upload pass needs of the script compiler, set whole by it: the
+// resource-cache loader that builds an actor (or its model) by name, for
+// categories 2, 3, 4 and 6. The loader is also the cache's key, so it stays a
+// plain pointer: null until installed, and such proxies stay unloaded, with a
+// warning.
+struct eProxyScriptLink {
+  eFactory::Loader loadActor = nullptr;
+};
+const eProxyScriptLink& proxyScriptLink();
+void setProxyScriptLink(const eProxyScriptLink& link);
 
 // The traversal of the upload pass (eProxy::uploadProxies).
 class LoadProxyObjects : public eRemapEventSysTargets {

@@ -28,7 +28,7 @@ eXRefManager* theXRefManger = nullptr;
 // Referenced scenes keep no sound emitters: each one found is announced
 // (message, then its full name) and detached; while ar reads them, it drops them.
 void detachEmitters(eNode* root, const eString& message, eArchive* ar = nullptr) {
-  static const eTypeInfo* const emitter = eTypeInfo::getTypeInfoByName("eSndEmiter");
+  const eTypeInfo* emitter = proxySoundLink().emitterType;
   if (!emitter) return;
   while (eNode* e = findNode(root, emitter)) {
     if (e == root) return;

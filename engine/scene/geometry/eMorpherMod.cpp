@@ -6,6 +6,8 @@
 #include <numbers>
 
 #include "engine/scene/geometry/eGeoSet.h"
+#include "engine/render/eDrawContext.h"
+#include "engine/scene/eScene.h"
 #include "engine/scene/geometry/ePhyTriMesh.h"
 #include "foundation/eArchive.h"
 #include "foundation/errors.h"
@@ -77,9 +79,19 @@ void eMorpherMod::lerp3fXArray(e3fXArray* out, e3fXArray* a, e3fXArray* b, float
   }
 }
 
+// Morph blinks run on the scene clock, once per drawn frame.
+bool eMorpherMod::readSceneClock(Clock& c) {
+  eScene* scene = eScene::current();
+  if (!scene) return false;
+  c.outerTime = scene->getPlayer().outerTime;
+  c.delta = scene->getPlayer().delta;
+  c.frame = eDrawContext::_Current ? eDrawContext::_Current->frameCount : 0;
+  return true;
+}
+
 bool eMorpherMod::blink(float& f) {
   Clock c;
-  if (!_ReadClock || !_ReadClock(c)) return false;
+  if (!_ReadClock(c)) return false;
   if (c.outerTime != lastTime && c.frame != lastFrame) {
     lastFrame = c.frame;
     clock += c.delta;

@@ -32,14 +32,16 @@ class eMorpherMod : public eModifier {
  public:
   E_CLASS(eMorpherMod)
 
-  // What the blink cycle reads of the frame. The scene and the renderer set
-  // the reader; without it (or while it answers false) there is no current scene.
+  // What the blink cycle reads of the frame: the current scene's player and
+  // the draw context's frame number. The reader answers false while there is
+  // no current scene; tests put a fake clock in its place and restore it.
   struct Clock {
     float outerTime;  // the scene player's outer time
     float delta;      // its last step
     int frame;        // the draw context's frame number
   };
-  static inline bool (*_ReadClock)(Clock& clock) = nullptr;
+  static bool readSceneClock(Clock& clock);
+  static inline bool (*_ReadClock)(Clock& clock) = readSceneClock;
   static inline int _InstanceCount = 0;
 
   eMorpherMod() { ++_InstanceCount; }

@@ -156,13 +156,15 @@ TEST_F(InputTest, FaceButtonLatchWaitsForARelease) {
 }
 
 TEST_F(InputTest, OnePlayerKeepsPadZeroActive) {
-  const ePlatformLink saved = thePlatformLink;
+  const ePlatformGameLink saved = platformGameLink();
   for (int players : {0, 1, 2}) {
-    thePlatformLink.playerCount = players == 0 ? nullptr : players == 1 ? +[] { return 1; } : +[] { return 2; };
+    setPlatformGameLink({.playerCount = players == 0 ? ePlatformGameLink{}.playerCount
+                                      : players == 1 ? +[] { return 1; }
+                                                     : +[] { return 2; }});
     eInputManager::setActivePad(2);
     EXPECT_EQ(eInputManager::getActivePad(), players == 2 ? 2 : 0) << players << " (0: no game to ask)";
   }
-  thePlatformLink = saved;
+  setPlatformGameLink(saved);
   eInputManager::setActivePad(0);
 }
 

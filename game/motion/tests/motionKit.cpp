@@ -54,14 +54,18 @@ Rig::Rig(const std::function<void(heroKit::Gadgets&)>& declare, const ePoint3& a
   scene->setAsCurrent();
   eInputManager::pad[0].current.clearInput();
   currentRig = this;
-  previousHero = theScriptGameLink.getHero;
-  theScriptGameLink.getHero = [] { return currentRig && currentRig->hero ? currentRig->hero->actor.get() : nullptr; };
+  ScriptGameLink link = scriptGameLink();
+  previousHero = link.getHero;
+  link.getHero = [] { return currentRig && currentRig->hero ? currentRig->hero->actor.get() : nullptr; };
+  setScriptGameLink(link);
   hero = std::make_unique<heroKit::Hero>(scene, at, withKitGadgets(declare));
   scriptKit::take();
 }
 
 Rig::~Rig() {
-  theScriptGameLink.getHero = previousHero;
+  ScriptGameLink link = scriptGameLink();
+  link.getHero = previousHero;
+  setScriptGameLink(link);
   currentRig = nullptr;
   eInputManager::pad[0].current.clearInput();
   scriptKit::take();

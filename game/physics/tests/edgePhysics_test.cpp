@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "app/eMPGame.h"
 #include "engine/scene/geometry/eGeoEdge.h"
 #include "foundation/eGeom.h"
 #include "game/camera/eCameraTarget.h"
@@ -92,10 +93,13 @@ TEST(LedgeDetection, HeightWindowRadiusAndFloorBehind) {
 
 TEST(LedgeDetection, NetworkClientsDetectNothing) {
   Rig rig({0, 0, 0}, nullptr, detector(30, 40, 100, true), across(100));
-  const ActorNetLink saved = theActorNetLink;
-  theActorNetLink.isMPClient = [] { return true; };
+  const int viewport = theMPGame.activeViewport;
+  const bool server = theMPGame.isServer;
+  theMPGame.activeViewport = 0;  // a network game's client
+  theMPGame.isServer = false;
   const bool client = rig.detect();
-  theActorNetLink = saved;
+  theMPGame.activeViewport = viewport;
+  theMPGame.isServer = server;
   EXPECT_FALSE(client);
   EXPECT_EQ(rig.history()->edgeOwner, nullptr);
   EXPECT_FALSE(rig.flagged());

@@ -136,7 +136,7 @@ TEST_F(ActorLoading, ReloadingAndTheCacheCopies) {
   ASSERT_TRUE(first && second);
   EXPECT_NE(first, second);  // the cache keeps one and hands out copies
   EXPECT_EQ(first->script, second->script);
-  EXPECT_EQ(theProxyLink.loadActor(("scripts/plain.def"))->getType(), &Actor::_TypeInfo);
+  EXPECT_EQ(proxyScriptLink().loadActor(("scripts/plain.def"))->getType(), &Actor::_TypeInfo);
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ struct Cache : renderKit::RenderTest {
 
   void SetUp() override {
     RenderTest::SetUp();
-    installModelLinks();
+    installScriptModelLinks();
     eRef<ePivot> r = root();
     eTransform* arm = xform("arm", r);
     arm->setSRPCtrl(armCtrl);

@@ -161,7 +161,7 @@ TEST_F(ModelSets, OneSetPerTextAndActorsCycleThroughItsModels) {
     EXPECT_EQ(all[i]->modelCache->numXforms, set->maxXforms);
     EXPECT_TRUE(dynamic_cast<eModelProxy*>(all[i]->getIthChild(all[i]->numChildren() - 1)));
   }
-  installModelLinks();
+  installScriptModelLinks();
   first->script = s1;
   ASSERT_TRUE(findModelSet(first));  // what the animation gadget compares
   EXPECT_EQ(findModelSet(first)->models[1].name, "b");

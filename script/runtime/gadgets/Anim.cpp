@@ -146,7 +146,7 @@ void Anim::begin(Actor* a, State* s) {
   if (!prefix.isEmpty()) {
     HideNodes hide(this);
     a->traverse(hide);
-    if (theScriptGameLink.registerActorToOptimize) theScriptGameLink.registerActorToOptimize(a);
+    scriptModelLink().registerActorToOptimize(a);
   }
   if (_ListUnreferencedAnims) listTracks();
 }

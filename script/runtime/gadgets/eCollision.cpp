@@ -20,23 +20,6 @@ E_REGISTER(eSetCollisionFlags, Gadget, 0x2fcc2);
 
 namespace {
 
-// The engine's queries read the shapes through this link.
-const bool kCheckerLinkInstalled = [] {
-  theCollisionGadgetLink = {
-      [](eCollisionSphere* c, float& r, ePoint3& centre) {
-        r = c->getRadius();
-        centre = c->getWorldPos();
-      },
-      [](eCollisionCylinder* c, float& r, float& h, ePoint3& centre) {
-        r = c->getRadius();
-        h = c->getHeight();
-        centre = c->getWorldPos();
-      },
-      [](eCollisionMesh* c) { return c->mesh; },
-  };
-  return true;
-}();
-
 // The world placement of a node: its own for a transform, else its parent
 // transform's.
 const eSRP& worldOf(eNode* node) {
@@ -45,6 +28,24 @@ const eSRP& worldOf(eNode* node) {
 }
 
 }  // namespace
+
+// The engine's queries read the shapes through this link.
+void installScriptGadgetLinks() {
+  setCollisionGadgetLink({
+      [](eCollisionSphere* c, float& r, ePoint3& centre) {
+        r = c->getRadius();
+        centre = c->getWorldPos();
+        return true;
+      },
+      [](eCollisionCylinder* c, float& r, float& h, ePoint3& centre) {
+        r = c->getRadius();
+        h = c->getHeight();
+        centre = c->getWorldPos();
+        return true;
+      },
+      [](eCollisionMesh* c) { return c->mesh; },
+  });
+}
 
 // ---- eCollision ----
 

@@ -17,13 +17,6 @@ void MsgDumper_notifyMessage(Actor*, eMsg*) {}
 
 namespace {
 
-const bool kDumpersInstalled = [] {
-  theActorDumpLink.notifyMessage = MsgDumper_notifyMessage;
-  theActorDumpLink.notifyEnterState = StateDumper_notifyEnterState;
-  theActorDumpLink.notifyLeaveState = StateDumper_notifyLeaveState;
-  return true;
-}();
-
 // One property line: the type label padded to seven characters.
 template <class V>
 void line(const char* label, const char* name, const V& value) {
@@ -31,6 +24,12 @@ void line(const char* label, const char* name, const V& value) {
 }
 
 }  // namespace
+
+void installScriptListingLinks() {
+  theActorDumpLink.notifyMessage = MsgDumper_notifyMessage;
+  theActorDumpLink.notifyEnterState = StateDumper_notifyEnterState;
+  theActorDumpLink.notifyLeaveState = StateDumper_notifyLeaveState;
+}
 
 void PropDumperEnumMsg::enumAutoBProp3(const char* name, int field, bool) {
   if (field > 1) line("  bool ", name, member<bool>(field) ? "true" : "false");

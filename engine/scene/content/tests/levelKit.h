@@ -51,8 +51,8 @@ eRef<eRefCounter> loadTestActor(const char* name);
 
 // The fake actor loader is installed for the scope.
 struct ActorLoaderOn {
-  ActorLoaderOn() : saved(theProxyLink.loadActor) { theProxyLink.loadActor = loadTestActor; }
-  ~ActorLoaderOn() { theProxyLink.loadActor = saved; }
+  ActorLoaderOn() : saved(proxyScriptLink().loadActor) { setProxyScriptLink({.loadActor = loadTestActor}); }
+  ~ActorLoaderOn() { setProxyScriptLink({.loadActor = saved}); }
   eFactory::Loader saved;
 };
 

@@ -149,7 +149,7 @@ eRef<eRefCounter> loadMailActor(const char*) { return new MailActor; }
 // Zone and sensor actions aimed at a proxy reach what replaced it; with mask
 // 0 nothing loads and no target changes, but the tables are still collected.
 TEST_F(Proxies, TriggerActionsFollowTheReplacedProxy) {
-  theProxyLink.loadActor = loadMailActor;
+  setProxyScriptLink({.loadActor = loadMailActor});
   for (u32 mask : {0u, 0xFFFFFFFFu}) {
     SCOPED_TRACE(mask);
     theFactory.purge();
@@ -263,16 +263,18 @@ TEST_F(Proxies, EmittersLoadTheirSamplesInsteadOfTheirProxies) {
   int uploads = 0;
   static int* counter;
   counter = &uploads;
-  const auto saved = theProxyLink.uploadSamples;
-  EXPECT_NE(saved, nullptr) << "the sound module installs it";
-  theProxyLink.uploadSamples = [](eNode*) { ++*counter; };
+  const eProxySoundLink saved = proxySoundLink();
+  EXPECT_NE(saved.uploadSamples, eProxySoundLink{}.uploadSamples) << "the sound module installs it";
+  eProxySoundLink counting = saved;
+  counting.uploadSamples = [](eNode*) { ++*counter; };
+  setProxySoundLink(counting);
   eSndEmiterAmb* emitter = new eSndEmiterAmb;
   level->attachChild(emitter, -1);
   eProxy* held = proxy("held", emitter, eProxy::kEnemy, "grunt.def");
   eGroup* below = new eGroup("below", emitter);
   proxy("deeper", below, eProxy::kEnemy, "grunt.def");
   eProxy::uploadProxies(scene, 0xFFFFFFFF, false);
-  theProxyLink.uploadSamples = saved;
+  setProxySoundLink(saved);
   EXPECT_EQ(uploads, 1);
   EXPECT_EQ(emitter->getIthChild(0), held);
   EXPECT_STREQ(below->getIthChild(0)->getType()->getName(), "TestActor") << "groups below are visited as usual";

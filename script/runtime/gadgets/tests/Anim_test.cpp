@@ -48,7 +48,8 @@ struct Anims : testing::Test {
   }
   ~Anims() override {
     Anim::_LightAnimCheck = Anim::_ListUnreferencedAnims = false;
-    theScriptGameLink = {};
+    setScriptGameLink({});
+    setScriptModelLink({});
   }
   // An actor with these tracks: "name:length" (SINGLE) or "name:length:r" (REPEAT).
   Actor* actor(std::initializer_list<const char*> tracks, const char* name = "a") {
@@ -176,7 +177,9 @@ TEST_F(Anims, EveryModelOfTheSetMustHaveTheTrackAtTheSameIndex) {
   set.models[0].tracks.add(eString("idle"));
   set.models[0].tracks.add(eString("walk"));
   set.models[1].tracks.add(eString("idle"));
-  theScriptGameLink.findModelSet = [](Actor*) { return const_cast<const ModelSetView*>(&set); };
+  ScriptModelLink withSet = scriptModelLink();
+  withSet.findModelSet = [](Actor*) { return const_cast<const ModelSetView*>(&set); };
+  setScriptModelLink(withSet);
   auto make = [&] {
     Actor* a = actor({"idle:30", "walk:20", "run:10"});
     a->setModelCache(reinterpret_cast<eModelCache*>(&set));
@@ -353,7 +356,9 @@ TEST_F(Anims, APrefixHidesTheMeshesOfOtherPrefixes) {
   b.prop(b.root(), anim, "prefix", fieldOf("prefix"))->setStringValue(b.text("a_"));
   b.prop(b.root(), anim, "altGeoPrefix", fieldOf("altGeoPrefix"))->setStringValue(b.text("x_"));
   static Actor* optimized = nullptr;
-  theScriptGameLink.registerActorToOptimize = [](Actor* a) { optimized = a; };
+  ScriptModelLink optimizer = scriptModelLink();
+  optimizer.registerActorToOptimize = [](Actor* a) { optimized = a; };
+  setScriptModelLink(optimizer);
   Actor* a = actor({"a_idle:10", "a_walk:10"});
   struct Mesh {
     const char* name;

@@ -154,16 +154,19 @@ TEST_F(Values, RestartsKeepSessionAndCheckpointValues) {
   const int slot = checked->poolIndex;
   EXPECT_EQ(CommitableFloat::_Pool[slot], checked);
   static float gamePool[32];
-  theScriptGameLink.getCommitableFloat = [](int i) { return gamePool[i]; };
-  theScriptGameLink.setCommitableFloat = [](int i, float v) { gamePool[i] = v; };
+  ScriptGameLink gameOwned = scriptGameLink();
+  gameOwned.getCommitableFloat = [](int i) { return gamePool[i]; };
+  gameOwned.setCommitableFloat = [](int i, float v) { gamePool[i] = v; };
+  setScriptGameLink(gameOwned);
   checked->value = 7;
   w.scene->commit();
   EXPECT_EQ(gamePool[slot], 7);
   a->end();
   EXPECT_EQ(gamePool[slot], 0);
   EXPECT_EQ(CommitableFloat::_Pool[slot], nullptr);
-  theScriptGameLink.getCommitableFloat = nullptr;
-  theScriptGameLink.setCommitableFloat = nullptr;
+  gameOwned.getCommitableFloat = ScriptGameLink{}.getCommitableFloat;
+  gameOwned.setCommitableFloat = ScriptGameLink{}.setCommitableFloat;
+  setScriptGameLink(gameOwned);
 }
 
 TEST_F(Values, ThirtyThreeCommitableFloatsAreTooMany) {

@@ -59,7 +59,10 @@ struct Collisions : testing::Test {
     B = b.state("B", b.root());
     heard().clear();
   }
-  ~Collisions() override { theScriptGameLink = {}; }
+  ~Collisions() override {
+    setScriptGameLink({});
+    setScriptModelLink({});
+  }
   int declare(const char* name, const eTypeInfo* cls) { return b.gadget(A, name, cls); }
   // A property of gadget g set in A.
   Property* prop(int g, const eTypeInfo* cls, const char* name) {
@@ -203,7 +206,9 @@ TEST_F(Collisions, HittingTheHero) {
   eRefMsg hit(eString("hitHero"), new eFloat(7.9f));
   EXPECT_EQ(g->vhandler(&hit), 1);  // no hero: nothing
   static eRef<Hero> game = new Hero;
-  theScriptGameLink.getHero = [] { return static_cast<Actor*>(game.get()); };
+  ScriptGameLink withHero = scriptGameLink();
+  withHero.getHero = [] { return static_cast<Actor*>(game.get()); };
+  setScriptGameLink(withHero);
   g->vhandler(&hit);
   EXPECT_EQ(game->got, "death_type=0 decrease_energy_position=(1,2,3) decrease_energy=7 ");
   eRef<Hero> toucher = new Hero;

@@ -6,6 +6,7 @@
 #include "foundation/platform/eSystem.h"
 #include "foundation/platform/homeButton.h"
 #include "foundation/platform/mainLoop.h"
+#include "main/links.h"
 #include "script/compiler/Context.h"
 #include "sdk/host/host.h"
 #include "sdk/host/window.h"
@@ -28,6 +29,9 @@ char* gDotArgv[] = {gDot, nullptr};
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The layers joined first; a required link left unset stops the program here.
+  installLinks();
+  if (!checkLinks()) return 1;
   host::loadEnv();
   argc = takeHostOptions(argc, argv);
   // Played in a window the game runs on the real clock; headless runs keep

@@ -1,0 +1,121 @@
+#include "main/links.h"
+
+#include <cstdio>
+
+#include "app/eMPGame.h"
+#include "app/net/eNetDrv.h"
+#include "app/startup.h"
+#include "engine/anim/eModelMaterials.h"
+#include "engine/engineRegistration.h"
+#include "engine/render/eObserver.h"
+#include "engine/scene/collision/eIsectAction.h"
+#include "engine/scene/content/eProxy.h"
+#include "foundation/eFSRaw.h"
+#include "foundation/eIniTokenizer.h"
+#include "foundation/platform/platformLink.h"
+#include "script/compiler/ActorLoad.h"
+#include "script/runtime/Actor.h"
+#include "script/runtime/GameLink.h"
+#include "script/runtime/Gadget.h"
+#include "script/sound/eSnd.h"
+#include "sound/getPlayerAndObserver.h"
+
+void installLinks() {
+  installPlatformLinks();
+  installRenderLinks();
+  installSoundLinks();
+  installScriptRuntimeLinks();
+  installScriptGadgetLinks();
+  installScriptListingLinks();
+  installScriptCompilerLinks();
+  installScriptModelLinks();
+  installAppLinks();
+  installNetLinks();
+  installGameLinks();
+  installFxLinks();
+}
+
+namespace {
+
+// A slot is at its default when it equals the slot of a freshly made table.
+template <class Link, class Slot>
+bool atDefault(const Link& link, Slot Link::*slot) {
+  return link.*slot == Link{}.*slot;
+}
+
+struct Required {
+  const char* name;
+  bool (*missing)();
+};
+
+#define E_REQUIRED(table, Type, slot) \
+  Required { #Type "." #slot, [] { return atDefault<Type>(table, &Type::slot); } }
+
+// Every slot whose owner is in the program. Slots still waiting for their
+// owner (seams: fonts, menus, movies, the later game subsystems) are left out.
+const Required kRequired[] = {
+    E_REQUIRED(eFSRaw::musicHooks(), eFSRaw::MusicHooks, mute),
+    E_REQUIRED(eFSRaw::musicHooks(), eFSRaw::MusicHooks, turnOn),
+    E_REQUIRED(eFSRaw::restartHooks(), eFSRaw::RestartHooks, checkRestartDemand),
+    E_REQUIRED(eIniTokenizer::hooks(), eIniTokenizer::Hooks, open),
+    E_REQUIRED(platformGameLink(), ePlatformGameLink, playerCount),
+    E_REQUIRED(platformRenderLink(), ePlatformRenderLink, restoreDrawing),
+    E_REQUIRED(platformRenderLink(), ePlatformRenderLink, restoreStages),
+    E_REQUIRED(platformRenderLink(), ePlatformRenderLink, printRenderStats),
+    E_REQUIRED(proxyScriptLink(), eProxyScriptLink, loadActor),
+    E_REQUIRED(proxySoundLink(), eProxySoundLink, emitterType),
+    E_REQUIRED(proxySoundLink(), eProxySoundLink, uploadSamples),
+    E_REQUIRED(collisionGadgetLink(), eCollisionGadgetLink, sphere),
+    E_REQUIRED(collisionGadgetLink(), eCollisionGadgetLink, cylinder),
+    E_REQUIRED(collisionGadgetLink(), eCollisionGadgetLink, mesh),
+    E_REQUIRED(enginePackageLink(), eEnginePackageLink, registerGlobalGadgets),
+    E_REQUIRED(theSoundListenerLink, eSoundListenerLink, observer),
+    E_REQUIRED(theSoundListenerLink, eSoundListenerLink, hero),
+    E_REQUIRED(theSoundListenerLink, eSoundListenerLink, onePlayer),
+    E_REQUIRED(theSoundListenerLink, eSoundListenerLink, localAvatar),
+    E_REQUIRED(theSoundListenerLink, eSoundListenerLink, viewportHero),
+    E_REQUIRED(theGadgetActorLink, GadgetActorLink, findDeclared),
+    E_REQUIRED(theGadgetActorLink, GadgetActorLink, stateName),
+    E_REQUIRED(theGadgetActorLink, GadgetActorLink, actorName),
+    E_REQUIRED(theGadgetActorLink, GadgetActorLink, scriptName),
+    E_REQUIRED(theActorNetLink, ActorNetLink, isMPClient),
+    E_REQUIRED(theActorNetLink, ActorNetLink, localPlayerActor),
+    E_REQUIRED(theActorDumpLink, ActorDumpLink, notifyMessage),
+    E_REQUIRED(theActorDumpLink, ActorDumpLink, notifyEnterState),
+    E_REQUIRED(theActorDumpLink, ActorDumpLink, notifyLeaveState),
+    E_REQUIRED(scriptGameLink(), ScriptGameLink, getHero),
+    E_REQUIRED(scriptGameLink(), ScriptGameLink, getCommitableFloat),
+    E_REQUIRED(scriptGameLink(), ScriptGameLink, setCommitableFloat),
+    E_REQUIRED(scriptModelLink(), ScriptModelLink, findModelSet),
+    E_REQUIRED(scriptModelLink(), ScriptModelLink, setModel),
+    E_REQUIRED(scriptModelLink(), ScriptModelLink, updateSoundEmiter),
+    E_REQUIRED(scriptModelLink(), ScriptModelLink, registerActorToOptimize),
+    E_REQUIRED(actorLoadLink(), ActorLoadLink, models),
+    E_REQUIRED(sndGameLink(), eSndGameLink, getPersistentFloat),
+    E_REQUIRED(sndNetLink(), eSndNetLink, localPlayerActor),
+    E_REQUIRED(startupLink(), eStartupLink, create),
+    E_REQUIRED(meshInstanceLink(), eMeshInstanceLink, manager),
+    E_REQUIRED(meshInstanceLink(), eMeshInstanceLink, preFrame),
+    E_REQUIRED(meshInstanceLink(), eMeshInstanceLink, postFrame),
+    {"eModelMaterials.processMaterials", [] { return eModelMaterials::processMaterials == nullptr; }},
+    {"eObserver.aspectFactor", [] { return eObserver::aspectFactor == nullptr; }},
+    {"eObserver.applicationObserver", [] { return eObserver::applicationObserver == nullptr; }},
+    {"theNetDrvFactory", [] { return theNetDrvFactory == nullptr; }},
+};
+
+#undef E_REQUIRED
+
+}  // namespace
+
+std::vector<std::string> missingLinks() {
+  std::vector<std::string> missing;
+  for (const Required& r : kRequired)
+    if (r.missing()) missing.push_back(r.name);
+  return missing;
+}
+
+bool checkLinks() {
+  const std::vector<std::string> missing = missingLinks();
+  for (const std::string& name : missing) std::fprintf(stderr, "link not installed: %s\n", name.c_str());
+  return missing.empty();
+}
