@@ -167,6 +167,7 @@ TEST_F(VS, TriggerAimedAtItsOwnAncestorIsALoop) {
   z->addEnterAction(off);
   EXPECT_EXIT((consoleToStderr(), createVS(scene.get(), "singlePlayer")), testing::ExitedWithCode(1),
               "LOOP: \\[eBoxZone\\].*has circular dep to.*1 loop\\(s\\) found\\. Remove circular dependency\\.");
+  z->getEnterActions().actions.empty();  // the zone and its group hold each other
 }
 
 TEST(IsSomeParentOfChild, SelfAndAncestors) {

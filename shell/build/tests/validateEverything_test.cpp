@@ -109,11 +109,11 @@ TEST_F(Validate, CameraActionsOfZonesAimAtThePlayersCamera) {
   EXPECT_TRUE(updatable(z));
 }
 
-TEST_F(Validate, InvalidBoxBoundIsWarnedOnceAndCountsAsMoving) {
+TEST_F(Validate, InvalidBoxBoundIsWarnedOnceAndTheBoxStays) {
   eGeometry* g = add(new eGeometry, "empty");
-  new eALBox(g, eBox3({0, 0, 0}, {1, 1, 1}));
+  eALBox* box = new eALBox(g, eBox3({0, 0, 0}, {1, 1, 1}));
   EXPECT_EQ(run(), "WARNING: invalid box bound for [eGeometry]: empty\n");
-  EXPECT_TRUE(updatable(g));
+  EXPECT_EQ(box->getBounds().max.x, 1.0f);
 }
 
 }  // namespace
