@@ -48,7 +48,7 @@ TEST(DumpInstanceCounts, TwentyThreeLinesOnBothStreamsInFixedOrder) {
     EXPECT_EQ(c.log[i].substr(0, 20), std::string(20 - name.size(), ' ') + name) << i;
     EXPECT_EQ(c.log[i].substr(20, 6), "::IC: ") << i;
   }
-  // Objects made in the caller stay out of the other lines' order.
+  // "State" and "eModifier" show the counter of eObject.
   auto value = [&](int i) { return std::stoi(c.log[i].substr(26)); };
   EXPECT_EQ(value(2), value(13));
   EXPECT_EQ(value(2), value(16));
