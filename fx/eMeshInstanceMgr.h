@@ -6,6 +6,7 @@
 #include "script/runtime/Gadget.h"
 
 class eDrawContext;
+class eMaterialProcessor;
 
 class eMeshInstanceMgr : public Gadget {
  public:
@@ -16,6 +17,9 @@ class eMeshInstanceMgr : public Gadget {
   void preFrame(eDrawContext*) {}
   // After them.
   void postFrame(eDrawContext*) {}
+  // seam: offers each material of the instanced meshes to the processor once
+  // the manager keeps meshes; none yet.
+  void processMaterials(eMaterialProcessor*) {}
 };
 
 extern u32 eMeshInstanceMgr_ClassID;

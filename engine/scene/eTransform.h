@@ -52,6 +52,7 @@ class eTransform : public eGroup {
   void setScl(float s);
   // The world SRP written directly, until the next update composes it again.
   void setWorldSRP(const eSRP& t) { world = t; }
+  void setPrevWorldSRP(const eSRP& t) { prevWorld = t; }
 
   // Script procedures on the value stack: they take their arguments from
   // below top and push their results at top, and return the new top. The

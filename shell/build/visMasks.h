@@ -1,0 +1,17 @@
+// Visibility-set masks of placed objects: each static proxy and static actor
+// of the level gets the bits of the visibility sets its sphere touches, so
+// that the scene's visibility test skips it when none of them is visible.
+#pragma once
+#include "engine/scene/eTraverseAction.h"
+#include "foundation/eArray.h"
+
+// Collects the static proxies and actors (not those named "$hero..."); other
+// transforms end the search below them.
+class CollectProxiesFromGroups : public eTraverseAction {
+ public:
+  explicit CollectProxiesFromGroups(eArray<eNode*>* list) : list(list) {}
+  int action(eNode* node) override;
+  eArray<eNode*>* list;
+};
+
+void buildVis3_computeVisMasksForInstances();
