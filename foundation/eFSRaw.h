@@ -49,7 +49,7 @@ class eFSRaw {
   //                          through it too.
   //   RestartHooks (foundation/platform)
   //                          checkRestartDemand: egcn_reset::checkRestartDemand()
-  //   BoxHooks (menus)       errorBox: the disc-error message box, kind 0 to 4
+  //   BoxHooks (ui)          errorBox: the disc-error message box, kind 0 to 4
   struct MusicHooks {
     int (*mute)() = [] { return 0; };
     void (*turnOn)(int mask) = [](int) {};
@@ -58,7 +58,6 @@ class eFSRaw {
     void (*checkRestartDemand)() = [] {};
   };
   struct BoxHooks {
-    // seam: the menus' disc-error box (ui) fills it
     void (*errorBox)(int kind, int frames, float alpha, float y) = [](int, int, float, float) {};
   };
   static void setMusicHooks(const MusicHooks& hooks);

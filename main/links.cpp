@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/eApplication.h"
 #include "app/eMPGame.h"
 #include "app/net/eNetDrv.h"
 #include "app/startup.h"
@@ -19,6 +20,7 @@
 #include "script/runtime/Gadget.h"
 #include "script/sound/eSnd.h"
 #include "sound/getPlayerAndObserver.h"
+#include "ui/uiLinks.h"
 
 void installLinks() {
   installPlatformLinks();
@@ -33,6 +35,7 @@ void installLinks() {
   installNetLinks();
   installGameLinks();
   installFxLinks();
+  installUiLinks();
 }
 
 namespace {
@@ -57,6 +60,7 @@ const Required kRequired[] = {
     E_REQUIRED(eFSRaw::musicHooks(), eFSRaw::MusicHooks, mute),
     E_REQUIRED(eFSRaw::musicHooks(), eFSRaw::MusicHooks, turnOn),
     E_REQUIRED(eFSRaw::restartHooks(), eFSRaw::RestartHooks, checkRestartDemand),
+    E_REQUIRED(eFSRaw::boxHooks(), eFSRaw::BoxHooks, errorBox),
     E_REQUIRED(eIniTokenizer::hooks(), eIniTokenizer::Hooks, open),
     E_REQUIRED(platformGameLink(), ePlatformGameLink, playerCount),
     E_REQUIRED(platformRenderLink(), ePlatformRenderLink, restoreDrawing),
@@ -101,6 +105,8 @@ const Required kRequired[] = {
     {"eObserver.aspectFactor", [] { return eObserver::aspectFactor == nullptr; }},
     {"eObserver.applicationObserver", [] { return eObserver::applicationObserver == nullptr; }},
     {"theNetDrvFactory", [] { return theNetDrvFactory == nullptr; }},
+    {"theDefaultFontLink.create", [] { return theDefaultFontLink.create == nullptr; }},
+    {"theDefaultFontLink.draw", [] { return theDefaultFontLink.draw == nullptr; }},
 };
 
 #undef E_REQUIRED

@@ -16,13 +16,7 @@ void installUiLinks() {
             if (theFont) theFont->drawString(text, x, y, scale, centring, c.x, c.y, c.z, 0, c.w, false, false, false);
           },
   };
-  eFSRaw::Hooks hooks = eFSRaw::hooks();
-  hooks.errorBox = [](int kind, int frames, float alpha, float y) {
+  eFSRaw::setBoxHooks({.errorBox = [](int kind, int frames, float alpha, float y) {
     errorBox(static_cast<ErrorBoxEnum>(kind), frames, alpha, y);
-  };
-  eFSRaw::setHooks(hooks);
+  }});
 }
-
-namespace {
-[[maybe_unused]] const bool installed = (installUiLinks(), true);
-}  // namespace

@@ -2,9 +2,8 @@
 //   theDefaultFontLink (app)   the default fonts: created at start-up and by
 //                              "-f", used by the waiting screen and the
 //                              developer texts
-//   eFSRaw::Hooks::errorBox    the disc error box of the drive poll (the other
-//                              slots stay as their owners set them)
-// Called once before main from this layer's static initialiser.
+//   eFSRaw::BoxHooks           the disc error box of the drive poll
+// Called by installLinks() (main/links.h).
 #pragma once
 
 void installUiLinks();

@@ -56,8 +56,7 @@ TEST_F(UiLinks, DeveloperTextsAreDrawnOnceTheFontLinkIsFilled) {
 
 TEST_F(UiLinks, TheLinksHoldTheFontAndTheErrorBox) {
   installUiLinks();
-  EXPECT_TRUE(eFSRaw::hooks().errorBox);
-  EXPECT_TRUE(eFSRaw::hooks().muteMusic) << "the sound's slots stay";
+  EXPECT_NE(eFSRaw::boxHooks().errorBox, eFSRaw::BoxHooks{}.errorBox);
   theDefaultFontLink.create(false);
   eFont* first = theFont;
   theDefaultFontLink.create(false);
