@@ -268,14 +268,8 @@ void eHorsePhysics::finishRun(ePoint3 resp, const ePoint3& centre, float r) {
   }
 }
 
-void eHorsePhysics::padSingleQuantResponse() {
-  const float s = sub();
-  const float r = bodyRadius();
-  const ePoint3 offset(0, 0, 80.0f + r);
-  const eQuat q = startSRP.rotation;
-  ePoint3& v = history->motionV;
-
-  // Struck by the locomotive from the front.
+// Struck by the locomotive from the front.
+void eHorsePhysics::checkLocomotiveHit() {
   if (_locomotive && !_isDeath) {
     const ePoint3 d = unitOrZero(actor->getWorldSRP().position - _locomotive->getWorldSRP().position);
     const ePoint3 f = _locomotive->getWorldSRP().rotation * ePoint3(0, -1, 0);
@@ -285,6 +279,149 @@ void eHorsePhysics::padSingleQuantResponse() {
       _deathRot = actor->getWorldSRP().rotation;
     }
   }
+}
+
+void eHorsePhysics::ride(ePoint3 resp, const ePoint3& centre, const ePoint3& offset, float r) {
+  const eQuat q = startSRP.rotation;
+  ePoint3& v = history->motionV;
+  ePoint3 want = steerByRemote();
+  speedUpDrive(want);
+  slideAlongObstacles(want, resp);
+
+  if (history->groundType == eHistory::kNoSurface || _jumpRequest)
+    computeVelocityInJump(want);
+  else
+    computeVelocityXY(want);
+  newSRP.rotation = integrateRotation(q, want);
+
+  limitSidewaysDrift();
+
+  // The bull hits what the hero shape ran into.
+  const ePoint3& hr = heroIA.getResponse();
+  if (!isZero(hr) && isBull && v % hr < -0.01f && std::fabs(v % hr) > 1.0f && !_isMovingBack)
+    sendv(actor, "slideHit");
+
+  bodySpherePush(resp, centre, offset, r, hr);
+}
+
+// The remote: a shake starts a speed-up, the tilt steers.
+ePoint3 eHorsePhysics::steerByRemote() {
+  const float s = sub();
+  const eQuat q = startSRP.rotation;
+  const ePoint3 acc = pad->wiiAcc;
+  const float al = acc.length();
+  if (al > 2.5f && !_speedUp) {
+    _speedUp = true;
+    sendv(actor, "horseWhich");
+  }
+  ePoint3 n = unitOrZero(acc);
+  n.x = std::clamp(n.x, -1.0f, 1.0f);
+  n.y = std::clamp(n.y, -1.0f, 1.0f);
+  const float t = std::asin(n.y);
+  const float w = std::atan2(n.y, n.x);
+  const float nn = n % n;
+  const float theta = std::acos(nn > 0.0f ? std::clamp(n.z / nn, -1.0f, 1.0f) : 1.0f);
+  float tilt = t;
+  if (n.z < 0.0f) {
+    tilt = std::fabs(t) < 0.001f ? 0.0f : std::copysign(theta, t);
+    if (std::fabs(n.y) < 0.1f) tilt = _tiltAngle > 70.0f ? -ePI : 0.0f;
+  }
+  if (std::fabs(n.x) < 0.5f && std::fabs(n.z) > 0.5f) {
+    if (_tiltAngle < 60.0f || _tiltAngle > 300.0f) _tiltFlip = n.y <= 0.0f;
+  } else {
+    _tiltFlip = w < -0.001f;
+  }
+  float target = tilt * kDeg;
+  if (tilt < 0.0f) target += 360.0f;
+  if (_tiltFlip) {
+    target = 360.0f - target;
+    if (target > 355.0f) target = 0.0f;
+  }
+  if (al < 1.2f) {
+    _tiltSpeed += s * ((target - _tiltAngle) - 1.1f * _tiltSpeed);
+    _tiltAngle += _tiltSpeed * s;
+  } else {
+    _tiltSpeed = 0.0f;
+  }
+  const float x = tiltSteer(_tiltAngle, _tiltFlip);
+  const float y = std::fabs(x) > 0.5f && !isSpeedUp ? -0.05f : -1.0f;
+  ePoint3 want = q * ePoint3(x, y, 0) * inertia;
+  if (al > 1.2f || (isSpeedUp && _speedUpTime < 20.0f) || std::fabs(_tiltSpeed) > 10.0f)
+    want = withoutLocal(want, 0);
+  return want;
+}
+
+// The speed-up.
+void eHorsePhysics::speedUpDrive(ePoint3& want) {
+  const float s = sub();
+  if (_speedUp) {
+    want = unitOrZero(want) * inertia;
+    _speedUpTime += s;
+    if (_speedUpTime > 70.0f) _speedUp = false;
+  } else {
+    _speedUpTime = 0.0f;
+  }
+}
+
+// Obstacles: slide along them; a wall ahead takes the drive.
+void eHorsePhysics::slideAlongObstacles(ePoint3& want, const ePoint3& resp) {
+  if (want % resp <= 0.0f) {
+    const ePoint3 rn = unitOrZero(resp);
+    want -= rn * (want % rn);
+  }
+  if (sensorMovingIntoWall) {
+    want = withoutLocal(want, 1);
+    _speedUp = false;
+    _speedUpTime = 0.0f;
+  }
+}
+
+// At most 20 degrees of sideways drift.
+void eHorsePhysics::limitSidewaysDrift() {
+  const eQuat q = startSRP.rotation;
+  ePoint3& v = history->motionV;
+  ePoint3 l = q.inverse() * v;
+  if (std::fabs(std::atan2(l.x, std::fabs(l.y))) > 20.0f / kDeg) {
+    l.x = std::fabs(l.x) < 0.001f ? 0.0f : std::copysign(std::fabs(l.y) * std::tan(0.3490658402442932f), l.x);
+    v = q * l;
+  }
+}
+
+// The body sphere pushes.
+void eHorsePhysics::bodySpherePush(ePoint3 resp, const ePoint3& centre, const ePoint3& offset, float r,
+                                   const ePoint3& hr) {
+  const float s = sub();
+  ePoint3& v = history->motionV;
+  resp.z = 0.0f;
+  bool headOn = false;
+  if (!isZero(resp)) {
+    _speedUp = false;
+    compResVelocity(resp, centre, r);
+    if (length2D(v) < 5.0f && !_onSwampWall && !_citizen) headOn = unitOrZero(resp) % unitOrZero(v) < 0.8f;
+  }
+  if (sensorMovingIntoWall || headOn || _citizenHeadOn) {
+    if (!_isMovingBack && length2D(v) > 20.0f) sendv(actor, "normalHit");
+    _isMovingBack = true;
+  } else {
+    _isMovingBack = false;
+  }
+  if (isZero(hr)) _locomotive = nullptr;
+  if (_citizenHeadOn && !_onSwampWall && !_carriage) v = ePoint3(0, 0, 0);
+
+  newSRP.position = startSRP.position + v * s;
+  const ePoint3 r2 = computeAfterResponse(offset, r);
+  newSRP.position += r2;
+  compResVelocity(r2, newSRP.position + newSRP.rotation * offset, r);
+}
+
+void eHorsePhysics::padSingleQuantResponse() {
+  const float s = sub();
+  const float r = bodyRadius();
+  const ePoint3 offset(0, 0, 80.0f + r);
+  const eQuat q = startSRP.rotation;
+  ePoint3& v = history->motionV;
+
+  checkLocomotiveHit();
   ePoint3 resp = computeSphereResponse(offset, r);
   const ePoint3 centre = startSRP.position + q * offset;
 
@@ -296,107 +433,7 @@ void eHorsePhysics::padSingleQuantResponse() {
     compResVelocity(resp, centre, r);
     newSRP.position = startSRP.position + v * s;
   } else {
-    // The remote: a shake starts a speed-up, the tilt steers.
-    const ePoint3 acc = pad->wiiAcc;
-    const float al = acc.length();
-    if (al > 2.5f && !_speedUp) {
-      _speedUp = true;
-      sendv(actor, "horseWhich");
-    }
-    ePoint3 n = unitOrZero(acc);
-    n.x = std::clamp(n.x, -1.0f, 1.0f);
-    n.y = std::clamp(n.y, -1.0f, 1.0f);
-    const float t = std::asin(n.y);
-    const float w = std::atan2(n.y, n.x);
-    const float nn = n % n;
-    const float theta = std::acos(nn > 0.0f ? std::clamp(n.z / nn, -1.0f, 1.0f) : 1.0f);
-    float tilt = t;
-    if (n.z < 0.0f) {
-      tilt = std::fabs(t) < 0.001f ? 0.0f : std::copysign(theta, t);
-      if (std::fabs(n.y) < 0.1f) tilt = _tiltAngle > 70.0f ? -ePI : 0.0f;
-    }
-    if (std::fabs(n.x) < 0.5f && std::fabs(n.z) > 0.5f) {
-      if (_tiltAngle < 60.0f || _tiltAngle > 300.0f) _tiltFlip = n.y <= 0.0f;
-    } else {
-      _tiltFlip = w < -0.001f;
-    }
-    float target = tilt * kDeg;
-    if (tilt < 0.0f) target += 360.0f;
-    if (_tiltFlip) {
-      target = 360.0f - target;
-      if (target > 355.0f) target = 0.0f;
-    }
-    if (al < 1.2f) {
-      _tiltSpeed += s * ((target - _tiltAngle) - 1.1f * _tiltSpeed);
-      _tiltAngle += _tiltSpeed * s;
-    } else {
-      _tiltSpeed = 0.0f;
-    }
-    const float x = tiltSteer(_tiltAngle, _tiltFlip);
-    const float y = std::fabs(x) > 0.5f && !isSpeedUp ? -0.05f : -1.0f;
-    ePoint3 want = q * ePoint3(x, y, 0) * inertia;
-    if (al > 1.2f || (isSpeedUp && _speedUpTime < 20.0f) || std::fabs(_tiltSpeed) > 10.0f)
-      want = withoutLocal(want, 0);
-
-    // The speed-up.
-    if (_speedUp) {
-      want = unitOrZero(want) * inertia;
-      _speedUpTime += s;
-      if (_speedUpTime > 70.0f) _speedUp = false;
-    } else {
-      _speedUpTime = 0.0f;
-    }
-
-    // Obstacles: slide along them; a wall ahead takes the drive.
-    if (want % resp <= 0.0f) {
-      const ePoint3 rn = unitOrZero(resp);
-      want -= rn * (want % rn);
-    }
-    if (sensorMovingIntoWall) {
-      want = withoutLocal(want, 1);
-      _speedUp = false;
-      _speedUpTime = 0.0f;
-    }
-
-    if (history->groundType == eHistory::kNoSurface || _jumpRequest)
-      computeVelocityInJump(want);
-    else
-      computeVelocityXY(want);
-    newSRP.rotation = integrateRotation(q, want);
-
-    // At most 20 degrees of sideways drift.
-    ePoint3 l = q.inverse() * v;
-    if (std::fabs(std::atan2(l.x, std::fabs(l.y))) > 20.0f / kDeg) {
-      l.x = std::fabs(l.x) < 0.001f ? 0.0f : std::copysign(std::fabs(l.y) * std::tan(0.3490658402442932f), l.x);
-      v = q * l;
-    }
-
-    // The bull hits what the hero shape ran into.
-    const ePoint3& hr = heroIA.getResponse();
-    if (!isZero(hr) && isBull && v % hr < -0.01f && std::fabs(v % hr) > 1.0f && !_isMovingBack)
-      sendv(actor, "slideHit");
-
-    // The body sphere pushes.
-    resp.z = 0.0f;
-    bool headOn = false;
-    if (!isZero(resp)) {
-      _speedUp = false;
-      compResVelocity(resp, centre, r);
-      if (length2D(v) < 5.0f && !_onSwampWall && !_citizen) headOn = unitOrZero(resp) % unitOrZero(v) < 0.8f;
-    }
-    if (sensorMovingIntoWall || headOn || _citizenHeadOn) {
-      if (!_isMovingBack && length2D(v) > 20.0f) sendv(actor, "normalHit");
-      _isMovingBack = true;
-    } else {
-      _isMovingBack = false;
-    }
-    if (isZero(hr)) _locomotive = nullptr;
-    if (_citizenHeadOn && !_onSwampWall && !_carriage) v = ePoint3(0, 0, 0);
-
-    newSRP.position = startSRP.position + v * s;
-    const ePoint3 r2 = computeAfterResponse(offset, r);
-    newSRP.position += r2;
-    compResVelocity(r2, newSRP.position + newSRP.rotation * offset, r);
+    ride(resp, centre, offset, r);
   }
   _prevVelocity = v;
   _jumpRequest = false;
