@@ -23,6 +23,7 @@
 //   theNetMgr.stop();
 #pragma once
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "app/net/eNetDrv.h"
@@ -121,6 +122,33 @@ struct eFrameInfo {
   u8 weapons[4] = {};
   u8 playersMask = 0;
   std::vector<eActorState> states;
+};
+
+// A frame packet from the server, read whole and checked against the
+// client's session (decodeServerPacket) before anything is applied. The
+// pointers point into the packet's bytes: text, net data and replication
+// blocks as they stand, the own actor's state and record.
+struct eFramePkt {
+  int ack = -1;
+  u64 startUS = 0;
+  float time = 0;
+  u16 flags = 0;
+  u32 crc = 0;
+  u16 items = 0;
+  eNetPlayerInfo slots[4];
+  const u8* text = nullptr;
+  const u8* netData = nullptr;
+  u8 playersMask = 0;
+  u8 weaponMask = 0;
+  u8 weapons[4] = {};
+  float ownStep = 0;
+  const u8* ownState = nullptr;
+  const u8* ownBytes = nullptr;
+  int ownLength = 0;
+  std::vector<std::pair<u16, eActorState>> records;
+  int rplCount = 0;
+  const u8* rpl = nullptr;
+  int rplSize = 0;
 };
 
 // Client smoothing record of one actor.
@@ -264,6 +292,11 @@ class eNetMgr : public eNetConnectNotify {
   bool receiveClientPacket(int netID, int frameID, const u8* pkt, int length);
   // One frame packet on a client; false when refused.
   bool receiveServerPacket(int frameID, const u8* pkt, int length, float step);
+  // Reads one frame packet of the server's frame frameID into f and checks
+  // it whole against the session (the actors, their states and animations,
+  // the net data buffers, this client's frames); it changes nothing else.
+  // Null when the packet may be applied, else the reason to refuse it.
+  const char* decodeServerPacket(int frameID, const u8* pkt, int length, eFramePkt& f) const;
 
   // ---- Text commands and match flow ----
   void clientSay(const char* text);
@@ -350,6 +383,9 @@ class eNetMgr : public eNetConnectNotify {
   Actor* viewportActor(int slot) const;
   int actorIndex(Actor* a) const;
   void refuse(int netID, const char* why) const;
+  // Applies a frame packet decodeServerPacket accepted; false when the
+  // session ended on it (a level checksum that differs, a text command).
+  bool applyServerPacket(int frameID, int length, const eFramePkt& f, float step);
   void predict(const u8* ownState, const u8* ownBytes, int ownLength, float serverTime, float step);
 };
 

@@ -25,6 +25,8 @@ constexpr int kHeader = 24;
 constexpr u16 kFlCount = 0x3FF, kFlPlayersMask = 0x400, kFlOwn = 0x800, kFlWeapons = 0x1000, kFlToggle = 0x2000,
               kFlCRC = 0x4000, kFlReliable = 0x8000;
 constexpr u8 kInToggle = 0x1, kInPlayer = 0x2, kInText = 0x4;
+// The refusal of a packet older than the replication already played.
+const char kPacketOrder[] = "packet order";
 
 int modelNumberOf(const eModelCache* c) {
   const eModelSet* set = c ? c->getSet() : nullptr;
@@ -37,30 +39,6 @@ int modelNumberOf(const eModelCache* c) {
 // The thrower index an actor carries in its owner tag: -1 after its restart,
 // -2 once a thrower detached it, else the slot of the thrower holding it.
 s16 throwerOf(const Actor* a) { return a->ownerTag() >= -2 ? a->ownerTag() : -1; }
-
-// A frame packet read whole and checked, before anything is applied.
-struct FramePkt {
-  int ack = -1;
-  u64 startUS = 0;
-  float time = 0;
-  u16 flags = 0;
-  u32 crc = 0;
-  u16 items = 0;
-  eNetPlayerInfo slots[4];
-  const u8* text = nullptr;
-  const u8* netData = nullptr;
-  u8 playersMask = 0;
-  u8 weaponMask = 0;
-  u8 weapons[4] = {};
-  float ownStep = 0;
-  const u8* ownState = nullptr;
-  const u8* ownBytes = nullptr;
-  int ownLength = 0;
-  std::vector<std::pair<u16, eActorState>> records;
-  int rplCount = 0;
-  const u8* rpl = nullptr;
-  int rplSize = 0;
-};
 
 // The state's indices make sense for the actor (script state, thrower,
 // animations); null, else why not.
@@ -373,7 +351,7 @@ bool eNetMgr::receiveClientPacket(int netID, int frameID, const u8* pkt, int len
 
 void eNetMgr::recvPacketFromServer(float step) {
   if (!_drv) return;
-  static u8 buf[E_NET_MAX_PACKET];
+  u8 buf[E_NET_MAX_PACKET];
   bool any = false;
   for (int guard = 0; guard < 256; ++guard) {
     int netID = 0, frameID = 0;
@@ -402,10 +380,20 @@ void eNetMgr::recvPacketFromServer(float step) {
 }
 
 bool eNetMgr::receiveServerPacket(int frameID, const u8* pkt, int length, float step) {
-  static FramePkt f;
-  f = FramePkt();
-  const int netID = _sv._netID;
-  if (length < kHeader || length > E_NET_MAX_PACKET) return refuse(netID, "length"), false;
+  eFramePkt f;
+  if (const char* why = decodeServerPacket(frameID, pkt, length, f)) {
+    if (why == kPacketOrder)
+      std::cout << ered << "cl: packet order problem [_sv._remoteFrameID = " << frameID
+                << "], [_lastPktRemoteFrameID = " << _lastPktRemoteFrameID << "]." << enormal << eendl;
+    refuse(_sv._netID, why);
+    return false;
+  }
+  return applyServerPacket(frameID, length, f, step);
+}
+
+const char* eNetMgr::decodeServerPacket(int frameID, const u8* pkt, int length, eFramePkt& f) const {
+  f = eFramePkt();
+  if (length < kHeader || length > E_NET_MAX_PACKET) return "length";
   eNetReader r(pkt, length);
   r.take(4);
   f.ack = static_cast<s32>(r.u32be());
@@ -420,25 +408,25 @@ bool eNetMgr::receiveServerPacket(int frameID, const u8* pkt, int length, float 
     for (int i = 0; i < kMaxPlayers; ++i) {
       if (!(f.items & (1 << i))) continue;
       const u8* p = r.take(eNetPlayerInfo::kSize);
-      if (!p) return refuse(netID, "truncated"), false;
-      if (p[2] >= kMaxPlayers && p[2] != E_NET_NONE) return refuse(netID, "avatar"), false;
+      if (!p) return "truncated";
+      if (p[2] >= kMaxPlayers && p[2] != E_NET_NONE) return "avatar";
       f.slots[i].decode(p);
     }
     if (f.items & eBaseNetInfo::kText) {
       f.text = r.at();
-      if (!r.take(r.u8v())) return refuse(netID, "truncated"), false;
+      if (!r.take(r.u8v())) return "truncated";
     }
     if (f.items & eBaseNetInfo::kNetData) {
       f.netData = r.at();
       const int n = checkNetData(r.at(), r.left());
-      if (n < 0) return refuse(netID, "net data index"), false;
+      if (n < 0) return "net data index";
       r.take(n);
     }
   }
   if (f.flags & kFlPlayersMask) f.playersMask = r.u8v();
   if (f.flags & kFlWeapons) {
     f.weaponMask = r.u8v();
-    if (f.weaponMask & 0xF0) return refuse(netID, "weapon slot"), false;
+    if (f.weaponMask & 0xF0) return "weapon slot";
     for (int s = 0; s < kMaxPlayers; ++s)
       if (f.weaponMask & (1 << s)) f.weapons[s] = r.u8v();
   }
@@ -450,7 +438,7 @@ bool eNetMgr::receiveServerPacket(int frameID, const u8* pkt, int length, float 
     if (f.ownState && _localActor) {
       eActorState s;
       s.decode(f.ownState);
-      if (const char* why = checkState(_localActor, s, true)) return refuse(netID, why), false;
+      if (const char* why = checkState(_localActor, s, true)) return why;
     }
   }
   const int count = f.flags & kFlCount;
@@ -458,11 +446,11 @@ bool eNetMgr::receiveServerPacket(int frameID, const u8* pkt, int length, float 
   for (int k = 0; k < count; ++k) {
     u16 word;
     eActorState s;
-    if (!readActorRecord(r, word, s)) return refuse(netID, "truncated"), false;
+    if (!readActorRecord(r, word, s)) return "truncated";
     const int i = word & kRecIndexMask;
     if (i >= theActors.length() || i >= static_cast<int>(_clActorInfos.size()) || i <= last)
-      return refuse(netID, "actor index"), false;
-    if (const char* why = checkState(theActors[i], s, word & kRecAnim)) return refuse(netID, why), false;
+      return "actor index";
+    if (const char* why = checkState(theActors[i], s, word & kRecAnim)) return why;
     last = i;
     f.records.emplace_back(word, s);
   }
@@ -470,19 +458,17 @@ bool eNetMgr::receiveServerPacket(int frameID, const u8* pkt, int length, float 
   f.rpl = r.at();
   for (int k = 0; k < f.rplCount && r.ok(); ++k) {
     const u8* len = r.take(2);
-    if (!len || getBE16(len) < 2 || !r.take(getBE16(len) - 2)) return refuse(netID, "replication frame"), false;
+    if (!len || getBE16(len) < 2 || !r.take(getBE16(len) - 2)) return "replication frame";
   }
-  if (!r.ok()) return refuse(netID, "truncated"), false;
+  if (!r.ok()) return "truncated";
   f.rplSize = static_cast<int>(r.at() - f.rpl);
-  if (f.rplCount > 0 && _lastPktRemoteFrameID != -1 && s64(frameID) - _lastPktRemoteFrameID < 1) {
-    std::cout << ered << "cl: packet order problem [_sv._remoteFrameID = " << frameID
-              << "], [_lastPktRemoteFrameID = " << _lastPktRemoteFrameID << "]." << enormal << eendl;
-    return refuse(netID, "packet order"), false;
-  }
-  if (f.ack > _frameID) return refuse(netID, "ack ahead"), false;
-  if (f.ack < -1) return refuse(netID, "ack"), false;
+  if (f.rplCount > 0 && _lastPktRemoteFrameID != -1 && s64(frameID) - _lastPktRemoteFrameID < 1) return kPacketOrder;
+  if (f.ack > _frameID) return "ack ahead";
+  if (f.ack < -1) return "ack";
+  return nullptr;
+}
 
-  // Checked: apply.
+bool eNetMgr::applyServerPacket(int frameID, int length, const eFramePkt& f, float step) {
   const bool inStep = isClientInStep();
   _sv._remoteFrameID = frameID;
   bool skip = false;
@@ -531,7 +517,7 @@ bool eNetMgr::receiveServerPacket(int frameID, const u8* pkt, int length, float 
     _sv._lastServerTime = f.time;
     if (dt < 0 || dt > 30) dt = 1;
     int prev = 0;
-    for (auto& [word, s] : f.records) {
+    for (const auto& [word, s] : f.records) {
       const int i = word & kRecIndexMask;
       Actor* a = theActors[i];
       eClActorInfo& info = _clActorInfos[i];

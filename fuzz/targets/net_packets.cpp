@@ -1,8 +1,9 @@
 // Network packets as a peer sends them: the first byte picks the reader (a
 // client's input packet on a server, a frame packet on a client, a join
-// packet, datagrams on the host's UDP transport), the rest is the packet. A
-// refused packet must change nothing the receiver keeps; the managers play a
-// level of four actors (testsupport/netSession.h).
+// packet, datagrams on the host's UDP transport), the rest is the packet; a
+// frame packet goes through the client's decoder first. A refused packet must
+// change nothing the receiver keeps; the managers play a level of four actors
+// (testsupport/netSession.h).
 #include <cstring>
 #include <map>
 #include <memory>
@@ -120,8 +121,24 @@ void one(fuzz::Input in) {
       break;
     }
     case 1: {
+      // The decoder alone changes nothing; what it accepts lies within the
+      // level and the packet; what it refuses is refused whole.
       const int ack = w.client._sv._frameAck;
-      if (!w.client.receiveServerPacket(1, p, n, 1)) FUZZ_CHECK(w.client._sv._frameAck == ack);
+      eFramePkt f;
+      const char* why = w.client.decodeServerPacket(1, p, n, f);
+      FUZZ_CHECK(w.client._sv._frameAck == ack && w.client._sv._remoteFrameID == -1);
+      if (!why) {
+        int last = -1;
+        for (const auto& [word, s] : f.records) {
+          FUZZ_CHECK((word & kRecIndexMask) > last && (word & kRecIndexMask) < theActors.length());
+          last = word & kRecIndexMask;
+        }
+        FUZZ_CHECK(f.ack >= -1 && f.ack <= w.client._frameID);
+        FUZZ_CHECK(f.rplSize >= 0 && f.rpl + f.rplSize <= p + n);
+      }
+      const bool applied = w.client.receiveServerPacket(1, p, n, 1);
+      FUZZ_CHECK(!why || !applied);
+      if (!applied) FUZZ_CHECK(w.client._sv._frameAck == ack);
       break;
     }
     case 2: {

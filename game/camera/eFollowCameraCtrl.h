@@ -46,6 +46,7 @@
 #include "game/camera/eCameraIsectAction.h"
 
 class eBinoculars;
+class eSecondCameraTarget;
 class eNode;
 class eStrafeTarget;
 
@@ -232,6 +233,43 @@ class eFollowCameraCtrl : public eCameraTarget, public eCameraCtrl2 {
   bool backPropagation = true, allowAutoYR = false, useDummyTargetForResponse = true;
   bool disableViewerFilter = false, useR2ToFB = false, allowZLocking = true, allowRedundantChanges = false;
   float precipiceZLimit = 800;
+
+ private:
+  // ---- The steps of update, in their order; L is the line of sight from
+  // T, the followed point, to the eye ----
+  // Over a precipice the eye freezes (z-locked); true ends the sub-step.
+  bool freezeOverPrecipice(const ePoint3& T);
+  // currentR and currentH towards the optimum while interpolating.
+  void approachOptimalRH();
+  // The camera's second targets into targets (their count); the first that
+  // counts at full yaw step snaps the yaw, without collision if it says so.
+  int findSecondTargets(eSecondCameraTarget* (&targets)[64], bool& c, bool& verticalBarred, bool& snap,
+                        float& snapAngle);
+  // The player's pitch steering (sy) within the pitch limits, and the
+  // distance (z).
+  void steerPitchAndDistance(float sy, float z, float minPitch, float maxPitch, bool verticalBarred, bool subjective,
+                             bool& steered);
+  // A target rising close to the eye lifts it.
+  void liftOverRisingTarget(const ePoint3& A);
+  // The line of sight turns at most 5 degrees a frame while T moves (kept
+  // horizontally with keepDirection).
+  void limitTurnWhileTargetMoves(ePoint3& L, bool keep, float minPitch, float maxPitch);
+  // A move of T (M) pulls the distance towards the optimum; L takes
+  // currentR and currentH.
+  void backPropagate(ePoint3& L, const ePoint3& M, float sy);
+  // Turn behind the actor ("forceCameraBehind"), eased over a few frames.
+  void turnBehind(ePoint3& L, bool hint, bool& steered);
+  // A cornered camera turns away to the side with more room.
+  void turnCorneredCamera(ePoint3& L, const ePoint3& T, eALBox* box);
+  // Direction: zone hints, the strafe centre, second targets, behind the actor.
+  void turnTowardsDirection(ePoint3& L, const ePoint3& T, const ePoint3& A, bool strafing, float frontYaw,
+                            float turnRate, eSecondCameraTarget* const* targets, int targetCount, bool snap,
+                            float snapAngle);
+  // A target walking into the camera: the eye W rolls up over it.
+  ePoint3 rollOverApproachingTarget(ePoint3 W, const ePoint3& M, const ePoint3& A, const ePoint3& T);
+  // The deflectors and the collision response move the wanted eye W to out.
+  void respondToCollision(ePoint3& out, ePoint3 W, const ePoint3& P, const ePoint3& T, eALBox* box, bool steered,
+                          bool subjective);
 };
 
 extern u32 eFollowCameraCtrl_ClassID;

@@ -93,39 +93,28 @@ ePoint3 eFollowCameraCtrl::responseDeflector(ePoint3 target, float offset, const
   return result;
 }
 
-void eFollowCameraCtrl::update(float step) {
-  bool steered = false;
-  responseContext.start();
-  updated = true;
-  const ePoint3 T = getTargetPos();
-  const ePoint3 A = actorWorldPos();
-
-  // Over a precipice the eye freezes.
+// Over a precipice the eye freezes.
+bool eFollowCameraCtrl::freezeOverPrecipice(const ePoint3& T) {
   const bool noFloor = groundType < 0 || std::fabs(floorNormal.z) < std::sin(20.0f * kDeg);
   if (allowZLocking && eye.z > actorPos.z + precipiceZLimit && noFloor) {
     if (!zLocked) zLockTarget = T;
     zLocked = true;
-    return;
+    return true;
   }
   zLocked = false;
+  return false;
+}
 
-  dt = step;
-  updateCameraZoneInterpRatio();
-  boxAround(eye);
-  eALBox* box = colliderBox();
-  svUpdate(true);
-
+void eFollowCameraCtrl::approachOptimalRH() {
   if (allowInterp || autoYRAngle != 0) {
     approach(currentR, getOptimalR(), rStep.computeValue() * dt);
     approach(currentH, getOptimalH(), hStep.computeValue() * dt);
     if (currentR == getOptimalR() && currentH == getOptimalH()) allowInterp = false;
   }
+}
 
-  bool c = collisionApplies();
-  bool verticalBarred = false;
-  bool snap = false;
-  float snapAngle = 0;
-  eSecondCameraTarget* targets[64];
+int eFollowCameraCtrl::findSecondTargets(eSecondCameraTarget* (&targets)[64], bool& c, bool& verticalBarred, bool& snap,
+                                         float& snapAngle) {
   int targetCount = 0;
   if (camera)
     for (int i = 0; i < camera->secondTargets.length() && targetCount < 64; ++i) {
@@ -139,28 +128,11 @@ void eFollowCameraCtrl::update(float step) {
     snapAngle = yawOf(actorPos - t->getPos(actorPos));
     if (!t->useCollision) c = false, verticalBarred = true;
   }
+  return targetCount;
+}
 
-  const bool subjective = isInSubjectiveView();
-  float k = 1;
-  if (subjective) {
-    k = std::sin(svFov * 0.5f * kDeg) / std::sin(37.5f * kDeg);
-    steered = true;
-  }
-  const float sx = (camera ? camera->steerYaw : 0) * rsXDegsPerFrame * k;
-  const float sy = (camera ? camera->steerPitch : 0) * rsYDegsPerFrame * k;
-  const float z = camera ? camera->steerAux : 0;
-
-  float minPitch = rsYMinPitch * kDeg, maxPitch = rsYMaxPitch * kDeg;
-  const bool hint = hasDirectionHint();
-  if (rsYMaxPitch == 20) {
-    maxPitch = 0;
-    if (hint) {
-      const float zp = std::atan2(zonePacket->optimalH - lookAtH, zonePacket->optimalR);
-      minPitch = std::fmin(minPitch, zp);
-      maxPitch = std::fmax(maxPitch, zp);
-    }
-  }
-
+void eFollowCameraCtrl::steerPitchAndDistance(float sy, float z, float minPitch, float maxPitch, bool verticalBarred,
+                                              bool subjective, bool& steered) {
   const bool overlay = cameraOverlayShown();
   if (rsActive && !allowInterp && !subjective) {
     const auto polar = [this](float p, float len) {
@@ -188,8 +160,10 @@ void eFollowCameraCtrl::update(float step) {
     }
   }
   svPitchSum += sy * dt;
+}
 
-  // A target rising close to the eye lifts it.
+// A target rising close to the eye lifts it.
+void eFollowCameraCtrl::liftOverRisingTarget(const ePoint3& A) {
   const ePoint3 V = A + ePoint3(0, 0, lookAtH) - eye;
   const float rise = A.z - lastActorPos.z;
   if (length2D(V) > 0 && length2D(V) < 60 && V.length() < 60 && rise > 0) {
@@ -197,20 +171,9 @@ void eFollowCameraCtrl::update(float step) {
     currentH += rise;
   }
   lastActorPos = A;
+}
 
-  const ePoint3 M = T - prevTargetPos;
-  ePoint3 L = eye - T;
-
-  const bool strafing = strafeTarget && strafeTarget->isActive;
-  float frontYaw = forceViewYaw, turnRate = yawStep.computeValue();
-  bool keep = keepDirection;
-  if (strafing) {
-    frontYaw = 0, keep = true, turnRate = 15;
-  } else if (frontYaw < 0 && !(frontYaw == -1 && turnRate == 0)) {
-    std::cout << ered << "WARNING: please specify non-negative frontViewYaw(" << frontYaw << ") for nonzero yawStep("
-              << turnRate << ")" << enormal << eendl;
-  }
-
+void eFollowCameraCtrl::limitTurnWhileTargetMoves(ePoint3& L, bool keep, float minPitch, float maxPitch) {
   if (keep && !secondTargetActive) {
     const float h = length2D(L);
     ePoint3 from = flat(eye - prevTargetPos);
@@ -238,7 +201,9 @@ void eFollowCameraCtrl::update(float step) {
     applyRotationLimits(L, N, dt);
     L = L * d;
   }
+}
 
+void eFollowCameraCtrl::backPropagate(ePoint3& L, const ePoint3& M, float sy) {
   if (backPropagation && !allowInterp && (sy == 0 || !rsActive) && M != ePoint3(0, 0, 0)) {
     const float a = dist2D(eye, prevTargetPos), b = length2D(L), g = b - a, R = getOptimalR();
     if (g > 0 && currentR < R) currentR = std::fmin(currentR + g, R);
@@ -253,8 +218,10 @@ void eFollowCameraCtrl::update(float step) {
     const ePoint3 h = flat(L).normalize() * currentR;
     L = ePoint3(h.x, h.y, currentH);
   }
+}
 
-  // Turn behind the actor.
+// Turn behind the actor.
+void eFollowCameraCtrl::turnBehind(ePoint3& L, bool hint, bool& steered) {
   if (forceBehind && !allowInterp && behindDuration <= 0 && rsActive && rsXActive) {
     steered = true;
     const ePoint3 back = getTargetRot() * kBack;
@@ -291,13 +258,10 @@ void eFollowCameraCtrl::update(float step) {
       responseContext._steerYaw += s;
     }
   }
+}
 
-  if (sx != 0 && rsActive && rsXActive && !hint) {
-    L = turned(L, sx * dt * kDeg);
-    steered = true;
-  }
-
-  // A cornered camera turns away to the side with more room.
+// A cornered camera turns away to the side with more room.
+void eFollowCameraCtrl::turnCorneredCamera(ePoint3& L, const ePoint3& T, eALBox* box) {
   if (autoYRAngle == 0) {
     const bool steep = currentH - lookAtH > currentR && allowAutoYR;
     if (steep || autoYRRequest) {
@@ -322,8 +286,12 @@ void eFollowCameraCtrl::update(float step) {
     L = turned(L, s);
     responseContext._steerYaw += s;
   }
+}
 
-  // Direction: zone hints, the strafe centre, second targets, behind the actor.
+// Direction: zone hints, the strafe centre, second targets, behind the actor.
+void eFollowCameraCtrl::turnTowardsDirection(ePoint3& L, const ePoint3& T, const ePoint3& A, bool strafing,
+                                             float frontYaw, float turnRate, eSecondCameraTarget* const* targets,
+                                             int targetCount, bool snap, float snapAngle) {
   eCameraZonePacket* packet = prevZonePacket ? prevZonePacket : zonePacket;
   eTransform* node = prevZonePacket ? prevZoneNode : zoneNode;
   const float w = prevZonePacket ? 1 - zoneRatio : zoneRatio;
@@ -356,6 +324,125 @@ void eFollowCameraCtrl::update(float step) {
       responseContext._steerYaw += rotateLOS(L, normalizeAngle(yawOf(back) + frontYaw * kDeg), turnRate * dt * kDeg);
     }
   }
+}
+
+// A target walking into the camera: the eye rolls up over it and keeps 60 from the look-at point.
+ePoint3 eFollowCameraCtrl::rollOverApproachingTarget(ePoint3 W, const ePoint3& M, const ePoint3& A, const ePoint3& T) {
+  ePoint3 la = getLookAtPt();
+  la.z = std::fmax(la.z, A.z + lookAtH);
+  ePoint3 D = la - W;
+  const ePoint3 viewDir = camera ? camera->dir : ePoint3(0, 0, 0);
+  if (M % viewDir <= 0 && length2D(D) != 0) {
+    if (length2D(D) < 60) {
+      const float lift = rsYMaxPitch == 20 ? 0.0f : std::fmin(closeTime, 30.0f * std::sqrt(2.0f));
+      if (D.z > 0) {
+        D.z = -lift;
+        W.z = la.z + lift;
+      }
+      if (D.length() < 60) W = la - D * (60 / D.length());
+      currentH = W.z - T.z;
+      currentR = dist2D(W, T);
+      closeTime += dt;
+    } else {
+      closeTime = 0;
+    }
+  }
+  return W;
+}
+
+// The deflectors and the collision response move the wanted eye W to out.
+void eFollowCameraCtrl::respondToCollision(ePoint3& out, ePoint3 W, const ePoint3& P, const ePoint3& T, eALBox* box,
+                                           bool steered, bool subjective) {
+  W = responseDeflector(P, cdrOffset, W, dt);
+  responder.process(box, dt, W, eye, P, prevCdrTarget, cdrOffset);
+  const bool rd = responseContext.cdr(out, W, eye, P, prevCdrTarget, box, cdrOffset, steered, skipWater,
+                                      getTargetDist(), subjective, dt);
+  if (svBlend == 1) {
+    const float before = computeCurrentDist();
+    currentH = out.z - T.z;
+    currentR = dist2D(out, T);
+    const float now = computeCurrentDist();
+    if (now > before && now > 0) {
+      const float k2 = before / now;
+      currentR *= k2;
+      currentH = lookAtH + (currentH - lookAtH) * k2;
+    }
+    rdCount = rd ? rdCount + 1 : 0;
+    const float dist = computeCurrentDist();
+    if (rdCount > 5 && dist < before && !steered && dist < 24.0f / 59.0f * getTargetDist()) autoYRRequest = true;
+  }
+}
+
+void eFollowCameraCtrl::update(float step) {
+  bool steered = false;
+  responseContext.start();
+  updated = true;
+  const ePoint3 T = getTargetPos();
+  const ePoint3 A = actorWorldPos();
+  if (freezeOverPrecipice(T)) return;
+
+  dt = step;
+  updateCameraZoneInterpRatio();
+  boxAround(eye);
+  eALBox* box = colliderBox();
+  svUpdate(true);
+  approachOptimalRH();
+
+  bool c = collisionApplies();
+  bool verticalBarred = false;
+  bool snap = false;
+  float snapAngle = 0;
+  eSecondCameraTarget* targets[64];
+  const int targetCount = findSecondTargets(targets, c, verticalBarred, snap, snapAngle);
+
+  const bool subjective = isInSubjectiveView();
+  float k = 1;
+  if (subjective) {
+    k = std::sin(svFov * 0.5f * kDeg) / std::sin(37.5f * kDeg);
+    steered = true;
+  }
+  const float sx = (camera ? camera->steerYaw : 0) * rsXDegsPerFrame * k;
+  const float sy = (camera ? camera->steerPitch : 0) * rsYDegsPerFrame * k;
+  const float z = camera ? camera->steerAux : 0;
+
+  float minPitch = rsYMinPitch * kDeg, maxPitch = rsYMaxPitch * kDeg;
+  const bool hint = hasDirectionHint();
+  if (rsYMaxPitch == 20) {
+    maxPitch = 0;
+    if (hint) {
+      const float zp = std::atan2(zonePacket->optimalH - lookAtH, zonePacket->optimalR);
+      minPitch = std::fmin(minPitch, zp);
+      maxPitch = std::fmax(maxPitch, zp);
+    }
+  }
+
+  steerPitchAndDistance(sy, z, minPitch, maxPitch, verticalBarred, subjective, steered);
+  liftOverRisingTarget(A);
+
+  const ePoint3 M = T - prevTargetPos;
+  ePoint3 L = eye - T;
+
+  const bool strafing = strafeTarget && strafeTarget->isActive;
+  float frontYaw = forceViewYaw, turnRate = yawStep.computeValue();
+  bool keep = keepDirection;
+  if (strafing) {
+    frontYaw = 0, keep = true, turnRate = 15;
+  } else if (frontYaw < 0 && !(frontYaw == -1 && turnRate == 0)) {
+    std::cout << ered << "WARNING: please specify non-negative frontViewYaw(" << frontYaw << ") for nonzero yawStep("
+              << turnRate << ")" << enormal << eendl;
+  }
+
+  limitTurnWhileTargetMoves(L, keep, minPitch, maxPitch);
+  backPropagate(L, M, sy);
+  turnBehind(L, hint, steered);
+
+  if (sx != 0 && rsActive && rsXActive && !hint) {
+    L = turned(L, sx * dt * kDeg);
+    steered = true;
+  }
+
+  turnCorneredCamera(L, T, box);
+  turnTowardsDirection(L, T, A, strafing, frontYaw, turnRate, targets, targetCount, snap, snapAngle);
 
   applyLimitToLOS(L);
   ePoint3 W = T + L;
@@ -363,44 +450,8 @@ void eFollowCameraCtrl::update(float step) {
   const ePoint3 P = getCDRTargetPt(T);
   ePoint3 out = W;
   if (c) {
-    // A target walking into the camera: the eye rolls up over it and keeps 60 from the look-at point.
-    ePoint3 la = getLookAtPt();
-    la.z = std::fmax(la.z, A.z + lookAtH);
-    ePoint3 D = la - W;
-    const ePoint3 viewDir = camera ? camera->dir : ePoint3(0, 0, 0);
-    if (M % viewDir <= 0 && length2D(D) != 0) {
-      if (length2D(D) < 60) {
-        const float lift = rsYMaxPitch == 20 ? 0.0f : std::fmin(closeTime, 30.0f * std::sqrt(2.0f));
-        if (D.z > 0) {
-          D.z = -lift;
-          W.z = la.z + lift;
-        }
-        if (D.length() < 60) W = la - D * (60 / D.length());
-        currentH = W.z - T.z;
-        currentR = dist2D(W, T);
-        closeTime += dt;
-      } else {
-        closeTime = 0;
-      }
-    }
-    W = responseDeflector(P, cdrOffset, W, dt);
-    responder.process(box, dt, W, eye, P, prevCdrTarget, cdrOffset);
-    const bool rd = responseContext.cdr(out, W, eye, P, prevCdrTarget, box, cdrOffset, steered, skipWater,
-                                        getTargetDist(), subjective, dt);
-    if (svBlend == 1) {
-      const float before = computeCurrentDist();
-      currentH = out.z - T.z;
-      currentR = dist2D(out, T);
-      const float now = computeCurrentDist();
-      if (now > before && now > 0) {
-        const float k2 = before / now;
-        currentR *= k2;
-        currentH = lookAtH + (currentH - lookAtH) * k2;
-      }
-      rdCount = rd ? rdCount + 1 : 0;
-      const float dist = computeCurrentDist();
-      if (rdCount > 5 && dist < before && !steered && dist < 24.0f / 59.0f * getTargetDist()) autoYRRequest = true;
-    }
+    W = rollOverApproachingTarget(W, M, A, T);
+    respondToCollision(out, W, P, T, box, steered, subjective);
   } else {
     rdCount = 0;
   }

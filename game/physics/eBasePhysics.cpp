@@ -545,7 +545,6 @@ ePoint3 ePhysics::padResponse() {
 
 void ePhysics::collisionResponse() {
   if (!collision) return;
-  eHistory* const h = history;
   onSlope = false;
   ePoint3 P = startSRP.position;
   ePoint3 V = padMove;
@@ -553,6 +552,19 @@ void ePhysics::collisionResponse() {
   const float k = 5.0f * frameStep;
   const float H = heroIA.shape ? heroIA.shape->totalH() : 0.0f;
 
+  const bool noFooting = fitToVerticalBounds(P, V, d, H);
+  checkPrecipiceAhead(P, d, noFooting);
+  const int n = countSubsteps(V);
+  const bool edgeAllowed = sweepSubsteps(P, V, n, d, k, H);
+  newSRP.position = P;
+
+  computeSensorResponse();
+  if (edgeAllowed) detectEdge();
+  velocityOfMotion(P);
+}
+
+bool ePhysics::fitToVerticalBounds(ePoint3& P, ePoint3& V, int& d, float H) {
+  eHistory* const h = history;
   const eHistory::VerticalHits probe = h->checkVerticalBounding(P + ePoint3(V.x, V.y, 0), nullptr);
   const s32 cT = probe.ceilType, gT = probe.groundType;
   const ePoint3 &cP = probe.ceilPoint, &gP = probe.groundPoint, &gN = probe.groundNormal;
@@ -581,9 +593,13 @@ void ePhysics::collisionResponse() {
     heightOverGround = 1000.0f;
   }
   if (d == 1 && cT != -1 && !isWater(cT) && P.z + H + V.z > cP.z) V.z = cP.z - (P.z + H);
+  return gT == -1 || std::fabs(gN.z) < precipiceLimit;
+}
 
+void ePhysics::checkPrecipiceAhead(const ePoint3& P, int d, bool noFooting) {
+  eHistory* const h = history;
   if (precipiceState != 2) {
-    if ((gT == -1 || std::fabs(gN.z) < precipiceLimit) && d == -1 && allowPrecipiceCheck) {
+    if (noFooting && d == -1 && allowPrecipiceCheck) {
       precipiceCheck(P);
     } else {
       precipiceState = 0;
@@ -594,9 +610,12 @@ void ePhysics::collisionResponse() {
     precipiceFallTime += sceneStep();
     if (precipiceFallTime >= maxPrecipiceFallingTime) h->toggleEnvFlagOn(eHistory::kOverPrecipice);
   }
+}
 
-  // Substeps: at most 10 across and 30 up or down each, and never more than
-  // the shape's radius across, so a fast move cannot pass through a wall.
+// Substeps: at most 10 across and 30 up or down each, and never more than
+// the shape's radius across, so a fast move cannot pass through a wall.
+int ePhysics::countSubsteps(ePoint3& V) {
+  eHistory* const h = history;
   const float across = length2D(V);
   int n = std::max(std::clamp(static_cast<int>(std::ceil(across / 10.0f)), 1, 5),
                    std::clamp(static_cast<int>(std::ceil(std::fabs(V.z) / 30.0f)), 1, 5));
@@ -616,6 +635,11 @@ void ePhysics::collisionResponse() {
   }
   if (splineExtension) n = 1;
   if (h->wedged && gravity != 0.0f) n = 10;
+  return n;
+}
+
+bool ePhysics::sweepSubsteps(ePoint3& P, const ePoint3& V, int n, int d, float k, float H) {
+  eHistory* const h = history;
   ePoint3 vStep(0, 0, V.z / static_cast<float>(n));
   ePoint3 hStep(V.x / static_cast<float>(n), V.y / static_cast<float>(n), 0);
   const float z = V.z / static_cast<float>(n);
@@ -710,12 +734,12 @@ void ePhysics::collisionResponse() {
       h->setParent(nullptr);
     }
   }
-  newSRP.position = P;
+  return edgeAllowed;
+}
 
-  computeSensorResponse();
-  if (edgeAllowed) detectEdge();
-
-  // The velocity of the motion made.
+// The velocity of the motion made.
+void ePhysics::velocityOfMotion(const ePoint3& P) {
+  eHistory* const h = history;
   const float s = sceneStep();
   const ePoint3& S = startSRP.position;
   if (startMove && isDogCart) return;

@@ -194,6 +194,24 @@ class ePhysics : public eBasePhysics {
   void begin(Actor* actor, State* state) override;
   void collisionResponse() override;
   ePoint3 padResponse() override;
+
+ private:
+  // ---- The steps of collisionResponse: the pad's motion V from P ----
+  // The ground and ceiling at the target: a move into no room to stand is
+  // dropped (d 0, P rolled back on a spline), a descent stops on the ground,
+  // a climb under the ceiling. True when there is no footing ahead: no
+  // ground, or ground steeper than precipiceLimit.
+  bool fitToVerticalBounds(ePoint3& P, ePoint3& V, int& d, float H);
+  // A descent without footing checks for a precipice; the fall time over one.
+  void checkPrecipiceAhead(const ePoint3& P, int d, bool noFooting);
+  // How many substeps the sweep takes (V cut to 32 radii across).
+  int countSubsteps(ePoint3& V);
+  // The shape swept along V in n substeps against the colliders: ground,
+  // ceiling and wall responses, wedges and locks, the surfaces noted in the
+  // history. Whether an edge may be detected after.
+  bool sweepSubsteps(ePoint3& P, const ePoint3& V, int n, int d, float k, float H);
+  // The history's velocity from the motion made to P.
+  void velocityOfMotion(const ePoint3& P);
 };
 
 extern u32 eBasePhysics_ClassID;

@@ -269,14 +269,8 @@ void eHorsePhysics::finishRun(ePoint3 resp, const ePoint3& centre, float r) {
   }
 }
 
-void eHorsePhysics::padSingleQuantResponse() {
-  const float s = sub();
-  const float r = bodyRadius();
-  const ePoint3 offset(0, 0, 80.0f + r);
-  const eQuat q = startSRP.rotation;
-  ePoint3& v = history->motionV;
-
-  // Struck by the locomotive from the front.
+// Struck by the locomotive from the front.
+void eHorsePhysics::checkLocomotiveHit() {
   if (_locomotive && !_isDeath) {
     const ePoint3 d = unitOrZero(actor->getWorldSRP().position - _locomotive->getWorldSRP().position);
     const ePoint3 f = _locomotive->getWorldSRP().rotation * ePoint3(0, -1, 0);
@@ -286,18 +280,35 @@ void eHorsePhysics::padSingleQuantResponse() {
       _deathRot = actor->getWorldSRP().rotation;
     }
   }
-  ePoint3 resp = computeSphereResponse(offset, r);
-  const ePoint3 centre = startSRP.position + q * offset;
+}
 
-  if (_lastRingTouched && _finishPoint) {
-    finishRun(resp, centre, r);
-  } else if (_isDeath) {
-    _deathTime += s;
-    v = perStep(resp, s, v);
-    compResVelocity(resp, centre, r);
-    newSRP.position = startSRP.position + v * s;
-  } else {
-    // The remote: a shake starts a speed-up, the tilt steers.
+void eHorsePhysics::ride(ePoint3 resp, const ePoint3& centre, const ePoint3& offset, float r) {
+  const eQuat q = startSRP.rotation;
+  ePoint3& v = history->motionV;
+  ePoint3 want = steerByRemote();
+  speedUpDrive(want);
+  slideAlongObstacles(want, resp);
+
+  if (history->groundType == eHistory::kNoSurface || _jumpRequest)
+    computeVelocityInJump(want);
+  else
+    computeVelocityXY(want);
+  newSRP.rotation = integrateRotation(q, want);
+
+  limitSidewaysDrift();
+
+  // The bull hits what the hero shape ran into.
+  const ePoint3& hr = heroIA.getResponse();
+  if (!isZero(hr) && isBull && v % hr < -0.01f && std::fabs(v % hr) > 1.0f && !_isMovingBack)
+    sendv(actor, "slideHit");
+
+  bodySpherePush(resp, centre, offset, r, hr);
+}
+
+// The remote: a shake starts a speed-up, the tilt steers.
+ePoint3 eHorsePhysics::steerByRemote() {
+  const float s = sub();
+  const eQuat q = startSRP.rotation;
     const ePoint3 acc = pad->wiiAcc;
     const float al = acc.length();
     if (al > 2.5f && !_speedUp) {
@@ -338,8 +349,12 @@ void eHorsePhysics::padSingleQuantResponse() {
     ePoint3 want = q * ePoint3(x, y, 0) * inertia;
     if (al > 1.2f || (isSpeedUp && _speedUpTime < 20.0f) || std::fabs(_tiltSpeed) > 10.0f)
       want = withoutLocal(want, 0);
+  return want;
+}
 
-    // The speed-up.
+// The speed-up.
+void eHorsePhysics::speedUpDrive(ePoint3& want) {
+  const float s = sub();
     if (_speedUp) {
       want = unitOrZero(want) * inertia;
       _speedUpTime += s;
@@ -347,8 +362,10 @@ void eHorsePhysics::padSingleQuantResponse() {
     } else {
       _speedUpTime = 0.0f;
     }
+}
 
-    // Obstacles: slide along them; a wall ahead takes the drive.
+// Obstacles: slide along them; a wall ahead takes the drive.
+void eHorsePhysics::slideAlongObstacles(ePoint3& want, const ePoint3& resp) {
     if (want % resp <= 0.0f) {
       const ePoint3 rn = unitOrZero(resp);
       want -= rn * (want % rn);
@@ -358,26 +375,24 @@ void eHorsePhysics::padSingleQuantResponse() {
       _speedUp = false;
       _speedUpTime = 0.0f;
     }
+}
 
-    if (history->groundType == eHistory::kNoSurface || _jumpRequest)
-      computeVelocityInJump(want);
-    else
-      computeVelocityXY(want);
-    newSRP.rotation = integrateRotation(q, want);
-
-    // At most 20 degrees of sideways drift.
+// At most 20 degrees of sideways drift.
+void eHorsePhysics::limitSidewaysDrift() {
+  const eQuat q = startSRP.rotation;
+  ePoint3& v = history->motionV;
     ePoint3 l = q.inverse() * v;
     if (std::fabs(std::atan2(l.x, std::fabs(l.y))) > 20.0f / kDeg) {
       l.x = std::fabs(l.x) < 0.001f ? 0.0f : std::copysign(std::fabs(l.y) * std::tan(0.3490658402442932f), l.x);
       v = q * l;
     }
+}
 
-    // The bull hits what the hero shape ran into.
-    const ePoint3& hr = heroIA.getResponse();
-    if (!isZero(hr) && isBull && v % hr < -0.01f && std::fabs(v % hr) > 1.0f && !_isMovingBack)
-      sendv(actor, "slideHit");
-
-    // The body sphere pushes.
+// The body sphere pushes.
+void eHorsePhysics::bodySpherePush(ePoint3 resp, const ePoint3& centre, const ePoint3& offset, float r,
+                                   const ePoint3& hr) {
+  const float s = sub();
+  ePoint3& v = history->motionV;
     resp.z = 0.0f;
     bool headOn = false;
     if (!isZero(resp)) {
@@ -398,6 +413,28 @@ void eHorsePhysics::padSingleQuantResponse() {
     const ePoint3 r2 = computeAfterResponse(offset, r);
     newSRP.position += r2;
     compResVelocity(r2, newSRP.position + newSRP.rotation * offset, r);
+}
+
+void eHorsePhysics::padSingleQuantResponse() {
+  const float s = sub();
+  const float r = bodyRadius();
+  const ePoint3 offset(0, 0, 80.0f + r);
+  const eQuat q = startSRP.rotation;
+  ePoint3& v = history->motionV;
+
+  checkLocomotiveHit();
+  ePoint3 resp = computeSphereResponse(offset, r);
+  const ePoint3 centre = startSRP.position + q * offset;
+
+  if (_lastRingTouched && _finishPoint) {
+    finishRun(resp, centre, r);
+  } else if (_isDeath) {
+    _deathTime += s;
+    v = perStep(resp, s, v);
+    compResVelocity(resp, centre, r);
+    newSRP.position = startSRP.position + v * s;
+  } else {
+    ride(resp, centre, offset, r);
   }
   _prevVelocity = v;
   _jumpRequest = false;

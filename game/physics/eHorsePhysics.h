@@ -137,6 +137,24 @@ class eHorsePhysics : public eWalkingPhysics {
   ePoint3 sweepBody(eSphereResponseIA& ia, const ePoint3& centre, float r, eNode* ignored);
   // w without its part along the horse's local axis (0: sideways, 1: forward).
   ePoint3 withoutLocal(const ePoint3& w, int axis) const;
+
+  // ---- The steps of padSingleQuantResponse ----
+  // Struck by the locomotive from the front: the death run starts.
+  void checkLocomotiveHit();
+  // The ridden horse: the remote's drive against the obstacles (resp, the
+  // body sphere's push-out at centre, radius r, offset above the position).
+  void ride(ePoint3 resp, const ePoint3& centre, const ePoint3& offset, float r);
+  // The remote: a shake starts a speed-up, the tilt steers; the drive.
+  ePoint3 steerByRemote();
+  // The speed-up: the full drive for 70 frames.
+  void speedUpDrive(ePoint3& want);
+  // Obstacles: slide along them; a wall ahead takes the drive.
+  void slideAlongObstacles(ePoint3& want, const ePoint3& resp);
+  // At most 20 degrees of sideways drift.
+  void limitSidewaysDrift();
+  // The body sphere pushes (hr: the hero shape's response); the position
+  // after the move and the push-out.
+  void bodySpherePush(ePoint3 resp, const ePoint3& centre, const ePoint3& offset, float r, const ePoint3& hr);
 };
 
 extern u32 eHorsePhysics_ClassID;

@@ -185,21 +185,17 @@ void ePushPhysics::sendEvents() {
   if (_detachRequested) detachPushable();
 }
 
-ePoint3 ePushPhysics::padResponse() {
-  if (!isHolding()) return eWalkingPhysics::padResponse();
-  const float s = sceneStep();
-  ePushableObject* const object = _pushable;
-  Actor* const objectActor = object->actor;
-  const eQuat objectRot = objectActor->getWorldSRP().rotation;
-
-  // The ground under the object.
-  ePoint3 n = history->checkVerticalBounding(objectActor->getWorldSRP().position, nullptr).groundNormal;
+// The ground under the object.
+ePoint3 ePushPhysics::groundUnderObject() {
+  ePoint3 n = history->checkVerticalBounding(_pushable->actor->getWorldSRP().position, nullptr).groundNormal;
   if (n.z < 0.0f) n = -n;
   _wGroundNormal = n;
   _angularVel = 0.0f;
+  return n;
+}
 
-  // Correction: carried to the hold point.
-  if (_correctionTimer <= correctionTime) {
+// Correction: carried to the hold point.
+ePoint3 ePushPhysics::carryToHoldPoint(float s) {
     _correctionTimer += s;
     const float t =
         _correctionTimer >= correctionTime ? 1.0f : ease(_correctionTimer / correctionTime, 0.0f, 1.0f);
@@ -212,11 +208,12 @@ ePoint3 ePushPhysics::padResponse() {
     newSRP.position = startSRP.position + delta;
     history->motionV = perStep(delta, s, history->motionV);
     return delta;
-  }
+}
 
-  // The stick.
+// The stick.
+void ePushPhysics::readStick(ePoint3& sd, float& yaw, float& length, bool& active) {
   ePoint3 stick = pad->getLeftStick();
-  float length = pad->getLeftLength();
+  length = pad->getLeftLength();
   if (!useAnalog && length > 0.0f) {
     stick = stick.normalize();
     length = 1.0f;
@@ -224,11 +221,13 @@ ePoint3 ePushPhysics::padResponse() {
   newSRP.rotation = startSRP.rotation;
   eQuat o = pad->getOrientation(stick);
   o.unify();
-  ePoint3 sd = o * ePoint3(0, -1, 0);
-  float yaw = computeYaw(o);
-  bool active = length > 0.0f;
+  sd = o * ePoint3(0, -1, 0);
+  yaw = computeYaw(o);
+  active = length > 0.0f;
+}
 
-  // The yaw, smoothed across the seam at +-pi.
+// The yaw, smoothed across the seam at +-pi.
+void ePushPhysics::smoothStickYaw(float& yaw, float s) {
   const float k = s * 0.0625f;
   const bool opposite = (_stickYaw < 0.0f) != (yaw < 0.0f);
   if (opposite && std::fabs(_stickYaw) > ePI / 2.0f && std::fabs(yaw) > ePI / 2.0f) {
@@ -242,8 +241,11 @@ ePoint3 ePushPhysics::padResponse() {
     yaw = _stickYaw + (yaw - _stickYaw) * k;
     _stickYawWrapped = false;
   }
+}
 
-  // Auto-continue: after the first push the object goes on by itself.
+// Auto-continue: after the first push the object goes on by itself.
+bool ePushPhysics::autoContinue(ePoint3& sd, float& length, bool& active, const eQuat& objectRot) {
+  ePushableObject* const object = _pushable;
   if (object->autoContinue) {
     if (object->numHandles == 0) {
       std::cout << "WARNING: canPushInAnyDirection(): _numHandles=0 && _autoContinue=true: NOT SUPPORTED. TODO: "
@@ -254,10 +256,7 @@ ePoint3 ePushPhysics::padResponse() {
     const ePoint3 p = objectRot * _lPushingDir;
     if (!_pushStarted && active && !object->disableMoving && sd % p > 0.0f) {
       _pushStarted = true;
-      if (object->sendv(objectActor, "pushStarted") != -1) {
-        newSRP.position = startSRP.position;
-        return kZero;
-      }
+      if (object->sendv(object->actor, "pushStarted") != -1) return true;
     }
     if (_pushStarted) {
       sd = p;
@@ -265,9 +264,12 @@ ePoint3 ePushPhysics::padResponse() {
       active = true;
     }
   }
+  return false;
+}
 
-  // Circling the object, at most 2 degrees a frame.
-  const float g = 1.5f * length;
+// Circling the object, at most 2 degrees a frame.
+ePoint3 ePushPhysics::circleObject(float yaw, bool active, float s) {
+  ePushableObject* const object = _pushable;
   ePoint3 circling = kZero;
   if (object->canRotate && !object->wallResponse && active) {
     const float limit = 0.03490658476948738f * s;
@@ -279,13 +281,12 @@ ePoint3 ePushPhysics::padResponse() {
     _woffset = turned;
     newSRP.rotation = facing(_woffset);
   }
+  return circling;
+}
 
-  // The stick as the next frame sees it.
-  _stickYaw = yaw;
-  _stickWasActive = active;
-
-  // Acceleration.
-  ePoint3 v = _wVelocity;
+// Acceleration.
+void ePushPhysics::accelerate(ePoint3& v, const ePoint3& n, const ePoint3& sd, float g, bool active, float s) {
+  ePushableObject* const object = _pushable;
   const ePoint3 along = unitOrZero((n ^ v) ^ n);
   const ePoint3 down(0, 0, -1);
   const ePoint3 slope = (down - n * (down % n)) * n.z;
@@ -303,8 +304,11 @@ ePoint3 ePushPhysics::padResponse() {
     acceleration = driven * g + slope;
   }
   v += acceleration * s;
+}
 
-  // Held to the handle axis.
+// Held to the handle axis.
+void ePushPhysics::holdToHandleAxis(ePoint3& v, const eQuat& objectRot) {
+  ePushableObject* const object = _pushable;
   if (object->numHandles > 0) {
     const ePoint3 h = objectRot * _lPushingDir;
     float r = v % h;
@@ -320,8 +324,10 @@ ePoint3 ePushPhysics::padResponse() {
     if (object->disableMoving) r = 0.0f;
     v = h * r;
   }
+}
 
-  // Friction; it never turns the motion round.
+// Friction; it never turns the motion round.
+void ePushPhysics::brake(ePoint3& v, float s) {
   const float speed = v.length();
   const ePoint3 u = speed != 0.0f ? v / speed : kZero;
   const ePoint3 braked = v + u * (-(1.0f + 0.05f * speed) * s);
@@ -336,9 +342,10 @@ ePoint3 ePushPhysics::padResponse() {
     v = braked;
   }
   if (v.norm() < 0.01f) v = kZero;
-  _wVelocity = v;
+}
 
-  // The developer plot.
+// The developer plot.
+void ePushPhysics::plotPush() {
   if (egetKeyToggleCount(0x5C) % 13 == 2) {
     userWName = "5.f * length2D(_wVelocity) + 30.f";
     userWData = 5.0f * length2D(_wVelocity) + 30.0f;
@@ -347,22 +354,22 @@ ePoint3 ePushPhysics::padResponse() {
     userGName = "50.f * animRate";
     userGData = 50.0f * animRate;
   }
+}
 
-  // The move and the animation's rate.
-  ePoint3 move = circling + _wVelocity * s;
-  const float turn = 2.0f * _angularVel * kDegrees;
-  actor->getPlayer().setRate(0.5f + std::sqrt(_wVelocity.norm() + turn * turn) / 10.0f, 0.0f);
-
-  // The arrow shows the stick's direction.
-  if (eTransform* arrow = object->arrowXform) {
+// The arrow shows the stick's direction.
+void ePushPhysics::showStickArrow(float yaw, bool active, const eQuat& objectRot) {
+  if (eTransform* arrow = _pushable->arrowXform) {
     if (active) {
       arrow->setRot(buildQuat(0, 0, 1, yaw - computeYaw(objectRot)));
       arrow->dirtySphBound();
     }
     arrow->setFlags(eNode::kVisible, active);
   }
+}
 
-  // The end point of an animated path.
+// The end point of an animated path.
+void ePushPhysics::stopAtPathEnd(ePoint3& move) {
+  ePushableObject* const object = _pushable;
   if (object->takeEndPtFromAnim) {
     const ePoint3 standsAt = startSRP.position + _woffset;
     const float rest =
@@ -373,11 +380,11 @@ ePoint3 ePushPhysics::padResponse() {
       object->endPtReached = true;
     }
   }
+}
 
-  // The object's response at its target.
-  const ePoint3 heroAt = startSRP.position + move;
-  const ePoint3 target = heroAt + _woffset;
-  const bool moving = move.x != 0.0f || move.y != 0.0f || move.z != 0.0f;
+// The object's response at its target.
+ePoint3 ePushPhysics::objectResponseAt(const ePoint3& target, float s) {
+  ePushableObject* const object = _pushable;
   _wResponseOffset.x = _wResponseOffset.y = 0.0f;
   Actor* other = nullptr;
   if (theMPGame.getPlayerCount() >= 2) {
@@ -386,9 +393,13 @@ ePoint3 ePushPhysics::padResponse() {
   ePoint3 corrected = target + _wResponseOffset;
   const ePoint3 r = object->computeResponse(corrected, other, s, _wVelocity);
   _wResponseOffset = corrected - target;
+  return r;
+}
 
-  // The object tilts with the ground.
-  eQuat rotation = objectActor->getLocalSRP().rotation;
+// The object tilts with the ground.
+eQuat ePushPhysics::tiltWithGround(const ePoint3& r) {
+  ePushableObject* const object = _pushable;
+  eQuat rotation = object->actor->getLocalSRP().rotation;
   if (!object->wallResponse && !object->takeEndPtFromAnim) {
     eQuat want = object->initialRotation;
     if (r.norm() != 0.0f)
@@ -396,6 +407,55 @@ ePoint3 ePushPhysics::padResponse() {
     const eQuat current = rotation;
     rotation.slerp(current, want, 0.1f);
   }
+  return rotation;
+}
+
+ePoint3 ePushPhysics::padResponse() {
+  if (!isHolding()) return eWalkingPhysics::padResponse();
+  const float s = sceneStep();
+  ePushableObject* const object = _pushable;
+  Actor* const objectActor = object->actor;
+  const eQuat objectRot = objectActor->getWorldSRP().rotation;
+
+  const ePoint3 n = groundUnderObject();
+  if (_correctionTimer <= correctionTime) return carryToHoldPoint(s);
+
+  ePoint3 sd;
+  float yaw, length;
+  bool active;
+  readStick(sd, yaw, length, active);
+  smoothStickYaw(yaw, s);
+  if (autoContinue(sd, length, active, objectRot)) {
+    newSRP.position = startSRP.position;
+    return kZero;
+  }
+  const float g = 1.5f * length;
+  const ePoint3 circling = circleObject(yaw, active, s);
+
+  // The stick as the next frame sees it.
+  _stickYaw = yaw;
+  _stickWasActive = active;
+
+  ePoint3 v = _wVelocity;
+  accelerate(v, n, sd, g, active, s);
+  holdToHandleAxis(v, objectRot);
+  brake(v, s);
+  _wVelocity = v;
+  plotPush();
+
+  // The move and the animation's rate.
+  ePoint3 move = circling + _wVelocity * s;
+  const float turn = 2.0f * _angularVel * kDegrees;
+  actor->getPlayer().setRate(0.5f + std::sqrt(_wVelocity.norm() + turn * turn) / 10.0f, 0.0f);
+
+  showStickArrow(yaw, active, objectRot);
+  stopAtPathEnd(move);
+
+  const ePoint3 heroAt = startSRP.position + move;
+  const ePoint3 target = heroAt + _woffset;
+  const bool moving = move.x != 0.0f || move.y != 0.0f || move.z != 0.0f;
+  const ePoint3 r = objectResponseAt(target, s);
+  const eQuat rotation = tiltWithGround(r);
 
   // The world test.
   if (!object->checkWorldCollision(target, _wResponseOffset, actor))

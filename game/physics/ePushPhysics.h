@@ -97,6 +97,39 @@ class ePushPhysics : public eWalkingPhysics {
   // at the target (at its end point once reached, when toEndPoint).
   ePoint3 takeMove(const ePoint3& move, const ePoint3& heroAt, ePoint3 target, const eQuat& rotation, bool moving,
                    bool toEndPoint);
+
+  // ---- The steps of padResponse while holding (s: the scene step) ----
+  // The ground normal under the object, facing up.
+  ePoint3 groundUnderObject();
+  // Correction: the hero carried to the hold point; the move.
+  ePoint3 carryToHoldPoint(float s);
+  // The stick: its direction sd in the world, its yaw, length and whether it
+  // is pushed.
+  void readStick(ePoint3& sd, float& yaw, float& length, bool& active);
+  // The yaw, smoothed across the seam at +-pi.
+  void smoothStickYaw(float& yaw, float s);
+  // Auto-continue: after the first push the object goes on by itself. True
+  // when the object took over the push's start ("pushStarted"): no move.
+  bool autoContinue(ePoint3& sd, float& length, bool& active, const eQuat& objectRot);
+  // Circling the object, at most 2 degrees a frame; the hero's move.
+  ePoint3 circleObject(float yaw, bool active, float s);
+  // The stick's drive (g) and the slope of the ground n into v.
+  void accelerate(ePoint3& v, const ePoint3& n, const ePoint3& sd, float g, bool active, float s);
+  // v held to the handle axis; a pull or push the object forbids detaches.
+  void holdToHandleAxis(ePoint3& v, const eQuat& objectRot);
+  // Friction; it never turns the motion round.
+  void brake(ePoint3& v, float s);
+  // The developer plot (key toggle 0x5C, page 2).
+  void plotPush();
+  // The arrow shows the stick's direction.
+  void showStickArrow(float yaw, bool active, const eQuat& objectRot);
+  // The end point of an animated path: the move ends there.
+  void stopAtPathEnd(ePoint3& move);
+  // The object's response at its target (_wResponseOffset, the other player
+  // considered).
+  ePoint3 objectResponseAt(const ePoint3& target, float s);
+  // The object's rotation, tilted towards the response r.
+  eQuat tiltWithGround(const ePoint3& r);
 };
 
 extern u32 ePushPhysics_ClassID;

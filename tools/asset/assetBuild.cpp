@@ -267,9 +267,8 @@ eRef<eSpline3D> engineSpline(const Spline& sp, const eMatrix4& place) {
   return r;
 }
 
-}  // namespace
-
-eRef<eScene> buildLevel(const Source& s) {
+// The refusals of a level source that need nothing built.
+void checkLevelSource(const Source& s) {
   if (!s.skins.empty()) refuse(s, "a level holds no skins; skinned models are actor sources");
   if (!s.animations.empty()) refuse(s, "a level holds no animations");
   for (const Node& n : s.nodes)
@@ -278,15 +277,53 @@ eRef<eScene> buildLevel(const Source& s) {
   if (s.portals.size() > size_t(kMaxPortals)) refuse(s, "more than " + std::to_string(kMaxPortals) + " portals");
   for (const Room& r : s.rooms)
     if (roomOf(s, s.nodes[size_t(r.node)].parent) >= 0) refuse(s, "room '" + r.name + "' lies in another room");
+}
 
-  eCurrentSceneKeeper keep;
-  eRef<eScene> level = new eScene;
-  eEnvironment* env = new eEnvironment("global_env");
-  env->setName("global_env");
-  level->attachChild(env, -1);
-  addLights(s, env);
+// A level under construction: the scene, its global environment, the rooms'
+// groups and the transforms and proxies made so far (by node).
+struct LevelBuild {
+  const Source& s;
+  eRef<eScene> level;
+  eEnvironment* env;
+  std::vector<eGroup*> roomGroups{};
+  std::map<int, eGroup*> holders{};
+  // Whether a proxy stands at a node.
+  struct IsProxy {
+    const Source& s;
+    bool operator()(int node) const {
+      return std::any_of(s.proxies.begin(), s.proxies.end(), [&](const Proxy& p) { return p.node == node; });
+    }
+  } isProxy{s};
 
-  std::vector<eGroup*> roomGroups;
+  // The rooms' groups, an environment of its own for a room with fog.
+  void addRooms();
+  // Transforms, then the proxies in them (or in their room, or in the
+  // level), each placed relative to what holds it.
+  void addTransforms();
+  void addProxies();
+  // What holds a node that stands where a proxy would (the transform above
+  // it, else its room, else the level) and the node's place in the holder's
+  // space; a node inside a proxy is refused with `inProxy`.
+  eGroup* standIn(int node, const std::string& inProxy, eMatrix4& place);
+  // Splines, like proxies, in the transform or room above them.
+  void addSplines();
+  // Sound emitters, placed as proxies are; each repeats its one key every
+  // second from the level's start, and the emitter does not restart the loop
+  // its sample plays while it plays.
+  void addEmitters();
+  // Meshes: in the proxy above them (in its space), else in their room, else
+  // in the level's environment; all of them collide. The box around each
+  // room's meshes.
+  std::vector<eBox3> addMeshes();
+  // The stored world transforms of the transforms and proxies: start points
+  // are read before any update.
+  void storeWorldTransforms();
+  // Each room's visibility set and broadphase box.
+  void addRoomVolumes(const std::vector<eBox3>& roomBoxes);
+  void addPortals();
+};
+
+void LevelBuild::addRooms() {
   for (const Room& r : s.rooms) {
     eGroup* g;
     if (r.fog) {
@@ -304,24 +341,9 @@ eRef<eScene> buildLevel(const Source& s) {
     env->attachChild(g, -1);
     roomGroups.push_back(g);
   }
+}
 
-  // Transforms, then the proxies in them (or in their room, or in the
-  // level), each placed relative to what holds it.
-  std::map<int, eGroup*> holders;
-  const auto isProxy = [&](int node) {
-    return std::any_of(s.proxies.begin(), s.proxies.end(), [&](const Proxy& p) { return p.node == node; });
-  };
-  // What holds a node that stands where a proxy would (the transform above
-  // it, else its room, else the level) and the node's place in the holder's
-  // space; a node inside a proxy is refused with `inProxy`.
-  const auto standIn = [&](int node, const std::string& inProxy, eMatrix4& place) -> eGroup* {
-    const Node& n = s.nodes[size_t(node)];
-    if (nearest(s, n.parent, isProxy) >= 0) refuse(s, inProxy);
-    const int t = nearest(s, n.parent, [&](int p) { return s.nodes[size_t(p)].transform; });
-    const int room = roomOf(s, node);
-    place = t >= 0 ? s.nodes[size_t(t)].world.getInverse() * n.world : n.world;
-    return t >= 0 ? holders.at(t) : room >= 0 ? roomGroups[size_t(room)] : level.get();
-  };
+void LevelBuild::addTransforms() {
   for (size_t i = 0; i < s.nodes.size(); ++i) {
     const Node& n = s.nodes[i];
     if (!n.transform || !n.inScene) continue;
@@ -334,6 +356,9 @@ eRef<eScene> buildLevel(const Source& s) {
     t->setNoCollisionFlags(0);
     holders[int(i)] = t;
   }
+}
+
+void LevelBuild::addProxies() {
   for (const Proxy& p : s.proxies) {
     const Node& n = s.nodes[size_t(p.node)];
     if (!n.inScene) continue;
@@ -348,8 +373,18 @@ eRef<eScene> buildLevel(const Source& s) {
     holder->attachChild(proxy, -1);
     holders[p.node] = proxy;
   }
+}
 
-  // Splines, like proxies, in the transform or room above them.
+eGroup* LevelBuild::standIn(int node, const std::string& inProxy, eMatrix4& place) {
+  const Node& n = s.nodes[size_t(node)];
+  if (nearest(s, n.parent, isProxy) >= 0) refuse(s, inProxy);
+  const int t = nearest(s, n.parent, [&](int p) { return s.nodes[size_t(p)].transform; });
+  const int room = roomOf(s, node);
+  place = t >= 0 ? s.nodes[size_t(t)].world.getInverse() * n.world : n.world;
+  return t >= 0 ? holders.at(t) : room >= 0 ? roomGroups[size_t(room)] : level.get();
+}
+
+void LevelBuild::addSplines() {
   for (const Spline& sp : s.splines) {
     const Node& n = s.nodes[size_t(sp.node)];
     if (!n.inScene) continue;
@@ -360,10 +395,9 @@ eRef<eScene> buildLevel(const Source& s) {
     node->splines.add(engineSpline(sp, local));
     holder->attachChild(node, -1);
   }
+}
 
-  // Sound emitters, placed as proxies are; each repeats its one key every
-  // second from the level's start, and the emitter does not restart the loop
-  // its sample plays while it plays.
+void LevelBuild::addEmitters() {
   for (const Emitter& e : s.emitters) {
     const Node& n = s.nodes[size_t(e.node)];
     if (!n.inScene) continue;
@@ -382,9 +416,9 @@ eRef<eScene> buildLevel(const Source& s) {
     emitter->soundTracks.tracks.add(track);
     holder->attachChild(emitter, -1);
   }
+}
 
-  // Meshes: in the proxy above them (in its space), else in their room, else
-  // in the level's environment; all of them collide.
+std::vector<eBox3> LevelBuild::addMeshes() {
   Materials materials(s);
   std::vector<eBox3> roomBoxes(s.rooms.size(), eBox3({1, 0, 0}, {0, 0, 0}));  // empty
   for (size_t i = 0; i < s.nodes.size(); ++i) {
@@ -411,9 +445,10 @@ eRef<eScene> buildLevel(const Source& s) {
       }
     }
   }
+  return roomBoxes;
+}
 
-  // The stored world transforms of the transforms and proxies: start points
-  // are read before any update.
+void LevelBuild::storeWorldTransforms() {
   const eSRP identity(eCtorIDENTITY);
   for (bool proxies : {false, true})
     for (const auto& [node, holder] : holders) {
@@ -423,7 +458,9 @@ eRef<eScene> buildLevel(const Source& s) {
       const eSRP& world = inTransform ? static_cast<eTransform*>(parent)->getWorldSRP() : identity;
       static_cast<eTransform*>(holder)->update(nullptr, 0, 0, &world, false);
     }
+}
 
+void LevelBuild::addRoomVolumes(const std::vector<eBox3>& roomBoxes) {
   for (size_t r = 0; r < s.rooms.size(); ++r) {
     if (roomBoxes[r].isEmpty()) refuse(s, "room '" + s.rooms[r].name + "' holds no meshes");
     eVisSet set;
@@ -437,6 +474,9 @@ eRef<eScene> buildLevel(const Source& s) {
     const ePoint3 margin(50, 50, 200);
     new eALBox(room, eBox3(roomBoxes[r].min - margin, roomBoxes[r].max + margin));
   }
+}
+
+void LevelBuild::addPortals() {
   for (size_t i = 0; i < s.portals.size(); ++i) {
     const Portal& p = s.portals[i];
     ePortal portal;
@@ -454,6 +494,29 @@ eRef<eScene> buildLevel(const Source& s) {
     for (int k = 0; k < 4; ++k) portal.corners[k] = xformPoint(s.nodes[size_t(p.node)].world, corners[k]);
     level->portals.add(portal);
   }
+}
+
+}  // namespace
+
+eRef<eScene> buildLevel(const Source& s) {
+  checkLevelSource(s);
+  eCurrentSceneKeeper keep;
+  eRef<eScene> level = new eScene;
+  eEnvironment* env = new eEnvironment("global_env");
+  env->setName("global_env");
+  level->attachChild(env, -1);
+  addLights(s, env);
+
+  LevelBuild b{s, level, env};
+  b.addRooms();
+  b.addTransforms();
+  b.addProxies();
+  b.addSplines();
+  b.addEmitters();
+  const std::vector<eBox3> roomBoxes = b.addMeshes();
+  b.storeWorldTransforms();
+  b.addRoomVolumes(roomBoxes);
+  b.addPortals();
   return level;
 }
 
@@ -510,20 +573,42 @@ eLeafCtrl<K>* leaf(const std::vector<K>& keys) {
   return c;
 }
 
-}  // namespace
-
-eRef<eScene> buildModel(const Source& s) {
+// The refusals of a model source that need nothing built.
+void checkModelSource(const Source& s) {
   if (!s.rooms.empty() || !s.portals.empty()) refuse(s, "a model holds no rooms or portals");
   if (!s.lights.empty()) refuse(s, "a model holds no lights");
   if (!s.proxies.empty()) refuse(s, "a model holds no proxies");
   if (!s.emitters.empty()) refuse(s, "a model holds no sound emitters; its animations carry its sounds");
-  eCurrentSceneKeeper keep;
-  eRef<eScene> scene = new eScene;
-  ePivot* pivot = new ePivot("xref-pivot", scene);
-  Materials materials(s);
+}
+
+// A model under construction: the pivot, the time line's start frame of
+// each animation and the transform made for each node.
+struct ModelBuild {
+  const Source& s;
+  ePivot* pivot;
+  Materials materials{s};
+  std::vector<float> start{};
+  std::vector<eTransform*> xforms = std::vector<eTransform*>(s.nodes.size(), nullptr);
 
   // The time line: each animation from its start frame, one frame apart.
-  std::vector<float> start;
+  void layTimeLine();
+  // Keyed sounds (footsteps): the model's emitter with one sound track per
+  // animation, over the animation's frames, repeating as it repeats.
+  void addKeyedSounds();
+  // The nodes from the roots down: a transform each (the pivot for the
+  // model's own motion), its keys and its meshes.
+  void addNodes();
+  // The keys of node i (its rest pose where an animation leaves it) as t's
+  // controller, when an animation moves it.
+  void animate(int i, const Node& n, const eSRP& rest, eTransform* t);
+  void addMeshes(const Node& n, eTransform* t);
+  // Skinned meshes, once every joint has its transform.
+  void addSkinnedMeshes();
+  // The skin record of each vertex of p.
+  std::vector<ePhyVertex> skinRecords(const Skin& skin, const Mesh& mesh, const Primitive& p) const;
+};
+
+void ModelBuild::layTimeLine() {
   float at = 0;
   for (const Animation& a : s.animations) {
     start.push_back(at);
@@ -531,9 +616,9 @@ eRef<eScene> buildModel(const Source& s) {
     pivot->getPlayer().addTrack(new eTrack(a.name.c_str(), at, end, a.loop ? REPEAT : SINGLE));
     at = end + 1;
   }
+}
 
-  // Keyed sounds (footsteps): the model's emitter with one sound track per
-  // animation, over the animation's frames, repeating as it repeats.
+void ModelBuild::addKeyedSounds() {
   if (std::any_of(s.animations.begin(), s.animations.end(), [](const Animation& a) { return !a.sounds.empty(); })) {
     eSndEmiterOmni* emitter = new eSndEmiterOmni(500.0f, 2000.0f);
     emitter->setName("sounds");
@@ -555,8 +640,9 @@ eRef<eScene> buildModel(const Source& s) {
     }
     pivot->attachChild(emitter, -1);
   }
+}
 
-  std::vector<eTransform*> xforms(s.nodes.size(), nullptr);
+void ModelBuild::addNodes() {
   std::vector<int> stack(s.roots.rbegin(), s.roots.rend());
   bool motionSeen = false;
   while (!stack.empty()) {
@@ -582,60 +668,68 @@ eRef<eScene> buildModel(const Source& s) {
       t->setLocalSRP(rest);
       xforms[size_t(i)] = t;
     }
-
-    NodeKeys keys;
-    bool animated = false;
-    for (size_t a = 0; a < s.animations.size(); ++a) {
-      const Animation& anim = s.animations[a];
-      const float first = start[a], last = start[a] + anim.length * kFramesPerSecond;
-      std::vector<std::pair<float, ePoint3>> pos{{first, rest.position}, {last, rest.position}};
-      std::vector<std::pair<float, eQuat>> rot{{first, rest.rotation}, {last, rest.rotation}};
-      std::vector<std::pair<float, float>> scl{{first, rest.scale}, {last, rest.scale}};
-      for (const Channel& c : anim.channels) {
-        if (c.node != i) continue;
-        animated = true;
-        const auto frame = [&](size_t k) { return first + c.times[k] * kFramesPerSecond; };
-        if (c.path == Channel::Translation) {
-          pos.clear();
-          for (size_t k = 0; k < c.times.size(); ++k) pos.push_back({frame(k), {c.values[k].x, c.values[k].y, c.values[k].z}});
-        } else if (c.path == Channel::Rotation) {
-          rot.clear();
-          for (size_t k = 0; k < c.times.size(); ++k)
-            rot.push_back({frame(k), engineQuat({c.values[k].x, c.values[k].y, c.values[k].z, c.values[k].w})});
-        } else {
-          scl.clear();
-          for (size_t k = 0; k < c.times.size(); ++k) {
-            const ePoint4& v = c.values[k];
-            if (std::fabs(v.x - v.y) > 1e-4f * std::fabs(v.x) || std::fabs(v.x - v.z) > 1e-4f * std::fabs(v.x))
-              refuse(s, "animation '" + anim.name + "' scales node '" + n.name + "' differently between axes");
-            scl.push_back({frame(k), v.x});
-          }
-        }
-      }
-      linearPos(keys.pos, pos);
-      linearRot(keys.rot, rot);
-      linearScale(keys.scale, scl);
-    }
-    if (animated) {
-      eSRPCombineCtrl* ctrl = new eSRPCombineCtrl;
-      ctrl->posCtrl = leaf(keys.pos);
-      ctrl->rotCtrl = leaf(keys.rot);
-      ctrl->sclCtrl = leaf(keys.scale);
-      t->setSRPCtrl(ctrl);
-    }
-    if (n.mesh >= 0) {
-      const Mesh& mesh = s.meshes[size_t(n.mesh)];
-      for (size_t k = 0; k < mesh.primitives.size(); ++k) {
-        const Primitive& p = mesh.primitives[k];
-        if (!p.joints.empty()) refuse(s, "mesh node '" + n.name + "' has joint weights but no skin");
-        triMesh(partName(n, k), t, geoSet(s, p, eMatrix4(eCtorIDENTITY)),
-                materials.get(p.material));
-      }
-    }
+    animate(i, n, rest, t);
+    addMeshes(n, t);
     for (auto c = n.children.rbegin(); c != n.children.rend(); ++c) stack.push_back(*c);
   }
+}
 
-  // Skinned meshes, once every joint has its transform.
+void ModelBuild::animate(int i, const Node& n, const eSRP& rest, eTransform* t) {
+  NodeKeys keys;
+  bool animated = false;
+  for (size_t a = 0; a < s.animations.size(); ++a) {
+    const Animation& anim = s.animations[a];
+    const float first = start[a], last = start[a] + anim.length * kFramesPerSecond;
+    std::vector<std::pair<float, ePoint3>> pos{{first, rest.position}, {last, rest.position}};
+    std::vector<std::pair<float, eQuat>> rot{{first, rest.rotation}, {last, rest.rotation}};
+    std::vector<std::pair<float, float>> scl{{first, rest.scale}, {last, rest.scale}};
+    for (const Channel& c : anim.channels) {
+      if (c.node != i) continue;
+      animated = true;
+      const auto frame = [&](size_t k) { return first + c.times[k] * kFramesPerSecond; };
+      if (c.path == Channel::Translation) {
+        pos.clear();
+        for (size_t k = 0; k < c.times.size(); ++k) pos.push_back({frame(k), {c.values[k].x, c.values[k].y, c.values[k].z}});
+      } else if (c.path == Channel::Rotation) {
+        rot.clear();
+        for (size_t k = 0; k < c.times.size(); ++k)
+          rot.push_back({frame(k), engineQuat({c.values[k].x, c.values[k].y, c.values[k].z, c.values[k].w})});
+      } else {
+        scl.clear();
+        for (size_t k = 0; k < c.times.size(); ++k) {
+          const ePoint4& v = c.values[k];
+          if (std::fabs(v.x - v.y) > 1e-4f * std::fabs(v.x) || std::fabs(v.x - v.z) > 1e-4f * std::fabs(v.x))
+            refuse(s, "animation '" + anim.name + "' scales node '" + n.name + "' differently between axes");
+          scl.push_back({frame(k), v.x});
+        }
+      }
+    }
+    linearPos(keys.pos, pos);
+    linearRot(keys.rot, rot);
+    linearScale(keys.scale, scl);
+  }
+  if (animated) {
+    eSRPCombineCtrl* ctrl = new eSRPCombineCtrl;
+    ctrl->posCtrl = leaf(keys.pos);
+    ctrl->rotCtrl = leaf(keys.rot);
+    ctrl->sclCtrl = leaf(keys.scale);
+    t->setSRPCtrl(ctrl);
+  }
+}
+
+void ModelBuild::addMeshes(const Node& n, eTransform* t) {
+  if (n.mesh >= 0) {
+    const Mesh& mesh = s.meshes[size_t(n.mesh)];
+    for (size_t k = 0; k < mesh.primitives.size(); ++k) {
+      const Primitive& p = mesh.primitives[k];
+      if (!p.joints.empty()) refuse(s, "mesh node '" + n.name + "' has joint weights but no skin");
+      triMesh(partName(n, k), t, geoSet(s, p, eMatrix4(eCtorIDENTITY)),
+              materials.get(p.material));
+    }
+  }
+}
+
+void ModelBuild::addSkinnedMeshes() {
   for (const Node& n : s.nodes) {
     if (n.skin < 0 || !n.inScene) continue;
     const Skin& skin = s.skins[size_t(n.skin)];
@@ -648,28 +742,7 @@ eRef<eScene> buildModel(const Source& s) {
       const Primitive& p = mesh.primitives[k];
       if (p.joints.empty()) refuse(s, "skinned mesh '" + mesh.name + "' has no joint weights");
       // Up to three influences a vertex, the heaviest, weights summing to 1.
-      std::vector<ePhyVertex> records(p.points.size());
-      for (size_t v = 0; v < p.points.size(); ++v) {
-        std::array<int, 4> slot{0, 1, 2, 3};
-        std::stable_sort(slot.begin(), slot.end(), [&](int a, int b) { return p.weights[v][size_t(a)] > p.weights[v][size_t(b)]; });
-        ePhyVertex& r = records[v];
-        r = {{0, 0, 0}, 0, {0, 0, 0}};
-        float sum = 0;
-        for (int q = 0; q < 3; ++q) {
-          const float w = p.weights[v][size_t(slot[size_t(q)])];
-          if (!(w > 1e-4f)) break;
-          const u8 joint = p.joints[v][size_t(slot[size_t(q)])];
-          if (joint >= skin.joints.size())
-            refuse(s, "skinned mesh '" + mesh.name + "': a vertex uses joint slot " + std::to_string(joint) + " of " +
-                          std::to_string(skin.joints.size()));
-          r.bone[r.influences] = joint;
-          r.weight[r.influences] = w;
-          ++r.influences;
-          sum += w;
-        }
-        if (r.influences == 0) refuse(s, "skinned mesh '" + mesh.name + "': vertex " + std::to_string(v) + " has no weight");
-        for (int q = 0; q < r.influences; ++q) r.weight[q] /= sum;
-      }
+      const std::vector<ePhyVertex> records = skinRecords(skin, mesh, p);
       // Loading orders the skin records by their influence count.
       eStoredGeoSet* gs = geoSet(s, p, eMatrix4(eCtorIDENTITY));
       eTriMesh* m = triMesh(partName(n, k), pivot, gs, materials.get(p.material));
@@ -688,6 +761,45 @@ eRef<eScene> buildModel(const Source& s) {
       gs->setModifierDpr(phy);
     }
   }
+}
+
+std::vector<ePhyVertex> ModelBuild::skinRecords(const Skin& skin, const Mesh& mesh, const Primitive& p) const {
+  std::vector<ePhyVertex> records(p.points.size());
+  for (size_t v = 0; v < p.points.size(); ++v) {
+    std::array<int, 4> slot{0, 1, 2, 3};
+    std::stable_sort(slot.begin(), slot.end(), [&](int a, int b) { return p.weights[v][size_t(a)] > p.weights[v][size_t(b)]; });
+    ePhyVertex& r = records[v];
+    r = {{0, 0, 0}, 0, {0, 0, 0}};
+    float sum = 0;
+    for (int q = 0; q < 3; ++q) {
+      const float w = p.weights[v][size_t(slot[size_t(q)])];
+      if (!(w > 1e-4f)) break;
+      const u8 joint = p.joints[v][size_t(slot[size_t(q)])];
+      if (joint >= skin.joints.size())
+        refuse(s, "skinned mesh '" + mesh.name + "': a vertex uses joint slot " + std::to_string(joint) + " of " +
+                      std::to_string(skin.joints.size()));
+      r.bone[r.influences] = joint;
+      r.weight[r.influences] = w;
+      ++r.influences;
+      sum += w;
+    }
+    if (r.influences == 0) refuse(s, "skinned mesh '" + mesh.name + "': vertex " + std::to_string(v) + " has no weight");
+    for (int q = 0; q < r.influences; ++q) r.weight[q] /= sum;
+  }
+  return records;
+}
+
+}  // namespace
+
+eRef<eScene> buildModel(const Source& s) {
+  checkModelSource(s);
+  eCurrentSceneKeeper keep;
+  eRef<eScene> scene = new eScene;
+  ModelBuild b{s, new ePivot("xref-pivot", scene)};
+  b.layTimeLine();
+  b.addKeyedSounds();
+  b.addNodes();
+  b.addSkinnedMeshes();
   return scene;
 }
 

@@ -642,6 +642,165 @@ TEST_F(Net, BadPacketsAreRefusedBeforeAnythingChanges) {
   c.stop();
 }
 
+// ---- The frame packet decoder ----
+
+// A frame packet spelled field by field, every optional block present: the
+// level checksum, slots 0 and 1 with a text and a net data block, the
+// players mask, a weapon, the own actor, two actor records and one
+// replication frame. Each knob puts one field out of range.
+struct FrameSpec {
+  u32 ack = 5;
+  u8 avatar1 = 1;
+  int textLength = -1;  // -1: the text's own
+  u8 netIndex = 0;
+  u8 weaponMask = 0x2;
+  eActorState own;
+  struct Record {
+    int index;
+    u16 cmp;
+    eActorState s;
+  };
+  std::vector<Record> records;
+  int rplLength = 4;  // the replication frame's length word (its 2 bytes included)
+  std::vector<u8> bytes() const {
+    std::vector<u8> out(E_NET_MAX_PACKET);
+    eNetWriter w(out.data(), E_NET_MAX_PACKET);
+    w.bytes("frm!", 4, "");
+    w.u32be(ack, "");
+    w.u32be(1, "");
+    w.u32be(2, "");
+    w.f32(12.5f, "");
+    w.u16be(static_cast<u16>(0x4000 | 0x8000 | 0x400 | 0x1000 | 0x800 | records.size()), "");
+    w.u16be(0, "");
+    w.u32be(0xC0DE, "");
+    w.u16le(0x3 | eBaseNetInfo::kText | eBaseNetInfo::kNetData, "");
+    for (u8 avatar : {u8(0), avatar1}) {
+      eNetPlayerInfo p;
+      p.avatar = avatar;
+      p.setNick("p");
+      p.encode(w.reserve(eNetPlayerInfo::kSize, ""));
+    }
+    const std::string text = "/n x";
+    w.u8v(static_cast<u8>(textLength < 0 ? text.size() : textLength), "");
+    w.bytes(text.data(), static_cast<int>(text.size()), "");
+    w.u8v(1, "");  // one net data buffer of 4 bytes
+    w.u8v(netIndex, "");
+    w.u32be(0x01020304, "");
+    w.u8v(0x5, "");  // the players mask
+    w.u8v(weaponMask, "");
+    for (int s = 0; s < 4; ++s)
+      if (weaponMask & (1 << s)) w.u8v(static_cast<u8>(7 + s), "");
+    w.f32(1.0f, "");
+    own.encode(w.reserve(eActorState::kSize, ""));
+    w.u8v(3, "");
+    w.bytes("abc", 3, "");
+    for (const Record& r : records) writeActorRecord(w, r.index, r.cmp, r.s);
+    w.u8v(1, "");
+    w.u16be(static_cast<u16>(rplLength), "");
+    w.u16be(0x0909, "");
+    out.resize(w.length());
+    return out;
+  }
+};
+
+TEST_F(Net, FramePacketsDecodeWholeOrNotAtAll) {
+  attachPlayers(2);
+  eNetMgr c;
+  c._enabled = true;
+  c.postBegin();
+  u8 shared[4] = {};
+  c.attachPublicNetData(nullptr, shared, 4);
+  c._sv._netID = 1;
+  c._clientIndex = 1;
+  c._localActor = actors[1];
+  c._frameID = 10;
+  c._lastPktRemoteFrameID = 3;
+  constexpr int kFrame = 7;
+  FrameSpec good;
+  eActorState at;
+  at.pos = {1, 2, 3};
+  good.records = {{2, kCmpPos, at}, {4, kCmpPos | kCmpThrower, at}};
+
+  // A whole packet: every field read, nothing of the session changed.
+  const std::vector<u8> g = good.bytes();
+  eFramePkt f;
+  ASSERT_EQ(c.decodeServerPacket(kFrame, g.data(), static_cast<int>(g.size()), f), nullptr);
+  EXPECT_EQ(f.ack, 5);
+  EXPECT_EQ(f.startUS, (u64{1} << 32) | 2);
+  EXPECT_EQ(f.time, 12.5f);
+  EXPECT_EQ(f.crc, 0xC0DEu);
+  EXPECT_EQ(f.slots[1].avatar, 1);
+  ASSERT_NE(f.text, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(f.text + 1), f.text[0]), "/n x");
+  ASSERT_NE(f.netData, nullptr);
+  EXPECT_EQ(f.netData[0], 1);
+  EXPECT_EQ(f.playersMask, 0x5);
+  EXPECT_EQ(f.weapons[1], 8);
+  EXPECT_EQ(f.weapons[0], 0);
+  EXPECT_EQ(f.ownStep, 1.0f);
+  EXPECT_EQ(f.ownLength, 3);
+  ASSERT_EQ(f.records.size(), 2u);
+  EXPECT_EQ(f.records[1].first & kRecIndexMask, 4);
+  EXPECT_EQ(f.records[1].second.pos, ePoint3(1, 2, 3));
+  EXPECT_EQ(f.rplCount, 1);
+  EXPECT_EQ(f.rplSize, 4);
+  EXPECT_EQ(f.rpl + f.rplSize, g.data() + g.size());
+  EXPECT_EQ(c._sv._remoteFrameID, -1);
+  EXPECT_EQ(c._sv._frameAck, -1);
+  EXPECT_EQ(c._lastPktRemoteFrameID, 3);
+  EXPECT_EQ(c._hostInfo.players[1].avatar, eNetPlayerInfo().avatar);
+  EXPECT_EQ(actors[2]->getLocalSRP().position, ePoint3(0, 0, 0));
+  EXPECT_EQ(shared[3], 0);
+
+  // Every shorter packet is refused.
+  for (size_t n = 0; n < g.size(); ++n)
+    EXPECT_NE(c.decodeServerPacket(kFrame, g.data(), static_cast<int>(n), f), nullptr) << n << " bytes";
+
+  // Each field out of range.
+  const struct Case {
+    const char* what;
+    void (*edit)(FrameSpec& s);
+    const char* reason;
+  } cases[] = {
+      {"avatar beyond the slots", [](FrameSpec& s) { s.avatar1 = 4; }, "avatar"},
+      {"text longer than the packet", [](FrameSpec& s) { s.textLength = 255; }, "truncated"},
+      {"net data buffer not attached", [](FrameSpec& s) { s.netIndex = 1; }, "net data index"},
+      {"weapon of a fifth slot", [](FrameSpec& s) { s.weaponMask = 0x12; }, "weapon slot"},
+      {"own state index", [](FrameSpec& s) { s.own.bits = 5 << 3; }, "state index"},
+      {"own thrower", [](FrameSpec& s) { s.own.thrower = -3; }, "thrower index"},
+      {"own animation count", [](FrameSpec& s) { s.own.bits = 5 << 13; }, "animation count"},
+      {"own animation track", [](FrameSpec& s) { s.own.bits = 1 << 13; }, "animation index"},
+      {"actor beyond the level", [](FrameSpec& s) { s.records[1].index = 6; }, "actor index"},
+      {"actors out of order", [](FrameSpec& s) { std::swap(s.records[0], s.records[1]); }, "actor index"},
+      {"one actor twice", [](FrameSpec& s) { s.records[1].index = 2; }, "actor index"},
+      {"actor state index", [](FrameSpec& s) { s.records[0].s.bits = 2 << 3; }, "state index"},
+      {"actor thrower", [](FrameSpec& s) { s.records[1].s.thrower = 300; }, "thrower index"},
+      {"actor animation count", [](FrameSpec& s) { s.records[0].s.bits = 5 << 13; }, "animation count"},
+      {"actor animation track",
+       [](FrameSpec& s) {
+         s.records[0].cmp |= kCmpAnim;
+         s.records[0].s.bits = 1 << 13;
+       },
+       "animation index"},
+      {"replication frame shorter than its length word", [](FrameSpec& s) { s.rplLength = 1; }, "replication frame"},
+      {"replication frame beyond the packet", [](FrameSpec& s) { s.rplLength = 5; }, "replication frame"},
+      {"acknowledges a frame not sent", [](FrameSpec& s) { s.ack = 11; }, "ack ahead"},
+      {"acknowledges a frame below -1", [](FrameSpec& s) { s.ack = 0xFFFFFFFEu; }, "ack"},
+  };
+  for (const Case& k : cases) {
+    FrameSpec s = good;
+    k.edit(s);
+    const std::vector<u8> b = s.bytes();
+    const char* why = c.decodeServerPacket(kFrame, b.data(), static_cast<int>(b.size()), f);
+    EXPECT_STREQ(why ? why : "(accepted)", k.reason) << k.what;
+  }
+  const std::vector<u8> big(E_NET_MAX_PACKET + 1, 0);
+  EXPECT_STREQ(c.decodeServerPacket(kFrame, big.data(), static_cast<int>(big.size()), f), "length");
+  EXPECT_STREQ(c.decodeServerPacket(3, g.data(), static_cast<int>(g.size()), f), "packet order")
+      << "a frame not after the last one played, with replication frames";
+  c.stop();
+}
+
 TEST_F(Net, AChecksumMismatchLeavesTheSession) {
   eNetMgr s, c;
   startServer(s);
