@@ -47,7 +47,7 @@
 #include "script/compiler/ExtType.h"
 #include "script/runtime/Actor.h"
 #include "script/runtime/Fnct.h"
-#include "script/runtime/NativeMemberFnct.h"
+#include "foundation/natives/NativeMemberFnct.h"
 #include "script/runtime/Opcodes.h"
 
 namespace {

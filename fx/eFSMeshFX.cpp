@@ -11,7 +11,7 @@
 #include "foundation/eFS.h"
 #include "foundation/eFactory.h"
 #include "foundation/platform/gle.h"
-#include "script/runtime/eEnumMsg.h"
+#include "foundation/natives/eEnumMsg.h"
 
 E_REGISTER(eFSMeshFX, Gadget, 0x6122116);
 

@@ -7,7 +7,7 @@
 #include "foundation/eCloner.h"
 #include "engine/scene/content/eProxy.h"
 #include "foundation/errors.h"
-#include "script/runtime/eRnd.h"
+#include "foundation/eRnd.h"
 #include "sound/eSample.h"
 #include "sound/eSoundDevice.h"
 

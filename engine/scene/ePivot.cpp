@@ -7,8 +7,8 @@
 #include "foundation/console.h"
 #include "foundation/eArchive.h"
 #include "foundation/eGeom.h"
-#include "script/runtime/eEnumMsg.h"
-#include "script/runtime/eFloatPair.h"
+#include "foundation/natives/eEnumMsg.h"
+#include "foundation/eMsg.h"
 
 E_REGISTER(ePivot, eTransform, 0xAA3456);
 

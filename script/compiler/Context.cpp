@@ -13,7 +13,7 @@
 #include "script/compiler/Semantic.h"
 #include "script/compiler/grammar.h"
 #include "script/runtime/Actor.h"
-#include "script/runtime/Gadget.h"
+#include "foundation/natives/Gadget.h"
 #include "script/runtime/StaticPool.h"
 
 ExtType Context::_StdExtTypesStorage[T_REF];

@@ -11,13 +11,12 @@
 #include "script/compiler/errmgr.h"
 #include "script/runtime/Actor.h"
 #include "script/runtime/Fnct.h"
-#include "script/runtime/NativeMemberFnct.h"
+#include "script/runtime/NativeFnct.h"
 #include "script/runtime/Opcodes.h"
 #include "script/runtime/Script.h"
-#include "script/runtime/eFloatPair.h"
 #include "foundation/eMsg.h"
 #include "engine/scene/eNode.h"
-#include "script/runtime/Gadget.h"
+#include "foundation/natives/Gadget.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <iostream>
 
-#include "script/runtime/Gadget.h"
+#include "foundation/natives/Gadget.h"
 
 constinit eArray<ExtType*> _OtherExtTypes;
 

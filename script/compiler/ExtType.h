@@ -5,8 +5,8 @@
 #include "foundation/eRef.h"
 #include "script/compiler/yyltype.h"
 #include "script/runtime/Script.h"
-#include "script/runtime/Type.h"
-#include "script/runtime/eEnumMsg.h"
+#include "foundation/natives/Type.h"
+#include "foundation/natives/eEnumMsg.h"
 
 class ExtType {
  public:

@@ -52,7 +52,7 @@
 //   delete sum;                        // the whole subtree
 #pragma once
 #include "script/compiler/yyltype.h"
-#include "script/runtime/Type.h"
+#include "foundation/natives/Type.h"
 
 class ExtType;
 

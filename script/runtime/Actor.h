@@ -26,9 +26,9 @@
 //   scene->update(1, t);    // updatePivot: gadgets, one update block, state code
 #pragma once
 #include "engine/scene/ePivot.h"
-#include "script/runtime/Cell.h"
+#include "foundation/natives/Cell.h"
 #include "script/runtime/Script.h"
-#include "script/runtime/eEnumMsg.h"
+#include "foundation/natives/eEnumMsg.h"
 
 class Fnct;
 class eCollision;

@@ -4,7 +4,7 @@
 // live for the whole run. Per level the pool's gadgets are begun before the
 // scene, restarted with it and ended when the level is freed.
 #pragma once
-#include "script/runtime/Gadget.h"
+#include "foundation/natives/Gadget.h"
 
 class eNode;
 class ExtType;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "script/runtime/Gadget.h"
+#include "foundation/natives/Gadget.h"
 
 namespace {
 

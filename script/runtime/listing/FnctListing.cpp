@@ -6,7 +6,7 @@
 #include "foundation/errors.h"
 #include "script/compiler/ExtType.h"
 #include "script/runtime/Fnct.h"
-#include "script/runtime/NativeMemberFnct.h"
+#include "script/runtime/NativeFnct.h"
 #include "script/runtime/Opcodes.h"
 
 namespace {

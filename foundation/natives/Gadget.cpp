@@ -1,4 +1,4 @@
-#include "script/runtime/Gadget.h"
+#include "foundation/natives/Gadget.h"
 
 #include <iostream>
 

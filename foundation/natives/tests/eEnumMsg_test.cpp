@@ -1,4 +1,4 @@
-#include "script/runtime/eEnumMsg.h"
+#include "foundation/natives/eEnumMsg.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "foundation/tests/deathTest.h"
-#include "script/runtime/Gadget.h"
-#include "script/runtime/eFloatPair.h"
+#include "foundation/natives/Gadget.h"
+#include "foundation/eMsg.h"
 
 namespace {
 
@@ -103,7 +103,7 @@ std::intptr_t offsetOf(const void* member, const TestSessionFloat& g) {
 }
 
 TEST(ExtractFeatures, ListsClassAndAncestorsSortedByName) {
-  freeNativeMemberTable();
+  _NativeMemberFncts.empty();
   FeatureList* list = extractFeatures(&TestSessionFloat::_TypeInfo);
   const TestSessionFloat g;
   const std::intptr_t halfBits = 0x3F000000;
