@@ -44,7 +44,7 @@
 #include "script/compiler/Context.h"
 #include "sdk/dvd/dvd.h"
 #include "sdk/host/host.h"
-#include "script/compiler/ExtType.h"
+#include "script/runtime/ExtType.h"
 #include "script/runtime/Actor.h"
 #include "script/runtime/Fnct.h"
 #include "foundation/natives/NativeMemberFnct.h"

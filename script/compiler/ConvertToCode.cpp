@@ -5,7 +5,7 @@
 
 #include "foundation/errors.h"
 #include "foundation/saturatedInt.h"
-#include "script/compiler/ExtType.h"
+#include "script/runtime/ExtType.h"
 #include "script/compiler/Node.h"
 #include "script/compiler/Semantic.h"
 #include "script/compiler/errmgr.h"

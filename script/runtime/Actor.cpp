@@ -16,7 +16,7 @@
 #include "foundation/eCRC.h"
 #include "foundation/eEventSys.h"
 #include "foundation/errors.h"
-#include "script/compiler/ExtType.h"
+#include "script/runtime/ExtType.h"
 #include "script/runtime/Fnct.h"
 #include "script/runtime/GameLink.h"
 #include "script/runtime/NotifyComponentsAction.h"

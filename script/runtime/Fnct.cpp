@@ -10,7 +10,7 @@
 #include "foundation/console.h"
 #include "foundation/eEventSys.h"
 #include "foundation/errors.h"
-#include "script/compiler/ExtType.h"
+#include "script/runtime/ExtType.h"
 #include "script/runtime/Actor.h"
 #include "script/runtime/NativeFnct.h"
 #include "script/runtime/Opcodes.h"

@@ -82,9 +82,9 @@ int TestDupFloat::handler(eObject* self, eMsg* msg) {
   return TestFloat::handler(self, msg);
 }
 
-E_REGISTER(TestFloat, Gadget, 0x7E5A0001);
-E_REGISTER(TestSessionFloat, TestFloat, 0x7E5A0002);
-E_REGISTER(TestDupFloat, TestFloat, 0x7E5A0003);
+E_REGISTER(TestFloat, Gadget, 0x7E5A0A01);
+E_REGISTER(TestSessionFloat, TestFloat, 0x7E5A0A02);
+E_REGISTER(TestDupFloat, TestFloat, 0x7E5A0A03);
 
 namespace {
 

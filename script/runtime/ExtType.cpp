@@ -1,4 +1,4 @@
-#include "script/compiler/ExtType.h"
+#include "script/runtime/ExtType.h"
 
 #include <iostream>
 
