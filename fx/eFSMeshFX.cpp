@@ -56,7 +56,7 @@ void eFSMeshFX::begin(Actor* a, State* s) {
   beginScene(scene);
   compileScene(scene);
   makeMaterialsTwoSided(scene);
-  const eString actorName = actor && theGadgetActorLink.actorName ? theGadgetActorLink.actorName(actor) : eString("");
+  const eString actorName = actor ? gadgetActorLink().actorName(actor) : eString("");
   scene->setName("eFSMeshFX: " + actorName + "." + effectName);
 }
 

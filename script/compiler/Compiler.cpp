@@ -6,6 +6,7 @@
 
 #include "foundation/eCloner.h"
 #include "foundation/eFactory.h"
+#include "script/compiler/ActorLoad.h"
 #include "script/compiler/Context.h"
 #include "script/compiler/ConvertToCode.h"
 #include "script/compiler/DeadlockDetector.h"
@@ -15,6 +16,7 @@
 #include "script/compiler/Scanner.h"
 #include "script/compiler/Semantic.h"
 #include "script/compiler/errmgr.h"
+#include "script/runtime/CompilerLink.h"
 #include "script/runtime/Fnct.h"
 #include "script/runtime/Script.h"
 #include "script/runtime/listing/ScriptListing.h"
@@ -156,3 +158,20 @@ void putDescription(const char* title) {
 }
 
 void dropCachedScripts() { theFactory.drop(loadScript); }
+
+void installScriptCompilerLinks() {
+  ScriptCompilerLink link;
+  link.loadActor = loadActor;
+  link.loadScript = factoryScript;
+  link.poolNodeType = Context::poolNodeType;
+  link.resolveTypes = Context::resolveDependencies;
+  link.dropCachedScripts = dropCachedScripts;
+  setScriptCompilerLink(link);
+}
+
+namespace {
+
+// the lead moves this into installLinks()
+const bool kCompilerLinksInstalled = (installScriptCompilerLinks(), true);
+
+}  // namespace

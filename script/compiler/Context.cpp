@@ -205,11 +205,6 @@ void Context::notifyInstatiateErrorIfAbstract(Node* where, const eTypeInfo* cls)
 
 // ---- The static pool's node types ----
 
-void StaticPool::loadExtTypes() {
-  for (int i = 0; i < nodeCount; ++i) nodes[i].type = Context::poolNodeType(nodes[i]);
-  Context::resolveDependencies();
-}
-
 ExtType* Context::poolNodeType(const StaticNodeDesc& slot) {
   if (slot.cls != &Actor::_TypeInfo) return lookupRefType(nullptr, slot.cls->getName(), slot.cls);
   // An actor script's type is named by its path without ".def", as the

@@ -17,6 +17,7 @@
 #include "foundation/eEventSys.h"
 #include "foundation/errors.h"
 #include "script/runtime/ExtType.h"
+#include "script/runtime/CompilerLink.h"
 #include "script/runtime/Fnct.h"
 #include "script/runtime/GameLink.h"
 #include "script/runtime/NotifyComponentsAction.h"
@@ -58,12 +59,12 @@ Gadget* findDeclaredGadget(Actor* actor, State* from, const eTypeInfo* cls) {
 
 // The gadget base and the latent actions learn about actors here.
 const bool kLinksInstalled = [] {
-  theGadgetActorLink = {
-      findDeclaredGadget,
-      [](Actor* actor, State* state) { return getStateName(actor, state); },
-      [](Actor* actor) { return actor->getFullName(); },
-      [](Actor* actor) { return actor->getScriptNameForMessages(); },
-  };
+  GadgetActorLink gadgets;
+  gadgets.findDeclared = findDeclaredGadget;
+  gadgets.stateName = [](Actor* actor, State* state) { return getStateName(actor, state); };
+  gadgets.actorName = [](Actor* actor) { return actor->getFullName(); };
+  gadgets.scriptName = [](Actor* actor) { return actor->getScriptNameForMessages(); };
+  setGadgetActorLink(gadgets);
   eAction::isDeactivatedActor = [](eObject* receiver) {
     return receiver->instanceOf(&Actor::_TypeInfo) && static_cast<Actor*>(receiver)->isActivateModeOff();
   };
@@ -107,6 +108,16 @@ eObject* Actor::clone(eCloner& cloner) {
 }
 
 // ---- Fields ----
+
+eRef<eNode> Actor::load(const char* name) { return scriptCompilerLink().loadActor(name); }
+
+void Actor::reloadScript() {
+  if (scriptName.isEmpty()) return;
+  eRef<Script> s = scriptCompilerLink().loadScript(*scriptName);
+  if (!s) return;  // no compiler: the actor keeps its script
+  setScript(s);
+  setFlags(kBegun, false);
+}
 
 void Actor::putStrCell(int cell, const eString& s) {
   Cell old = cells[cell];

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "script/compiler/Compiler.h"
+#include "script/runtime/CompilerLink.h"
 
 void freeNativeMemberTable() {
   _NativeMemberFncts.empty();
-  dropCachedScripts();  // their bytecode holds rows of the table
+  scriptCompilerLink().dropCachedScripts();  // their bytecode holds rows of the table
 }
 
 void print_vf(float) {}

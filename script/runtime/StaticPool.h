@@ -42,7 +42,7 @@ class StaticPool {
   int findGadget(const eString& name) const;
 
   // The node slots' script types: loadExtTypes looks them up before a level's
-  // scripts compile (it belongs to the compiler's type registry);
+  // scripts compile (the compiler's lookup, through ScriptCompilerLink);
   // unlinkExtTypes forgets them when that registry is freed.
   void loadExtTypes();
   void unlinkExtTypes();
