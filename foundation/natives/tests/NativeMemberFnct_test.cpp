@@ -5,8 +5,9 @@
 #include <cstring>
 
 #include "foundation/eCloner.h"
-#include "foundation/natives/Gadget.h"
 #include "foundation/eMsg.h"
+#include "foundation/natives/Gadget.h"
+#include "foundation/natives/tests/cellStack.h"
 
 namespace {
 
@@ -95,17 +96,9 @@ TEST(NativeMemberTable, RowsAreSharedUntilTheTableIsFreed) {
   _NativeMemberFncts.empty();
 }
 
-// A data stack with the thunk's view of it: `top` is the next free cell.
-struct Stack {
-  Cell cells[8] = {};
-  Cell* top = cells;
-  void push(Cell c) { *top++ = c; }
-  int depth() const { return static_cast<int>(top - cells); }
-};
-
 TEST(NativeThunks, SimpleMembersPopTheirArgumentAndPushTheirResult) {
   Probe p;
-  Stack s;
+  CellStack s;
   s.push(Cell::ofInt(21));
   s.top = NativeMember<&Probe::twice>::thunk(&p, s.top);
   ASSERT_EQ(s.depth(), 1);
@@ -149,7 +142,7 @@ TEST(NativeThunks, SimpleMembersPopTheirArgumentAndPushTheirResult) {
 
 TEST(NativeThunks, StackMembersWorkOnTheStackThemselves) {
   Probe p;
-  Stack s;
+  CellStack s;
   s.push(Cell::ofFloat(1.5f));
   s.push(Cell::ofFloat(2.0f));
   s.top = NativeStackMember<&Probe::add>::thunk(&p, s.top);

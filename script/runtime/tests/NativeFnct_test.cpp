@@ -4,15 +4,9 @@
 
 #include <cmath>
 
-namespace {
+#include "foundation/natives/tests/cellStack.h"
 
-// A data stack with the thunk's view of it: `top` is the next free cell.
-struct Stack {
-  Cell cells[8] = {};
-  Cell* top = cells;
-  void push(Cell c) { *top++ = c; }
-  int depth() const { return static_cast<int>(top - cells); }
-};
+namespace {
 
 TEST(NativeFunctions, TableAndCalls) {
   const char* names[] = {"print", "println", "printf", "printi", "printz", "prints", "sinf",  "cosf",
@@ -27,7 +21,7 @@ TEST(NativeFunctions, TableAndCalls) {
   EXPECT_EQ(_NativeFncts[15].result, T_FLOAT);
   EXPECT_STREQ(_ParamDescriptions[7], "fff");
 
-  Stack s;
+  CellStack s;
   s.push(Cell::ofFloat(2.0f));
   s.top = _NativeFncts[14].function(s.top);  // "sqrtf"
   ASSERT_EQ(s.depth(), 1);
