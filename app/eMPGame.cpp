@@ -15,7 +15,7 @@
 #include "foundation/platform/gle.h"
 #include "foundation/platform/platformLink.h"
 #include "script/runtime/StaticPool.h"
-#include "script/runtime/eEnumMsg.h"
+#include "foundation/natives/eEnumMsg.h"
 #include "script/sound/eSnd.h"
 #include "sound/getPlayerAndObserver.h"
 

@@ -18,7 +18,7 @@
 #include "app/ePostDrawCallback.h"
 #include "engine/render/eObserver.h"
 #include "script/runtime/Actor.h"
-#include "script/runtime/Gadget.h"
+#include "foundation/natives/Gadget.h"
 
 class eScene;
 

@@ -11,7 +11,7 @@
 #include "foundation/eCRC.h"
 #include "game/progress/eLevelList.h"
 #include "game/progress/eSaveGame.h"
-#include "script/compiler/ExtType.h"
+#include "script/runtime/ExtType.h"
 #include "script/runtime/Actor.h"
 
 namespace {

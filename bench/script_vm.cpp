@@ -44,10 +44,10 @@
 #include "script/compiler/Context.h"
 #include "sdk/dvd/dvd.h"
 #include "sdk/host/host.h"
-#include "script/compiler/ExtType.h"
+#include "script/runtime/ExtType.h"
 #include "script/runtime/Actor.h"
 #include "script/runtime/Fnct.h"
-#include "script/runtime/NativeMemberFnct.h"
+#include "foundation/natives/NativeMemberFnct.h"
 #include "script/runtime/Opcodes.h"
 
 namespace {

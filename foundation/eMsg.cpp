@@ -15,6 +15,7 @@ E_REGISTER(eObjectMsg, eRefMsg, 0x1020F050);
 E_REGISTER(eRangeMsg, eMsg, 0x1020F051);
 E_REGISTER(eInt, eRefCounter, 0x1020F156);
 E_REGISTER(eFloat, eRefCounter, 0x1020F152);
+E_REGISTER(eFloatPair, eRefCounter, 0x1020F153);
 E_REGISTER(eFloatTriple, eRefCounter, 0x1020F154);
 E_REGISTER(eString2, eRefCounter, 0x1320F152);
 

@@ -161,6 +161,18 @@ class eFloatTriple : public eRefCounter {
   float x = 0, y = 0, z = 0;
 };
 
+// Two floats in push order: the box that script statuses and sends hand to
+// native receivers.
+class eFloatPair : public eRefCounter {
+ public:
+  E_CLASS(eFloatPair)
+  eFloatPair() = default;
+  eFloatPair(float a, float b) : a(a), b(b) {}
+  eFloatPair(eFloatPair& source, eCloner& cloner) : eRefCounter(source, cloner), a(source.a), b(source.b) {}
+  eObject* clone(eCloner& cloner) override { return new eFloatPair(*this, cloner); }
+  float a = 0, b = 0;
+};
+
 // Shares the string's buffer.
 class eString2 : public eValueBox<eString> {
  public:
@@ -185,4 +197,4 @@ T* objectAs(eObject* o) {
 }
 
 extern u32 eMsg_ClassID, eFloatMsg_ClassID, eStringMsg_ClassID, eBoolMsg_ClassID, eIntMsg_ClassID, ePoint3Msg_ClassID,
-    eBoxMsg_ClassID, eQuatMsg_ClassID, eRefMsg_ClassID, eObjectMsg_ClassID, eRangeMsg_ClassID, eInt_ClassID, eFloat_ClassID, eFloatTriple_ClassID, eString2_ClassID;
+    eBoxMsg_ClassID, eQuatMsg_ClassID, eRefMsg_ClassID, eObjectMsg_ClassID, eRangeMsg_ClassID, eInt_ClassID, eFloat_ClassID, eFloatPair_ClassID, eFloatTriple_ClassID, eString2_ClassID;

@@ -11,8 +11,8 @@
 #include "foundation/eFS.h"
 #include "foundation/eFactory.h"
 #include "foundation/platform/gle.h"
+#include "foundation/natives/eEnumMsg.h"
 #include "script/runtime/Actor.h"
-#include "script/runtime/eEnumMsg.h"
 
 E_REGISTER(eFSMeshFX, Gadget, 0x6122116);
 

@@ -9,7 +9,7 @@
 // no material or the material no texture.
 #pragma once
 #include "engine/scene/eGroup.h"
-#include "script/runtime/Gadget.h"
+#include "foundation/natives/Gadget.h"
 
 class eMaterial;
 

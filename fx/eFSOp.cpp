@@ -6,7 +6,7 @@
 #include "app/eApplication.h"
 #include "engine/scene/eScene.h"
 #include "foundation/console.h"
-#include "script/runtime/eEnumMsg.h"
+#include "foundation/natives/eEnumMsg.h"
 
 E_REGISTER_FLAGS(eFSOp, Gadget, 0xff777789, eTypeInfo::kAbstract);
 

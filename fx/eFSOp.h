@@ -12,7 +12,7 @@
 // Script interface: message "setColor" (eFloatTriple), animatable "alpha".
 #pragma once
 #include "app/ePostDrawCallback.h"
-#include "script/runtime/Gadget.h"
+#include "foundation/natives/Gadget.h"
 #include "script/runtime/eFloatValue.h"
 
 class eApplication;

@@ -3,7 +3,7 @@
 // whose frame steps the players' draw runs around the viewports. Only that
 // much stands here: the gadget and its two frame steps, which do nothing yet.
 #pragma once
-#include "script/runtime/Gadget.h"
+#include "foundation/natives/Gadget.h"
 
 class eDrawContext;
 class eMaterialProcessor;

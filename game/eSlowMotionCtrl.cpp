@@ -6,7 +6,7 @@
 #include "foundation/eGeom.h"
 #include "game/eGameApplication.h"
 #include "script/runtime/Actor.h"
-#include "script/runtime/eEnumMsg.h"
+#include "foundation/natives/eEnumMsg.h"
 
 E_REGISTER(eSlowMotionCtrl, Gadget, 0x6082219);
 

@@ -18,7 +18,7 @@
 // restart gives rate 1.
 #pragma once
 #include "engine/scene/eScene.h"
-#include "script/runtime/Gadget.h"
+#include "foundation/natives/Gadget.h"
 
 class eSlowMotionCtrl : public Gadget, public ePostUpdateCallback {
  public:

@@ -13,11 +13,12 @@
 #include "engine/scene/content/eProxy.h"
 #include "foundation/eFSRaw.h"
 #include "foundation/eIniTokenizer.h"
+#include "foundation/natives/Gadget.h"
 #include "foundation/platform/platformLink.h"
 #include "script/compiler/ActorLoad.h"
 #include "script/runtime/Actor.h"
+#include "script/runtime/CompilerLink.h"
 #include "script/runtime/GameLink.h"
-#include "script/runtime/Gadget.h"
 #include "script/sound/eSnd.h"
 #include "sound/getPlayerAndObserver.h"
 #include "ui/uiLinks.h"
@@ -78,10 +79,15 @@ const Required kRequired[] = {
     E_REQUIRED(theSoundListenerLink, eSoundListenerLink, onePlayer),
     E_REQUIRED(theSoundListenerLink, eSoundListenerLink, localAvatar),
     E_REQUIRED(theSoundListenerLink, eSoundListenerLink, viewportHero),
-    E_REQUIRED(theGadgetActorLink, GadgetActorLink, findDeclared),
-    E_REQUIRED(theGadgetActorLink, GadgetActorLink, stateName),
-    E_REQUIRED(theGadgetActorLink, GadgetActorLink, actorName),
-    E_REQUIRED(theGadgetActorLink, GadgetActorLink, scriptName),
+    E_REQUIRED(gadgetActorLink(), GadgetActorLink, findDeclared),
+    E_REQUIRED(gadgetActorLink(), GadgetActorLink, stateName),
+    E_REQUIRED(gadgetActorLink(), GadgetActorLink, actorName),
+    E_REQUIRED(gadgetActorLink(), GadgetActorLink, scriptName),
+    E_REQUIRED(scriptCompilerLink(), ScriptCompilerLink, loadActor),
+    E_REQUIRED(scriptCompilerLink(), ScriptCompilerLink, loadScript),
+    E_REQUIRED(scriptCompilerLink(), ScriptCompilerLink, poolNodeType),
+    E_REQUIRED(scriptCompilerLink(), ScriptCompilerLink, resolveTypes),
+    E_REQUIRED(scriptCompilerLink(), ScriptCompilerLink, dropCachedScripts),
     E_REQUIRED(theActorNetLink, ActorNetLink, isMPClient),
     E_REQUIRED(theActorNetLink, ActorNetLink, localPlayerActor),
     E_REQUIRED(theActorDumpLink, ActorDumpLink, notifyMessage),

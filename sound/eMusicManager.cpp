@@ -7,7 +7,7 @@
 #include "foundation/eMiscINI.h"
 #include "foundation/eMsg.h"
 #include "foundation/saturatedInt.h"
-#include "script/runtime/eEnumMsg.h"
+#include "foundation/natives/eEnumMsg.h"
 #include "sound/eMusicDriver.h"
 #include "sound/eSoundDevice.h"
 #include "sound/eVirtualSound.h"

@@ -25,7 +25,7 @@
 #pragma once
 #include "engine/scene/eScene.h"
 #include "foundation/platform/gle.h"
-#include "script/runtime/Gadget.h"
+#include "foundation/natives/Gadget.h"
 
 class eMusicManager : public Gadget, public ePostUpdateCallback, public eCommitable, public eFocusCallback {
  public:

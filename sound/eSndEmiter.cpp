@@ -8,7 +8,7 @@
 #include "engine/scene/content/eProxy.h"
 #include "foundation/eFSRaw.h"
 #include "foundation/errors.h"
-#include "script/runtime/eRnd.h"
+#include "foundation/eRnd.h"
 #include "sound/eMusicManager.h"
 #include "sound/eSample.h"
 #include "sound/eSoundDevice.h"

@@ -8,7 +8,7 @@
 #include "foundation/eArchive.h"
 #include "foundation/eCloner.h"
 #include "foundation/errors.h"
-#include "script/runtime/eEnumMsg.h"
+#include "foundation/natives/eEnumMsg.h"
 
 E_REGISTER(eEnvironment, eGroup, 0x3f800001);
 E_REGISTER(eFogEnv, eRefCounter, 0x3f800002);

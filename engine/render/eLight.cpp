@@ -6,7 +6,7 @@
 #include "engine/render/eDrawContext.h"
 #include "foundation/eArchive.h"
 #include "foundation/eCloner.h"
-#include "script/runtime/eEnumMsg.h"
+#include "foundation/natives/eEnumMsg.h"
 #include "sdk/gx/gx.h"
 
 E_REGISTER_FLAGS(eLight, eNode, 0x3454500, eTypeInfo::kAbstract);

@@ -22,7 +22,7 @@
 #pragma once
 #include "engine/scene/eTransform.h"
 #include "foundation/ePoint.h"
-#include "script/runtime/Cell.h"
+#include "foundation/natives/Cell.h"
 
 class eDrawContext;
 

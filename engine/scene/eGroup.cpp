@@ -9,7 +9,7 @@
 #include "foundation/eArchive.h"
 #include "foundation/eCloner.h"
 #include "foundation/errors.h"
-#include "script/runtime/eEnumMsg.h"
+#include "foundation/natives/eEnumMsg.h"
 
 E_REGISTER(eGroup, eNode, 0x8111);
 

@@ -11,7 +11,7 @@
 #include "foundation/eArchive.h"
 #include "foundation/eMsg.h"
 #include "foundation/errors.h"
-#include "script/runtime/eEnumMsg.h"
+#include "foundation/natives/eEnumMsg.h"
 
 E_REGISTER(eMultiTransform, eGroup, 0x81128112);
 

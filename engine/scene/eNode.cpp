@@ -9,7 +9,7 @@
 #include "foundation/eArchive.h"
 #include "foundation/eCloner.h"
 #include "foundation/eMsg.h"
-#include "script/runtime/eEnumMsg.h"
+#include "foundation/natives/eEnumMsg.h"
 
 E_REGISTER(eNode, eRefCounter, 0x8000);
 

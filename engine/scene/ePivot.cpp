@@ -8,9 +8,9 @@
 #include "foundation/console.h"
 #include "foundation/eArchive.h"
 #include "foundation/eGeom.h"
+#include "foundation/eMsg.h"
+#include "foundation/natives/eEnumMsg.h"
 #include "foundation/saturatedInt.h"
-#include "script/runtime/eEnumMsg.h"
-#include "script/runtime/eFloatPair.h"
 
 E_REGISTER(ePivot, eTransform, 0xAA3456);
 

@@ -7,7 +7,7 @@
 #include "engine/render/eDumpAction.h"
 #include "foundation/eArchive.h"
 #include "foundation/eCloner.h"
-#include "script/runtime/eEnumMsg.h"
+#include "foundation/natives/eEnumMsg.h"
 
 E_REGISTER(eTransform, eGroup, 0x8112);
 

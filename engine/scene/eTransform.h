@@ -6,7 +6,7 @@
 // is their union mapped into the parent's space.
 #pragma once
 #include "engine/scene/eGroup.h"
-#include "script/runtime/Cell.h"
+#include "foundation/natives/Cell.h"
 
 class eMatrixStack;
 

@@ -16,7 +16,7 @@
 #include "foundation/eAxisAngle.h"
 #include "foundation/eGeom.h"
 #include "script/runtime/Actor.h"
-#include "script/runtime/eEnumMsg.h"
+#include "foundation/natives/eEnumMsg.h"
 
 E_REGISTER(eBugFinder, Gadget, 0xFDE45678);
 E_REGISTER(eYawPlotter, Gadget, 0xFDE54679);

@@ -25,7 +25,7 @@
 #include "engine/render/eTexture.h"
 #include "engine/scene/eScene.h"
 #include "engine/scene/eTraverseAction.h"
-#include "script/runtime/Gadget.h"
+#include "foundation/natives/Gadget.h"
 
 class eTransform;
 

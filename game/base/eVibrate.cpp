@@ -5,7 +5,7 @@
 
 #include "engine/anim/eAnimate.h"
 #include "foundation/platform/eInputManager.h"
-#include "script/runtime/eEnumMsg.h"
+#include "foundation/natives/eEnumMsg.h"
 
 E_REGISTER(eVibrate, Gadget, 0x2FBAE);
 

@@ -14,7 +14,7 @@
 // properties packTime0..3 (4, 10, 18, 25), packPower0..3 (0.7, 0.5, 0.3,
 // 0.1), packIsLooped.
 #pragma once
-#include "script/runtime/Gadget.h"
+#include "foundation/natives/Gadget.h"
 
 class eVibrate : public Gadget {
  public:

@@ -11,7 +11,7 @@
 #include "engine/scene/eTraverseAction.h"
 #include "foundation/eFactory.h"
 #include "script/runtime/Actor.h"
-#include "script/runtime/eEnumMsg.h"
+#include "foundation/natives/eEnumMsg.h"
 
 E_REGISTER(eInvisibilitySwitch, eGroup, 0x88888889);
 E_REGISTER(eBinoculars, Gadget, 0xca3e7a44);

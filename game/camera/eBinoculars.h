@@ -21,7 +21,7 @@
 #include "engine/scene/geometry/eGeometry.h"
 #include "engine/scene/eGroup.h"
 #include "foundation/eRef.h"
-#include "script/runtime/Gadget.h"
+#include "foundation/natives/Gadget.h"
 
 class ePivot;
 

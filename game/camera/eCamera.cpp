@@ -6,8 +6,8 @@
 #include "foundation/eArchive.h"
 #include "foundation/eCloner.h"
 #include "game/camera/ePathCamCtrl.h"
-#include "script/runtime/eEnumMsg.h"
-#include "script/runtime/eFloatPair.h"
+#include "foundation/natives/eEnumMsg.h"
+#include "foundation/eMsg.h"
 
 E_REGISTER(eCamera, eObserver, 0xca4e7a1);
 

@@ -7,7 +7,7 @@
 #include "foundation/eGeom.h"
 #include "game/camera/eGameCamera.h"
 #include "script/runtime/Actor.h"
-#include "script/runtime/eEnumMsg.h"
+#include "foundation/natives/eEnumMsg.h"
 
 E_REGISTER(eCameraDeflector, Gadget, 0xc3a0002);
 

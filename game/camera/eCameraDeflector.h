@@ -13,7 +13,7 @@
 //   d->targetIsInside(dt, excess);            // the controller, each update
 //   float allowance = d->getExtraHeight();
 #pragma once
-#include "script/runtime/Gadget.h"
+#include "foundation/natives/Gadget.h"
 
 class eNode;
 

@@ -13,7 +13,7 @@
 #include "game/collision/eExtraAlbox.h"
 #include "game/camera/eGameCamera.h"
 #include "script/runtime/Actor.h"
-#include "script/runtime/eEnumMsg.h"
+#include "foundation/natives/eEnumMsg.h"
 #include "script/runtime/eReplicator.h"
 
 E_REGISTER(eCameraTarget, Gadget, 0xca3e7a10);

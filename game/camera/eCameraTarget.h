@@ -29,7 +29,7 @@
 #include "foundation/ePoint.h"
 #include "foundation/eQuat.h"
 #include "game/collision/checkers.h"
-#include "script/runtime/Gadget.h"
+#include "foundation/natives/Gadget.h"
 #include "script/runtime/eFloatValue.h"
 
 class eALBox;

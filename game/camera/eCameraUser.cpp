@@ -2,7 +2,7 @@
 
 #include "app/eMPGame.h"
 #include "app/net/eNetMgr.h"
-#include "script/runtime/eEnumMsg.h"
+#include "foundation/natives/eEnumMsg.h"
 
 E_REGISTER(eCameraUser, Gadget, 0xca3e7a1f);
 E_REGISTER(eCameraShaker, eCameraUser, 0xca3e7a11);

@@ -12,7 +12,7 @@
 // player slot of that avatar. A name that gives a viewport the game does not
 // have shakes nobody (answer -1), as does a player without a camera.
 #pragma once
-#include "script/runtime/Gadget.h"
+#include "foundation/natives/Gadget.h"
 
 class eCameraUser : public Gadget {
  public:

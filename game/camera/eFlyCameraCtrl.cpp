@@ -13,7 +13,7 @@
 #include "foundation/eGeom.h"
 #include "foundation/platform/gle.h"
 #include "script/runtime/Actor.h"
-#include "script/runtime/eEnumMsg.h"
+#include "foundation/natives/eEnumMsg.h"
 
 E_REGISTER(eFlyCameraCtrl, eFollowCameraCtrl, 0x12455673);
 E_REGISTER(eSmoothfTester, Gadget, 0x2faad);

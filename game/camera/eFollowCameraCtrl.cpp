@@ -16,8 +16,8 @@
 #include "game/camera/cameraDebug.h"
 #include "game/physics/eStrafePhysics.h"
 #include "script/runtime/Actor.h"
-#include "script/runtime/eEnumMsg.h"
-#include "script/runtime/eFloatPair.h"
+#include "foundation/natives/eEnumMsg.h"
+#include "foundation/eMsg.h"
 
 E_REGISTER(eCameraZonePacket, eRefCounter, 0xca3e7a05);
 E_REGISTER(eFollowCameraCtrl, eCameraTarget, 0x12455672);

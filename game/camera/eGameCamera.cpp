@@ -24,7 +24,7 @@
 #include "game/camera/eCameraTarget.h"
 #include "game/camera/eFollowCameraCtrl.h"
 #include "game/camera/ePathCamCtrl.h"
-#include "script/runtime/eEnumMsg.h"
+#include "foundation/natives/eEnumMsg.h"
 
 E_REGISTER(eGameCamera, eCamera, 0xca4e7a2);
 

@@ -13,8 +13,8 @@
 #include "foundation/platform/gle.h"
 #include "game/camera/cameraDebug.h"
 #include "game/camera/eCameraTarget.h"
-#include "script/runtime/eEnumMsg.h"
-#include "script/runtime/eFloatPair.h"
+#include "foundation/natives/eEnumMsg.h"
+#include "foundation/eMsg.h"
 
 E_REGISTER(ePathCamCtrl, eCameraCtrl, 0x12455671);
 

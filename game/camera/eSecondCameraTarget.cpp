@@ -7,7 +7,7 @@
 #include "foundation/eGeom.h"
 #include "game/camera/eGameCamera.h"
 #include "script/runtime/Actor.h"
-#include "script/runtime/eEnumMsg.h"
+#include "foundation/natives/eEnumMsg.h"
 
 E_REGISTER(eSecondCameraTarget, Gadget, 0xca3e7a20);
 E_REGISTER(eOctopussy2ndTarget, eSecondCameraTarget, 0xca3e7a21);

@@ -18,7 +18,7 @@
 //   if (t->counts(heroPos)) ...               // active and within the ring
 #pragma once
 #include "foundation/ePoint.h"
-#include "script/runtime/Gadget.h"
+#include "foundation/natives/Gadget.h"
 #include "script/runtime/eFloatValue.h"
 
 class eSecondCameraTarget : public Gadget {

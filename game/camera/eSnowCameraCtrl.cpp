@@ -10,7 +10,7 @@
 #include "engine/scene/geometry/eTriMesh.h"
 #include "foundation/console.h"
 #include "script/runtime/Actor.h"
-#include "script/runtime/eEnumMsg.h"
+#include "foundation/natives/eEnumMsg.h"
 
 E_REGISTER(eSnowCameraCtrl, eFollowCameraCtrl, 0xca3e7a33);
 

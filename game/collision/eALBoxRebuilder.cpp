@@ -5,7 +5,7 @@
 #include "engine/scene/geometry/eGeometry.h"
 #include "engine/scene/collision/eIsectAction.h"
 #include "script/runtime/Actor.h"
-#include "script/runtime/eEnumMsg.h"
+#include "foundation/natives/eEnumMsg.h"
 
 E_REGISTER(eALBoxRebuilder, Gadget, 0x110FF2);
 

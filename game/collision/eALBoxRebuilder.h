@@ -9,7 +9,7 @@
 //   gadget eALBoxRebuilder rebuild { geoNode = "whip"; }
 #pragma once
 #include "foundation/ePoint.h"
-#include "script/runtime/Gadget.h"
+#include "foundation/natives/Gadget.h"
 
 class eGeometry;
 

@@ -8,7 +8,7 @@
 #include "engine/scene/eScene.h"
 #include "engine/scene/geometry/eTriMesh.h"
 #include "script/runtime/Actor.h"
-#include "script/runtime/eEnumMsg.h"
+#include "foundation/natives/eEnumMsg.h"
 
 E_REGISTER(eExtraAlbox, Gadget, 0x21343);
 

@@ -17,7 +17,7 @@
 // narrower the column: radius r at t = 0, r / 70 from t = 69/70 T on.
 #pragma once
 #include "engine/scene/eGroup.h"
-#include "script/runtime/Gadget.h"
+#include "foundation/natives/Gadget.h"
 
 class eExtraAlbox : public Gadget {
  public:

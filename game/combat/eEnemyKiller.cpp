@@ -1,6 +1,6 @@
 #include "game/combat/eEnemyKiller.h"
 
-#include "script/runtime/eEnumMsg.h"
+#include "foundation/natives/eEnumMsg.h"
 
 E_REGISTER(eEnemyKiller, Gadget, 0x2f553);
 

@@ -12,7 +12,7 @@
 // strength and the enemies' replies belong to the combat code.
 #pragma once
 #include "foundation/eArray.h"
-#include "script/runtime/Gadget.h"
+#include "foundation/natives/Gadget.h"
 
 class eEnemyKiller : public Gadget {
  public:

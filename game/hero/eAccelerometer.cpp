@@ -10,7 +10,7 @@
 #include "game/hero/ePadGadget.h"
 #include "game/hero/sceneStep.h"
 #include "script/runtime/Actor.h"
-#include "script/runtime/eEnumMsg.h"
+#include "foundation/natives/eEnumMsg.h"
 
 E_REGISTER(eAccelerometer, Gadget, 0x7020110);
 

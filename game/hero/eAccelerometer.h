@@ -23,7 +23,7 @@
 #pragma once
 #include "foundation/eArray.h"
 #include "foundation/ePoint.h"
-#include "script/runtime/Gadget.h"
+#include "foundation/natives/Gadget.h"
 
 class ePadGadget;
 

@@ -25,9 +25,9 @@
 #include "script/model/eModelCache.h"
 #include "script/runtime/Actor.h"
 #include "script/runtime/State.h"
-#include "script/runtime/eEnumMsg.h"
+#include "foundation/natives/eEnumMsg.h"
 #include "script/runtime/eReplicator.h"
-#include "script/runtime/eRnd.h"
+#include "foundation/eRnd.h"
 #include "sound/eSndEmiter.h"
 #include "sound/eSoundDevice.h"
 

@@ -27,7 +27,7 @@
 #include "app/net/eReplicationClient.h"
 #include "foundation/eQuat.h"
 #include "foundation/eSRP.h"
-#include "script/runtime/Gadget.h"
+#include "foundation/natives/Gadget.h"
 #include "sound/eSoundCtrl.h"
 
 class eCameraTarget;

@@ -7,7 +7,7 @@
 #include "foundation/eAxisAngle.h"
 #include "script/runtime/Actor.h"
 #include "script/runtime/State.h"
-#include "script/runtime/eEnumMsg.h"
+#include "foundation/natives/eEnumMsg.h"
 
 E_REGISTER(eLookAtCtrl, Gadget, 0x3C1A9205);
 E_REGISTER(eGiraffeNeck, Gadget, 0x3C1A9212);

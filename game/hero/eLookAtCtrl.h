@@ -31,7 +31,7 @@
 #include "engine/anim/eExtraRotMultiCtrl.h"
 #include "foundation/angleUnits.h"
 #include "script/model/eModelCache.h"
-#include "script/runtime/Gadget.h"
+#include "foundation/natives/Gadget.h"
 
 // The turn by the 16-bit angle a (65536 a full turn, the lowest bit unused)
 // about axis 0 X, 1 Y or 2 Z; another index turns nothing.

@@ -3,7 +3,7 @@
 #include "engine/scene/eTransform.h"
 #include "script/runtime/Actor.h"
 #include "script/runtime/State.h"
-#include "script/runtime/eEnumMsg.h"
+#include "foundation/natives/eEnumMsg.h"
 
 E_REGISTER(eObjectLinker, Gadget, 0x2ABF);
 

@@ -19,7 +19,7 @@
 #pragma once
 #include "engine/scene/eGroup.h"
 #include "foundation/eRef.h"
-#include "script/runtime/Gadget.h"
+#include "foundation/natives/Gadget.h"
 
 class Actor;
 

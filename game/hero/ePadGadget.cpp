@@ -20,7 +20,7 @@
 #include "script/runtime/Property.h"
 #include "script/runtime/State.h"
 #include "script/runtime/When.h"
-#include "script/runtime/eEnumMsg.h"
+#include "foundation/natives/eEnumMsg.h"
 
 E_REGISTER(ePadGadget, Gadget, 0x2FBAD);
 

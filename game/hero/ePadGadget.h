@@ -24,7 +24,7 @@
 #include "app/net/eReplicationClient.h"
 #include "foundation/eArray.h"
 #include "foundation/eQuat.h"
-#include "script/runtime/Gadget.h"
+#include "foundation/natives/Gadget.h"
 
 class Property;
 class eNode;

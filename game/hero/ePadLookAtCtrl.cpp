@@ -12,8 +12,8 @@
 #include "game/eGameApplication.h"
 #include "game/hero/ePadGadget.h"
 #include "script/runtime/Actor.h"
-#include "script/runtime/eEnumMsg.h"
-#include "script/runtime/eRnd.h"
+#include "foundation/natives/eEnumMsg.h"
+#include "foundation/eRnd.h"
 
 E_REGISTER(ePadLookAtCtrl, eLookAtCtrl, 0x3C1A9215);
 E_REGISTER(eLookAtMeZub, Gadget, 0xAFF1AFFC);

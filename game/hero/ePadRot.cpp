@@ -17,7 +17,7 @@
 #include "engine/scene/content/postLoadActions.h"
 #include "foundation/platform/gle.h"
 #include "game/hero/ePadGadget.h"
-#include "script/runtime/eEnumMsg.h"
+#include "foundation/natives/eEnumMsg.h"
 
 E_REGISTER(ePadRot, eLookAtCtrl, 0x3C1A9105);
 E_REGISTER(eSetRotation, eLookAtCtrl, 0x3C1A9145);

@@ -20,7 +20,7 @@
 #include "script/runtime/NodeRefLinker.h"
 #include "script/runtime/Script.h"
 #include "script/runtime/State.h"
-#include "script/runtime/eEnumMsg.h"
+#include "foundation/natives/eEnumMsg.h"
 
 E_REGISTER(eParentListener, Gadget, 0x2CDF);
 E_REGISTER(eHeroParent, Gadget, 0x2CDE);

@@ -26,7 +26,7 @@
 #include "foundation/eArray.h"
 #include "foundation/eQuat.h"
 #include "game/collision/zEzadoVE.h"
-#include "script/runtime/Gadget.h"
+#include "foundation/natives/Gadget.h"
 
 class Actor;
 class Anim;

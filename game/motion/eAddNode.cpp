@@ -9,7 +9,7 @@
 #include "script/runtime/GameLink.h"
 #include "script/runtime/NodeRefLinker.h"
 #include "script/runtime/State.h"
-#include "script/runtime/eEnumMsg.h"
+#include "foundation/natives/eEnumMsg.h"
 
 E_REGISTER(eAddNode, Gadget, 0x00465719);
 

@@ -16,7 +16,7 @@
 #pragma once
 #include "engine/scene/eNode.h"
 #include "foundation/eRef.h"
-#include "script/runtime/Gadget.h"
+#include "foundation/natives/Gadget.h"
 
 class eGroup;
 

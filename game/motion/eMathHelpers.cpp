@@ -4,8 +4,8 @@
 #include <tuple>
 
 #include "foundation/eGeom.h"
-#include "script/runtime/eEnumMsg.h"
-#include "script/runtime/eRnd.h"
+#include "foundation/natives/eEnumMsg.h"
+#include "foundation/eRnd.h"
 
 E_REGISTER(eMathHelpers, Gadget, 0x00465721);
 

@@ -13,8 +13,8 @@
 #pragma once
 #include "foundation/ePoint.h"
 #include "foundation/eQuat.h"
-#include "script/runtime/Cell.h"
-#include "script/runtime/Gadget.h"
+#include "foundation/natives/Cell.h"
+#include "foundation/natives/Gadget.h"
 
 // Whether a world point lies within the virtual 2D frame, |x| and |y| within
 // limit times its size; installed by the subsystem that owns the projection.

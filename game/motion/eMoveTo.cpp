@@ -9,7 +9,7 @@
 #include "foundation/eAxisAngle.h"
 #include "script/runtime/Actor.h"
 #include "script/runtime/GameLink.h"
-#include "script/runtime/eEnumMsg.h"
+#include "foundation/natives/eEnumMsg.h"
 
 E_REGISTER(eMoveTo, Gadget, 0x4DE45EDF);
 E_REGISTER(eGoUpAndDown, Gadget, 0x4DE45EE0);

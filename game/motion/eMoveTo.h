@@ -20,7 +20,7 @@
 //               when (mover.targetReached) { ... } }
 #pragma once
 #include "foundation/eSRP.h"
-#include "script/runtime/Gadget.h"
+#include "foundation/natives/Gadget.h"
 
 class Actor;
 class eTransform;

@@ -4,7 +4,7 @@
 
 #include "foundation/console.h"
 #include "script/runtime/Actor.h"
-#include "script/runtime/eEnumMsg.h"
+#include "foundation/natives/eEnumMsg.h"
 
 E_REGISTER(eStageManager, Gadget, 0x07011515);
 

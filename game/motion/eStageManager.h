@@ -12,7 +12,7 @@
 //   control script: stages.startStage(2); ... if (stages.isFinished()) { ... }
 #pragma once
 #include "foundation/eArray.h"
-#include "script/runtime/Gadget.h"
+#include "foundation/natives/Gadget.h"
 
 class Actor;
 

@@ -30,7 +30,7 @@
 #include "game/collision/eSphereResponseIA.h"
 #include "script/runtime/Actor.h"
 #include "script/runtime/State.h"
-#include "script/runtime/eEnumMsg.h"
+#include "foundation/natives/eEnumMsg.h"
 
 E_REGISTER_FLAGS(eBasePhysics, Gadget, 0x2df00, eTypeInfo::kAbstract);
 E_REGISTER(ePhysics, eBasePhysics, 0x2df01);

@@ -36,7 +36,7 @@
 #pragma once
 #include "foundation/eSRP.h"
 #include "game/collision/zEzadoVE.h"
-#include "script/runtime/Gadget.h"
+#include "foundation/natives/Gadget.h"
 
 class eAddFX;
 class eContactNotifier;

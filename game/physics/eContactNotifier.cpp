@@ -6,7 +6,7 @@
 #include "foundation/console.h"
 #include "game/base/physicsMath.h"
 #include "script/runtime/Actor.h"
-#include "script/runtime/eEnumMsg.h"
+#include "foundation/natives/eEnumMsg.h"
 
 E_REGISTER(eContactNotifier, Gadget, 0x20F00);
 

@@ -20,7 +20,7 @@
 // every frame, so the statuses stay false and no event is raised.
 #pragma once
 #include "foundation/eQuat.h"
-#include "script/runtime/Gadget.h"
+#include "foundation/natives/Gadget.h"
 
 class eContactNotifier : public Gadget {
  public:

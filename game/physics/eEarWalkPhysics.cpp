@@ -14,7 +14,7 @@
 #include "game/hero/ePadGadget.h"
 #include "game/base/physicsMath.h"
 #include "script/runtime/Actor.h"
-#include "script/runtime/eEnumMsg.h"
+#include "foundation/natives/eEnumMsg.h"
 
 E_REGISTER(eEarWalkPhysics, ePhysics, 0x2df06);
 

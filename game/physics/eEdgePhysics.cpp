@@ -11,7 +11,7 @@
 #include "game/hero/eHistory.h"
 #include "game/base/physicsMath.h"
 #include "script/runtime/Actor.h"
-#include "script/runtime/eEnumMsg.h"
+#include "foundation/natives/eEnumMsg.h"
 
 E_REGISTER(eEdgePhysics, ePhysics, 0x2df10);
 

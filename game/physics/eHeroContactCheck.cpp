@@ -1,7 +1,7 @@
 #include "game/physics/eHeroContactCheck.h"
 
 #include "script/runtime/Actor.h"
-#include "script/runtime/eEnumMsg.h"
+#include "foundation/natives/eEnumMsg.h"
 
 E_REGISTER(eHeroContactCheck, eBasePhysics, 0x6072818);
 

@@ -21,7 +21,7 @@
 #include "game/progress/eLevelList.h"
 #include "game/world/splineUtils.h"
 #include "script/runtime/Actor.h"
-#include "script/runtime/eEnumMsg.h"
+#include "foundation/natives/eEnumMsg.h"
 
 E_REGISTER(eHorsePhysics, eWalkingPhysics, 0x7011509);
 

@@ -14,7 +14,7 @@
 #include "game/base/physicsMath.h"
 #include "game/physics/eStrafePhysics.h"
 #include "script/runtime/Actor.h"
-#include "script/runtime/eEnumMsg.h"
+#include "foundation/natives/eEnumMsg.h"
 
 E_REGISTER(eJumpPhysics, ePhysics, 0x2df03);
 

@@ -1,7 +1,7 @@
 #include "game/physics/ePowerUpManager.h"
 
 #include "game/physics/ePushPhysics.h"
-#include "script/runtime/eEnumMsg.h"
+#include "foundation/natives/eEnumMsg.h"
 
 E_REGISTER(ePowerUpManager, Gadget, 0x2f551);
 

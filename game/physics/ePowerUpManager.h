@@ -10,7 +10,7 @@
 // Energy, hurt, death and collectables join this gadget with the power-ups.
 #pragma once
 #include "foundation/eArray.h"
-#include "script/runtime/Gadget.h"
+#include "foundation/natives/Gadget.h"
 
 class ePushableObject;
 class ePushPhysics;

@@ -16,7 +16,7 @@
 #include "game/physics/ePowerUpManager.h"
 #include "game/physics/ePushableObject.h"
 #include "script/runtime/Actor.h"
-#include "script/runtime/eEnumMsg.h"
+#include "foundation/natives/eEnumMsg.h"
 
 E_REGISTER(ePushPhysics, eWalkingPhysics, 0x20832);
 

@@ -21,7 +21,7 @@
 #include "game/physics/ePushPhysics.h"
 #include "script/runtime/Actor.h"
 #include "script/runtime/NodeRefLinker.h"
-#include "script/runtime/eEnumMsg.h"
+#include "foundation/natives/eEnumMsg.h"
 
 E_REGISTER(ePushableObject, Gadget, 0x20831);
 

@@ -27,7 +27,7 @@
 #pragma once
 #include "foundation/eSRP.h"
 #include "game/collision/eSphereResponseIA.h"
-#include "script/runtime/Gadget.h"
+#include "foundation/natives/Gadget.h"
 
 // v scaled to unit length; a zero v gives the last direction seen (kept in
 // last), so that a motion that stopped keeps its direction.

@@ -8,7 +8,7 @@
 #include "foundation/eGeom.h"
 #include "game/camera/cameraHelpers.h"
 #include "script/runtime/Actor.h"
-#include "script/runtime/eEnumMsg.h"
+#include "foundation/natives/eEnumMsg.h"
 
 E_REGISTER(eSplineExtension, eSplineBase, 0x12345678);
 

@@ -10,7 +10,7 @@
 #include "game/base/physicsMath.h"
 #include "game/projectiles/eEggTarget.h"
 #include "script/runtime/Actor.h"
-#include "script/runtime/eEnumMsg.h"
+#include "foundation/natives/eEnumMsg.h"
 
 E_REGISTER(eStrafeTarget, Gadget, 0xba2dff2);
 

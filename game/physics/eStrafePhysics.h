@@ -25,7 +25,7 @@
 #pragma once
 #include "foundation/eQuat.h"
 #include "game/physics/eJumpPhysics.h"
-#include "script/runtime/Gadget.h"
+#include "foundation/natives/Gadget.h"
 
 class eEggTarget;
 

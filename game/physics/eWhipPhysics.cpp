@@ -13,7 +13,7 @@
 #include "game/collision/eHShape.h"
 #include "game/base/physicsMath.h"
 #include "script/runtime/Actor.h"
-#include "script/runtime/eEnumMsg.h"
+#include "foundation/natives/eEnumMsg.h"
 
 E_REGISTER(eWhipPhysics, eJumpPhysics, 0x6113013);
 

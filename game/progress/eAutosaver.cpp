@@ -9,7 +9,7 @@
 #include "game/progress/eHOF.h"
 #include "game/progress/eLevelList.h"
 #include "game/progress/eMemoryCard.h"
-#include "script/runtime/eEnumMsg.h"
+#include "foundation/natives/eEnumMsg.h"
 #include "sound/eMusicManager.h"
 
 E_REGISTER(eAutosaver, Gadget, 0x07071616);

@@ -16,7 +16,7 @@
 //   theAutosaver.endAutosave();
 #pragma once
 #include "foundation/eString.h"
-#include "script/runtime/Gadget.h"
+#include "foundation/natives/Gadget.h"
 
 enum eAskAnswer : int { kAskUnanswered = 0, kAskFirst = 1, kAskSecond = 2 };
 

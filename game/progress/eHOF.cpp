@@ -6,7 +6,7 @@
 #include "foundation/console.h"
 #include "game/progress/eLevelList.h"
 #include "game/progress/eMemoryCard.h"
-#include "script/runtime/eEnumMsg.h"
+#include "foundation/natives/eEnumMsg.h"
 
 E_REGISTER(eHOF, Gadget, 0x07041114);
 E_REGISTER(ePlayerProfile, eRefCounter, 0x07061610);

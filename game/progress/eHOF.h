@@ -15,8 +15,8 @@
 #pragma once
 #include "game/progress/ePlayerProfile.h"
 #include "game/progress/eSaveGame.h"
-#include "script/runtime/Cell.h"
-#include "script/runtime/Gadget.h"
+#include "foundation/natives/Cell.h"
+#include "foundation/natives/Gadget.h"
 
 class eDrawContext;
 

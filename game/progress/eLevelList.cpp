@@ -16,7 +16,7 @@
 #include "foundation/saturatedInt.h"
 #include "script/runtime/Actor.h"
 #include "script/runtime/GameLink.h"
-#include "script/runtime/eEnumMsg.h"
+#include "foundation/natives/eEnumMsg.h"
 
 E_REGISTER(eLevelList, Gadget, 0x6062412);
 

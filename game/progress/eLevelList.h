@@ -34,8 +34,8 @@
 #include "game/progress/eCheatCode.h"
 #include "game/progress/eLevelDesc.h"
 #include "game/progress/eSaveGame.h"
-#include "script/runtime/Cell.h"
-#include "script/runtime/Gadget.h"
+#include "foundation/natives/Cell.h"
+#include "foundation/natives/Gadget.h"
 
 class eScene;
 

@@ -6,7 +6,7 @@
 #include "foundation/console.h"
 #include "foundation/errors.h"
 #include "game/progress/eLevelList.h"
-#include "script/runtime/eEnumMsg.h"
+#include "foundation/natives/eEnumMsg.h"
 
 E_REGISTER(ePersistentFloatRef, Float, 0xEEEF70A7);
 

@@ -5,7 +5,7 @@
 //   ePoint3 aim = target->getTargetPos();   // the actor's world position
 #pragma once
 #include "foundation/ePoint.h"
-#include "script/runtime/Gadget.h"
+#include "foundation/natives/Gadget.h"
 
 class eEggTarget : public Gadget {
  public:

@@ -7,7 +7,7 @@
 #include "foundation/eFactory.h"
 #include "script/runtime/Actor.h"
 #include "script/runtime/NodeRefLinker.h"
-#include "script/runtime/eEnumMsg.h"
+#include "foundation/natives/eEnumMsg.h"
 
 E_REGISTER(eAddFX, Gadget, 0x465720);
 

@@ -17,7 +17,7 @@
 // never collides.
 #pragma once
 #include "engine/scene/ePivot.h"
-#include "script/runtime/Gadget.h"
+#include "foundation/natives/Gadget.h"
 
 class eAddFX : public Gadget {
  public:

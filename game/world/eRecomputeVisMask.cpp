@@ -2,7 +2,7 @@
 
 #include "engine/scene/eScene.h"
 #include "script/runtime/Actor.h"
-#include "script/runtime/eEnumMsg.h"
+#include "foundation/natives/eEnumMsg.h"
 
 E_REGISTER(eRecomputeVisMask, Gadget, 0x07081711);
 

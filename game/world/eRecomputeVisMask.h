@@ -10,7 +10,7 @@
 //
 //   state Idle { eRecomputeVisMask vis; }   // nothing to set: it just runs
 #pragma once
-#include "script/runtime/Gadget.h"
+#include "foundation/natives/Gadget.h"
 
 class eRecomputeVisMask : public Gadget {
  public:

@@ -10,7 +10,7 @@
 #include "foundation/console.h"
 #include "game/base/physicsMath.h"
 #include "script/runtime/Actor.h"
-#include "script/runtime/eEnumMsg.h"
+#include "foundation/natives/eEnumMsg.h"
 
 E_REGISTER(eSplineBase, Gadget, 0x3bb4fde7);
 

@@ -17,7 +17,7 @@
 // walking gadgets of the AI build on it.
 #pragma once
 #include "engine/anim/eBezierSplineNode.h"
-#include "script/runtime/Gadget.h"
+#include "foundation/natives/Gadget.h"
 
 class eSplineBase : public Gadget {
  public:

@@ -24,7 +24,7 @@ eRef<ePivot> buildNoModels(const char*, Script*) { return nullptr; }
 const ActorLoadLink& actorLoadLink() { return loadLink; }
 void setActorLoadLink(const ActorLoadLink& link) { loadLink = link; }
 
-eRef<eRefCounter> loadActorForCache(const char* name) { return Actor::load(name).get(); }
+eRef<eRefCounter> loadActorForCache(const char* name) { return loadActor(name).get(); }
 
 namespace {
 
@@ -78,7 +78,7 @@ eRef<Actor> factoryActor(const char* name) {
   return static_cast<Actor*>(object.get());
 }
 
-eRef<eNode> Actor::load(const char* name) {
+eRef<eNode> loadActor(const char* name) {
   const eString build = eFS::getBuildPath();
   if (!isScriptName(name)) {
     eRef<eNode> node = eScene::loadXref(*(build + "actors/" + name));
@@ -127,7 +127,7 @@ eRef<eNode> Actor::load(const char* name) {
       actor = new Actor;
       eRef<eRefCounter> proxy = theFactory.clone(path, loadActorObjectProxy);
       if (proxy && proxy->instanceOf(&eNode::_TypeInfo)) actor->attachChild1(static_cast<eNode*>(proxy.get()));
-      actor->player.quartz(0, 0.0f);
+      actor->getPlayer().quartz(0, 0.0f);
       object = actor.get();
     } else if (mesh.findChar('/', 0) >= 0 || mesh.findChar('\\', 0) >= 0) {
       path = build + mesh + ".ea";
@@ -146,20 +146,14 @@ eRef<eNode> Actor::load(const char* name) {
       if (scene && holdsAnimBillboard(scene))
         errorf("misc.xref not allowed with eAnimBillboardProxy.\nPlease remove 'misc.xref'\nScript: %s.", name);
       if (scene) actor->attachChild1(scene);
-      actor->player.quartz(0, 0.0f);
+      actor->getPlayer().quartz(0, 0.0f);
     } else {
-      actor->player.addTrack(new eTrack("default", 0.0f, 0.0f, static_cast<eAnimLoopType>(2)));
-      actor->player.play(0, 0.0f, 0.0f, 0.0f);
+      actor->getPlayer().addTrack(new eTrack("default", 0.0f, 0.0f, static_cast<eAnimLoopType>(2)));
+      actor->getPlayer().play(0, 0.0f, 0.0f, 0.0f);
     }
   }
   actor->scriptName = name;
   actor->setName(script->name);
   actor->setScript(script);
   return actor.get();
-}
-
-void Actor::reloadScript() {
-  if (scriptName.isEmpty()) return;
-  setScript(factoryScript(*scriptName));
-  setFlags(kBegun, false);
 }

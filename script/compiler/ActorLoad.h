@@ -1,6 +1,6 @@
 // Building actors by name: factoryActor shares one loaded actor per name
 // through the resource cache (theFactory) and hands out copies of it;
-// Actor::load (declared with Actor) builds the original.
+// loadActor builds the original (Actor::load, through the compiler link).
 //
 // A script's misc properties say what the actor is made of:
 //   "mesh"        the model archive: "actors/<mesh>.ar", or "<mesh>.ea" when
@@ -20,10 +20,14 @@
 #include "foundation/eRef.h"
 
 class Actor;
+class eNode;
 class ePivot;
 class Script;
 
 class eRefCounter;
+
+// The node a name stands for (see Actor::load).
+eRef<eNode> loadActor(const char* name);
 
 eRef<Actor> factoryActor(const char* name);
 // The loaded actor of a script name, as the resource cache keeps it.

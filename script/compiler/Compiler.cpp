@@ -4,8 +4,11 @@
 #include <iostream>
 #include <memory>
 
+#include "engine/scene/content/eProxy.h"
 #include "foundation/eCloner.h"
 #include "foundation/eFactory.h"
+#include "foundation/eIniTokenizer.h"
+#include "script/compiler/ActorLoad.h"
 #include "script/compiler/Context.h"
 #include "script/compiler/ConvertToCode.h"
 #include "script/compiler/DeadlockDetector.h"
@@ -15,6 +18,7 @@
 #include "script/compiler/Scanner.h"
 #include "script/compiler/Semantic.h"
 #include "script/compiler/errmgr.h"
+#include "script/runtime/CompilerLink.h"
 #include "script/runtime/Fnct.h"
 #include "script/runtime/Script.h"
 #include "script/runtime/listing/ScriptListing.h"
@@ -156,3 +160,18 @@ void putDescription(const char* title) {
 }
 
 void dropCachedScripts() { theFactory.drop(loadScript); }
+
+// The runtime loads actors and scripts through the compiler; the settings files
+// are read by the script preprocessor; levels' proxies name their actors the way
+// the factory's cache loads them.
+void installScriptCompilerLinks() {
+  eIniTokenizer::setHooks({openIniPreprocessor});
+  setProxyScriptLink({.loadActor = loadActorForCache});
+  ScriptCompilerLink link;
+  link.loadActor = loadActor;
+  link.loadScript = factoryScript;
+  link.poolNodeType = Context::poolNodeType;
+  link.resolveTypes = Context::resolveDependencies;
+  link.dropCachedScripts = dropCachedScripts;
+  setScriptCompilerLink(link);
+}

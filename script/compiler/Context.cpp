@@ -13,7 +13,7 @@
 #include "script/compiler/Semantic.h"
 #include "script/compiler/grammar.h"
 #include "script/runtime/Actor.h"
-#include "script/runtime/Gadget.h"
+#include "foundation/natives/Gadget.h"
 #include "script/runtime/StaticPool.h"
 
 ExtType Context::_StdExtTypesStorage[T_REF];
@@ -204,11 +204,6 @@ void Context::notifyInstatiateErrorIfAbstract(Node* where, const eTypeInfo* cls)
 }
 
 // ---- The static pool's node types ----
-
-void StaticPool::loadExtTypes() {
-  for (int i = 0; i < nodeCount; ++i) nodes[i].type = Context::poolNodeType(nodes[i]);
-  Context::resolveDependencies();
-}
 
 ExtType* Context::poolNodeType(const StaticNodeDesc& slot) {
   if (slot.cls != &Actor::_TypeInfo) return lookupRefType(nullptr, slot.cls->getName(), slot.cls);

@@ -34,7 +34,7 @@
 #include "foundation/eArray.h"
 #include "foundation/eCloner.h"
 #include "foundation/eRef.h"
-#include "script/compiler/ExtType.h"
+#include "script/runtime/ExtType.h"
 #include "script/compiler/Scope.h"
 #include "script/compiler/SymbolTable.h"
 #include "script/runtime/Property.h"

@@ -5,19 +5,18 @@
 
 #include "foundation/errors.h"
 #include "foundation/saturatedInt.h"
-#include "script/compiler/ExtType.h"
+#include "script/runtime/ExtType.h"
 #include "script/compiler/Node.h"
 #include "script/compiler/Semantic.h"
 #include "script/compiler/errmgr.h"
 #include "script/runtime/Actor.h"
 #include "script/runtime/Fnct.h"
-#include "script/runtime/NativeMemberFnct.h"
+#include "script/runtime/NativeFnct.h"
 #include "script/runtime/Opcodes.h"
 #include "script/runtime/Script.h"
-#include "script/runtime/eFloatPair.h"
 #include "foundation/eMsg.h"
 #include "engine/scene/eNode.h"
-#include "script/runtime/Gadget.h"
+#include "foundation/natives/Gadget.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 //   compile(&context, tree);   // after the shift linking, every queued function
 #pragma once
 #include "script/compiler/Context.h"
-#include "script/runtime/Type.h"
+#include "foundation/natives/Type.h"
 
 class ExtType;
 class Fnct;

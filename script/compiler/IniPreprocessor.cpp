@@ -41,9 +41,4 @@ class IniPreprocessor : public eIniTokenizer {
 
 }  // namespace
 
-// The settings files are read by the script preprocessor; levels' proxies
-// name their actors the way the factory's cache loads them.
-void installScriptCompilerLinks() {
-  eIniTokenizer::setHooks({[](const char* path) -> eIniTokenizer* { return new IniPreprocessor(path); }});
-  setProxyScriptLink({.loadActor = loadActorForCache});
-}
+eIniTokenizer* openIniPreprocessor(const char* path) { return new IniPreprocessor(path); }

@@ -51,8 +51,8 @@
 //   sum->dump(0);
 //   delete sum;                        // the whole subtree
 #pragma once
-#include "script/compiler/yyltype.h"
-#include "script/runtime/Type.h"
+#include "script/runtime/yyltype.h"
+#include "foundation/natives/Type.h"
 
 class ExtType;
 

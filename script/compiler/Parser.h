@@ -14,7 +14,7 @@
 //   delete tree;
 #pragma once
 #include "script/compiler/Node.h"
-#include "script/runtime/eEnumMsg.h"
+#include "foundation/natives/eEnumMsg.h"
 
 class Context;
 

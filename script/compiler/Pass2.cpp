@@ -8,11 +8,10 @@
 #include "script/compiler/Node.h"
 #include "script/compiler/Semantic.h"
 #include "script/runtime/Fnct.h"
-#include "script/runtime/NativeMemberFnct.h"
+#include "script/runtime/NativeFnct.h"
 #include "script/runtime/Opcodes.h"
 #include "script/runtime/Script.h"
 #include "script/runtime/When.h"
-#include "script/runtime/eFloatPair.h"
 
 namespace {
 

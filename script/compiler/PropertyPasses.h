@@ -24,7 +24,7 @@
 #pragma once
 #include "script/runtime/Property.h"
 #include "script/runtime/State.h"
-#include "script/runtime/eEnumMsg.h"
+#include "foundation/natives/eEnumMsg.h"
 
 class Property;
 class Script;

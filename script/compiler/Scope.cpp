@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "script/compiler/ExtType.h"
+#include "script/runtime/ExtType.h"
 #include "script/compiler/Node.h"
 
 E_REGISTER(Scope, eRefCounter, 0x5090419);

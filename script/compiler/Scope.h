@@ -5,7 +5,7 @@
 #pragma once
 #include "foundation/eArray.h"
 #include "foundation/eRefCounter.h"
-#include "script/runtime/eEnumMsg.h"
+#include "foundation/natives/eEnumMsg.h"
 
 class ExtType;
 class Node;

@@ -23,7 +23,7 @@
 // on, so one compile lists as many errors as it can.
 #pragma once
 #include "foundation/eArray.h"
-#include "script/runtime/eEnumMsg.h"
+#include "foundation/natives/eEnumMsg.h"
 
 class Context;
 class Fnct;

@@ -15,7 +15,7 @@
 #include <iosfwd>
 
 #include "foundation/eString.h"
-#include "script/compiler/yyltype.h"
+#include "script/runtime/yyltype.h"
 
 struct Symbol;
 class Node;

@@ -22,7 +22,7 @@
 #include <cstdarg>
 
 #include "foundation/eString.h"
-#include "script/compiler/yyltype.h"
+#include "script/runtime/yyltype.h"
 
 // The state of the error manager, process-wide (compiles nest, never run at
 // the same time).

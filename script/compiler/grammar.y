@@ -27,7 +27,7 @@ const char* parserMessage(const char* bisonText);
 }
 
 %code {
-#include "script/compiler/ExtType.h"
+#include "script/runtime/ExtType.h"
 #include "script/compiler/Node.h"
 #include "script/compiler/Parser.h"
 #include "script/compiler/Scanner.h"

@@ -15,7 +15,7 @@
 #include "script/model/trackOptimizer.h"
 #include "script/runtime/Actor.h"
 #include "script/runtime/GameLink.h"
-#include "script/runtime/eEnumMsg.h"
+#include "foundation/natives/eEnumMsg.h"
 
 E_REGISTER(eModelCache, eRefCounter, eTypeInfo::kNoUID);
 E_REGISTER(eXformMsg, eMsg, 0x8083);

@@ -22,7 +22,7 @@
 #include "engine/scene/eNode.h"
 #include "engine/scene/eTransform.h"
 #include "script/model/eModel.h"
-#include "script/runtime/Gadget.h"
+#include "foundation/natives/Gadget.h"
 
 class Actor;
 class eModelSet;

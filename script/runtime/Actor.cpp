@@ -16,7 +16,8 @@
 #include "foundation/eCRC.h"
 #include "foundation/eEventSys.h"
 #include "foundation/errors.h"
-#include "script/compiler/ExtType.h"
+#include "script/runtime/ExtType.h"
+#include "script/runtime/CompilerLink.h"
 #include "script/runtime/Fnct.h"
 #include "script/runtime/GameLink.h"
 #include "script/runtime/NotifyComponentsAction.h"
@@ -66,12 +67,12 @@ bool holdsAddress(int type) {
 
 // The gadget base and the latent actions learn about actors here.
 void installScriptRuntimeLinks() {
-  theGadgetActorLink = {
-      findDeclaredGadget,
-      [](Actor* actor, State* state) { return getStateName(actor, state); },
-      [](Actor* actor) { return actor->getFullName(); },
-      [](Actor* actor) { return actor->getScriptNameForMessages(); },
-  };
+  GadgetActorLink gadgets;
+  gadgets.findDeclared = findDeclaredGadget;
+  gadgets.stateName = [](Actor* actor, State* state) { return getStateName(actor, state); };
+  gadgets.actorName = [](Actor* actor) { return actor->getFullName(); };
+  gadgets.scriptName = [](Actor* actor) { return actor->getScriptNameForMessages(); };
+  setGadgetActorLink(gadgets);
   eAction::isDeactivatedActor = [](eObject* receiver) {
     return receiver->instanceOf(&Actor::_TypeInfo) && static_cast<Actor*>(receiver)->isActivateModeOff();
   };
@@ -106,6 +107,16 @@ eObject* Actor::clone(eCloner& cloner) {
 }
 
 // ---- Fields ----
+
+eRef<eNode> Actor::load(const char* name) { return scriptCompilerLink().loadActor(name); }
+
+void Actor::reloadScript() {
+  if (scriptName.isEmpty()) return;
+  eRef<Script> s = scriptCompilerLink().loadScript(*scriptName);
+  if (!s) return;  // no compiler: the actor keeps its script
+  setScript(s);
+  setFlags(kBegun, false);
+}
 
 void Actor::putStrCell(int cell, const eString& s) {
   Cell old = cells[cell];

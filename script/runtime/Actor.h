@@ -26,9 +26,9 @@
 //   scene->update(1, t);    // updatePivot: gadgets, one update block, state code
 #pragma once
 #include "engine/scene/ePivot.h"
-#include "script/runtime/Cell.h"
+#include "foundation/natives/Cell.h"
 #include "script/runtime/Script.h"
-#include "script/runtime/eEnumMsg.h"
+#include "foundation/natives/eEnumMsg.h"
 
 class Fnct;
 class eCollision;
@@ -133,13 +133,13 @@ class Actor : public ePivot {
   void setScript(Script* s);
   // Compiles (or fetches) the script scriptName names, installs it and
   // clears the begun bit so that the next begin runs in full; nothing for an
-  // empty name.
+  // empty name. The compiler does the compiling (ScriptCompilerLink).
   void reloadScript() override;
   // Builds the node a name stands for: a script (".def" in it, or inline
   // source after "?") gives an actor with that script, its mesh or model set
   // (the script's misc properties) and its gadgets, not begun; any other
   // name is an actor archive below "actors/". The resource cache's loader
-  // of factoryActor.
+  // of factoryActor; the compiler builds it (ScriptCompilerLink).
   static eRef<eNode> load(const char* name);
   // Writes the editables suffix of scriptName into the script's editable
   // fields; all false leaves session fields alone.

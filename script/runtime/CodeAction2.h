@@ -14,7 +14,7 @@
 //   count.processState(state);
 #pragma once
 #include "script/runtime/State.h"
-#include "script/runtime/Type.h"
+#include "foundation/natives/Type.h"
 
 class Fnct;
 

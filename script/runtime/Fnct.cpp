@@ -11,12 +11,12 @@
 #include "foundation/eEventSys.h"
 #include "foundation/errors.h"
 #include "foundation/saturatedInt.h"
-#include "script/compiler/ExtType.h"
+#include "script/runtime/ExtType.h"
 #include "script/runtime/Actor.h"
-#include "script/runtime/NativeMemberFnct.h"
+#include "script/runtime/NativeFnct.h"
 #include "script/runtime/Opcodes.h"
 #include "script/runtime/StaticPool.h"
-#include "script/runtime/eFloatPair.h"
+#include "foundation/eMsg.h"
 #include "script/runtime/eReplicator.h"
 
 // The interpreter's fatal reports name it as their source.

@@ -27,7 +27,7 @@
 #include <iosfwd>
 
 #include "foundation/eAction.h"
-#include "script/runtime/Cell.h"
+#include "foundation/natives/Cell.h"
 #include "script/runtime/State.h"
 
 class CodeAction2;

@@ -23,7 +23,7 @@
 //   eNode* door = NodeRefLinker::link(scene, actor, "door", "../door*", &eNode::_TypeInfo, nullptr);
 #pragma once
 #include "foundation/eRef.h"
-#include "script/runtime/Gadget.h"
+#include "foundation/natives/Gadget.h"
 
 class Actor;
 class Script;

@@ -16,7 +16,7 @@
 // them and runs the restartSession block.
 #pragma once
 #include "script/runtime/State.h"
-#include "script/runtime/eEnumMsg.h"
+#include "foundation/natives/eEnumMsg.h"
 
 class CreateGadgetsAction : public StateAction {
  public:

@@ -4,7 +4,7 @@
 
 #include "foundation/eCRC.h"
 #include "foundation/eCloner.h"
-#include "script/compiler/ExtType.h"
+#include "script/runtime/ExtType.h"
 #include "script/runtime/Actor.h"
 #include "script/runtime/Fnct.h"
 #include "script/runtime/NotifyComponentsAction.h"

@@ -1,6 +1,7 @@
 #include "script/runtime/StaticPool.h"
 
 #include "foundation/errors.h"
+#include "script/runtime/CompilerLink.h"
 
 constinit StaticPool theStaticPool;
 
@@ -52,6 +53,12 @@ int StaticPool::findGadget(const eTypeInfo* cls) const {
 }
 int StaticPool::findGadget(const eString& name) const {
   return indexOf([&name](const Gadget* x) { return x->name == name; });
+}
+
+void StaticPool::loadExtTypes() {
+  const ScriptCompilerLink& compiler = scriptCompilerLink();
+  for (int i = 0; i < nodeCount; ++i) nodes[i].type = compiler.poolNodeType(nodes[i]);
+  compiler.resolveTypes();
 }
 
 void StaticPool::unlinkExtTypes() {

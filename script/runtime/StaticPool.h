@@ -4,7 +4,7 @@
 // live for the whole run. Per level the pool's gadgets are begun before the
 // scene, restarted with it and ended when the level is freed.
 #pragma once
-#include "script/runtime/Gadget.h"
+#include "foundation/natives/Gadget.h"
 
 class eNode;
 class ExtType;
@@ -42,7 +42,7 @@ class StaticPool {
   int findGadget(const eString& name) const;
 
   // The node slots' script types: loadExtTypes looks them up before a level's
-  // scripts compile (it belongs to the compiler's type registry);
+  // scripts compile (the compiler's lookup, through ScriptCompilerLink);
   // unlinkExtTypes forgets them when that registry is freed.
   void loadExtTypes();
   void unlinkExtTypes();

@@ -7,8 +7,8 @@
 #include "foundation/eGeom.h"
 #include "foundation/errors.h"
 #include "script/runtime/Property.h"
-#include "script/runtime/eEnumMsg.h"
-#include "script/runtime/eFloatPair.h"
+#include "foundation/natives/eEnumMsg.h"
+#include "foundation/eMsg.h"
 
 float eFloatValue::getTime() const { return clock ? clock->outerTime : 0.0f; }
 

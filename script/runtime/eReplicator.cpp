@@ -6,7 +6,7 @@
 #include "foundation/errors.h"
 #include "foundation/platform/gle.h"
 #include "script/runtime/Actor.h"
-#include "script/runtime/eFloatPair.h"
+#include "foundation/eMsg.h"
 
 eReplicator theReplicator;
 bool eRplBufferPlayer::_FromReplicator = false;

@@ -16,7 +16,7 @@
 //   state Idle { eSnd hum { wave = "amb\\hum.wav"; calculateVolumeForAmbients = true; } }
 //   hum.play();  hum.fadeOutSnd(30);
 #pragma once
-#include "script/runtime/Gadget.h"
+#include "foundation/natives/Gadget.h"
 #include "sound/eSndEmiter.h"
 
 class eModelCache;

@@ -19,7 +19,7 @@
 #include "engine/scene/geometry/eTriMesh.h"
 #include "foundation/eObject.h"
 #include "script/runtime/Actor.h"
-#include "script/runtime/Gadget.h"
+#include "foundation/natives/Gadget.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "engine/scene/eScene.h"
 #include "foundation/eFSRaw.h"
 #include "foundation/eMsg.h"
-#include "script/runtime/eEnumMsg.h"
+#include "foundation/natives/eEnumMsg.h"
 #include "sound/tests/soundKit.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "foundation/eCloner.h"
 #include "foundation/tests/archive_bytes.h"
 #include "foundation/tests/deathTest.h"
-#include "script/runtime/eRnd.h"
+#include "foundation/eRnd.h"
 #include "sdk/host/audio.h"
 #include "sound/tests/soundKit.h"
 

@@ -9,7 +9,7 @@
 //
 //   order: sdk < foundation < engine < sound      top-level layers, lowest first
 //   order: engine/anim < engine/scene < engine    one layer's folders, lowest first
-//   allow: engine/scene/eNode.cpp -> script/runtime/eEnumMsg.h
+//   allow: engine/scene/eNode.cpp -> foundation/natives/eEnumMsg.h
 //
 // A path belongs to the longest folder of the table that holds it; a folder
 // the table names need not exist, and a folder it does not name ranks with

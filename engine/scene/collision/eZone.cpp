@@ -5,7 +5,7 @@
 #include "engine/scene/eTransform.h"
 #include "foundation/eArchive.h"
 #include "foundation/errors.h"
-#include "script/runtime/eEnumMsg.h"
+#include "foundation/natives/eEnumMsg.h"
 
 E_REGISTER(eALZoneSensor, eALBox, 0xfe10);
 E_REGISTER_FLAGS(eZone, eNode, 0xfe01, eTypeInfo::kAbstract);

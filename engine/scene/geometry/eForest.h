@@ -11,7 +11,7 @@
 #pragma once
 #include "engine/scene/eGroup.h"
 #include "foundation/eSRP.h"
-#include "script/runtime/Gadget.h"
+#include "foundation/natives/Gadget.h"
 
 class eTransform;
 

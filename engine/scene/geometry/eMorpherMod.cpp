@@ -11,7 +11,7 @@
 #include "engine/scene/geometry/ePhyTriMesh.h"
 #include "foundation/eArchive.h"
 #include "foundation/errors.h"
-#include "script/runtime/eRnd.h"
+#include "foundation/eRnd.h"
 
 E_REGISTER(eMorpherTarget, eRefCounter, 0x3017);
 E_REGISTER(eMorpherMod, eModifier, 0x3018);

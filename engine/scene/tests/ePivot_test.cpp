@@ -9,7 +9,7 @@
 #include "engine/scene/collision/tests/actorDouble.h"
 #include "engine/scene/tests/sceneKit.h"
 #include "foundation/tests/archive_bytes.h"
-#include "script/runtime/eFloatPair.h"
+#include "foundation/eMsg.h"
 
 using namespace sceneKit;
 

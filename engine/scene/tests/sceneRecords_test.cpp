@@ -6,7 +6,7 @@
 #include "engine/scene/tests/sceneKit.h"
 #include "foundation/tests/archive_bytes.h"
 #include "foundation/tests/deathTest.h"
-#include "script/runtime/eEnumMsg.h"
+#include "foundation/natives/eEnumMsg.h"
 
 using namespace sceneKit;
 

@@ -10,7 +10,7 @@
 #include "game/hero/tests/heroKit.h"
 #include "game/levels/tests/levelKit.h"
 #include "script/runtime/Actor.h"
-#include "script/runtime/eFloatPair.h"
+#include "foundation/eMsg.h"
 
 using namespace levelKit;
 

@@ -9,7 +9,6 @@
 #include "foundation/eMsg.h"
 #include "foundation/tests/archive_bytes.h"
 #include "game/camera/tests/cameraKit.h"
-#include "script/runtime/eFloatPair.h"
 
 namespace {
 

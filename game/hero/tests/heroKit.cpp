@@ -10,7 +10,7 @@
 #include "sdk/host/input.h"
 #include "sdk/kpad/kpad.h"
 #include "script/runtime/Property.h"
-#include "script/runtime/eEnumMsg.h"
+#include "foundation/natives/eEnumMsg.h"
 #include "sdk/host/host.h"
 
 namespace heroKit {

@@ -7,8 +7,8 @@
 #include "game/gameRegistration.h"
 #include "game/motion/eMathHelpers.h"
 #include "script/runtime/StaticPool.h"
-#include "script/runtime/eEnumMsg.h"
-#include "script/runtime/eRnd.h"
+#include "foundation/natives/eEnumMsg.h"
+#include "foundation/eRnd.h"
 
 namespace {
 

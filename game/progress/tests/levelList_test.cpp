@@ -6,9 +6,9 @@
 #include "app/eMPGame.h"
 #include "foundation/eLang.h"
 #include "game/progress/tests/progressKit.h"
-#include "script/runtime/NativeMemberFnct.h"
+#include "foundation/natives/NativeMemberFnct.h"
 #include "script/runtime/StaticPool.h"
-#include "script/runtime/eEnumMsg.h"
+#include "foundation/natives/eEnumMsg.h"
 
 namespace {
 

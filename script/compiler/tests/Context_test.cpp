@@ -5,7 +5,7 @@
 #include "engine/scene/eNode.h"
 #include "script/compiler/grammar.h"
 #include "script/runtime/Actor.h"
-#include "script/runtime/Gadget.h"
+#include "foundation/natives/Gadget.h"
 
 namespace {
 

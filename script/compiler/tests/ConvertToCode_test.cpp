@@ -9,7 +9,7 @@
 #include "script/compiler/errmgr.h"
 #include "script/compiler/tests/compilerKit.h"
 #include "script/runtime/Fnct.h"
-#include "script/runtime/NativeMemberFnct.h"
+#include "foundation/natives/NativeMemberFnct.h"
 #include "script/runtime/Opcodes.h"
 
 using namespace compilerKit;

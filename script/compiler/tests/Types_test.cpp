@@ -5,7 +5,7 @@
 #include "script/compiler/Semantic.h"
 #include "script/compiler/tests/compilerKit.h"
 #include "script/runtime/Actor.h"
-#include "script/runtime/NativeMemberFnct.h"
+#include "script/runtime/NativeFnct.h"
 #include "script/runtime/StaticPool.h"
 
 using namespace compilerKit;

@@ -25,7 +25,7 @@
 #include "foundation/tests/configDisc.h"
 #include "script/compiler/Compiler.h"
 #include "script/compiler/Context.h"
-#include "script/runtime/Gadget.h"
+#include "foundation/natives/Gadget.h"
 #include "script/runtime/Script.h"
 
 class eNode;

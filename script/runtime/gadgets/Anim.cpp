@@ -9,8 +9,8 @@
 #include "foundation/console.h"
 #include "script/runtime/Actor.h"
 #include "script/runtime/GameLink.h"
-#include "script/runtime/eFloatPair.h"
-#include "script/runtime/eRnd.h"
+#include "foundation/eMsg.h"
+#include "foundation/eRnd.h"
 
 E_REGISTER(Anim, Gadget, 0x20001);
 E_REGISTER(AnimDumper, Gadget, 0x20007);

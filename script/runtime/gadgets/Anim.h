@@ -22,7 +22,7 @@
 #pragma once
 #include "engine/scene/eScene.h"
 #include "foundation/eMsg.h"
-#include "script/runtime/Gadget.h"
+#include "foundation/natives/Gadget.h"
 #include "script/runtime/State.h"
 
 class Anim : public Gadget {

@@ -11,7 +11,7 @@
 //   speed.set(2); speed.mul(speed); if (speed.gt(3)) ...   // 4 > 3
 #pragma once
 #include "engine/scene/eScene.h"
-#include "script/runtime/Gadget.h"
+#include "foundation/natives/Gadget.h"
 
 class Float : public Gadget {
  public:

@@ -1,7 +1,7 @@
 #include "script/runtime/gadgets/Key.h"
 
 #include "engine/scene/eKeyToggles.h"
-#include "script/runtime/eEnumMsg.h"
+#include "foundation/natives/eEnumMsg.h"
 
 E_REGISTER(Key, Gadget, 0x20003);
 

@@ -6,7 +6,7 @@
 //
 //   if (key.status("g")) godMode = !godMode;
 #pragma once
-#include "script/runtime/Gadget.h"
+#include "foundation/natives/Gadget.h"
 
 class Key : public Gadget {
  public:

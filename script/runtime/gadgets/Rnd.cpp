@@ -4,8 +4,8 @@
 
 #include "foundation/console.h"
 #include "foundation/saturatedInt.h"
-#include "script/runtime/eEnumMsg.h"
-#include "script/runtime/eRnd.h"
+#include "foundation/natives/eEnumMsg.h"
+#include "foundation/eRnd.h"
 
 E_REGISTER(Rnd, Gadget, 0x20004);
 

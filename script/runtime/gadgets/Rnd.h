@@ -6,7 +6,7 @@
 //   rnd.isChoosenNumber(2.7)     the number is 2
 //   rnd.random(10)               true with a chance of one in ten
 #pragma once
-#include "script/runtime/Gadget.h"
+#include "foundation/natives/Gadget.h"
 
 class Rnd : public Gadget {
  public:

@@ -6,7 +6,7 @@
 #include "engine/anim/eAnimate.h"
 #include "foundation/console.h"
 #include "script/runtime/gadgets/Float.h"
-#include "script/runtime/eEnumMsg.h"
+#include "foundation/natives/eEnumMsg.h"
 
 E_REGISTER(Timer, Gadget, 0x20006);
 

@@ -4,7 +4,7 @@
 //
 //   if (timer.elapsed(30)) ...   // a second at 30 frames per second
 #pragma once
-#include "script/runtime/Gadget.h"
+#include "foundation/natives/Gadget.h"
 
 class Timer : public Gadget {
  public:

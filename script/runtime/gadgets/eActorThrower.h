@@ -11,7 +11,7 @@
 // Slots are handed out in order, 255 of them; once all were used, a freed
 // slot is reused. The application purges the table when it frees a level.
 #pragma once
-#include "script/runtime/Gadget.h"
+#include "foundation/natives/Gadget.h"
 
 class eActorThrower : public Gadget {
  public:

@@ -8,7 +8,7 @@
 // unlock release it. A reply is sent from the actor, so the receiver sees
 // the actor as its sender.
 #pragma once
-#include "script/runtime/Gadget.h"
+#include "foundation/natives/Gadget.h"
 
 class eBackSender : public Gadget {
  public:

@@ -23,7 +23,7 @@
 //   }
 #pragma once
 #include "engine/scene/collision/eIsectAction.h"
-#include "script/runtime/Gadget.h"
+#include "foundation/natives/Gadget.h"
 
 class eCollision : public Gadget {
  public:

@@ -1,6 +1,6 @@
 #include "script/runtime/gadgets/eIntArray.h"
 
-#include "script/runtime/eEnumMsg.h"
+#include "foundation/natives/eEnumMsg.h"
 
 E_REGISTER(eIntArray, Gadget, 0x6021020);
 

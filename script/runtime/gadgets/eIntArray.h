@@ -5,8 +5,8 @@
 //   hits.set(5, 1);   // count 6
 //   hits.get(9);      // 0
 #pragma once
-#include "script/runtime/Cell.h"
-#include "script/runtime/Gadget.h"
+#include "foundation/natives/Cell.h"
+#include "foundation/natives/Gadget.h"
 
 class eIntArray : public Gadget {
  public:

@@ -4,9 +4,9 @@
 
 #include "foundation/console.h"
 #include "foundation/errors.h"
-#include "script/compiler/ExtType.h"
+#include "script/runtime/ExtType.h"
 #include "script/runtime/Fnct.h"
-#include "script/runtime/NativeMemberFnct.h"
+#include "script/runtime/NativeFnct.h"
 #include "script/runtime/Opcodes.h"
 
 namespace {

@@ -17,8 +17,8 @@
 //      str prefix = a_
 //   // ----------------------------------------------------------------------------
 #pragma once
-#include "script/runtime/eEnumMsg.h"
-#include "script/runtime/Gadget.h"
+#include "foundation/natives/eEnumMsg.h"
+#include "foundation/natives/Gadget.h"
 
 class StateDumper : public Gadget {
  public:

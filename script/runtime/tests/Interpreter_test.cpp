@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "foundation/tests/deathTest.h"
-#include "script/runtime/NativeMemberFnct.h"
+#include "foundation/natives/NativeMemberFnct.h"
 #include "script/runtime/StaticPool.h"
 #include "script/runtime/tests/scriptKit.h"
 

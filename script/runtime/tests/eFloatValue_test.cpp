@@ -9,9 +9,9 @@
 #include "engine/anim/eAnimate.h"
 #include "foundation/tests/deathTest.h"
 #include "script/runtime/Property.h"
-#include "script/runtime/Gadget.h"
-#include "script/runtime/eEnumMsg.h"
-#include "script/runtime/eFloatPair.h"
+#include "foundation/natives/Gadget.h"
+#include "foundation/natives/eEnumMsg.h"
+#include "foundation/eMsg.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "foundation/platform/gle.h"
 #include "foundation/tests/deathTest.h"
 #include "script/runtime/StaticPool.h"
-#include "script/runtime/eFloatPair.h"
+#include "foundation/eMsg.h"
 #include "script/runtime/tests/scriptKit.h"
 
 using namespace scriptKit;

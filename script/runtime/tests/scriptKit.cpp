@@ -5,8 +5,8 @@
 
 #include "foundation/eCloner.h"
 #include "script/runtime/StaticPool.h"
-#include "script/runtime/eEnumMsg.h"
-#include "script/runtime/eFloatPair.h"
+#include "foundation/natives/eEnumMsg.h"
+#include "foundation/eMsg.h"
 
 namespace scriptKit {
 

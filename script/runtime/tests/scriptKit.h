@@ -38,7 +38,7 @@
 #include <vector>
 
 #include "engine/scene/eScene.h"
-#include "script/compiler/ExtType.h"
+#include "script/runtime/ExtType.h"
 #include "script/runtime/Actor.h"
 #include "script/runtime/Fnct.h"
 #include "script/runtime/Opcodes.h"

@@ -5,7 +5,7 @@
 #include "engine/scene/eScene.h"
 #include "foundation/tests/deathTest.h"
 #include "script/runtime/Actor.h"
-#include "script/runtime/eRnd.h"
+#include "foundation/eRnd.h"
 #include "sound/eSoundDevice.h"
 #include "sound/getPlayerAndObserver.h"
 

@@ -3,7 +3,7 @@
 #include "engine/scene/geometry/eMorpherMod.h"
 #include "engine/scene/geometry/ePhyTriMesh.h"
 #include "engine/scene/geometry/tests/geoKit.h"
-#include "script/runtime/eRnd.h"
+#include "foundation/eRnd.h"
 
 using geoKit::array;
 using geoKit::values;

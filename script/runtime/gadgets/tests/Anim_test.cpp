@@ -11,7 +11,7 @@
 #include "engine/scene/geometry/eTriMesh.h"
 #include "foundation/tests/deathTest.h"
 #include "script/runtime/GameLink.h"
-#include "script/runtime/eFloatPair.h"
+#include "foundation/eMsg.h"
 #include "script/runtime/tests/scriptKit.h"
 
 using namespace scriptKit;

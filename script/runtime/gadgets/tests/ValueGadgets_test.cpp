@@ -15,7 +15,7 @@
 #include "script/runtime/gadgets/Timer.h"
 #include "script/runtime/gadgets/eActorThrower.h"
 #include "script/runtime/gadgets/eIntArray.h"
-#include "script/runtime/eRnd.h"
+#include "foundation/eRnd.h"
 #include "script/runtime/tests/scriptKit.h"
 
 using namespace scriptKit;

@@ -1,4 +1,4 @@
-#include "script/runtime/Gadget.h"
+#include "foundation/natives/Gadget.h"
 
 #include <gtest/gtest.h>
 
@@ -46,12 +46,12 @@ const GadgetActorLink kTestLink = {
 class GadgetTest : public testing::Test {
  protected:
   void SetUp() override {
-    saved = theGadgetActorLink;
-    theGadgetActorLink = kTestLink;
+    saved = gadgetActorLink();
+    setGadgetActorLink(kTestLink);
     lamp.setName(eString("lamp"));
   }
   void TearDown() override {
-    theGadgetActorLink = saved;
+    setGadgetActorLink(saved);
     declared = nullptr;
   }
   GadgetActorLink saved{};
@@ -150,7 +150,7 @@ TEST_F(GadgetTest, FindGadgetReturnsOnlyBegunGadgets) {
       },
       testing::ExitedWithCode(1), "Gadget not initialized correctly\\. Check hierarchy! State: Hero\\.Walk\\. Gadget: TestLamp\\.");
 
-  theGadgetActorLink = {};  // no actor module: nothing is found
+  setGadgetActorLink({});  // no actor module: nothing is found
   EXPECT_EQ(lamp.findGadget(kState, &TestLamp::_TypeInfo), nullptr);
 }
 

@@ -1,4 +1,4 @@
-#include "script/runtime/eEnumMsg.h"
+#include "foundation/natives/eEnumMsg.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "foundation/tests/deathTest.h"
-#include "script/runtime/Gadget.h"
-#include "script/runtime/eFloatPair.h"
+#include "foundation/natives/Gadget.h"
+#include "foundation/eMsg.h"
 
 namespace {
 
@@ -82,9 +82,9 @@ int TestDupFloat::handler(eObject* self, eMsg* msg) {
   return TestFloat::handler(self, msg);
 }
 
-E_REGISTER(TestFloat, Gadget, 0x7E5A0001);
-E_REGISTER(TestSessionFloat, TestFloat, 0x7E5A0002);
-E_REGISTER(TestDupFloat, TestFloat, 0x7E5A0003);
+E_REGISTER(TestFloat, Gadget, 0x7E5A0A01);
+E_REGISTER(TestSessionFloat, TestFloat, 0x7E5A0A02);
+E_REGISTER(TestDupFloat, TestFloat, 0x7E5A0A03);
 
 namespace {
 
@@ -103,7 +103,7 @@ std::intptr_t offsetOf(const void* member, const TestSessionFloat& g) {
 }
 
 TEST(ExtractFeatures, ListsClassAndAncestorsSortedByName) {
-  freeNativeMemberTable();
+  _NativeMemberFncts.empty();
   FeatureList* list = extractFeatures(&TestSessionFloat::_TypeInfo);
   const TestSessionFloat g;
   const std::intptr_t halfBits = 0x3F000000;

@@ -1,4 +1,4 @@
-#include "script/runtime/eEnumMsg.h"
+#include "foundation/natives/eEnumMsg.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -8,7 +8,6 @@
 
 #include "foundation/console.h"
 #include "foundation/errors.h"
-#include "script/runtime/eFloatPair.h"
 
 // Abstract: the factory yields nothing.
 constinit eTypeInfo eEnumMsg::_TypeInfo("eEnumMsg", 0x1020F043, &eMsg::_TypeInfo, &eEnumMsg::newObject,

@@ -1,8 +1,8 @@
-#include "script/compiler/ExtType.h"
+#include "script/runtime/ExtType.h"
 
 #include <iostream>
 
-#include "script/runtime/Gadget.h"
+#include "foundation/natives/Gadget.h"
 
 constinit eArray<ExtType*> _OtherExtTypes;
 

@@ -1,12 +1,12 @@
 // ExtType: the static type of a script value: a basic type, or a reference
 // to a native class or to an actor script. One heap record per type, never
-// copied; the compiler's type registry owns them.
+// copied; the type registry below owns them and the compiler fills it.
 #pragma once
 #include "foundation/eRef.h"
-#include "script/compiler/yyltype.h"
+#include "script/runtime/yyltype.h"
 #include "script/runtime/Script.h"
-#include "script/runtime/Type.h"
-#include "script/runtime/eEnumMsg.h"
+#include "foundation/natives/Type.h"
+#include "foundation/natives/eEnumMsg.h"
 
 class ExtType {
  public:

@@ -1,4 +1,4 @@
-#include "script/runtime/Gadget.h"
+#include "foundation/natives/Gadget.h"
 
 #include <iostream>
 
@@ -10,7 +10,15 @@
 E_REGISTER_FLAGS(Gadget, eRefCounter, 0x20000, eTypeInfo::kAbstract);
 
 int Gadget::_InstanceCount = 0;
-constinit GadgetActorLink theGadgetActorLink{};
+
+namespace {
+
+constinit GadgetActorLink installedActorLink{};
+
+}  // namespace
+
+const GadgetActorLink& gadgetActorLink() { return installedActorLink; }
+void setGadgetActorLink(const GadgetActorLink& link) { installedActorLink = link; }
 
 Gadget::Gadget() { ++_InstanceCount; }
 Gadget::~Gadget() { --_InstanceCount; }
@@ -29,10 +37,10 @@ void Gadget::end(Actor*, State*) { actor = nullptr; }
 bool Gadget::getStatus(const eString& status, eObject*) { Gadget::error("Undefined status %s", *status); }
 
 Gadget* Gadget::findGadget(State* from, const eTypeInfo* cls) {
-  Gadget* g = theGadgetActorLink.findDeclared ? theGadgetActorLink.findDeclared(actor, from, cls) : nullptr;
+  Gadget* g = gadgetActorLink().findDeclared(actor, from, cls);
   if (g && !g->actor)
     error("Gadget not initialized correctly. Check hierarchy! State: %s. Gadget: %s.",
-          *theGadgetActorLink.stateName(actor, from), cls->getName());
+          *gadgetActorLink().stateName(actor, from), cls->getName());
   return g;
 }
 
@@ -40,9 +48,9 @@ eString Gadget::format(const char* fmt, va_list args) {
   eFormatted text(fmt, args);
   eString s(text.text());
   s += "\n\n";
-  if (actor && theGadgetActorLink.actorName)
-    s += eString::printf("actor:  %s\nscript: %s\n", *theGadgetActorLink.actorName(actor),
-                         *theGadgetActorLink.scriptName(actor));
+  if (actor)
+    s += eString::printf("actor:  %s\nscript: %s\n", *gadgetActorLink().actorName(actor),
+                         *gadgetActorLink().scriptName(actor));
   s += eString::printf("gadget: %s %s", getType()->getName(), *name);
   return s;
 }

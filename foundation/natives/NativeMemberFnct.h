@@ -1,9 +1,8 @@
-// Native calls: the fixed table of native functions that the "invoke"
-// instruction calls, and the table of native member functions that classes
+// Native member calls: the table of native member functions that classes
 // register through the feature protocol for the member-call instructions.
 //
-// Every native function and member is reached through a typed thunk of its
-// own, made from its C++ signature: a simple member's thunk pops its argument
+// Every native member is reached through a typed thunk of its own, made from
+// its C++ signature: a simple member's thunk pops its argument
 // cells, calls the member and pushes its result cells; a stack member works
 // on the data stack itself. Both get the stack top (the next free cell) and
 // return the new one.
@@ -16,10 +15,9 @@
 #include <type_traits>
 
 #include "foundation/eArray.h"
-#include "script/runtime/Cell.h"
+#include "foundation/natives/Cell.h"
 
 using NativeThunk = Cell* (*)(eObject* self, Cell* top);
-using NativeFnctThunk = Cell* (*)(Cell* top);
 
 constexpr u32 kStackMember = 0x80000000u;
 constexpr u32 kSimpleMemberLimit = 25 * 25;  // codes from here on have more than one parameter
@@ -47,9 +45,6 @@ extern eArray<NativeMemberFnct> _NativeMemberFncts;
 
 // The row of (name, member, signature), added when new.
 int indexOfNativeMemberFnct(const char* name, NativeThunk member, u32 signature);
-// Empties the table and drops the compiled scripts of the script cache,
-// whose bytecode holds its indexes.
-void freeNativeMemberTable();
 
 // ---- Typed thunks ----
 
@@ -100,15 +95,6 @@ struct CallShape<R (C::*)(P...) noexcept> : CallShape<R (C::*)(P...)> {};
 template <class C, class R, class... P>
 struct CallShape<R (C::*)(P...) const noexcept> : CallShape<R (C::*)(P...)> {};
 
-// A free function of at most one parameter.
-template <auto Fn>
-struct NativeFnct {
-  using Shape = CallShape<decltype(Fn)>;
-  static Cell* thunk(Cell* top) {
-    return Shape::onStack(top, [](auto&&... a) -> typename Shape::Result { return Fn(a...); });
-  }
-};
-
 // A simple member: at most one parameter; its code comes from its C++ types.
 template <auto Fn>
 struct NativeMember {
@@ -128,22 +114,3 @@ struct NativeStackMember {
   using C = typename CallShape<decltype(Fn)>::Class;
   static Cell* thunk(eObject* self, Cell* top) { return (static_cast<C*>(self)->*Fn)(top); }
 };
-
-// ---- Native functions ("invoke") ----
-
-struct NativeFnctDesc {
-  const char* name;
-  NativeFnctThunk function;  // none for "print" and "println", which become instructions
-  int result;
-  int param;
-};
-// 16 entries and an all-zero end; the index is the operand of "invoke".
-extern const NativeFnctDesc _NativeFncts[17];
-// Parameter kinds, for listings.
-extern const char* const _ParamDescriptions[8];
-
-// The print routines print nothing in this build.
-void print_vf(float);
-void print_vi(int);
-void print_vz(bool);
-void print_vs(const eString&);

@@ -37,7 +37,7 @@
 #include <span>
 
 #include "foundation/eMsg.h"
-#include "script/runtime/NativeMemberFnct.h"
+#include "foundation/natives/NativeMemberFnct.h"
 
 using ListenerFn = int (*)(eObject* object, eMsg* msg);
 

@@ -16,7 +16,7 @@
 #include "foundation/eObject.h"
 #include "foundation/ePoint.h"
 #include "foundation/eQuat.h"
-#include "script/runtime/Type.h"
+#include "foundation/natives/Type.h"
 
 class Gadget;
 class eNode;

@@ -1,13 +1,13 @@
-#include "script/runtime/NativeMemberFnct.h"
+#include "foundation/natives/NativeMemberFnct.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstring>
 
 #include "foundation/eCloner.h"
-#include "script/runtime/Gadget.h"
-#include "script/runtime/eFloatPair.h"
+#include "foundation/eMsg.h"
+#include "foundation/natives/Gadget.h"
+#include "foundation/natives/tests/cellStack.h"
 
 namespace {
 
@@ -81,7 +81,7 @@ TEST(NativeSignature, SimpleMemberCodesComeFromTheirTypes) {
 }
 
 TEST(NativeMemberTable, RowsAreSharedUntilTheTableIsFreed) {
-  freeNativeMemberTable();
+  _NativeMemberFncts.empty();
   NativeThunk twice = NativeMember<&Probe::twice>::thunk;
   NativeThunk scale = NativeMember<&Probe::scale>::thunk;
   EXPECT_EQ(indexOfNativeMemberFnct("twice", twice, 130), 0);
@@ -90,23 +90,15 @@ TEST(NativeMemberTable, RowsAreSharedUntilTheTableIsFreed) {
   EXPECT_EQ(indexOfNativeMemberFnct(name, twice, 130), 0);
   EXPECT_EQ(indexOfNativeMemberFnct("double", twice, 130), 2);
   EXPECT_EQ(indexOfNativeMemberFnct("twice", twice, 130 | kStackMember), 3);
-  freeNativeMemberTable();
+  _NativeMemberFncts.empty();
   EXPECT_EQ(_NativeMemberFncts.length(), 0);
   EXPECT_EQ(indexOfNativeMemberFnct("scale", scale, 156), 0);
-  freeNativeMemberTable();
+  _NativeMemberFncts.empty();
 }
-
-// A data stack with the thunk's view of it: `top` is the next free cell.
-struct Stack {
-  Cell cells[8] = {};
-  Cell* top = cells;
-  void push(Cell c) { *top++ = c; }
-  int depth() const { return static_cast<int>(top - cells); }
-};
 
 TEST(NativeThunks, SimpleMembersPopTheirArgumentAndPushTheirResult) {
   Probe p;
-  Stack s;
+  CellStack s;
   s.push(Cell::ofInt(21));
   s.top = NativeMember<&Probe::twice>::thunk(&p, s.top);
   ASSERT_EQ(s.depth(), 1);
@@ -150,42 +142,13 @@ TEST(NativeThunks, SimpleMembersPopTheirArgumentAndPushTheirResult) {
 
 TEST(NativeThunks, StackMembersWorkOnTheStackThemselves) {
   Probe p;
-  Stack s;
+  CellStack s;
   s.push(Cell::ofFloat(1.5f));
   s.push(Cell::ofFloat(2.0f));
   s.top = NativeStackMember<&Probe::add>::thunk(&p, s.top);
   ASSERT_EQ(s.depth(), 1);
   EXPECT_EQ(s.cells[0].f, 3.5f);
 }
-
-TEST(NativeFunctions, TableAndCalls) {
-  const char* names[] = {"print", "println", "printf", "printi", "printz", "prints", "sinf",  "cosf",
-                         "tanf",  "asinf",   "acosf",  "atanf",  "lnf",    "expf",   "sqrtf", "absf"};
-  for (int i = 0; i < 16; ++i) EXPECT_STREQ(_NativeFncts[i].name, names[i]);
-  EXPECT_EQ(_NativeFncts[16].name, nullptr);
-  EXPECT_EQ(_NativeFncts[16].function, nullptr);
-  EXPECT_EQ(_NativeFncts[0].function, nullptr);
-  EXPECT_EQ(_NativeFncts[1].param, T_LIST);
-  EXPECT_EQ(_NativeFncts[5].param, T_STR);
-  EXPECT_EQ(_NativeFncts[4].param, T_BOOL);
-  EXPECT_EQ(_NativeFncts[15].result, T_FLOAT);
-  EXPECT_STREQ(_ParamDescriptions[7], "fff");
-
-  Stack s;
-  s.push(Cell::ofFloat(2.0f));
-  s.top = _NativeFncts[14].function(s.top);  // "sqrtf"
-  ASSERT_EQ(s.depth(), 1);
-  EXPECT_EQ(s.cells[0].f, std::sqrt(2.0f));
-  s.cells[0] = Cell::ofFloat(-4.f);
-  s.top = _NativeFncts[15].function(s.top);  // "absf"
-  EXPECT_EQ(s.cells[0].f, 4.f);
-  s.top = _NativeFncts[2].function(s.top);  // "printf" pops and pushes nothing
-  EXPECT_EQ(s.depth(), 0);
-}
-
-}  // namespace
-
-namespace {
 
 TEST(Boxes, RecordsAndCopies) {
   const struct {

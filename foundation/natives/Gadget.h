@@ -94,13 +94,17 @@ class Gadget : public eRefCounter {
 
 extern u32 Gadget_ClassID;
 
-// What the gadget base needs of actors and states. The actor module fills it
-// in; until then gadgets see no actor context and find no other gadget.
+// What the gadget base needs of actors and states. The actor module installs
+// it; until then gadgets find no other gadget and name no actor context.
 struct GadgetActorLink {
   // The first gadget of class cls in findGadget's search order, begun or not.
-  Gadget* (*findDeclared)(Actor* actor, State* from, const eTypeInfo* cls);
-  eString (*stateName)(Actor* actor, State* state);  // full name of a state of the actor's script
-  eString (*actorName)(Actor* actor);  // full node name of an actor
-  eString (*scriptName)(Actor* actor);
+  Gadget* (*findDeclared)(Actor* actor, State* from, const eTypeInfo* cls) =
+      [](Actor*, State*, const eTypeInfo*) -> Gadget* { return nullptr; };
+  // The full name of a state of the actor's script.
+  eString (*stateName)(Actor* actor, State* state) = [](Actor*, State*) { return eString(); };
+  // The actor's context in reports: its full node name and its script.
+  eString (*actorName)(Actor* actor) = [](Actor*) { return eString(); };
+  eString (*scriptName)(Actor* actor) = [](Actor*) { return eString(); };
 };
-extern GadgetActorLink theGadgetActorLink;
+const GadgetActorLink& gadgetActorLink();
+void setGadgetActorLink(const GadgetActorLink& link);

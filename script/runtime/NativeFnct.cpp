@@ -1,30 +1,12 @@
-#include "script/runtime/NativeMemberFnct.h"
+#include "script/runtime/NativeFnct.h"
 
 #include <cmath>
-#include <cstring>
 
-#include "script/compiler/Compiler.h"
-
-constinit eArray<NativeMemberFnct> _NativeMemberFncts;
-
-int NativeMemberFnct::findNumArgs() const {
-  int n = 0;
-  for (u32 code = (signature & ~kStackMember) / 25; code; code /= 25) ++n;
-  return n;
-}
-
-int indexOfNativeMemberFnct(const char* name, NativeThunk member, u32 signature) {
-  for (int i = 0; i < _NativeMemberFncts.length(); ++i) {
-    const NativeMemberFnct& f = _NativeMemberFncts[i];
-    if (f.member == member && f.signature == signature && std::strcmp(f.name, name) == 0) return i;
-  }
-  _NativeMemberFncts.add({member, name, signature});
-  return _NativeMemberFncts.length() - 1;
-}
+#include "script/runtime/CompilerLink.h"
 
 void freeNativeMemberTable() {
   _NativeMemberFncts.empty();
-  dropCachedScripts();  // their bytecode holds rows of the table
+  scriptCompilerLink().dropCachedScripts();  // their bytecode holds rows of the table
 }
 
 void print_vf(float) {}
