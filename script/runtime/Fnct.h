@@ -2,7 +2,7 @@
 // local cell count and bytecode), and the script machine that runs it.
 //
 // Fnct::exec runs bytecode (Opcodes.h) on an actor's own data stack and call
-// frames and tells its caller how the code ended:
+// frames and tells its caller how the code ended (ExecResult):
 //    0..3  a shift was requested; the ShiftInfo2 is filled (its argument count)
 //      -1  finished
 //      -2  yielded: the context waits in a call frame for the next resumption
@@ -32,6 +32,9 @@
 
 class CodeAction2;
 class ExtType;
+
+// Fnct::exec's results besides a requested shift's argument count (0..3).
+enum ExecResult : int { kExecFinished = -1, kExecYielded = -2, kExecAbandoned = -3 };
 
 class Fnct : public eRefCounter, public eExecable {
  public:
