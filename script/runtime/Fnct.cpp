@@ -30,9 +30,10 @@ Fnct::~Fnct() { delete[] code; }
 
 void Fnct::setData(const u8* bytes, int length) {
   delete[] code;
-  code = new u8[static_cast<size_t>(length)];
+  code = new u8[2 * static_cast<size_t>(length)];
   if (length > 0) std::memcpy(code, bytes, static_cast<size_t>(length));
   codeLength = length;
+  plan(true);
 }
 
 int Fnct::computeNumArgsCells() const {
@@ -270,25 +271,178 @@ Cell* execPstT(Actor* actor, Script* script, Cell* top, u8 opcode, u16 textIndex
   }
 }
 
+// ---- The machine's form of the code ----
+//
+// Beside each code byte lies the number of the handler that runs when the
+// machine meets that byte as an instruction: the instruction's own number
+// (a number that is no instruction: OP_BAD, which reports the byte itself),
+// or, at the first instruction of a common run, a fused handler that does the
+// whole run at once. Only the first byte of a run changes: a jump into the
+// middle of one runs the rest one by one, and the code, the offsets the
+// machine reports and the frames it keeps are those of the bytecode.
+
+namespace {
+
+// Fused runs (handler numbers no instruction uses).
+enum Fused : u8 {
+  FU_LOCAL_LT_K_BF = 136,  // load a, push_i k, ilt, bf d: while (a < k)
+  FU_INC_LOCAL_BK,         // load a, push_i1, iadd, store a, bk d: ++a and loop
+  FU_INC_LOCAL_LOOP,       // the same, back to a head of FU_LOCAL_LT_K_BF on a: ++a, the test and its jump
+  FU_INC_LOCAL,            // load a, push_i1, iadd, store a
+  FU_INC_FIELD,            // get_field c, push_i1, iadd, put_field c
+  FU_FMUL_K,               // push_f k, fmul
+  FU_FADD_K,               // push_f k, fadd
+  FU_LOAD_FMUL_K,          // load a, push_f k, fmul
+  FU_GET_OBJ_MEMBER,       // get_obj, invoke_simple_member m
+  FU_ILT_BF,               // ilt .. ieq, then bf d
+  FU_ILE_BF,
+  FU_IGT_BF,
+  FU_IGE_BF,
+  FU_INE_BF,
+  FU_IEQ_BF,
+  FU_FLT_BF,               // flt .. feq, then bf d
+  FU_FLE_BF,
+  FU_FGT_BF,
+  FU_FGE_BF,
+  FU_FNE_BF,
+  FU_FEQ_BF,
+  FU_END_
+};
+
+// The handler of a byte met as an instruction, unfused.
+u8 plainHandler(u8 byte) {
+  return (byte >= OP_NOP && byte <= OP_LAST_SINGLE) || isStatusOp(byte) || isSendOp(byte) ? byte : u8{OP_BAD};
+}
+
+int compactLength(const u8* p) { return *p & 0x80 ? 2 : 1; }
+
+// The length of the instruction at p (before end); 0 for a number that is
+// no instruction or one cut off by the end.
+int instructionLength(const u8* p, const u8* end) {
+  const int op = *p;
+  int n = 1;
+  auto compact = [&] { n += p + n < end ? compactLength(p + n) : 1; };
+  switch (op) {
+    case OP_SHIFT0: case OP_SHIFT1: case OP_SHIFT2: case OP_SHIFT3:
+      compact();
+      if (op >= OP_SHIFT1) n += p + n < end && p[n] == 0x80 ? 3 : 1;
+      n += op - OP_SHIFT1 > 0 ? op - OP_SHIFT1 : 0;
+      break;
+    case OP_FN_INVOKE: compact(); compact(); n += 1; break;
+    case OP_PUSH_F: case OP_PUSH_I: n += 4; break;
+    case OP_MDL_SHOW: case OP_MDL_HIDE: n += 1; break;
+    case OP_INVOKE: case OP_INVOKE_SIMPLE_MEMBER: case OP_INVOKE_STACK_MEMBER: case OP_PUSH_T:
+    case OP_LOAD: case OP_LOAD2: case OP_LOAD3: case OP_LOAD4: case OP_STORE: case OP_STORE2: case OP_STORE3:
+    case OP_STORE4: case OP_GET_FIELD: case OP_GET_FIELD2: case OP_GET_FIELD3: case OP_GET_FIELD4:
+    case OP_PUT_FIELD: case OP_PUT_FIELD2: case OP_PUT_FIELD3: case OP_PUT_FIELD4: case OP_AFTER:
+    case OP_GET_GADGET: case OP_GET_GLOBAL_GADGET: case OP_GET_NODE: case OP_GET_GLOBAL_NODE: case OP_GET_SPECIAL:
+    case OP_SIGNAL: case OP_BF: case OP_BT: case OP_B: case OP_BK: case OP_CAST: case OP_NEW:
+      compact();
+      break;
+    default:
+      if (isStatusOp(op) || isSendOp(op)) compact();
+      else if (plainHandler(static_cast<u8>(op)) == OP_BAD) return 0;
+  }
+  return n <= end - p ? n : 0;
+}
+
+// One decoded instruction of a run.
+struct Step {
+  int op = OP_BAD;
+  int operand = -1;  // the compact operand, where it has one
+  const u8* next = nullptr;
+};
+
+// The fused handler for the run at p (in the code from begin to end), or 0.
+u8 fusedHandler(const u8* begin, const u8* p, const u8* end) {
+  Step s[5];
+  int count = 0;
+  for (const u8* q = p; count < 5 && q < end; ++count) {
+    const int n = instructionLength(q, end);
+    if (!n) break;
+    s[count].op = *q;
+    if (n >= 2 && n <= 3 && *q != OP_MDL_SHOW && *q != OP_MDL_HIDE) {
+      const u8* r = q + 1;
+      s[count].operand = readCompact(r);
+    }
+    q += n;
+    s[count].next = q;
+  }
+  auto is = [&](std::initializer_list<int> ops) {
+    if (static_cast<int>(ops.size()) > count) return false;
+    int i = 0;
+    for (int op : ops)
+      if (s[i++].op != op) return false;
+    return true;
+  };
+  if (is({OP_LOAD, OP_PUSH_I1, OP_IADD, OP_STORE, OP_BK}) && s[0].operand == s[3].operand) {
+    const u8* head = s[4].next - s[4].operand;
+    const u8* at = head + 1;
+    if (head >= begin && head < p && fusedHandler(begin, head, end) == FU_LOCAL_LT_K_BF && readCompact(at) == s[0].operand)
+      return FU_INC_LOCAL_LOOP;
+    return FU_INC_LOCAL_BK;
+  }
+  if (is({OP_LOAD, OP_PUSH_I1, OP_IADD, OP_STORE}) && s[0].operand == s[3].operand) return FU_INC_LOCAL;
+  if (is({OP_GET_FIELD, OP_PUSH_I1, OP_IADD, OP_PUT_FIELD}) && s[0].operand == s[3].operand) return FU_INC_FIELD;
+  if (is({OP_LOAD, OP_PUSH_I, OP_ILT, OP_BF})) return FU_LOCAL_LT_K_BF;
+  if (is({OP_LOAD, OP_PUSH_F, OP_FMUL})) return FU_LOAD_FMUL_K;
+  if (is({OP_PUSH_F, OP_FMUL})) return FU_FMUL_K;
+  if (is({OP_PUSH_F, OP_FADD})) return FU_FADD_K;
+  if (is({OP_GET_OBJ, OP_INVOKE_SIMPLE_MEMBER})) return FU_GET_OBJ_MEMBER;
+  if (count >= 2 && s[1].op == OP_BF && s[0].op >= OP_ILT && s[0].op <= OP_IEQ)
+    return static_cast<u8>(FU_ILT_BF + (s[0].op - OP_ILT));
+  if (count >= 2 && s[1].op == OP_BF && s[0].op >= OP_FLT && s[0].op <= OP_FEQ)
+    return static_cast<u8>(FU_FLT_BF + (s[0].op - OP_FLT));
+  return 0;
+}
+
+}  // namespace
+
+void Fnct::plan(bool fuse) {
+  u8* const handlers = code + codeLength;
+  for (int i = 0; i < codeLength; ++i) handlers[i] = plainHandler(code[i]);
+  if (!fuse) return;
+  const u8* const end = code + codeLength;
+  for (const u8* p = code; p < end;) {
+    const int n = instructionLength(p, end);
+    if (!n) break;
+    if (const u8 f = fusedHandler(code, p, end)) handlers[p - code] = f;
+    p += n;
+  }
+}
+
 // ---- The machine ----
 
 namespace {
 
+// GCC and clang jump from each handler straight to the next one's through a
+// table; BRISKO_VM_SWITCH=1 builds the portable switch instead.
+#if (defined(__GNUC__) || defined(__clang__)) && !BRISKO_VM_SWITCH
+#define VM_THREADED 1
+#else
+#define VM_THREADED 0
+#endif
+
+#if VM_THREADED
 // Where each instruction number's handler lies (the threaded dispatch).
 struct DispatchTable {
   void* labels[256];
 };
-DispatchTable makeDispatchTable(std::initializer_list<void*> singles, void* talk, void* bad) {
+DispatchTable makeDispatchTable(std::initializer_list<void*> singles, std::initializer_list<void*> fused, void* talk,
+                                void* bad) {
   DispatchTable t;
   for (void*& l : t.labels) l = bad;
   int op = 0;
   for (void* l : singles) t.labels[op++] = l;
+  op = FU_LOCAL_LT_K_BF;
+  for (void* l : fused) t.labels[op++] = l;
   for (int k = 0; k < 8; ++k) {
     if (isStatusOp(E_OP_STATUS + k)) t.labels[E_OP_STATUS + k] = talk;
     if (isSendOp(E_OP_SEND + k)) t.labels[E_OP_SEND + k] = talk;
   }
   return t;
 }
+#endif
 
 // One execution: the running context in registers, the starting actor's
 // stacks throughout.
@@ -342,7 +496,7 @@ class Machine {
     Cell* const object = base - callee->computeNumArgsCells() - 1;
     load(*--home->frameTop);
     if (from) {
-      std::memmove(static_cast<void*>(object), from, sizeof(Cell) * static_cast<size_t>(width));
+      for (int i = 0; i < width; ++i) object[i] = from[i];  // from lies above object
       top = object + width;
     } else {
       top = pushDefault(object, callee->resultBasicType());
@@ -457,31 +611,27 @@ int Machine::start(Fnct* function, State* state, bool resume, int offset) {
 // The dispatch loop keeps the instruction pointer, the stack top, the frame
 // base and the code's end in locals; the members hold them only where a call,
 // a native function or a fault can observe them (SAVE before, RELOAD after).
-// With GCC or clang each instruction jumps straight to the next one's handler
-// through a table (BRISKO_VM_SWITCH=1 builds the portable switch instead).
+// Threaded or switch dispatch (VM_THREADED above).
 //
 // The stack bound: an instruction starts with the top below the 63 usable
 // cells. Only an instruction that can grow the stack checks (GROW) after it,
 // and faults when another instruction follows, as a check before every
 // instruction would.
-#if (defined(__GNUC__) || defined(__clang__)) && !BRISKO_VM_SWITCH
-#define VM_THREADED 1
-#else
-#define VM_THREADED 0
-#endif
 
 int Machine::run() {
   const u8* ip = this->ip;
   Cell* top = this->top;
   Cell* base = this->base;
   const u8* end = this->end;
+  std::ptrdiff_t plan = fn->codeLength;  // from a code byte to its handler number
+  Cell* const limit = this->limit;
   u8 op = 0;
   int depth = 0;  // call depth before a native call
 
 #define SAVE()         \
   (this->ip = ip, this->top = top)
 #define RELOAD()        \
-  (ip = this->ip, top = this->top, base = this->base, end = this->end)
+  (ip = this->ip, top = this->top, base = this->base, end = this->end, plan = fn->codeLength)
 #define GROW()                                            \
   do {                                                    \
     if (top >= limit && ip < end) [[unlikely]] {          \
@@ -514,15 +664,23 @@ int Machine::run() {
   X(OP_FEQ, FEQ) X(OP_ILT, ILT) X(OP_ILE, ILE) X(OP_IGT, IGT) X(OP_IGE, IGE) X(OP_INE, INE) X(OP_IEQ, IEQ) \
   X(OP_MUL_Q3, MUL_Q3) X(OP_ADD_33, ADD_33) X(OP_SUB_33, ADD_33) X(OP_MUL_3F, MUL_3F) X(OP_MUL_F3, MUL_F3) \
   X(OP_DOT_33, DOT_33) X(OP_CAST, CAST) X(OP_NEW, NEW)
+#define VM_FUSED(X) \
+  X(FU_LOCAL_LT_K_BF, F_LOCAL_LT_K_BF) X(FU_INC_LOCAL_BK, F_INC_LOCAL_BK) X(FU_INC_LOCAL_LOOP, F_INC_LOCAL_LOOP) \
+  X(FU_INC_LOCAL, F_INC_LOCAL) \
+  X(FU_INC_FIELD, F_INC_FIELD) X(FU_FMUL_K, F_FMUL_K) X(FU_FADD_K, F_FADD_K) X(FU_LOAD_FMUL_K, F_LOAD_FMUL_K) \
+  X(FU_GET_OBJ_MEMBER, F_GET_OBJ_MEMBER) X(FU_ILT_BF, F_ILT_BF) X(FU_ILE_BF, F_ILE_BF) X(FU_IGT_BF, F_IGT_BF) \
+  X(FU_IGE_BF, F_IGE_BF) X(FU_INE_BF, F_INE_BF) X(FU_IEQ_BF, F_IEQ_BF) X(FU_FLT_BF, F_FLT_BF) \
+  X(FU_FLE_BF, F_FLE_BF) X(FU_FGT_BF, F_FGT_BF) X(FU_FGE_BF, F_FGE_BF) X(FU_FNE_BF, F_FNE_BF) X(FU_FEQ_BF, F_FEQ_BF)
 #define CASE(name) op_##name:
 #if VM_THREADED
 #define VM_ADDRESS(code, name) &&op_##name,
-  static const DispatchTable table = makeDispatchTable({VM_OPS(VM_ADDRESS)}, &&op_TALK, &&op_BAD);
+  static const DispatchTable table = makeDispatchTable({VM_OPS(VM_ADDRESS)}, {VM_FUSED(VM_ADDRESS)}, &&op_TALK, &&op_BAD);
 #undef VM_ADDRESS
 #define NEXT()                                     \
   do {                                             \
     if (ip >= end) [[unlikely]] goto offEnd;       \
-    op = *ip++;                                    \
+    op = ip[plan];                                 \
+    ++ip;                                          \
     goto* table.labels[op];                        \
   } while (0)
 #else
@@ -535,12 +693,15 @@ int Machine::run() {
 #else
 next:
   if (ip >= end) [[unlikely]] goto offEnd;
-  op = *ip++;
+  op = ip[plan];
+  ++ip;
+dispatch:
   switch (op) {
 #define VM_CASE(code, name) \
   case code:                \
     goto op_##name;
     VM_OPS(VM_CASE)
+    VM_FUSED(VM_CASE)
 #undef VM_CASE
     default:
       if (isStatusOp(op) || isSendOp(op)) goto op_TALK;
@@ -930,6 +1091,130 @@ afterNative:
     NEXT();
   }
 
+unfused:
+  // A fused run that could grow the stack past its bound runs one by one.
+  op = plainHandler(ip[-1]);
+#if VM_THREADED
+  goto* table.labels[op];
+#else
+  goto dispatch;
+#endif
+
+  // ---- Fused runs (the machine's form of the code above) ----
+
+  CASE(F_LOCAL_LT_K_BF) {
+    if (top + 2 >= limit) [[unlikely]] goto unfused;
+    const s32 a = (base + readCompact(ip) - 16)->i;
+    ++ip;
+    const s32 k = readI32(ip);
+    ip += 2;
+    const int d = readCompact(ip);
+    if (!(a < k)) ip += d;
+    NEXT();
+  }
+  CASE(F_INC_LOCAL_BK) {
+    if (top + 2 >= limit) [[unlikely]] goto unfused;
+    Cell* a = base + readCompact(ip) - 16;
+    ip += 3;
+    readCompact(ip);
+    ++ip;
+    const int d = readCompact(ip);
+    *a = Cell::ofInt(static_cast<s32>(static_cast<u32>(a->i) + 1u));
+    ip -= d;
+    NEXT();
+  }
+  CASE(F_INC_LOCAL_LOOP) {
+    if (top + 2 >= limit) [[unlikely]] goto unfused;
+    Cell* a = base + readCompact(ip) - 16;
+    ip += 3;
+    readCompact(ip);
+    ++ip;
+    const int back = readCompact(ip);
+    *a = Cell::ofInt(static_cast<s32>(static_cast<u32>(a->i) + 1u));
+    ip -= back;  // the head: load a, push_i k, ilt, bf d
+    ++ip;
+    readCompact(ip);
+    ++ip;
+    const s32 k = readI32(ip);
+    ip += 2;
+    const int d = readCompact(ip);
+    if (!(a->i < k)) ip += d;
+    NEXT();
+  }
+  CASE(F_INC_LOCAL) {
+    if (top + 2 >= limit) [[unlikely]] goto unfused;
+    Cell* a = base + readCompact(ip) - 16;
+    ip += 3;
+    readCompact(ip);
+    *a = Cell::ofInt(static_cast<s32>(static_cast<u32>(a->i) + 1u));
+    NEXT();
+  }
+  CASE(F_INC_FIELD) {
+    if (top + 2 >= limit) [[unlikely]] goto unfused;
+    const u8* at = ip;
+    const int cell = readCompact(at);
+    if (scr->isStrCell(cell)) [[unlikely]] goto unfused;
+    ip = at + 3;
+    readCompact(ip);
+    const s32 v = act->cells.get(cell)->i;
+    act->cells[cell] = Cell::ofInt(static_cast<s32>(static_cast<u32>(v) + 1u));
+    NEXT();
+  }
+  CASE(F_FMUL_K) {
+    if (top + 1 >= limit) [[unlikely]] goto unfused;
+    const float k = readF32(ip);
+    ++ip;
+    top[-1] = Cell::ofFloat(top[-1].f * k);
+    NEXT();
+  }
+  CASE(F_FADD_K) {
+    if (top + 1 >= limit) [[unlikely]] goto unfused;
+    const float k = readF32(ip);
+    ++ip;
+    top[-1] = Cell::ofFloat(top[-1].f + k);
+    NEXT();
+  }
+  CASE(F_LOAD_FMUL_K) {
+    if (top + 2 >= limit) [[unlikely]] goto unfused;
+    const float a = (base + readCompact(ip) - 16)->f;
+    ++ip;
+    const float k = readF32(ip);
+    ++ip;
+    *top++ = Cell::ofFloat(a * k);
+    NEXT();
+  }
+  CASE(F_GET_OBJ_MEMBER) {
+    if (top + 1 >= limit) [[unlikely]] goto unfused;
+    ++ip;
+    const NativeMemberFnct& m = _NativeMemberFncts[readCompact(ip)];
+    SAVE();
+    depth = beginNative();
+    this->top = m.member(act, top);
+    goto afterNative;
+  }
+#define COMPARE_BF(name, T, m, expr)              \
+  CASE(name) {                                    \
+    const T a = top[-2].m, b = top[-1].m;         \
+    top -= 2;                                     \
+    ++ip;                                         \
+    const int d = readCompact(ip);                \
+    if (!(expr)) ip += d;                         \
+    NEXT();                                       \
+  }
+  COMPARE_BF(F_ILT_BF, s32, i, a < b)
+  COMPARE_BF(F_ILE_BF, s32, i, a <= b)
+  COMPARE_BF(F_IGT_BF, s32, i, a > b)
+  COMPARE_BF(F_IGE_BF, s32, i, a >= b)
+  COMPARE_BF(F_INE_BF, s32, i, a != b)
+  COMPARE_BF(F_IEQ_BF, s32, i, a == b)
+  COMPARE_BF(F_FLT_BF, float, f, a < b)
+  COMPARE_BF(F_FLE_BF, float, f, a <= b)
+  COMPARE_BF(F_FGT_BF, float, f, a > b)
+  COMPARE_BF(F_FGE_BF, float, f, a >= b)
+  COMPARE_BF(F_FNE_BF, float, f, a != b)
+  COMPARE_BF(F_FEQ_BF, float, f, a == b)
+#undef COMPARE_BF
+
 op_TALK: {
     // A status query or a message send.
     const int textIndex = readCompact(ip);
@@ -940,6 +1225,7 @@ op_TALK: {
   }
 
 op_BAD:
+  op = ip[-1];  // the byte itself, for the report
   readCompact(ip);
   SAVE();
   execPstT(act, scr, top, op, 0, st, fn);  // a number that is not an instruction: fatal
@@ -951,6 +1237,7 @@ op_BAD:
 #undef CASE
 #undef NEXT
 #undef VM_OPS
+#undef VM_FUSED
 }
 
 }  // namespace

@@ -46,8 +46,12 @@ class Fnct : public eRefCounter, public eExecable {
   Fnct(const Fnct&) = delete;
   Fnct& operator=(const Fnct&) = delete;
 
-  // Keeps a copy of the bytecode.
+  // Keeps a copy of the bytecode and plans the machine's form of it.
   void setData(const u8* code, int length);
+  // The machine's form: beside the code (at code + codeLength) one handler
+  // number per code byte, common runs of instructions fused at their first.
+  // fuse false runs every instruction alone (tests compare both ways).
+  void plan(bool fuse);
   int computeNumArgsCells() const;
   // The basic type of the result; void without one.
   int resultBasicType() const;
