@@ -14,7 +14,7 @@ if [ "${1:-}" = fuzz ]; then
   if command -v clang >/dev/null; then packages+=("libclang-rt-$(clang -dumpversion | cut -d. -f1)-dev"); fi
 fi
 if [ "${1:-}" = bench ]; then
-  packages+=(libosmesa6-dev libbullet-dev)
+  packages+=(libosmesa6-dev libbullet-dev liblua5.4-dev)
 fi
 missing=()
 for p in "${packages[@]}"; do

@@ -25,12 +25,26 @@
 // reports the heap bytes of each of 1,000 door actors built by factoryActor
 // and begun ("bytes/actor").
 //
+// Versus/<workload> runs six workloads written in the actor script language
+// and in Lua 5.4 (when the bench is built with it) side by side, alternating
+// one 1,000-iteration run of each, and reports ns per iteration of both and
+// "vs_lua", Lua's time over ours (1 is Lua's pace, above it faster):
+//   IntLoop     an empty counted loop
+//   FloatMulAdd x = x * 0.5 + 1.0 on a float local
+//   ScriptCall  twice(21) on the actor itself (self:twice(21) in Lua)
+//   FieldGetPut _f3 = _f3 + 1 (self.f3 = self.f3 + 1)
+//   NativeCall  the actor's native getDegradationDist() (a C function that
+//               reads the same actor, called as a method)
+//   OtherActor  other.twice(21) on another actor (another table)
+//
 // ActorMemory builds 1,000 actors of a script with 8 int fields and 4
 // gadgets, begun and launched, and reports the heap bytes each one takes
 // ("bytes/actor", the actor object included; the shared script not).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -49,6 +63,14 @@
 #include "script/runtime/Fnct.h"
 #include "foundation/natives/NativeMemberFnct.h"
 #include "script/runtime/Opcodes.h"
+
+#if BRISKO_WITH_LUA
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+#include <lualib.h>
+}
+#endif
 
 namespace {
 
@@ -307,6 +329,125 @@ void CompiledNativeMemberCall(benchmark::State& state) { compiled().run(state, "
 void CompiledStatus(benchmark::State& state) { compiled().run(state, "status", kN * (kLoopCost + 3)); }
 void CompiledSend(benchmark::State& state) { compiled().run(state, "send", kN * (kLoopCost + 2)); }
 
+// ---- Versus Lua 5.4 ----
+
+const char* const kVersusSource =
+    "?actor VsBench {\n"
+    "  int _f0 int _f1 int _f2 int _f3\n"
+    "  VsBench _peer\n"
+    "  int twice(int a) { return a + a }\n"
+    "  void intLoop() { int i for (i = 0, i < 1000, i++) { } }\n"
+    "  void floatMulAdd() { int i float x x = 1.0 for (i = 0, i < 1000, i++) x = x * 0.5 + 1.0 }\n"
+    "  void scriptCall() { int i for (i = 0, i < 1000, i++) twice(21) }\n"
+    "  void fieldGetPut() { int i for (i = 0, i < 1000, i++) _f3 = _f3 + 1 }\n"
+    "  void nativeCall() { int i VsBench a a = me for (i = 0, i < 1000, i++) a.getDegradationDist() }\n"
+    "  void otherActor() { int i for (i = 0, i < 1000, i++) _peer.twice(21) }\n"
+    "}\n";
+
+const char* const kVersusLua =
+    "local A = {}\n"
+    "A.__index = A\n"
+    "function A:twice(a) return a + a end\n"
+    "function A:intLoop() for i = 0, 999 do end end\n"
+    "function A:floatMulAdd() local x = 1.0 for i = 0, 999 do x = x * 0.5 + 1.0 end end\n"
+    "function A:scriptCall() for i = 0, 999 do self:twice(21) end end\n"
+    "function A:fieldGetPut() for i = 0, 999 do self.f3 = self.f3 + 1 end end\n"
+    "function A:nativeCall() local a = self for i = 0, 999 do a:getDegradationDist() end end\n"
+    "function A:otherActor() for i = 0, 999 do self.other:twice(21) end end\n"
+    "function newActor(native) return setmetatable({f0 = 0, f1 = 0, f2 = 0, f3 = 0, "
+    "getDegradationDist = native}, A) end\n"
+    "me = newActor(native)\n"
+    "me.other = newActor(native)\n";
+
+const char* const kWorkloads[] = {"intLoop", "floatMulAdd", "scriptCall", "fieldGetPut", "nativeCall", "otherActor"};
+
+#if BRISKO_WITH_LUA
+// The native the Lua side calls: the actor's own getter, as our native member does.
+int luaDegradationDist(lua_State* L) {
+  const Actor* a = static_cast<const Actor*>(lua_touserdata(L, lua_upvalueindex(1)));
+  lua_pushnumber(L, a->getDegradationDist());
+  return 1;
+}
+#endif
+
+struct Versus {
+  Versus() {
+    script = factoryScript(kVersusSource);
+    for (Actor*& a : actors) {
+      a = new Actor;
+      a->setScript(script);
+      scene->attachChild(a, -1);
+      a->begin();
+      a->launch();
+    }
+    const int other = script->findField("_peer", 5);
+    actors[0]->cells[script->fields[other].firstCell()] = Cell::ofObject(actors[1]);
+#if BRISKO_WITH_LUA
+    L = luaL_newstate();
+    luaL_openlibs(L);
+    lua_pushlightuserdata(L, actors[0]);
+    lua_pushcclosure(L, luaDegradationDist, 1);
+    lua_setglobal(L, "native");
+    if (luaL_dostring(L, kVersusLua) != LUA_OK) std::fprintf(stderr, "lua: %s\n", lua_tostring(L, -1));
+#endif
+  }
+  ~Versus() {
+#if BRISKO_WITH_LUA
+    lua_close(L);
+#endif
+  }
+  Fnct* function(const char* name) const {
+    for (Fnct* g : script->functions)
+      if (g->name == name) return g;
+    return nullptr;
+  }
+  // One run of the workload each; the nanoseconds they took.
+  double runOurs(Fnct* f) {
+    const auto t0 = std::chrono::steady_clock::now();
+    ShiftInfo2 info;
+    benchmark::DoNotOptimize(Fnct::exec(info, f, actors[0], script, false));
+    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+  }
+#if BRISKO_WITH_LUA
+  double runLua(const char* name) {
+    const auto t0 = std::chrono::steady_clock::now();
+    lua_getglobal(L, "me");
+    lua_getfield(L, -1, name);
+    lua_insert(L, -2);
+    lua_call(L, 1, 0);
+    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+  }
+  lua_State* L = nullptr;
+#endif
+
+  eRef<eScene> scene = new eScene;
+  eRef<Script> script;
+  Actor* actors[2] = {};
+};
+
+void VersusLua(benchmark::State& state) {
+  static Versus versus;
+  const char* name = kWorkloads[state.range(0)];
+  state.SetLabel(name);
+  Fnct* f = versus.function(name);
+  double ours = 0, lua = 0;
+  for (auto _ : state) {
+    const double a = versus.runOurs(f);
+#if BRISKO_WITH_LUA
+    const double b = versus.runLua(name);
+#else
+    const double b = 0;
+#endif
+    ours += a;
+    lua += b;
+    state.SetIterationTime((a + b) * 1e-9);
+  }
+  const double runs = double(state.iterations()) * kN;
+  state.counters["ours_ns"] = ours / runs;
+  state.counters["lua_ns"] = lua / runs;
+  state.counters["vs_lua"] = ours > 0 ? lua / ours : 0;
+}
+
 // The test disc of the source tree, mounted for the disc workloads.
 struct Disc {
   Disc() {
@@ -357,6 +498,7 @@ void DoorMemory(benchmark::State& state) {
 
 }  // namespace
 
+BENCHMARK(VersusLua)->DenseRange(0, 5)->UseManualTime();
 BENCHMARK(CompiledLoop);
 BENCHMARK(CompiledFnInvoke);
 BENCHMARK(CompiledFields);

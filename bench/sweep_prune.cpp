@@ -147,9 +147,11 @@ struct BulletWorld {
   }
 };
 
+// As a game sets it up for this job: no ray structure beside the lists (we
+// keep none either), room for every box.
 btBroadphaseInterface* axisSweep(const Workload& w) {
   return new btAxisSweep3(btVector3(-2, -2, -2), btVector3(w.side + 2, w.side + 2, w.side + 2),
-                          static_cast<unsigned short>(w.size() + 1));
+                          static_cast<unsigned short>(w.size() + 1), nullptr, /*disableRaycastAccelerator=*/true);
 }
 btBroadphaseInterface* dbvt(const Workload&) { return new btDbvtBroadphase; }
 

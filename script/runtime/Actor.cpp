@@ -266,7 +266,7 @@ void Actor::updatePivot(float dt) {
   } else {
     r = Fnct::exec(info, nullptr, this, nullptr, true);
   }
-  if (r == -2 || r == -3) return;
+  if (r == kExecYielded || r == kExecAbandoned) return;
   if (r >= 0) {
     if (State* inner = innermostState()) State::shift(inner, info, this);
     return;

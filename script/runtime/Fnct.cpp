@@ -3,12 +3,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <iostream>
 #include <string>
 
 #include "engine/scene/eScene.h"
 #include "foundation/console.h"
 #include "foundation/eEventSys.h"
+#include "foundation/eMsg.h"
 #include "foundation/errors.h"
 #include "foundation/saturatedInt.h"
 #include "script/runtime/ExtType.h"
@@ -16,7 +18,6 @@
 #include "script/runtime/NativeFnct.h"
 #include "script/runtime/Opcodes.h"
 #include "script/runtime/StaticPool.h"
-#include "foundation/eMsg.h"
 #include "script/runtime/eReplicator.h"
 
 // The interpreter's fatal reports name it as their source.
@@ -30,9 +31,10 @@ Fnct::~Fnct() { delete[] code; }
 
 void Fnct::setData(const u8* bytes, int length) {
   delete[] code;
-  code = new u8[static_cast<size_t>(length)];
+  code = new u8[2 * static_cast<size_t>(length)];
   if (length > 0) std::memcpy(code, bytes, static_cast<size_t>(length));
   codeLength = length;
+  plan(true);
 }
 
 int Fnct::computeNumArgsCells() const {
@@ -262,9 +264,178 @@ Cell* execPstT(Actor* actor, Script* script, Cell* top, u8 opcode, u16 textIndex
   }
 }
 
+// ---- The machine's form of the code ----
+//
+// Beside each code byte lies the number of the handler that runs when the
+// machine meets that byte as an instruction: the instruction's own number
+// (a number that is no instruction: OP_BAD, which reports the byte itself),
+// or, at the first instruction of a common run, a fused handler that does the
+// whole run at once. Only the first byte of a run changes: a jump into the
+// middle of one runs the rest one by one, and the code, the offsets the
+// machine reports and the frames it keeps are those of the bytecode.
+
+namespace {
+
+// Fused runs (handler numbers no instruction uses).
+enum Fused : u8 {
+  FU_LOCAL_LT_K_BF = 136,  // load a, push_i k, ilt, bf d: while (a < k)
+  FU_INC_LOCAL_BK,         // load a, push_i1, iadd, store a, bk d: ++a and loop
+  FU_INC_LOCAL_LOOP,       // the same, back to a head of FU_LOCAL_LT_K_BF on a: ++a, the test and its jump
+  FU_INC_LOCAL,            // load a, push_i1, iadd, store a
+  FU_INC_FIELD,            // get_field c, push_i1, iadd, put_field c
+  FU_FMUL_K,               // push_f k, fmul
+  FU_FADD_K,               // push_f k, fadd
+  FU_LOAD_FMUL_K,          // load a, push_f k, fmul
+  FU_GET_OBJ_MEMBER,       // get_obj, invoke_simple_member m
+  FU_ILT_BF,               // ilt .. ieq, then bf d
+  FU_ILE_BF,
+  FU_IGT_BF,
+  FU_IGE_BF,
+  FU_INE_BF,
+  FU_IEQ_BF,
+  FU_FLT_BF,               // flt .. feq, then bf d
+  FU_FLE_BF,
+  FU_FGT_BF,
+  FU_FGE_BF,
+  FU_FNE_BF,
+  FU_FEQ_BF,
+  FU_END_
+};
+
+// The handler of a byte met as an instruction, unfused.
+u8 plainHandler(u8 byte) {
+  return (byte >= OP_NOP && byte <= OP_LAST_SINGLE) || isStatusOp(byte) || isSendOp(byte) ? byte : u8{OP_BAD};
+}
+
+int compactLength(const u8* p) { return *p & 0x80 ? 2 : 1; }
+
+// The length of the instruction at p (before end); 0 for a number that is
+// no instruction or one cut off by the end.
+int instructionLength(const u8* p, const u8* end) {
+  const int op = *p;
+  int n = 1;
+  auto compact = [&] { n += p + n < end ? compactLength(p + n) : 1; };
+  switch (op) {
+    case OP_SHIFT0: case OP_SHIFT1: case OP_SHIFT2: case OP_SHIFT3:
+      compact();
+      if (op >= OP_SHIFT1) n += p + n < end && p[n] == 0x80 ? 3 : 1;
+      n += op - OP_SHIFT1 > 0 ? op - OP_SHIFT1 : 0;
+      break;
+    case OP_FN_INVOKE: compact(); compact(); n += 1; break;
+    case OP_PUSH_F: case OP_PUSH_I: n += 4; break;
+    case OP_MDL_SHOW: case OP_MDL_HIDE: n += 1; break;
+    case OP_INVOKE: case OP_INVOKE_SIMPLE_MEMBER: case OP_INVOKE_STACK_MEMBER: case OP_PUSH_T:
+    case OP_LOAD: case OP_LOAD2: case OP_LOAD3: case OP_LOAD4: case OP_STORE: case OP_STORE2: case OP_STORE3:
+    case OP_STORE4: case OP_GET_FIELD: case OP_GET_FIELD2: case OP_GET_FIELD3: case OP_GET_FIELD4:
+    case OP_PUT_FIELD: case OP_PUT_FIELD2: case OP_PUT_FIELD3: case OP_PUT_FIELD4: case OP_AFTER:
+    case OP_GET_GADGET: case OP_GET_GLOBAL_GADGET: case OP_GET_NODE: case OP_GET_GLOBAL_NODE: case OP_GET_SPECIAL:
+    case OP_SIGNAL: case OP_BF: case OP_BT: case OP_B: case OP_BK: case OP_CAST: case OP_NEW:
+      compact();
+      break;
+    default:
+      if (isStatusOp(op) || isSendOp(op)) compact();
+      else if (plainHandler(static_cast<u8>(op)) == OP_BAD) return 0;
+  }
+  return n <= end - p ? n : 0;
+}
+
+// One decoded instruction of a run.
+struct Step {
+  int op = OP_BAD;
+  int operand = -1;  // the compact operand, where it has one
+  const u8* next = nullptr;
+};
+
+// The fused handler for the run at p (in the code from begin to end), or 0.
+u8 fusedHandler(const u8* begin, const u8* p, const u8* end) {
+  Step s[5];
+  int count = 0;
+  for (const u8* q = p; count < 5 && q < end; ++count) {
+    const int n = instructionLength(q, end);
+    if (!n) break;
+    s[count].op = *q;
+    if (n >= 2 && n <= 3 && *q != OP_MDL_SHOW && *q != OP_MDL_HIDE) {
+      const u8* r = q + 1;
+      s[count].operand = readCompact(r);
+    }
+    q += n;
+    s[count].next = q;
+  }
+  auto is = [&](std::initializer_list<int> ops) {
+    if (static_cast<int>(ops.size()) > count) return false;
+    int i = 0;
+    for (int op : ops)
+      if (s[i++].op != op) return false;
+    return true;
+  };
+  if (is({OP_LOAD, OP_PUSH_I1, OP_IADD, OP_STORE, OP_BK}) && s[0].operand == s[3].operand) {
+    const u8* head = s[4].next - s[4].operand;
+    const u8* at = head + 1;
+    if (head >= begin && head < p && fusedHandler(begin, head, end) == FU_LOCAL_LT_K_BF && readCompact(at) == s[0].operand)
+      return FU_INC_LOCAL_LOOP;
+    return FU_INC_LOCAL_BK;
+  }
+  if (is({OP_LOAD, OP_PUSH_I1, OP_IADD, OP_STORE}) && s[0].operand == s[3].operand) return FU_INC_LOCAL;
+  if (is({OP_GET_FIELD, OP_PUSH_I1, OP_IADD, OP_PUT_FIELD}) && s[0].operand == s[3].operand) return FU_INC_FIELD;
+  if (is({OP_LOAD, OP_PUSH_I, OP_ILT, OP_BF})) return FU_LOCAL_LT_K_BF;
+  if (is({OP_LOAD, OP_PUSH_F, OP_FMUL})) return FU_LOAD_FMUL_K;
+  if (is({OP_PUSH_F, OP_FMUL})) return FU_FMUL_K;
+  if (is({OP_PUSH_F, OP_FADD})) return FU_FADD_K;
+  if (is({OP_GET_OBJ, OP_INVOKE_SIMPLE_MEMBER})) return FU_GET_OBJ_MEMBER;
+  if (count >= 2 && s[1].op == OP_BF && s[0].op >= OP_ILT && s[0].op <= OP_IEQ)
+    return static_cast<u8>(FU_ILT_BF + (s[0].op - OP_ILT));
+  if (count >= 2 && s[1].op == OP_BF && s[0].op >= OP_FLT && s[0].op <= OP_FEQ)
+    return static_cast<u8>(FU_FLT_BF + (s[0].op - OP_FLT));
+  return 0;
+}
+
+}  // namespace
+
+void Fnct::plan(bool fuse) {
+  u8* const handlers = code + codeLength;
+  for (int i = 0; i < codeLength; ++i) handlers[i] = plainHandler(code[i]);
+  if (!fuse) return;
+  const u8* const end = code + codeLength;
+  for (const u8* p = code; p < end;) {
+    const int n = instructionLength(p, end);
+    if (!n) break;
+    if (const u8 f = fusedHandler(code, p, end)) handlers[p - code] = f;
+    p += n;
+  }
+}
+
 // ---- The machine ----
 
 namespace {
+
+// GCC and clang jump from each handler straight to the next one's through a
+// table; BRISKO_VM_SWITCH=1 builds the portable switch instead.
+#if (defined(__GNUC__) || defined(__clang__)) && !BRISKO_VM_SWITCH
+#define VM_THREADED 1
+#else
+#define VM_THREADED 0
+#endif
+
+#if VM_THREADED
+// Where each instruction number's handler lies (the threaded dispatch).
+struct DispatchTable {
+  void* labels[256];
+};
+DispatchTable makeDispatchTable(std::initializer_list<void*> singles, std::initializer_list<void*> fused, void* talk,
+                                void* bad) {
+  DispatchTable t;
+  for (void*& l : t.labels) l = bad;
+  int op = 0;
+  for (void* l : singles) t.labels[op++] = l;
+  op = FU_LOCAL_LT_K_BF;
+  for (void* l : fused) t.labels[op++] = l;
+  for (int k = 0; k < 8; ++k) {
+    if (isStatusOp(E_OP_STATUS + k)) t.labels[E_OP_STATUS + k] = talk;
+    if (isSendOp(E_OP_SEND + k)) t.labels[E_OP_SEND + k] = talk;
+  }
+  return t;
+}
+#endif
 
 // One execution: the running context in registers, the starting actor's
 // stacks throughout.
@@ -318,7 +489,7 @@ class Machine {
     Cell* const object = base - callee->computeNumArgsCells() - 1;
     load(*--home->frameTop);
     if (from) {
-      std::memmove(static_cast<void*>(object), from, sizeof(Cell) * static_cast<size_t>(width));
+      for (int i = 0; i < width; ++i) object[i] = from[i];  // from lies above object
       top = object + width;
     } else {
       top = pushDefault(object, callee->resultBasicType());
@@ -360,7 +531,7 @@ class Machine {
   }
   int finish() {
     home->stackTop = base;
-    return -1;
+    return kExecFinished;
   }
   Fnct* findSuper(State*& in) const;
 
@@ -417,11 +588,11 @@ Fnct* Machine::findSuper(State*& in) const {
 
 int Machine::start(Fnct* function, State* state, bool resume, int offset) {
   if (resume) {
-    if (home->frameTop == home->frames) return -1;
+    if (home->frameTop == home->frames) return kExecFinished;
     load(*--home->frameTop);
     entryDepth = 0;
   } else {
-    if (!function) return -1;
+    if (!function) return kExecFinished;
     top = home->stackTop;
     entryDepth = home->callDepth();
     atOffset = offset > 0;
@@ -430,393 +601,636 @@ int Machine::start(Fnct* function, State* state, bool resume, int offset) {
   return run();
 }
 
+// The dispatch loop keeps the instruction pointer, the stack top, the frame
+// base and the code's end in locals; the members hold them only where a call,
+// a native function or a fault can observe them (SAVE before, RELOAD after).
+// Threaded or switch dispatch (VM_THREADED above).
+//
+// The stack bound: an instruction starts with the top below the 63 usable
+// cells. Only an instruction that can grow the stack checks (GROW) after it,
+// and faults when another instruction follows, as a check before every
+// instruction would.
+
 int Machine::run() {
-  for (;;) {
-    if (ip >= end) {
-      // Ran off the end: a called function returns its zero result.
-      if (home->callDepth() <= entryDepth) return finish();
-      returnTo(nullptr);
-      continue;
+  const u8* ip = this->ip;
+  Cell* top = this->top;
+  Cell* base = this->base;
+  const u8* end = this->end;
+  std::ptrdiff_t plan = fn->codeLength;  // from a code byte to its handler number
+  Cell* const limit = this->limit;
+  u8 op = 0;
+  int depth = 0;  // call depth before a native call
+
+#define SAVE()         \
+  (this->ip = ip, this->top = top)
+#define RELOAD()        \
+  (ip = this->ip, top = this->top, base = this->base, end = this->end, plan = fn->codeLength)
+#define GROW()                                            \
+  do {                                                    \
+    if (top >= limit && ip < end) [[unlikely]] {          \
+      SAVE();                                             \
+      overflow();                                         \
+    }                                                     \
+  } while (0)
+
+#define VM_OPS(X) \
+  X(OP_BAD, BAD) X(OP_NOP, NOP) X(OP_END, END) X(OP_SHIFT0, SHIFT) X(OP_SHIFT1, SHIFT) X(OP_SHIFT2, SHIFT) \
+  X(OP_SHIFT3, SHIFT) X(OP_I2F, I2F) X(OP_I2S, I2S) X(OP_I2B, I2B) X(OP_F2I, F2I) X(OP_INVOKE, INVOKE) \
+  X(OP_FN_INVOKE, FN_INVOKE) X(OP_INVOKE_SIMPLE_MEMBER, INVOKE_MEMBER) X(OP_INVOKE_STACK_MEMBER, INVOKE_MEMBER) \
+  X(OP_DUP, DUP) X(OP_POP, POP) X(OP_POP2, POP2) X(OP_POP3, POP3) X(OP_POP4, POP4) X(OP_PUSH_F, PUSH_F) \
+  X(OP_PUSH_I, PUSH_I) X(OP_PUSH_0, PUSH_0) X(OP_PUSH_I1, PUSH_I1) X(OP_PUSH_T, PUSH_T) X(OP_RETURN, RETURN) \
+  X(OP_LOAD, LOAD) X(OP_LOAD2, LOAD2) X(OP_LOAD3, LOAD3) X(OP_LOAD4, LOAD4) X(OP_STORE, STORE) \
+  X(OP_STORE2, STORE2) X(OP_STORE3, STORE3) X(OP_STORE4, STORE4) X(OP_GET_FIELD, GET_FIELD) \
+  X(OP_GET_FIELD2, GET_FIELD2) X(OP_GET_FIELD3, GET_FIELD3) X(OP_GET_FIELD4, GET_FIELD4) \
+  X(OP_PUT_FIELD, PUT_FIELD) X(OP_PUT_FIELD2, PUT_FIELDN) X(OP_PUT_FIELD3, PUT_FIELDN) \
+  X(OP_PUT_FIELD4, PUT_FIELDN) X(OP_YIELD, YIELD) X(OP_OWNER, OWNER) X(OP_SUPER, SUPER) X(OP_AFTER, AFTER) \
+  X(OP_GET_GADGET, GET_GADGET) X(OP_GET_GLOBAL_GADGET, GET_GLOBAL_GADGET) X(OP_GET_NODE, GET_NODE) \
+  X(OP_GET_GLOBAL_NODE, GET_GLOBAL_NODE) X(OP_GET_SPECIAL, GET_SPECIAL) X(OP_GET_OBJ, GET_OBJ) \
+  X(OP_PRINT_I, PRINT1) X(OP_PRINT_T, PRINT1) X(OP_PRINT_F, PRINT1) X(OP_PRINT_Z, PRINT1) X(OP_PRINT_V2, PRINT2) \
+  X(OP_PRINT_V3, PRINT3) X(OP_PRINT_V4, PRINT4) X(OP_PRINT_P2, PRINT2) X(OP_PRINT_P3, PRINT3) \
+  X(OP_PRINT_PL, PRINT4) X(OP_PRINT_LN, PRINT3) X(OP_PRINT_Q, PRINT4) X(OP_PRINT_R, PRINT1) X(OP_PRINT_NL, NOP) \
+  X(OP_SIGNAL, SIGNAL) X(OP_MDL_SHOW, MDL) X(OP_MDL_HIDE, MDL) X(OP_BF, BF) X(OP_BT, BT) X(OP_B, B) X(OP_BK, BK) \
+  X(OP_FDIV, FDIV) X(OP_FMUL, FMUL) X(OP_FREM, FREM) X(OP_FADD, FADD) X(OP_FSUB, FSUB) X(OP_FNEG, FNEG) \
+  X(OP_IDIV, IDIV) X(OP_IMUL, IMUL) X(OP_IREM, IREM) X(OP_IADD, IADD) X(OP_ISUB, ISUB) X(OP_IAND, IAND) \
+  X(OP_IOR, IOR) X(OP_IXOR, IXOR) X(OP_ISHR, ISHR) X(OP_ISAR, ISAR) X(OP_ISAL, ISAL) X(OP_INEG, INEG) \
+  X(OP_INOT, INOT) X(OP_ZNOT, ZNOT) X(OP_FLT, FLT) X(OP_FLE, FLE) X(OP_FGT, FGT) X(OP_FGE, FGE) X(OP_FNE, FNE) \
+  X(OP_FEQ, FEQ) X(OP_ILT, ILT) X(OP_ILE, ILE) X(OP_IGT, IGT) X(OP_IGE, IGE) X(OP_INE, INE) X(OP_IEQ, IEQ) \
+  X(OP_MUL_Q3, MUL_Q3) X(OP_ADD_33, ADD_33) X(OP_SUB_33, ADD_33) X(OP_MUL_3F, MUL_3F) X(OP_MUL_F3, MUL_F3) \
+  X(OP_DOT_33, DOT_33) X(OP_CAST, CAST) X(OP_NEW, NEW)
+#define VM_FUSED(X) \
+  X(FU_LOCAL_LT_K_BF, F_LOCAL_LT_K_BF) X(FU_INC_LOCAL_BK, F_INC_LOCAL_BK) X(FU_INC_LOCAL_LOOP, F_INC_LOCAL_LOOP) \
+  X(FU_INC_LOCAL, F_INC_LOCAL) \
+  X(FU_INC_FIELD, F_INC_FIELD) X(FU_FMUL_K, F_FMUL_K) X(FU_FADD_K, F_FADD_K) X(FU_LOAD_FMUL_K, F_LOAD_FMUL_K) \
+  X(FU_GET_OBJ_MEMBER, F_GET_OBJ_MEMBER) X(FU_ILT_BF, F_ILT_BF) X(FU_ILE_BF, F_ILE_BF) X(FU_IGT_BF, F_IGT_BF) \
+  X(FU_IGE_BF, F_IGE_BF) X(FU_INE_BF, F_INE_BF) X(FU_IEQ_BF, F_IEQ_BF) X(FU_FLT_BF, F_FLT_BF) \
+  X(FU_FLE_BF, F_FLE_BF) X(FU_FGT_BF, F_FGT_BF) X(FU_FGE_BF, F_FGE_BF) X(FU_FNE_BF, F_FNE_BF) X(FU_FEQ_BF, F_FEQ_BF)
+#define CASE(name) op_##name:
+#if VM_THREADED
+#define VM_ADDRESS(code, name) &&op_##name,
+  static const DispatchTable table = makeDispatchTable({VM_OPS(VM_ADDRESS)}, {VM_FUSED(VM_ADDRESS)}, &&op_TALK, &&op_BAD);
+#undef VM_ADDRESS
+#define NEXT()                                     \
+  do {                                             \
+    if (ip >= end) [[unlikely]] goto offEnd;       \
+    op = ip[plan];                                 \
+    ++ip;                                          \
+    goto* table.labels[op];                        \
+  } while (0)
+#else
+#define NEXT() goto next
+#endif
+
+  GROW();  // a resumed frame
+#if VM_THREADED
+  NEXT();
+#else
+next:
+  if (ip >= end) [[unlikely]] goto offEnd;
+  op = ip[plan];
+  ++ip;
+dispatch:
+  switch (op) {
+#define VM_CASE(code, name) \
+  case code:                \
+    goto op_##name;
+    VM_OPS(VM_CASE)
+    VM_FUSED(VM_CASE)
+#undef VM_CASE
+    default:
+      if (isStatusOp(op) || isSendOp(op)) goto op_TALK;
+      goto op_BAD;
+  }
+#endif
+
+offEnd:
+  // Ran off the end: a called function returns its zero result.
+  if (home->callDepth() <= entryDepth) return finish();
+  SAVE();
+  returnTo(nullptr);
+  RELOAD();
+  GROW();
+  NEXT();
+
+afterNative:
+  // Every call into native code ends here (its handler left ip and the stack
+  // top in the members): the running state and the call frames checked, the
+  // code abandoned when they moved.
+  if (movedDuringNative(depth) && !abandon()) return kExecAbandoned;
+  RELOAD();
+  GROW();
+  NEXT();
+
+  CASE(NOP) NEXT();
+  CASE(END) SAVE(); return finish();
+
+  CASE(SHIFT) {
+    const int entry = readCompact(ip);
+    const ShiftTarget& t = findStateForFnct(act, st, fn)->shiftTargets[entry];
+    shift = {t.tId, t.pId, 0.0f, 0, 0, static_cast<u8>(op - OP_SHIFT0)};
+    if (op >= OP_SHIFT1) shift.blendTime = readShiftNumber(ip);
+    if (op >= OP_SHIFT2) shift.ease1 = *ip++;
+    if (op >= OP_SHIFT3) shift.ease2 = *ip++;
+    Actor* shifting = act;
+    State* from = st;
+    SAVE();
+    if (unwind(shifting, from)) {
+      // Code of another actor called the shifting one: shift it now and
+      // let the caller go on.
+      home->stackTop = this->top;
+      State::shift(from, shift, shifting);
+      RELOAD();
+      NEXT();
     }
-    if (top >= limit) overflow();
-    const u8 op = *ip++;
-    switch (op) {
-      case OP_NOP: break;
-      case OP_END: return finish();
-
-      case OP_SHIFT0:
-      case OP_SHIFT1:
-      case OP_SHIFT2:
-      case OP_SHIFT3: {
-        const int entry = readCompact(ip);
-        const ShiftTarget& t = findStateForFnct(act, st, fn)->shiftTargets[entry];
-        shift = {t.tId, t.pId, 0.0f, 0, 0, static_cast<u8>(op - OP_SHIFT0)};
-        if (op >= OP_SHIFT1) shift.blendTime = readShiftNumber(ip);
-        if (op >= OP_SHIFT2) shift.ease1 = *ip++;
-        if (op >= OP_SHIFT3) shift.ease2 = *ip++;
-        Actor* shifting = act;
-        State* from = st;
-        if (unwind(shifting, from)) {
-          // Code of another actor called the shifting one: shift it now and
-          // let the caller go on.
-          home->stackTop = top;
-          State::shift(from, shift, shifting);
-          break;
-        }
-        home->stackTop = base;
-        return shift.argCount;
-      }
-
-      case OP_I2F: top[-1] = Cell::ofFloat(static_cast<float>(top[-1].i)); break;
-      case OP_I2S: top[-1] = Cell::ofInt(static_cast<s16>(top[-1].i)); break;
-      case OP_I2B: top[-1] = Cell::ofInt(static_cast<s8>(top[-1].i)); break;
-      case OP_F2I: top[-1] = Cell::ofInt(saturatedInt(top[-1].f)); break;
-
-      case OP_INVOKE: {
-        const NativeFnctDesc& d = _NativeFncts[readCompact(ip)];
-        const int depth = beginNative();
-        if (d.function) top = d.function(top);
-        if (movedDuringNative(depth)) {
-          if (abandon()) break;
-          return -3;
-        }
-        break;
-      }
-
-      case OP_FN_INVOKE: {
-        const int slot = readCompact(ip);
-        const int argCells = readCompact(ip);
-        const int resultType = *ip++;
-        Actor* target = static_cast<Actor*>(top[-argCells - 1].o);
-        Fnct* callee = nullptr;
-        State* inner = target && target->script ? target->innermostState() : nullptr;
-        if (inner && slot < inner->functionIndexes.length()) {
-          const u16 f = inner->functionIndexes[slot];
-          if (f != kNoFnct && f < target->script->functions.length()) callee = target->script->functions[f];
-        }
-        if (callee && target == act && !checkIfFnctIsAccessible(act, st, callee)) callee = nullptr;
-        if (!callee) {
-          top = pushDefault(top - argCells - 1, resultType);
-          break;
-        }
-        call(callee, target == act ? st : inner, target);
-        break;
-      }
-
-      case OP_INVOKE_SIMPLE_MEMBER:
-      case OP_INVOKE_STACK_MEMBER: {
-        const NativeMemberFnct& m = _NativeMemberFncts[readCompact(ip)];
-        eObject* object = (--top)->o;
-        if (!object) {
-          top = skipMemberCall(top, m);
-          break;
-        }
-        const int depth = beginNative();
-        top = m.member(object, top);
-        if (movedDuringNative(depth)) {
-          if (abandon()) break;
-          return -3;
-        }
-        break;
-      }
-
-      case OP_DUP: top[0] = top[-1]; ++top; break;
-      case OP_POP: top -= 1; break;
-      case OP_POP2: top -= 2; break;
-      case OP_POP3: top -= 3; break;
-      case OP_POP4: top -= 4; break;
-      case OP_PUSH_F: *top++ = Cell::ofFloat(readF32(ip)); break;
-      case OP_PUSH_I: *top++ = Cell::ofInt(readI32(ip)); break;
-      case OP_PUSH_0: *top++ = Cell::ofInt(0); break;
-      case OP_PUSH_I1: *top++ = Cell::ofInt(1); break;
-      case OP_PUSH_T: *top++ = Cell::ofString(scr->strings[readCompact(ip)]); break;
-
-      case OP_RETURN: {
-        if (home->callDepth() <= entryDepth) return finish();
-        returnTo(top - paramWidth(fn->resultBasicType()));
-        break;
-      }
-
-      case OP_LOAD:
-      case OP_LOAD2:
-      case OP_LOAD3:
-      case OP_LOAD4: {
-        const Cell* from = base + readCompact(ip) - 16;
-        for (int i = 0; i <= op - OP_LOAD; ++i) *top++ = from[i];
-        break;
-      }
-      case OP_STORE:
-      case OP_STORE2:
-      case OP_STORE3:
-      case OP_STORE4: {
-        Cell* to = base + readCompact(ip) - 16;
-        const int n = op - OP_STORE + 1;
-        top -= n;
-        for (int i = 0; i < n; ++i) to[i] = top[i];
-        break;
-      }
-      case OP_GET_FIELD:
-      case OP_GET_FIELD2:
-      case OP_GET_FIELD3:
-      case OP_GET_FIELD4: {
-        const Cell* from = act->cells.get(readCompact(ip));
-        for (int i = 0; i <= op - OP_GET_FIELD; ++i) *top++ = from[i];
-        break;
-      }
-      case OP_PUT_FIELD: {
-        const int cell = readCompact(ip);
-        --top;
-        if (scr->isStrCell(cell))
-          act->putStrCell(cell, top->str());
-        else
-          act->cells[cell] = *top;
-        break;
-      }
-      case OP_PUT_FIELD2:
-      case OP_PUT_FIELD3:
-      case OP_PUT_FIELD4: {
-        Cell* to = act->cells.get(readCompact(ip));
-        const int n = op - OP_PUT_FIELD + 1;
-        top -= n;
-        for (int i = 0; i < n; ++i) to[i] = top[i];
-        break;
-      }
-
-      case OP_YIELD:
-        pushFrame();
-        home->stackTop = top;
-        return -2;
-
-      case OP_OWNER: {
-        for (State* o = st->getOwner(scr); o; o = o->getOwner(scr))
-          if (Fnct* u = o->specialFunctions[kFnUpdate]) {
-            *top++ = Cell::ofObject(act);
-            call(u, o, act);
-            break;
-          }
-        break;
-      }
-
-      case OP_SUPER: {
-        if (State* in = nullptr; Fnct* f = findSuper(in)) {
-          *top++ = Cell::ofObject(act);
-          call(f, in, act);
-        }
-        break;
-      }
-
-      case OP_AFTER: {
-        const float delay = (--top)->f;
-        const int length = readCompact(ip);
-        eObject* tag = afterTag(static_cast<int>(ip - fn->code), st->index);
-        const int depth = beginNative();
-        act->noteAfterBlock();
-        if (eEventSys* events = eEventSys::current())
-          events->schedule(fn, act, tag, delay);
-        else if (delay <= 0.0f)
-          fn->immediateExec(act, tag);
-        ip += length;
-        if (movedDuringNative(depth)) {
-          if (abandon()) break;
-          return -3;
-        }
-        break;
-      }
-
-      case OP_GET_GADGET: *top++ = Cell::ofObject(act->gadgets[readCompact(ip)].get()); break;
-      case OP_GET_GLOBAL_GADGET: *top++ = Cell::ofObject(theStaticPool.getGadget(readCompact(ip))); break;
-      case OP_GET_NODE: *top++ = Cell::ofObject(act->nodeRefs[readCompact(ip)]); break;
-      case OP_GET_GLOBAL_NODE: *top++ = Cell::ofObject(theStaticPool.getNode(readCompact(ip)).node()); break;
-      case OP_GET_SPECIAL: {
-        readCompact(ip);
-        eScene* scene = eScene::current();
-        *top++ = Cell::ofFloat(scene ? scene->getPlayer().delta : 1.0f);
-        break;
-      }
-      case OP_GET_OBJ: *top++ = Cell::ofObject(act); break;
-
-      case OP_PRINT_I:
-      case OP_PRINT_T:
-      case OP_PRINT_F:
-      case OP_PRINT_Z:
-      case OP_PRINT_R: top -= 1; break;
-      case OP_PRINT_V2:
-      case OP_PRINT_P2: top -= 2; break;
-      case OP_PRINT_V3:
-      case OP_PRINT_P3:
-      case OP_PRINT_LN: top -= 3; break;
-      case OP_PRINT_V4:
-      case OP_PRINT_PL:
-      case OP_PRINT_Q: top -= 4; break;
-      case OP_PRINT_NL: break;
-
-      case OP_SIGNAL: {
-        const int source = readCompact(ip);
-        const int depth = beginNative();
-        act->raiseSignal(source);
-        if (movedDuringNative(depth)) {
-          if (abandon()) break;
-          return -3;
-        }
-        break;
-      }
-      case OP_MDL_SHOW:
-      case OP_MDL_HIDE: ++ip; break;
-
-      case OP_BF: {
-        const int d = readCompact(ip);
-        if ((--top)->i == 0) ip += d;
-        break;
-      }
-      case OP_BT: {
-        const int d = readCompact(ip);
-        if ((--top)->i != 0) ip += d;
-        break;
-      }
-      case OP_B: {
-        const int d = readCompact(ip);
-        ip += d;
-        break;
-      }
-      case OP_BK: {
-        const int d = readCompact(ip);
-        ip -= d;
-        break;
-      }
-
-#define FLOAT_OP(OP, expr)                         \
-  case OP: {                                       \
-    const float a = top[-2].f, b = top[-1].f;      \
-    --top;                                         \
-    top[-1] = Cell::ofFloat(expr);                 \
-    break;                                         \
+    home->stackTop = base;
+    return shift.argCount;
   }
-#define INT_OP(OP, expr)                           \
-  case OP: {                                       \
-    const s32 a = top[-2].i, b = top[-1].i;        \
-    --top;                                         \
-    top[-1] = Cell::ofInt(expr);                   \
-    break;                                         \
+
+  CASE(I2F) top[-1] = Cell::ofFloat(static_cast<float>(top[-1].i)); NEXT();
+  CASE(I2S) top[-1] = Cell::ofInt(static_cast<s16>(top[-1].i)); NEXT();
+  CASE(I2B) top[-1] = Cell::ofInt(static_cast<s8>(top[-1].i)); NEXT();
+  CASE(F2I) top[-1] = Cell::ofInt(saturatedInt(top[-1].f)); NEXT();
+
+  CASE(INVOKE) {
+    const NativeFnctDesc& d = _NativeFncts[readCompact(ip)];
+    SAVE();
+    depth = beginNative();
+    if (d.function) this->top = d.function(top);
+    goto afterNative;
   }
-#define FLOAT_CMP(OP, expr)                        \
-  case OP: {                                       \
-    const float a = top[-2].f, b = top[-1].f;      \
-    --top;                                         \
-    top[-1] = Cell::ofInt((expr) ? 1 : 0);         \
-    break;                                         \
+
+  CASE(FN_INVOKE) {
+    const int slot = readCompact(ip);
+    const int argCells = readCompact(ip);
+    const int resultType = *ip++;
+    Actor* target = static_cast<Actor*>(top[-argCells - 1].o);
+    Fnct* callee = nullptr;
+    State* inner = target && target->script ? target->innermostState() : nullptr;
+    if (inner && slot < inner->functionIndexes.length()) {
+      const u16 f = inner->functionIndexes[slot];
+      if (f != kNoFnct && f < target->script->functions.length()) callee = target->script->functions[f];
+    }
+    if (callee && target == act && !checkIfFnctIsAccessible(act, st, callee)) callee = nullptr;
+    if (!callee) {
+      top = pushDefault(top - argCells - 1, resultType);
+      GROW();
+      NEXT();
+    }
+    SAVE();
+    call(callee, target == act ? st : inner, target);
+    RELOAD();
+    GROW();
+    NEXT();
   }
-      FLOAT_OP(OP_FDIV, a / b)
-      FLOAT_OP(OP_FMUL, a * b)
-      FLOAT_OP(OP_FREM, static_cast<float>(std::fmod(static_cast<double>(a), static_cast<double>(b))))
-      FLOAT_OP(OP_FADD, a + b)
-      FLOAT_OP(OP_FSUB, a - b)
-      case OP_FNEG: top[-1] = Cell::ofFloat(-top[-1].f); break;
-      INT_OP(OP_IDIV, divide(a, b))
-      INT_OP(OP_IMUL, static_cast<s32>(static_cast<u32>(a) * static_cast<u32>(b)))
-      INT_OP(OP_IREM, remainder(a, b))
-      INT_OP(OP_IADD, static_cast<s32>(static_cast<u32>(a) + static_cast<u32>(b)))
-      INT_OP(OP_ISUB, static_cast<s32>(static_cast<u32>(a) - static_cast<u32>(b)))
-      INT_OP(OP_IAND, a & b)
-      INT_OP(OP_IOR, a | b)
-      INT_OP(OP_IXOR, a ^ b)
-      INT_OP(OP_ISHR, shiftRight(a, b))
-      INT_OP(OP_ISAR, shiftRight(a, b))
-      INT_OP(OP_ISAL, shiftLeft(a, b))
-      case OP_INEG: top[-1] = Cell::ofInt(static_cast<s32>(0u - static_cast<u32>(top[-1].i))); break;
-      case OP_INOT: top[-1] = Cell::ofInt(~top[-1].i); break;
-      case OP_ZNOT: top[-1] = Cell::ofInt(top[-1].i == 0 ? 1 : 0); break;
-      FLOAT_CMP(OP_FLT, a < b)
-      FLOAT_CMP(OP_FLE, a <= b)
-      FLOAT_CMP(OP_FGT, a > b)
-      FLOAT_CMP(OP_FGE, a >= b)
-      FLOAT_CMP(OP_FNE, a != b)
-      FLOAT_CMP(OP_FEQ, a == b)
-      INT_OP(OP_ILT, a < b ? 1 : 0)
-      INT_OP(OP_ILE, a <= b ? 1 : 0)
-      INT_OP(OP_IGT, a > b ? 1 : 0)
-      INT_OP(OP_IGE, a >= b ? 1 : 0)
-      INT_OP(OP_INE, a != b ? 1 : 0)
-      INT_OP(OP_IEQ, a == b ? 1 : 0)
+
+  CASE(INVOKE_MEMBER) {
+    const NativeMemberFnct& m = _NativeMemberFncts[readCompact(ip)];
+    eObject* object = (--top)->o;
+    if (!object) {
+      top = skipMemberCall(top, m);
+      GROW();
+      NEXT();
+    }
+    SAVE();
+    depth = beginNative();
+    this->top = m.member(object, top);
+    goto afterNative;
+  }
+
+  CASE(DUP) top[0] = top[-1]; ++top; GROW(); NEXT();
+  CASE(POP) top -= 1; NEXT();
+  CASE(POP2) top -= 2; NEXT();
+  CASE(POP3) top -= 3; NEXT();
+  CASE(POP4) top -= 4; NEXT();
+  CASE(PUSH_F) *top++ = Cell::ofFloat(readF32(ip)); GROW(); NEXT();
+  CASE(PUSH_I) *top++ = Cell::ofInt(readI32(ip)); GROW(); NEXT();
+  CASE(PUSH_0) *top++ = Cell::ofInt(0); GROW(); NEXT();
+  CASE(PUSH_I1) *top++ = Cell::ofInt(1); GROW(); NEXT();
+  CASE(PUSH_T) *top++ = Cell::ofString(scr->strings[readCompact(ip)]); GROW(); NEXT();
+
+  CASE(RETURN) {
+    SAVE();
+    if (home->callDepth() <= entryDepth) return finish();
+    returnTo(top - paramWidth(fn->resultBasicType()));
+    RELOAD();
+    GROW();
+    NEXT();
+  }
+
+#define LOAD_N(name, n)                       \
+  CASE(name) {                                \
+    const Cell* from = base + readCompact(ip) - 16; \
+    for (int i = 0; i < n; ++i) top[i] = from[i]; \
+    top += n;                                 \
+    GROW();                                   \
+    NEXT();                                   \
+  }
+#define STORE_N(name, n)                      \
+  CASE(name) {                                \
+    Cell* to = base + readCompact(ip) - 16;   \
+    top -= n;                                 \
+    for (int i = 0; i < n; ++i) to[i] = top[i]; \
+    NEXT();                                   \
+  }
+#define GET_FIELD_N(name, n)                  \
+  CASE(name) {                                \
+    const Cell* from = act->cells.get(readCompact(ip)); \
+    for (int i = 0; i < n; ++i) top[i] = from[i]; \
+    top += n;                                 \
+    GROW();                                   \
+    NEXT();                                   \
+  }
+  LOAD_N(LOAD, 1)
+  LOAD_N(LOAD2, 2)
+  LOAD_N(LOAD3, 3)
+  LOAD_N(LOAD4, 4)
+  STORE_N(STORE, 1)
+  STORE_N(STORE2, 2)
+  STORE_N(STORE3, 3)
+  STORE_N(STORE4, 4)
+  GET_FIELD_N(GET_FIELD, 1)
+  GET_FIELD_N(GET_FIELD2, 2)
+  GET_FIELD_N(GET_FIELD3, 3)
+  GET_FIELD_N(GET_FIELD4, 4)
+#undef LOAD_N
+#undef STORE_N
+#undef GET_FIELD_N
+
+  CASE(PUT_FIELD) {
+    const int cell = readCompact(ip);
+    --top;
+    if (scr->isStrCell(cell))
+      act->putStrCell(cell, top->str());
+    else
+      act->cells[cell] = *top;
+    NEXT();
+  }
+  CASE(PUT_FIELDN) {
+    Cell* to = act->cells.get(readCompact(ip));
+    const int n = op - OP_PUT_FIELD + 1;
+    top -= n;
+    for (int i = 0; i < n; ++i) to[i] = top[i];
+    NEXT();
+  }
+
+  CASE(YIELD) {
+    SAVE();
+    pushFrame();
+    home->stackTop = top;
+    return kExecYielded;
+  }
+
+  CASE(OWNER) {
+    for (State* o = st->getOwner(scr); o; o = o->getOwner(scr))
+      if (Fnct* u = o->specialFunctions[kFnUpdate]) {
+        *top++ = Cell::ofObject(act);
+        SAVE();
+        call(u, o, act);
+        RELOAD();
+        GROW();
+        break;
+      }
+    NEXT();
+  }
+
+  CASE(SUPER) {
+    if (State* in = nullptr; Fnct* f = findSuper(in)) {
+      *top++ = Cell::ofObject(act);
+      SAVE();
+      call(f, in, act);
+      RELOAD();
+      GROW();
+    }
+    NEXT();
+  }
+
+  CASE(AFTER) {
+    const float delay = (--top)->f;
+    const int length = readCompact(ip);
+    eObject* tag = afterTag(static_cast<int>(ip - fn->code), st->index);
+    SAVE();
+    depth = beginNative();
+    act->noteAfterBlock();
+    if (eEventSys* events = eEventSys::current())
+      events->schedule(fn, act, tag, delay);
+    else if (delay <= 0.0f)
+      fn->immediateExec(act, tag);
+    this->ip = ip + length;
+    goto afterNative;
+  }
+
+  CASE(GET_GADGET) *top++ = Cell::ofObject(act->gadgets[readCompact(ip)].get()); GROW(); NEXT();
+  CASE(GET_GLOBAL_GADGET) *top++ = Cell::ofObject(theStaticPool.getGadget(readCompact(ip))); GROW(); NEXT();
+  CASE(GET_NODE) *top++ = Cell::ofObject(act->nodeRefs[readCompact(ip)]); GROW(); NEXT();
+  CASE(GET_GLOBAL_NODE) *top++ = Cell::ofObject(theStaticPool.getNode(readCompact(ip)).node()); GROW(); NEXT();
+  CASE(GET_SPECIAL) {
+    readCompact(ip);
+    eScene* scene = eScene::current();
+    *top++ = Cell::ofFloat(scene ? scene->getPlayer().delta : 1.0f);
+    GROW();
+    NEXT();
+  }
+  CASE(GET_OBJ) *top++ = Cell::ofObject(act); GROW(); NEXT();
+
+  CASE(PRINT1) top -= 1; NEXT();
+  CASE(PRINT2) top -= 2; NEXT();
+  CASE(PRINT3) top -= 3; NEXT();
+  CASE(PRINT4) top -= 4; NEXT();
+
+  CASE(SIGNAL) {
+    const int source = readCompact(ip);
+    SAVE();
+    depth = beginNative();
+    act->raiseSignal(source);
+    goto afterNative;
+  }
+  CASE(MDL) ++ip; NEXT();
+
+  CASE(BF) {
+    const int d = readCompact(ip);
+    if ((--top)->i == 0) ip += d;
+    NEXT();
+  }
+  CASE(BT) {
+    const int d = readCompact(ip);
+    if ((--top)->i != 0) ip += d;
+    NEXT();
+  }
+  CASE(B) {
+    const int d = readCompact(ip);
+    ip += d;
+    NEXT();
+  }
+  CASE(BK) {
+    const int d = readCompact(ip);
+    ip -= d;
+    NEXT();
+  }
+
+#define FLOAT_OP(name, expr)                      \
+  CASE(name) {                                    \
+    const float a = top[-2].f, b = top[-1].f;     \
+    --top;                                        \
+    top[-1] = Cell::ofFloat(expr);                \
+    NEXT();                                       \
+  }
+#define INT_OP(name, expr)                        \
+  CASE(name) {                                    \
+    const s32 a = top[-2].i, b = top[-1].i;       \
+    --top;                                        \
+    top[-1] = Cell::ofInt(expr);                  \
+    NEXT();                                       \
+  }
+#define FLOAT_CMP(name, expr)                     \
+  CASE(name) {                                    \
+    const float a = top[-2].f, b = top[-1].f;     \
+    --top;                                        \
+    top[-1] = Cell::ofInt((expr) ? 1 : 0);        \
+    NEXT();                                       \
+  }
+  FLOAT_OP(FDIV, a / b)
+  FLOAT_OP(FMUL, a * b)
+  FLOAT_OP(FREM, static_cast<float>(std::fmod(static_cast<double>(a), static_cast<double>(b))))
+  FLOAT_OP(FADD, a + b)
+  FLOAT_OP(FSUB, a - b)
+  CASE(FNEG) top[-1] = Cell::ofFloat(-top[-1].f); NEXT();
+  INT_OP(IDIV, divide(a, b))
+  INT_OP(IMUL, static_cast<s32>(static_cast<u32>(a) * static_cast<u32>(b)))
+  INT_OP(IREM, remainder(a, b))
+  INT_OP(IADD, static_cast<s32>(static_cast<u32>(a) + static_cast<u32>(b)))
+  INT_OP(ISUB, static_cast<s32>(static_cast<u32>(a) - static_cast<u32>(b)))
+  INT_OP(IAND, a & b)
+  INT_OP(IOR, a | b)
+  INT_OP(IXOR, a ^ b)
+  INT_OP(ISHR, shiftRight(a, b))
+  INT_OP(ISAR, shiftRight(a, b))
+  INT_OP(ISAL, shiftLeft(a, b))
+  CASE(INEG) top[-1] = Cell::ofInt(static_cast<s32>(0u - static_cast<u32>(top[-1].i))); NEXT();
+  CASE(INOT) top[-1] = Cell::ofInt(~top[-1].i); NEXT();
+  CASE(ZNOT) top[-1] = Cell::ofInt(top[-1].i == 0 ? 1 : 0); NEXT();
+  FLOAT_CMP(FLT, a < b)
+  FLOAT_CMP(FLE, a <= b)
+  FLOAT_CMP(FGT, a > b)
+  FLOAT_CMP(FGE, a >= b)
+  FLOAT_CMP(FNE, a != b)
+  FLOAT_CMP(FEQ, a == b)
+  INT_OP(ILT, a < b ? 1 : 0)
+  INT_OP(ILE, a <= b ? 1 : 0)
+  INT_OP(IGT, a > b ? 1 : 0)
+  INT_OP(IGE, a >= b ? 1 : 0)
+  INT_OP(INE, a != b ? 1 : 0)
+  INT_OP(IEQ, a == b ? 1 : 0)
 #undef FLOAT_OP
 #undef INT_OP
 #undef FLOAT_CMP
 
-      case OP_MUL_Q3: {
-        const eQuat q(top[-7].f, top[-6].f, top[-5].f, top[-4].f);
-        const ePoint3 v(top[-3].f, top[-2].f, top[-1].f);
-        ePoint3 out;
-        q.xform(out, v);
-        top -= 7;
-        top = pushCell(top, out);
-        break;
-      }
-      case OP_ADD_33:
-      case OP_SUB_33: {
-        const float s = op == OP_ADD_33 ? 1.0f : -1.0f;
-        for (int i = 0; i < 3; ++i) top[i - 6] = Cell::ofFloat(top[i - 6].f + s * top[i - 3].f);
-        top -= 3;
-        break;
-      }
-      case OP_MUL_3F: {
-        const float k = (--top)->f;
-        for (int i = 1; i <= 3; ++i) top[-i] = Cell::ofFloat(top[-i].f * k);
-        break;
-      }
-      case OP_MUL_F3: {
-        const float k = top[-4].f;
-        for (int i = 0; i < 3; ++i) top[i - 4] = Cell::ofFloat(k * top[i - 3].f);
-        --top;
-        break;
-      }
-      case OP_DOT_33: {
-        const float d = top[-6].f * top[-3].f + top[-5].f * top[-2].f + top[-4].f * top[-1].f;
-        top -= 5;
-        top[-1] = Cell::ofFloat(d);
-        break;
-      }
-
-      case OP_CAST: {
-        const ExtType* t = _OtherExtTypes[readCompact(ip)];
-        eObject* o = top[-1].o;
-        if (!o) break;
-        const bool fits = t->_script ? o->getType() == &Actor::_TypeInfo && static_cast<Actor*>(o)->isKindOf(t->_script)
-                                     : o->instanceOf(t->_classType);
-        if (!fits) top[-1] = Cell::ofObject(nullptr);
-        break;
-      }
-      case OP_NEW: {
-        const ExtType* t = _OtherExtTypes[readCompact(ip)];
-        const eTypeInfo* cls = t->_script ? &Actor::_TypeInfo : t->_classType;
-        eObject* o = cls ? cls->newObject() : nullptr;
-        if (o) act->holdNewObject(static_cast<eRefCounter*>(o));
-        if (o && t->_script) {
-          Actor* a = static_cast<Actor*>(o);
-          a->scriptName = t->_script->name;
-          a->setScript(t->_script);
-          a->begin();
-          a->restart(nullptr);
-          a->launch();
-        }
-        *top++ = Cell::ofObject(o);
-        break;
-      }
-
-      default:
-        if (isStatusOp(op) || isSendOp(op)) {
-          const int textIndex = readCompact(ip);
-          const int depth = beginNative();
-          top = execPstT(act, scr, top, op, static_cast<u16>(textIndex), st, fn);
-          if (movedDuringNative(depth)) {
-            if (abandon()) break;
-            return -3;
-          }
-          break;
-        }
-        readCompact(ip);
-        execPstT(act, scr, top, op, 0, st, fn);  // a number that is not an instruction: fatal
-        break;
-    }
+  CASE(MUL_Q3) {
+    const eQuat q(top[-7].f, top[-6].f, top[-5].f, top[-4].f);
+    const ePoint3 v(top[-3].f, top[-2].f, top[-1].f);
+    ePoint3 out;
+    q.xform(out, v);
+    top -= 7;
+    top = pushCell(top, out);
+    NEXT();
   }
+  CASE(ADD_33) {
+    const float s = op == OP_ADD_33 ? 1.0f : -1.0f;
+    for (int i = 0; i < 3; ++i) top[i - 6] = Cell::ofFloat(top[i - 6].f + s * top[i - 3].f);
+    top -= 3;
+    NEXT();
+  }
+  CASE(MUL_3F) {
+    const float k = (--top)->f;
+    for (int i = 1; i <= 3; ++i) top[-i] = Cell::ofFloat(top[-i].f * k);
+    NEXT();
+  }
+  CASE(MUL_F3) {
+    const float k = top[-4].f;
+    for (int i = 0; i < 3; ++i) top[i - 4] = Cell::ofFloat(k * top[i - 3].f);
+    --top;
+    NEXT();
+  }
+  CASE(DOT_33) {
+    const float d = top[-6].f * top[-3].f + top[-5].f * top[-2].f + top[-4].f * top[-1].f;
+    top -= 5;
+    top[-1] = Cell::ofFloat(d);
+    NEXT();
+  }
+
+  CASE(CAST) {
+    const ExtType* t = _OtherExtTypes[readCompact(ip)];
+    eObject* o = top[-1].o;
+    if (o) {
+      const bool fits = t->_script ? o->getType() == &Actor::_TypeInfo && static_cast<Actor*>(o)->isKindOf(t->_script)
+                                   : o->instanceOf(t->_classType);
+      if (!fits) top[-1] = Cell::ofObject(nullptr);
+    }
+    NEXT();
+  }
+  CASE(NEW) {
+    const ExtType* t = _OtherExtTypes[readCompact(ip)];
+    const eTypeInfo* cls = t->_script ? &Actor::_TypeInfo : t->_classType;
+    eObject* o = cls ? cls->newObject() : nullptr;
+    if (o) act->holdNewObject(static_cast<eRefCounter*>(o));
+    if (o && t->_script) {
+      Actor* a = static_cast<Actor*>(o);
+      a->scriptName = t->_script->name;
+      a->setScript(t->_script);
+      a->begin();
+      a->restart(nullptr);
+      a->launch();
+    }
+    *top++ = Cell::ofObject(o);
+    GROW();
+    NEXT();
+  }
+
+unfused:
+  // A fused run that could grow the stack past its bound runs one by one.
+  op = plainHandler(ip[-1]);
+#if VM_THREADED
+  goto* table.labels[op];
+#else
+  goto dispatch;
+#endif
+
+  // ---- Fused runs (the machine's form of the code above) ----
+
+  CASE(F_LOCAL_LT_K_BF) {
+    if (top + 2 >= limit) [[unlikely]] goto unfused;
+    const s32 a = (base + readCompact(ip) - 16)->i;
+    ++ip;
+    const s32 k = readI32(ip);
+    ip += 2;
+    const int d = readCompact(ip);
+    if (!(a < k)) ip += d;
+    NEXT();
+  }
+  CASE(F_INC_LOCAL_BK) {
+    if (top + 2 >= limit) [[unlikely]] goto unfused;
+    Cell* a = base + readCompact(ip) - 16;
+    ip += 3;
+    readCompact(ip);
+    ++ip;
+    const int d = readCompact(ip);
+    *a = Cell::ofInt(static_cast<s32>(static_cast<u32>(a->i) + 1u));
+    ip -= d;
+    NEXT();
+  }
+  CASE(F_INC_LOCAL_LOOP) {
+    if (top + 2 >= limit) [[unlikely]] goto unfused;
+    Cell* a = base + readCompact(ip) - 16;
+    ip += 3;
+    readCompact(ip);
+    ++ip;
+    const int back = readCompact(ip);
+    *a = Cell::ofInt(static_cast<s32>(static_cast<u32>(a->i) + 1u));
+    ip -= back;  // the head: load a, push_i k, ilt, bf d
+    ++ip;
+    readCompact(ip);
+    ++ip;
+    const s32 k = readI32(ip);
+    ip += 2;
+    const int d = readCompact(ip);
+    if (!(a->i < k)) ip += d;
+    NEXT();
+  }
+  CASE(F_INC_LOCAL) {
+    if (top + 2 >= limit) [[unlikely]] goto unfused;
+    Cell* a = base + readCompact(ip) - 16;
+    ip += 3;
+    readCompact(ip);
+    *a = Cell::ofInt(static_cast<s32>(static_cast<u32>(a->i) + 1u));
+    NEXT();
+  }
+  CASE(F_INC_FIELD) {
+    if (top + 2 >= limit) [[unlikely]] goto unfused;
+    const u8* at = ip;
+    const int cell = readCompact(at);
+    if (scr->isStrCell(cell)) [[unlikely]] goto unfused;
+    ip = at + 3;
+    readCompact(ip);
+    const s32 v = act->cells.get(cell)->i;
+    act->cells[cell] = Cell::ofInt(static_cast<s32>(static_cast<u32>(v) + 1u));
+    NEXT();
+  }
+  CASE(F_FMUL_K) {
+    if (top + 1 >= limit) [[unlikely]] goto unfused;
+    const float k = readF32(ip);
+    ++ip;
+    top[-1] = Cell::ofFloat(top[-1].f * k);
+    NEXT();
+  }
+  CASE(F_FADD_K) {
+    if (top + 1 >= limit) [[unlikely]] goto unfused;
+    const float k = readF32(ip);
+    ++ip;
+    top[-1] = Cell::ofFloat(top[-1].f + k);
+    NEXT();
+  }
+  CASE(F_LOAD_FMUL_K) {
+    if (top + 2 >= limit) [[unlikely]] goto unfused;
+    const float a = (base + readCompact(ip) - 16)->f;
+    ++ip;
+    const float k = readF32(ip);
+    ++ip;
+    *top++ = Cell::ofFloat(a * k);
+    NEXT();
+  }
+  CASE(F_GET_OBJ_MEMBER) {
+    if (top + 1 >= limit) [[unlikely]] goto unfused;
+    ++ip;
+    const NativeMemberFnct& m = _NativeMemberFncts[readCompact(ip)];
+    SAVE();
+    depth = beginNative();
+    this->top = m.member(act, top);
+    goto afterNative;
+  }
+#define COMPARE_BF(name, T, m, expr)              \
+  CASE(name) {                                    \
+    const T a = top[-2].m, b = top[-1].m;         \
+    top -= 2;                                     \
+    ++ip;                                         \
+    const int d = readCompact(ip);                \
+    if (!(expr)) ip += d;                         \
+    NEXT();                                       \
+  }
+  COMPARE_BF(F_ILT_BF, s32, i, a < b)
+  COMPARE_BF(F_ILE_BF, s32, i, a <= b)
+  COMPARE_BF(F_IGT_BF, s32, i, a > b)
+  COMPARE_BF(F_IGE_BF, s32, i, a >= b)
+  COMPARE_BF(F_INE_BF, s32, i, a != b)
+  COMPARE_BF(F_IEQ_BF, s32, i, a == b)
+  COMPARE_BF(F_FLT_BF, float, f, a < b)
+  COMPARE_BF(F_FLE_BF, float, f, a <= b)
+  COMPARE_BF(F_FGT_BF, float, f, a > b)
+  COMPARE_BF(F_FGE_BF, float, f, a >= b)
+  COMPARE_BF(F_FNE_BF, float, f, a != b)
+  COMPARE_BF(F_FEQ_BF, float, f, a == b)
+#undef COMPARE_BF
+
+op_TALK: {
+    // A status query or a message send.
+    const int textIndex = readCompact(ip);
+    SAVE();
+    depth = beginNative();
+    this->top = execPstT(act, scr, top, op, static_cast<u16>(textIndex), st, fn);
+    goto afterNative;
+  }
+
+op_BAD:
+  op = ip[-1];  // the byte itself, for the report
+  readCompact(ip);
+  SAVE();
+  execPstT(act, scr, top, op, 0, st, fn);  // a number that is not an instruction: fatal
+  NEXT();
+
+#undef SAVE
+#undef RELOAD
+#undef GROW
+#undef CASE
+#undef NEXT
+#undef VM_OPS
+#undef VM_FUSED
 }
 
 }  // namespace
@@ -835,5 +1249,5 @@ void Fnct::immediateExec(eObject* target, eObject* tag) {
   ShiftInfo2 info;
   const int r = exec(info, this, actor, actor->script->states[stateIndex], false, offset);
   if (r >= 0) errorf("%s: 'shift' with 'after' is not supported.", *name);
-  if (r == -2) errorf("%s: 'yield' with 'after' is not supported.", *name);
+  if (r == kExecYielded) errorf("%s: 'yield' with 'after' is not supported.", *name);
 }

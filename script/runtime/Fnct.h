@@ -2,7 +2,7 @@
 // local cell count and bytecode), and the script machine that runs it.
 //
 // Fnct::exec runs bytecode (Opcodes.h) on an actor's own data stack and call
-// frames and tells its caller how the code ended:
+// frames and tells its caller how the code ended (ExecResult):
 //    0..3  a shift was requested; the ShiftInfo2 is filled (its argument count)
 //      -1  finished
 //      -2  yielded: the context waits in a call frame for the next resumption
@@ -33,6 +33,9 @@
 class CodeAction2;
 class ExtType;
 
+// Fnct::exec's results besides a requested shift's argument count (0..3).
+enum ExecResult : int { kExecFinished = -1, kExecYielded = -2, kExecAbandoned = -3 };
+
 class Fnct : public eRefCounter, public eExecable {
  public:
   static constexpr u16 kOutsideSlots = 0xFFFE;  // function index of code outside the slots
@@ -43,8 +46,12 @@ class Fnct : public eRefCounter, public eExecable {
   Fnct(const Fnct&) = delete;
   Fnct& operator=(const Fnct&) = delete;
 
-  // Keeps a copy of the bytecode.
+  // Keeps a copy of the bytecode and plans the machine's form of it.
   void setData(const u8* code, int length);
+  // The machine's form: beside the code (at code + codeLength) one handler
+  // number per code byte, common runs of instructions fused at their first.
+  // fuse false runs every instruction alone (tests compare both ways).
+  void plan(bool fuse);
   int computeNumArgsCells() const;
   // The basic type of the result; void without one.
   int resultBasicType() const;

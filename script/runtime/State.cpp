@@ -177,10 +177,10 @@ void State::updateStateOnSimulatedGadgets(Actor* actor, State* declaring) {
 namespace {
 
 // A block that moved the actor elsewhere (a shift, or an abandoned run).
-bool movedElsewhere(int result) { return result >= 0 || result == -3; }
+bool movedElsewhere(int result) { return result >= 0 || result == kExecAbandoned; }
 
 void noYield(int result, const char* block, State* s, Actor* actor) {
-  if (result == -2)
+  if (result == kExecYielded)
     errorf("Can't yield obj inside %s block.\nState: '%s'.", block, *s->getFullName(actor->script));
 }
 
@@ -288,7 +288,7 @@ int State::executeCode(Fnct* fnct, Actor* actor, bool resume) {
   ShiftInfo2 info;
   const int r = Fnct::exec(info, fnct, actor, this, resume);
   if (r < 0) return r;
-  return shift(this, info, actor) ? r : -1;
+  return shift(this, info, actor) ? r : kExecFinished;
 }
 
 bool State::update(Actor* actor) {

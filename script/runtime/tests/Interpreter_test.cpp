@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <utility>
 
 #include "foundation/tests/deathTest.h"
 #include "foundation/natives/NativeMemberFnct.h"
@@ -230,6 +232,102 @@ TEST_F(Machine, StackLocalsFieldsAndJumps) {
   EXPECT_EQ(intOf(loop, 2), 55);
 }
 
+// The runs of instructions the machine fuses act as those instructions one by
+// one: every program runs fused and unfused from the same fields and leaves
+// the same fields and result, the one expected.
+TEST_F(Machine, FusedRunsActAsTheirInstructions) {
+  struct Case {
+    const char* name;
+    Asm code;
+    int locals;
+    s32 out;  // the bits out holds after the run
+  };
+  std::vector<Case> cases;
+  auto bitsOf = [](float f) {
+    s32 v;
+    std::memcpy(&v, &f, sizeof v);
+    return v;
+  };
+  {  // a counted loop: its head, its increment, test and jump; a sum in local 1
+    Asm c;
+    const int head = c.label(), done = c.label();
+    c.bind(head).load(0).pushI(10).op(OP_ILT).jump(OP_BF, done);
+    c.load(1).load(0).op(OP_IADD).store(1);
+    c.load(0).op(OP_PUSH_I1).op(OP_IADD).store(0).jump(OP_BK, head);
+    c.bind(done).load(1).putField(out);
+    cases.push_back({"counted loop", c, 2, 45});
+  }
+  {  // the increment of another local than the head tests: no loop fusion
+    Asm c;
+    const int head = c.label(), done = c.label();
+    c.bind(head).load(0).pushI(4).op(OP_ILT).jump(OP_BF, done);
+    c.load(0).op(OP_PUSH_I1).op(OP_IADD).store(0);
+    c.load(1).op(OP_PUSH_I1).op(OP_IADD).store(1).jump(OP_BK, head);
+    c.bind(done).load(1).pushI(100).op(OP_IMUL).load(0).op(OP_IADD).putField(out);
+    cases.push_back({"two counters", c, 2, 404});
+  }
+  cases.push_back({"increment wraps", Asm().pushI(INT32_MAX).store(0).load(0).op(OP_PUSH_I1).op(OP_IADD).store(0).load(0).putField(out), 1, INT32_MIN});
+  cases.push_back({"field increments",
+                   Asm().pushI(7).putField(out).getField(out).op(OP_PUSH_I1).op(OP_IADD).putField(out)
+                       .getField(out).op(OP_PUSH_I1).op(OP_IADD).putField(out),
+                   0, 9});
+  cases.push_back({"multiply-add by constants",
+                   Asm().pushF(3).store(0).load(0).pushF(0.5f).op(OP_FMUL).pushF(1).op(OP_FADD).putField(out), 1,
+                   bitsOf(2.5f)});
+  cases.push_back({"constant times NaN", Asm().pushF(kNaN).pushF(2).op(OP_FMUL).putField(out), 0, bitsOf(kNaN)});
+  cases.push_back({"infinity plus a constant", Asm().pushF(kInf).pushF(-1).op(OP_FADD).putField(out), 0, bitsOf(kInf)});
+  {  // a jump into the middle of a fused run runs the rest one by one
+    Asm c;
+    const int mid = c.label();
+    c.pushI(40).jump(OP_B, mid).load(0).bind(mid).op(OP_PUSH_I1).op(OP_IADD).store(0).load(0).putField(out);
+    cases.push_back({"jump into a run", c, 1, 41});
+  }
+  // Each comparison followed by bf, taken and not, NaN among the floats.
+  const std::pair<int, int> ints[] = {{1, 2}, {2, 2}, {3, -2}};
+  const std::pair<float, float> floats[] = {{1.0f, 2.0f}, {2.0f, 2.0f}, {kNaN, 1.0f}};
+  for (int op = OP_ILT; op <= OP_IEQ; ++op)
+    for (auto [x, y] : ints) {
+      Asm c;
+      const int no = c.label(), done = c.label();
+      c.pushI(x).pushI(y).op(op).jump(OP_BF, no).pushI(1).putField(out).jump(OP_B, done);
+      c.bind(no).pushI(2).putField(out).bind(done);
+      const bool yes = op == OP_ILT ? x < y : op == OP_ILE ? x <= y : op == OP_IGT ? x > y : op == OP_IGE ? x >= y
+                       : op == OP_INE ? x != y : x == y;
+      cases.push_back({_OpcodeDescription[op], c, 0, yes ? 1 : 2});
+    }
+  for (int op = OP_FLT; op <= OP_FEQ; ++op)
+    for (auto [x, y] : floats) {
+      Asm c;
+      const int no = c.label(), done = c.label();
+      c.pushF(x).pushF(y).op(op).jump(OP_BF, no).pushI(1).putField(out).jump(OP_B, done);
+      c.bind(no).pushI(2).putField(out).bind(done);
+      const bool yes = op == OP_FLT ? x < y : op == OP_FLE ? x <= y : op == OP_FGT ? x > y : op == OP_FGE ? x >= y
+                       : op == OP_FNE ? x != y : x == y;
+      cases.push_back({_OpcodeDescription[op], c, 0, yes ? 1 : 2});
+    }
+
+  actor();
+  for (const Case& c : cases) {
+    eRef<Fnct> f = b.fnct("block", T_VOID, c.code, c.locals);
+    s32 seen[2];
+    int result[2];
+    std::vector<u8> plans[2];
+    for (int fused : {1, 0}) {
+      f->plan(fused);
+      plans[fused].assign(f->code + f->codeLength, f->code + 2 * f->codeLength);
+      a->cells[out] = Cell::ofInt(-1);
+      ShiftInfo2 info;
+      result[fused] = Fnct::exec(info, f, a, b.root(), false);
+      seen[fused] = a->cells[out].i;
+      EXPECT_EQ(a->stackTop, a->stack) << c.name;
+    }
+    EXPECT_NE(plans[1], plans[0]) << c.name << ": nothing fused";
+    EXPECT_EQ(result[1], result[0]) << c.name;
+    EXPECT_EQ(seen[1], seen[0]) << c.name;
+    EXPECT_EQ(seen[1], c.out) << c.name;
+  }
+}
+
 // A script with functions in slots and a second actor to call.
 struct Calls : Machine {
   Calls() {
@@ -391,6 +489,9 @@ TEST_F(Machine, StackLimits) {
   Asm growth;  // 62 cells, then one instruction that pushes four
   for (int i = 0; i < Actor::kUsableCells - 1; ++i) growth.op(OP_PUSH_0);
   growth.getField(out3, 4).op(OP_NOP);
+  Asm fusedAtBound;  // a loop head (load, push_i, ilt, bf) whose push reaches the 64th cell
+  for (int i = 0; i < Actor::kUsableCells - 2; ++i) fusedAtBound.op(OP_PUSH_0);
+  fusedAtBound.load(0).pushI(5).op(OP_ILT).op(OP_BF).compact(0);
   Asm overflow;  // a float push is five bytes; the dump shows a whole float beyond an int as its bits
   overflow.pushF(9.6e13f);
   for (int i = 1; i < Actor::kUsableCells; ++i) overflow.op(OP_PUSH_0);
@@ -402,6 +503,7 @@ TEST_F(Machine, StackLimits) {
   } cases[] = {
       {"an instruction at the 64th cell", overflow, "stack overflow in 'block'/65534 at 67\\.\nin actor a\nin state M\nin script M\\.def"},
       {"growth inside one instruction", growth, "stack overflow in 'block'/65534 at 64\\."},
+      {"a fused run at the bound", fusedAtBound, "stack overflow in 'block'/65534 at 68\\."},
       {"locals beyond the cells", Asm().me().fnInvoke(1, 0, T_VOID), "stack overflow in 'wide'/8 at 0\\."},
       {"a 33rd frame", Asm().me().fnInvoke(0, 0, T_VOID), "stack overflow in 'recurse'/7 at 5\\."},
   };
