@@ -77,6 +77,8 @@ class eMenuItemGroup {
   bool nextItem();
   bool prevItem();
   int itemCount() const { return items.length(); }
+  // Width and height from the title and the visible items.
+  void calculateWH(eFont* font);
 
   float scale = 1.0f;
   int selected = 0;
