@@ -365,6 +365,9 @@ class eArchive {
   void* loadedMemory(size_t n) { return pool_.allocate(n); }
   // Fatal: "archive <name> is broken at offset <n>: <what>".
   [[noreturn]] void broken(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // A read reference as a T, through its bases; fatal ("broken") when it is not one.
+  template <class T>
+  [[gnu::noinline]] T* castLoaded(eObject* o);
 
  private:
   template <class U>
@@ -579,9 +582,6 @@ class eArchive {
   }
   template <class T, bool madeHere = false>
   [[gnu::always_inline]] void transferTyped(T*& obj, bool plain);
-  // o as a T, through its bases; fatal when it is not one.
-  template <class T>
-  [[gnu::noinline]] T* castLoaded(eObject* o);
   void refill();
   void grow(u32 n);
   // Bytes of the archive consumed so far.

@@ -71,9 +71,7 @@ bool compactHeader(eRef<A>& ref, eArchive& ar, const char* saveError) {
   bool isNew;
   eObject* o = static_cast<eObject*>(ar.readRef(eArchive::RefKind::object, isNew));
   if (!isNew) {
-    if (o && !o->instanceOf(&A::_TypeInfo))
-      ar.broken("object of class %s where %s was expected.", o->getType()->getName(), A::_TypeInfo.getName());
-    ref = static_cast<A*>(o);
+    ref = ar.castLoaded<A>(o);
     return false;
   }
   u32 uid = 0;

@@ -44,9 +44,7 @@ void transferCompact(eRef<A>& ref, eArchive& ar, u32 uid, u32 bytes, F&& element
     bool isNew;
     eObject* o = static_cast<eObject*>(ar.readRef(eArchive::RefKind::object, isNew));
     if (!isNew) {
-      if (o && !o->instanceOf(&A::_TypeInfo))
-        ar.broken("object of class %s where %s was expected.", o->getType()->getName(), A::_TypeInfo.getName());
-      ref = static_cast<A*>(o);
+      ref = ar.castLoaded<A>(o);
       return;
     }
     ar << uid;
