@@ -35,7 +35,12 @@
 #include "script/sound/eSnd.h"
 #include "sound/eMusicManager.h"
 
-constinit eGameAppLink theGameAppLink{};
+namespace {
+eGameAppLink theGameAppLink;
+}  // namespace
+const eGameAppLink& gameAppLink() { return theGameAppLink; }
+void setGameAppLink(const eGameAppLink& link) { theGameAppLink = link; }
+
 const float SLOPE_NORMAL_Z = std::cos(0.698132f);
 int _mpc = -1;
 bool _useSingleMpScript = false;
@@ -100,7 +105,10 @@ eGroup* environment(eScene* scene) {
 // the one application object; the script runtime finds the hero through it.
 void installGameLinks() {
   setStartupLink({.create = []() -> eApplication* {
+    theGameAppLink.aiRegistration();
     gameRegistration();
+    theGameAppLink.menuRegistration();
+    theGameAppLink.particleRegistration();
     return new eGameApplication;
   }});
   // A level's load uploads its proxies.
@@ -162,13 +170,15 @@ eRef<Actor> eGameApplication::factoryActor(const eString& path) {
 bool eGameApplication::init() {
   if (theDefaultFontLink.create) theDefaultFontLink.create(false);
   const bool ok = eApplication::init();
-  if (theGameAppLink.startGame)
-    theGameAppLink.startGame(this);
-  else if (!levelOption.isEmpty())
-    playLevel(levelOption);
-  else
-    showEmptyLevel(this);
+  theGameAppLink.startGame(this);
   return ok;
+}
+
+void startDefaultGame(eGameApplication* app) {
+  if (!app->getLevelOption().isEmpty())
+    app->playLevel(app->getLevelOption());
+  else
+    showEmptyLevel(app);
 }
 
 bool eGameApplication::parseOption(const eString& option) {
@@ -335,6 +345,7 @@ void eGameApplication::playLevel(const eString& name) {
   theModelMgr.compile();
   compileScene(scene);
   beginScene(scene);
+  theGameAppLink.postBegin(this);
   theGame.beginSession(scene);
   trackOptimizer::processAllActors();
   applyGrayMaterialToCollisionOnlyMeshes(scene);
@@ -507,7 +518,7 @@ void eGameApplication::tick(float dt) {
 }
 
 void eGameApplication::update(float step, float time) {
-  if (theGameAppLink.groupManagerPreUpdate) theGameAppLink.groupManagerPreUpdate();
+  theGameAppLink.groupManagerPreUpdate();
   eApplication::update(step, time);
 }
 

@@ -41,16 +41,28 @@ class eGameApplication;
 class eGameCamera;
 class eTransform;
 
-// What the game application asks of pieces that come later; each entry is
-// skipped (or answered with the default named) while unset.
+// Starts the game when no game flow is installed: "-level=" plays that level,
+// otherwise the empty level through a camera-only viewport.
+void startDefaultGame(eGameApplication* app);
+
+// What the game application asks of the packages above it. The entry point
+// installs it whole, once every package's links are in.
 struct eGameAppLink {
-  // The AI's enemy assignment before each update.
-  void (*groupManagerPreUpdate)();
-  // The game flow's first level and heroes, after init. Unset: the empty
-  // level through a camera-only viewport.
-  void (*startGame)(eGameApplication* app);
+  // seam: the AI's enemy assignment before each update.
+  void (*groupManagerPreUpdate)() = [] {};
+  // seam: the game flow's first level and heroes, after init.
+  void (*startGame)(eGameApplication* app) = startDefaultGame;
+  // The packages' registrations, run at start-up around the game's own:
+  // the AI's before it, the menus' and the particles' after it.
+  void (*aiRegistration)() = [] {};  // seam: the AI package
+  void (*menuRegistration)() = [] {};
+  void (*particleRegistration)() = [] {};
+  // Runs after a level's begin phase (the shadow manager configures its
+  // casters there).
+  void (*postBegin)(eGameApplication* app) = [](eGameApplication*) {};
 };
-extern constinit eGameAppLink theGameAppLink;
+const eGameAppLink& gameAppLink();
+void setGameAppLink(const eGameAppLink& link);
 
 // The cosine of 40 degrees: a surface normal whose z lies below it is a slope.
 extern const float SLOPE_NORMAL_Z;
@@ -94,6 +106,7 @@ class eGameApplication : public eApplication {
   // Loads the level "levels/<name>" and the heroes of kTestHero, begins the
   // scene and restarts it with the heroes on their start points.
   void playLevel(const eString& name);
+  const eString& getLevelOption() const { return levelOption; }
   // The progress the level "name" is played with when no game flow keeps it.
   void beginLevelProgress(const eString& name);
 

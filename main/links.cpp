@@ -15,6 +15,8 @@
 #include "foundation/eIniTokenizer.h"
 #include "foundation/natives/Gadget.h"
 #include "foundation/platform/platformLink.h"
+#include "fx/particleRegistration.h"
+#include "game/eGameApplication.h"
 #include "script/compiler/ActorLoad.h"
 #include "script/runtime/Actor.h"
 #include "script/runtime/CompilerLink.h"
@@ -37,6 +39,10 @@ void installLinks() {
   installGameLinks();
   installFxLinks();
   installUiLinks();
+  // The game application's view of the packages above it, once they are in.
+  setGameAppLink({
+      .particleRegistration = particleRegistration,
+  });
 }
 
 namespace {
@@ -104,6 +110,7 @@ const Required kRequired[] = {
     E_REQUIRED(sndGameLink(), eSndGameLink, getPersistentFloat),
     E_REQUIRED(sndNetLink(), eSndNetLink, localPlayerActor),
     E_REQUIRED(startupLink(), eStartupLink, create),
+    E_REQUIRED(gameAppLink(), eGameAppLink, particleRegistration),
     E_REQUIRED(meshInstanceLink(), eMeshInstanceLink, manager),
     E_REQUIRED(meshInstanceLink(), eMeshInstanceLink, preFrame),
     E_REQUIRED(meshInstanceLink(), eMeshInstanceLink, postFrame),

@@ -1,0 +1,7 @@
+#include "fx/particleRegistration.h"
+
+void particleRegistration() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+}
