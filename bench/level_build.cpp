@@ -1,16 +1,23 @@
-// The level build's passes over a 20,000-node scene (ms each): the scene's
-// validation and the visibility switching build (100 layers, 50 switches and
-// one start zone).
-// seam: the multi-transform converter over the terrain of bench/terrain.h
-// joins these once convertProxiesToPX_OCC is built.
+// The level build's passes (ms each): the scene's validation and the
+// visibility switching build over a 20,000-node scene (100 layers, 50
+// switches and one start zone), and the multi-transform converter turning
+// 5,000 proxies of one object, in 10 groups, into multi-transforms coloured
+// by the 50,000-triangle ground of bench/terrain.h under each of them.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "bench/silence.h"
+#include "bench/terrain.h"
 #include "engine/scene/collision/eZone.h"
+#include "engine/scene/content/eProxy.h"
 #include "engine/scene/eScene.h"
 #include "engine/scene/geometry/eGeometry.h"
+#include "foundation/eFS.h"
+#include "sdk/dvd/dvd.h"
+#include "sdk/host/host.h"
+#include "sdk/host/tests/tempdir.h"
+#include "shell/build/convertProxies.h"
 #include "shell/build/createVS.h"
 #include "shell/build/validateEverything.h"
 
@@ -63,5 +70,59 @@ void BM_CreateVS(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CreateVS)->Unit(benchmark::kMillisecond);
+
+constexpr int kProxies = 5000, kProxyGroups = 10;
+
+// The conversion list on a disc of its own: the one object "rock".
+struct RockList {
+  TempDir tmp;
+  RockList() {
+    tmp.write("disc/media/objects/px_simple_occ.TXT", "rock\n");
+    host::settings().discDir = (tmp.path / "disc").string();
+    DVDInit();
+    eFS::setLocalCommonPath("media/");
+  }
+};
+
+// 10 groups of 500 resolved "rock.ar" proxies spread over the terrain.
+eRef<eGroup> placeRocks(eScene* scene) {
+  eRef<eGroup> rocks(new eGroup);
+  scene->attachChild(rocks.get(), -1);
+  for (int g = 0; g < kProxyGroups; ++g) {
+    auto* group = new eGroup;
+    rocks->attachChild(group, -1);
+    for (int i = g; i < kProxies; i += kProxyGroups) {
+      const float x = 1.0f + float((i * 37) % (bench::Terrain::kW - 2)) + 0.37f;
+      const float y = 1.0f + float((i * 61) % (bench::Terrain::kH - 2)) + 0.61f;
+      auto* p = new eProxy;
+      p->setTargetName("rock.ar");
+      p->setPos({x, y, bench::Terrain::ground(x, y) + 0.45f});
+      p->attachChild(new eGroup, -1);
+      p->setFlags(eProxy::kLoaded, true);
+      group->attachChild(p, -1);
+      p->postLoadLocalSRP();
+    }
+  }
+  return rocks;
+}
+
+void BM_ConvertProxiesToPX_OCC(benchmark::State& state) {
+  static bench::Terrain terrain;
+  RockList list;
+  Silence quiet;
+  terrain.scene->setAsCurrent();
+  for (auto _ : state) {
+    state.PauseTiming();
+    eRef<eGroup> rocks = placeRocks(terrain.scene.get());
+    state.ResumeTiming();
+    convertProxiesToPX_OCC(rocks.get());
+    state.PauseTiming();
+    terrain.scene->detachChild(rocks.get());
+    rocks = nullptr;
+    state.ResumeTiming();
+  }
+  state.counters["proxies"] = kProxies;
+}
+BENCHMARK(BM_ConvertProxiesToPX_OCC)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 u32 eTexture_getPixel(eTexture* texture, float u, float v) {
   eBitmap* bitmap = texture ? texture->getTexImage() : nullptr;
-  if (!bitmap || bitmap->width <= 0 || bitmap->height <= 0) return 0;
+  if (!bitmap || !bitmap->pixels || bitmap->width <= 0 || bitmap->height <= 0) return 0;
   const float x = u * float(bitmap->width), y = v * float(bitmap->height);
   const int x0 = int(std::floor(x)), y0 = int(std::floor(y));
   const bool wrapU = !(texture->flags & eTexture::kClampU), wrapV = !(texture->flags & eTexture::kClampV);

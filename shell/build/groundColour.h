@@ -6,7 +6,8 @@
 class eTexture;
 
 // Bilinear sample at (u, v) in texture space, as the bitmap's 0xRRGGBBAA
-// word; wraps unless the texture clamps that direction. 0 without pixels.
+// word; wraps unless the texture clamps that direction. 0 without texels
+// (no bitmap, no size, or texels given up).
 u32 eTexture_getPixel(eTexture* texture, float u, float v);
 
 // hls = hue (degrees, 0 to 360), lightness, saturation (0..1) of rgb (0..1).
