@@ -32,6 +32,7 @@
 
 class CodeAction2;
 class ExtType;
+struct VmSlot;
 
 // Fnct::exec's results besides a requested shift's argument count (0..3).
 enum ExecResult : int { kExecFinished = -1, kExecYielded = -2, kExecAbandoned = -3 };
@@ -48,10 +49,14 @@ class Fnct : public eRefCounter, public eExecable {
 
   // Keeps a copy of the bytecode and plans the machine's form of it.
   void setData(const u8* code, int length);
-  // The machine's form: beside the code (at code + codeLength) one handler
-  // number per code byte, common runs of instructions fused at their first.
-  // fuse false runs every instruction alone (tests compare both ways).
+  // The machine's form: one decoded slot per code byte (its handler, its
+  // operands decoded, the bytes to the next instruction), common runs of
+  // instructions fused at their first. fuse false runs every instruction
+  // alone (tests compare both ways).
   void plan(bool fuse);
+  // The handler number of the slot at a code offset (the instruction's own
+  // number, or above 135 a fused run's); -1 outside the code.
+  int handlerAt(int offset) const;
   int computeNumArgsCells() const;
   // The basic type of the result; void without one.
   int resultBasicType() const;
@@ -88,6 +93,11 @@ class Fnct : public eRefCounter, public eExecable {
   eArray<ExtType*> params;
   int codeLength = 0;
   u8* code = nullptr;
+  VmSlot* slots = nullptr;  // the machine's form (plan)
+  // The argument cells and the result's width, filled at the first call
+  // (the parameters and result type are set by then).
+  int argCells = -1;
+  int resultWidth = 0;
 };
 
 // "<enter>" ... for the special functions, else the function's name.

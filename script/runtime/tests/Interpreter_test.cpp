@@ -311,10 +311,10 @@ TEST_F(Machine, FusedRunsActAsTheirInstructions) {
     eRef<Fnct> f = b.fnct("block", T_VOID, c.code, c.locals);
     s32 seen[2];
     int result[2];
-    std::vector<u8> plans[2];
+    std::vector<int> plans[2];
     for (int fused : {1, 0}) {
       f->plan(fused);
-      plans[fused].assign(f->code + f->codeLength, f->code + 2 * f->codeLength);
+      for (int at = 0; at <= f->codeLength; ++at) plans[fused].push_back(f->handlerAt(at));
       a->cells[out] = Cell::ofInt(-1);
       ShiftInfo2 info;
       result[fused] = Fnct::exec(info, f, a, b.root(), false);
