@@ -310,6 +310,7 @@ namespace {
 enum Handler : u16 {
   FU_LOOP_HEAD = 136,   // load a, push_i k, ilt, bf d: while (a < k)
   FU_LOOP_STEP,         // load a, push_i k, iadd, store a, bk to a loop head on a: the step, the test, the jump
+  FU_LOOP_INC,          // the same for k = 1, the head's limit and targets in the slot
   FU_LOCAL_ADD_K,       // load a, push_i k, iadd, store b (push_i1 for k = 1)
   FU_LOCAL_ADD_K_JUMP,  // the same, then b or bk
   FU_FIELD_ADD_K,       // get_field c, push_i k, iadd, put_field c
@@ -536,6 +537,14 @@ bool fuseRun(const u8* code, int length, const VmSlot* plain, const VmSlot* fuse
     if (r.count >= 5 && (r.ops[4] == OP_BK || r.ops[4] == OP_B) && s[4]->h != H_JUMP_OUT) {
       const int head = s[4]->a;
       if (r.ops[4] == OP_BK && local == into && head < at && fused[head].h == FU_LOOP_HEAD && fused[head].a == local) {
+        if (k == 1) {
+          make(FU_LOOP_INC, 5);
+          out.x = static_cast<u8>(local);
+          out.a = head + fused[head].len;  // the body
+          out.bc[0] = fused[head].bc[0];
+          out.bc[1] = fused[head].bc[1];
+          return true;
+        }
         make(FU_LOOP_STEP, 5);
         out.bc[0] = k;
         out.bc[1] = head;
@@ -893,7 +902,8 @@ int Machine::run() {
   X(OP_MUL_Q3, MUL_Q3) X(OP_ADD_33, ADD_33) X(OP_SUB_33, ADD_33) X(OP_MUL_3F, MUL_3F) X(OP_MUL_F3, MUL_F3) \
   X(OP_DOT_33, DOT_33) X(OP_CAST, CAST) X(OP_NEW, NEW)
 #define VM_FUSED(X) \
-  X(FU_LOOP_HEAD, F_LOOP_HEAD) X(FU_LOOP_STEP, F_LOOP_STEP) X(FU_LOCAL_ADD_K, F_LOCAL_ADD_K) \
+  X(FU_LOOP_HEAD, F_LOOP_HEAD) X(FU_LOOP_STEP, F_LOOP_STEP) X(FU_LOOP_INC, F_LOOP_INC) \
+  X(FU_LOCAL_ADD_K, F_LOCAL_ADD_K) \
   X(FU_LOCAL_ADD_K_JUMP, F_LOCAL_ADD_K_JUMP) X(FU_FIELD_ADD_K, F_FIELD_ADD_K) X(FU_LOCAL_FMADD, F_LOCAL_FMADD) \
   X(FU_FMUL_K, F_FMUL_K) X(FU_FADD_K, F_FADD_K) X(FU_LOAD_FMUL_K, F_LOAD_FMUL_K) \
   X(FU_LOAD_LOAD_IADD, F_LOAD_LOAD_IADD) X(FU_GET_OBJ_MEMBER, F_GET_OBJ_MEMBER) X(FU_LOAD_MEMBER, F_LOAD_MEMBER) \
@@ -1009,7 +1019,11 @@ afterNative:
       const u16 f = inner->functionIndexes[slot];
       if (f != kNoFnct && f < target->script->functions.length()) callee = target->script->functions[f];
     }
-    if (callee && target == act && !checkIfFnctIsAccessible(act, st, callee)) callee = nullptr;
+    // A function found in the slot it was made for is one the actor's
+    // innermost state maps: accessible.
+    if (callee && target == act && callee->functionIndex != Fnct::kFirstSlot + slot &&
+        !checkIfFnctIsAccessible(act, st, callee))
+      callee = nullptr;
     if (!callee) {
       top = pushDefault(top - argCells - 1, s->x);
       GROW();
@@ -1331,6 +1345,13 @@ unfused:
     s = slots + s->bc[1];
     if (v < s->bc[0]) NEXT();
     JUMP(s->bc[1]);
+  }
+  CASE(F_LOOP_INC) {
+    if (top + 2 >= limit) [[unlikely]] goto unfused;
+    Cell* a = base + static_cast<s8>(s->x);
+    const s32 v = static_cast<s32>(static_cast<u32>(a->i) + 1u);
+    *a = Cell::ofInt(v);
+    JUMP(v < s->bc[0] ? s->a : s->bc[1]);
   }
   CASE(F_LOCAL_ADD_K) {
     if (top + 2 >= limit) [[unlikely]] goto unfused;
