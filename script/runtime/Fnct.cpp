@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <utility>
+#include <vector>
 #include <iostream>
 #include <string>
 
@@ -30,17 +31,18 @@
 
 // One code byte met as an instruction, decoded (see the machine's form below).
 struct VmSlot {
-  u16 h = OP_BAD;  // handler number: the instruction's own, or one below
-  u8 len = 1;      // bytes to the next instruction (of a fused run: past it)
-  u8 x = 0;        // a small operand
-  s32 a = 0;       // the main operand
+  u8 h = OP_BAD;  // handler number: the instruction's own, or one below
+  u8 x = 0;       // a small operand
+  u32 after = 0;  // the code offset after the instruction (of a fused run: after the run)
+  s32 a = 0;      // the main operand
+  s32 y = 0;      // a second one
   union {
     s32 bc[2] = {};
     NativeThunk member;      // a member call's thunk
     NativeFnctThunk native;  // a native function
   };
 };
-static_assert(sizeof(VmSlot) == 16);
+static_assert(sizeof(VmSlot) == 24);
 
 
 Fnct::Fnct(const eString& name, ExtType* resultType) : resultType(resultType), name(name) {}
@@ -48,6 +50,7 @@ Fnct::Fnct(const eString& name, ExtType* resultType) : resultType(resultType), n
 Fnct::~Fnct() {
   delete[] code;
   delete[] slots;
+  delete[] slotIndex;
 }
 
 void Fnct::setData(const u8* bytes, int length) {
@@ -287,27 +290,29 @@ Cell* execPstT(Actor* actor, Script* script, Cell* top, u8 opcode, u16 textIndex
 
 // ---- The machine's form of the code ----
 //
-// At load each function gets one decoded slot per code byte: the handler
-// that runs when the machine meets that byte as an instruction, with its
-// operands decoded (locals relative to the frame base, jump targets as code
-// offsets, native entries looked up) and the bytes to the next instruction.
-// The machine walks the slots and a slot's offset is its byte's, so the
-// code, the offsets the machine reports and the frames it keeps are those
-// of the bytecode. At the first instruction of a common run a fused handler
-// does the whole run at once; a jump into the middle of one runs the rest
-// one by one.
+// At load each function's bytecode becomes a row of decoded slots, one per
+// instruction in code order: the handler to run, the operands decoded
+// (locals relative to the frame base, jump targets as slot numbers, native
+// entries looked up) and the code offset after the instruction. The machine
+// steps from slot to slot; a slot knows its code offset, so the code, the
+// offsets the machine reports and the frames it keeps are those of the
+// bytecode, and an offset finds its slot through the function's slot index.
+// At the first instruction of a common run a fused handler does the whole
+// run at once and steps past it; a jump into the middle of one runs the rest
+// one by one. A jump target inside an instruction gets slots of its own,
+// decoded from there until they meet the code's row (a jump slot then
+// continues there).
 //
-// The slots form two rows, each ending with a slot past the code's end: the
+// The slots form two rows, each followed by a slot past the code's end: the
 // first with the fused runs, the second plain. A fused run that would cross
 // the stack bound (or meets a case it leaves alone, a null object) goes on
 // in the plain row, one instruction at a time, until the next jump.
-
 
 namespace {
 
 // Handler numbers no instruction uses: fused runs, the end and a jump out of
 // the code.
-enum Handler : u16 {
+enum Handler : u8 {
   FU_LOOP_HEAD = 136,   // load a, push_i k, ilt, bf d: while (a < k)
   FU_LOOP_STEP,         // load a, push_i k, iadd, store a, bk to a loop head on a: the step, the test, the jump
   FU_LOOP_INC,          // the same for k = 1, the head's limit and targets in the slot
@@ -335,16 +340,19 @@ enum Handler : u16 {
   FU_FEQ_BF,
   H_OFF_END,            // past the code's end
   H_JUMP_OUT,           // a jump before the code's start
+  H_GOTO,               // the end of slots decoded from inside an instruction: on in the code's row
   H_COUNT_
 };
 static_assert(H_COUNT_ <= 256);
+
+// The instructions each fused run covers (from FU_LOOP_HEAD on).
+constexpr u8 kRunLength[] = {4, 5, 5, 4, 5, 4, 6, 2, 2, 3, 3, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
+static_assert(std::size(kRunLength) == H_OFF_END - FU_LOOP_HEAD);
 
 // The handler of a byte met as an instruction, unfused.
 u8 plainHandler(u8 byte) {
   return (byte >= OP_NOP && byte <= OP_LAST_SINGLE) || isStatusOp(byte) || isSendOp(byte) ? byte : u8{OP_BAD};
 }
-
-int compactLength(const u8* p) { return *p & 0x80 ? 2 : 1; }
 
 // The instructions whose one operand is a compact number.
 bool hasCompactOperand(int op) {
@@ -358,28 +366,6 @@ bool hasCompactOperand(int op) {
       return true;
     default: return isStatusOp(op) || isSendOp(op);
   }
-}
-
-// The length of the instruction at p (before end); 0 for a number that is
-// no instruction or one cut off by the end.
-int instructionLength(const u8* p, const u8* end) {
-  const int op = *p;
-  int n = 1;
-  auto compact = [&] { n += p + n < end ? compactLength(p + n) : 1; };
-  switch (op) {
-    case OP_SHIFT0: case OP_SHIFT1: case OP_SHIFT2: case OP_SHIFT3:
-      compact();
-      if (op >= OP_SHIFT1) n += p + n < end && p[n] == 0x80 ? 3 : 1;
-      n += op - OP_SHIFT1 > 0 ? op - OP_SHIFT1 : 0;
-      break;
-    case OP_FN_INVOKE: compact(); compact(); n += 1; break;
-    case OP_PUSH_F: case OP_PUSH_I: n += 4; break;
-    case OP_MDL_SHOW: case OP_MDL_HIDE: n += 1; break;
-    default:
-      if (hasCompactOperand(op)) compact();
-      else if (plainHandler(static_cast<u8>(op)) == OP_BAD) return 0;
-  }
-  return n <= end - p ? n : 0;
 }
 
 // Reads operands at a code offset; bytes past the end read as zero (an
@@ -422,7 +408,7 @@ float floatOf(s32 v) {
 }
 
 // The plain slot of the byte at offset at, met as an instruction.
-VmSlot decodePlain(const u8* code, int length, int at) {
+VmSlot decodePlain(const u8* code, int length, int at) {  // jump targets as code offsets
   OperandReader r{code, length, at};
   VmSlot s;
   const int op = r.byte();
@@ -479,16 +465,15 @@ VmSlot decodePlain(const u8* code, int length, int at) {
     default:
       if (hasCompactOperand(op)) s.a = r.compact();
   }
-  const int next = r.at < length ? r.at : length;
-  s.len = static_cast<u8>(next - at);
+  s.after = static_cast<u32>(r.at < length ? r.at : length);
   return s;
 }
 
-// The whole instructions from an offset, plain.
+// The plain slots of the code's row from a slot on, with their opcodes.
 struct Run {
   const VmSlot* s[6] = {};
-  int count = 0;
   int ops[6] = {};
+  int count = 0;
   bool is(std::initializer_list<int> want) const {
     if (static_cast<int>(want.size()) > count) return false;
     int i = 0;
@@ -496,117 +481,109 @@ struct Run {
       if (ops[i++] != op) return false;
     return true;
   }
-  int length(int n) const {
-    int total = 0;
-    for (int i = 0; i < n; ++i) total += s[i]->len;
-    return total;
-  }
 };
 
-bool fitsByte(int v) { return v >= -128 && v <= 127; }
+bool isJump(int op) { return op == OP_BF || op == OP_BT || op == OP_B || op == OP_BK; }
 
-// The fused slot for the run at offset at, made from the plain row; false
-// when no run starts there. fused is the fused row so far (loop heads lie
-// before their steps).
-bool fuseRun(const u8* code, int length, const VmSlot* plain, const VmSlot* fused, int at, VmSlot& out) {
+// The fused slot for the run at slot i of the code's row (end slots long),
+// made from the plain row and its opcodes; false when no run starts there.
+// fused is the fused row so far (loop heads lie before their steps).
+bool fuseRun(const std::vector<VmSlot>& plain, const std::vector<int>& ops, const VmSlot* fused, int i, int end,
+             VmSlot& out) {
   Run r;
-  for (int q = at; r.count < 6 && q < length; ++r.count) {
-    if (!instructionLength(code + q, code + length)) break;
-    r.s[r.count] = plain + q;
-    r.ops[r.count] = code[q];
-    q += plain[q].len;
+  for (; r.count < 6 && i + r.count < end; ++r.count) {
+    r.s[r.count] = &plain[static_cast<size_t>(i + r.count)];
+    r.ops[r.count] = ops[static_cast<size_t>(i + r.count)];
   }
   const auto& s = r.s;
-  auto make = [&](u16 h, int n) {
+  auto make = [&](Handler h) {
     out = *s[0];
     out.h = h;
-    out.len = static_cast<u8>(r.length(n));
+    out.after = s[kRunLength[h - FU_LOOP_HEAD] - 1]->after;
     return true;
   };
+  auto jumps = [&](int k) { return isJump(r.ops[k]) && s[k]->h != H_JUMP_OUT; };
   // The constant of push_i1 or push_i k.
-  auto intConstant = [&](int i, s32& k) {
-    if (r.ops[i] == OP_PUSH_I1) k = 1;
-    else if (r.ops[i] == OP_PUSH_I) k = s[i]->a;
+  auto intConstant = [&](int k, s32& v) {
+    if (r.ops[k] == OP_PUSH_I1) v = 1;
+    else if (r.ops[k] == OP_PUSH_I) v = s[k]->a;
     else return false;
     return true;
   };
   s32 k = 0;
-  if (r.count >= 4 && r.ops[0] == OP_LOAD && intConstant(1, k) && r.ops[2] == OP_IADD && r.ops[3] == OP_STORE &&
-      fitsByte(s[3]->a)) {
+  if (r.count >= 4 && r.ops[0] == OP_LOAD && intConstant(1, k) && r.ops[2] == OP_IADD && r.ops[3] == OP_STORE) {
     const int local = s[0]->a, into = s[3]->a;
-    if (r.count >= 5 && (r.ops[4] == OP_BK || r.ops[4] == OP_B) && s[4]->h != H_JUMP_OUT) {
+    if (r.count >= 5 && (r.ops[4] == OP_BK || r.ops[4] == OP_B) && jumps(4)) {
       const int head = s[4]->a;
-      if (r.ops[4] == OP_BK && local == into && head < at && fused[head].h == FU_LOOP_HEAD && fused[head].a == local) {
+      if (r.ops[4] == OP_BK && local == into && head < i && fused[head].h == FU_LOOP_HEAD && fused[head].a == local) {
         if (k == 1) {
-          make(FU_LOOP_INC, 5);
-          out.x = static_cast<u8>(local);
-          out.a = head + fused[head].len;  // the body
+          make(FU_LOOP_INC);
+          out.y = head + kRunLength[0];  // the body
           out.bc[0] = fused[head].bc[0];
           out.bc[1] = fused[head].bc[1];
           return true;
         }
-        make(FU_LOOP_STEP, 5);
+        make(FU_LOOP_STEP);
         out.bc[0] = k;
         out.bc[1] = head;
         return true;
       }
-      make(FU_LOCAL_ADD_K_JUMP, 5);
-      out.x = static_cast<u8>(into);
+      make(FU_LOCAL_ADD_K_JUMP);
+      out.y = into;
       out.bc[0] = k;
       out.bc[1] = head;
       return true;
     }
-    make(FU_LOCAL_ADD_K, 4);
-    out.x = static_cast<u8>(into);
+    make(FU_LOCAL_ADD_K);
+    out.y = into;
     out.bc[0] = k;
     return true;
   }
   if (r.count >= 4 && r.ops[0] == OP_GET_FIELD && intConstant(1, k) && r.ops[2] == OP_IADD &&
       r.ops[3] == OP_PUT_FIELD && s[0]->a == s[3]->a) {
-    make(FU_FIELD_ADD_K, 4);
+    make(FU_FIELD_ADD_K);
     out.bc[0] = k;
     return true;
   }
-  if (r.is({OP_LOAD, OP_PUSH_I, OP_ILT, OP_BF}) && s[3]->h != H_JUMP_OUT) {
-    make(FU_LOOP_HEAD, 4);
+  if (r.is({OP_LOAD, OP_PUSH_I, OP_ILT, OP_BF}) && jumps(3)) {
+    make(FU_LOOP_HEAD);
     out.bc[0] = s[1]->a;
     out.bc[1] = s[3]->a;
     return true;
   }
-  if (r.is({OP_LOAD, OP_PUSH_F, OP_FMUL, OP_PUSH_F, OP_FADD, OP_STORE}) && fitsByte(s[5]->a)) {
-    make(FU_LOCAL_FMADD, 6);
-    out.x = static_cast<u8>(s[5]->a);
+  if (r.is({OP_LOAD, OP_PUSH_F, OP_FMUL, OP_PUSH_F, OP_FADD, OP_STORE})) {
+    make(FU_LOCAL_FMADD);
+    out.y = s[5]->a;
     out.bc[0] = s[1]->a;
     out.bc[1] = s[3]->a;
     return true;
   }
   if (r.is({OP_LOAD, OP_PUSH_F, OP_FMUL})) {
-    make(FU_LOAD_FMUL_K, 3);
+    make(FU_LOAD_FMUL_K);
     out.bc[0] = s[1]->a;
     return true;
   }
-  if (r.is({OP_PUSH_F, OP_FMUL})) return make(FU_FMUL_K, 2);
-  if (r.is({OP_PUSH_F, OP_FADD})) return make(FU_FADD_K, 2);
-  if ((r.is({OP_LOAD, OP_LOAD, OP_IADD}) && fitsByte(s[1]->a)) || r.is({OP_LOAD, OP_DUP, OP_IADD})) {
-    const int second = r.ops[1] == OP_LOAD ? s[1]->a : s[0]->a;
-    make(FU_LOAD_LOAD_IADD, 3);
-    out.x = static_cast<u8>(second);
+  if (r.is({OP_PUSH_F, OP_FMUL})) return make(FU_FMUL_K);
+  if (r.is({OP_PUSH_F, OP_FADD})) return make(FU_FADD_K);
+  if (r.is({OP_LOAD, OP_LOAD, OP_IADD}) || r.is({OP_LOAD, OP_DUP, OP_IADD})) {
+    make(FU_LOAD_LOAD_IADD);
+    out.y = r.ops[1] == OP_LOAD ? s[1]->a : s[0]->a;
     return true;
   }
   if (r.is({OP_GET_OBJ, OP_INVOKE_SIMPLE_MEMBER}) && s[1]->member) {
-    make(FU_GET_OBJ_MEMBER, 2);
+    make(FU_GET_OBJ_MEMBER);
     out.member = s[1]->member;
     return true;
   }
   if (r.is({OP_LOAD, OP_INVOKE_SIMPLE_MEMBER}) && s[1]->member) {
-    make(FU_LOAD_MEMBER, 2);
+    make(FU_LOAD_MEMBER);
     out.member = s[1]->member;
     return true;
   }
-  if (r.count >= 2 && r.ops[1] == OP_BF && s[1]->h != H_JUMP_OUT) {
+  if (r.count >= 2 && r.ops[1] == OP_BF && jumps(1)) {
     const int op = r.ops[0];
-    if (op >= OP_ILT && op <= OP_IEQ) make(static_cast<u16>(FU_ILT_BF + (op - OP_ILT)), 2);
-    else if (op >= OP_FLT && op <= OP_FEQ) make(static_cast<u16>(FU_FLT_BF + (op - OP_FLT)), 2);
+    if (op >= OP_ILT && op <= OP_IEQ) make(static_cast<Handler>(FU_ILT_BF + (op - OP_ILT)));
+    else if (op >= OP_FLT && op <= OP_FEQ) make(static_cast<Handler>(FU_FLT_BF + (op - OP_FLT)));
     else return false;
     out.a = s[1]->a;
     return true;
@@ -617,24 +594,75 @@ bool fuseRun(const u8* code, int length, const VmSlot* plain, const VmSlot* fuse
 }  // namespace
 
 void Fnct::plan(bool fuse) {
-  const int row = codeLength + 1;
+  const int length = codeLength;
+  std::vector<VmSlot> row;  // plain
+  std::vector<int> ops;     // the opcode of each slot (-1: none)
+  std::vector<int> index(static_cast<size_t>(length) + 1, -1);
+  // The code's row: every instruction from the first byte on, then the end.
+  for (int at = 0; at < length;) {
+    const VmSlot v = decodePlain(code, length, at);
+    index[static_cast<size_t>(at)] = static_cast<int>(row.size());
+    row.push_back(v);
+    ops.push_back(code[at]);
+    at = static_cast<int>(v.after);
+  }
+  const int end = static_cast<int>(row.size());
+  VmSlot last;
+  last.h = H_OFF_END;
+  last.after = static_cast<u32>(length);
+  index[static_cast<size_t>(length)] = end;
+  row.push_back(last);
+  ops.push_back(-1);
+  // The slot of a code offset; one inside an instruction gets slots decoded
+  // from there until they meet an offset that has one.
+  auto slotOf = [&](int target) {
+    if (index[static_cast<size_t>(target)] >= 0) return index[static_cast<size_t>(target)];
+    const int first = static_cast<int>(row.size());
+    int at = target;
+    for (; at < length && index[static_cast<size_t>(at)] < 0; at = static_cast<int>(row.back().after)) {
+      index[static_cast<size_t>(at)] = static_cast<int>(row.size());
+      row.push_back(decodePlain(code, length, at));
+      ops.push_back(code[at]);
+    }
+    VmSlot on;
+    on.h = H_GOTO;
+    on.a = index[static_cast<size_t>(at < length ? at : length)];
+    on.after = static_cast<u32>(at);
+    row.push_back(on);
+    ops.push_back(-1);
+    return first;
+  };
+  // Jump targets (and where after blocks go on) become slots; slots added
+  // on the way are resolved in turn.
+  for (size_t i = 0; i < row.size(); ++i) {
+    const int op = ops[i];
+    if (isJump(op) && row[i].h != H_JUMP_OUT) {
+      const int to = slotOf(row[i].a);
+      row[i].a = to;
+    } else if (op == OP_AFTER) {
+      slotOf(std::min(row[i].bc[0] + row[i].a, length));
+    }
+  }
+  const int total = static_cast<int>(row.size());
   delete[] slots;
-  slots = new VmSlot[2 * static_cast<size_t>(row)];
-  VmSlot* const plain = slots + row;
-  for (int i = 0; i < codeLength; ++i) plain[i] = decodePlain(code, codeLength, i);
-  plain[codeLength].h = H_OFF_END;
-  std::copy(plain, plain + row, slots);
+  delete[] slotIndex;
+  slots = new VmSlot[2 * static_cast<size_t>(total)];
+  slotIndex = new int[static_cast<size_t>(length) + 1];
+  slotRow = total;
+  std::copy(index.begin(), index.end(), slotIndex);
+  std::copy(row.begin(), row.end(), slots + total);
+  std::copy(row.begin(), row.end(), slots);
   if (!fuse) return;
-  for (int at = 0; at < codeLength;) {
-    if (!instructionLength(code + at, code + codeLength)) break;
+  for (int i = 0; i < end; ++i) {
     VmSlot run;
-    if (fuseRun(code, codeLength, plain, slots, at, run)) slots[at] = run;
-    at += plain[at].len;
+    if (fuseRun(row, ops, slots, i, end, run)) slots[i] = run;
   }
 }
 
-int Fnct::handlerAt(int offset) const { return offset >= 0 && offset <= codeLength ? slots[offset].h : -1; }
-
+int Fnct::handlerAt(int offset) const {
+  if (offset < 0 || offset > codeLength || slotIndex[offset] < 0) return -1;
+  return slots[slotIndex[offset]].h;
+}
 // ---- The machine ----
 
 namespace {
@@ -842,8 +870,8 @@ int Machine::start(Fnct* function, State* state, bool resume, int offset) {
 // frame base in locals; the members hold the instruction pointer (the
 // offset after the running instruction) and the stack top only where a
 // call, a native function or a fault can observe them (SAVE before, RELOAD
-// after: RELOAD finds the slot of the instruction to run next). Threaded or
-// switch dispatch (VM_THREADED above).
+// after: RELOAD finds the slot of the instruction to run next through the
+// slot index). Threaded or switch dispatch (VM_THREADED above).
 //
 // The stack bound: an instruction starts with the top below the 63 usable
 // cells. Only an instruction that can grow the stack checks (GROW) after it,
@@ -852,22 +880,26 @@ int Machine::start(Fnct* function, State* state, bool resume, int offset) {
 
 int Machine::run() {
   const VmSlot* slots = fn->slots;
-  std::ptrdiff_t row = fn->codeLength + 1;  // from a slot to its plain one
-  const VmSlot* s = slots + std::min<std::ptrdiff_t>(ip - fn->code, fn->codeLength);
+  int row = fn->slotRow;  // from a slot to its plain one
+  u32 length = static_cast<u32>(fn->codeLength);
+  const VmSlot* s = nullptr;
+  if (const int at = fn->slotIndex[std::min<std::ptrdiff_t>(ip - fn->code, length)]; at >= 0)
+    s = slots + at;
+  else
+    execError("no instruction starts at %i in '%s'.", static_cast<int>(ip - fn->code), *getFnctName(fn));
   Cell* top = this->top;
   Cell* base = this->base;
   Cell* const limit = this->limit;
   int depth = 0;  // call depth before a native call
 
-// The code offset of the slot.
-#define HERE() ((s - slots) >= row ? (s - slots) - row : (s - slots))
-#define SAVE() (this->ip = fn->code + HERE() + s->len, this->top = top)
-#define RELOAD() \
-  (slots = fn->slots, row = fn->codeLength + 1, s = slots + (this->ip - fn->code), top = this->top, base = this->base)
+#define SAVE() (this->ip = fn->code + s->after, this->top = top)
+#define RELOAD()                                                                                    \
+  (slots = fn->slots, row = fn->slotRow, length = static_cast<u32>(fn->codeLength),                  \
+   s = slots + fn->slotIndex[this->ip - fn->code], top = this->top, base = this->base)
 // After an instruction that grew the stack, and before the next one (AT).
 #define GROW()                                                   \
   do {                                                           \
-    if (top >= limit && s[s->len].h != H_OFF_END) [[unlikely]] { \
+    if (top >= limit && s->after < length) [[unlikely]] {        \
       SAVE();                                                    \
       overflow();                                                \
     }                                                            \
@@ -910,7 +942,7 @@ int Machine::run() {
   X(FU_ILT_BF, F_ILT_BF) X(FU_ILE_BF, F_ILE_BF) X(FU_IGT_BF, F_IGT_BF) X(FU_IGE_BF, F_IGE_BF) \
   X(FU_INE_BF, F_INE_BF) X(FU_IEQ_BF, F_IEQ_BF) X(FU_FLT_BF, F_FLT_BF) X(FU_FLE_BF, F_FLE_BF) \
   X(FU_FGT_BF, F_FGT_BF) X(FU_FGE_BF, F_FGE_BF) X(FU_FNE_BF, F_FNE_BF) X(FU_FEQ_BF, F_FEQ_BF) \
-  X(H_OFF_END, OFF_END) X(H_JUMP_OUT, JUMP_OUT)
+  X(H_OFF_END, OFF_END) X(H_JUMP_OUT, JUMP_OUT) X(H_GOTO, GOTO)
 #define CASE(name) op_##name:
 #if VM_THREADED
 #define VM_ADDRESS(code, name) {code, &&op_##name},
@@ -920,12 +952,18 @@ int Machine::run() {
 #else
 #define DISPATCH() goto dispatch
 #endif
-#define NEXT()     \
-  do {             \
-    s += s->len;   \
-    DISPATCH();    \
+#define NEXT()  \
+  do {          \
+    ++s;        \
+    DISPATCH(); \
   } while (0)
-// The run's jump: to the code offset (the fused row).
+// Past a fused run of n instructions.
+#define SKIP(n)   \
+  do {            \
+    s += (n);     \
+    DISPATCH();   \
+  } while (0)
+// The jump: to a slot of the fused row.
 #define JUMP(to)         \
   do {                   \
     s = slots + (to);    \
@@ -963,6 +1001,7 @@ dispatch:
     SAVE();
     jumpOut();
   }
+  CASE(GOTO) JUMP(s->a);
 
 afterNative:
   // Every call into native code ends here (its handler left ip and the stack
@@ -1167,7 +1206,7 @@ afterNative:
       events->schedule(fn, act, tag, delay);
     else if (delay <= 0.0f)
       fn->immediateExec(act, tag);
-    this->ip = fn->code + std::min(s->bc[0] + s->a, fn->codeLength);
+    this->ip = fn->code + std::min(s->bc[0] + s->a, fn->codeLength);  // a slot of its own (plan)
     goto afterNative;
   }
 
@@ -1333,7 +1372,7 @@ unfused:
 
   CASE(F_LOOP_HEAD) {
     if (top + 2 >= limit) [[unlikely]] goto unfused;
-    if (base[s->a].i < s->bc[0]) NEXT();
+    if (base[s->a].i < s->bc[0]) SKIP(4);
     JUMP(s->bc[1]);
   }
   CASE(F_LOOP_STEP) {
@@ -1342,58 +1381,58 @@ unfused:
     Cell* a = base + s->a;
     const s32 v = static_cast<s32>(static_cast<u32>(a->i) + static_cast<u32>(s->bc[0]));
     *a = Cell::ofInt(v);
-    s = slots + s->bc[1];
-    if (v < s->bc[0]) NEXT();
+    s = slots + s->bc[1];  // the head
+    if (v < s->bc[0]) SKIP(4);
     JUMP(s->bc[1]);
   }
   CASE(F_LOOP_INC) {
     if (top + 2 >= limit) [[unlikely]] goto unfused;
-    Cell* a = base + static_cast<s8>(s->x);
+    Cell* a = base + s->a;
     const s32 v = static_cast<s32>(static_cast<u32>(a->i) + 1u);
     *a = Cell::ofInt(v);
-    JUMP(v < s->bc[0] ? s->a : s->bc[1]);
+    JUMP(v < s->bc[0] ? s->y : s->bc[1]);
   }
   CASE(F_LOCAL_ADD_K) {
     if (top + 2 >= limit) [[unlikely]] goto unfused;
-    base[static_cast<s8>(s->x)] = Cell::ofInt(static_cast<s32>(static_cast<u32>(base[s->a].i) + static_cast<u32>(s->bc[0])));
-    NEXT();
+    base[s->y] = Cell::ofInt(static_cast<s32>(static_cast<u32>(base[s->a].i) + static_cast<u32>(s->bc[0])));
+    SKIP(4);
   }
   CASE(F_LOCAL_ADD_K_JUMP) {
     if (top + 2 >= limit) [[unlikely]] goto unfused;
-    base[static_cast<s8>(s->x)] = Cell::ofInt(static_cast<s32>(static_cast<u32>(base[s->a].i) + static_cast<u32>(s->bc[0])));
+    base[s->y] = Cell::ofInt(static_cast<s32>(static_cast<u32>(base[s->a].i) + static_cast<u32>(s->bc[0])));
     JUMP(s->bc[1]);
   }
   CASE(F_FIELD_ADD_K) {
     if (top + 2 >= limit || scr->isStrCell(s->a)) [[unlikely]] goto unfused;
     const s32 v = act->cells.get(s->a)->i;
     act->cells[s->a] = Cell::ofInt(static_cast<s32>(static_cast<u32>(v) + static_cast<u32>(s->bc[0])));
-    NEXT();
+    SKIP(4);
   }
   CASE(F_LOCAL_FMADD) {
     if (top + 2 >= limit) [[unlikely]] goto unfused;
     const float product = base[s->a].f * floatOf(s->bc[0]);
-    base[static_cast<s8>(s->x)] = Cell::ofFloat(product + floatOf(s->bc[1]));
-    NEXT();
+    base[s->y] = Cell::ofFloat(product + floatOf(s->bc[1]));
+    SKIP(6);
   }
   CASE(F_FMUL_K) {
     if (top + 1 >= limit) [[unlikely]] goto unfused;
     top[-1] = Cell::ofFloat(top[-1].f * floatOf(s->a));
-    NEXT();
+    SKIP(2);
   }
   CASE(F_FADD_K) {
     if (top + 1 >= limit) [[unlikely]] goto unfused;
     top[-1] = Cell::ofFloat(top[-1].f + floatOf(s->a));
-    NEXT();
+    SKIP(2);
   }
   CASE(F_LOAD_FMUL_K) {
     if (top + 2 >= limit) [[unlikely]] goto unfused;
     *top++ = Cell::ofFloat(base[s->a].f * floatOf(s->bc[0]));
-    NEXT();
+    SKIP(3);
   }
   CASE(F_LOAD_LOAD_IADD) {
     if (top + 2 >= limit) [[unlikely]] goto unfused;
-    *top++ = Cell::ofInt(static_cast<s32>(static_cast<u32>(base[s->a].i) + static_cast<u32>(base[static_cast<s8>(s->x)].i)));
-    NEXT();
+    *top++ = Cell::ofInt(static_cast<s32>(static_cast<u32>(base[s->a].i) + static_cast<u32>(base[s->y].i)));
+    SKIP(3);
   }
   CASE(F_GET_OBJ_MEMBER) {
     if (top + 1 >= limit) [[unlikely]] goto unfused;
@@ -1414,7 +1453,7 @@ unfused:
   CASE(name) {                                    \
     const T a = top[-2].m, b = top[-1].m;         \
     top -= 2;                                     \
-    if (expr) NEXT();                             \
+    if (expr) SKIP(2);                            \
     JUMP(s->a);                                   \
   }
   COMPARE_BF(F_ILT_BF, s32, i, a < b)
@@ -1444,7 +1483,6 @@ op_BAD:
   execPstT(act, scr, top, s->x, 0, st, fn);  // a number that is not an instruction: fatal
   NEXT();
 
-#undef HERE
 #undef SAVE
 #undef RELOAD
 #undef GROW
@@ -1452,6 +1490,7 @@ op_BAD:
 #undef CASE
 #undef DISPATCH
 #undef NEXT
+#undef SKIP
 #undef JUMP
 #undef VM_OPS
 #undef VM_FUSED
