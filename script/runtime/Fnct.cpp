@@ -29,7 +29,7 @@
 
 // ---- The function record ----
 
-// One code byte met as an instruction, decoded (see the machine's form below).
+// One instruction (or fused run) decoded for the machine (see the machine's form below).
 struct VmSlot {
   u8 h = OP_BAD;  // handler number: the instruction's own, or one below
   u8 x = 0;       // a small operand
@@ -303,8 +303,8 @@ Cell* execPstT(Actor* actor, Script* script, Cell* top, u8 opcode, u16 textIndex
 // decoded from there until they meet the code's row (a jump slot then
 // continues there).
 //
-// The slots form two rows, each followed by a slot past the code's end: the
-// first with the fused runs, the second plain. A fused run that would cross
+// The slots form two rows, each with a slot past the code's end: the first
+// with the fused runs, the second plain. A fused run that would cross
 // the stack bound (or meets a case it leaves alone, a null object) goes on
 // in the plain row, one instruction at a time, until the next jump.
 

@@ -301,6 +301,13 @@ TEST_F(Machine, FusedRunsActAsTheirInstructions) {
     c.pushI(40).jump(OP_B, mid).load(0).bind(mid).op(OP_PUSH_I1).op(OP_IADD).store(0).load(0).putField(out);
     cases.push_back({"jump into a run", c, 1, 41});
   }
+  {  // a jump into an instruction's operand runs its bytes as code, then meets the code again
+    Asm c;
+    const int inside = c.label();
+    c.jump(OP_B, inside).op(OP_PUSH_I).bind(inside).op(OP_PUSH_I1).op(OP_PUSH_I1).op(OP_IADD).op(OP_NOP);
+    c.store(0).load(0).pushI(1).op(OP_IADD).store(0).load(0).putField(out);
+    cases.push_back({"jump inside an instruction", c, 1, 3});
+  }
   // Each comparison followed by bf, taken and not, NaN among the floats.
   const std::pair<int, int> ints[] = {{1, 2}, {2, 2}, {3, -2}};
   const std::pair<float, float> floats[] = {{1.0f, 2.0f}, {2.0f, 2.0f}, {kNaN, 1.0f}};
