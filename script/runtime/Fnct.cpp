@@ -44,7 +44,6 @@ struct VmSlot {
 };
 static_assert(sizeof(VmSlot) == 24);
 
-
 Fnct::Fnct(const eString& name, ExtType* resultType) : resultType(resultType), name(name) {}
 
 Fnct::~Fnct() {
