@@ -3,7 +3,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <initializer_list>
+#include <iterator>
+#include <utility>
+#include <vector>
 #include <iostream>
 #include <string>
 
@@ -25,13 +29,32 @@
 
 // ---- The function record ----
 
+// One instruction (or fused run) decoded for the machine (see the machine's form below).
+struct VmSlot {
+  u8 h = OP_BAD;  // handler number: the instruction's own, or one below
+  u8 x = 0;       // a small operand
+  u32 after = 0;  // the code offset after the instruction (of a fused run: after the run)
+  s32 a = 0;      // the main operand
+  s32 y = 0;      // a second one
+  union {
+    s32 bc[2] = {};
+    NativeThunk member;      // a member call's thunk
+    NativeFnctThunk native;  // a native function
+  };
+};
+static_assert(sizeof(VmSlot) == 24);
+
 Fnct::Fnct(const eString& name, ExtType* resultType) : resultType(resultType), name(name) {}
 
-Fnct::~Fnct() { delete[] code; }
+Fnct::~Fnct() {
+  delete[] code;
+  delete[] slots;
+  delete[] slotIndex;
+}
 
 void Fnct::setData(const u8* bytes, int length) {
   delete[] code;
-  code = new u8[2 * static_cast<size_t>(length)];
+  code = new u8[static_cast<size_t>(length > 0 ? length : 1)];
   if (length > 0) std::memcpy(code, bytes, static_cast<size_t>(length));
   codeLength = length;
   plan(true);
@@ -266,144 +289,379 @@ Cell* execPstT(Actor* actor, Script* script, Cell* top, u8 opcode, u16 textIndex
 
 // ---- The machine's form of the code ----
 //
-// Beside each code byte lies the number of the handler that runs when the
-// machine meets that byte as an instruction: the instruction's own number
-// (a number that is no instruction: OP_BAD, which reports the byte itself),
-// or, at the first instruction of a common run, a fused handler that does the
-// whole run at once. Only the first byte of a run changes: a jump into the
-// middle of one runs the rest one by one, and the code, the offsets the
-// machine reports and the frames it keeps are those of the bytecode.
+// At load each function's bytecode becomes a row of decoded slots, one per
+// instruction in code order: the handler to run, the operands decoded
+// (locals relative to the frame base, jump targets as slot numbers, native
+// entries looked up) and the code offset after the instruction. The machine
+// steps from slot to slot; a slot knows its code offset, so the code, the
+// offsets the machine reports and the frames it keeps are those of the
+// bytecode, and an offset finds its slot through the function's slot index.
+// At the first instruction of a common run a fused handler does the whole
+// run at once and steps past it; a jump into the middle of one runs the rest
+// one by one. A jump target inside an instruction gets slots of its own,
+// decoded from there until they meet the code's row (a jump slot then
+// continues there).
+//
+// The slots form two rows, each with a slot past the code's end: the first
+// with the fused runs, the second plain. A fused run that would cross
+// the stack bound (or meets a case it leaves alone, a null object) goes on
+// in the plain row, one instruction at a time, until the next jump.
 
 namespace {
 
-// Fused runs (handler numbers no instruction uses).
-enum Fused : u8 {
-  FU_LOCAL_LT_K_BF = 136,  // load a, push_i k, ilt, bf d: while (a < k)
-  FU_INC_LOCAL_BK,         // load a, push_i1, iadd, store a, bk d: ++a and loop
-  FU_INC_LOCAL_LOOP,       // the same, back to a head of FU_LOCAL_LT_K_BF on a: ++a, the test and its jump
-  FU_INC_LOCAL,            // load a, push_i1, iadd, store a
-  FU_INC_FIELD,            // get_field c, push_i1, iadd, put_field c
-  FU_FMUL_K,               // push_f k, fmul
-  FU_FADD_K,               // push_f k, fadd
-  FU_LOAD_FMUL_K,          // load a, push_f k, fmul
-  FU_GET_OBJ_MEMBER,       // get_obj, invoke_simple_member m
-  FU_ILT_BF,               // ilt .. ieq, then bf d
+// Handler numbers no instruction uses: fused runs, the end and a jump out of
+// the code.
+enum Handler : u8 {
+  FU_LOOP_HEAD = 136,   // load a, push_i k, ilt, bf d: while (a < k)
+  FU_LOOP_STEP,         // load a, push_i k, iadd, store a, bk to a loop head on a: the step, the test, the jump
+  FU_LOOP_INC,          // the same for k = 1, the head's limit and targets in the slot
+  FU_LOCAL_ADD_K,       // load a, push_i k, iadd, store b (push_i1 for k = 1)
+  FU_LOCAL_ADD_K_JUMP,  // the same, then b or bk
+  FU_FIELD_ADD_K,       // get_field c, push_i k, iadd, put_field c
+  FU_LOCAL_FMADD,       // load a, push_f k, fmul, push_f m, fadd, store b
+  FU_FMUL_K,            // push_f k, fmul
+  FU_FADD_K,            // push_f k, fadd
+  FU_LOAD_FMUL_K,       // load a, push_f k, fmul
+  FU_LOAD_LOAD_IADD,    // load a, load b, iadd (or load a, dup, iadd)
+  FU_GET_OBJ_MEMBER,    // get_obj, invoke_simple_member m
+  FU_LOAD_MEMBER,       // load a, invoke_simple_member m
+  FU_ILT_BF,            // ilt .. ieq, then bf d
   FU_ILE_BF,
   FU_IGT_BF,
   FU_IGE_BF,
   FU_INE_BF,
   FU_IEQ_BF,
-  FU_FLT_BF,               // flt .. feq, then bf d
+  FU_FLT_BF,            // flt .. feq, then bf d
   FU_FLE_BF,
   FU_FGT_BF,
   FU_FGE_BF,
   FU_FNE_BF,
   FU_FEQ_BF,
-  FU_END_
+  H_OFF_END,            // past the code's end
+  H_JUMP_OUT,           // a jump before the code's start
+  H_GOTO,               // the end of slots decoded from inside an instruction: on in the code's row
+  H_COUNT_
 };
+static_assert(H_COUNT_ <= 256);
+
+// The instructions each fused run covers (from FU_LOOP_HEAD on).
+constexpr u8 kRunLength[] = {4, 5, 5, 4, 5, 4, 6, 2, 2, 3, 3, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
+static_assert(std::size(kRunLength) == H_OFF_END - FU_LOOP_HEAD);
 
 // The handler of a byte met as an instruction, unfused.
 u8 plainHandler(u8 byte) {
   return (byte >= OP_NOP && byte <= OP_LAST_SINGLE) || isStatusOp(byte) || isSendOp(byte) ? byte : u8{OP_BAD};
 }
 
-int compactLength(const u8* p) { return *p & 0x80 ? 2 : 1; }
-
-// The length of the instruction at p (before end); 0 for a number that is
-// no instruction or one cut off by the end.
-int instructionLength(const u8* p, const u8* end) {
-  const int op = *p;
-  int n = 1;
-  auto compact = [&] { n += p + n < end ? compactLength(p + n) : 1; };
+// The instructions whose one operand is a compact number.
+bool hasCompactOperand(int op) {
   switch (op) {
-    case OP_SHIFT0: case OP_SHIFT1: case OP_SHIFT2: case OP_SHIFT3:
-      compact();
-      if (op >= OP_SHIFT1) n += p + n < end && p[n] == 0x80 ? 3 : 1;
-      n += op - OP_SHIFT1 > 0 ? op - OP_SHIFT1 : 0;
-      break;
-    case OP_FN_INVOKE: compact(); compact(); n += 1; break;
-    case OP_PUSH_F: case OP_PUSH_I: n += 4; break;
-    case OP_MDL_SHOW: case OP_MDL_HIDE: n += 1; break;
     case OP_INVOKE: case OP_INVOKE_SIMPLE_MEMBER: case OP_INVOKE_STACK_MEMBER: case OP_PUSH_T:
     case OP_LOAD: case OP_LOAD2: case OP_LOAD3: case OP_LOAD4: case OP_STORE: case OP_STORE2: case OP_STORE3:
     case OP_STORE4: case OP_GET_FIELD: case OP_GET_FIELD2: case OP_GET_FIELD3: case OP_GET_FIELD4:
     case OP_PUT_FIELD: case OP_PUT_FIELD2: case OP_PUT_FIELD3: case OP_PUT_FIELD4: case OP_AFTER:
     case OP_GET_GADGET: case OP_GET_GLOBAL_GADGET: case OP_GET_NODE: case OP_GET_GLOBAL_NODE: case OP_GET_SPECIAL:
     case OP_SIGNAL: case OP_BF: case OP_BT: case OP_B: case OP_BK: case OP_CAST: case OP_NEW:
-      compact();
-      break;
-    default:
-      if (isStatusOp(op) || isSendOp(op)) compact();
-      else if (plainHandler(static_cast<u8>(op)) == OP_BAD) return 0;
+      return true;
+    default: return isStatusOp(op) || isSendOp(op);
   }
-  return n <= end - p ? n : 0;
 }
 
-// One decoded instruction of a run.
-struct Step {
-  int op = OP_BAD;
-  int operand = -1;  // the compact operand, where it has one
-  const u8* next = nullptr;
+// Reads operands at a code offset; bytes past the end read as zero (an
+// instruction cut off by the end runs to it).
+struct OperandReader {
+  const u8* code;
+  int length;
+  int at;
+  int byte() {
+    const int v = at < length ? code[at] : 0;
+    ++at;
+    return v;
+  }
+  int compact() {
+    const int b0 = byte();
+    return b0 & 0x80 ? (b0 & 0x7F) << 8 | byte() : b0;
+  }
+  s32 i32() {
+    u32 v = 0;
+    for (int i = 0; i < 4; ++i) v |= static_cast<u32>(byte()) << (8 * i);
+    return static_cast<s32>(v);
+  }
+  float shiftNumber() {
+    const int b = byte();
+    if (b != 0x80) return static_cast<float>(static_cast<s8>(b));
+    const int lo = byte();
+    return static_cast<float>(static_cast<s16>(lo | byte() << 8));
+  }
 };
 
-// The fused handler for the run at p (in the code from begin to end), or 0.
-u8 fusedHandler(const u8* begin, const u8* p, const u8* end) {
-  Step s[5];
-  int count = 0;
-  for (const u8* q = p; count < 5 && q < end; ++count) {
-    const int n = instructionLength(q, end);
-    if (!n) break;
-    s[count].op = *q;
-    if (n >= 2 && n <= 3 && *q != OP_MDL_SHOW && *q != OP_MDL_HIDE) {
-      const u8* r = q + 1;
-      s[count].operand = readCompact(r);
+s32 bitsOf(float f) {
+  s32 v;
+  std::memcpy(&v, &f, sizeof v);
+  return v;
+}
+float floatOf(s32 v) {
+  float f;
+  std::memcpy(&f, &v, sizeof f);
+  return f;
+}
+
+// The plain slot of the byte at offset at, met as an instruction.
+VmSlot decodePlain(const u8* code, int length, int at) {  // jump targets as code offsets
+  OperandReader r{code, length, at};
+  VmSlot s;
+  const int op = r.byte();
+  s.h = plainHandler(static_cast<u8>(op));
+  s.x = static_cast<u8>(op);
+  auto jumpTo = [&](int target) {
+    if (target < 0) s.h = H_JUMP_OUT;
+    s.a = target < length ? target : length;
+  };
+  switch (op) {
+    case OP_SHIFT0: case OP_SHIFT1: case OP_SHIFT2: case OP_SHIFT3:
+      s.a = r.compact();
+      s.x = static_cast<u8>(op - OP_SHIFT0);
+      if (op >= OP_SHIFT1) s.bc[0] = bitsOf(r.shiftNumber());
+      if (op >= OP_SHIFT2) s.bc[1] = r.byte();
+      if (op >= OP_SHIFT3) s.bc[1] |= r.byte() << 8;
+      break;
+    case OP_FN_INVOKE:
+      s.a = r.compact();
+      s.bc[0] = r.compact();
+      s.x = static_cast<u8>(r.byte());
+      break;
+    case OP_PUSH_F: case OP_PUSH_I: s.a = r.i32(); break;
+    case OP_MDL_SHOW: case OP_MDL_HIDE: r.byte(); break;
+    case OP_INVOKE:
+      s.a = r.compact();
+      // A number beyond the table calls nothing, as print does.
+      s.native = s.a < static_cast<int>(std::size(_NativeFncts)) ? _NativeFncts[s.a].function : nullptr;
+      break;
+    case OP_INVOKE_SIMPLE_MEMBER: case OP_INVOKE_STACK_MEMBER:
+      // The thunk when the table has the member already; else the table
+      // is read at the call.
+      s.a = r.compact();
+      s.member = s.a < _NativeMemberFncts.length() ? _NativeMemberFncts[s.a].member : nullptr;
+      break;
+    case OP_LOAD: case OP_LOAD2: case OP_LOAD3: case OP_LOAD4: case OP_STORE: case OP_STORE2: case OP_STORE3:
+    case OP_STORE4:
+      s.a = r.compact() - 16;
+      break;
+    case OP_BF: case OP_BT: case OP_B: {
+      const int d = r.compact();
+      jumpTo(r.at + d);
+      break;
     }
-    q += n;
-    s[count].next = q;
+    case OP_BK: {
+      const int d = r.compact();
+      jumpTo(r.at - d);
+      break;
+    }
+    case OP_AFTER:
+      s.a = r.compact();
+      s.bc[0] = r.at;  // the block's offset
+      break;
+    default:
+      if (hasCompactOperand(op)) s.a = r.compact();
   }
-  auto is = [&](std::initializer_list<int> ops) {
-    if (static_cast<int>(ops.size()) > count) return false;
+  s.after = static_cast<u32>(r.at < length ? r.at : length);
+  return s;
+}
+
+// The plain slots of the code's row from a slot on, with their opcodes.
+struct Run {
+  const VmSlot* s[6] = {};
+  int ops[6] = {};
+  int count = 0;
+  bool is(std::initializer_list<int> want) const {
+    if (static_cast<int>(want.size()) > count) return false;
     int i = 0;
-    for (int op : ops)
-      if (s[i++].op != op) return false;
+    for (int op : want)
+      if (ops[i++] != op) return false;
+    return true;
+  }
+};
+
+bool isJump(int op) { return op == OP_BF || op == OP_BT || op == OP_B || op == OP_BK; }
+
+// The fused slot for the run at slot i of the code's row (end slots long),
+// made from the plain row and its opcodes; false when no run starts there.
+// fused is the fused row so far (loop heads lie before their steps).
+bool fuseRun(const std::vector<VmSlot>& plain, const std::vector<int>& ops, const VmSlot* fused, int i, int end,
+             VmSlot& out) {
+  Run r;
+  for (; r.count < 6 && i + r.count < end; ++r.count) {
+    r.s[r.count] = &plain[static_cast<size_t>(i + r.count)];
+    r.ops[r.count] = ops[static_cast<size_t>(i + r.count)];
+  }
+  const auto& s = r.s;
+  auto make = [&](Handler h) {
+    out = *s[0];
+    out.h = h;
+    out.after = s[kRunLength[h - FU_LOOP_HEAD] - 1]->after;
     return true;
   };
-  if (is({OP_LOAD, OP_PUSH_I1, OP_IADD, OP_STORE, OP_BK}) && s[0].operand == s[3].operand) {
-    const u8* head = s[4].next - s[4].operand;
-    const u8* at = head + 1;
-    if (head >= begin && head < p && fusedHandler(begin, head, end) == FU_LOCAL_LT_K_BF && readCompact(at) == s[0].operand)
-      return FU_INC_LOCAL_LOOP;
-    return FU_INC_LOCAL_BK;
+  auto jumps = [&](int k) { return isJump(r.ops[k]) && s[k]->h != H_JUMP_OUT; };
+  // The constant of push_i1 or push_i k.
+  auto intConstant = [&](int k, s32& v) {
+    if (r.ops[k] == OP_PUSH_I1) v = 1;
+    else if (r.ops[k] == OP_PUSH_I) v = s[k]->a;
+    else return false;
+    return true;
+  };
+  s32 k = 0;
+  if (r.count >= 4 && r.ops[0] == OP_LOAD && intConstant(1, k) && r.ops[2] == OP_IADD && r.ops[3] == OP_STORE) {
+    const int local = s[0]->a, into = s[3]->a;
+    if (r.count >= 5 && (r.ops[4] == OP_BK || r.ops[4] == OP_B) && jumps(4)) {
+      const int head = s[4]->a;
+      if (r.ops[4] == OP_BK && local == into && head < i && fused[head].h == FU_LOOP_HEAD && fused[head].a == local) {
+        if (k == 1) {
+          make(FU_LOOP_INC);
+          out.y = head + kRunLength[0];  // the body
+          out.bc[0] = fused[head].bc[0];
+          out.bc[1] = fused[head].bc[1];
+          return true;
+        }
+        make(FU_LOOP_STEP);
+        out.bc[0] = k;
+        out.bc[1] = head;
+        return true;
+      }
+      make(FU_LOCAL_ADD_K_JUMP);
+      out.y = into;
+      out.bc[0] = k;
+      out.bc[1] = head;
+      return true;
+    }
+    make(FU_LOCAL_ADD_K);
+    out.y = into;
+    out.bc[0] = k;
+    return true;
   }
-  if (is({OP_LOAD, OP_PUSH_I1, OP_IADD, OP_STORE}) && s[0].operand == s[3].operand) return FU_INC_LOCAL;
-  if (is({OP_GET_FIELD, OP_PUSH_I1, OP_IADD, OP_PUT_FIELD}) && s[0].operand == s[3].operand) return FU_INC_FIELD;
-  if (is({OP_LOAD, OP_PUSH_I, OP_ILT, OP_BF})) return FU_LOCAL_LT_K_BF;
-  if (is({OP_LOAD, OP_PUSH_F, OP_FMUL})) return FU_LOAD_FMUL_K;
-  if (is({OP_PUSH_F, OP_FMUL})) return FU_FMUL_K;
-  if (is({OP_PUSH_F, OP_FADD})) return FU_FADD_K;
-  if (is({OP_GET_OBJ, OP_INVOKE_SIMPLE_MEMBER})) return FU_GET_OBJ_MEMBER;
-  if (count >= 2 && s[1].op == OP_BF && s[0].op >= OP_ILT && s[0].op <= OP_IEQ)
-    return static_cast<u8>(FU_ILT_BF + (s[0].op - OP_ILT));
-  if (count >= 2 && s[1].op == OP_BF && s[0].op >= OP_FLT && s[0].op <= OP_FEQ)
-    return static_cast<u8>(FU_FLT_BF + (s[0].op - OP_FLT));
-  return 0;
+  if (r.count >= 4 && r.ops[0] == OP_GET_FIELD && intConstant(1, k) && r.ops[2] == OP_IADD &&
+      r.ops[3] == OP_PUT_FIELD && s[0]->a == s[3]->a) {
+    make(FU_FIELD_ADD_K);
+    out.bc[0] = k;
+    return true;
+  }
+  if (r.is({OP_LOAD, OP_PUSH_I, OP_ILT, OP_BF}) && jumps(3)) {
+    make(FU_LOOP_HEAD);
+    out.bc[0] = s[1]->a;
+    out.bc[1] = s[3]->a;
+    return true;
+  }
+  if (r.is({OP_LOAD, OP_PUSH_F, OP_FMUL, OP_PUSH_F, OP_FADD, OP_STORE})) {
+    make(FU_LOCAL_FMADD);
+    out.y = s[5]->a;
+    out.bc[0] = s[1]->a;
+    out.bc[1] = s[3]->a;
+    return true;
+  }
+  if (r.is({OP_LOAD, OP_PUSH_F, OP_FMUL})) {
+    make(FU_LOAD_FMUL_K);
+    out.bc[0] = s[1]->a;
+    return true;
+  }
+  if (r.is({OP_PUSH_F, OP_FMUL})) return make(FU_FMUL_K);
+  if (r.is({OP_PUSH_F, OP_FADD})) return make(FU_FADD_K);
+  if (r.is({OP_LOAD, OP_LOAD, OP_IADD}) || r.is({OP_LOAD, OP_DUP, OP_IADD})) {
+    make(FU_LOAD_LOAD_IADD);
+    out.y = r.ops[1] == OP_LOAD ? s[1]->a : s[0]->a;
+    return true;
+  }
+  if (r.is({OP_GET_OBJ, OP_INVOKE_SIMPLE_MEMBER}) && s[1]->member) {
+    make(FU_GET_OBJ_MEMBER);
+    out.member = s[1]->member;
+    return true;
+  }
+  if (r.is({OP_LOAD, OP_INVOKE_SIMPLE_MEMBER}) && s[1]->member) {
+    make(FU_LOAD_MEMBER);
+    out.member = s[1]->member;
+    return true;
+  }
+  if (r.count >= 2 && r.ops[1] == OP_BF && jumps(1)) {
+    const int op = r.ops[0];
+    if (op >= OP_ILT && op <= OP_IEQ) make(static_cast<Handler>(FU_ILT_BF + (op - OP_ILT)));
+    else if (op >= OP_FLT && op <= OP_FEQ) make(static_cast<Handler>(FU_FLT_BF + (op - OP_FLT)));
+    else return false;
+    out.a = s[1]->a;
+    return true;
+  }
+  return false;
 }
 
 }  // namespace
 
 void Fnct::plan(bool fuse) {
-  u8* const handlers = code + codeLength;
-  for (int i = 0; i < codeLength; ++i) handlers[i] = plainHandler(code[i]);
+  const int length = codeLength;
+  std::vector<VmSlot> row;  // plain
+  std::vector<int> ops;     // the opcode of each slot (-1: none)
+  std::vector<int> index(static_cast<size_t>(length) + 1, -1);
+  // The code's row: every instruction from the first byte on, then the end.
+  for (int at = 0; at < length;) {
+    const VmSlot v = decodePlain(code, length, at);
+    index[static_cast<size_t>(at)] = static_cast<int>(row.size());
+    row.push_back(v);
+    ops.push_back(code[at]);
+    at = static_cast<int>(v.after);
+  }
+  const int end = static_cast<int>(row.size());
+  VmSlot last;
+  last.h = H_OFF_END;
+  last.after = static_cast<u32>(length);
+  index[static_cast<size_t>(length)] = end;
+  row.push_back(last);
+  ops.push_back(-1);
+  // The slot of a code offset; one inside an instruction gets slots decoded
+  // from there until they meet an offset that has one.
+  auto slotOf = [&](int target) {
+    if (index[static_cast<size_t>(target)] >= 0) return index[static_cast<size_t>(target)];
+    const int first = static_cast<int>(row.size());
+    int at = target;
+    for (; at < length && index[static_cast<size_t>(at)] < 0; at = static_cast<int>(row.back().after)) {
+      index[static_cast<size_t>(at)] = static_cast<int>(row.size());
+      row.push_back(decodePlain(code, length, at));
+      ops.push_back(code[at]);
+    }
+    VmSlot on;
+    on.h = H_GOTO;
+    on.a = index[static_cast<size_t>(at < length ? at : length)];
+    on.after = static_cast<u32>(at);
+    row.push_back(on);
+    ops.push_back(-1);
+    return first;
+  };
+  // Jump targets (and where after blocks go on) become slots; slots added
+  // on the way are resolved in turn.
+  for (size_t i = 0; i < row.size(); ++i) {
+    const int op = ops[i];
+    if (isJump(op) && row[i].h != H_JUMP_OUT) {
+      const int to = slotOf(row[i].a);
+      row[i].a = to;
+    } else if (op == OP_AFTER) {
+      slotOf(std::min(row[i].bc[0] + row[i].a, length));
+    }
+  }
+  const int total = static_cast<int>(row.size());
+  delete[] slots;
+  delete[] slotIndex;
+  slots = new VmSlot[2 * static_cast<size_t>(total)];
+  slotIndex = new int[static_cast<size_t>(length) + 1];
+  slotRow = total;
+  std::copy(index.begin(), index.end(), slotIndex);
+  std::copy(row.begin(), row.end(), slots + total);
+  std::copy(row.begin(), row.end(), slots);
   if (!fuse) return;
-  const u8* const end = code + codeLength;
-  for (const u8* p = code; p < end;) {
-    const int n = instructionLength(p, end);
-    if (!n) break;
-    if (const u8 f = fusedHandler(code, p, end)) handlers[p - code] = f;
-    p += n;
+  for (int i = 0; i < end; ++i) {
+    VmSlot run;
+    if (fuseRun(row, ops, slots, i, end, run)) slots[i] = run;
   }
 }
 
+int Fnct::handlerAt(int offset) const {
+  if (offset < 0 || offset > codeLength || slotIndex[offset] < 0) return -1;
+  return slots[slotIndex[offset]].h;
+}
 // ---- The machine ----
 
 namespace {
@@ -417,18 +675,14 @@ namespace {
 #endif
 
 #if VM_THREADED
-// Where each instruction number's handler lies (the threaded dispatch).
+// Where each handler number's code lies (the threaded dispatch).
 struct DispatchTable {
   void* labels[256];
 };
-DispatchTable makeDispatchTable(std::initializer_list<void*> singles, std::initializer_list<void*> fused, void* talk,
-                                void* bad) {
+DispatchTable makeDispatchTable(std::initializer_list<std::pair<int, void*>> handlers, void* talk, void* bad) {
   DispatchTable t;
   for (void*& l : t.labels) l = bad;
-  int op = 0;
-  for (void* l : singles) t.labels[op++] = l;
-  op = FU_LOCAL_LT_K_BF;
-  for (void* l : fused) t.labels[op++] = l;
+  for (const auto& [number, label] : handlers) t.labels[number] = label;
   for (int k = 0; k < 8; ++k) {
     if (isStatusOp(E_OP_STATUS + k)) t.labels[E_OP_STATUS + k] = talk;
     if (isSendOp(E_OP_SEND + k)) t.labels[E_OP_SEND + k] = talk;
@@ -448,6 +702,7 @@ class Machine {
  private:
   int run();
   [[noreturn]] void overflow();
+  [[noreturn]] void jumpOut();
   void pushFrame() {
     if (home->frameTop == home->frames + Actor::kFrames) overflow();
     *home->frameTop++ = {fn, st, base, ip, end, act, scr, top};
@@ -472,6 +727,10 @@ class Machine {
     ip = f->code + offset;
     end = f->code + f->codeLength;
     base = top;
+    if (f->argCells < 0) [[unlikely]] {
+      f->argCells = f->computeNumArgsCells();
+      f->resultWidth = paramWidth(f->resultBasicType());
+    }
     if (top + f->localCells > limit) overflow();
     for (int i = 0; i < f->localCells; ++i) *top++ = Cell{};
   }
@@ -485,8 +744,8 @@ class Machine {
   // result cells that lie at from (the default result when from is null).
   void returnTo(const Cell* from) {
     Fnct* callee = fn;
-    const int width = paramWidth(callee->resultBasicType());
-    Cell* const object = base - callee->computeNumArgsCells() - 1;
+    const int width = callee->resultWidth;
+    Cell* const object = base - callee->argCells - 1;
     load(*--home->frameTop);
     if (from) {
       for (int i = 0; i < width; ++i) object[i] = from[i];  // from lies above object
@@ -558,6 +817,11 @@ void Machine::overflow() {
             *act->getScriptNameForMessages());
 }
 
+void Machine::jumpOut() {
+  execError("a jump before the start of '%s' at %i.\nin actor %s\nin script %s\n", *getFnctName(fn),
+            static_cast<int>(ip - fn->code), *act->getName(), *act->getScriptNameForMessages());
+}
+
 // The inherited version of the running function: past the last state of the
 // running state's inherited chain that uses it. enter and leave look along
 // that chain and run in the running state; the others also look outward
@@ -601,36 +865,47 @@ int Machine::start(Fnct* function, State* state, bool resume, int offset) {
   return run();
 }
 
-// The dispatch loop keeps the instruction pointer, the stack top, the frame
-// base and the code's end in locals; the members hold them only where a call,
-// a native function or a fault can observe them (SAVE before, RELOAD after).
-// Threaded or switch dispatch (VM_THREADED above).
+// The dispatch loop walks the slots (s) and keeps the stack top and the
+// frame base in locals; the members hold the instruction pointer (the
+// offset after the running instruction) and the stack top only where a
+// call, a native function or a fault can observe them (SAVE before, RELOAD
+// after: RELOAD finds the slot of the instruction to run next through the
+// slot index). Threaded or switch dispatch (VM_THREADED above).
 //
 // The stack bound: an instruction starts with the top below the 63 usable
 // cells. Only an instruction that can grow the stack checks (GROW) after it,
 // and faults when another instruction follows, as a check before every
-// instruction would.
+// instruction would. A fused run that could reach the bound runs one by one.
 
 int Machine::run() {
-  const u8* ip = this->ip;
+  const VmSlot* slots = fn->slots;
+  int row = fn->slotRow;  // from a slot to its plain one
+  u32 length = static_cast<u32>(fn->codeLength);
+  const VmSlot* s = nullptr;
+  if (const int at = fn->slotIndex[std::min<std::ptrdiff_t>(ip - fn->code, length)]; at >= 0)
+    s = slots + at;
+  else
+    execError("no instruction starts at %i in '%s'.", static_cast<int>(ip - fn->code), *getFnctName(fn));
   Cell* top = this->top;
   Cell* base = this->base;
-  const u8* end = this->end;
-  std::ptrdiff_t plan = fn->codeLength;  // from a code byte to its handler number
   Cell* const limit = this->limit;
-  u8 op = 0;
   int depth = 0;  // call depth before a native call
 
-#define SAVE()         \
-  (this->ip = ip, this->top = top)
-#define RELOAD()        \
-  (ip = this->ip, top = this->top, base = this->base, end = this->end, plan = fn->codeLength)
-#define GROW()                                            \
-  do {                                                    \
-    if (top >= limit && ip < end) [[unlikely]] {          \
-      SAVE();                                             \
-      overflow();                                         \
-    }                                                     \
+#define SAVE() (this->ip = fn->code + s->after, this->top = top)
+#define RELOAD()                                                                                    \
+  (slots = fn->slots, row = fn->slotRow, length = static_cast<u32>(fn->codeLength),                  \
+   s = slots + fn->slotIndex[this->ip - fn->code], top = this->top, base = this->base)
+// After an instruction that grew the stack, and before the next one (AT).
+#define GROW()                                                   \
+  do {                                                           \
+    if (top >= limit && s->after < length) [[unlikely]] {        \
+      SAVE();                                                    \
+      overflow();                                                \
+    }                                                            \
+  } while (0)
+#define GROW_AT()                                                    \
+  do {                                                               \
+    if (top >= limit && s->h != H_OFF_END) [[unlikely]] overflow(); \
   } while (0)
 
 #define VM_OPS(X) \
@@ -649,7 +924,7 @@ int Machine::run() {
   X(OP_PRINT_I, PRINT1) X(OP_PRINT_T, PRINT1) X(OP_PRINT_F, PRINT1) X(OP_PRINT_Z, PRINT1) X(OP_PRINT_V2, PRINT2) \
   X(OP_PRINT_V3, PRINT3) X(OP_PRINT_V4, PRINT4) X(OP_PRINT_P2, PRINT2) X(OP_PRINT_P3, PRINT3) \
   X(OP_PRINT_PL, PRINT4) X(OP_PRINT_LN, PRINT3) X(OP_PRINT_Q, PRINT4) X(OP_PRINT_R, PRINT1) X(OP_PRINT_NL, NOP) \
-  X(OP_SIGNAL, SIGNAL) X(OP_MDL_SHOW, MDL) X(OP_MDL_HIDE, MDL) X(OP_BF, BF) X(OP_BT, BT) X(OP_B, B) X(OP_BK, BK) \
+  X(OP_SIGNAL, SIGNAL) X(OP_MDL_SHOW, NOP) X(OP_MDL_HIDE, NOP) X(OP_BF, BF) X(OP_BT, BT) X(OP_B, B) X(OP_BK, B) \
   X(OP_FDIV, FDIV) X(OP_FMUL, FMUL) X(OP_FREM, FREM) X(OP_FADD, FADD) X(OP_FSUB, FSUB) X(OP_FNEG, FNEG) \
   X(OP_IDIV, IDIV) X(OP_IMUL, IMUL) X(OP_IREM, IREM) X(OP_IADD, IADD) X(OP_ISUB, ISUB) X(OP_IAND, IAND) \
   X(OP_IOR, IOR) X(OP_IXOR, IXOR) X(OP_ISHR, ISHR) X(OP_ISAR, ISAR) X(OP_ISAL, ISAL) X(OP_INEG, INEG) \
@@ -658,38 +933,47 @@ int Machine::run() {
   X(OP_MUL_Q3, MUL_Q3) X(OP_ADD_33, ADD_33) X(OP_SUB_33, ADD_33) X(OP_MUL_3F, MUL_3F) X(OP_MUL_F3, MUL_F3) \
   X(OP_DOT_33, DOT_33) X(OP_CAST, CAST) X(OP_NEW, NEW)
 #define VM_FUSED(X) \
-  X(FU_LOCAL_LT_K_BF, F_LOCAL_LT_K_BF) X(FU_INC_LOCAL_BK, F_INC_LOCAL_BK) X(FU_INC_LOCAL_LOOP, F_INC_LOCAL_LOOP) \
-  X(FU_INC_LOCAL, F_INC_LOCAL) \
-  X(FU_INC_FIELD, F_INC_FIELD) X(FU_FMUL_K, F_FMUL_K) X(FU_FADD_K, F_FADD_K) X(FU_LOAD_FMUL_K, F_LOAD_FMUL_K) \
-  X(FU_GET_OBJ_MEMBER, F_GET_OBJ_MEMBER) X(FU_ILT_BF, F_ILT_BF) X(FU_ILE_BF, F_ILE_BF) X(FU_IGT_BF, F_IGT_BF) \
-  X(FU_IGE_BF, F_IGE_BF) X(FU_INE_BF, F_INE_BF) X(FU_IEQ_BF, F_IEQ_BF) X(FU_FLT_BF, F_FLT_BF) \
-  X(FU_FLE_BF, F_FLE_BF) X(FU_FGT_BF, F_FGT_BF) X(FU_FGE_BF, F_FGE_BF) X(FU_FNE_BF, F_FNE_BF) X(FU_FEQ_BF, F_FEQ_BF)
+  X(FU_LOOP_HEAD, F_LOOP_HEAD) X(FU_LOOP_STEP, F_LOOP_STEP) X(FU_LOOP_INC, F_LOOP_INC) \
+  X(FU_LOCAL_ADD_K, F_LOCAL_ADD_K) \
+  X(FU_LOCAL_ADD_K_JUMP, F_LOCAL_ADD_K_JUMP) X(FU_FIELD_ADD_K, F_FIELD_ADD_K) X(FU_LOCAL_FMADD, F_LOCAL_FMADD) \
+  X(FU_FMUL_K, F_FMUL_K) X(FU_FADD_K, F_FADD_K) X(FU_LOAD_FMUL_K, F_LOAD_FMUL_K) \
+  X(FU_LOAD_LOAD_IADD, F_LOAD_LOAD_IADD) X(FU_GET_OBJ_MEMBER, F_GET_OBJ_MEMBER) X(FU_LOAD_MEMBER, F_LOAD_MEMBER) \
+  X(FU_ILT_BF, F_ILT_BF) X(FU_ILE_BF, F_ILE_BF) X(FU_IGT_BF, F_IGT_BF) X(FU_IGE_BF, F_IGE_BF) \
+  X(FU_INE_BF, F_INE_BF) X(FU_IEQ_BF, F_IEQ_BF) X(FU_FLT_BF, F_FLT_BF) X(FU_FLE_BF, F_FLE_BF) \
+  X(FU_FGT_BF, F_FGT_BF) X(FU_FGE_BF, F_FGE_BF) X(FU_FNE_BF, F_FNE_BF) X(FU_FEQ_BF, F_FEQ_BF) \
+  X(H_OFF_END, OFF_END) X(H_JUMP_OUT, JUMP_OUT) X(H_GOTO, GOTO)
 #define CASE(name) op_##name:
 #if VM_THREADED
-#define VM_ADDRESS(code, name) &&op_##name,
-  static const DispatchTable table = makeDispatchTable({VM_OPS(VM_ADDRESS)}, {VM_FUSED(VM_ADDRESS)}, &&op_TALK, &&op_BAD);
+#define VM_ADDRESS(code, name) {code, &&op_##name},
+  static const DispatchTable table = makeDispatchTable({VM_OPS(VM_ADDRESS) VM_FUSED(VM_ADDRESS)}, &&op_TALK, &&op_BAD);
 #undef VM_ADDRESS
-#define NEXT()                                     \
-  do {                                             \
-    if (ip >= end) [[unlikely]] goto offEnd;       \
-    op = ip[plan];                                 \
-    ++ip;                                          \
-    goto* table.labels[op];                        \
-  } while (0)
+#define DISPATCH() goto* table.labels[s->h]
 #else
-#define NEXT() goto next
+#define DISPATCH() goto dispatch
 #endif
+#define NEXT()  \
+  do {          \
+    ++s;        \
+    DISPATCH(); \
+  } while (0)
+// Past a fused run of n instructions.
+#define SKIP(n)   \
+  do {            \
+    s += (n);     \
+    DISPATCH();   \
+  } while (0)
+// The jump: to a slot of the fused row.
+#define JUMP(to)         \
+  do {                   \
+    s = slots + (to);    \
+    DISPATCH();          \
+  } while (0)
 
-  GROW();  // a resumed frame
-#if VM_THREADED
-  NEXT();
-#else
-next:
-  if (ip >= end) [[unlikely]] goto offEnd;
-  op = ip[plan];
-  ++ip;
+  GROW_AT();  // a resumed frame
+  DISPATCH();
+#if !VM_THREADED
 dispatch:
-  switch (op) {
+  switch (s->h) {
 #define VM_CASE(code, name) \
   case code:                \
     goto op_##name;
@@ -697,19 +981,26 @@ dispatch:
     VM_FUSED(VM_CASE)
 #undef VM_CASE
     default:
-      if (isStatusOp(op) || isSendOp(op)) goto op_TALK;
+      if (isStatusOp(s->h) || isSendOp(s->h)) goto op_TALK;
       goto op_BAD;
   }
 #endif
 
-offEnd:
-  // Ran off the end: a called function returns its zero result.
-  if (home->callDepth() <= entryDepth) return finish();
-  SAVE();
-  returnTo(nullptr);
-  RELOAD();
-  GROW();
-  NEXT();
+  CASE(OFF_END) {
+    // Ran off the end: a called function returns its zero result.
+    if (home->callDepth() <= entryDepth) return finish();
+    this->top = top;
+    returnTo(nullptr);
+    RELOAD();
+    GROW_AT();
+    DISPATCH();
+  }
+
+  CASE(JUMP_OUT) {
+    SAVE();
+    jumpOut();
+  }
+  CASE(GOTO) JUMP(s->a);
 
 afterNative:
   // Every call into native code ends here (its handler left ip and the stack
@@ -717,19 +1008,18 @@ afterNative:
   // code abandoned when they moved.
   if (movedDuringNative(depth) && !abandon()) return kExecAbandoned;
   RELOAD();
-  GROW();
-  NEXT();
+  GROW_AT();
+  DISPATCH();
 
   CASE(NOP) NEXT();
   CASE(END) SAVE(); return finish();
 
   CASE(SHIFT) {
-    const int entry = readCompact(ip);
-    const ShiftTarget& t = findStateForFnct(act, st, fn)->shiftTargets[entry];
-    shift = {t.tId, t.pId, 0.0f, 0, 0, static_cast<u8>(op - OP_SHIFT0)};
-    if (op >= OP_SHIFT1) shift.blendTime = readShiftNumber(ip);
-    if (op >= OP_SHIFT2) shift.ease1 = *ip++;
-    if (op >= OP_SHIFT3) shift.ease2 = *ip++;
+    const ShiftTarget& t = findStateForFnct(act, st, fn)->shiftTargets[s->a];
+    shift = {t.tId, t.pId, 0.0f, 0, 0, s->x};
+    if (s->x >= 1) shift.blendTime = floatOf(s->bc[0]);
+    if (s->x >= 2) shift.ease1 = static_cast<u8>(s->bc[1]);
+    if (s->x >= 3) shift.ease2 = static_cast<u8>(s->bc[1] >> 8);
     Actor* shifting = act;
     State* from = st;
     SAVE();
@@ -739,7 +1029,7 @@ afterNative:
       home->stackTop = this->top;
       State::shift(from, shift, shifting);
       RELOAD();
-      NEXT();
+      DISPATCH();
     }
     home->stackTop = base;
     return shift.argCount;
@@ -751,17 +1041,15 @@ afterNative:
   CASE(F2I) top[-1] = Cell::ofInt(saturatedInt(top[-1].f)); NEXT();
 
   CASE(INVOKE) {
-    const NativeFnctDesc& d = _NativeFncts[readCompact(ip)];
     SAVE();
     depth = beginNative();
-    if (d.function) this->top = d.function(top);
+    if (s->native) this->top = s->native(top);
     goto afterNative;
   }
 
   CASE(FN_INVOKE) {
-    const int slot = readCompact(ip);
-    const int argCells = readCompact(ip);
-    const int resultType = *ip++;
+    const int slot = s->a;
+    const int argCells = s->bc[0];
     Actor* target = static_cast<Actor*>(top[-argCells - 1].o);
     Fnct* callee = nullptr;
     State* inner = target && target->script ? target->innermostState() : nullptr;
@@ -769,30 +1057,34 @@ afterNative:
       const u16 f = inner->functionIndexes[slot];
       if (f != kNoFnct && f < target->script->functions.length()) callee = target->script->functions[f];
     }
-    if (callee && target == act && !checkIfFnctIsAccessible(act, st, callee)) callee = nullptr;
+    // A function found in the slot it was made for is one the actor's
+    // innermost state maps: accessible.
+    if (callee && target == act && callee->functionIndex != Fnct::kFirstSlot + slot &&
+        !checkIfFnctIsAccessible(act, st, callee))
+      callee = nullptr;
     if (!callee) {
-      top = pushDefault(top - argCells - 1, resultType);
+      top = pushDefault(top - argCells - 1, s->x);
       GROW();
       NEXT();
     }
     SAVE();
     call(callee, target == act ? st : inner, target);
     RELOAD();
-    GROW();
-    NEXT();
+    GROW_AT();
+    DISPATCH();
   }
 
   CASE(INVOKE_MEMBER) {
-    const NativeMemberFnct& m = _NativeMemberFncts[readCompact(ip)];
     eObject* object = (--top)->o;
     if (!object) {
-      top = skipMemberCall(top, m);
+      top = skipMemberCall(top, _NativeMemberFncts[s->a]);
       GROW();
       NEXT();
     }
+    const NativeThunk member = s->member ? s->member : _NativeMemberFncts[s->a].member;
     SAVE();
     depth = beginNative();
-    this->top = m.member(object, top);
+    this->top = member(object, top);
     goto afterNative;
   }
 
@@ -801,43 +1093,43 @@ afterNative:
   CASE(POP2) top -= 2; NEXT();
   CASE(POP3) top -= 3; NEXT();
   CASE(POP4) top -= 4; NEXT();
-  CASE(PUSH_F) *top++ = Cell::ofFloat(readF32(ip)); GROW(); NEXT();
-  CASE(PUSH_I) *top++ = Cell::ofInt(readI32(ip)); GROW(); NEXT();
+  CASE(PUSH_F) *top++ = Cell::ofFloat(floatOf(s->a)); GROW(); NEXT();
+  CASE(PUSH_I) *top++ = Cell::ofInt(s->a); GROW(); NEXT();
   CASE(PUSH_0) *top++ = Cell::ofInt(0); GROW(); NEXT();
   CASE(PUSH_I1) *top++ = Cell::ofInt(1); GROW(); NEXT();
-  CASE(PUSH_T) *top++ = Cell::ofString(scr->strings[readCompact(ip)]); GROW(); NEXT();
+  CASE(PUSH_T) *top++ = Cell::ofString(scr->strings[s->a]); GROW(); NEXT();
 
   CASE(RETURN) {
     SAVE();
     if (home->callDepth() <= entryDepth) return finish();
-    returnTo(top - paramWidth(fn->resultBasicType()));
+    returnTo(top - fn->resultWidth);
     RELOAD();
-    GROW();
-    NEXT();
+    GROW_AT();
+    DISPATCH();
   }
 
-#define LOAD_N(name, n)                       \
-  CASE(name) {                                \
-    const Cell* from = base + readCompact(ip) - 16; \
+#define LOAD_N(name, n)                           \
+  CASE(name) {                                    \
+    const Cell* from = base + s->a;               \
     for (int i = 0; i < n; ++i) top[i] = from[i]; \
-    top += n;                                 \
-    GROW();                                   \
-    NEXT();                                   \
+    top += n;                                     \
+    GROW();                                       \
+    NEXT();                                       \
   }
-#define STORE_N(name, n)                      \
-  CASE(name) {                                \
-    Cell* to = base + readCompact(ip) - 16;   \
-    top -= n;                                 \
-    for (int i = 0; i < n; ++i) to[i] = top[i]; \
-    NEXT();                                   \
+#define STORE_N(name, n)                          \
+  CASE(name) {                                    \
+    Cell* to = base + s->a;                       \
+    top -= n;                                     \
+    for (int i = 0; i < n; ++i) to[i] = top[i];   \
+    NEXT();                                       \
   }
-#define GET_FIELD_N(name, n)                  \
-  CASE(name) {                                \
-    const Cell* from = act->cells.get(readCompact(ip)); \
+#define GET_FIELD_N(name, n)                      \
+  CASE(name) {                                    \
+    const Cell* from = act->cells.get(s->a);      \
     for (int i = 0; i < n; ++i) top[i] = from[i]; \
-    top += n;                                 \
-    GROW();                                   \
-    NEXT();                                   \
+    top += n;                                     \
+    GROW();                                       \
+    NEXT();                                       \
   }
   LOAD_N(LOAD, 1)
   LOAD_N(LOAD2, 2)
@@ -856,17 +1148,16 @@ afterNative:
 #undef GET_FIELD_N
 
   CASE(PUT_FIELD) {
-    const int cell = readCompact(ip);
     --top;
-    if (scr->isStrCell(cell))
-      act->putStrCell(cell, top->str());
+    if (scr->isStrCell(s->a))
+      act->putStrCell(s->a, top->str());
     else
-      act->cells[cell] = *top;
+      act->cells[s->a] = *top;
     NEXT();
   }
   CASE(PUT_FIELDN) {
-    Cell* to = act->cells.get(readCompact(ip));
-    const int n = op - OP_PUT_FIELD + 1;
+    Cell* to = act->cells.get(s->a);
+    const int n = s->x - OP_PUT_FIELD + 1;
     top -= n;
     for (int i = 0; i < n; ++i) to[i] = top[i];
     NEXT();
@@ -886,8 +1177,8 @@ afterNative:
         SAVE();
         call(u, o, act);
         RELOAD();
-        GROW();
-        break;
+        GROW_AT();
+        DISPATCH();
       }
     NEXT();
   }
@@ -898,15 +1189,15 @@ afterNative:
       SAVE();
       call(f, in, act);
       RELOAD();
-      GROW();
+      GROW_AT();
+      DISPATCH();
     }
     NEXT();
   }
 
   CASE(AFTER) {
     const float delay = (--top)->f;
-    const int length = readCompact(ip);
-    eObject* tag = afterTag(static_cast<int>(ip - fn->code), st->index);
+    eObject* tag = afterTag(s->bc[0], st->index);
     SAVE();
     depth = beginNative();
     act->noteAfterBlock();
@@ -914,16 +1205,15 @@ afterNative:
       events->schedule(fn, act, tag, delay);
     else if (delay <= 0.0f)
       fn->immediateExec(act, tag);
-    this->ip = ip + length;
+    this->ip = fn->code + std::min(s->bc[0] + s->a, fn->codeLength);  // a slot of its own (plan)
     goto afterNative;
   }
 
-  CASE(GET_GADGET) *top++ = Cell::ofObject(act->gadgets[readCompact(ip)].get()); GROW(); NEXT();
-  CASE(GET_GLOBAL_GADGET) *top++ = Cell::ofObject(theStaticPool.getGadget(readCompact(ip))); GROW(); NEXT();
-  CASE(GET_NODE) *top++ = Cell::ofObject(act->nodeRefs[readCompact(ip)]); GROW(); NEXT();
-  CASE(GET_GLOBAL_NODE) *top++ = Cell::ofObject(theStaticPool.getNode(readCompact(ip)).node()); GROW(); NEXT();
+  CASE(GET_GADGET) *top++ = Cell::ofObject(act->gadgets[s->a].get()); GROW(); NEXT();
+  CASE(GET_GLOBAL_GADGET) *top++ = Cell::ofObject(theStaticPool.getGadget(s->a)); GROW(); NEXT();
+  CASE(GET_NODE) *top++ = Cell::ofObject(act->nodeRefs[s->a]); GROW(); NEXT();
+  CASE(GET_GLOBAL_NODE) *top++ = Cell::ofObject(theStaticPool.getNode(s->a).node()); GROW(); NEXT();
   CASE(GET_SPECIAL) {
-    readCompact(ip);
     eScene* scene = eScene::current();
     *top++ = Cell::ofFloat(scene ? scene->getPlayer().delta : 1.0f);
     GROW();
@@ -937,34 +1227,21 @@ afterNative:
   CASE(PRINT4) top -= 4; NEXT();
 
   CASE(SIGNAL) {
-    const int source = readCompact(ip);
     SAVE();
     depth = beginNative();
-    act->raiseSignal(source);
+    act->raiseSignal(s->a);
     goto afterNative;
   }
-  CASE(MDL) ++ip; NEXT();
 
   CASE(BF) {
-    const int d = readCompact(ip);
-    if ((--top)->i == 0) ip += d;
+    if ((--top)->i == 0) JUMP(s->a);
     NEXT();
   }
   CASE(BT) {
-    const int d = readCompact(ip);
-    if ((--top)->i != 0) ip += d;
+    if ((--top)->i != 0) JUMP(s->a);
     NEXT();
   }
-  CASE(B) {
-    const int d = readCompact(ip);
-    ip += d;
-    NEXT();
-  }
-  CASE(BK) {
-    const int d = readCompact(ip);
-    ip -= d;
-    NEXT();
-  }
+  CASE(B) JUMP(s->a);
 
 #define FLOAT_OP(name, expr)                      \
   CASE(name) {                                    \
@@ -1033,8 +1310,8 @@ afterNative:
     NEXT();
   }
   CASE(ADD_33) {
-    const float s = op == OP_ADD_33 ? 1.0f : -1.0f;
-    for (int i = 0; i < 3; ++i) top[i - 6] = Cell::ofFloat(top[i - 6].f + s * top[i - 3].f);
+    const float sign = s->x == OP_ADD_33 ? 1.0f : -1.0f;
+    for (int i = 0; i < 3; ++i) top[i - 6] = Cell::ofFloat(top[i - 6].f + sign * top[i - 3].f);
     top -= 3;
     NEXT();
   }
@@ -1057,7 +1334,7 @@ afterNative:
   }
 
   CASE(CAST) {
-    const ExtType* t = _OtherExtTypes[readCompact(ip)];
+    const ExtType* t = _OtherExtTypes[s->a];
     eObject* o = top[-1].o;
     if (o) {
       const bool fits = t->_script ? o->getType() == &Actor::_TypeInfo && static_cast<Actor*>(o)->isKindOf(t->_script)
@@ -1067,7 +1344,7 @@ afterNative:
     NEXT();
   }
   CASE(NEW) {
-    const ExtType* t = _OtherExtTypes[readCompact(ip)];
+    const ExtType* t = _OtherExtTypes[s->a];
     const eTypeInfo* cls = t->_script ? &Actor::_TypeInfo : t->_classType;
     eObject* o = cls ? cls->newObject() : nullptr;
     if (o) act->holdNewObject(static_cast<eRefCounter*>(o));
@@ -1085,114 +1362,98 @@ afterNative:
   }
 
 unfused:
-  // A fused run that could grow the stack past its bound runs one by one.
-  op = plainHandler(ip[-1]);
-#if VM_THREADED
-  goto* table.labels[op];
-#else
-  goto dispatch;
-#endif
+  // A fused run that could grow the stack past its bound, or meets a case
+  // it leaves alone, runs one by one from its plain slot.
+  s += row;
+  DISPATCH();
 
-  // ---- Fused runs (the machine's form of the code above) ----
+  // ---- Fused runs ----
 
-  CASE(F_LOCAL_LT_K_BF) {
+  CASE(F_LOOP_HEAD) {
     if (top + 2 >= limit) [[unlikely]] goto unfused;
-    const s32 a = (base + readCompact(ip) - 16)->i;
-    ++ip;
-    const s32 k = readI32(ip);
-    ip += 2;
-    const int d = readCompact(ip);
-    if (!(a < k)) ip += d;
-    NEXT();
+    if (base[s->a].i < s->bc[0]) SKIP(4);
+    JUMP(s->bc[1]);
   }
-  CASE(F_INC_LOCAL_BK) {
+  CASE(F_LOOP_STEP) {
+    // The step, then the head's test: on to the body or out of the loop.
     if (top + 2 >= limit) [[unlikely]] goto unfused;
-    Cell* a = base + readCompact(ip) - 16;
-    ip += 3;
-    readCompact(ip);
-    ++ip;
-    const int d = readCompact(ip);
-    *a = Cell::ofInt(static_cast<s32>(static_cast<u32>(a->i) + 1u));
-    ip -= d;
-    NEXT();
+    Cell* a = base + s->a;
+    const s32 v = static_cast<s32>(static_cast<u32>(a->i) + static_cast<u32>(s->bc[0]));
+    *a = Cell::ofInt(v);
+    s = slots + s->bc[1];  // the head
+    if (v < s->bc[0]) SKIP(4);
+    JUMP(s->bc[1]);
   }
-  CASE(F_INC_LOCAL_LOOP) {
+  CASE(F_LOOP_INC) {
     if (top + 2 >= limit) [[unlikely]] goto unfused;
-    Cell* a = base + readCompact(ip) - 16;
-    ip += 3;
-    readCompact(ip);
-    ++ip;
-    const int back = readCompact(ip);
-    *a = Cell::ofInt(static_cast<s32>(static_cast<u32>(a->i) + 1u));
-    ip -= back;  // the head: load a, push_i k, ilt, bf d
-    ++ip;
-    readCompact(ip);
-    ++ip;
-    const s32 k = readI32(ip);
-    ip += 2;
-    const int d = readCompact(ip);
-    if (!(a->i < k)) ip += d;
-    NEXT();
+    Cell* a = base + s->a;
+    const s32 v = static_cast<s32>(static_cast<u32>(a->i) + 1u);
+    *a = Cell::ofInt(v);
+    JUMP(v < s->bc[0] ? s->y : s->bc[1]);
   }
-  CASE(F_INC_LOCAL) {
+  CASE(F_LOCAL_ADD_K) {
     if (top + 2 >= limit) [[unlikely]] goto unfused;
-    Cell* a = base + readCompact(ip) - 16;
-    ip += 3;
-    readCompact(ip);
-    *a = Cell::ofInt(static_cast<s32>(static_cast<u32>(a->i) + 1u));
-    NEXT();
+    base[s->y] = Cell::ofInt(static_cast<s32>(static_cast<u32>(base[s->a].i) + static_cast<u32>(s->bc[0])));
+    SKIP(4);
   }
-  CASE(F_INC_FIELD) {
+  CASE(F_LOCAL_ADD_K_JUMP) {
     if (top + 2 >= limit) [[unlikely]] goto unfused;
-    const u8* at = ip;
-    const int cell = readCompact(at);
-    if (scr->isStrCell(cell)) [[unlikely]] goto unfused;
-    ip = at + 3;
-    readCompact(ip);
-    const s32 v = act->cells.get(cell)->i;
-    act->cells[cell] = Cell::ofInt(static_cast<s32>(static_cast<u32>(v) + 1u));
-    NEXT();
+    base[s->y] = Cell::ofInt(static_cast<s32>(static_cast<u32>(base[s->a].i) + static_cast<u32>(s->bc[0])));
+    JUMP(s->bc[1]);
+  }
+  CASE(F_FIELD_ADD_K) {
+    if (top + 2 >= limit || scr->isStrCell(s->a)) [[unlikely]] goto unfused;
+    const s32 v = act->cells.get(s->a)->i;
+    act->cells[s->a] = Cell::ofInt(static_cast<s32>(static_cast<u32>(v) + static_cast<u32>(s->bc[0])));
+    SKIP(4);
+  }
+  CASE(F_LOCAL_FMADD) {
+    if (top + 2 >= limit) [[unlikely]] goto unfused;
+    const float product = base[s->a].f * floatOf(s->bc[0]);
+    base[s->y] = Cell::ofFloat(product + floatOf(s->bc[1]));
+    SKIP(6);
   }
   CASE(F_FMUL_K) {
     if (top + 1 >= limit) [[unlikely]] goto unfused;
-    const float k = readF32(ip);
-    ++ip;
-    top[-1] = Cell::ofFloat(top[-1].f * k);
-    NEXT();
+    top[-1] = Cell::ofFloat(top[-1].f * floatOf(s->a));
+    SKIP(2);
   }
   CASE(F_FADD_K) {
     if (top + 1 >= limit) [[unlikely]] goto unfused;
-    const float k = readF32(ip);
-    ++ip;
-    top[-1] = Cell::ofFloat(top[-1].f + k);
-    NEXT();
+    top[-1] = Cell::ofFloat(top[-1].f + floatOf(s->a));
+    SKIP(2);
   }
   CASE(F_LOAD_FMUL_K) {
     if (top + 2 >= limit) [[unlikely]] goto unfused;
-    const float a = (base + readCompact(ip) - 16)->f;
-    ++ip;
-    const float k = readF32(ip);
-    ++ip;
-    *top++ = Cell::ofFloat(a * k);
-    NEXT();
+    *top++ = Cell::ofFloat(base[s->a].f * floatOf(s->bc[0]));
+    SKIP(3);
+  }
+  CASE(F_LOAD_LOAD_IADD) {
+    if (top + 2 >= limit) [[unlikely]] goto unfused;
+    *top++ = Cell::ofInt(static_cast<s32>(static_cast<u32>(base[s->a].i) + static_cast<u32>(base[s->y].i)));
+    SKIP(3);
   }
   CASE(F_GET_OBJ_MEMBER) {
     if (top + 1 >= limit) [[unlikely]] goto unfused;
-    ++ip;
-    const NativeMemberFnct& m = _NativeMemberFncts[readCompact(ip)];
     SAVE();
     depth = beginNative();
-    this->top = m.member(act, top);
+    this->top = s->member(act, top);
+    goto afterNative;
+  }
+  CASE(F_LOAD_MEMBER) {
+    eObject* object = base[s->a].o;
+    if (top + 1 >= limit || !object) [[unlikely]] goto unfused;
+    SAVE();
+    depth = beginNative();
+    this->top = s->member(object, top);
     goto afterNative;
   }
 #define COMPARE_BF(name, T, m, expr)              \
   CASE(name) {                                    \
     const T a = top[-2].m, b = top[-1].m;         \
     top -= 2;                                     \
-    ++ip;                                         \
-    const int d = readCompact(ip);                \
-    if (!(expr)) ip += d;                         \
-    NEXT();                                       \
+    if (expr) SKIP(2);                            \
+    JUMP(s->a);                                   \
   }
   COMPARE_BF(F_ILT_BF, s32, i, a < b)
   COMPARE_BF(F_ILE_BF, s32, i, a <= b)
@@ -1210,25 +1471,26 @@ unfused:
 
 op_TALK: {
     // A status query or a message send.
-    const int textIndex = readCompact(ip);
     SAVE();
     depth = beginNative();
-    this->top = execPstT(act, scr, top, op, static_cast<u16>(textIndex), st, fn);
+    this->top = execPstT(act, scr, top, s->x, static_cast<u16>(s->a), st, fn);
     goto afterNative;
   }
 
 op_BAD:
-  op = ip[-1];  // the byte itself, for the report
-  readCompact(ip);
   SAVE();
-  execPstT(act, scr, top, op, 0, st, fn);  // a number that is not an instruction: fatal
+  execPstT(act, scr, top, s->x, 0, st, fn);  // a number that is not an instruction: fatal
   NEXT();
 
 #undef SAVE
 #undef RELOAD
 #undef GROW
+#undef GROW_AT
 #undef CASE
+#undef DISPATCH
 #undef NEXT
+#undef SKIP
+#undef JUMP
 #undef VM_OPS
 #undef VM_FUSED
 }

@@ -32,6 +32,7 @@
 
 class CodeAction2;
 class ExtType;
+struct VmSlot;
 
 // Fnct::exec's results besides a requested shift's argument count (0..3).
 enum ExecResult : int { kExecFinished = -1, kExecYielded = -2, kExecAbandoned = -3 };
@@ -48,10 +49,15 @@ class Fnct : public eRefCounter, public eExecable {
 
   // Keeps a copy of the bytecode and plans the machine's form of it.
   void setData(const u8* code, int length);
-  // The machine's form: beside the code (at code + codeLength) one handler
-  // number per code byte, common runs of instructions fused at their first.
-  // fuse false runs every instruction alone (tests compare both ways).
+  // The machine's form: a row of decoded slots, one per instruction (its
+  // handler, its operands decoded, jump targets resolved), common runs of
+  // instructions fused at their first. fuse false runs every instruction
+  // alone (tests compare both ways).
   void plan(bool fuse);
+  // The handler number of the slot at a code offset (the instruction's own
+  // number, or above 135 a fused run's); -1 where the machine never starts
+  // an instruction.
+  int handlerAt(int offset) const;
   int computeNumArgsCells() const;
   // The basic type of the result; void without one.
   int resultBasicType() const;
@@ -88,6 +94,13 @@ class Fnct : public eRefCounter, public eExecable {
   eArray<ExtType*> params;
   int codeLength = 0;
   u8* code = nullptr;
+  VmSlot* slots = nullptr;  // the machine's form (plan): the fused row, then the plain one
+  int* slotIndex = nullptr;  // from a code offset (0..codeLength) to its slot; -1 for none
+  int slotRow = 0;           // slots in a row
+  // The argument cells and the result's width, filled at the first call
+  // (the parameters and result type are set by then).
+  int argCells = -1;
+  int resultWidth = 0;
 };
 
 // "<enter>" ... for the special functions, else the function's name.

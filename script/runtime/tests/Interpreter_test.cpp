@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <set>
 #include <utility>
 
 #include "foundation/tests/deathTest.h"
@@ -266,6 +267,24 @@ TEST_F(Machine, FusedRunsActAsTheirInstructions) {
     c.bind(done).load(1).pushI(100).op(OP_IMUL).load(0).op(OP_IADD).putField(out);
     cases.push_back({"two counters", c, 2, 404});
   }
+  {  // a counted loop stepping by 3, and a local plus a constant into another local
+    Asm c;
+    const int head = c.label(), done = c.label();
+    c.bind(head).load(0).pushI(10).op(OP_ILT).jump(OP_BF, done);
+    c.load(0).pushI(100).op(OP_IADD).store(1);
+    c.load(0).pushI(3).op(OP_IADD).store(0).jump(OP_BK, head);
+    c.bind(done).load(1).pushI(1000).op(OP_IMUL).load(0).op(OP_IADD).putField(out);
+    cases.push_back({"loop stepping by 3", c, 2, 109012});
+  }
+  cases.push_back({"local plus local, local doubled",
+                   Asm().pushI(20).store(0).pushI(22).store(1).load(0).load(1).op(OP_IADD).load(1).op(OP_DUP)
+                       .op(OP_IADD).op(OP_IMUL).putField(out),
+                   2, 42 * 44});
+  cases.push_back({"float multiply-add into a local",
+                   Asm().pushF(3).store(0).load(0).pushF(0.5f).op(OP_FMUL).pushF(-1).op(OP_FADD).store(1).load(1)
+                       .putField(out),
+                   2, bitsOf(0.5f)});
+  cases.push_back({"field plus a constant", Asm().pushI(-7).putField(out).getField(out).pushI(50).op(OP_IADD).putField(out), 0, 43});
   cases.push_back({"increment wraps", Asm().pushI(INT32_MAX).store(0).load(0).op(OP_PUSH_I1).op(OP_IADD).store(0).load(0).putField(out), 1, INT32_MIN});
   cases.push_back({"field increments",
                    Asm().pushI(7).putField(out).getField(out).op(OP_PUSH_I1).op(OP_IADD).putField(out)
@@ -281,6 +300,13 @@ TEST_F(Machine, FusedRunsActAsTheirInstructions) {
     const int mid = c.label();
     c.pushI(40).jump(OP_B, mid).load(0).bind(mid).op(OP_PUSH_I1).op(OP_IADD).store(0).load(0).putField(out);
     cases.push_back({"jump into a run", c, 1, 41});
+  }
+  {  // a jump into an instruction's operand runs its bytes as code, then meets the code again
+    Asm c;
+    const int inside = c.label();
+    c.jump(OP_B, inside).op(OP_PUSH_I).bind(inside).op(OP_PUSH_I1).op(OP_PUSH_I1).op(OP_IADD).op(OP_NOP);
+    c.store(0).load(0).pushI(1).op(OP_IADD).store(0).load(0).putField(out);
+    cases.push_back({"jump inside an instruction", c, 1, 3});
   }
   // Each comparison followed by bf, taken and not, NaN among the floats.
   const std::pair<int, int> ints[] = {{1, 2}, {2, 2}, {3, -2}};
@@ -306,15 +332,31 @@ TEST_F(Machine, FusedRunsActAsTheirInstructions) {
       cases.push_back({_OpcodeDescription[op], c, 0, yes ? 1 : 2});
     }
 
+  // Member calls on the actor itself and on a local (null: no call, the default result).
+  delete extractFeatures(&Actor::_TypeInfo);
+  int get = -1, set = -1;
+  for (int i = 0; i < _NativeMemberFncts.length(); ++i) {
+    if (std::strcmp(_NativeMemberFncts[i].name, "getDegradationDist") == 0) get = i;
+    if (std::strcmp(_NativeMemberFncts[i].name, "setDegradationDist") == 0) set = i;
+  }
+  ASSERT_TRUE(get >= 0 && set >= 0);
+  cases.push_back({"member calls on me and on a local",
+                   Asm().pushF(2.5f).me().op(OP_INVOKE_SIMPLE_MEMBER).compact(set).me().store(0).load(0)
+                       .op(OP_INVOKE_SIMPLE_MEMBER).compact(get).load(1).op(OP_INVOKE_SIMPLE_MEMBER).compact(get)
+                       .op(OP_FADD).putField(out),
+                   2, bitsOf(2.5f)});
+
   actor();
+  std::set<int> fusions;  // the fused handlers the cases ran
+  int fusedCount = 0;
   for (const Case& c : cases) {
     eRef<Fnct> f = b.fnct("block", T_VOID, c.code, c.locals);
     s32 seen[2];
     int result[2];
-    std::vector<u8> plans[2];
+    std::vector<int> plans[2];
     for (int fused : {1, 0}) {
       f->plan(fused);
-      plans[fused].assign(f->code + f->codeLength, f->code + 2 * f->codeLength);
+      for (int at = 0; at <= f->codeLength; ++at) plans[fused].push_back(f->handlerAt(at));
       a->cells[out] = Cell::ofInt(-1);
       ShiftInfo2 info;
       result[fused] = Fnct::exec(info, f, a, b.root(), false);
@@ -322,10 +364,15 @@ TEST_F(Machine, FusedRunsActAsTheirInstructions) {
       EXPECT_EQ(a->stackTop, a->stack) << c.name;
     }
     EXPECT_NE(plans[1], plans[0]) << c.name << ": nothing fused";
+    // Handler numbers from 136 up to the one past the code's end are fused runs.
+    fusedCount = plans[1].back() - 136;
+    for (int h : plans[1])
+      if (h >= 136 && h < plans[1].back()) fusions.insert(h);
     EXPECT_EQ(result[1], result[0]) << c.name;
     EXPECT_EQ(seen[1], seen[0]) << c.name;
     EXPECT_EQ(seen[1], c.out) << c.name;
   }
+  EXPECT_EQ(static_cast<int>(fusions.size()), fusedCount) << "a fused run without a case here";
 }
 
 // A script with functions in slots and a second actor to call.
@@ -399,6 +446,7 @@ TEST_F(Calls, CallsNotMadeLeaveTheDefaultResult) {
 TEST_F(Machine, NativeFunctionsAndMembers) {
   EXPECT_EQ(floatOf(Asm().pushF(16).op(OP_INVOKE).compact(14)), 4.0f);         // sqrtf
   EXPECT_EQ(intOf(Asm().pushI(5).pushF(1).op(OP_INVOKE).compact(2)), 5);      // printf pops its float
+  EXPECT_EQ(intOf(Asm().pushI(5).op(OP_INVOKE).compact(40)), 5);  // a number beyond the table calls nothing
 
   delete extractFeatures(&Actor::_TypeInfo);  // registers the actor's members
   auto member = [](const char* name) {
@@ -534,6 +582,13 @@ TEST_F(Machine, NumbersThatAreNoInstructionsStop) {
         },
         testing::ExitedWithCode(1), c.message)
         << c.op;
+  // A backward jump before the code's first byte stops the same way.
+  EXPECT_EXIT(
+      {
+        consoleToStderr();
+        run(Asm().op(OP_NOP).op(OP_BK).compact(9));
+      },
+      testing::ExitedWithCode(1), "a jump before the start of 'block' at 3\\.");
 }
 
 }  // namespace
