@@ -141,20 +141,28 @@ void BM_LitTexturedScene(benchmark::State& st) {
   setUp(scene);
   alignas(32) static u8 xfb[640 * 480 * 2];
   GXHostStats start = gxHostStats();
+  const GXHostRasterTimes before = gxHostRasterTimes();
   for (auto _ : st) {
     drawFrame(scene);
     GXCopyDisp(xfb, GX_TRUE);
     GXDrawDone();
   }
   GXHostStats end = gxHostStats();
-  st.counters["triangles/s"] = benchmark::Counter(double(end.triangles - start.triangles), benchmark::Counter::kIsRate);
-  st.counters["pixels/s"] = benchmark::Counter(double(end.pixels - start.pixels), benchmark::Counter::kIsRate);
+  const GXHostRasterTimes after = gxHostRasterTimes();
+  // Per frame, in milliseconds summed over threads: where the threads' time went.
+  const double perFrame = 1e3 / double(st.iterations());
+  st.counters["wait_ms"] = (after.callerWait - before.callerWait) * perFrame;
+  st.counters["setup_ms"] = (after.setUp - before.setUp) * perFrame;
+  st.counters["tiles_ms"] = (after.tiles - before.tiles) * perFrame;
+  st.counters["setupwait_ms"] = (after.setUpWait - before.setUpWait) * perFrame;
+  st.counters["sets"] = double(after.sets - before.sets) / double(st.iterations());
+  st.counters["threads"] = after.threads;
   st.counters["tris/frame"] = double(end.triangles - start.triangles) / double(st.iterations());
   st.counters["pixels/frame"] = double(end.pixels - start.pixels) / double(st.iterations());
   st.counters["frames/s"] = benchmark::Counter(double(st.iterations()), benchmark::Counter::kIsRate);
   host::reset();
 }
-BENCHMARK(BM_LitTexturedScene)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LitTexturedScene)->Arg(1)->Arg(2)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A frame with nothing drawn: the clearing display copy and its presentation.
 void BM_EmptyFrame(benchmark::State& st) {

@@ -25,3 +25,15 @@ struct GXHostStats {
   u64 pixels;     // pixels written
 };
 GXHostStats gxHostStats();
+
+// Where the raster threads' time goes, summed over threads since the process
+// started (the raster benchmark's per-phase figures), in seconds of wall time.
+struct GXHostRasterTimes {
+  double callerWait;  // the submitting thread waiting for the threads (a set, a copy)
+  double setUp;       // primitives set up and binned
+  double tiles;       // tiles drawn
+  double setUpWait;   // tiles waiting for their set's set-up
+  u64 sets, jobs;     // sets handed to the threads; jobs the pool ran (sets, copies)
+  int threads;        // raster threads drawing now
+};
+GXHostRasterTimes gxHostRasterTimes();
