@@ -889,8 +889,9 @@ Queue& queue() {
 // timed from display copy to display copy in windows of kWindow; every so often
 // a window is drawn with half (or twice) the threads in use, within the setting,
 // and the count is kept if its frames were kBetter faster. A trial that loses
-// waits twice as long before the next, up to kLastPeriod windows. Every count
-// draws the same pictures; only the time differs.
+// waits twice as long before the next, up to kLastPeriod windows, unless frames
+// grow kSlower from one window to the next. Every count draws the same
+// pictures; only the time differs.
 class Governor {
  public:
   int threads() {
@@ -905,7 +906,9 @@ class Governor {
     period_ = kFirstPeriod;
     windows_ = frames_ = 0;
     sum_ = last_ = 0;
+    currentMean_ = 0;
     down_ = true;
+    skip_ = false;
   }
 
   // At each display copy.
@@ -922,6 +925,12 @@ class Governor {
     sum_ = 0;
     frames_ = 0;
     if (active_ == current_) {
+      // Frames much slower than the window before: the load may have changed,
+      // so the next trial comes at once.
+      if (currentMean_ > 0 && mean > kSlower * currentMean_) {
+        period_ = kFirstPeriod;
+        windows_ = period_;
+      }
       currentMean_ = mean;
       if (++windows_ < period_) return;
       windows_ = 0;
@@ -948,6 +957,7 @@ class Governor {
   static constexpr int kFirstPeriod = 2;   // windows between trials
   static constexpr int kLastPeriod = 64;
   static constexpr double kBetter = 1.04;
+  static constexpr double kSlower = 1.3;
 
   int setting_ = 0, current_ = 1, active_ = 1;  // the count kept; the count drawing (a trial's)
   int period_ = kFirstPeriod, windows_ = 0, frames_ = 0;

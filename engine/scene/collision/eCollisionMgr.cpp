@@ -448,9 +448,13 @@ void eCollisionMgr::moveEnd(int id, int axis, float v) {
     u32(&q)[3][2] = at[f.id].at;
     q[axis][f.kind] = p;
     p = to;
-    if (f.kind == kKind || f.id == id) return;
-    ++crossings;
-    if (!(own[0] < q[o1][1] && q[o1][0] < own[1] && own[2] < q[o2][1] && q[o2][0] < own[3])) return;
+    // Whether an end of the other kind and another box was passed, and whether
+    // that box interleaves on the other two axes: worked out whole, without a
+    // branch on the kind, which follows no pattern.
+    const bool crossed = (f.kind != kKind) & (f.id != id);
+    crossings += crossed;
+    const bool meets = (own[0] < q[o1][1]) & (q[o1][0] < own[1]) & (own[2] < q[o2][1]) & (q[o2][0] < own[3]);
+    if (!(crossed & meets)) return;
     e[p] = self;
     at[id].at[axis][kKind] = p;
     eAABBCoord_swap_callCount += crossings;
@@ -467,8 +471,9 @@ void eCollisionMgr::moveEnd(int id, int axis, float v) {
   } else if (e[p + 1].value <= v) {
     while (e[p + 1].value < v) pass(p + 1, kKind == 1);
   }
-  e[p] = self;
-  e[p].value = v;
+  eAABBCoord moved = self;
+  moved.value = v;
+  e[p] = moved;
   at[id].at[axis][kKind] = p;
   eAABBCoord_swap_callCount += crossings;
 }
