@@ -5,7 +5,12 @@
 // copy and its presentation.
 //
 // Each reports the pixels that passed the depth test per frame, so the two
-// rasterisers are seen to do the same work. llvmpipe takes its thread count from
+// rasterisers are seen to do the same work. The GX runs also report, per frame,
+// where the raster threads' time went (milliseconds summed over threads: set-up
+// and binning, tiles drawn, tiles waiting for their set's set-up, the calling
+// thread waiting for the threads), the sets handed over, and the threads drawing
+// at the end (fewer than asked where frames drew faster with fewer: a loaded
+// machine). llvmpipe takes its thread count from
 // LP_NUM_THREADS (0: it draws on the calling thread); pin with taskset to
 // compare one core with one core:
 //   taskset -c 2 env LP_NUM_THREADS=0 build/release/bench_gx_raster
@@ -149,6 +154,8 @@ void BM_LitTexturedScene(benchmark::State& st) {
   }
   GXHostStats end = gxHostStats();
   const GXHostRasterTimes after = gxHostRasterTimes();
+  st.counters["triangles/s"] = benchmark::Counter(double(end.triangles - start.triangles), benchmark::Counter::kIsRate);
+  st.counters["pixels/s"] = benchmark::Counter(double(end.pixels - start.pixels), benchmark::Counter::kIsRate);
   // Per frame, in milliseconds summed over threads: where the threads' time went.
   const double perFrame = 1e3 / double(st.iterations());
   st.counters["wait_ms"] = (after.callerWait - before.callerWait) * perFrame;

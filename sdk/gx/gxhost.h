@@ -26,8 +26,9 @@ struct GXHostStats {
 };
 GXHostStats gxHostStats();
 
-// Where the raster threads' time goes, summed over threads since the process
-// started (the raster benchmark's per-phase figures), in seconds of wall time.
+// Where the raster threads' time goes, summed over threads, in seconds of wall
+// time (the raster benchmark's per-phase figures): the phases are timed from the
+// first call on, which costs a clock read per set-up chunk and tile.
 struct GXHostRasterTimes {
   double callerWait;  // the submitting thread waiting for the threads (a set, a copy)
   double setUp;       // primitives set up and binned
