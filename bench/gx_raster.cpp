@@ -5,7 +5,12 @@
 // copy and its presentation.
 //
 // Each reports the pixels that passed the depth test per frame, so the two
-// rasterisers are seen to do the same work. llvmpipe takes its thread count from
+// rasterisers are seen to do the same work. The GX runs also report, per frame,
+// where the raster threads' time went (milliseconds summed over threads: set-up
+// and binning, tiles drawn, tiles waiting for their set's set-up, the calling
+// thread waiting for the threads), the sets handed over, and the threads drawing
+// at the end (fewer than asked where frames drew faster with fewer: a loaded
+// machine). llvmpipe takes its thread count from
 // LP_NUM_THREADS (0: it draws on the calling thread); pin with taskset to
 // compare one core with one core:
 //   taskset -c 2 env LP_NUM_THREADS=0 build/release/bench_gx_raster
@@ -141,20 +146,30 @@ void BM_LitTexturedScene(benchmark::State& st) {
   setUp(scene);
   alignas(32) static u8 xfb[640 * 480 * 2];
   GXHostStats start = gxHostStats();
+  const GXHostRasterTimes before = gxHostRasterTimes();
   for (auto _ : st) {
     drawFrame(scene);
     GXCopyDisp(xfb, GX_TRUE);
     GXDrawDone();
   }
   GXHostStats end = gxHostStats();
+  const GXHostRasterTimes after = gxHostRasterTimes();
   st.counters["triangles/s"] = benchmark::Counter(double(end.triangles - start.triangles), benchmark::Counter::kIsRate);
   st.counters["pixels/s"] = benchmark::Counter(double(end.pixels - start.pixels), benchmark::Counter::kIsRate);
+  // Per frame, in milliseconds summed over threads: where the threads' time went.
+  const double perFrame = 1e3 / double(st.iterations());
+  st.counters["wait_ms"] = (after.callerWait - before.callerWait) * perFrame;
+  st.counters["setup_ms"] = (after.setUp - before.setUp) * perFrame;
+  st.counters["tiles_ms"] = (after.tiles - before.tiles) * perFrame;
+  st.counters["setupwait_ms"] = (after.setUpWait - before.setUpWait) * perFrame;
+  st.counters["sets"] = double(after.sets - before.sets) / double(st.iterations());
+  st.counters["threads"] = after.threads;
   st.counters["tris/frame"] = double(end.triangles - start.triangles) / double(st.iterations());
   st.counters["pixels/frame"] = double(end.pixels - start.pixels) / double(st.iterations());
   st.counters["frames/s"] = benchmark::Counter(double(st.iterations()), benchmark::Counter::kIsRate);
   host::reset();
 }
-BENCHMARK(BM_LitTexturedScene)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LitTexturedScene)->Arg(1)->Arg(2)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A frame with nothing drawn: the clearing display copy and its presentation.
 void BM_EmptyFrame(benchmark::State& st) {

@@ -17,6 +17,7 @@ void resetAll() {
   resetStream();
   dropTextureCache();
   copyImagesClear();
+  restartRasterThreads();
 }
 
 // A host reset returns GX to its state before GXInit.

@@ -276,6 +276,7 @@ void GXCopyDisp(void* dest, GXBool clear) {
     }
   }, &copy);
   if (clear) gx::clearRect(src);
+  gx::frameCopied();
 }
 
 void GXCopyTex(void* dest, GXBool clear) {

@@ -25,3 +25,16 @@ struct GXHostStats {
   u64 pixels;     // pixels written
 };
 GXHostStats gxHostStats();
+
+// Where the raster threads' time goes, summed over threads, in seconds of wall
+// time (the raster benchmark's per-phase figures): the phases are timed from the
+// first call on, which costs a clock read per set-up chunk and tile.
+struct GXHostRasterTimes {
+  double callerWait;  // the submitting thread waiting for the threads (a set, a copy)
+  double setUp;       // primitives set up and binned
+  double tiles;       // tiles drawn
+  double setUpWait;   // tiles waiting for their set's set-up
+  u64 sets, jobs;     // sets handed to the threads; jobs the pool ran (sets, copies)
+  int threads;        // raster threads drawing now
+};
+GXHostRasterTimes gxHostRasterTimes();

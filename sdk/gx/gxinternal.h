@@ -207,6 +207,12 @@ void drawPoint(const Vtx& a);
 // Draws every queued primitive. Called before anything reads or writes the EFB
 // or changes memory that queued batches read (decoded textures, the state).
 void finishDrawing();
+// Draws with as many threads as the host setting asks again, forgetting any
+// back-off on a busy machine (GX's reset).
+void restartRasterThreads();
+// A frame's display copy is done: the raster threads' count is weighed by the
+// time between frames.
+void frameCopied();
 // Runs run(data, i) for every i below count, on the raster threads and this one,
 // and returns once all have run; in order on this thread where there is one
 // raster thread. Nothing may be queued (finishDrawing first), and no item may

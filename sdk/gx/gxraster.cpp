@@ -17,18 +17,43 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <emmintrin.h>
 #include <memory>
 #include <mutex>
 #include <pthread.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
+#include "sdk/gx/gxhost.h"
 #include "sdk/gx/gxpixel.h"
 #include "sdk/host/host.h"
 
 namespace gx {
 namespace {
+
+// ---- Phase counters -----------------------------------------------------------------
+// Nanoseconds each phase took, summed over threads (GXHostRasterTimes): counted
+// once they were first asked for.
+bool gTimePhases = false;
+struct Phases {
+  std::atomic<u64> callerWait{0}, setUp{0}, tiles{0}, setUpWait{0}, sets{0}, jobs{0};
+};
+Phases& phases() {
+  static Phases p;
+  return p;
+}
+inline u64 nowNs() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return u64(t.tv_sec) * 1000000000u + u64(t.tv_nsec);
+}
+// The time now where phases are timed, else 0.
+inline u64 phaseStart() { return gTimePhases ? nowNs() : 0; }
+inline void addNs(std::atomic<u64>& to, u64 since) {
+  if (since) to.fetch_add(nowNs() - since, std::memory_order_relaxed);
+}
 
 constexpr float kGuard = 8.f;  // clip x and y at eight times the viewport's half size
 
@@ -429,12 +454,13 @@ int drawCommand(const Command& c, const Rect& clip) {
 }
 
 // ---- The pool -------------------------------------------------------------------------
-// threads - 1 workers. start() hands them a job and returns; wait() helps with
-// what is left and returns once every item has been run. A worker that wakes
-// late finds nothing left and sleeps again: nobody waits for it, which matters
-// on a busy machine where a woken thread may wait long for a core. start() wakes
-// one worker and each woken worker the next while items are left, so that the
-// submitting thread pays for one wake-up, not one per worker.
+// threads - 1 workers, of which the first limit - 1 take part (the rest sleep
+// until the limit rises again). start() hands them a job and returns; wait()
+// helps with what is left and returns once every item has been run. A worker
+// that wakes late finds nothing left and sleeps again: nobody waits for it,
+// which matters on a busy machine where a woken thread may wait long for a core.
+// start() wakes the first worker and each woken worker the next while items are
+// left, so that the submitting thread pays for one wake-up, not one per worker.
 class Pool {
  public:
   struct Job {
@@ -443,22 +469,33 @@ class Pool {
     int count;
   };
 
-  explicit Pool(int threads) : owner_(getpid()) {
-    for (int i = 1; i < threads; ++i) workers_.emplace_back([this] { work(); });
+  explicit Pool(int threads)
+      : owner_(getpid()), wakes_(std::make_unique<std::condition_variable[]>(std::size_t(threads))), limit_(threads) {
+    for (int i = 1; i < threads; ++i) workers_.emplace_back([this, i] { work(i - 1); });
   }
   ~Pool() {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       stop_ = true;
     }
-    wake_.notify_all();
+    for (std::size_t i = 0; i < workers_.size(); ++i) wakes_[i].notify_all();
     for (std::thread& t : workers_) t.join();
   }
   int size() const { return int(workers_.size()) + 1; }
+  // Threads that take part from the next job on, the caller's included.
+  void setLimit(int threads) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (threads == limit_) return;
+      limit_ = threads;
+    }
+    for (std::size_t i = 0; i < workers_.size(); ++i) wakes_[i].notify_all();
+  }
   // A pool inherited through fork() has no threads behind it.
   bool ours() const { return owner_ == getpid(); }
 
   void start(const Job& job) {
+    phases().jobs.fetch_add(1, std::memory_order_relaxed);
     {
       std::lock_guard<std::mutex> lock(mutex_);
       job_ = job;
@@ -467,7 +504,7 @@ class Pool {
       claim_.store(u64(generation_) << 32);
       posted_.store(generation_, std::memory_order_release);
     }
-    wake_.notify_one();
+    if (!workers_.empty()) wakes_[0].notify_one();
   }
 
   // Every item of the last job has run (the caller still has to wait()).
@@ -500,23 +537,26 @@ class Pool {
     }
   }
 
-  void work() {
+  // Worker i takes part while i + 1 < limit_.
+  void work(int i) {
     u32 seen = 0;
     std::unique_lock<std::mutex> lock(mutex_);
+    const auto takesPart = [&] { return i + 1 < limit_; };
     for (;;) {
-      if (generation_ == seen && !stop_) {
+      if (generation_ == seen && !stop_ && takesPart()) {
         // The next set usually follows soon: waking a sleeping thread costs more
         // than a short spin.
         lock.unlock();
-        for (int i = 0; i < kSpin && posted_.load(std::memory_order_acquire) == seen; ++i) __builtin_ia32_pause();
+        for (int k = 0; k < kSpin && posted_.load(std::memory_order_acquire) == seen; ++k) __builtin_ia32_pause();
         lock.lock();
       }
-      wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
+      wakes_[i].wait(lock, [&] { return stop_ || (generation_ != seen && takesPart()); });
       if (stop_) return;
       seen = generation_;
       const Job job = job_;
+      const bool next = i + 1 < int(workers_.size()) && i + 2 < limit_;
       lock.unlock();
-      if (int(u32(claim_.load())) < job.count) wake_.notify_one();
+      if (next && int(u32(claim_.load())) < job.count) wakes_[i + 1].notify_one();
       take(job, seen);
       lock.lock();
     }
@@ -529,7 +569,9 @@ class Pool {
   const pid_t owner_;
   std::vector<std::thread> workers_;
   std::mutex mutex_;
-  std::condition_variable wake_, done_;
+  std::unique_ptr<std::condition_variable[]> wakes_;  // one per worker
+  std::condition_variable done_;
+  int limit_;
   Job job_{};
   u32 generation_ = 0;
   bool stop_ = false;
@@ -681,13 +723,16 @@ struct WorkSet {
   static void run(void* data, int item) {
     WorkSet& w = *static_cast<WorkSet*>(data);
     if (item < w.setUpItems) {
+      const u64 t0 = phaseStart();
       w.setUpChunk(item);
+      addNs(phases().setUp, t0);
       if (w.setUpLeft.fetch_sub(1, std::memory_order_acq_rel) == 1) w.setUpLeft.notify_all();
       return;
     }
     // Every set-up item was claimed before this one, and they are short: spin a
     // little, then sleep, since on a busy machine the thread setting one up may
     // be waiting for a core.
+    const u64 t0 = phaseStart();
     for (int spins = 0;; ++spins) {
       const int left = w.setUpLeft.load(std::memory_order_acquire);
       if (left == 0) break;
@@ -696,7 +741,9 @@ struct WorkSet {
       else
         w.setUpLeft.wait(left, std::memory_order_acquire);
     }
-    w.drawTile(item - w.setUpItems);
+    addNs(phases().setUpWait, t0);
+    const u64 t1 = phaseStart();
+    if (w.drawTile(item - w.setUpItems)) addNs(phases().tiles, t1);
   }
 
   void setUpChunk(int chunk) {
@@ -748,10 +795,11 @@ struct WorkSet {
     }
   }
 
-  void drawTile(int tile) {
+  // Whether the tile had anything to draw.
+  bool drawTile(int tile) {
     bool any = false;
     for (int k = 0; k < setUpItems && !any; ++k) any = chunks[std::size_t(k)].tiles[tile] != 0;
-    if (!any) return;
+    if (!any) return false;
     settleTile(tile);  // the clear left pending, before the tile's first pixel
     const int tx = tile % kTilesX, ty = tile / kTilesX;
     const Rect clip{tx * kTileWidth, ty * kTileHeight, tx * kTileWidth + kTileWidth - 1,
@@ -762,6 +810,7 @@ struct WorkSet {
       for (u64 m = chunks[std::size_t(k)].tiles[tile]; m; m &= m - 1) written += drawCommand(c[__builtin_ctzll(m)], clip);
     }
     pixels[tile] = written;
+    return true;
   }
 
   // Readies the chunks for the primitives filed and returns the job's items.
@@ -833,14 +882,105 @@ Queue& queue() {
   return *q;
 }
 
-int rasterThreads() { return std::clamp(host::settings().rasterThreads, 1, 64); }
+// ---- How many threads draw ------------------------------------------------------------
+// The setting, or fewer while the machine is too busy for more to help: a thread
+// preempted in the middle of an item holds up the set, and a frame drawn by eight
+// threads on a loaded machine can take longer than one drawn by one. Frames are
+// timed from display copy to display copy in windows of kWindow; every so often
+// a window is drawn with half (or twice) the threads in use, within the setting,
+// and the count is kept if its frames were kBetter faster. A trial that loses
+// waits twice as long before the next, up to kLastPeriod windows, unless frames
+// grow kSlower from one window to the next. Every count draws the same
+// pictures; only the time differs.
+class Governor {
+ public:
+  int threads() {
+    const int setting = std::clamp(host::settings().rasterThreads, 1, 64);
+    if (setting != setting_) restart(setting);
+    return active_;
+  }
+  int setting() const { return setting_; }
+
+  void restart(int setting) {
+    setting_ = current_ = active_ = setting;
+    period_ = kFirstPeriod;
+    windows_ = frames_ = 0;
+    sum_ = last_ = 0;
+    currentMean_ = 0;
+    down_ = true;
+    skip_ = false;
+  }
+
+  // At each display copy.
+  void frame() {
+    if (threads() == 1 && setting_ == 1) return;
+    const u64 now = nowNs(), last = std::exchange(last_, now);
+    if (!last || skip_) {  // the first frame at a new count may start its threads
+      skip_ = false;
+      return;
+    }
+    sum_ += now - last;
+    if (++frames_ < kWindow) return;
+    const double mean = double(sum_) / frames_;
+    sum_ = 0;
+    frames_ = 0;
+    if (active_ == current_) {
+      // Frames much slower than the window before: the load may have changed,
+      // so the next trial comes at once.
+      if (currentMean_ > 0 && mean > kSlower * currentMean_) {
+        period_ = kFirstPeriod;
+        windows_ = period_;
+      }
+      currentMean_ = mean;
+      if (++windows_ < period_) return;
+      windows_ = 0;
+      const int down = std::max(1, current_ / 2), up = std::min(setting_, current_ * 2);
+      down_ = (down_ && down != current_) || up == current_;
+      active_ = down_ ? down : up;
+      down_ = !down_;
+      skip_ = true;
+      return;
+    }
+    // A trial window ended.
+    if (mean * kBetter < currentMean_) {
+      current_ = active_;
+      period_ = kFirstPeriod;
+    } else {
+      active_ = current_;
+      period_ = std::min(period_ * 2, kLastPeriod);
+    }
+    skip_ = true;
+  }
+
+ private:
+  static constexpr int kWindow = 8;        // frames
+  static constexpr int kFirstPeriod = 2;   // windows between trials
+  static constexpr int kLastPeriod = 64;
+  static constexpr double kBetter = 1.04;
+  static constexpr double kSlower = 1.3;
+
+  int setting_ = 0, current_ = 1, active_ = 1;  // the count kept; the count drawing (a trial's)
+  int period_ = kFirstPeriod, windows_ = 0, frames_ = 0;
+  bool down_ = true, skip_ = false;  // the next trial halves; the next frame is not timed
+  u64 sum_ = 0, last_ = 0;           // ns: the window's frames; the last display copy
+  double currentMean_ = 0;
+};
+
+Governor& governor() {
+  static Governor g;
+  return g;
+}
+
+int rasterThreads() { return governor().threads(); }
 bool queued() { return rasterThreads() > 1; }
 
+// As many threads as the setting asks, as many of them taking part as draw now.
 Pool& pool() {
   Queue& q = queue();
-  const int threads = rasterThreads();
+  const int threads = rasterThreads(), setting = governor().setting();
   if (q.pool && !q.pool->ours()) (void)q.pool.release();  // its threads stayed with the parent
-  if (!q.pool || q.pool->size() != threads) q.pool = std::make_unique<Pool>(threads);
+  if (!q.pool || q.pool->size() != setting) q.pool = std::make_unique<Pool>(setting);
+  q.pool->setLimit(threads);
   return *q.pool;
 }
 
@@ -848,7 +988,9 @@ Pool& pool() {
 void waitForSet() {
   Queue& q = queue();
   if (!q.drawing) return;
+  const u64 t0 = phaseStart();
   q.pool->wait();
+  addNs(phases().callerWait, t0);
   q.drawing = false;
   q.sets[q.filling ^ 1].retire();
 }
@@ -875,6 +1017,7 @@ void handOver() {
   static const bool forkSafe = pthread_atfork(drawSetBeforeFork, nullptr, nullptr) == 0;
   (void)forkSafe;
   pool().start({WorkSet::run, &w, w.items()});
+  phases().sets.fetch_add(1, std::memory_order_relaxed);
   q.drawing = true;
   q.filling ^= 1;
   WorkSet& next = q.fill();
@@ -976,10 +1119,15 @@ void resolve() {
 }  // namespace
 
 void finishDrawing() {
-  if (!queue().drawing && queue().fill().prims.size == 0) return;
-  handOver();
-  waitForSet();
+  if (queue().drawing || queue().fill().prims.size != 0) {
+    handOver();
+    waitForSet();
+  }
 }
+
+void frameCopied() { governor().frame(); }
+
+void restartRasterThreads() { governor().restart(std::clamp(host::settings().rasterThreads, 1, 64)); }
 
 void runOnRasterThreads(int count, void (*run)(void* data, int index), void* data) {
   if (!queued() || count <= 1) {
@@ -988,7 +1136,9 @@ void runOnRasterThreads(int count, void (*run)(void* data, int index), void* dat
   }
   Pool& p = pool();
   p.start({run, data, count});
+  const u64 t0 = phaseStart();
   p.wait();
+  addNs(phases().callerWait, t0);
 }
 
 void beginPrimitives() {
@@ -1100,3 +1250,11 @@ void drawPoint(const Vtx& a) {
 }
 
 }  // namespace gx
+
+GXHostRasterTimes gxHostRasterTimes() {
+  gx::gTimePhases = true;
+  const gx::Phases& p = gx::phases();
+  constexpr double kS = 1e-9;
+  return {double(p.callerWait.load()) * kS, double(p.setUp.load()) * kS, double(p.tiles.load()) * kS,
+          double(p.setUpWait.load()) * kS, p.sets.load(), p.jobs.load(), gx::rasterThreads()};
+}

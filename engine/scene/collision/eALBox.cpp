@@ -167,14 +167,12 @@ void eALBox::set(const ePoint3& min, const ePoint3& max) {
   }
   eCollisionMgr& mgr = scene->getCollisionMgr();
   mgr.flush();
+  float lo[3], hi[3];
   for (int axis = 0; axis < 3; ++axis) {
-    const float lo = std::clamp(min[axis], -eAABBCoord::kLimit, eAABBCoord::kLimit);
-    const float hi = std::clamp(max[axis], -eAABBCoord::kLimit, eAABBCoord::kLimit);
-    mgr.moveEnd(id, axis, 0, lo);
-    edges[axis].min.value = lo;
-    mgr.moveEnd(id, axis, 1, hi);
-    edges[axis].max.value = hi;
+    lo[axis] = std::clamp(min[axis], -eAABBCoord::kLimit, eAABBCoord::kLimit);
+    hi[axis] = std::clamp(max[axis], -eAABBCoord::kLimit, eAABBCoord::kLimit);
   }
+  mgr.moveBox(id, lo, hi, edges);
 }
 
 void eALBox::setPos(const ePoint3& centre) {

@@ -418,37 +418,77 @@ void eCollisionMgr::reportOverlap(int a, int b, bool overlapping) {
     boxes[b]->toggle(boxes[a], overlapping);
 }
 
-// The end is swapped with each neighbour it passes, so that the lists and
-// positions are whole whenever a crossing is reported; a minimum passing a
-// maximum towards the head (or a maximum passing a minimum towards the tail)
-// begins an interleaving, the reverse ends one.
-void eCollisionMgr::moveEnd(int id, int axis, int kind, float v) {
+// The end walks over each neighbour it passes, which takes the place the end
+// leaves; the end itself (and its position) is written where it stops, and
+// before each crossing is reported, so that the lists and positions are whole
+// whenever a report is made. A minimum passing a maximum towards the head (or a
+// maximum passing a minimum towards the tail) begins an interleaving, the
+// reverse ends one.
+template <int kKind>
+void eCollisionMgr::moveEnd(int id, int axis, float v) {
   eAABBCoord* e = axes[axis].ends.table();
-  u32 p = places[id].at[axis][kind];
+  Place* at = places.table();
+  u32 p = at[id].at[axis][kKind];
   if (e[p].value == v) return;
   ++eAABBCoord_sort_callCount;
   const int o1 = axis == 0 ? 1 : 0, o2 = axis == 2 ? 1 : 2;
-  const auto pass = [&](u32 to, bool begins) {
+  const eAABBCoord self = e[p];
+  // The box's own positions on the other two axes, which the walk does not
+  // change (a report may: they are read again after one).
+  u32 own[4];
+  const auto readOwn = [&] {
+    own[0] = at[id].at[o1][0], own[1] = at[id].at[o1][1], own[2] = at[id].at[o2][0], own[3] = at[id].at[o2][1];
+  };
+  readOwn();
+  int crossings = 0;  // added to the counter once the walk ends (or before a report)
+  // Takes the neighbour at `to` into the end's place.
+  const auto pass = [&](u32 to, bool begins) __attribute__((always_inline)) {
     const eAABBCoord f = e[to];
-    e[to] = e[p];
     e[p] = f;
-    places[f.id].at[axis][f.kind] = p;
-    places[id].at[axis][kind] = to;
+    u32(&q)[3][2] = at[f.id].at;
+    q[axis][f.kind] = p;
     p = to;
-    if (f.kind == kind || f.id == id) return;
-    ++eAABBCoord_swap_callCount;
-    if (!interleaves(id, f.id, o1) || !interleaves(id, f.id, o2)) return;
+    // Whether an end of the other kind and another box was passed, and whether
+    // that box interleaves on the other two axes: worked out whole, without a
+    // branch on the kind, which follows no pattern.
+    const bool crossed = (f.kind != kKind) & (f.id != id);
+    crossings += crossed;
+    const bool meets = (own[0] < q[o1][1]) & (q[o1][0] < own[1]) & (own[2] < q[o2][1]) & (q[o2][0] < own[3]);
+    if (!(crossed & meets)) return;
+    e[p] = self;
+    at[id].at[axis][kKind] = p;
+    eAABBCoord_swap_callCount += crossings;
+    crossings = 0;
     reportOverlap(id, f.id, begins);
     // The boxes told may have moved others.
     e = axes[axis].ends.table();
-    p = places[id].at[axis][kind];
+    at = places.table();
+    p = at[id].at[axis][kKind];
+    readOwn();
   };
   if (e[p - 1].value > v) {
-    while (e[p - 1].value >= v) pass(p - 1, kind == 0);
+    while (e[p - 1].value >= v) pass(p - 1, kKind == 0);
   } else if (e[p + 1].value <= v) {
-    while (e[p + 1].value < v) pass(p + 1, kind == 1);
+    while (e[p + 1].value < v) pass(p + 1, kKind == 1);
   }
-  e[p].value = v;
+  eAABBCoord moved = self;
+  moved.value = v;
+  e[p] = moved;
+  at[id].at[axis][kKind] = p;
+  eAABBCoord_swap_callCount += crossings;
+}
+
+void eCollisionMgr::moveBox(int id, const float (&lo)[3], const float (&hi)[3], eAABBEdge (&edges)[3]) {
+  // The six ends' memory asked for at once, before the first walk reads any.
+  const Place& place = places[id];
+  for (int axis = 0; axis < 3; ++axis)
+    for (int kind = 0; kind < 2; ++kind) __builtin_prefetch(axes[axis].ends.table() + place.at[axis][kind]);
+  for (int axis = 0; axis < 3; ++axis) {
+    moveEnd<0>(id, axis, lo[axis]);
+    edges[axis].min.value = lo[axis];
+    moveEnd<1>(id, axis, hi[axis]);
+    edges[axis].max.value = hi[axis];
+  }
 }
 
 void eCollisionMgr::quickLink(eALBox* bullet, eALBox* entry) {

@@ -120,9 +120,10 @@ class eCollisionMgr : public eObject {
   int checkList(int axis, const char* label, bool checkOrder = false);
 
   // ---- Moving and pair state, for eALBox ----
-  // Moves one end of box id to v by adjacent swaps, reporting each end of
-  // the other kind that it passes.
-  void moveEnd(int id, int axis, int kind, float v);
+  // Moves the ends of box id to lo and hi, axis by axis, the minimum first,
+  // by adjacent swaps, reporting each end of the other kind that one passes;
+  // each end's new value goes to edges as soon as it stands.
+  void moveBox(int id, const float (&lo)[3], const float (&hi)[3], eAABBEdge (&edges)[3]);
   // Links a bullet's edges around the entry point's: its minimum just before
   // the entry's minimum, its maximum just after the entry's maximum.
   void quickLink(eALBox* bullet, eALBox* entry);
@@ -179,6 +180,8 @@ class eCollisionMgr : public eObject {
 
  private:
   void growTable(int n);
+  template <int kKind>
+  void moveEnd(int id, int axis, float v);
   void insertPending();
   void insertOne(eALBox* box);
   void insertBulk(const eArray<eALBox*>& batch);
