@@ -88,18 +88,19 @@ TEST_F(QuestionTest, WideAnswersShrinkToFit) {
 }
 
 TEST_F(QuestionTest, HeldButtonsAreMarkedFromTheSecondAnswerOn) {
+  constexpr unsigned kA = PAD_A3, kZ = PAD_QUAD;
   eMenuItemGroup q;
-  configureQuestion(q, nullptr, eStringW("Retry?"), 0, ANSWER_YES | PAD_A3, ANSWER_NO | PAD_QUAD, ANSWER_RETRY | 0xFF);
+  configureQuestion(q, nullptr, eStringW("Retry?"), 0, ANSWER_YES | kA, ANSWER_NO | kZ, ANSWER_RETRY | 0xFF);
   input("frame 0 connect nunchuk\nframe 1 press a+z\n");
   updateAt(1);
   readButtons(&q);
-  EXPECT_EQ(unsigned(q.items[0]->command), ANSWER_YES | PAD_A3) << "the first answer is not looked at";
-  EXPECT_EQ(unsigned(q.items[1]->command), ANSWER_NO | PAD_QUAD | kAnswerButtonHeld);
+  EXPECT_EQ(unsigned(q.items[0]->command), ANSWER_YES | kA) << "the first answer is not looked at";
+  EXPECT_EQ(unsigned(q.items[1]->command), ANSWER_NO | kZ | kAnswerButtonHeld);
   EXPECT_EQ(unsigned(q.items[2]->command), ANSWER_RETRY | 0xFFu);
   input("frame 0 connect nunchuk\nframe 2 buttons none\n");
   updateAt(2);
   readButtons(&q);
-  EXPECT_EQ(unsigned(q.items[1]->command), ANSWER_NO | PAD_QUAD);
+  EXPECT_EQ(unsigned(q.items[1]->command), ANSWER_NO | kZ);
   EXPECT_FALSE(checkButtonAnswers(&q, nullptr));
 }
 
