@@ -130,9 +130,6 @@ void eInputManager::update() {
       dev.vibrationApplied = dev.vibrationWanted;
     }
   }
-  // Pad 0 mirrors the first remote, its previous frame included (the
-  // pointer's movement is read from both).
-  pad[0].previous = pad[1].previous;
   pad[0].current = pad[1].current;
 }
 

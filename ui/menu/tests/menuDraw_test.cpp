@@ -70,8 +70,8 @@ struct MenuDrawTest : menuKit::MenuTest {
     b[2].setOpcode(MENU_OPCODE_RETURN);
     build(withResources);
     menu->setItemGroup(1, &first, false, false);
-    // The pointer rests right of the panels, on the background's edge.
-    input("frame 1 pointer 0.8 -0.2\n");
+    // The pointer rests left of the background rectangle: no item under it.
+    input("frame 1 pointer -0.9 0.3\n");
     menu->setActive(true, true);
     run(1);
     settle();
