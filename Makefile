@@ -56,7 +56,7 @@ release: setup $(BUILD)/release/build.ninja
 # The test disc: its text sources, with the built assets added beside them
 # (the sound tool's samples and songs, the level objects, the camera shake track,
 # the glTF levels and models, the hero bays level, the network arena and the
-# lobby's pictures, the font archives that "-f" reads), then the game plays the test level with one hero per player
+# lobby's pictures, the font archives that "-f" reads, the menus' pictures), then the game plays the test level with one hero per player
 # (LEVEL=bays plays the bays).
 # Headless unless ARGS=--window; FRAMES=N ends the game after N frames;
 # ARGS=-np=2 splits the screen between two players.
@@ -72,6 +72,7 @@ run: release
 	$(BUILD)/release/sightdisc $(BUILD)/disc
 	$(BUILD)/release/arenadisc $(BUILD)/disc
 	$(BUILD)/release/fontdisc $(BUILD)/disc
+	$(BUILD)/release/menudisc $(BUILD)/disc
 	$(BUILD)/release/brisko --disc=$(BUILD)/disc -level=$(LEVEL) $(if $(FRAMES),--frames=$(FRAMES)) $(ARGS)
 
 bench:

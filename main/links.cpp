@@ -23,6 +23,7 @@
 #include "script/runtime/GameLink.h"
 #include "script/sound/eSnd.h"
 #include "sound/getPlayerAndObserver.h"
+#include "ui/menu/menuRegistration.h"
 #include "ui/uiLinks.h"
 
 void installLinks() {
@@ -41,6 +42,7 @@ void installLinks() {
   installUiLinks();
   // The game application's view of the packages above it, once they are in.
   setGameAppLink({
+      .menuRegistration = [] { menuRegistration(); },
       .particleRegistration = particleRegistration,
   });
 }
@@ -110,6 +112,7 @@ const Required kRequired[] = {
     E_REQUIRED(sndGameLink(), eSndGameLink, getPersistentFloat),
     E_REQUIRED(sndNetLink(), eSndNetLink, localPlayerActor),
     E_REQUIRED(startupLink(), eStartupLink, create),
+    E_REQUIRED(gameAppLink(), eGameAppLink, menuRegistration),
     E_REQUIRED(gameAppLink(), eGameAppLink, particleRegistration),
     E_REQUIRED(meshInstanceLink(), eMeshInstanceLink, manager),
     E_REQUIRED(meshInstanceLink(), eMeshInstanceLink, preFrame),

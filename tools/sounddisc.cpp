@@ -4,7 +4,8 @@
 //   sounddisc <disc folder>
 //
 // Under the disc's media path it writes every sample the surface translation
-// table names (footsteps and landings on every surface) and every sample the
+// table names (footsteps and landings on every surface), the menu's six
+// samples (ui/menu/eMenu.h) and every sample the
 // glTF sources name ("<disc>/sources/levels" and "actors": the looping samples
 // of sound emitters and the samples of animations' sound keys) as
 // "sound/....dsp", and for every level's settings ("levels/<level>/misc.ini", read with the
@@ -29,6 +30,7 @@
 #include "sound/eSoundDevice.h"
 #include "tools/asset/gltfSource.h"
 #include "tools/discTool.h"
+#include "ui/menu/eMenu.h"
 
 namespace {
 
@@ -123,6 +125,7 @@ int main(int argc, char** argv) {
   for (const eTranslationTableItem* item : eSoundDevice::transTbl.items)
     for (const eString& name : item->names)
       if (!name.isEmpty()) named.emplace(std::string(*name), false);
+  for (const char* name : eMenu::kSampleFiles) named.emplace(name, false);
   std::map<std::string, std::pair<std::string, bool>> samples;  // by file name
   for (const auto& [name, looped] : named) {
     std::string file = *addExt(name.c_str(), "dsp");

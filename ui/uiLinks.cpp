@@ -1,8 +1,10 @@
 #include "ui/uiLinks.h"
 
 #include "app/eApplication.h"
+#include "app/net/eLobby.h"
 #include "engine/render/eDrawContext.h"
 #include "foundation/eFSRaw.h"
+#include "ui/menu/eMenu.h"
 #include "ui/text/eFont.h"
 #include "ui/text/errorBox.h"
 
@@ -19,4 +21,21 @@ void installUiLinks() {
   eFSRaw::setBoxHooks({.errorBox = [](int kind, int frames, float alpha, float y) {
     errorBox(static_cast<ErrorBoxEnum>(kind), frames, alpha, y);
   }});
+  // The lobby's texts with the text font, its sound and clock from the menu.
+  setLobbyDrawLink({
+      .drawVoteLine =
+          [](const eStringW& text, float y0, float alpha, eDrawContext* dc) {
+            if (!theTextFont) return;
+            dc->syncTransform();
+            dc->setMaterial(theTextFont, 0);
+            eStringW rest = text;
+            for (int i = 0; i < 3 && !rest.isEmpty(); ++i) {
+              const eStringW line = theTextFont->getTextLine(rest, 80, 80, 1.2f, false, nullptr);
+              theTextFont->drawString(line, 0, y0 + 32.0f * i, 1.2f, 0, 1, 1, 1, 0, alpha, true, false, false);
+            }
+          },
+      .playFailSound = [] { if (theMenu) theMenu->playFailSound(); },
+      .holdMenuButton = [] { if (theMenu) theMenu->menuBlocked = true; },
+      .menuClock = [] { return theMenu ? theMenu->time : 0.0f; },
+  });
 }

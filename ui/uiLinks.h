@@ -3,6 +3,8 @@
 //                              "-f", used by the waiting screen and the
 //                              developer texts
 //   eFSRaw::BoxHooks           the disc error box of the drive poll
+//   lobbyDrawLink() (app/net)  the vote screen's text, the menu's fail sound,
+//                              menu-button hold and clock
 // Called by installLinks() (main/links.h).
 #pragma once
 

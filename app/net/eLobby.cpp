@@ -24,7 +24,12 @@
 #include "script/runtime/Actor.h"
 #include "script/runtime/Script.h"
 
-constinit eLobbyDrawLink theLobbyDrawLink{};
+namespace {
+eLobbyDrawLink theLobbyDrawLink;
+}  // namespace
+
+const eLobbyDrawLink& lobbyDrawLink() { return theLobbyDrawLink; }
+void setLobbyDrawLink(const eLobbyDrawLink& link) { theLobbyDrawLink = link; }
 
 E_REGISTER(eChat, eObject, 0x54315431);
 E_REGISTER(eVote, eChat, 0x54315432);
@@ -54,7 +59,7 @@ eString modelSetOf(Actor* a) {
   return models.isEmpty() ? a->script->getMiscStringProp("mesh", eString()) : models;
 }
 
-float menuClock() { return theLobbyDrawLink.menuClock ? theLobbyDrawLink.menuClock() : 0.0f; }
+float menuClock() { return theLobbyDrawLink.menuClock(); }
 
 // The first node of the current scene named so, with a console warning when
 // there is none.
@@ -216,7 +221,7 @@ bool eCharacterSel::dispatchCommand(int player, const char* command, const char*
   if (std::strcmp(command, "/setAvatarFailed") == 0) {
     waiting = false;
     std::cout << "duplicate, please reselect" << eendl;
-    if (theLobbyDrawLink.playFailSound) theLobbyDrawLink.playFailSound();
+    theLobbyDrawLink.playFailSound();
     return true;
   }
   return false;
@@ -251,7 +256,7 @@ bool eChat::onKey(int key) {
           theNetMgr.clientSay(line);
         }
       } else {
-        if (theLobbyDrawLink.holdMenuButton) theLobbyDrawLink.holdMenuButton();
+        theLobbyDrawLink.holdMenuButton();
       }
       open = false;
       eim_resumeKeyboard();
@@ -328,10 +333,10 @@ void eVote::draw2D(eDrawContext* dc) {
     return;
   float y0;
   const eStringW& text = currentText(y0);
-  if (text.length() == 0 || !theLobbyDrawLink.drawVoteLine) return;
+  if (text.length() == 0) return;
   const float t = sceneOuterTime(eScene::current());
   const float alpha = std::sqrt(0.5f + 0.5f * std::sin(t * 0.0625f));
-  // The lines are cut by the font behind the hook; one call per text here.
+  // The lines are cut by the font behind the link; one call per text here.
   theLobbyDrawLink.drawVoteLine(text, y0, alpha, dc);
 }
 

@@ -9,10 +9,10 @@
 // the neutral panel "characterSel", a portrait per player named after the
 // player's model set, the icons "B_cross", "B_circle", "B_square",
 // "B_triangle") and draws them itself. Fonts, sounds and the menu's clock
-// belong to the menus: what the lobby asks of them goes through one hook,
-// theLobbyDrawLink, which the menus install; unset, the vote screen writes no
-// text, no sound plays, the menu clock stands at 0 and the lobby's logic runs
-// all the same.
+// belong to the menus: what the lobby asks of them goes through one link,
+// lobbyDrawLink(), which the user interface installs; until then the vote
+// screen writes no text, no sound plays, the menu clock stands at 0 and the
+// lobby's logic runs all the same.
 //
 //   eVote vote;
 //   theNetMgr.setNetLog(&vote);      // the multiplayer menu
@@ -29,19 +29,20 @@ class eCharacterSel;
 class eVote;
 class eDrawContext;
 
-// What the lobby asks of the menus, installed by them.
+// What the lobby asks of the menus, installed whole by the user interface.
 struct eLobbyDrawLink {
-  // One line of the vote screen's match-state text, centred at y.
-  void (*drawVoteLine)(const eStringW& line, float y, float alpha, eDrawContext* dc);
-  // seam: the menu's fail sound, installed with the menus.
-  void (*playFailSound)();
+  // The vote screen's match-state text, its top line at y.
+  void (*drawVoteLine)(const eStringW& text, float y, float alpha, eDrawContext* dc) =
+      [](const eStringW&, float, float, eDrawContext*) {};
+  // The menu's fail sound.
+  void (*playFailSound)() = [] {};
   // The menu ignores its menu button until it was released.
-  void (*holdMenuButton)();
-  // seam: the menu's clock in frames, installed with the menus; unset it
-  // stands at 0, so the panels never roll in.
-  float (*menuClock)();
+  void (*holdMenuButton)() = [] {};
+  // The menu's clock in frames; at 0 the panels never roll in.
+  float (*menuClock)() = [] { return 0.0f; };
 };
-extern constinit eLobbyDrawLink theLobbyDrawLink;
+const eLobbyDrawLink& lobbyDrawLink();
+void setLobbyDrawLink(const eLobbyDrawLink& link);
 
 class eCharacterSel {
  public:

@@ -4,6 +4,7 @@
 // attached to an item.
 #pragma once
 #include "foundation/eArray.h"
+#include "foundation/ePoint.h"
 #include "foundation/eStringW.h"
 #include "ui/menu/eMenuItem.h"
 
@@ -38,10 +39,14 @@ class eMenuItemGroup {
   virtual void enter() {}
   virtual void leave() {}
   virtual void backToChosen() {}
-  // seam: panel layout and drawing come with the panel drawing code.
-  virtual void draw(eDrawContext*, eFont*, float) {}
-  virtual void drawSelectionBar(eDrawContext*, eMenuItem*, eFont*, float, int) {}
-  virtual void drawItem(eDrawContext*, eFont*, float, eMenuItem*, float&, float, int, float) {}
+  // Drawing (eMenuDraw.cpp): the title, then each visible item through
+  // drawItem; alpha is also the roll.
+  virtual void draw(eDrawContext* dc, eFont* font, float alpha);
+  virtual void drawSelectionBar(eDrawContext* dc, eMenuItem* item, eFont* font, float y, int index);
+  // Advances y past the item (nothing for an invisible one); selects the
+  // item under a pointer that moved.
+  virtual void drawItem(eDrawContext* dc, eFont* font, float alpha, eMenuItem* item, float& y, float x, int index,
+                        float roll);
   virtual void drawLegend(eDrawContext*, eFont*, float) {}
   virtual bool canLeaveMenu() { return true; }
   virtual void selectionChanged(int from, int to);
@@ -79,6 +84,10 @@ class eMenuItemGroup {
   int itemCount() const { return items.length(); }
   // Width and height from the title and the visible items.
   void calculateWH(eFont* font);
+  // A box filled with the menu background, its edges and round corners (the
+  // corners at alpha); nothing without the menu's materials. The colour is
+  // not applied.
+  static void drawRoundedRect(eDrawContext* dc, float x, float y, float w, float h, const ePoint3& colour, float alpha);
 
   float scale = 1.0f;
   int selected = 0;

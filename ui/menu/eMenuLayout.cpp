@@ -3,21 +3,8 @@
 #include <algorithm>
 
 #include "ui/menu/eMenuItemGroup.h"
+#include "ui/menu/menuLines.h"
 #include "ui/text/eFont.h"
-
-namespace {
-
-// Breaks `text` into lines and calls f(line) for each non-empty one.
-template <class F>
-void forEachLine(eFont* font, eStringW text, float margin, float indent, float scale, F&& f) {
-  while (!text.isEmpty()) {
-    const eStringW line = font->getTextLine(text, margin, indent, scale, false, nullptr);
-    if (line.isEmpty()) break;
-    f(line);
-  }
-}
-
-}  // namespace
 
 void eMenuItemGroup::calculateWH(eFont* font) {
   const float s = getScale();
@@ -34,7 +21,7 @@ void eMenuItemGroup::calculateWH(eFont* font) {
     if (item->attached) {
       w = std::max(w, 40 + item->attached->getMinW());
     } else if (item->multiLine) {
-      forEachLine(font, item->text, 40, 10, si, [&](const eStringW& line) {
+      menuLines::forEach(font, item->text, 40, 10, si, false, [&](const eStringW& line) {
         w = std::max(w, 40 + font->getTextScreenWidth(*line, si));
         h += 30 * si;
       });
@@ -46,7 +33,7 @@ void eMenuItemGroup::calculateWH(eFont* font) {
   }
   int lines = 0;
   float widest = 0;
-  forEachLine(font, title, 10, 10, s, [&](const eStringW& line) {
+  menuLines::forEach(font, title, 10, 10, s, false, [&](const eStringW& line) {
     ++lines;
     widest = std::max(widest, font->getTextScreenWidth(*line, s));
   });

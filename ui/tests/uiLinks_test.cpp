@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "app/tests/appKit.h"
+#include "app/net/eLobby.h"
 #include "foundation/eFSRaw.h"
+#include "sdk/gx/gx.h"
+#include "ui/menu/eMenu.h"
 #include "ui/text/eFont.h"
 #include "ui/uiLinks.h"
 
@@ -62,6 +65,33 @@ TEST_F(UiLinks, TheLinksHoldTheFontAndTheErrorBox) {
   theDefaultFontLink.create(false);
   EXPECT_EQ(theFont.get(), first);
   EXPECT_FLOAT_EQ(theDefaultFontLink.width(eStringW("ab"), 0.5f), theFont->getTextScreenWidth(u"ab", 0.5f));
+}
+
+TEST_F(UiLinks, TheLobbyReachesTheMenuThroughItsLink) {
+  installUiLinks();
+  createTheFont(false);
+  EXPECT_FLOAT_EQ(lobbyDrawLink().menuClock(), 0.0f) << "no menu yet";
+  lobbyDrawLink().playFailSound();
+  lobbyDrawLink().holdMenuButton();
+  {
+    eRef<eMenu> menu = new eMenu(nullptr, false);
+    menu->time = 40.0f;
+    EXPECT_FLOAT_EQ(lobbyDrawLink().menuClock(), 40.0f);
+    lobbyDrawLink().holdMenuButton();
+    EXPECT_TRUE(menu->menuBlocked);
+    lobbyDrawLink().playFailSound();
+    EXPECT_FLOAT_EQ(menu->lastFailTime, 40.0f);
+  }
+  renderKit::RenderTest::clear();
+  dc.beginOrtho2D(0, ORTHO_W, ORTHO_H, 0);
+  GXSetCullMode(GX_CULL_NONE);
+  lobbyDrawLink().drawVoteLine(eStringW("Starting a new match"), 220.0f, 1.0f, &dc);
+  dc.endOrtho2D();
+  int n = 0;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) n += renderKit::efb(x, y).r > 150;
+  EXPECT_GT(n, 100) << "the line in the text font";
+  setLobbyDrawLink({});
 }
 
 }  // namespace

@@ -150,7 +150,7 @@ struct LobbyMedia : appKit::AppTest {
     host::settings().discDir = (disc->path / "disc").string();
     host::dvd::refresh();
     clock = 0.0f;
-    theLobbyDrawLink.menuClock = [] { return clock; };
+    setLobbyDrawLink({.menuClock = [] { return clock; }});
     for (eNetPlayerInfo& p : theNetMgr._hostInfo.players) p.avatar = E_NET_NONE;
     const char* models[] = {"models", "mesh", nullptr};
     for (const char* property : models) {
@@ -166,7 +166,7 @@ struct LobbyMedia : appKit::AppTest {
     sel.freeMedia();
     theMPGame.detachAllPlayers();
     players.clear();
-    theLobbyDrawLink = {};
+    setLobbyDrawLink({});
     eCharacterSel::_IsEnabled = true;
     theFactory.purge();
     AppTest::TearDown();

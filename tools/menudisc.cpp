@@ -1,0 +1,37 @@
+// menudisc: adds the menus' pictures to a test disc.
+//
+//   menudisc <disc folder>
+//
+// Writes the 22 pictures of the menu's materials ("menu/ui/...") and the
+// pointer cursors ("menu/UserInterface/cursors/comics.tga" and one per
+// player) under the disc's media path, drawn by code (ui/menu/menuPictures.h),
+// as the bitmap archives the game reads for those names. Then it loads each
+// back through the bitmap loader as the menu does and lists what it found;
+// anything the game would refuse stops the tool with the game's message.
+#include <cstdio>
+#include <filesystem>
+
+#include "engine/render/eBitmap.h"
+#include "engine/scene/geometry/eGeoWriter.h"
+#include "foundation/eFactory.h"
+#include "main/links.h"
+#include "tools/discTool.h"
+#include "ui/menu/menuPictures.h"
+
+int main(int argc, char** argv) {
+  installLinks();
+  std::filesystem::path media;
+  if (int code = discTool::mediaFolder("menudisc", argc, argv, media)) return code;
+  const std::vector<menuPictures::Picture> pictures = menuPictures::all();
+  for (const menuPictures::Picture& p : pictures)
+    if (!discTool::write("menudisc", media / "menu" / menuPictures::archiveName(p.name),
+                         sceneArchiveBytes(p.bitmap.get())))
+      return 1;
+  discTool::openDisc(argv[1]);
+  for (const menuPictures::Picture& p : pictures) {
+    eRef<eBitmap> b = eBitmap::load(("menu/" + p.name).c_str());
+    std::printf("menudisc: menu/%s: %dx%d\n", p.name.c_str(), b ? b->width : 0, b ? b->height : 0);
+  }
+  theFactory.purge();
+  return 0;
+}
