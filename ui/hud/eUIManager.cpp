@@ -222,22 +222,24 @@ void eUIManager::powerupEaten(Actor* eater, ePowerUp* powerUp) {
   updateCounts(type, eater);
 }
 
+// Both keep their actor in a local: a callback's handler that reads a count
+// clears sender meanwhile.
 void eUIManager::modifyCount(int type, float delta, Actor* a) {
   sender = a;
-  float n = slot(type, sender, false) + delta;
+  float n = slot(type, a, false) + delta;
   if (n < 0.0f) n = 0.0f;
-  changeCount(type, sender, n);
-  updateCounts(type, sender);
+  changeCount(type, a, n);
+  updateCounts(type, a);
   sender = nullptr;
 }
 
 void eUIManager::setCount(int type, float value, Actor* a) {
   sender = a;
-  const float max = slot(type, sender, true);
+  const float max = slot(type, a, true);
   float n = value > max ? max : value;
   if (n <= 0.0f) n = 0.0f;
-  changeCount(type, sender, n);
-  updateCounts(type, sender);
+  changeCount(type, a, n);
+  updateCounts(type, a);
   sender = nullptr;
 }
 

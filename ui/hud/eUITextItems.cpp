@@ -93,8 +93,10 @@ void eUITextItem::updateCount(float count, float max, int type) {
   setText(*(prefix + decimal(count)));
 }
 
-void eUITextItem::setText(const char* text) {
-  if (textField) textField->setText(text, false);
+void eUITextItem::setText(const char* t) {
+  if (!textField) return;
+  text = eString(t);
+  textField->setText(t, false);
 }
 
 void eUITextItem::setColor(int c) {

@@ -17,6 +17,7 @@
 // A timer wants its text field: with hideTextField it has none, and then it
 // keeps time and sends its event but draws and colours nothing.
 #pragma once
+#include "foundation/eStringW.h"
 #include "ui/hud/eUIItemBase.h"
 
 class eIfl;
@@ -42,6 +43,7 @@ class eUITextItem : public eUIItemBase {
   void setColor(int c);
   // The text, when there is a text field.
   void setText(const char* text);
+  const eString& getText() const { return text; }
 
   eString iconFileName;
   float iconWidth = 64.0f, iconHeight = 64.0f;
@@ -56,6 +58,9 @@ class eUITextItem : public eUIItemBase {
   eRef<eNode> iconMesh;
   eRef<eIfl> iconIfl;
   eRef<eTransform> textTransform;
+
+ private:
+  eString text;  // what the text field was given last
 };
 
 class eUIEnemyCounter : public eUITextItem {
