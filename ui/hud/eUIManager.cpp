@@ -86,6 +86,7 @@ void eUIManager::initialize() {
 void eUIManager::end(Actor* a, State* s) {
   Gadget::end(a, s);
   uiGroups.empty();
+  playerGroupParent = nullptr;  // the level's scene goes with it
   callbacks.empty();
   extraOrthoGroup = nullptr;
   cullBypassGroup = nullptr;

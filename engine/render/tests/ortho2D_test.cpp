@@ -60,8 +60,9 @@ TEST_F(Ortho2DTest, AnAspectChangeWidensOnlyADefaultGroupAtTheNextDraw) {
   fixed->setBottomTop(272, 0);
   new Probe("a", ortho, eNode::kDrawPass1, &log);
   new Probe("b", fixed, eNode::kDrawPass1, &log);
+  const float before = ortho->right;
   setAspectRatio(16.0f / 9.0f);
-  EXPECT_EQ(ortho->right, 448.0f * 4 / 3) << "not before the draw";
+  EXPECT_EQ(ortho->right, before) << "not before the draw";
   draw();
   EXPECT_EQ(ortho->right, ORTHO_W);
   EXPECT_FLOAT_EQ(ortho->right, 448.0f * 16 / 9);

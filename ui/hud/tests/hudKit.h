@@ -15,9 +15,12 @@
 
 #include "app/eMPGame.h"
 #include "engine/anim/eAnimate.h"
+#include "engine/render/eBitmap.h"
 #include "engine/render/eOrtho2D.h"
 #include "engine/scene/eScene.h"
+#include "foundation/eFactory.h"
 #include "foundation/eLang.h"
+#include "foundation/tests/archive_bytes.h"
 #include "game/progress/eLevelList.h"
 #include "script/runtime/Actor.h"
 #include "ui/hud/eUIItemBase.h"
@@ -71,6 +74,7 @@ struct HudTest : textKit::TextTest {
     theLang.free();
     ortho = nullptr;
     scene = nullptr;
+    theFactory.purge();  // the pictures read from the disc go with the heaps
     TextTest::TearDown();
   }
 
@@ -118,6 +122,24 @@ struct HudTest : textKit::TextTest {
     theLang.free();
     theLang.parseBuffer("texts", reinterpret_cast<const u8*>(all.data()), static_cast<u32>(all.size() * 2));
     theLang.sortAndCheck();
+  }
+
+  // A disc with the HUD's own pictures, 8 x 8 of one colour each: the
+  // alarm clock's list and its orange frame, the blue translucent panes.
+  void hudDisc() {
+    useDisc();
+    writeMedia("menu/UserInterface/Common/zegar/zegar_01.ifl", {'z', '.', 't', 'g', 'a', '\r', '\n'});
+    const struct {
+      const char* path;
+      u8 rgba[4];
+    } pictures[] = {{"menu/UserInterface/Common/zegar/z.ebt", {240, 140, 20, 255}},
+                    {"menu/UserInterface/Common/pane.ebt", {40, 60, 160, 120}},
+                    {"menu/UserInterface/Common/paneMirrored.ebt", {40, 60, 160, 120}}};
+    for (const auto& p : pictures) {
+      eRef<eBitmap> b = new eBitmap(8, 8, eBitmap::RGBA8);
+      for (u32 k = 0; k < b->getImageSize(); ++k) b->pixels[k] = p.rgba[k % 4];
+      writeMedia(p.path, saveToMemory(b.get()));
+    }
   }
 
   static constexpr int kLeader = 5;
