@@ -8,6 +8,7 @@
 #include "engine/render/eTexture.h"
 #include "engine/scene/eStaticSwitch.h"
 #include "foundation/eMsg.h"
+#include "engine/render/tests/sceneDrawKit.h"
 #include "foundation/tests/deathTest.h"
 #include "ui/hud/eUITextItems.h"
 #include "ui/hud/tests/hudKit.h"
@@ -254,6 +255,21 @@ TEST_F(HudTest, ALeaderChangeSwapsThePlayerGroupsAfterTheSlideOut) {
   theGame.setPersistentFloat(kLeader, 0.0f);
   step();
   EXPECT_TRUE(theUIManager.uiGroups[1]->hasFlags(eNode::kEnabled));
+}
+
+TEST_F(HudTest, TheExtraGroupDrawsItsOverlaysOfThePassOfBlends) {
+  player();
+  beginManager();
+  sceneDrawKit::Log log;
+  new sceneDrawKit::Probe("blended", theUIManager.extraOrthoGroup, eNode::kDrawPass2, &log);
+  new sceneDrawKit::Probe("opaque", theUIManager.extraOrthoGroup, eNode::kDrawPass1, &log);
+  theUIManager.drawExtraOrthoGroup(&dc);
+  EXPECT_EQ(sceneDrawKit::joined(log), "blended");
+  EXPECT_EQ(dc.drawPassMask & eNode::kDrawPasses, eNode::kDrawPass2) << "left so";
+  theUIManager.end(nullptr, nullptr);
+  begun = false;
+  theUIManager.drawExtraOrthoGroup(&dc);
+  EXPECT_EQ(sceneDrawKit::joined(log), "blended") << "nothing after the end";
 }
 
 TEST_F(HudTest, TheTutorialOptionAndTextureFiltering) {
