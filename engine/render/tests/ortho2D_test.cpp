@@ -100,10 +100,11 @@ TEST_F(Ortho2DTest, NeverCulledAndDrawnInChildOrderWhateverTheZ) {
 }
 
 TEST_F(Ortho2DTest, ALoadedGroupHasTheDefaultSettings) {
-  ortho->setUseDefaultSettings(false);
-  ortho->setLeftRight(10, 20);
-  ortho->setBottomTop(30, 40);
-  eRef<eOrtho2D> loaded(dynamic_cast<eOrtho2D*>(loadFromMemory(saveToMemory(ortho.get()))));
+  eRef<eOrtho2D> saved = new eOrtho2D;  // outside the scene: its record alone
+  saved->setUseDefaultSettings(false);
+  saved->setLeftRight(10, 20);
+  saved->setBottomTop(30, 40);
+  eRef<eOrtho2D> loaded(dynamic_cast<eOrtho2D*>(loadFromMemory(saveToMemory(saved.get()))));
   ASSERT_TRUE(loaded);
   EXPECT_TRUE(loaded->useDefaultSettings);
   EXPECT_EQ(loaded->left, 0.0f);
