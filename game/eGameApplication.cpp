@@ -26,8 +26,10 @@
 #include "game/camera/eGameCamera.h"
 #include "game/base/diagnostics.h"
 #include "game/gameRegistration.h"
+#include "game/motion/eMathHelpers.h"
 #include "game/progress/eLevelList.h"
 #include "game/progress/eMemoryCard.h"
+#include "game/projectiles/targeting.h"
 #include "script/model/eModelMgr.h"
 #include "script/model/trackOptimizer.h"
 #include "script/runtime/Actor.h"
@@ -124,6 +126,11 @@ void installGameLinks() {
       .getCommitableFloat = [](int i) { return theGame.getCommitableFloat(i); },
       .setCommitableFloat = [](int i, float v) { theGame.setCommitableFloat(i, v); },
   });
+  // The script's math.convert3DPointInto2DScreenSpace projects through the targeting helper.
+  theMathHooks.isOnScreen = [](const ePoint3& p, float limit) {
+    ePoint3 q = p;
+    return convert3DPointInto2DScreenSpace(q, limit);
+  };
 }
 
 Actor* gameHero() {

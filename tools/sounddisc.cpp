@@ -10,7 +10,8 @@
 // of sound emitters and the samples of animations' sound keys) as
 // "sound/....dsp", and for every level's settings ("levels/<level>/misc.ini", read with the
 // game's own reader) the songs its "midi" keys name as "music/wii/<song>.raw",
-// together with the songs every level has ("empty", "sp_start", "menu").
+// together with the songs every level has ("empty", "sp_start", "menu"), and
+// the HUD timer's two samples.
 // A settings file the game would refuse stops the tool with the game's
 // message, a source the asset builder would refuse with the builder's.
 #include <cctype>
@@ -122,6 +123,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "sounddisc: %s\n", e.what());
     return 1;
   }
+  // The HUD timer's beep and its time-out.
+  for (const char* name : {"menu\\timer\\timeout.wav", "menu\\timer\\timeoutFail.wav"}) named.emplace(name, false);
   for (const eTranslationTableItem* item : eSoundDevice::transTbl.items)
     for (const eString& name : item->names)
       if (!name.isEmpty()) named.emplace(std::string(*name), false);

@@ -2,31 +2,35 @@
 
 #include "engine/render/eDrawContext.h"
 
-E_REGISTER(eOrtho2D, eGroup, eTypeInfo::kNoUID);
+E_REGISTER(eOrtho2D, eGroup, 0xaacc);
 
-eOrtho2D::eOrtho2D() { setName("eOrtho2D"); }
+eMatrix4 _CurrentOrthoTM(eCtorIDENTITY);
+
+eOrtho2D::eOrtho2D() : left(0.0f), right(ORTHO_W), bottom(ORTHO_H), top(0.0f) { setName("eOrtho2D"); }
+
+u32 eOrtho2D::vfCull(eDrawContext*) { return eDrawContext::kCullInside; }
 
 void eOrtho2D::innerDraw(eDrawContext* dc) {
+  if (useDefaultSettings) left = 0.0f, right = ORTHO_W, bottom = ORTHO_H, top = 0.0f;
   isInOrthoNode = true;
-  _CurrentDepthFn = GX_ALWAYS;
   GXSetZMode(GX_TRUE, GX_ALWAYS, dc->depthWrite);
+  _CurrentDepthFn = GX_ALWAYS;
+  dc->syncTransform();
+  eMatrixStack& stack = dc->matrixStack;
+  stack.push();
+  stack.loadIdentity();
+  stack.ortho2D(left, right, bottom, top);
   // The projection becomes the unit cube; the modelview carries the frame.
   Mtx44 unit;
   C_MTXOrtho(unit, 1, -1, -1, 1, -1, 1);
   GXSetProjection(unit, GX_ORTHOGRAPHIC);
-  eMatrixStack& stack = dc->matrixStack;
-  stack.push();
-  stack.loadIdentity();
-  if (useDefault)
-    stack.ortho2D(0.0f, ORTHO_W, ORTHO_H, 0.0f);
-  else
-    stack.ortho2D(left, right, bottom, top);
   applyModelviewTop(dc);
+  _CurrentOrthoTM = stack.getTop();
   eGroup::innerDraw(dc);
-  stack.pop();
+  // Back to the scene's projection (isInOrthoNode still set would keep the unit cube).
   isInOrthoNode = false;
   dc->endOrtho2D();
-  _CurrentDepthFn = GX_LEQUAL;
+  stack.pop();
   GXSetZMode(GX_TRUE, GX_LEQUAL, dc->depthWrite);
-  dc->dirtyTransform();
+  _CurrentDepthFn = GX_LEQUAL;
 }

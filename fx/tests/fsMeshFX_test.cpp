@@ -56,7 +56,7 @@ TEST_F(FSMeshFX, BeginPutsTheSceneUnderA2DFrameAndPreparesTheTarget) {
   ASSERT_EQ(fx->scene->numChildren(), 1);
   auto* ortho = objectAs<eOrtho2D>(fx->scene->getIthChild(0));
   ASSERT_TRUE(ortho);
-  EXPECT_FALSE(ortho->useDefault);
+  EXPECT_FALSE(ortho->useDefaultSettings);
   EXPECT_EQ(ortho->right, 480.0f);
   EXPECT_EQ(ortho->top, 272.0f);
   EXPECT_EQ(ortho->numChildren(), 2);
