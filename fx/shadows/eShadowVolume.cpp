@@ -18,7 +18,8 @@ u8 eSimpleShadow::_ShadowCount = 0;
 
 namespace {
 
-constexpr u8 kCount = 4;  // what one volume face adds to or takes from the alpha
+constexpr u8 kCount = 4;
+constexpr float kInside = 1.0f;  // what one volume face adds to or takes from the alpha
 
 // Developer views of the volumes (key toggles).
 constexpr u32 kNone = 0;
@@ -117,7 +118,9 @@ void applyShadowPass(eDrawContext* dc) {
 
 // ---- eShadowCtrl ----
 
-eShadowCtrl::eShadowCtrl(bool begin, eMaterial* material) : beginFlag(begin), material(material) {}
+eShadowCtrl::eShadowCtrl(bool begin, eMaterial* material) : beginFlag(begin), material(material) {
+  flags |= kDrawPass1;
+}
 
 void eShadowCtrl::innerDraw(eDrawContext* dc) {
   eNode::innerDraw(dc);
@@ -271,6 +274,7 @@ void eShadowVolume::extrudeEdge(const ePoint3& p1, const ePoint3& p2, const ePoi
     whiteLine(p2, p4);
     return;
   }
+  ++numSideQuads;
   GXBegin(GX_TRIANGLESTRIP, GX_VTXFMT0, 4);
   vertex(p1), vertex(p2), vertex(p3), vertex(p4);
 }
@@ -306,6 +310,7 @@ void eShadowVolume::drawShadowVolume(eDrawContext* dc) {
   if (!points) return;
   planes = dc->observer->clipPlanes;
   views = developerViews();
+  numSideQuads = 0;
   const int n = geoSet->computeNumTris();
   if (views & kOpenEdges) {
     for (int t = 0; t < n; ++t)

@@ -112,6 +112,7 @@ class eShadowVolume : public eSimpleShadow, public eTriAction {
   eBVTri* volumeData = nullptr;       // the node's own, except in model mode
   eModelCache* modelCache = nullptr;
   eModifier* modifier = nullptr;
+  int numSideQuads = 0;  // emitted by the last drawShadowVolume, for the developer readouts
 
  private:
   // Where the ray from the light through p enters and leaves the view;
