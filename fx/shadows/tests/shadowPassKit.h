@@ -19,55 +19,27 @@ inline void clearGroup(eGroup* g) {
   while (g->numChildren()) g->detachChild(g->getIthChild(0));
 }
 
-struct ShadowScene : sceneDrawKit::SceneTest {
+// A floor seen from above, drawn as the main loop draws a frame.
+struct FloorScene : sceneDrawKit::SceneTest {
   void SetUp() override {
     SceneTest::SetUp();
+    scene->setAsCurrent();
     eShadowCtrl::_WasBegin = false;
     eSimpleShadow::_ShadowCount = 0;
     obs->setPos({0, 0, 150});
     obs->setPitchYaw(25, 0);
-    floor = roomKit::mesh("floor", scene, roomKit::material(false), roomKit::grid({{-400, 50, 0}, {800, 0, 0}, {0, 700, 0}}, 4),
-                          {200, 180, 160, 255});
-    light = new sceneDrawKit::Probe("light", scene, eNode::kDrawPass1, nullptr);
-    light->onDraw = [this](eDrawContext* dc) { theViewLightPos = dc->matrixStack.getView().xform43(lightAt); };
-    opening = new eShadowCtrl(true, additive());
-    scene->attachChild(opening, -1);
-    volumes = new eGroup("volumes", scene);
-    closing = new eShadowCtrl(false);
-    scene->attachChild(closing, -1);
-    casters = new eGroup("casters", scene);
+    floor = roomKit::mesh("floor", scene, roomKit::material(false),
+                          roomKit::grid({{-400, 50, 0}, {800, 0, 0}, {0, 700, 0}}, 4), {200, 180, 160, 255});
   }
   void TearDown() override {
     eShadowCtrl::_WasBegin = false;
     SceneTest::TearDown();
-  }
-
-  static eRef<eMaterial> additive() {
-    eRef<eMaterial> m = new eMaterial(static_cast<eTexture*>(nullptr));
-    m->setTranspMode(eMaterial::TM_ADDITIVE);
-    return m;
-  }
-  // A box drawn after the pass and its hidden twin that the volume extrudes.
-  eShadowVolume* caster(const eBox3& b, eRGBAColor colour = {60, 90, 200, 255}) {
-    roomKit::mesh("box", casters, roomKit::material(false), roomKit::boxFaces(b), colour);
-    eTriMesh* source = roomKit::mesh("source", casters, roomKit::material(false), roomKit::boxFaces(b), colour);
-    source->setFlags(eNode::kVisible, false);
-    eShadowVolume* v = new eShadowVolume(source);
-    volumes->attachChild(v, -1);
-    return v;
   }
   void frame() {
     roomKit::compileMeshes(scene);
     clear({20, 30, 40, 127});
     GXSetAlphaUpdate(GX_FALSE);
     draw();
-  }
-  // No volume and no caster; the context forgets the freed materials.
-  void clearCasters() {
-    clearGroup(volumes);
-    clearGroup(casters);
-    dc.material = nullptr;
-    dc.materialState = nullptr;
   }
   // Where a world point lands on the 640 x 480 frame.
   static std::pair<int, int> pixelOf(eDrawContext& dc, const ePoint3& world) {
@@ -88,6 +60,45 @@ struct ShadowScene : sceneDrawKit::SceneTest {
   }
 
   eTriMesh* floor;
+};
+
+// The pass controls placed by hand around a group of volumes, the boxes they
+// extrude drawn after it.
+struct ShadowScene : FloorScene {
+  void SetUp() override {
+    FloorScene::SetUp();
+    light = new sceneDrawKit::Probe("light", scene, eNode::kDrawPass1, nullptr);
+    light->onDraw = [this](eDrawContext* dc) { theViewLightPos = dc->matrixStack.getView().xform43(lightAt); };
+    opening = new eShadowCtrl(true, additive());
+    scene->attachChild(opening, -1);
+    volumes = new eGroup("volumes", scene);
+    closing = new eShadowCtrl(false);
+    scene->attachChild(closing, -1);
+    casters = new eGroup("casters", scene);
+  }
+
+  static eRef<eMaterial> additive() {
+    eRef<eMaterial> m = new eMaterial(static_cast<eTexture*>(nullptr));
+    m->setTranspMode(eMaterial::TM_ADDITIVE);
+    return m;
+  }
+  // A box drawn after the pass and its hidden twin that the volume extrudes.
+  eShadowVolume* caster(const eBox3& b, eRGBAColor colour = {60, 90, 200, 255}) {
+    roomKit::mesh("box", casters, roomKit::material(false), roomKit::boxFaces(b), colour);
+    eTriMesh* source = roomKit::mesh("source", casters, roomKit::material(false), roomKit::boxFaces(b), colour);
+    source->setFlags(eNode::kVisible, false);
+    eShadowVolume* v = new eShadowVolume(source);
+    volumes->attachChild(v, -1);
+    return v;
+  }
+  // No volume and no caster; the context forgets the freed materials.
+  void clearCasters() {
+    clearGroup(volumes);
+    clearGroup(casters);
+    dc.material = nullptr;
+    dc.materialState = nullptr;
+  }
+
   sceneDrawKit::Probe* light;
   ePoint3 lightAt{0, 0, 5000};
   eShadowCtrl *opening, *closing;
