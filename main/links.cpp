@@ -15,6 +15,8 @@
 #include "foundation/eIniTokenizer.h"
 #include "foundation/natives/Gadget.h"
 #include "foundation/platform/platformLink.h"
+#include "engine/render/eWSGroup.h"
+#include "fx/fxLinks.h"
 #include "fx/particleRegistration.h"
 #include "game/eGameApplication.h"
 #include "script/compiler/ActorLoad.h"
@@ -42,6 +44,7 @@ void installLinks() {
   // The game application's view of the packages above it, once they are in.
   setGameAppLink({
       .particleRegistration = particleRegistration,
+      .postBegin = fxPostBegin,
   });
 }
 
@@ -111,6 +114,8 @@ const Required kRequired[] = {
     E_REQUIRED(sndNetLink(), eSndNetLink, localPlayerActor),
     E_REQUIRED(startupLink(), eStartupLink, create),
     E_REQUIRED(gameAppLink(), eGameAppLink, particleRegistration),
+    E_REQUIRED(gameAppLink(), eGameAppLink, postBegin),
+    E_REQUIRED(wsGroupLink(), eWSGroupLink, shadowManagerType),
     E_REQUIRED(meshInstanceLink(), eMeshInstanceLink, manager),
     E_REQUIRED(meshInstanceLink(), eMeshInstanceLink, preFrame),
     E_REQUIRED(meshInstanceLink(), eMeshInstanceLink, postFrame),
