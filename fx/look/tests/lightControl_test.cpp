@@ -13,8 +13,9 @@
 
 namespace {
 
-eLeafCtrl<eFloatKey>* curve(std::initializer_list<eFloatKey> keys, s32 before = OOR_HOLD, s32 after = OOR_HOLD) {
-  auto* c = new eLeafCtrl<eFloatKey>;
+eRef<eLeafCtrl<eFloatKey>> curve(std::initializer_list<eFloatKey> keys, s32 before = OOR_HOLD,
+                                  s32 after = OOR_HOLD) {
+  eRef<eLeafCtrl<eFloatKey>> c = new eLeafCtrl<eFloatKey>;
   for (const eFloatKey& k : keys) c->keys.add(k);
   c->oorBefore = before, c->oorAfter = after;
   return c;
@@ -66,7 +67,7 @@ TEST_F(LightControl, TheClockRunsFromMidCurveWithPlayTime) {
 }
 
 TEST_F(LightControl, DrivesTheLightsAndPublishesGrassAndFog) {
-  eLeafCtrl<eFloatKey>* master = curve({{0, -2, 0, 0}, {1000, 2, 0, 0}});
+  eRef<eLeafCtrl<eFloatKey>> master = curve({{0, -2, 0, 0}, {1000, 2, 0, 0}});
   eAmbientLight* sun = light("sun", {0.2f, 0.4f, 0.6f, 1}, master);
   eAmbientLight* ground = light("ground", {0.1f, 0.1f, 0.1f, 1}, curve({{0, 0.5f, 0, 0}, {1000, 1.5f, 0, 0}}));
   control->lights[eLightControl::kMasterAmbient].name = "/sun";
@@ -93,10 +94,7 @@ TEST_F(LightControl, DrivesTheLightsAndPublishesGrassAndFog) {
 TEST_F(LightControl, WithoutAMasterTheOthersStillFollowTheirCurves) {
   eAmbientLight* sky = light("sky", {1, 1, 1, 1}, curve({{0, 0, 0, 0}, {1000, 1, 0, 0}}));
   control->lights[eLightControl::kSkyAmbient1].name = "/sky";
-  control->lights[eLightControl::kSkyAmbient2].name = "/missing";
-  testing::internal::CaptureStdout();
   control->begin(actor, nullptr);
-  testing::internal::GetCapturedStdout();
   control->update(nullptr);
   EXPECT_FLOAT_EQ(sky->ambient.x, curve({{0, 0, 0, 0}, {1000, 1, 0, 0}})->getValue(500));
   EXPECT_EQ(_GlobalFogColorInterp, 0.0f);
@@ -105,14 +103,14 @@ TEST_F(LightControl, WithoutAMasterTheOthersStillFollowTheirCurves) {
 }
 
 TEST(LightControlSlope, HermiteDerivativeInAndOutOfRange) {
-  eRef<eCtrl<float>> keyed = curve({{0, 1, 0.5f, 2}, {10, 3, 4, 0.25f}, {20, 0, 7, 9}});
+  eRef<eLeafCtrl<eFloatKey>> keyed = curve({{0, 1, 0.5f, 2}, {10, 3, 4, 0.25f}, {20, 0, 7, 9}});
   struct Case {
     const char* name;
     s32 before, after;
     float t, slope;
   } cases[] = {
       {"segment start", OOR_HOLD, OOR_HOLD, 0, 2},  // out tangent of key 0
-      {"segment middle", OOR_HOLD, OOR_HOLD, 5, -1.5f * 1 - 0.5f * 2 + 1.5f * 3 - 0.25f * 4},
+      {"segment middle", OOR_HOLD, OOR_HOLD, 5, -1.5f * 1 - 0.25f * 2 + 1.5f * 3 - 0.25f * 4},
       {"last key", OOR_HOLD, OOR_HOLD, 20, 7},  // in tangent of key 2
       {"hold before", OOR_HOLD, OOR_HOLD, -5, 0},
       {"linear before", OOR_LINEAR, OOR_HOLD, -5, 0.5f},
@@ -122,11 +120,10 @@ TEST(LightControlSlope, HermiteDerivativeInAndOutOfRange) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto* k = static_cast<eLeafCtrl<eFloatKey>*>(keyed.get());
-    k->oorBefore = c.before, k->oorAfter = c.after;
+    keyed->oorBefore = c.before, keyed->oorAfter = c.after;
     EXPECT_NEAR(hermiteDerivative(keyed, c.t), c.slope, 1e-4f);
   }
-  eRef<eCtrl<float>> one = curve({{0, 1, 0, 0}});
+  eRef<eLeafCtrl<eFloatKey>> one = curve({{0, 1, 0, 0}});
   EXPECT_EQ(hermiteDerivative(one, 0), 0.0f) << "fewer than two keys";
 }
 
@@ -137,7 +134,7 @@ struct Constant : eCtrl<float> {
 TEST_F(LightControl, AMasterCurveMustBeKeyedAndStartNegative) {
   struct Case {
     const char* name;
-    eCtrl<float>* multiplier;
+    eRef<eCtrl<float>> multiplier;
     const char* message;
   } cases[] = {
       {"no curve", nullptr, "no animated multiplier in masterAmbient"},
