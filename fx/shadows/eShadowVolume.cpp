@@ -214,13 +214,17 @@ void eShadowVolume::preDrawShadowVolume(eDrawContext* dc) {
     eSkinModelMod_ActiveModelCache = modelCache;
     eModel* model = modelCache->model;
     geoSet = nullptr, modifier = nullptr, volumeData = nullptr;
+    transform = eMatrix4(eCtorIDENTITY);
     if (model && model->shadowMesh >= 0 && model->shadowMesh < model->meshes.length()) {
       const eModelMesh& m = model->meshes[model->shadowMesh];
       geoSet = m.geoSet;
       modifier = m.skinMod.get();
       if (auto* data = static_cast<eModelVolumeData*>(model->shadowVolumeData.get())) volumeData = data->tris;
+      // The cache's matrices hold the view already. Skinning leaves the
+      // vertices in the model root's space, a rigid mesh is in its transform's.
+      const int xform = modifier ? 0 : m.xform;
+      if (xform < static_cast<int>(modelCache->matrices.size())) transform = modelCache->matrices[xform];
     }
-    transform = eMatrix4(eCtorIDENTITY);  // the cache's matrices hold the view already
   } else if (sourceMesh) {
     eTransform* parent = sourceMesh->getParentTransform();
     const eMatrix4 world = parent ? parent->getWorldSRP().toMatrix4() : eMatrix4(eCtorIDENTITY);

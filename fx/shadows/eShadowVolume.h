@@ -92,7 +92,8 @@ class eShadowVolume : public eSimpleShadow, public eTriAction {
   // for a volume is refused before anything is built.
   explicit eShadowVolume(eTriMesh* mesh);
   // On an actor's model: the model's shadow mesh and edge table, taken from
-  // the cache's current model at every draw.
+  // the cache's current model at every draw, placed by the cache's view-space
+  // matrices (the model root's for a skinned mesh).
   explicit eShadowVolume(eModelCache* cache);
   ~eShadowVolume() override;
 
