@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <memory>
 #include <vector>
 
 #include "engine/render/eDrawContext.h"
@@ -16,6 +17,7 @@
 #include "engine/render/ngl.h"
 #include "engine/render/tests/roomKit.h"
 #include "engine/scene/eScene.h"
+#include "engine/scene/geometry/ePhyTriMesh.h"
 #include "foundation/platform/demoInit.h"
 #include "fx/effects/eFSSprite.h"
 #include "fx/shadows/eShadowVolume.h"
@@ -132,6 +134,7 @@ void BM_BuildVolumeData(benchmark::State& st) {
       const u16 a = u16(base + y * kW + x), b = u16(a + 1), c = u16(a + kW + 1), d = u16(a + kW);
       idx.insert(idx.end(), {a, b, c, a, c, d});
     }
+  int sink = 0;
   for (auto _ : st) {
     st.PauseTiming();
     eRef<eGeoSet> gs = new eGeoSet;
@@ -149,12 +152,13 @@ void BM_BuildVolumeData(benchmark::State& st) {
     gs->setIndexArray(indices);
     eRef<ePhyTriMesh> mod = new ePhyTriMesh;
     st.ResumeTiming();
-    eBVTri* tris = buildVolumeData(gs, mod, "grid");
-    benchmark::DoNotOptimize(tris);
+    std::unique_ptr<eBVTri[]> tris(buildVolumeData(gs, mod, "grid"));
     st.PauseTiming();
-    delete[] tris;
+    sink += tris[0].na[0];
+    tris.reset();
     st.ResumeTiming();
   }
+  benchmark::DoNotOptimize(sink);
   st.counters["triangles"] = double(idx.size() / 3);
 }
 BENCHMARK(BM_BuildVolumeData)->Unit(benchmark::kMillisecond);

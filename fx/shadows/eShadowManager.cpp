@@ -145,6 +145,7 @@ void eShadowCaster::begin(Actor* a, State* s) {
   configured = false;
   visibilityNode = nullptr;
   volume = nullptr;
+  madeSource = nullptr;
   eScene* scene = eScene::current();
 
   if (mesh == "model" && !forceSimple) {
@@ -175,7 +176,7 @@ void eShadowCaster::begin(Actor* a, State* s) {
         insertNodeAfter(copy, source);
         copy->setName("#shadow caster");
         warn("_hideMesh = false");
-        source = copy;
+        source = madeSource = copy;
       }
       hideSource(source);
       if (!forceSimple) volume = new eShadowVolume(source);
@@ -184,7 +185,7 @@ void eShadowCaster::begin(Actor* a, State* s) {
 
   if (!volume) {
     if (simpleRadius <= 0.0f) return;  // casts nothing
-    eTriMesh* disc = makeDisc(numSimpleVerts, simpleRadius, simpleOffset);
+    eTriMesh* disc = madeSource = makeDisc(numSimpleVerts, simpleRadius, simpleOffset);
     eNode* root = NodeRefLinker::link(scene, a, getName() + ".simpleRoot", simpleRoot, &eGroup::_TypeInfo, nullptr);
     (root ? static_cast<eGroup*>(root) : static_cast<eGroup*>(a))->attachChild(disc, -1);
     volume = new eShadowVolume(disc);
@@ -197,9 +198,8 @@ void eShadowCaster::end(Actor* a, State* s) {
   if (volume) {
     // What begin made goes with it: the hidden copy or the disc. A mesh the
     // caster hid in place stays in the scene.
-    eTriMesh* source = volume->sourceMesh;
-    const bool own = source && !(hideMesh && source->getName() != "$simpleShadow");
-    if (own && source->getParent()) source->detach();
+    if (madeSource && madeSource->getParent()) madeSource->detach();
+    madeSource = nullptr;
     volume = nullptr;
     eShadowManager::removeCaster(this);
   }
@@ -265,14 +265,7 @@ void eShadowManager::addCaster(eShadowCaster* caster) {
 }
 
 void eShadowManager::removeCaster(eShadowCaster* caster) {
-  if (!_Current) return;
-  eArray<eRef<eShadowCaster>>& list = _Current->casters;
-  for (int i = 0; i < list.length(); ++i)
-    if (list[i].get() == caster) {
-      for (int j = i; j + 1 < list.length(); ++j) list[j] = list[j + 1];
-      list.pop();
-      return;
-    }
+  if (_Current) _Current->casters.removeOrdered(caster);
 }
 
 void eShadowManager::postBegin() {
@@ -379,7 +372,8 @@ void eShadowManager::configure() {
     pending.add(a);
   }
 
-  if (pending.length() > 0) {
+  if (pending.length() == 0) return;
+  {
     eArray<eNode*> tops;
     while (pending.length() > 0) {
       const eRef<Actor> a = pending[0];

@@ -49,6 +49,7 @@ class eShadowCaster : public Gadget {
   bool hideMesh = false;
   eString mesh;
   eRef<eShadowVolume> volume;  // null when none was built
+  eTriMesh* madeSource = nullptr;  // the copy or disc begin put in the scene, for end to take out
   float sbOffsetX = 0.0f, sbOffsetY = 50.0f, sbOffsetZ = 0.0f;
   float sbRadius = 50.0f;
   float secondSphereDist = 200.0f;
