@@ -240,6 +240,7 @@ void eShadowCaster::draw(eDrawContext* dc) {
 eShadowManager::eShadowManager() {
   setName("$ShadowManager");
   flags |= kDrawPass1 | kNoVFC;
+  _Current = this;  // the factory's too
 }
 
 eShadowManager::~eShadowManager() {
@@ -257,10 +258,7 @@ int eShadowManager::handler(eObject* self, eMsg* msg) {
 }
 
 void eShadowManager::addCaster(eShadowCaster* caster) {
-  if (!_Current) {
-    _Current = new eShadowManager;
-    _Current->mkRef();  // held until configure puts it in the scene
-  }
+  if (!_Current) (new eShadowManager)->mkRef();  // held until configure puts it in the scene
   _Current->casters.add(caster);
 }
 

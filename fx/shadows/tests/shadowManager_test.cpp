@@ -254,11 +254,7 @@ TEST_F(ManagedPass, WithoutShadowVolumesTheFrameIsThatOfNoCasters) {
   eShadowManager::postBegin();
   dc.material = nullptr;
   frame();
-  const std::vector<gxtest::Rgba> nosv = picture();
-  int differ = 0;
-  for (size_t i = 0; i < none.size(); ++i)
-    differ += none[i].r != nosv[i].r || none[i].g != nosv[i].g || none[i].b != nosv[i].b;
-  EXPECT_EQ(differ, 0);
+  EXPECT_EQ(shadowPassKit::colourDifferences(none, picture()), 0);
 }
 
 TEST_F(ManagedPass, CastersDrawUnlessHiddenDisabledOrTooNear) {

@@ -105,6 +105,13 @@ struct ShadowScene : FloorScene {
   eGroup *volumes, *casters;
 };
 
+// Pixels whose colour (not alpha) differs between two pictures.
+inline int colourDifferences(const std::vector<gxtest::Rgba>& a, const std::vector<gxtest::Rgba>& b) {
+  int n = 0;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) n += a[i].r != b[i].r || a[i].g != b[i].g || a[i].b != b[i].b;
+  return n;
+}
+
 // 127/255 of a channel, as the blend unit rounds it.
 inline int shadowed(int c) { return (c * 127 + 127) / 255; }
 

@@ -81,11 +81,7 @@ TEST_F(ShadowPass, PassesWithoutAVolumeLeaveTheColours) {
     clearCasters();
     c.add(*this);
     frame();
-    const std::vector<gxtest::Rgba> after = picture();
-    int differ = 0;
-    for (size_t i = 0; i < after.size(); ++i)
-      differ += after[i].r != before[i].r || after[i].g != before[i].g || after[i].b != before[i].b;
-    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(shadowPassKit::colourDifferences(before, picture()), 0);
   }
 }
 
