@@ -9,12 +9,14 @@
 #include "engine/anim/eModelMaterials.h"
 #include "engine/engineRegistration.h"
 #include "engine/render/eObserver.h"
+#include "engine/render/eWSGroup.h"
 #include "engine/scene/collision/eIsectAction.h"
 #include "engine/scene/content/eProxy.h"
 #include "foundation/eFSRaw.h"
 #include "foundation/eIniTokenizer.h"
 #include "foundation/natives/Gadget.h"
 #include "foundation/platform/platformLink.h"
+#include "fx/fxLinks.h"
 #include "fx/particleRegistration.h"
 #include "game/eGameApplication.h"
 #include "script/compiler/ActorLoad.h"
@@ -44,6 +46,7 @@ void installLinks() {
   setGameAppLink({
       .menuRegistration = [] { menuRegistration(); },
       .particleRegistration = particleRegistration,
+      .postBegin = fxPostBegin,
   });
 }
 
@@ -114,6 +117,8 @@ const Required kRequired[] = {
     E_REQUIRED(startupLink(), eStartupLink, create),
     E_REQUIRED(gameAppLink(), eGameAppLink, menuRegistration),
     E_REQUIRED(gameAppLink(), eGameAppLink, particleRegistration),
+    E_REQUIRED(gameAppLink(), eGameAppLink, postBegin),
+    E_REQUIRED(wsGroupLink(), eWSGroupLink, shadowManagerType),
     E_REQUIRED(meshInstanceLink(), eMeshInstanceLink, manager),
     E_REQUIRED(meshInstanceLink(), eMeshInstanceLink, preFrame),
     E_REQUIRED(meshInstanceLink(), eMeshInstanceLink, postFrame),

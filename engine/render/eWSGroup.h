@@ -18,6 +18,16 @@
 
 class eTriMesh;
 
+// What the batching needs of the scene effects above it: the class of the
+// shadow manager, in front of which the opaque controller goes (exact class,
+// first such child of the environment). Installed whole by the effects
+// (installFxLinks); unset, the controller is appended.
+struct eWSGroupLink {
+  const eTypeInfo* shadowManagerType = nullptr;
+};
+const eWSGroupLink& wsGroupLink();
+void setWSGroupLink(const eWSGroupLink& link);
+
 class eWSGroup : public eGroup {
  public:
   E_CLASS(eWSGroup)

@@ -112,6 +112,7 @@ class eModel : public eRefCounter {
   eRef<eSndEmiter> sndEmiter;
   eArray<eRef<eTrack>> tracks;
   s32 shadowMesh = -1;
+  eRef<eRefCounter> shadowVolumeData;  // the shadow mesh's edge table, built by the first shadow caster
   u8 virtualXforms[kVirtualXforms];
 
  private:

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <memory>
 
 #include "engine/anim/eBezierSplineNode.h"
 #include "engine/render/eEnvironment.h"
@@ -19,6 +20,7 @@
 #include "foundation/eArchive.h"
 #include "foundation/eFS.h"
 #include "foundation/eFactory.h"
+#include "fx/shadows/buildVolumeData.h"
 #include "script/compiler/Context.h"
 #include "script/model/eModel.h"
 #include "script/model/eModelMgr.h"
@@ -265,7 +267,22 @@ TEST_F(DiscSources, TheHeroModelHasItsSkinAndTracks) {
     EXPECT_NEAR(hero->tracks[i]->interval.max, tracks[i].end, 1e-3f);
     EXPECT_EQ(hero->tracks[i]->loopType, tracks[i].loop);
   }
-  ASSERT_EQ(hero->meshes.length(), 1);
+  // The body and its shadow twin, which is never drawn and welds into a
+  // closed volume.
+  ASSERT_EQ(hero->meshes.length(), 2);
+  ASSERT_GE(hero->shadowMesh, 0);
+  EXPECT_EQ(hero->meshNames[hero->shadowMesh], "Zub-shadow");
+  EXPECT_EQ(hero->meshes[hero->shadowMesh].visBits, 0x8000);
+  {
+    const eModelMesh& shadow = hero->meshes[hero->shadowMesh];
+    ASSERT_NE(shadow.geoSet, hero->meshes[1 - hero->shadowMesh].geoSet) << "welding leaves the drawn body alone";
+    const int n = shadow.geoSet->computeNumTris();
+    std::unique_ptr<eBVTri[]> tris(buildVolumeData(shadow.geoSet, shadow.skinMod.get(), "Zub-shadow"));
+    int open = 0;
+    for (int t = 0; t < n; ++t)
+      for (int k = 0; k < 3; ++k) open += tris[t].na[k] == t;
+    EXPECT_EQ(open, 0);
+  }
   ASSERT_TRUE(hero->meshes[0].skinMod);
   EXPECT_EQ(hero->meshes[0].skinMod->bones.length(), 5);
   // Skin records run by influence count: the torso's lower corners share two joints.
