@@ -5,7 +5,8 @@
 // Writes the 22 pictures of the menu's materials ("menu/ui/...") and the
 // pointer cursors ("menu/UserInterface/cursors/comics.tga" and one per
 // player) under the disc's media path, drawn by code (ui/menu/menuPictures.h),
-// as the bitmap archives the game reads for those names. Then it loads each
+// and the HUD's panes and alarm clock (tools/hudPictures.h), as the bitmap
+// archives the game reads for those names. Then it loads each
 // back through the bitmap loader as the menu does and lists what it found;
 // anything the game would refuse stops the tool with the game's message.
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include "foundation/eFactory.h"
 #include "main/links.h"
 #include "tools/discTool.h"
+#include "tools/hudPictures.h"
 #include "ui/menu/menuPictures.h"
 
 int main(int argc, char** argv) {
@@ -27,6 +29,7 @@ int main(int argc, char** argv) {
     if (!discTool::write("menudisc", media / "menu" / menuPictures::archiveName(p.name),
                          sceneArchiveBytes(p.bitmap.get())))
       return 1;
+  if (!hudPictures::write("menudisc", media)) return 1;
   discTool::openDisc(argv[1]);
   for (const menuPictures::Picture& p : pictures) {
     eRef<eBitmap> b = eBitmap::load(("menu/" + p.name).c_str());

@@ -4,6 +4,7 @@
 #include "game/progress/eHOF.h"
 #include "script/runtime/StaticPool.h"
 #include "ui/menu/eCursor.h"
+#include "ui/hud/eUIManager.h"
 #include "ui/menu/eMenu.h"
 
 namespace {
@@ -25,7 +26,7 @@ int menuRegistration() {
   firstCall = false;
   int sum = 0;
   for (const eTypeInfo* t : kClasses) sum += int(t->uid);
-  // seam: theUIManager joins the pool with the HUD manager.
+  hudRegistration();  // theUIManager
   theStaticPool.registerGadget(&theHOF);
   return sum;
 }
