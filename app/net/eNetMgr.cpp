@@ -31,10 +31,10 @@ eNetDrv* createNetDrv(int port) { return theNetDrvFactory ? theNetDrvFactory(por
 // The host's network driver, and what an actor asks of the network game.
 void installNetLinks() {
   theNetDrvFactory = createHostNetDrv;
-  theActorNetLink = {
-      [] { return theMPGame.isMPClient(); },
-      []() -> Actor* { return theNetMgr.getLocalPlayerActor(); },
-  };
+  setActorNetLink({
+      .isMPClient = [] { return theMPGame.isMPClient(); },
+      .localPlayerActor = []() -> Actor* { return theNetMgr.getLocalPlayerActor(); },
+  });
 }
 
 // ---- Peer records ----

@@ -209,7 +209,7 @@ TEST_F(Players, ScriptStatusesTellTheNetworkRoles) {
     EXPECT_EQ(theMPGame.getStatus("isMP", nullptr), c.mp);
     EXPECT_EQ(theMPGame.getStatus("isSP", nullptr), c.sp);
     EXPECT_EQ(theMPGame.isMPServer(), c.server);
-    EXPECT_EQ(theActorNetLink.isMPClient(), c.client) << "what actors ask";
+    EXPECT_EQ(actorNetLink().isMPClient(), c.client) << "what actors ask";
   }
   theMPGame.setupSPGame();
   EXPECT_EQ(theMPGame.activeViewport, -1);
