@@ -49,7 +49,7 @@ void installAppLinks() {
   };
   // Sounds are heard through the camera on screen: the first viewport's, or
   // over the network the local player's; getPlayerAndObserver picks the hero.
-  theSoundListenerLink = {
+  setSoundListenerLink({
       .observer = []() -> eObserver* {
         const int v = std::max(theMPGame.activeViewport, 0);
         return v < theMPGame.viewportCount ? theMPGame.getObserver(v) : nullptr;
@@ -63,7 +63,7 @@ void installAppLinks() {
       .viewportHero = [](int i) -> eTransform* {
         return i < theMPGame.viewportCount ? theMPGame.getPlayer(i) : nullptr;
       },
-  };
+  });
   setSndNetLink({.localPlayerActor = [] { return theNetMgr.getLocalPlayerActor(); }});
   eObserver::aspectFactor = [] { return theMPGame.getAspect(); };
   setPlatformGameLink({.playerCount = [] { return theMPGame.playerCount; }});
