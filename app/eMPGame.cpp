@@ -65,7 +65,6 @@ void installAppLinks() {
       },
   });
   setSndNetLink({.localPlayerActor = [] { return theNetMgr.getLocalPlayerActor(); }});
-  eObserver::aspectFactor = [] { return theMPGame.getAspect(); };
   setPlatformGameLink({.playerCount = [] { return theMPGame.playerCount; }});
   setEnginePackageLink({.registerGlobalGadgets = [] {
     theStaticPool.registerGadget(&theMPGame);
@@ -74,9 +73,12 @@ void installAppLinks() {
   // The engine's debug keys count in the application's table; the scene is
   // seen through the running application's observer.
   eKeyToggles::install(&eApplication::_KeyToggleCount);
-  eObserver::applicationObserver = []() -> eObserver* {
-    return eApplication::_Current ? eApplication::_Current->getObserver() : nullptr;
-  };
+  setObserverLink({
+      .aspectFactor = [] { return theMPGame.getAspect(); },
+      .applicationObserver = []() -> eObserver* {
+        return eApplication::_Current ? eApplication::_Current->getObserver() : nullptr;
+      },
+  });
 }
 
 // ---- Script interface ----

@@ -115,11 +115,11 @@ const Required kRequired[] = {
     E_REQUIRED(meshInstanceLink(), eMeshInstanceLink, preFrame),
     E_REQUIRED(meshInstanceLink(), eMeshInstanceLink, postFrame),
     {"eModelMaterials.processMaterials", [] { return eModelMaterials::processMaterials == nullptr; }},
-    {"eObserver.aspectFactor", [] { return eObserver::aspectFactor == nullptr; }},
-    {"eObserver.applicationObserver", [] { return eObserver::applicationObserver == nullptr; }},
     {"theNetDrvFactory", [] { return theNetDrvFactory == nullptr; }},
     {"theDefaultFontLink.create", [] { return theDefaultFontLink.create == nullptr; }},
     {"theDefaultFontLink.draw", [] { return theDefaultFontLink.draw == nullptr; }},
+    E_REQUIRED(observerLink(), eObserverLink, aspectFactor),
+    E_REQUIRED(observerLink(), eObserverLink, applicationObserver),
 };
 
 #undef E_REQUIRED

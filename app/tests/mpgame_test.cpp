@@ -157,9 +157,9 @@ TEST_F(Players, EachViewportRunsItsPostDrawStepAfterItsScene) {
 
 TEST_F(Players, CamerasUseTheGridsAspect) {
   attach(2);
-  EXPECT_EQ(eObserver::aspectFactor(), 2.0f);
+  EXPECT_EQ(observerLink().aspectFactor(), 2.0f);
   attach(1);
-  EXPECT_EQ(eObserver::aspectFactor(), 1.0f);
+  EXPECT_EQ(observerLink().aspectFactor(), 1.0f);
 }
 
 // ---- Players by name ----
