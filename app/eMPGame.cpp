@@ -38,15 +38,23 @@ bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 
 
 // What the layers below ask of the players, answered from theMPGame.
 void installAppLinks() {
-  // Latent actions find "$hero" and "$observer" among the players: the
-  // receiver's own when it is a player's actor, else the first player's.
-  eAction::resolveSymbolicTarget = [](eObject* receiver, eAction::TargetType type) -> eObject* {
-    if (theMPGame.viewportCount == 0) return nullptr;
-    int i = receiver && receiver->instanceOf(&Actor::_TypeInfo) ? theMPGame.findPlayer(static_cast<Actor*>(receiver))
-                                                               : -1;
-    if (i < 0) i = 0;
-    return type == eAction::kHero ? static_cast<eObject*>(theMPGame.getPlayer(i)) : theMPGame.getObserver(i);
-  };
+  setActionLink({
+      // Latent actions skip actors whose activate mode is off.
+      .isDeactivatedActor =
+          [](eObject* receiver) {
+            return receiver->instanceOf(&Actor::_TypeInfo) && static_cast<Actor*>(receiver)->isActivateModeOff();
+          },
+      // They find "$hero" and "$observer" among the players: the receiver's
+      // own when it is a player's actor, else the first player's.
+      .resolveSymbolicTarget = [](eObject* receiver, eAction::TargetType type) -> eObject* {
+        if (theMPGame.viewportCount == 0) return nullptr;
+        int i = receiver && receiver->instanceOf(&Actor::_TypeInfo)
+                    ? theMPGame.findPlayer(static_cast<Actor*>(receiver))
+                    : -1;
+        if (i < 0) i = 0;
+        return type == eAction::kHero ? static_cast<eObject*>(theMPGame.getPlayer(i)) : theMPGame.getObserver(i);
+      },
+  });
   // Sounds are heard through the camera on screen: the first viewport's, or
   // over the network the local player's; getPlayerAndObserver picks the hero.
   setSoundListenerLink({

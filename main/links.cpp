@@ -11,6 +11,7 @@
 #include "engine/render/eObserver.h"
 #include "engine/scene/collision/eIsectAction.h"
 #include "engine/scene/content/eProxy.h"
+#include "foundation/eAction.h"
 #include "foundation/eFSRaw.h"
 #include "foundation/eIniTokenizer.h"
 #include "foundation/natives/Gadget.h"
@@ -118,6 +119,8 @@ const Required kRequired[] = {
     {"theNetDrvFactory", [] { return theNetDrvFactory == nullptr; }},
     {"theDefaultFontLink.create", [] { return theDefaultFontLink.create == nullptr; }},
     {"theDefaultFontLink.draw", [] { return theDefaultFontLink.draw == nullptr; }},
+    E_REQUIRED(actionLink(), eActionLink, isDeactivatedActor),
+    E_REQUIRED(actionLink(), eActionLink, resolveSymbolicTarget),
     E_REQUIRED(observerLink(), eObserverLink, aspectFactor),
     E_REQUIRED(observerLink(), eObserverLink, applicationObserver),
 };

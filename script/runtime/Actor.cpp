@@ -11,7 +11,6 @@
 #include "engine/scene/collision/eIsectAction.h"
 #include "engine/scene/eTraverseAction.h"
 #include "foundation/console.h"
-#include "foundation/eAction.h"
 #include "foundation/eArchive.h"
 #include "foundation/eCRC.h"
 #include "foundation/eEventSys.h"
@@ -81,9 +80,6 @@ void installScriptRuntimeLinks() {
   gadgets.actorName = [](Actor* actor) { return actor->getFullName(); };
   gadgets.scriptName = [](Actor* actor) { return actor->getScriptNameForMessages(); };
   setGadgetActorLink(gadgets);
-  eAction::isDeactivatedActor = [](eObject* receiver) {
-    return receiver->instanceOf(&Actor::_TypeInfo) && static_cast<Actor*>(receiver)->isActivateModeOff();
-  };
 }
 
 // ---- Construction ----
