@@ -4,7 +4,6 @@
 
 #include "app/eApplication.h"
 #include "app/eMPGame.h"
-#include "app/net/eNetDrv.h"
 #include "app/startup.h"
 #include "engine/anim/eModelMaterials.h"
 #include "engine/engineRegistration.h"
@@ -115,7 +114,6 @@ const Required kRequired[] = {
     E_REQUIRED(meshInstanceLink(), eMeshInstanceLink, manager),
     E_REQUIRED(meshInstanceLink(), eMeshInstanceLink, preFrame),
     E_REQUIRED(meshInstanceLink(), eMeshInstanceLink, postFrame),
-    {"theNetDrvFactory", [] { return theNetDrvFactory == nullptr; }},
     {"theDefaultFontLink.create", [] { return theDefaultFontLink.create == nullptr; }},
     {"theDefaultFontLink.draw", [] { return theDefaultFontLink.draw == nullptr; }},
     E_REQUIRED(modelMaterialsLink(), eModelMaterialsLink, processMaterials),
