@@ -112,7 +112,7 @@ void installGameLinks() {
     return new eGameApplication;
   }});
   // A level's load uploads its proxies.
-  theLevelContentLink.uploadProxies = eProxy::uploadProxies;
+  setLevelContentLink({.uploadProxies = eProxy::uploadProxies});
   // Sound gadgets that play only while a persistent value holds read it here;
   // an id outside the list reads 0.
   setSndGameLink({.getPersistentFloat = [](int id) {
@@ -168,7 +168,7 @@ eRef<Actor> eGameApplication::factoryActor(const eString& path) {
 // ---- Start-up and options ----
 
 bool eGameApplication::init() {
-  if (theDefaultFontLink.create) theDefaultFontLink.create(false);
+  defaultFontLink().create(false);
   const bool ok = eApplication::init();
   theGameAppLink.startGame(this);
   return ok;
@@ -186,7 +186,7 @@ bool eGameApplication::parseOption(const eString& option) {
   const char* o = *option;
   auto prefix = [o](const char* p) { return std::strncmp(o, p, std::strlen(p)) == 0; };
   if (std::strcmp(o, "-f") == 0) {
-    if (theDefaultFontLink.create) theDefaultFontLink.create(true);
+    defaultFontLink().create(true);
     return true;
   }
   if (prefix("-start=")) {
