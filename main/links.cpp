@@ -68,7 +68,7 @@ const Required kRequired[] = {
     E_REQUIRED(eFSRaw::musicHooks(), eFSRaw::MusicHooks, turnOn),
     E_REQUIRED(eFSRaw::restartHooks(), eFSRaw::RestartHooks, checkRestartDemand),
     E_REQUIRED(eFSRaw::boxHooks(), eFSRaw::BoxHooks, errorBox),
-    E_REQUIRED(eIniTokenizer::hooks(), eIniTokenizer::Hooks, open),
+    E_REQUIRED(iniTokenizerLink(), eIniTokenizerLink, open),
     E_REQUIRED(platformGameLink(), ePlatformGameLink, playerCount),
     E_REQUIRED(platformRenderLink(), ePlatformRenderLink, restoreDrawing),
     E_REQUIRED(platformRenderLink(), ePlatformRenderLink, restoreStages),
