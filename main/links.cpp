@@ -9,7 +9,10 @@
 #include "engine/engineRegistration.h"
 #include "engine/render/eObserver.h"
 #include "engine/scene/collision/eIsectAction.h"
+#include "engine/scene/collision/eZone.h"
 #include "engine/scene/content/eProxy.h"
+#include "engine/scene/eNode.h"
+#include "engine/scene/eTraverseAction.h"
 #include "foundation/eAction.h"
 #include "foundation/eFSRaw.h"
 #include "foundation/eIniTokenizer.h"
@@ -28,6 +31,7 @@
 void installLinks() {
   installPlatformLinks();
   installRenderLinks();
+  installSceneCollisionLinks();
   installSoundLinks();
   installScriptRuntimeLinks();
   installScriptGadgetLinks();
@@ -120,6 +124,9 @@ const Required kRequired[] = {
     E_REQUIRED(meshInstanceLink(), eMeshInstanceLink, preFrame),
     E_REQUIRED(meshInstanceLink(), eMeshInstanceLink, postFrame),
     E_REQUIRED(modelMaterialsLink(), eModelMaterialsLink, processMaterials),
+    E_REQUIRED(nodeLink(), eNodeLink, environmentType),
+    E_REQUIRED(traverseLink(), eTraverseLink, zoneType),
+    E_REQUIRED(zoneLink(), eZoneLink, actorType),
     E_REQUIRED(actionLink(), eActionLink, isDeactivatedActor),
     E_REQUIRED(actionLink(), eActionLink, resolveSymbolicTarget),
     E_REQUIRED(observerLink(), eObserverLink, aspectFactor),

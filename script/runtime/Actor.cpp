@@ -9,6 +9,7 @@
 #include "engine/render/eDrawContext.h"
 #include "engine/render/eObserver.h"
 #include "engine/scene/collision/eIsectAction.h"
+#include "engine/scene/collision/eZone.h"
 #include "engine/scene/eTraverseAction.h"
 #include "foundation/console.h"
 #include "foundation/eArchive.h"
@@ -80,6 +81,7 @@ void installScriptRuntimeLinks() {
   gadgets.actorName = [](Actor* actor) { return actor->getFullName(); };
   gadgets.scriptName = [](Actor* actor) { return actor->getScriptNameForMessages(); };
   setGadgetActorLink(gadgets);
+  setZoneLink({.actorType = &Actor::_TypeInfo});
 }
 
 // ---- Construction ----
