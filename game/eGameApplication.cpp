@@ -26,6 +26,7 @@
 #include "game/camera/eGameCamera.h"
 #include "game/base/diagnostics.h"
 #include "game/gameRegistration.h"
+#include "game/collision/eHShape.h"
 #include "game/progress/eLevelList.h"
 #include "game/progress/eMemoryCard.h"
 #include "script/model/eModelMgr.h"
@@ -429,8 +430,8 @@ int eGameApplication::EnumStartPoints::action(eNode* node) {
         break;
       }
     eNode* target = P;
-    if (const eTypeInfo* navi = eTypeInfo::getTypeInfoByName("eNaviPoint"); navi && P->instanceOf(&eGroup::_TypeInfo))
-      if (eNode* n = static_cast<eGroup*>(P)->findNode(navi)) target = n;
+    if (P->instanceOf(&eGroup::_TypeInfo))
+      if (eNode* n = static_cast<eGroup*>(P)->findNode(&eNaviPoint::_TypeInfo)) target = n;
     insert(P->getName(), static_cast<eTransform*>(target));
   }
   return kContinue;

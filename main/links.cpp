@@ -19,6 +19,7 @@
 #include "foundation/natives/Gadget.h"
 #include "foundation/platform/platformLink.h"
 #include "fx/particleRegistration.h"
+#include "game/collision/zEzadoVE.h"
 #include "game/eGameApplication.h"
 #include "script/compiler/ActorLoad.h"
 #include "script/runtime/Actor.h"
@@ -40,6 +41,7 @@ void installLinks() {
   installScriptModelLinks();
   installAppLinks();
   installNetLinks();
+  installGameHeroLinks();
   installGameLinks();
   installFxLinks();
   installUiLinks();
@@ -127,6 +129,7 @@ const Required kRequired[] = {
     E_REQUIRED(nodeLink(), eNodeLink, environmentType),
     E_REQUIRED(traverseLink(), eTraverseLink, zoneType),
     E_REQUIRED(zoneLink(), eZoneLink, actorType),
+    E_REQUIRED(heroSweepLink(), eHeroSweepLink, settings),
     E_REQUIRED(actionLink(), eActionLink, isDeactivatedActor),
     E_REQUIRED(actionLink(), eActionLink, resolveSymbolicTarget),
     E_REQUIRED(observerLink(), eObserverLink, aspectFactor),

@@ -35,5 +35,6 @@ void installScriptCompilerLinks();  // script/compiler
 void installScriptModelLinks();     // script/model
 void installAppLinks();             // app
 void installNetLinks();             // app/net
+void installGameHeroLinks();        // game/hero
 void installGameLinks();            // game
 void installFxLinks();              // fx
