@@ -24,7 +24,12 @@ eApplication* eApplication::_Current = nullptr;
 int eApplication::_InstanceCount = 0;
 eKeyToggles::Table eApplication::_KeyToggleCount = {};
 
-constinit eDefaultFontLink theDefaultFontLink{};
+namespace {
+constinit eDefaultFontLink installedFontLink{};
+}  // namespace
+
+const eDefaultFontLink& defaultFontLink() { return installedFontLink; }
+void setDefaultFontLink(const eDefaultFontLink& link) { installedFontLink = link; }
 
 float eApplication_tick_delta = 0.0f;
 float eApplication_fdt = 0.0f;

@@ -42,27 +42,30 @@ class eObserver;
 class eScene;
 
 // The default font, which lives with the menus: start-up creates it and the
-// waiting screen writes with it. Installed by the font code; unset: there is
-// no font and no text is drawn.
+// waiting screen writes with it. Set whole by the user interface; until then
+// there is no font and no text is drawn.
 //   create  the default fonts, read from the disc when fromDisc is set
 //   select  binds the font's material on the draw context
 //   width   the width of the text at the scale, in 2D-frame units
 //   draw    draws the text at (x, y) of the 2D frame: centring code 0 centres
 //           it horizontally, any other starts it at x; colour (r, g, b, alpha)
 struct eDefaultFontLink {
-  void (*create)(bool fromDisc);
-  void (*select)(eDrawContext* dc);
-  float (*width)(const eStringW& text, float scale);
-  void (*draw)(const eStringW& text, float x, float y, float scale, int centring, const ePoint4& colour);
+  void (*create)(bool fromDisc) = [](bool) {};
+  void (*select)(eDrawContext* dc) = [](eDrawContext*) {};
+  float (*width)(const eStringW& text, float scale) = [](const eStringW&, float) { return 0.0f; };
+  void (*draw)(const eStringW& text, float x, float y, float scale, int centring, const ePoint4& colour) =
+      [](const eStringW&, float, float, float, int, const ePoint4&) {};
 };
-extern constinit eDefaultFontLink theDefaultFontLink;
+const eDefaultFontLink& defaultFontLink();
+void setDefaultFontLink(const eDefaultFontLink& link);
 
 // What scene loading runs of the level content the game owns: the proxies'
-// upload pass. Filled at start-up; an unset entry is skipped.
+// upload pass. Set whole by the game; until then no proxy is uploaded.
 struct eLevelContentLink {
-  void (*uploadProxies)(eGroup* root, u32 mask, bool flag);
+  void (*uploadProxies)(eGroup* root, u32 mask, bool flag) = [](eGroup*, u32, bool) {};
 };
-extern constinit eLevelContentLink theLevelContentLink;
+const eLevelContentLink& levelContentLink();
+void setLevelContentLink(const eLevelContentLink& link);
 
 class eApplication : public eObject {
  public:
@@ -195,7 +198,7 @@ class eApplication : public eObject {
 
   // The developer texts (glePrintf) published since the last draw; each draw
   // ends by moving them to shownTexts, the lines the frame shows, and drawing
-  // those with the default font (theDefaultFontLink; nothing while unset).
+  // those with the default font (eDefaultFontLink; nothing without a font).
   struct DebugText {
     float x, y;
     eString text;

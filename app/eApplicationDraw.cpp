@@ -124,16 +124,17 @@ void eApplication::draw() {
 // The developer texts this frame shows, in the default font: white on a black
 // shadow, in window pixels with y up from the bottom edge to the text's foot.
 void eApplication::drawShownTexts(eDrawContext* dc) {
-  if (shownTexts.empty() || !theDefaultFontLink.draw) return;
+  if (shownTexts.empty()) return;
   constexpr float kScale = 0.5f, kHeight = 20.0f;  // the default font's line at that scale, about
   const float w = static_cast<float>(gleWindowWidth()), h = static_cast<float>(gleWindowHeight());
   dc->beginOrtho2D(0.0f, w, h, 0.0f);
-  if (theDefaultFontLink.select) theDefaultFontLink.select(dc);
+  const eDefaultFontLink& font = defaultFontLink();
+  font.select(dc);
   for (const DebugText& t : shownTexts) {
     const eStringW text(t.text);
     const float top = h - t.y - kHeight;
-    theDefaultFontLink.draw(text, t.x + 1.0f, top + 1.0f, kScale, 1, ePoint4(0, 0, 0, 1));
-    theDefaultFontLink.draw(text, t.x, top, kScale, 1, ePoint4(1, 1, 1, 1));
+    font.draw(text, t.x + 1.0f, top + 1.0f, kScale, 1, ePoint4(0, 0, 0, 1));
+    font.draw(text, t.x, top, kScale, 1, ePoint4(1, 1, 1, 1));
   }
   dc->endOrtho2D();
 }
@@ -344,7 +345,8 @@ bool eApplication::showConnectingInfo() {
   eDrawContext* dc = drawContext;
   if (observer) dc->beginFrame(observer);
   dc->beginOrtho2D(0.0f, ORTHO_W, ORTHO_H, 0.0f);
-  if (theDefaultFontLink.select) theDefaultFontLink.select(dc);
+  const eDefaultFontLink& font = defaultFontLink();
+  font.select(dc);
   eStringW text = theLang.convert("mp_waiting_for_server");
   connectionDotsTimer += eApplication_tick_delta;
   if (connectionDotsTimer > 0.5f) {
@@ -352,12 +354,10 @@ bool eApplication::showConnectingInfo() {
     connectionDots = (connectionDots + 1) % 4;
   }
   for (int i = 0; i < connectionDots; ++i) text += u'.';
-  if (theDefaultFontLink.width && theDefaultFontLink.draw) {
-    const float w = theDefaultFontLink.width(text, 0.6f);
-    const float x = (ORTHO_W - w) / 2.0f, y = ORTHO_H / 2.0f - 10.0f;
-    theDefaultFontLink.draw(text, x + 1.0f, y + 1.0f, 1.0f, 3, ePoint4(0, 0, 0, 1));
-    theDefaultFontLink.draw(text, x, y, 1.0f, 3, ePoint4(1, 1, 1, 1));
-  }
+  const float w = font.width(text, 0.6f);
+  const float x = (ORTHO_W - w) / 2.0f, y = ORTHO_H / 2.0f - 10.0f;
+  font.draw(text, x + 1.0f, y + 1.0f, 1.0f, 3, ePoint4(0, 0, 0, 1));
+  font.draw(text, x, y, 1.0f, 3, ePoint4(1, 1, 1, 1));
   dc->endOrtho2D();
   if (observer) dc->endFrame();
   return true;

@@ -25,9 +25,9 @@
 #include "foundation/platform/eSystem.h"
 #include "script/runtime/StaticPool.h"
 
-constinit eLevelContentLink theLevelContentLink{};
-
 namespace {
+
+constinit eLevelContentLink installedContentLink{};
 
 constexpr int kQuickSaveVersion = 20, kQuickSaveOldest = 6;
 constexpr const char* kQuickSaveName = "observer.ar";
@@ -35,6 +35,9 @@ constexpr const char* kEmptyLevel = "levels/empty.ar";
 constexpr const char* kRule = " =============================================================================\n";
 
 }  // namespace
+
+const eLevelContentLink& levelContentLink() { return installedContentLink; }
+void setLevelContentLink(const eLevelContentLink& link) { installedContentLink = link; }
 
 // ---- Start-up and the window ----
 
@@ -93,7 +96,7 @@ void eApplication::load(const char* path, bool, u32 proxyMask, bool proxyFlag) {
     proxyMask = 0;
     proxyFlag = false;
   }
-  if (theLevelContentLink.uploadProxies) theLevelContentLink.uploadProxies(scene, proxyMask, proxyFlag);
+  installedContentLink.uploadProxies(scene, proxyMask, proxyFlag);
   scene->getCollisionMgr().dump(std::clog, false, "APP/2");
   theNetMgr.setLevelName(path);
   theNetMgr.postBegin();

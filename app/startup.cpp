@@ -64,7 +64,7 @@ eApplication* startApplication(int& argc, char**& argv) {
   engineRegistration();
   qylRegistration();
   configureLanguage();
-  if (theDefaultFontLink.create) theDefaultFontLink.create(false);
+  defaultFontLink().create(false);
   eApplication* app = createApplication();
 
   parseConfigFile(&argc, &argv, nullptr);

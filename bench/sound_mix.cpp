@@ -63,7 +63,7 @@ struct World {
     scene->attachChild(observer, -1);
     static eObserver* listener;
     listener = observer;
-    theSoundListenerLink = {[] { return listener; }, nullptr};
+    setSoundListenerLink({.observer = [] { return listener; }});
     for (int i = 0; i < kEmitters; ++i) {
       auto* track = new eSoundCtrl;
       track->oortBefore = track->oortAfter = OORT_LOOP;
@@ -96,7 +96,7 @@ struct World {
     scene = nullptr;
     theMusicDriver.release();
     eSoundDevice::removeSmpls();
-    theSoundListenerLink = {};
+    setSoundListenerLink({});
     host::reset();
   }
 

@@ -7,10 +7,12 @@
 
 E_REGISTER(eActionTable, eRefCounter, 0xFC00);
 
-constinit eAction::DeactivatedTest eAction::isDeactivatedActor = [](eObject*) { return false; };
-constinit eAction::TargetResolver eAction::resolveSymbolicTarget = [](eObject*, TargetType) -> eObject* {
-  return nullptr;
-};
+namespace {
+constinit eActionLink installedActionLink{};
+}  // namespace
+
+const eActionLink& actionLink() { return installedActionLink; }
+void setActionLink(const eActionLink& link) { installedActionLink = link; }
 
 void eAction::setTargetName(const eString& name) {
   target = nullptr;
@@ -23,8 +25,9 @@ void eAction::updateTargetType() {
 }
 
 void eAction::immediateExec(eObject* sender, eObject* receiver) {
-  if (targetType != kHero && receiver && isDeactivatedActor(receiver)) return;
-  eObject* to = targetType == kExplicit ? target.get() : resolveSymbolicTarget(receiver, TargetType(targetType));
+  const eActionLink& link = installedActionLink;
+  if (targetType != kHero && receiver && link.isDeactivatedActor(receiver)) return;
+  eObject* to = targetType == kExplicit ? target.get() : link.resolveSymbolicTarget(receiver, TargetType(targetType));
   if (!to || !sender) return;
   eRef<eMsg> msg(parameter ? new eRefMsg(message, parameter) : new eMsg(message));
   sender->send(to, msg);

@@ -39,14 +39,6 @@ class eAction : public eExecable {
   // Sends the message now (sender to the target).
   void immediateExec(eObject* sender, eObject* receiver) override;
 
-  // Filled in by the script runtime and the multiplayer game. The first
-  // tells whether a receiver is an actor whose activate mode is off; the
-  // second resolves a symbolic target for a receiver (null: nobody).
-  using DeactivatedTest = bool (*)(eObject* receiver);
-  using TargetResolver = eObject* (*)(eObject* receiver, TargetType type);
-  static DeactivatedTest isDeactivatedActor;
-  static TargetResolver resolveSymbolicTarget;
-
   eRef<eRefCounter> target;
   eString message;
   eRef<eRefCounter> parameter;
@@ -60,6 +52,18 @@ class eAction : public eExecable {
 // The action's record; archives up to version 103 give a null target the
 // name "$observer".
 eArchive& operator<<(eArchive& ar, eAction& a);
+
+// What actions need of the actors and the players, set whole by the
+// application.
+struct eActionLink {
+  // Whether a receiver is an actor whose activate mode is off.
+  bool (*isDeactivatedActor)(eObject* receiver) = [](eObject*) { return false; };
+  // The symbolic target for a receiver (null: nobody).
+  eObject* (*resolveSymbolicTarget)(eObject* receiver, eAction::TargetType type) =
+      [](eObject*, eAction::TargetType) -> eObject* { return nullptr; };
+};
+const eActionLink& actionLink();
+void setActionLink(const eActionLink& link);
 
 class eActionTable : public eRefCounter {
  public:

@@ -1,15 +1,10 @@
 #include "foundation/eIniTokenizer.h"
 
-#include "foundation/errors.h"
-
 namespace {
-constinit eIniTokenizer::Hooks installed{};
+constinit eIniTokenizerLink installedIniLink{};
 }
 
-void eIniTokenizer::setHooks(const Hooks& h) { installed = h; }
-const eIniTokenizer::Hooks& eIniTokenizer::hooks() { return installed; }
+const eIniTokenizerLink& iniTokenizerLink() { return installedIniLink; }
+void setIniTokenizerLink(const eIniTokenizerLink& link) { installedIniLink = link; }
 
-eIniTokenizer* eIniTokenizer::open(const char* path) {
-  if (!installed.open) errorf("'%s': no reader for settings files is installed.", path);
-  return installed.open(path);
-}
+eIniTokenizer* eIniTokenizer::open(const char* path) { return installedIniLink.open(path); }

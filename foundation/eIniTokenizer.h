@@ -2,8 +2,8 @@
 // the actor script compiler's preprocessor over the file, so that misc.ini
 // has the script language's tokens, comments ("//", "/* */", ";") and
 // directives (#define, #include, #macro). The compiler sits above foundation:
-// the script package installs the opener with setHooks, and open() is fatal
-// while none is installed.
+// the script package sets the opener (eIniTokenizerLink), and open() is fatal
+// until then.
 //
 // A token's text is its source text: a number as written ("5s", "0.5"), a
 // string without its quotes, a name, an operator's spelling; a number that a
@@ -15,6 +15,7 @@
 //   delete tokens;
 #pragma once
 #include "foundation/eString.h"
+#include "foundation/errors.h"
 #include "sdk/types.h"
 
 class eIniTokenizer {
@@ -22,12 +23,7 @@ class eIniTokenizer {
   // Token kinds of the script language (single characters are their codes).
   enum : int { END = 0, FLOAT_LITERAL = 320, INT_LITERAL = 321, STRING_LITERAL = 322, IDENTIFIER = 323 };
 
-  struct Hooks {
-    eIniTokenizer* (*open)(const char* path) = nullptr;  // a tokenizer over the file, owned by the caller
-  };
-  static void setHooks(const Hooks& hooks);
-  static const Hooks& hooks();
-  // The installed opener's tokenizer over the file.
+  // The linked opener's tokenizer over the file.
   static eIniTokenizer* open(const char* path);
 
   virtual ~eIniTokenizer() = default;
@@ -47,3 +43,13 @@ class eIniTokenizer {
   s32 intValue = 0;
   float floatValue = 0;
 };
+
+// The opener of settings files, set whole by the script compiler: a
+// tokenizer over the file, owned by the caller. The default is fatal.
+struct eIniTokenizerLink {
+  eIniTokenizer* (*open)(const char* path) = [](const char* path) -> eIniTokenizer* {
+    errorf("'%s': no reader for settings files is installed.", path);
+  };
+};
+const eIniTokenizerLink& iniTokenizerLink();
+void setIniTokenizerLink(const eIniTokenizerLink& link);

@@ -16,7 +16,9 @@ int errorf_Line = 0;
 
 namespace {
 
-PanicScreen panicScreen = nullptr;
+void noPanicScreen(const char*) {}
+
+PanicScreen panicScreen = noPanicScreen;
 FatalHook fatalHook = nullptr;
 bool throwExceptionMode = false;
 char logName[128];
@@ -58,11 +60,9 @@ void warningf(const char* format, ...) {
   std::cout << ered << text.text() << eendl;
 }
 
-void setPanicScreen(PanicScreen screen) { panicScreen = screen; }
+void setPanicScreen(PanicScreen screen) { panicScreen = screen ? screen : noPanicScreen; }
 
-void panic(const char* text) {
-  if (panicScreen) panicScreen(text);
-}
+void panic(const char* text) { panicScreen(text); }
 
 void setErrorfThrowExceptionMode(bool on) { throwExceptionMode = on; }
 

@@ -20,8 +20,10 @@ ErrorPrinter errorf_FileLine(const char* file, int line);
 void warningf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // The panic screen shows the text for 1,000 frames and returns. It draws
-// through the renderer, which installs the drawing with setPanicScreen; until
-// then a panic shows nothing.
+// through the renderer: the application's start-up switches it on with
+// setPanicScreen once drawing is set up (a switch at run time, not a link set
+// at program start); until then, and after setPanicScreen(nullptr), a panic
+// shows nothing.
 using PanicScreen = void (*)(const char* text);
 void setPanicScreen(PanicScreen screen);
 void panic(const char* text);

@@ -26,6 +26,7 @@
 #include "game/camera/eGameCamera.h"
 #include "game/base/diagnostics.h"
 #include "game/gameRegistration.h"
+#include "game/collision/eHShape.h"
 #include "game/motion/eMathHelpers.h"
 #include "game/progress/eLevelList.h"
 #include "game/progress/eMemoryCard.h"
@@ -114,7 +115,7 @@ void installGameLinks() {
     return new eGameApplication;
   }});
   // A level's load uploads its proxies.
-  theLevelContentLink.uploadProxies = eProxy::uploadProxies;
+  setLevelContentLink({.uploadProxies = eProxy::uploadProxies});
   // Sound gadgets that play only while a persistent value holds read it here;
   // an id outside the list reads 0.
   setSndGameLink({.getPersistentFloat = [](int id) {
@@ -127,10 +128,10 @@ void installGameLinks() {
       .setCommitableFloat = [](int i, float v) { theGame.setCommitableFloat(i, v); },
   });
   // The script's math.convert3DPointInto2DScreenSpace projects through the targeting helper.
-  theMathHooks.isOnScreen = [](const ePoint3& p, float limit) {
+  setMathHooks({.isOnScreen = [](const ePoint3& p, float limit) {
     ePoint3 q = p;
     return convert3DPointInto2DScreenSpace(q, limit);
-  };
+  }});
 }
 
 Actor* gameHero() {
@@ -175,7 +176,7 @@ eRef<Actor> eGameApplication::factoryActor(const eString& path) {
 // ---- Start-up and options ----
 
 bool eGameApplication::init() {
-  if (theDefaultFontLink.create) theDefaultFontLink.create(false);
+  defaultFontLink().create(false);
   const bool ok = eApplication::init();
   theGameAppLink.startGame(this);
   return ok;
@@ -193,7 +194,7 @@ bool eGameApplication::parseOption(const eString& option) {
   const char* o = *option;
   auto prefix = [o](const char* p) { return std::strncmp(o, p, std::strlen(p)) == 0; };
   if (std::strcmp(o, "-f") == 0) {
-    if (theDefaultFontLink.create) theDefaultFontLink.create(true);
+    defaultFontLink().create(true);
     return true;
   }
   if (prefix("-start=")) {
@@ -436,8 +437,8 @@ int eGameApplication::EnumStartPoints::action(eNode* node) {
         break;
       }
     eNode* target = P;
-    if (const eTypeInfo* navi = eTypeInfo::getTypeInfoByName("eNaviPoint"); navi && P->instanceOf(&eGroup::_TypeInfo))
-      if (eNode* n = static_cast<eGroup*>(P)->findNode(navi)) target = n;
+    if (P->instanceOf(&eGroup::_TypeInfo))
+      if (eNode* n = static_cast<eGroup*>(P)->findNode(&eNaviPoint::_TypeInfo)) target = n;
     insert(P->getName(), static_cast<eTransform*>(target));
   }
   return kContinue;

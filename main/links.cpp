@@ -4,21 +4,26 @@
 
 #include "app/eApplication.h"
 #include "app/eMPGame.h"
-#include "app/net/eNetDrv.h"
 #include "app/startup.h"
 #include "engine/anim/eModelMaterials.h"
 #include "engine/engineRegistration.h"
 #include "engine/render/eObserver.h"
 #include "engine/render/eWSGroup.h"
 #include "engine/scene/collision/eIsectAction.h"
+#include "engine/scene/collision/eZone.h"
 #include "engine/scene/content/eProxy.h"
+#include "engine/scene/eNode.h"
+#include "engine/scene/eTraverseAction.h"
+#include "foundation/eAction.h"
 #include "foundation/eFSRaw.h"
 #include "foundation/eIniTokenizer.h"
 #include "foundation/natives/Gadget.h"
 #include "foundation/platform/platformLink.h"
 #include "fx/fxLinks.h"
 #include "fx/particleRegistration.h"
+#include "game/collision/zEzadoVE.h"
 #include "game/eGameApplication.h"
+#include "game/motion/eMathHelpers.h"
 #include "script/compiler/ActorLoad.h"
 #include "script/runtime/Actor.h"
 #include "script/runtime/CompilerLink.h"
@@ -31,6 +36,7 @@
 void installLinks() {
   installPlatformLinks();
   installRenderLinks();
+  installSceneCollisionLinks();
   installSoundLinks();
   installScriptRuntimeLinks();
   installScriptGadgetLinks();
@@ -39,6 +45,7 @@ void installLinks() {
   installScriptModelLinks();
   installAppLinks();
   installNetLinks();
+  installGameHeroLinks();
   installGameLinks();
   installFxLinks();
   installUiLinks();
@@ -73,7 +80,7 @@ const Required kRequired[] = {
     E_REQUIRED(eFSRaw::musicHooks(), eFSRaw::MusicHooks, turnOn),
     E_REQUIRED(eFSRaw::restartHooks(), eFSRaw::RestartHooks, checkRestartDemand),
     E_REQUIRED(eFSRaw::boxHooks(), eFSRaw::BoxHooks, errorBox),
-    E_REQUIRED(eIniTokenizer::hooks(), eIniTokenizer::Hooks, open),
+    E_REQUIRED(iniTokenizerLink(), eIniTokenizerLink, open),
     E_REQUIRED(platformGameLink(), ePlatformGameLink, playerCount),
     E_REQUIRED(platformRenderLink(), ePlatformRenderLink, restoreDrawing),
     E_REQUIRED(platformRenderLink(), ePlatformRenderLink, restoreStages),
@@ -85,11 +92,11 @@ const Required kRequired[] = {
     E_REQUIRED(collisionGadgetLink(), eCollisionGadgetLink, cylinder),
     E_REQUIRED(collisionGadgetLink(), eCollisionGadgetLink, mesh),
     E_REQUIRED(enginePackageLink(), eEnginePackageLink, registerGlobalGadgets),
-    E_REQUIRED(theSoundListenerLink, eSoundListenerLink, observer),
-    E_REQUIRED(theSoundListenerLink, eSoundListenerLink, hero),
-    E_REQUIRED(theSoundListenerLink, eSoundListenerLink, onePlayer),
-    E_REQUIRED(theSoundListenerLink, eSoundListenerLink, localAvatar),
-    E_REQUIRED(theSoundListenerLink, eSoundListenerLink, viewportHero),
+    E_REQUIRED(soundListenerLink(), eSoundListenerLink, observer),
+    E_REQUIRED(soundListenerLink(), eSoundListenerLink, hero),
+    E_REQUIRED(soundListenerLink(), eSoundListenerLink, onePlayer),
+    E_REQUIRED(soundListenerLink(), eSoundListenerLink, localAvatar),
+    E_REQUIRED(soundListenerLink(), eSoundListenerLink, viewportHero),
     E_REQUIRED(gadgetActorLink(), GadgetActorLink, findDeclared),
     E_REQUIRED(gadgetActorLink(), GadgetActorLink, stateName),
     E_REQUIRED(gadgetActorLink(), GadgetActorLink, actorName),
@@ -99,11 +106,11 @@ const Required kRequired[] = {
     E_REQUIRED(scriptCompilerLink(), ScriptCompilerLink, poolNodeType),
     E_REQUIRED(scriptCompilerLink(), ScriptCompilerLink, resolveTypes),
     E_REQUIRED(scriptCompilerLink(), ScriptCompilerLink, dropCachedScripts),
-    E_REQUIRED(theActorNetLink, ActorNetLink, isMPClient),
-    E_REQUIRED(theActorNetLink, ActorNetLink, localPlayerActor),
-    E_REQUIRED(theActorDumpLink, ActorDumpLink, notifyMessage),
-    E_REQUIRED(theActorDumpLink, ActorDumpLink, notifyEnterState),
-    E_REQUIRED(theActorDumpLink, ActorDumpLink, notifyLeaveState),
+    E_REQUIRED(actorNetLink(), ActorNetLink, isMPClient),
+    E_REQUIRED(actorNetLink(), ActorNetLink, localPlayerActor),
+    E_REQUIRED(actorDumpLink(), ActorDumpLink, notifyMessage),
+    E_REQUIRED(actorDumpLink(), ActorDumpLink, notifyEnterState),
+    E_REQUIRED(actorDumpLink(), ActorDumpLink, notifyLeaveState),
     E_REQUIRED(scriptGameLink(), ScriptGameLink, getHero),
     E_REQUIRED(scriptGameLink(), ScriptGameLink, getCommitableFloat),
     E_REQUIRED(scriptGameLink(), ScriptGameLink, setCommitableFloat),
@@ -116,18 +123,27 @@ const Required kRequired[] = {
     E_REQUIRED(sndNetLink(), eSndNetLink, localPlayerActor),
     E_REQUIRED(startupLink(), eStartupLink, create),
     E_REQUIRED(gameAppLink(), eGameAppLink, menuRegistration),
+    E_REQUIRED(defaultFontLink(), eDefaultFontLink, create),
+    E_REQUIRED(defaultFontLink(), eDefaultFontLink, select),
+    E_REQUIRED(defaultFontLink(), eDefaultFontLink, width),
+    E_REQUIRED(defaultFontLink(), eDefaultFontLink, draw),
+    E_REQUIRED(levelContentLink(), eLevelContentLink, uploadProxies),
     E_REQUIRED(gameAppLink(), eGameAppLink, particleRegistration),
+    E_REQUIRED(mathHooks(), MathHooks, isOnScreen),
     E_REQUIRED(gameAppLink(), eGameAppLink, postBegin),
     E_REQUIRED(wsGroupLink(), eWSGroupLink, shadowManagerType),
     E_REQUIRED(meshInstanceLink(), eMeshInstanceLink, manager),
     E_REQUIRED(meshInstanceLink(), eMeshInstanceLink, preFrame),
     E_REQUIRED(meshInstanceLink(), eMeshInstanceLink, postFrame),
-    {"eModelMaterials.processMaterials", [] { return eModelMaterials::processMaterials == nullptr; }},
-    {"eObserver.aspectFactor", [] { return eObserver::aspectFactor == nullptr; }},
-    {"eObserver.applicationObserver", [] { return eObserver::applicationObserver == nullptr; }},
-    {"theNetDrvFactory", [] { return theNetDrvFactory == nullptr; }},
-    {"theDefaultFontLink.create", [] { return theDefaultFontLink.create == nullptr; }},
-    {"theDefaultFontLink.draw", [] { return theDefaultFontLink.draw == nullptr; }},
+    E_REQUIRED(modelMaterialsLink(), eModelMaterialsLink, processMaterials),
+    E_REQUIRED(nodeLink(), eNodeLink, environmentType),
+    E_REQUIRED(traverseLink(), eTraverseLink, zoneType),
+    E_REQUIRED(zoneLink(), eZoneLink, actorType),
+    E_REQUIRED(heroSweepLink(), eHeroSweepLink, settings),
+    E_REQUIRED(actionLink(), eActionLink, isDeactivatedActor),
+    E_REQUIRED(actionLink(), eActionLink, resolveSymbolicTarget),
+    E_REQUIRED(observerLink(), eObserverLink, aspectFactor),
+    E_REQUIRED(observerLink(), eObserverLink, applicationObserver),
 };
 
 #undef E_REQUIRED

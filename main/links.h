@@ -26,6 +26,7 @@ bool checkLinks();
 // installLinks() in this order.
 void installPlatformLinks();        // foundation/platform
 void installRenderLinks();          // engine/render
+void installSceneCollisionLinks();  // engine/scene/collision
 void installSoundLinks();           // sound
 void installScriptRuntimeLinks();   // script/runtime
 void installScriptGadgetLinks();    // script/runtime/gadgets
@@ -34,5 +35,6 @@ void installScriptCompilerLinks();  // script/compiler
 void installScriptModelLinks();     // script/model
 void installAppLinks();             // app
 void installNetLinks();             // app/net
+void installGameHeroLinks();        // game/hero
 void installGameLinks();            // game
 void installFxLinks();              // fx

@@ -2,16 +2,21 @@
 
 #include "engine/render/eObserver.h"
 
-constinit eSoundListenerLink theSoundListenerLink{};
+namespace {
+constinit eSoundListenerLink installedListenerLink{};
+}  // namespace
+
+const eSoundListenerLink& soundListenerLink() { return installedListenerLink; }
+void setSoundListenerLink(const eSoundListenerLink& link) { installedListenerLink = link; }
 
 void getPlayerAndObserver(eObserver*& observer, eTransform*& player) {
-  const eSoundListenerLink& link = theSoundListenerLink;
-  observer = link.observer ? link.observer() : nullptr;
-  if (!link.onePlayer || link.onePlayer()) {
-    player = link.hero ? link.hero() : nullptr;
+  const eSoundListenerLink& link = installedListenerLink;
+  observer = link.observer();
+  if (link.onePlayer()) {
+    player = link.hero();
   } else {
-    const int avatar = link.localAvatar ? link.localAvatar() : eSoundListenerLink::kNoAvatar;
-    player = avatar != eSoundListenerLink::kNoAvatar && link.viewportHero ? link.viewportHero(avatar) : nullptr;
+    const int avatar = link.localAvatar();
+    player = avatar != eSoundListenerLink::kNoAvatar ? link.viewportHero(avatar) : nullptr;
   }
   if (!player) player = observer;
 }

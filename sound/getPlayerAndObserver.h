@@ -4,11 +4,11 @@
 // in a one-player game (at most one viewport, the viewports in grid mode);
 // in any other game the hero of the viewport that the local player's avatar
 // plays (none when the local player has no avatar, 0xFF); the observer
-// itself when there is neither. The application installs
-// theSoundListenerLink; until then there is no listener, and while only
-// observer and hero are set every game is a one-player game.
+// itself when there is neither. The application sets the listener link
+// whole; until then there is no listener, and while only observer and hero
+// are set every game is a one-player game.
 //
-//   theSoundListenerLink = {[] { return theCamera; }, [] { return theHero; }};
+//   setSoundListenerLink({.observer = [] { return theCamera; }, .hero = [] { return theHero; }});
 //   eObserver* o; eTransform* p;
 //   getPlayerAndObserver(o, p);          // o = theCamera, p = theHero
 #pragma once
@@ -18,12 +18,17 @@ class eTransform;
 
 struct eSoundListenerLink {
   static constexpr int kNoAvatar = 0xFF;
-  eObserver* (*observer)() = nullptr;         // the current observer, or null
-  eTransform* (*hero)() = nullptr;            // the application's hero, or null
-  bool (*onePlayer)() = nullptr;              // unset: always
-  int (*localAvatar)() = nullptr;             // the local player's avatar, kNoAvatar for none
-  eTransform* (*viewportHero)(int) = nullptr; // a viewport's hero, null beyond the viewports
+  // The current observer, or null.
+  eObserver* (*observer)() = []() -> eObserver* { return nullptr; };
+  // The application's hero, or null.
+  eTransform* (*hero)() = []() -> eTransform* { return nullptr; };
+  bool (*onePlayer)() = [] { return true; };
+  // The local player's avatar, kNoAvatar for none.
+  int (*localAvatar)() = [] { return kNoAvatar; };
+  // A viewport's hero, null beyond the viewports.
+  eTransform* (*viewportHero)(int) = [](int) -> eTransform* { return nullptr; };
 };
-extern constinit eSoundListenerLink theSoundListenerLink;
+const eSoundListenerLink& soundListenerLink();
+void setSoundListenerLink(const eSoundListenerLink& link);
 
 void getPlayerAndObserver(eObserver*& observer, eTransform*& player);

@@ -5,7 +5,7 @@
 // driver sent (its frame identifier and bytes).
 //
 //   FakeWire wire;
-//   wire.install();                       // theNetDrvFactory makes FakeNetDrvs on it
+//   wire.install();                       // createNetDrv makes FakeNetDrvs on it
 //   server.start(true); client.start(true);
 //   wire.driver(1)->dropNext = 1;          // the server's next datagram is lost
 #pragma once
@@ -30,14 +30,14 @@ class FakeWire {
  public:
   static constexpr int kServerID = 1;
   ~FakeWire() {
-    if (installed) theNetDrvFactory = previous;
+    if (installed) swapNetDrvFactory(previous);
   }
-  // Makes theNetDrvFactory create drivers on this wire until the wire goes.
+  // Makes createNetDrv create drivers on this wire until the wire goes.
   void install() {
-    if (!installed) previous = theNetDrvFactory;
+    const eNetDrvFactory replaced = swapNetDrvFactory([](int) -> eNetDrv* { return current()->make(); });
+    if (!installed) previous = replaced;
     installed = true;
     current() = this;
-    theNetDrvFactory = [](int) -> eNetDrv* { return current()->make(); };
   }
   inline eNetDrv* make();
   FakeNetDrv* driver(int id) const {

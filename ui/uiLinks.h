@@ -1,5 +1,5 @@
 // What the user-interface layer installs into the lower layers' links:
-//   theDefaultFontLink (app)   the default fonts: created at start-up and by
+//   eDefaultFontLink (app)     the default fonts: created at start-up and by
 //                              "-f", used by the waiting screen and the
 //                              developer texts
 //   eFSRaw::BoxHooks           the disc error box of the drive poll

@@ -11,11 +11,13 @@
 // order and without duplicates. A peer whose connection was refused is
 // forgotten at once.
 //
-// The platform supplies its driver through the factory below; a platform
-// without one leaves it unset and network play needs the demo player.
+// The manager makes its driver with createNetDrv: this host's UDP driver,
+// unless a test has swapped in a factory of its own.
 //
-//   theNetDrvFactory = [](int port) -> eNetDrv* { return new eHostNetDrv(port); };
-//   eNetDrv* d = createNetDrv(port);   // null without a platform driver
+//   eNetDrv* d = createNetDrv(port);   // an eHostNetDrv on the port
+//   eNetDrvFactory kept = swapNetDrvFactory(makeFake);
+//   ...
+//   swapNetDrvFactory(kept);
 #pragma once
 #include "sdk/types.h"
 
@@ -59,10 +61,11 @@ class eNetDrv {
   virtual void dumpStats() {}
 };
 
-// The platform's driver for the server port (the client's port comes with
-// its host name); null when the platform has none.
+// The driver for the server port (the client's port comes with its host
+// name), from the current factory; null when it makes none.
 using eNetDrvFactory = eNetDrv* (*)(int port);
-extern eNetDrvFactory theNetDrvFactory;
 eNetDrv* createNetDrv(int port);
-// This host's driver: UDP on the port (what theNetDrvFactory makes here).
+// Makes createNetDrv use factory from now on; returns the one it replaces.
+eNetDrvFactory swapNetDrvFactory(eNetDrvFactory factory);
+// This host's driver: UDP on the port (the factory's default).
 eNetDrv* createHostNetDrv(int port);

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <iostream>
 #include <thread>
+#include <utility>
 
 #include "app/eApplication.h"
 #include "app/net/eLobby.h"
@@ -24,17 +25,20 @@
 
 eNetMgr theNetMgr;
 bool _IsReplay = false;
-constinit eNetDrvFactory theNetDrvFactory = nullptr;
 
-eNetDrv* createNetDrv(int port) { return theNetDrvFactory ? theNetDrvFactory(port) : nullptr; }
+namespace {
+constinit eNetDrvFactory installedNetDrvFactory = createHostNetDrv;
+}  // namespace
 
-// The host's network driver, and what an actor asks of the network game.
+eNetDrv* createNetDrv(int port) { return installedNetDrvFactory(port); }
+eNetDrvFactory swapNetDrvFactory(eNetDrvFactory factory) { return std::exchange(installedNetDrvFactory, factory); }
+
+// What an actor asks of the network game.
 void installNetLinks() {
-  theNetDrvFactory = createHostNetDrv;
-  theActorNetLink = {
-      [] { return theMPGame.isMPClient(); },
-      []() -> Actor* { return theNetMgr.getLocalPlayerActor(); },
-  };
+  setActorNetLink({
+      .isMPClient = [] { return theMPGame.isMPClient(); },
+      .localPlayerActor = []() -> Actor* { return theNetMgr.getLocalPlayerActor(); },
+  });
 }
 
 // ---- Peer records ----

@@ -53,8 +53,8 @@ inline void resetSharedState() {
   ORTHO_H = 448.0f;
   theTrash.modeMask = 0;
   theTrash.active = false;
-  theDefaultFontLink = {};
-  theLevelContentLink = {};
+  setDefaultFontLink({});
+  setLevelContentLink({});
   theVisMask = 0xFFFFFFFF;
 }
 

@@ -238,14 +238,14 @@ struct WaitingScreen : AppTest {
     useTexts({{"mp_waiting_for_server", "Waiting"}});
     drawnTexts.clear();
     fontSelections = 0;
-    theDefaultFontLink = {
-        nullptr,
-        [](eDrawContext*) { ++fontSelections; },
-        [](const eStringW& text, float scale) { return 10.0f * scale * static_cast<float>(text.length()); },
-        [](const eStringW& text, float x, float y, float scale, int centring, const ePoint4& colour) {
-          drawnTexts.push_back({narrow(text), x, y, scale, centring, colour});
-        },
-    };
+    setDefaultFontLink({
+        .select = [](eDrawContext*) { ++fontSelections; },
+        .width = [](const eStringW& text, float scale) { return 10.0f * scale * static_cast<float>(text.length()); },
+        .draw =
+            [](const eStringW& text, float x, float y, float scale, int centring, const ePoint4& colour) {
+              drawnTexts.push_back({narrow(text), x, y, scale, centring, colour});
+            },
+    });
     // A client whose frames the server has not acknowledged since the level began.
     theNetMgr.setHostName("server");
     theNetMgr._sv._frameAck = -1;

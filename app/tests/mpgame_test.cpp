@@ -157,9 +157,9 @@ TEST_F(Players, EachViewportRunsItsPostDrawStepAfterItsScene) {
 
 TEST_F(Players, CamerasUseTheGridsAspect) {
   attach(2);
-  EXPECT_EQ(eObserver::aspectFactor(), 2.0f);
+  EXPECT_EQ(observerLink().aspectFactor(), 2.0f);
   attach(1);
-  EXPECT_EQ(eObserver::aspectFactor(), 1.0f);
+  EXPECT_EQ(observerLink().aspectFactor(), 1.0f);
 }
 
 // ---- Players by name ----
@@ -209,7 +209,7 @@ TEST_F(Players, ScriptStatusesTellTheNetworkRoles) {
     EXPECT_EQ(theMPGame.getStatus("isMP", nullptr), c.mp);
     EXPECT_EQ(theMPGame.getStatus("isSP", nullptr), c.sp);
     EXPECT_EQ(theMPGame.isMPServer(), c.server);
-    EXPECT_EQ(theActorNetLink.isMPClient(), c.client) << "what actors ask";
+    EXPECT_EQ(actorNetLink().isMPClient(), c.client) << "what actors ask";
   }
   theMPGame.setupSPGame();
   EXPECT_EQ(theMPGame.activeViewport, -1);

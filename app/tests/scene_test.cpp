@@ -84,7 +84,8 @@ TEST_F(Scenes, AnArchivedSceneLoadsWithItsProxies) {
   stored->attachChild(new eGroup("room", nullptr), -1);
   const std::string bytes = archiveOf(stored, eScene::AR_VERSION_CURRENT);
   writeDiscFile("build/levels/room.ar", bytes.data(), bytes.size());
-  theLevelContentLink.uploadProxies = [](eGroup* root, u32 mask, bool flag) { uploads.push_back({root, mask, flag}); };
+  setLevelContentLink(
+      {.uploadProxies = [](eGroup* root, u32 mask, bool flag) { uploads.push_back({root, mask, flag}); }});
   uploads.clear();
   eApplication app;
   testing::internal::CaptureStdout();

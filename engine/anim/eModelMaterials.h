@@ -2,9 +2,9 @@
 // engine (the texture combiner, the texture reloader) see them: one walk over
 // every mesh material of every loaded model, each offered to a processor
 // whose answer replaces it. The model manager lives above the engine and
-// installs the walk; while it is unset there are no model materials.
+// sets the walk; until then there are no model materials.
 //
-//   eModelMaterials::processMaterials = [](eMaterialProcessor* p) { theModelMgr.processMaterials(p); };
+//   setModelMaterialsLink({.processMaterials = [](eMaterialProcessor* p) { theModelMgr.processMaterials(p); }});
 //   processModelMaterials(&combiner);
 #pragma once
 #include "engine/render/eMaterial.h"
@@ -16,10 +16,10 @@ class eMaterialProcessor {
   virtual eMaterial* processMaterial(eMaterial* m) = 0;
 };
 
-struct eModelMaterials {
-  static inline void (*processMaterials)(eMaterialProcessor* processor) = nullptr;
+struct eModelMaterialsLink {
+  void (*processMaterials)(eMaterialProcessor* processor) = [](eMaterialProcessor*) {};
 };
+const eModelMaterialsLink& modelMaterialsLink();
+void setModelMaterialsLink(const eModelMaterialsLink& link);
 
-inline void processModelMaterials(eMaterialProcessor* p) {
-  if (eModelMaterials::processMaterials) eModelMaterials::processMaterials(p);
-}
+inline void processModelMaterials(eMaterialProcessor* p) { modelMaterialsLink().processMaterials(p); }

@@ -280,6 +280,7 @@ void setColor0ChannelCtrl(u32 mask) {
 // with the renderer's statistics: the platform layer reaches both through its link.
 void installRenderLinks() {
   setPlatformRenderLink({.restoreDrawing = drawInit, .restoreStages = ets_reconfigure, .printRenderStats = endc_info});
+  setNodeLink({.environmentType = &eEnvironment::_TypeInfo});
 }
 
 u32 gleGetSetDepthFunc(u32 fn) {

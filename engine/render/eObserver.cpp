@@ -17,11 +17,15 @@ E_REGISTER(eObserver, eTransform, 0x5000);
 eMatrix4 _ProjectionMatrix(eCtorIDENTITY);
 float _FovMultiplier = 1.0f;
 float lastObserverTime = 0.0f;
-float (*eObserver::aspectFactor)() = nullptr;
-eObserver* (*eObserver::applicationObserver)() = nullptr;
+namespace {
+constinit eObserverLink installedObserverLink{};
+}  // namespace
+
+const eObserverLink& observerLink() { return installedObserverLink; }
+void setObserverLink(const eObserverLink& link) { installedObserverLink = link; }
 
 eObserver* eObserver::current() {
-  if (eObserver* o = applicationObserver ? applicationObserver() : nullptr) return o;
+  if (eObserver* o = installedObserverLink.applicationObserver()) return o;
   return eDrawContext::_Current ? eDrawContext::_Current->observer : nullptr;
 }
 
@@ -126,7 +130,7 @@ void eObserver::setDir(const ePoint3& d) {
   dir = d;
 }
 
-float eObserver::aspect() const { return 1.3333334f * (aspectFactor ? aspectFactor() : 1.0f); }
+float eObserver::aspect() const { return 1.3333334f * installedObserverLink.aspectFactor(); }
 
 void eObserver::applyProjection() {
   const float k = aspect();

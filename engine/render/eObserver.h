@@ -32,6 +32,18 @@ class eCameraCtrl : public eRefCounter {
   virtual void swapState(eArchive&) {}
 };
 
+// What the observer needs of the application, set whole by it.
+struct eObserverLink {
+  // The factor by which the players' viewports change the 4/3 aspect (the
+  // multiplayer game answers it; 1 without one).
+  float (*aspectFactor)() = [] { return 1.0f; };
+  // The observer the running application shows the scene from (its
+  // getObserver), or null.
+  eObserver* (*applicationObserver)() = []() -> eObserver* { return nullptr; };
+};
+const eObserverLink& observerLink();
+void setObserverLink(const eObserverLink& link);
+
 class eObserver : public eTransform {
  public:
   E_CLASS(eObserver)
@@ -81,14 +93,9 @@ class eObserver : public eTransform {
   const eQuat& getFullBillboard();
   void drawStats(int, int) {}
 
-  // The factor by which the players' viewports change the 4/3 aspect (the
-  // multiplayer game answers it; 1 without one).
-  static float (*aspectFactor)();
-  // The observer the running application shows the scene from (its
-  // getObserver), installed by the application.
-  static eObserver* (*applicationObserver)();
-  // That observer; while it is unset or answers null, the observer of the
-  // current draw context's last frame (null when there is none).
+  // The application's observer (eObserverLink); while it answers null, the
+  // observer of the current draw context's last frame (null when there is
+  // none).
   static eObserver* current();
 
   ePlane clipPlanes[10];  // bottom, top, left, right, near, far, then the guard planes bottom, top, left, right

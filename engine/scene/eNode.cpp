@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "engine/anim/eIKLimbSlaveCtrl.h"
 #include "engine/render/eDrawContext.h"
 #include "engine/scene/eGroup.h"
 #include "engine/scene/eScene.h"
@@ -12,6 +13,13 @@
 #include "foundation/natives/eEnumMsg.h"
 
 E_REGISTER(eNode, eRefCounter, 0x8000);
+
+namespace {
+constinit eNodeLink installedNodeLink{};
+}  // namespace
+
+const eNodeLink& nodeLink() { return installedNodeLink; }
+void setNodeLink(const eNodeLink& link) { installedNodeLink = link; }
 
 int eNode::_InstanceCount = 0;
 bool eNode::_IsDumpVisCtrlEnabled = false;
@@ -35,8 +43,7 @@ eNode::eNode(eNode& source, eCloner& cloner)
       alpha(source.alpha) {
   ++_InstanceCount;
   // IK chain proxies belong to one limb chain each.
-  static const eTypeInfo* const ikProxy = eTypeInfo::getTypeInfoByName("eIKLimbChainProxy");
-  visCtrl = cloneCtrl(cloner, source.visCtrl.get(), ikProxy);
+  visCtrl = cloneCtrl(cloner, source.visCtrl.get(), &eIKLimbChainProxy::_TypeInfo);
 }
 
 eNode::~eNode() {
@@ -166,8 +173,8 @@ eString eNode::getFullName() const {
 }
 
 eString eNode::formatFullName() const {
-  // Lighting groups are left out of paths (null until that class exists).
-  static const eTypeInfo* const environment = eTypeInfo::getTypeInfoByName("eEnvironment");
+  // Lighting groups are left out of paths.
+  const eTypeInfo* const environment = installedNodeLink.environmentType;
   eString path = name;
   const eNode* below = this;
   for (const eGroup* p = parent; p; below = p, p = p->parent) {

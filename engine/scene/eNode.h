@@ -180,6 +180,14 @@ class eNode : public eRefCounter {
 
 extern u32 eNode_ClassID;
 
+// What node paths need of the renderer, set whole by it: the class of the
+// lighting groups (eEnvironment), which formatted paths leave out.
+struct eNodeLink {
+  const eTypeInfo* environmentType = nullptr;
+};
+const eNodeLink& nodeLink();
+void setNodeLink(const eNodeLink& link);
+
 // The controller of a node's copy: copied when the cloner copies everything or
 // the controller is of a class that is never shared (null: none), else shared.
 template <class C>

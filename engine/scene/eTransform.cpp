@@ -3,6 +3,7 @@
 #include <cmath>
 #include <ostream>
 
+#include "engine/anim/eIKLimbSlaveCtrl.h"
 #include "engine/render/eDrawContext.h"
 #include "engine/render/eDumpAction.h"
 #include "foundation/eArchive.h"
@@ -23,8 +24,7 @@ eTransform::eTransform(eTransform& source, eCloner& cloner)
     : eGroup(source, cloner), local(source.local), world(source.world), prevWorld(source.prevWorld) {
   ++_InstanceCount;
   // IK slave controllers follow one limb chain each.
-  static const eTypeInfo* const ikSlave = eTypeInfo::getTypeInfoByName("eIKLimbSlaveCtrl");
-  srpCtrl = cloneCtrl(cloner, source.srpCtrl.get(), ikSlave);
+  srpCtrl = cloneCtrl(cloner, source.srpCtrl.get(), &eIKLimbSlaveCtrl::_TypeInfo);
 }
 
 eTransform::~eTransform() { --_InstanceCount; }

@@ -3,6 +3,13 @@
 #include "engine/scene/eGroup.h"
 #include "engine/scene/ePivot.h"
 
+namespace {
+constinit eTraverseLink installedTraverseLink{};
+}  // namespace
+
+const eTraverseLink& traverseLink() { return installedTraverseLink; }
+void setTraverseLink(const eTraverseLink& link) { installedTraverseLink = link; }
+
 void walkNodes(eNode* root, int (*visit)(void* f, eNode* node), void* f) {
   struct Walk : eTraverseAction {
     Walk(int (*visit)(void*, eNode*), void* f) : visit(visit), f(f) {}
@@ -90,7 +97,7 @@ namespace {
 // Runs f on every node of root but the zones, and with skipRoot the root.
 template <class F>
 void forNonZones(eGroup* root, bool skipRoot, F f) {
-  static const eTypeInfo* const zone = eTypeInfo::getTypeInfoByName("eZone");
+  const eTypeInfo* const zone = traverseLink().zoneType;
   search(root, [&](eNode* n) {
     if (!(skipRoot && n == root) && !n->instanceOf(zone)) f(n);
     return false;

@@ -21,6 +21,14 @@ class eNode;
 class eGroup;
 class ePivot;
 
+// What the walks need of the scene's collision folder, set whole by it: the
+// zones' class (eZone), which turnCollisionOff and removeALBoxes pass by.
+struct eTraverseLink {
+  const eTypeInfo* zoneType = nullptr;
+};
+const eTraverseLink& traverseLink();
+void setTraverseLink(const eTraverseLink& link);
+
 class eTraverseAction {
  public:
   enum : int { kContinue = 0, kSkip = 1, kStop = 2, kDetach = 3 };

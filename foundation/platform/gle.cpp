@@ -31,7 +31,9 @@ float userYData = 0, userBData = 0, userGData = 0, userRData = 0, userPData = 0,
 
 namespace {
 
-PostAACallback gPostAACallback = nullptr;
+void noPostAA() {}
+
+PostAACallback gPostAACallback = noPostAA;
 gleLink gLink;
 
 float ticksToSeconds(u64 ticks) { return static_cast<float>(static_cast<double>(ticks) / OS_TIMER_CLOCK); }
@@ -138,11 +140,9 @@ GXColor toGXColor(const ePoint3& c) { return {byteWrapped(c.x), byteWrapped(c.y)
 GXColor toGXColor(const ePoint4& c) { return {byteWrapped(c.x), byteWrapped(c.y), byteWrapped(c.z), byteWrapped(c.w)}; }
 GXColor toGXColor01(const ePoint4& c) { return {byteClamped(c.x), byteClamped(c.y), byteClamped(c.z), byteClamped(c.w)}; }
 
-void gleSetPostAACallback(PostAACallback callback) { gPostAACallback = callback; }
+void gleSetPostAACallback(PostAACallback callback) { gPostAACallback = callback ? callback : noPostAA; }
 
-void processFSSprite() {
-  if (gPostAACallback) gPostAACallback();
-}
+void processFSSprite() { gPostAACallback(); }
 
 // ---- Developer output ----
 

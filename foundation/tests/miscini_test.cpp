@@ -135,7 +135,7 @@ TEST_F(MiscINIDeathTest, BrokenFilesStopWithTheReason) {
   EXPECT_EXIT(
       {
         consoleToStderr();
-        eIniTokenizer::setHooks({});
+        setIniTokenizerLink({});
         theMiscINI.load("t");
       },
       testing::ExitedWithCode(1), "'levels/t/misc.ini': no reader for settings files is installed\\.");

@@ -110,7 +110,7 @@ int eCamera::handler(eObject* self, eMsg* msg) {
     const int answer = cam->ctrl->vhandler(msg);
     if (answer != -1) return answer;
   }
-  if (eObserver* observer = eObserver::applicationObserver ? eObserver::applicationObserver() : nullptr) {
+  if (eObserver* observer = observerLink().applicationObserver()) {
     for (const char* name : kToThisCamera)
       if (msg->equals(name)) {
         eObjectMsg forwarded(name, cam);

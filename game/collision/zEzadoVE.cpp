@@ -8,7 +8,6 @@
 #include "foundation/console.h"
 #include "foundation/errors.h"
 #include "game/combat/eEnemyKiller.h"
-#include "game/hero/eHistory.h"
 #include "game/base/physicsMath.h"
 #include "script/runtime/Actor.h"
 #include "script/runtime/gadgets/eCollision.h"
@@ -18,15 +17,12 @@ float SLOPE_LIMIT_MIN_NORMAL_Z = 0.81915206f;
 float SLOPE_LIMIT_FOR_SWAMP_FLOOR = 0.42261826f;
 float LOCK_ANGLE_THRESHOLD = -0.86602540f;
 
-// The hero's history gadget says whether water and hurting objects stop it.
-eHeroSweepLookup theHeroSweepLookup = [](Actor* actor) {
-  eHeroSweepSettings s;
-  if (auto* h = actor ? static_cast<eHistory*>(actor->findGadget(&eHistory::_TypeInfo)) : nullptr) {
-    s.skipWater = h->getSkipWater();
-    s.skipHurtObject = h->getSkipHurtObject();
-  }
-  return s;
-};
+namespace {
+constinit eHeroSweepLink installedSweepLink{};
+}  // namespace
+
+const eHeroSweepLink& heroSweepLink() { return installedSweepLink; }
+void setHeroSweepLink(const eHeroSweepLink& link) { installedSweepLink = link; }
 
 namespace {
 // The instance whose sweep is open (between beginIsect and closeIsect).
@@ -96,7 +92,7 @@ void zEzadoVE::initialize(Actor* actor) {
   setShape(static_cast<eHShape*>(actor->findNode(&eHShape::_TypeInfo)), -100, 200);
   setNotifier(actor);
   groundNormal = ePoint3(0, 0, 1);
-  const eHeroSweepSettings s = theHeroSweepLookup(actor);
+  const eHeroSweepSettings s = installedSweepLink.settings(actor);
   skipWater = s.skipWater;
   if (s.skipHurtObject) {
     materials.setIfCheckMaterial(ePhysicProp::HURT_OBJECT, false);

@@ -85,14 +85,17 @@ struct eEdge {
   static inline ePoint3 centerCompare{0.0f, 0.0f, 0.0f};
 };
 
-// What the character's history gadget says about its sweeps. The lookup reads
-// the actor's eHistory (the defaults without one); tests may set their own.
+// What the character's history gadget says about its sweeps, set whole by the
+// hero's folder: it reads the actor's eHistory (the defaults without one).
 struct eHeroSweepSettings {
   bool skipWater = true;
   bool skipHurtObject = false;
 };
-using eHeroSweepLookup = eHeroSweepSettings (*)(Actor* actor);
-extern eHeroSweepLookup theHeroSweepLookup;
+struct eHeroSweepLink {
+  eHeroSweepSettings (*settings)(Actor* actor) = [](Actor*) { return eHeroSweepSettings{}; };
+};
+const eHeroSweepLink& heroSweepLink();
+void setHeroSweepLink(const eHeroSweepLink& link);
 
 class zEzadoVE : public eIsectAction {
  public:

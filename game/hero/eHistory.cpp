@@ -17,6 +17,8 @@
 #include "foundation/errors.h"
 #include "game/camera/eCameraTarget.h"
 #include "game/collision/checkers.h"
+#include "game/collision/eHShape.h"
+#include "game/collision/zEzadoVE.h"
 #include "game/combat/eEnemyKiller.h"
 #include "game/eGameApplication.h"
 #include "game/hero/ePadGadget.h"
@@ -35,6 +37,19 @@ E_REGISTER(eHistory, Gadget, 0x2DFC4);
 
 eArray<eGeoEdge*> eHistory::_EdgeSets;
 int eHistory::_BeginCount = 0;
+
+// The hero's history gadget says whether water and hurting objects stop its
+// sweeps.
+void installGameHeroLinks() {
+  setHeroSweepLink({.settings = [](Actor* actor) {
+    eHeroSweepSettings s;
+    if (auto* h = actor ? static_cast<eHistory*>(actor->findGadget(&eHistory::_TypeInfo)) : nullptr) {
+      s.skipWater = h->getSkipWater();
+      s.skipHurtObject = h->getSkipHurtObject();
+    }
+    return s;
+  }});
+}
 
 namespace {
 
@@ -83,11 +98,9 @@ class EdgeNumbering : public eTraverseAction {
   }
 };
 
-// The first node of the class below root (root included), or null; a class
-// the program does not have finds nothing.
-eNode* findFirstOf(eNode* root, const char* className) {
-  const eTypeInfo* cls = eTypeInfo::getTypeInfoByName(className);
-  if (!cls || !root) return nullptr;
+// The first node of the class below root (root included), or null.
+eNode* findFirstOf(eNode* root, const eTypeInfo* cls) {
+  if (!root) return nullptr;
   struct Finder : eTraverseAction {
     const eTypeInfo* cls;
     eNode* found = nullptr;
@@ -478,7 +491,7 @@ int eHistory::onJumpToNaviPoint(eObject* self, eMsg* msg) {
     h->error("jumpToNaviPoint: sender not a 'eBoxZone' (got '%s').\n",
              sender ? sender->getType()->getName() : "null");
   eBoxZone* zone = static_cast<eBoxZone*>(sender);
-  eNode* navi = findFirstOf(zone->getParent(), "eNaviPoint");
+  eNode* navi = findFirstOf(zone->getParent(), &eNaviPoint::_TypeInfo);
   if (!navi) h->error("jumpToNaviPoint: eNaviPoint not found bellow eBoxZone '%s'.", *zone->getFullName());
   h->naviPoint = navi;
   h->naviPointSender = nullptr;

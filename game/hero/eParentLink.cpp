@@ -25,7 +25,12 @@
 E_REGISTER(eParentListener, Gadget, 0x2CDF);
 E_REGISTER(eHeroParent, Gadget, 0x2CDE);
 
-ParentLinkHooks theParentLinkHooks{};
+namespace {
+constinit ParentLinkHooks installedParentLinkHooks{};
+}  // namespace
+
+const ParentLinkHooks& parentLinkHooks() { return installedParentLinkHooks; }
+void setParentLinkHooks(const ParentLinkHooks& hooks) { installedParentLinkHooks = hooks; }
 
 namespace {
 
@@ -357,7 +362,7 @@ bool eHeroParent::act(eMsg* msg) {
   } else if (msg->equals("reactivateZone")) {
     zone = nullptr;
   } else if (msg->equals("setHeroImmortal")) {
-    if (child && numberOf(msg, value) && theParentLinkHooks.setImmortal) theParentLinkHooks.setImmortal(child, value);
+    if (child && numberOf(msg, value)) installedParentLinkHooks.setImmortal(child, value);
   } else if (msg->equals("forceReattach")) {
     forceReattach();
   } else {
@@ -415,7 +420,7 @@ void eHeroParent::begin(Actor* a, State* state) {
   }
   wasLinked = false;
   if (eScene* scene = eScene::current()) scene->addCommitable(this);
-  hasOutNavi = theParentLinkHooks.findNaviPoint && theParentLinkHooks.findNaviPoint(a, outNaviPos);
+  hasOutNavi = installedParentLinkHooks.findNaviPoint(a, outNaviPos);
   dieType = 1;
   zone = nullptr;
 }

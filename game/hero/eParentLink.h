@@ -20,7 +20,7 @@
 //   child script:   state Root { eParentListener parent; when (parent.unlink) { ... } }
 //
 // What this needs of subsystems built above the game's core (navigation
-// points, the power-up manager) goes through theParentLinkHooks.
+// points, the power-up manager) goes through ParentLinkHooks.
 #pragma once
 #include "engine/scene/eScene.h"
 #include "foundation/eArray.h"
@@ -34,15 +34,19 @@ class eHistory;
 class eTransform;
 class eZone;
 
-// Installed by the subsystems that own the objects; unset entries find
-// nothing and do nothing.
+// Set whole by the subsystems that own the objects; the defaults find nothing
+// and do nothing.
 struct ParentLinkHooks {
   // The position of the first navigation point in the parent's subtree.
-  bool (*findNaviPoint)(eNode* parent, ePoint3& out);
+  // seam: the out-navigation fills it (a search for the eNaviPoint of
+  // game/collision) once it is wired; until then no parent has one.
+  bool (*findNaviPoint)(eNode* parent, ePoint3& out) = [](eNode*, ePoint3&) { return false; };
   // The child's power-up manager makes it immortal for that many frames.
-  void (*setImmortal)(Actor* child, float time);
+  // seam: the power-up manager's energy handling fills it once it is built.
+  void (*setImmortal)(Actor* child, float time) = [](Actor*, float) {};
 };
-extern ParentLinkHooks theParentLinkHooks;
+const ParentLinkHooks& parentLinkHooks();
+void setParentLinkHooks(const ParentLinkHooks& hooks);
 
 // An animation to play on the child: a track of its player and the four
 // play parameters of Anim::playTrack.

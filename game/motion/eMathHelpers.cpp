@@ -9,7 +9,13 @@
 
 E_REGISTER(eMathHelpers, Gadget, 0x00465721);
 
-MathHooks theMathHooks{};
+namespace {
+constinit MathHooks installedMathHooks{};
+}  // namespace
+
+const MathHooks& mathHooks() { return installedMathHooks; }
+void setMathHooks(const MathHooks& hooks) { installedMathHooks = hooks; }
+
 eMathHelpers theMath;
 
 E_FEATURES(kMathFeatures)
@@ -124,5 +130,5 @@ Cell* eMathHelpers::buildQuatT(Cell* top) {
 
 Cell* eMathHelpers::convert3DPointInto2DScreenSpaceT(Cell* top) {
   return replace<int, ePoint3>(
-      top, [](const ePoint3& p) { return theMathHooks.isOnScreen && theMathHooks.isOnScreen(p, 1.0f) ? 1 : 0; });
+      top, [](const ePoint3& p) { return installedMathHooks.isOnScreen(p, 1.0f) ? 1 : 0; });
 }

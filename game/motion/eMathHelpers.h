@@ -17,12 +17,14 @@
 #include "foundation/natives/Gadget.h"
 
 // Whether a world point lies within the virtual 2D frame, |x| and |y| within
-// limit times its size; installed by the subsystem that owns the projection.
-// Unset: nothing is on screen.
+// limit times its size; set whole by the game's installer from the targeting
+// helper's projection.
+// The default: nothing is on screen.
 struct MathHooks {
-  bool (*isOnScreen)(const ePoint3& p, float limit);
+  bool (*isOnScreen)(const ePoint3& p, float limit) = [](const ePoint3&, float) { return false; };
 };
-extern MathHooks theMathHooks;
+const MathHooks& mathHooks();
+void setMathHooks(const MathHooks& hooks);
 
 class eMathHelpers : public Gadget {
  public:

@@ -14,7 +14,12 @@
 E_REGISTER(eMoveTo, Gadget, 0x4DE45EDF);
 E_REGISTER(eGoUpAndDown, Gadget, 0x4DE45EE0);
 
-MoveToHooks theMoveToHooks{};
+namespace {
+constinit MoveToHooks installedMoveToHooks{};
+}  // namespace
+
+const MoveToHooks& moveToHooks() { return installedMoveToHooks; }
+void setMoveToHooks(const MoveToHooks& hooks) { installedMoveToHooks = hooks; }
 
 namespace {
 
@@ -80,8 +85,7 @@ void eMoveTo::restart() {
 }
 
 eTransform* eMoveTo::chooseTarget() const {
-  if (theMoveToHooks.powerUpCollector)
-    if (Actor* collector = theMoveToHooks.powerUpCollector(actor)) return collector;
+  if (Actor* collector = installedMoveToHooks.powerUpCollector(actor)) return collector;
   if (Actor* hero = scriptGetHero()) return hero;
   return eApplication::_Current ? eApplication::_Current->getObserver() : nullptr;
 }

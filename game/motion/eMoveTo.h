@@ -29,12 +29,14 @@ class eTransform;
 // (by exact class) without kInheritTransform ends the chain.
 eSRP computeWorldSRP(eTransform* t);
 
-// The collector of the power-up the actor carries, installed by the
-// power-up subsystem; unset or null: the actor has none.
+// The collector of the power-up the actor carries, set whole by the power-up
+// subsystem; null (the default): the actor has none.
 struct MoveToHooks {
-  Actor* (*powerUpCollector)(Actor* actor);
+  // seam: the power-ups and collectables fill it once they are built.
+  Actor* (*powerUpCollector)(Actor* actor) = [](Actor*) -> Actor* { return nullptr; };
 };
-extern MoveToHooks theMoveToHooks;
+const MoveToHooks& moveToHooks();
+void setMoveToHooks(const MoveToHooks& hooks);
 
 class eMoveTo : public Gadget {
  public:

@@ -35,8 +35,6 @@
 E_REGISTER_FLAGS(eBasePhysics, Gadget, 0x2df00, eTypeInfo::kAbstract);
 E_REGISTER(ePhysics, eBasePhysics, 0x2df01);
 
-ePhysicsLink thePhysicsLink;
-
 float precipiceLimit = std::sin(20.0f * ePI / 180.0f);
 float roll_slopeLimit = std::cos(35.0f * ePI / 180.0f);
 

@@ -49,15 +49,6 @@ class eTransform;
 class ePadGadget;
 class eSplineExtension;
 
-// The character classes of later subsystems that the physics reach through
-// these hooks while they are not built here.
-struct ePhysicsLink {
-  // The sender of the last "decrease_energy_position" that reached the hero
-  // (its power-up manager); null when none.
-  eTransform* (*lastAttacker)(Actor* hero) = nullptr;
-};
-extern ePhysicsLink thePhysicsLink;
-
 // Tuning set at program start: sin 20 degrees; cos 35 degrees.
 extern float precipiceLimit;
 extern float roll_slopeLimit;

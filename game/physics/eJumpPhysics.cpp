@@ -12,6 +12,7 @@
 #include "game/hero/eHistory.h"
 #include "game/hero/ePadGadget.h"
 #include "game/base/physicsMath.h"
+#include "game/physics/ePowerUpManager.h"
 #include "game/physics/eStrafePhysics.h"
 #include "script/runtime/Actor.h"
 #include "foundation/natives/eEnumMsg.h"
@@ -57,8 +58,7 @@ int eJumpPhysics::handler(eObject* self, eMsg* msg) {
 
 void eJumpPhysics::begin(Actor* a, State* s) {
   ePhysics::begin(a, s);
-  const eTypeInfo* managerClass = eTypeInfo::getTypeInfoByName("ePowerUpManager");
-  powerUpManager = managerClass ? findGadget(s, managerClass) : nullptr;
+  powerUpManager = static_cast<ePowerUpManager*>(findGadget(s, &ePowerUpManager::_TypeInfo));
   strafeTarget = static_cast<eStrafeTarget*>(findGadget(s, &eStrafeTarget::_TypeInfo));
   rotationEnabled = true;
   clearSoftLockVelocities();
@@ -190,7 +190,7 @@ ePoint3 eJumpPhysics::padResponse() {
 }
 
 void eJumpPhysics::startHit() {
-  eTransform* attacker = thePhysicsLink.lastAttacker && actor ? thePhysicsLink.lastAttacker(actor) : nullptr;
+  eTransform* attacker = powerUpManager ? powerUpManager->lastAttacker() : nullptr;
   if (!attacker) {
     hitSource = nullptr;
     std::cout << eblue << "getAlignActorFromBackSender: <null>" << eendl;

@@ -18,6 +18,7 @@
 #pragma once
 #include "game/physics/eBasePhysics.h"
 
+class ePowerUpManager;
 class eStrafeTarget;
 
 class eJumpPhysics : public ePhysics {
@@ -51,7 +52,7 @@ class eJumpPhysics : public ePhysics {
   float softLockVelocities[kSoftLockRing] = {};
   int softLockCount = 0;
   eStrafeTarget* strafeTarget = nullptr;
-  Gadget* powerUpManager = nullptr;  // the ePowerUpManager, once it exists
+  ePowerUpManager* powerUpManager = nullptr;  // the hero's, or null
   eTransform* hitSource = nullptr;   // not owned
   bool isHit = false;
 

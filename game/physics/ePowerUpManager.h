@@ -13,6 +13,7 @@
 #include "foundation/natives/Gadget.h"
 
 class ePushableObject;
+class eTransform;
 class ePushPhysics;
 
 class ePowerUpManager : public Gadget {
@@ -32,6 +33,10 @@ class ePowerUpManager : public Gadget {
   void setPushPhysics(ePushPhysics* physics) { pushPhysics = physics; }
   // The push physics accepts one of the registered objects.
   bool canPush();
+  // The sender of the last "decrease_energy_position" that reached the hero;
+  // null when none.
+  // seam: the energy handling, when it joins this gadget, records the sender.
+  eTransform* lastAttacker() const { return nullptr; }
 
   eArray<ePushableObject*> pushables;  // not owned
   ePushPhysics* pushPhysics = nullptr;  // not owned

@@ -14,7 +14,13 @@
 
 E_REGISTER(eAutosaver, Gadget, 0x07071616);
 
-constinit eScreenOffsetLink theScreenOffsetLink{};
+namespace {
+constinit eScreenOffsetLink installedOffsetLink{};
+}  // namespace
+
+const eScreenOffsetLink& screenOffsetLink() { return installedOffsetLink; }
+void setScreenOffsetLink(const eScreenOffsetLink& link) { installedOffsetLink = link; }
+
 eAutosaver theAutosaver;
 
 E_FEATURES(kAutosaverFeatures)
@@ -45,8 +51,7 @@ int eAutosaver::saveGame(unsigned int slot, bool canSaveProfile) {
     char name[16];
     std::snprintf(name, sizeof name, "%u.sav", slot);
     std::cout << "BGN: saveGame( " << slot << " / " << name << " )" << eendl;
-    const int xofs = theScreenOffsetLink.xofs ? theScreenOffsetLink.xofs() : 0;
-    const int yofs = theScreenOffsetLink.yofs ? theScreenOffsetLink.yofs() : 0;
+    const int xofs = installedOffsetLink.xofs(), yofs = installedOffsetLink.yofs();
     const float settings[] = {eVibrate::_isVibrationEnabled ? 1.0f : 0.0f, float(unsigned(theMusicManager.getStereoMode())),
                               theMusicManager.getMasterSFXVolume(), theMusicManager.getMasterMusicVolume(),
                               float(xofs), float(yofs)};

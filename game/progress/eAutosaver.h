@@ -29,12 +29,15 @@ class eAskCallback {
   virtual eAskAnswer getAnswer() = 0;
 };
 
-// The menus' screen offsets, which a save keeps. Unset: 0.
+// The menus' screen offsets, which a save keeps; set whole by the menus. The
+// defaults: 0.
 struct eScreenOffsetLink {
-  int (*xofs)();
-  int (*yofs)();
+  // seam: the screen-position menu (eSCMenu) fills both once it is built.
+  int (*xofs)() = [] { return 0; };
+  int (*yofs)() = [] { return 0; };
 };
-extern constinit eScreenOffsetLink theScreenOffsetLink;
+const eScreenOffsetLink& screenOffsetLink();
+void setScreenOffsetLink(const eScreenOffsetLink& link);
 
 class eAutosaver : public Gadget {
  public:

@@ -165,7 +165,7 @@ void dropCachedScripts() { theFactory.drop(loadScript); }
 // are read by the script preprocessor; levels' proxies name their actors the way
 // the factory's cache loads them.
 void installScriptCompilerLinks() {
-  eIniTokenizer::setHooks({openIniPreprocessor});
+  setIniTokenizerLink({.open = openIniPreprocessor});
   setProxyScriptLink({.loadActor = loadActorForCache});
   ScriptCompilerLink link;
   link.loadActor = loadActor;

@@ -346,7 +346,7 @@ int eModelLinkCtor::handler(eObject* self, eMsg* msg) {
 // ---- What the lower layers reach through their links ----
 
 void installScriptModelLinks() {
-  eModelMaterials::processMaterials = [](eMaterialProcessor* p) { theModelMgr.processMaterials(p); };
+  setModelMaterialsLink({.processMaterials = [](eMaterialProcessor* p) { theModelMgr.processMaterials(p); }});
   setScriptModelLink({
       .findModelSet = [](Actor* a) -> const ModelSetView* {
         eModelSet* s = theModelMgr.findModelSet(a);

@@ -9,9 +9,9 @@
 #include "engine/render/eDrawContext.h"
 #include "engine/render/eObserver.h"
 #include "engine/scene/collision/eIsectAction.h"
+#include "engine/scene/collision/eZone.h"
 #include "engine/scene/eTraverseAction.h"
 #include "foundation/console.h"
-#include "foundation/eAction.h"
 #include "foundation/eArchive.h"
 #include "foundation/eCRC.h"
 #include "foundation/eEventSys.h"
@@ -30,8 +30,16 @@ bool Actor::_IsDumpSubtreeEnabled = true;
 bool Actor::_IsDumpScriptEnabled = false;
 bool Actor_NoXRefs = false;
 constinit eArray<Actor*> theActors;
-constinit ActorNetLink theActorNetLink{};
-constinit ActorDumpLink theActorDumpLink{};
+
+namespace {
+constinit ActorNetLink installedActorNetLink{};
+constinit ActorDumpLink installedActorDumpLink{};
+}  // namespace
+
+const ActorNetLink& actorNetLink() { return installedActorNetLink; }
+void setActorNetLink(const ActorNetLink& link) { installedActorNetLink = link; }
+const ActorDumpLink& actorDumpLink() { return installedActorDumpLink; }
+void setActorDumpLink(const ActorDumpLink& link) { installedActorDumpLink = link; }
 
 namespace {
 
@@ -73,9 +81,7 @@ void installScriptRuntimeLinks() {
   gadgets.actorName = [](Actor* actor) { return actor->getFullName(); };
   gadgets.scriptName = [](Actor* actor) { return actor->getScriptNameForMessages(); };
   setGadgetActorLink(gadgets);
-  eAction::isDeactivatedActor = [](eObject* receiver) {
-    return receiver->instanceOf(&Actor::_TypeInfo) && static_cast<Actor*>(receiver)->isActivateModeOff();
-  };
+  setZoneLink({.actorType = &Actor::_TypeInfo});
 }
 
 // ---- Construction ----
@@ -378,10 +384,7 @@ void Actor::dump(std::ostream& os, int indent) {
   os << '\n';
   for (Script* s = script; s; s = s->parent) {
     if (s != script) os << "--- super ---" << '\n';
-    if (theActorDumpLink.dumpScript)
-      theActorDumpLink.dumpScript(s, os, indent);
-    else
-      s->dump(this, os, indent);
+    actorDumpLink().dumpScript(this, s, os, indent);
   }
 }
 
@@ -527,9 +530,9 @@ bool Actor::isReplicable() const { return !script || (script->modifiers & kModSi
 bool Actor::isNotSimulated() const { return script && !(script->modifiers & kModSimulated); }
 
 bool Actor::runsFullUpdate() const {
-  if (theActorNetLink.localPlayerActor && theActorNetLink.localPlayerActor() == this) return true;
+  if (actorNetLink().localPlayerActor() == this) return true;
   if (script && (script->modifiers & kModSimulated)) return true;
-  return !(theActorNetLink.isMPClient && theActorNetLink.isMPClient());
+  return !actorNetLink().isMPClient();
 }
 
 bool Actor::isInState(const char* path) const {
@@ -720,8 +723,7 @@ E_FEATURES_END
 
 int Actor::handler(eObject* self, eMsg* msg) {
   Actor* actor = static_cast<Actor*>(self);
-  if (actor && (actor->actorFlags & kDumpMessages) && theActorDumpLink.notifyMessage)
-    theActorDumpLink.notifyMessage(actor, msg);
+  if (actor && (actor->actorFlags & kDumpMessages)) actorDumpLink().notifyMessage(actor, msg);
   if (msg->equals("parseOption")) {
     const eString* option = optionOf(msg);
     if (!option || *option != "-noxrefs") return -1;

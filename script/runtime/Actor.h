@@ -244,21 +244,24 @@ extern eArray<Actor*> theActors;
 // Runs the script-level function of a slot with one int argument on the root.
 void calli(Actor* actor, int slot, int argument);
 
-// What the actor needs of the network game, installed by the network
-// manager; unset: not a client, no local player.
+// What the actor needs of the network game, set whole by the network
+// manager; the defaults: not a client, no local player.
 struct ActorNetLink {
-  bool (*isMPClient)();
-  Actor* (*localPlayerActor)();
+  bool (*isMPClient)() = [] { return false; };
+  Actor* (*localPlayerActor)() = []() -> Actor* { return nullptr; };
 };
-extern ActorNetLink theActorNetLink;
+const ActorNetLink& actorNetLink();
+void setActorNetLink(const ActorNetLink& link);
 
-// The debug dumpers, called while an actor's dump switches are on; installed
-// by the dump gadgets, each skipped while unset.
+// The debug dumpers, called while an actor's dump switches are on; set whole
+// by the script listings. The defaults dump nothing; dumpScript lists a
+// script of Actor::dump (Script::dump unless replaced).
 struct ActorDumpLink {
-  void (*notifyMessage)(Actor* actor, eMsg* msg);
-  void (*notifyEnterState)(Actor* actor, State* state);
-  void (*notifyLeaveState)(Actor* actor, State* state);
-  // Replaces the script listing of Actor::dump (Script::dump) while set.
-  void (*dumpScript)(Script* script, std::ostream& os, int indent);
+  void (*notifyMessage)(Actor* actor, eMsg* msg) = [](Actor*, eMsg*) {};
+  void (*notifyEnterState)(Actor* actor, State* state) = [](Actor*, State*) {};
+  void (*notifyLeaveState)(Actor* actor, State* state) = [](Actor*, State*) {};
+  void (*dumpScript)(Actor* actor, Script* script, std::ostream& os, int indent) =
+      [](Actor* actor, Script* script, std::ostream& os, int indent) { script->dump(actor, os, indent); };
 };
-extern ActorDumpLink theActorDumpLink;
+const ActorDumpLink& actorDumpLink();
+void setActorDumpLink(const ActorDumpLink& link);

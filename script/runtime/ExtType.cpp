@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "engine/scene/eNode.h"
 #include "foundation/natives/Gadget.h"
 
 constinit eArray<ExtType*> _OtherExtTypes;
@@ -11,11 +12,9 @@ ExtType::~ExtType() { delete _features; }
 eString ExtType::toString() const {
   if (_type == T_REF && _script) return "actor " + _name;
   if (_type == T_REF && _classType) {
-    // The class of a node is known by name only: the scene graph lives in a
-    // package of its own.
-    const char* kind = _classType->isSpecializationOf(&Gadget::_TypeInfo)                     ? "c++ gadget "
-                       : _classType->isSpecializationOf(eTypeInfo::getTypeInfoByName("eNode")) ? "c++ node "
-                                                                                               : "c++ class ";
+    const char* kind = _classType->isSpecializationOf(&Gadget::_TypeInfo)  ? "c++ gadget "
+                       : _classType->isSpecializationOf(&eNode::_TypeInfo) ? "c++ node "
+                                                                           : "c++ class ";
     return kind + eString(_classType->getName());
   }
   return _TypeDescription[_type];

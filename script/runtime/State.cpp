@@ -187,8 +187,7 @@ void noYield(int result, const char* block, State* s, Actor* actor) {
 }  // namespace
 
 bool State::enterState(Actor* actor) {
-  if ((actor->actorFlags & Actor::kDumpStates) && theActorDumpLink.notifyEnterState)
-    theActorDumpLink.notifyEnterState(actor, this);
+  if (actor->actorFlags & Actor::kDumpStates) actorDumpLink().notifyEnterState(actor, this);
   pshProperties(actor);
   const Script* script = actor->script;
   for (State* s = this; s; s = s->getOwner(script)) {
@@ -222,8 +221,7 @@ bool State::enter(State* from, Actor* actor) {
 }
 
 bool State::leaveState(Actor* actor) {
-  if ((actor->actorFlags & Actor::kDumpStates) && theActorDumpLink.notifyLeaveState)
-    theActorDumpLink.notifyLeaveState(actor, this);
+  if (actor->actorFlags & Actor::kDumpStates) actorDumpLink().notifyLeaveState(actor, this);
   if (depth < actor->pathLength) {
     if (actor->activePath[depth] != this) return false;
     actor->pathLength = depth;

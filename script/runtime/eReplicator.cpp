@@ -218,7 +218,7 @@ bool eRplBufferPlayer::playSingleFrame() {
     if (!read(e, why)) continue;
     Actor* actor = theActors[e.actor];
     eRefCounter* object = theObjects[e.object];
-    if (!theActorNetLink.localPlayerActor || actor != theActorNetLink.localPlayerActor())
+    if (actor != actorNetLink().localPlayerActor())
       shiftActorToState(actor, e.state);
     eRef<eRefCounter> param;
     switch (e.kind) {

@@ -54,6 +54,7 @@ struct Game : eLoopClient {
 
 struct SoundEndToEnd : DisplayTest {
   TempDir tmp;
+  const eSoundListenerLink kept = soundListenerLink();
   void SetUp() override {
     DisplayTest::SetUp();
     host::settings().discDir = (tmp.path / "disc").string();
@@ -77,7 +78,7 @@ struct SoundEndToEnd : DisplayTest {
     eSoundDevice::isNoSound = true;
     soundKit::resetMusicManager();
     theMiscINI.free();
-    theSoundListenerLink = {};
+    setSoundListenerLink(kept);
     DisplayTest::TearDown();
   }
 };
@@ -111,7 +112,7 @@ TEST_F(SoundEndToEnd, TheWavFollowsTheListenerAndTheSongPlaysThroughout) {
   static eTransform* theHero;
   theObserver = observer;
   theHero = hero;
-  theSoundListenerLink = {[] { return theObserver; }, [] { return theHero; }};
+  setSoundListenerLink({.observer = [] { return theObserver; }, .hero = [] { return theHero; }});
   auto* emitter = new eSndEmiterOmni(0.0f, 400.0f);  // heard up to 200 units
   scene->attachChild(emitter, -1);
 

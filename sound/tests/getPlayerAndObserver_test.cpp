@@ -18,14 +18,14 @@ Players* players = nullptr;
 TEST(Listener, OnePlayerHearsTheHeroOthersTheLocalAvatarElseTheCamera) {
   Players p;
   players = &p;
-  const eSoundListenerLink saved = theSoundListenerLink;
-  theSoundListenerLink = {
+  const eSoundListenerLink saved = soundListenerLink();
+  setSoundListenerLink({
       .observer = []() -> eObserver* { return players->camera; },
       .hero = []() -> eTransform* { return players->heroes[0]; },
       .onePlayer = [] { return players->onePlayer; },
       .localAvatar = [] { return players->avatar; },
       .viewportHero = [](int i) -> eTransform* { return i < 3 ? players->heroes[i].get() : nullptr; },
-  };
+  });
   const struct Case {
     const char* name;
     bool onePlayer;
@@ -48,12 +48,12 @@ TEST(Listener, OnePlayerHearsTheHeroOthersTheLocalAvatarElseTheCamera) {
     EXPECT_EQ(player, c.heard) << c.name;
   }
   // Only the camera and the hero told: every game is a one-player game.
-  theSoundListenerLink = {[]() -> eObserver* { return players->camera; }, nullptr};
+  setSoundListenerLink({.observer = []() -> eObserver* { return players->camera; }});
   eObserver* observer = nullptr;
   eTransform* player = nullptr;
   getPlayerAndObserver(observer, player);
   EXPECT_EQ(player, p.camera.get()) << "no hero: the camera";
-  theSoundListenerLink = saved;
+  setSoundListenerLink(saved);
   players = nullptr;
 }
 

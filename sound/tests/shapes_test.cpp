@@ -118,7 +118,7 @@ TEST_F(SoundTest, MonoOutputCentresEveryShapeAndAmbienceIsHeardEverywhere) {
   EXPECT_EQ(h.volume, 1.0f);
   EXPECT_EQ(h.pan, 0.0f);
 
-  theSoundListenerLink = {};
+  setSoundListenerLink({});
   EXPECT_FALSE(hear(omni).audible) << "no listener";
   EXPECT_TRUE(hear(amb).audible);
 }

@@ -59,6 +59,7 @@ inline void resetMusicManager() {
 struct SoundTest : ::testing::Test {
   TempDir tmp;
   eObserver* observer = nullptr;  // the listener's camera, at the origin
+  eSoundListenerLink kept;        // the link before the test
   eTransform* hero = nullptr;     // the listener's position when set
 
   void SetUp() override {
@@ -73,7 +74,8 @@ struct SoundTest : ::testing::Test {
     observer->mkRef();
     soundKit::placeAt(observer, {0, 0, 0});
     hero = nullptr;
-    theSoundListenerLink = {[] { return current->observer; }, [] { return current->hero; }};
+    kept = soundListenerLink();
+    setSoundListenerLink({.observer = [] { return current->observer; }, .hero = [] { return current->hero; }});
     current = this;
   }
 
@@ -86,7 +88,7 @@ struct SoundTest : ::testing::Test {
     forceMonoOutput = false;
     soundKit::resetMusicManager();
     theMiscINI.free();
-    theSoundListenerLink = {};
+    setSoundListenerLink(kept);
     observer->unRef();
     if (hero) hero->unRef();
     current = nullptr;

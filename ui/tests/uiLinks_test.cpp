@@ -49,7 +49,7 @@ TEST_F(UiLinks, DeveloperTextsAreDrawnOnceTheFontLinkIsFilled) {
   ASSERT_EQ(width, 640);
   EXPECT_EQ(lit(0, 0, 320, 60), 0) << "no font linked: the texts are only kept";
   installUiLinks();
-  theDefaultFontLink.create(false);
+  defaultFontLink().create(false);
   EXPECT_TRUE(theFont);
   glePrintf(10, 440, "DEBUG TEXT");
   app.frame(k30);
@@ -60,11 +60,11 @@ TEST_F(UiLinks, DeveloperTextsAreDrawnOnceTheFontLinkIsFilled) {
 TEST_F(UiLinks, TheLinksHoldTheFontAndTheErrorBox) {
   installUiLinks();
   EXPECT_NE(eFSRaw::boxHooks().errorBox, eFSRaw::BoxHooks{}.errorBox);
-  theDefaultFontLink.create(false);
+  defaultFontLink().create(false);
   eFont* first = theFont;
-  theDefaultFontLink.create(false);
+  defaultFontLink().create(false);
   EXPECT_EQ(theFont.get(), first);
-  EXPECT_FLOAT_EQ(theDefaultFontLink.width(eStringW("ab"), 0.5f), theFont->getTextScreenWidth(u"ab", 0.5f));
+  EXPECT_FLOAT_EQ(defaultFontLink().width(eStringW("ab"), 0.5f), theFont->getTextScreenWidth(u"ab", 0.5f));
 }
 
 TEST_F(UiLinks, TheLobbyReachesTheMenuThroughItsLink) {

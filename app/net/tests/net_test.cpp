@@ -963,7 +963,7 @@ TEST_F(Net, ADedicatedServersOwnLinesBelongToNoSlot) {
 // and the client stays.
 TEST_F(Net, AFullServerKeepsUpUnderAFloodOfStrangers) {
   host::UdpNet::loopbackOnly() = true;
-  theNetDrvFactory = createHostNetDrv;  // the fixture's wire puts its own back
+  swapNetDrvFactory(createHostNetDrv);  // the fixture's wire puts its own back
   const auto socketOn = [](u32 addr) {
     const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
     sockaddr_in a{};

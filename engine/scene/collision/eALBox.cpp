@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "engine/render/eObserver.h"
 #include "engine/scene/eScene.h"
 #include "foundation/eArchive.h"
 #include "foundation/eCloner.h"
@@ -68,9 +69,8 @@ eCollisionMgr* eALBox::managerOrNull() const {
 // ---- Set-up ----
 
 bool eALBox::IsOwnerInteractive(eNode* node) {
-  static const eTypeInfo* const observer = eTypeInfo::getTypeInfoByName("eObserver");
   constexpr u32 kRainUID = 0x323a7f8;  // exactly the rain, not its subclasses
-  return node && (node->instanceOf(observer) || asActor(node) ||
+  return node && (node->instanceOf(&eObserver::_TypeInfo) || asActor(node) ||
                   node->getType()->getUID() == kRainUID);
 }
 

@@ -3,6 +3,7 @@
 #include "engine/scene/eGroup.h"
 #include "engine/scene/ePivot.h"
 #include "engine/scene/eTransform.h"
+#include "engine/scene/eTraverseAction.h"
 #include "foundation/eArchive.h"
 #include "foundation/errors.h"
 #include "foundation/natives/eEnumMsg.h"
@@ -10,6 +11,16 @@
 E_REGISTER(eALZoneSensor, eALBox, 0xfe10);
 E_REGISTER_FLAGS(eZone, eNode, 0xfe01, eTypeInfo::kAbstract);
 E_REGISTER(eBoxZone, eZone, 0xfe02);
+
+namespace {
+constinit eZoneLink installedZoneLink{};
+}  // namespace
+
+const eZoneLink& zoneLink() { return installedZoneLink; }
+void setZoneLink(const eZoneLink& link) { installedZoneLink = link; }
+
+// The walks of the node core pass the zones by.
+void installSceneCollisionLinks() { setTraverseLink({.zoneType = &eZone::_TypeInfo}); }
 
 int eZone::_InstanceCount = 0;
 
@@ -44,8 +55,7 @@ void eALZoneSensor::endOverlap(eALBox* other) {
 void eALZoneSensor::serialize(eArchive& ar) {
   eALBox::serialize(ar);
   // The record names the class of the watched nodes; it is always the actor's.
-  static const eTypeInfo* const actorType = eTypeInfo::getTypeInfoByName("Actor");
-  const eTypeInfo* cls = actorType;
+  const eTypeInfo* cls = installedZoneLink.actorType;
   ar << cls;
   u32 colliders = 0;
   ar << colliders;

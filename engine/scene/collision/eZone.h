@@ -90,3 +90,11 @@ class eBoxZone : public eZone {
 };
 
 extern u32 eZone_ClassID, eBoxZone_ClassID, eALZoneSensor_ClassID;
+
+// What zone sensors need of the script runtime, set whole by it: the actors'
+// class (Actor), which a sensor's record names as the class it watches.
+struct eZoneLink {
+  const eTypeInfo* actorType = nullptr;
+};
+const eZoneLink& zoneLink();
+void setZoneLink(const eZoneLink& link);

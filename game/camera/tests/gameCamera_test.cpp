@@ -70,10 +70,12 @@ TEST(PlacedCamera, FieldOfViewAndRecordAcrossVersions) {
 }
 
 TEST_F(GameCamera, PlacedCamerasForwardCutsAndBlendsWithThemselves) {
-  eObserver* (*saved)() = eObserver::applicationObserver;
+  const eObserverLink saved = observerLink();
   static eGameCamera* current;
   current = cam;
-  eObserver::applicationObserver = [] { return static_cast<eObserver*>(current); };
+  eObserverLink shown = saved;
+  shown.applicationObserver = [] { return static_cast<eObserver*>(current); };
+  setObserverLink(shown);
   followActive();
   eRef<eCamera> placed = cameraKit::fixedCamera(B);
 
@@ -90,7 +92,7 @@ TEST_F(GameCamera, PlacedCamerasForwardCutsAndBlendsWithThemselves) {
   eRefMsg limits("setSideMoveLimits", new eFloatPair(-100, 100));
   EXPECT_EQ(placed->vhandler(&limits), 1);
   EXPECT_EQ(cameraKit::pathCtrl(placed)->sideMoveMax, 100);
-  eObserver::applicationObserver = saved;
+  setObserverLink(saved);
 }
 
 TEST_F(GameCamera, FollowControllerChangesCutOnlyWhenActivated) {

@@ -584,11 +584,11 @@ TEST(SweepBinding, InitializeFindsTheHerosParts) {
   killer->addEnemy(other.actor);
   killer->addEnemy(other.actor);
 
-  const eHeroSweepLookup kept = theHeroSweepLookup;
-  theHeroSweepLookup = [](Actor*) { return eHeroSweepSettings{false, true}; };
+  const eHeroSweepLink kept = heroSweepLink();
+  setHeroSweepLink({.settings = [](Actor*) { return eHeroSweepSettings{false, true}; }});
   zEzadoVE ia;
   ia.initialize(hero.actor);
-  theHeroSweepLookup = kept;
+  setHeroSweepLink(kept);
   EXPECT_EQ(ia.shape, hero.shape);
   EXPECT_EQ(ia.enemyKiller, killer);
   EXPECT_FALSE(ia.skipWater);

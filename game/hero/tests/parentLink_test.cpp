@@ -172,13 +172,15 @@ TEST_F(ParentLink, ReattachAfterACheckpointRestart) {
 }
 
 TEST_F(ParentLink, NavigationJumpsInvisibilityAndSteering) {
-  const ParentLinkHooks kept = theParentLinkHooks;
+  const ParentLinkHooks kept = parentLinkHooks();
   Actor* horse = mount("horse", [](heroKit::Gadgets& g) {
     g.set("isHeroInvisibleForEnemies", true).set("enableNoCollide", true);
   });
-  theParentLinkHooks.findNaviPoint = [](eNode*, ePoint3& out) { return out = ePoint3(1, 2, 3), true; };
+  ParentLinkHooks navi = kept;
+  navi.findNaviPoint = [](eNode*, ePoint3& out) { return out = ePoint3(1, 2, 3), true; };
+  setParentLinkHooks(navi);
   Actor* cart = mount("cart");
-  theParentLinkHooks = kept;
+  setParentLinkHooks(kept);
 
   send(horse, "linkToMe");
   EXPECT_EQ(rig.heard("log"), "linkToParent beginInvisibleForEnemyMode");

@@ -47,8 +47,7 @@ TEST_F(Autosaver, GameProgress) {
 
 TEST_F(Autosaver, ASaveKeepsTheSettingsAndReachesTheSelectedSlot) {
   finish(5);
-  theScreenOffsetLink.xofs = [] { return -3; };
-  theScreenOffsetLink.yofs = [] { return 4; };
+  setScreenOffsetLink({.xofs = [] { return -3; }, .yofs = [] { return 4; }});
   theHOF._dirty = true;
   int r = 0;
   const std::string said = printed([&] { r = theAutosaver.saveGame(3, true); });

@@ -70,7 +70,7 @@ struct SaveTest : progressKit::ProgressTest {
     rebuild(theMC);
     rebuild(theHOF);
     rebuild(theAutosaver);
-    theScreenOffsetLink = {};
+    setScreenOffsetLink({});
   }
   // The title's home folder on the host.
   std::filesystem::path home() const {

@@ -26,9 +26,11 @@ void line(const char* label, const char* name, const V& value) {
 }  // namespace
 
 void installScriptListingLinks() {
-  theActorDumpLink.notifyMessage = MsgDumper_notifyMessage;
-  theActorDumpLink.notifyEnterState = StateDumper_notifyEnterState;
-  theActorDumpLink.notifyLeaveState = StateDumper_notifyLeaveState;
+  setActorDumpLink({
+      .notifyMessage = MsgDumper_notifyMessage,
+      .notifyEnterState = StateDumper_notifyEnterState,
+      .notifyLeaveState = StateDumper_notifyLeaveState,
+  });
 }
 
 void PropDumperEnumMsg::enumAutoBProp3(const char* name, int field, bool) {

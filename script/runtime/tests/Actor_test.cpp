@@ -550,10 +550,13 @@ TEST_F(Actors, DistanceFadeAndTwoSidedAlpha) {
 TEST_F(Actors, TheActorsDump) {
   const bool subtree = Actor::_IsDumpSubtreeEnabled, scripts = Actor::_IsDumpScriptEnabled;
   static std::string listed;
-  theActorDumpLink.dumpScript = [](Script* s, std::ostream& os, int) {
+  const ActorDumpLink kept = actorDumpLink();
+  ActorDumpLink listing = kept;
+  listing.dumpScript = [](Actor*, Script* s, std::ostream& os, int) {
     listed += std::string(*s->name) + " ";
     os << "<" << s->name << ">\n";
   };
+  setActorDumpLink(listing);
   ScriptBuilder derived(b.script, "D");
   make("D.def");
   a->setScript(derived.script);
@@ -585,7 +588,7 @@ TEST_F(Actors, TheActorsDump) {
   EXPECT_NE(os.str().find("          empty actor, no namespace, no states.\n"), std::string::npos);
   Actor::_IsDumpSubtreeEnabled = subtree;
   Actor::_IsDumpScriptEnabled = scripts;
-  theActorDumpLink.dumpScript = nullptr;
+  setActorDumpLink(kept);
 }
 
 }  // namespace

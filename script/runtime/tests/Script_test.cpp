@@ -311,19 +311,21 @@ TEST(Network, RemoteActorsRunOnlySimulatedRootGadgets) {
     static_cast<KitProbe*>(x->gadgets[sim].get())->simulated = true;
     for (int g : {sim, plain, inner}) static_cast<KitProbe*>(x->gadgets[g].get())->logUpdates = true;
   }
-  theActorNetLink = {[] { return true; }, [] { return local; }};
+  const ActorNetLink kept = actorNetLink();
+  const ActorNetLink client{.isMPClient = [] { return true; }, .localPlayerActor = [] { return local; }};
+  setActorNetLink(client);
   take();
   w.frame();
-  theActorNetLink = {};
+  setActorNetLink(kept);
   EXPECT_EQ(take(), "sim.update sim.update plain.update inner.update ");
   EXPECT_EQ(remote->cells[ran].i, 0);
   EXPECT_EQ(local->cells[ran].i, 2);
   EXPECT_TRUE(remote->isStateCodePending());
 
   b.script->modifiers |= kModSimulated;  // a simulated script runs in full anywhere
-  theActorNetLink = {[] { return true; }, [] { return local; }};
+  setActorNetLink(client);
   w.frame();
-  theActorNetLink = {};
+  setActorNetLink(kept);
   EXPECT_EQ(remote->cells[ran].i, 2);
   EXPECT_TRUE(remote->isReplicable());
   EXPECT_FALSE(remote->isNotSimulated());

@@ -39,7 +39,7 @@ struct Snd : testing::Test {
   eRef<Recorder> emitter = new Recorder;
   eRef<eSnd> snd = new eSnd;
   eRef<eTransform> listener = new eTransform;
-  eSoundListenerLink savedLink = theSoundListenerLink;
+  eSoundListenerLink savedLink = soundListenerLink();
 
   Snd() {
     eSoundDevice::isNoSound = true;  // no sample files: createSmpl gives none
@@ -48,10 +48,10 @@ struct Snd : testing::Test {
     snd->begin(actor, nullptr);
     snd->emiter = emitter;
     theListener = listener;
-    theSoundListenerLink = {nullptr, [] { return theListener; }};
+    setSoundListenerLink({.hero = [] { return theListener; }});
   }
   ~Snd() override {
-    theSoundListenerLink = savedLink;
+    setSoundListenerLink(savedLink);
     eSoundDevice::isNoSound = false;
   }
   void listenAt(const ePoint3& p) { listener->setWorldSRP({{0, 0, 0, 1}, p, 1}); }

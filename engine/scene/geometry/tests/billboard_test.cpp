@@ -48,15 +48,19 @@ struct Billboards : ::testing::Test {
   void SetUp() override {
     observer = new eObserver;
     observer->setRot(eQuat(0, 0, 0.38268343f, 0.9238795f));
-    eObserver::applicationObserver = [] { return current; };
+    kept = observerLink();
+    eObserverLink shown = kept;
+    shown.applicationObserver = [] { return current; };
+    setObserverLink(shown);
     current = observer;
   }
   void TearDown() override {
-    eObserver::applicationObserver = nullptr;
+    setObserverLink(kept);
     current = nullptr;
     esetKeyToggleCount('R', 0);
   }
   eRef<eObserver> observer;
+  eObserverLink kept;
   static inline eObserver* current = nullptr;
 };
 

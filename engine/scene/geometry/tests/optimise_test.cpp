@@ -161,14 +161,16 @@ struct Combine : testing::Test {
   }
   // The model materials, as the model manager would offer them.
   static inline eRef<eMaterial> modelMaterial;
+  eModelMaterialsLink kept;
   void SetUp() override {
-    eModelMaterials::processMaterials = [](eMaterialProcessor* p) {
+    kept = modelMaterialsLink();
+    setModelMaterialsLink({.processMaterials = [](eMaterialProcessor* p) {
       if (!modelMaterial) return;
       if (eMaterial* m = p->processMaterial(modelMaterial); m != modelMaterial.get()) modelMaterial = m;
-    };
+    }});
   }
   void TearDown() override {
-    eModelMaterials::processMaterials = nullptr;
+    setModelMaterialsLink(kept);
     modelMaterial = nullptr;
   }
 };
