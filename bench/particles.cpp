@@ -9,6 +9,7 @@
 #include "engine/render/eDrawContext.h"
 #include "engine/render/eObserver.h"
 #include "engine/scene/eScene.h"
+#include "foundation/eRnd.h"
 #include "foundation/platform/demoInit.h"
 #include "fx/particleRegistration.h"
 #include "sdk/host/host.h"

@@ -6,6 +6,7 @@
 #include "engine/scene/eScene.h"
 #include "foundation/eArchive.h"
 #include "foundation/tests/archive_bytes.h"
+#include "fx/particles/tests/curveRecords.h"
 #include "fuzz/harness.h"
 #include "fx/ambient/eFlakes.h"
 #include "tools/particleEffects.h"
@@ -20,21 +21,13 @@ inline fuzz::Bytes archiveOf(eObject* root, int version = eScene::AR_VERSION_CUR
   return fuzz::Bytes(ar.data(), ar.data() + ar.size());
 }
 
-// A root of class uid whose record starts with a curve: a leading float
-// (eGlobalCtrl's time) when `timed`, then k keys, s segments, numKeys and a
-// table length.
+// A root of class uid whose record starts with a curve (after eGlobalCtrl's
+// time when `timed`): k keys, s segments, numKeys and a table length.
 inline fuzz::Bytes curveRoot(u32 uid, bool timed, int k, int s, int numKeys, int tableLength) {
   ArBytes b;
   b.header(149, 1).object(uid);
   if (timed) b.f32(0);
-  b.u32(u32(k));
-  for (int i = 0; i < k; ++i) b.f32(float(i)).f32(1);
-  b.u32(u32(s));
-  for (int i = 0; i < 7 * s; ++i) b.f32(0);
-  b.u32(u32(numKeys));
-  b.v.push_back(1);
-  for (int i = 0; i < 6; ++i) b.f32(1);
-  return b.u32(u32(tableLength)).v;
+  return curveRecords::linear(b, k, s, numKeys, tableLength).v;
 }
 
 inline void add(fuzz::Seeds& out) {

@@ -16,11 +16,7 @@
 
 namespace particleEffects {
 
-inline eLinearCtrl keyed(std::initializer_list<eLinearKey> keys) {
-  eLinearCtrl c;
-  for (const eLinearKey& k : keys) c.addKey(k);
-  return c;
-}
+inline eLinearCtrl keyed(std::initializer_list<eLinearKey> keys) { return eLinearCtrl(keys); }
 
 inline eMaterial* untextured(eMaterial::TranspMode mode) {
   eMaterial* m = new eMaterial;

@@ -87,6 +87,21 @@ TablePlace placeOf(u32 u, int n, float d) {
   return {q >> 16, static_cast<float>(q & 0xFFFF) / d};
 }
 
+// Inserts k before the first key past its x (after keys of equal x).
+template <class Key>
+void insertInOrder(std::vector<Key>& keys, const Key& k) {
+  keys.insert(std::upper_bound(keys.begin(), keys.end(), k.x, [](float x, const Key& e) { return x < e.x; }), k);
+}
+
+// Removes the first key at exactly x; false when none is there.
+template <class Key>
+bool eraseFirstAt(std::vector<Key>& keys, float x) {
+  auto at = std::find_if(keys.begin(), keys.end(), [x](const Key& k) { return k.x == x; });
+  if (at == keys.end()) return false;
+  keys.erase(at);
+  return true;
+}
+
 // Entries N and N + 1 repeat entry N − 1.
 template <class T>
 void padTable(std::vector<T>& t, int n) {
@@ -134,16 +149,14 @@ void eLinearCtrl::removeAllKeys() {
 }
 
 void eLinearCtrl::removeKey(float x) {
-  auto at = std::find_if(keys.begin(), keys.end(), [x](const eLinearKey& k) { return k.x == x; });
-  if (at == keys.end()) return;
-  keys.erase(at);
+  if (!eraseFirstAt(keys, x)) return;
   --numKeys;
   calculateSegments();
 }
 
 void eLinearCtrl::addKey(eLinearKey k) {
   if (std::any_of(keys.begin(), keys.end(), [&k](const eLinearKey& e) { return e.y != k.y; })) constant = false;
-  keys.insert(std::upper_bound(keys.begin(), keys.end(), k.x, [](float x, const eLinearKey& e) { return x < e.x; }), k);
+  insertInOrder(keys, k);
   ++numKeys;
   calculateSegments();
 }
@@ -254,9 +267,7 @@ void e3fCtrl::calculateSegments() {
 }
 
 void e3fCtrl::removeKey(float x) {
-  auto at = std::find_if(keys.begin(), keys.end(), [x](const e3fKey& k) { return k.x == x; });
-  if (at == keys.end()) return;
-  keys.erase(at);
+  if (!eraseFirstAt(keys, x)) return;
   --numKeys;
   calculateSegments();
 }
@@ -266,7 +277,7 @@ void e3fCtrl::addKey(e3fKey k) {
         return e.value1 != k.value1 || e.value2 != k.value2 || e.value3 != k.value3;
       }))
     constant = false;
-  keys.insert(std::upper_bound(keys.begin(), keys.end(), k.x, [](float x, const e3fKey& e) { return x < e.x; }), k);
+  insertInOrder(keys, k);
   ++numKeys;
   calculateSegments();
 }

@@ -11,12 +11,11 @@
 // copies of the last, so a reader may interpolate between entries i and i + 1
 // for every i < tableLength.
 //
-//   eLinearCtrl c;
-//   c.addKey({0, 0});
-//   c.addKey({1, 1});
+//   eLinearCtrl c{{0, 0}, {1, 1}};  // keys (0, 0) and (1, 1), added in order
 //   c.compile(4.0f, false, false);   // table 0, 0.25, 0.5, 0.75, 0.75, 0.75
 //   c.getValue(0.3f);                // 0.3
 #pragma once
+#include <initializer_list>
 #include <vector>
 
 #include "foundation/eObject.h"
@@ -51,6 +50,10 @@ class eLinearCtrl : public eObject {
   static constexpr int kMaxSamples = 65536;
 
   eLinearCtrl() { ++_InstanceCount; }
+  // The keys added in order.
+  eLinearCtrl(std::initializer_list<eLinearKey> keys) : eLinearCtrl() {
+    for (const eLinearKey& k : keys) addKey(k);
+  }
   eLinearCtrl(const eLinearCtrl& other) : eObject(other) {
     ++_InstanceCount;
     *this = other;

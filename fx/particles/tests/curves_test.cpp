@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/tests/archive_bytes.h"
+#include "fx/particles/tests/curveRecords.h"
 #include "foundation/tests/deathTest.h"
 #include "fx/particles/tests/particleKit.h"
 
@@ -108,32 +109,13 @@ TEST(curves, ColourCurveByComparisonsAndPacked) {
   EXPECT_EQ(read.sample(0, 65536.0f), ePoint3(0, 1, 0.5f));
 }
 
-// A curve record by hand: k keys, s segments (zeros), numKeys, a table length
-// and n table words.
 std::vector<u8> linearRecord(int k, int s, int numKeys, int tableLength, int n) {
   ArBytes b;
-  b.header(149, 0).u32(u32(k));
-  for (int i = 0; i < k; ++i) b.f32(float(i)).f32(1);
-  b.u32(u32(s));
-  for (int i = 0; i < 7 * s; ++i) b.f32(0);
-  b.u32(u32(numKeys));
-  b.v.push_back(1);
-  for (int i = 0; i < 6; ++i) b.f32(1);
-  b.u32(u32(tableLength));
-  for (int i = 0; i < n; ++i) b.f32(0);
-  return b.v;
+  return curveRecords::linear(b.header(149, 0), k, s, numKeys, tableLength, n).v;
 }
-
 std::vector<u8> colourRecord(int k, int s, int numKeys, int tableLength) {
   ArBytes b;
-  b.header(149, 0).u32(u32(k));
-  for (int i = 0; i < 4 * k; ++i) b.f32(0);
-  b.u32(u32(s));
-  for (int i = 0; i < 8 * s; ++i) b.f32(0);
-  b.u32(u32(numKeys));
-  b.v.push_back(1);
-  b.u32(u32(tableLength));
-  return b.v;
+  return curveRecords::colour(b.header(149, 0), k, s, numKeys, tableLength).v;
 }
 
 TEST(curvesDeath, BrokenRecordsAreRefusedNamingArchiveAndOffset) {

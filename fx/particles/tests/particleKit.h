@@ -19,11 +19,7 @@
 
 namespace particleKit {
 
-inline eLinearCtrl curve(std::initializer_list<eLinearKey> keys) {
-  eLinearCtrl c;
-  for (const eLinearKey& k : keys) c.addKey(k);
-  return c;
-}
+inline eLinearCtrl curve(std::initializer_list<eLinearKey> keys) { return eLinearCtrl(keys); }
 inline eLinearCtrl flat(float y) { return curve({{0, y}, {1, y}}); }
 
 // The record of obj alone, as an owner's record would hold it.
