@@ -13,7 +13,7 @@
 
 E_REGISTER(eParticleSet, eParticleGeometry, 0x12ABF012);
 
-int eParticleSet::_PreparedCount = 0;
+int eParticleSet::preparedCount = 0;
 
 // A stored particle: its 15 words in this order (the age is not stored).
 inline auto storedFields(eParticle& p) {
@@ -138,7 +138,7 @@ void eParticleSet::setMaterial(eMaterial* m) {
 
 void eParticleSet::compileDList() {
   const eParticleEmiter* e = emitter();
-  setFlags(0x40000, e && e->canBeAlphaCulledWhenCloser());
+  setFlags(kAlphaCulledWhenCloser, e && e->canBeAlphaCulledWhenCloser());
   eParticleGeometry::compileDList();
 }
 
@@ -222,7 +222,7 @@ void eParticleSet::innerDraw(eDrawContext* dc) {
     if (eParticleEmiter* e = emitter()) {
       lastPreparedFrame = dc->frameCount;
       prepare(e->getGlobalCtrl()->params, dc);
-      ++_PreparedCount;
+      ++preparedCount;
     }
   }
   eParticleGeometry::innerDraw(dc);

@@ -31,7 +31,9 @@ class eParticleSet : public eParticleGeometry {
   E_CLASS(eParticleSet)
 
   // Sets prepared since the start, for the frame statistics.
-  static int _PreparedCount;
+  static int preparedCount;
+  // Node flag: the set may be alpha-culled when the camera comes closer.
+  static constexpr u32 kAlphaCulledWhenCloser = 0x40000;
 
   eParticleSet();
   // Shares the controllers; copies the settings; starts with no particles.

@@ -46,6 +46,22 @@ TEST_F(ParticlePicture, SeededPointEmitterAfterFortyFrames) {
   EXPECT_TRUE(testsupport::matchesReference(rgb(), 640, 480, "fx/particles/tests/pictures/point_emitter.png"));
 }
 
+// Both passes of one drawing of the scene reach the set: it is prepared once;
+// the next drawing prepares it again.
+TEST_F(ParticlePicture, ASetIsPreparedOncePerDrawingOfTheScene) {
+  Effect<ePointEmiter> fx(newSet(3, 30, 64), 1000, true, {0, 400, 0});
+  scene->attachChild1(fx.carrier);
+  fx.run(1, 10);
+  const int before = eParticleSet::preparedCount;
+  dc.beginFrame(obs);
+  fx.set->innerDraw(&dc);
+  fx.set->innerDraw(&dc);
+  dc.endFrame();
+  EXPECT_EQ(eParticleSet::preparedCount, before + 1);
+  drawAt(11);
+  EXPECT_EQ(eParticleSet::preparedCount, before + 2);
+}
+
 TEST_F(ParticlePicture, AdditiveLocalSpacePlaneEmitterUnderATurnedTransform) {
   eParticleSet* set = newSet(4, 40, 256, 2, 6, {0.2f, 0.5f, 1.0f, 0.7f});
   set->setMaterial(material(eMaterial::TM_ADDITIVE));
