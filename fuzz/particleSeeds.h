@@ -34,7 +34,7 @@ inline void add(fuzz::Seeds& out) {
   fuzz::attempt([&] {
     for (const particleEffects::LevelEffect& e : particleEffects::kLevelEffects) {
       eRef<eNode> root = e.make();
-      out.seed(std::string("particle-") + e.path, archiveOf(root));
+      out.seed("particle-" + std::filesystem::path(e.path).stem().string(), archiveOf(root));
     }
     eRef<eNode> sparks = particleEffects::sparks();
     out.seed("particle-sparks", archiveOf(sparks));
@@ -44,7 +44,8 @@ inline void add(fuzz::Seeds& out) {
     out.seed("particle-local-smoke", archiveOf(local));
     for (eParticleEmiter* shape : std::initializer_list<eParticleEmiter*>{new eLineEmiter, new ePlaneEmiter, new eSphereEmiter}) {
       eRef<eParticleEmiter> e = shape;
-      e->attachChild1(static_cast<eGroup*>(particleEffects::smoke())->getIthChild(0));
+      const eRef<eGroup> smoke = particleEffects::smoke();
+      e->attachChild1(smoke->getIthChild(0));
       out.seed(std::string("particle-") + e->getType()->getName(), archiveOf(e));
     }
     for (eSnow* field : std::initializer_list<eSnow*>{new eForrestFlakes, new eBubbleFlakes, new ePlanktonFlakes, new eLavaFlakes}) {
@@ -52,7 +53,8 @@ inline void add(fuzz::Seeds& out) {
       f->setMaterial(particleEffects::untextured(eMaterial::TM_ADDITIVE));
       out.seed(std::string("particle-") + f->getType()->getName(), archiveOf(f));
     }
-    eRef<eParticleSet> many = static_cast<eParticleSet*>(static_cast<eGroup*>(particleEffects::smoke())->getIthChild(0));
+    const eRef<eGroup> smoke = particleEffects::smoke();
+    eRef<eParticleSet> many = static_cast<eParticleSet*>(smoke->getIthChild(0));
     many->detach();
     many->rate = 1000, many->lifetime = 100, many->maxCount = 100000;
     out.regression("particle-set-past-the-table", archiveOf(many));

@@ -1,7 +1,7 @@
 // Particle effects: an archive (versions 139 to 149) whose root, when it is
 // a scene node, is placed under a transform in a scene, updated for a few
 // seconds of frames (one-shots started, looping effects advanced as they are
-// drawn) and drawn once through the rasteriser from a camera beside it.
+// drawn) and drawn once, both passes, through GX from a camera before it.
 #include "engine/render/eDrawContext.h"
 #include "engine/render/eObserver.h"
 #include "engine/scene/eScene.h"
@@ -36,7 +36,6 @@ void one(fuzz::Input in) {
   node->restart(&scene->getPlayer());
   if (node->instanceOf(&eParticleEmiter::_TypeInfo)) static_cast<eParticleEmiter*>(node)->restartThenPlay();
   eRef<eObserver> obs = new eObserver;
-  drawInit();
   eDrawContext dc;
   const eSRP identity(eCtorIDENTITY);
   for (int frame = 1; frame <= 90; ++frame) {
@@ -47,8 +46,16 @@ void one(fuzz::Input in) {
       if (e->getGlobalCtrl()->loop) e->calculateUpdate(float(frame), carrier);
     }
   }
+  // Both draw passes, as a scene draws them, from a camera at the origin
+  // looking at the carrier (the viewport set-up of a whole frame is not
+  // needed to send the particles through GX).
+  dc.observer = obs;
   dc.time = 91.0f;
-  scene->draw(&dc, obs);
+  ++dc.frameCount;
+  for (u32 pass : {eNode::kDrawPass1, eNode::kDrawPass2}) {
+    dc.drawPassMask = eNode::kVisible | eNode::kEnabled | pass;
+    carrier->outerDraw(&dc);
+  }
   carrier->detachChild(node);
 }
 
