@@ -55,7 +55,7 @@ release: setup $(BUILD)/release/build.ninja
 
 # The test disc: its text sources, with the built assets added beside them
 # (the sound tool's samples and songs, the level objects, the camera shake track,
-# the glTF levels and models, the hero bays level, the network arena and the
+# the particle effects, the glTF levels and models, the hero bays level, the network arena and the
 # lobby's pictures, the font archives that "-f" reads, the menus' pictures), then the game plays the test level with one hero per player
 # (LEVEL=bays plays the bays).
 # Headless unless ARGS=--window; FRAMES=N ends the game after N frames;
@@ -67,6 +67,7 @@ run: release
 	$(BUILD)/release/assetdisc $(BUILD)/disc
 	$(BUILD)/release/cameradisc $(BUILD)/disc
 	$(BUILD)/release/motiondisc $(BUILD)/disc
+	$(BUILD)/release/particledisc $(BUILD)/disc
 	$(BUILD)/release/bannerdisc $(BUILD)/disc
 	$(BUILD)/release/leveldisc $(BUILD)/disc
 	$(BUILD)/release/sightdisc $(BUILD)/disc

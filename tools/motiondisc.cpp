@@ -7,7 +7,7 @@
 // type and a carrier for the parent links and the object linker:
 //   build/objects/lantern.ar  an object (one mesh)
 //   build/fx/glow.ar          an effect object (one mesh)
-//   particle/sparks.ar        a particle effect's scene (a pivot)
+//   particle/sparks.ar        a particle effect: a one-shot burst of sparks
 //   build/actors/mount.ar     a carrier: a pivot "mount" with the tracks
 //                             "idle" and "gallop", a bone "+zub" that carries
 //                             the rider and an "env" node
@@ -31,6 +31,7 @@
 #include "sdk/dvd/dvd.h"
 #include "sdk/host/host.h"
 #include "tools/discTool.h"
+#include "tools/particleEffects.h"
 
 namespace {
 
@@ -56,7 +57,8 @@ const Entry kEntries[] = {
      [](eScene* s) { s->attachChild1(storedQuad("lantern", 10, 30, {230, 200, 90, 255})); }},
     {"build/fx/glow.ar", "glow.ar", loadFxObjectProxy,
      [](eScene* s) { s->attachChild1(storedQuad("glow", 20, 20, {255, 240, 160, 255})); }},
-    {"particle/sparks.ar", "particle/sparks.ar", loadArchive, [](eScene* s) { new ePivot(eString("sparks"), s); }},
+    {"particle/sparks.ar", "particle/sparks.ar", loadArchive,
+     [](eScene* s) { s->attachChild1(particleEffects::sparks()); }},
     {"build/actors/mount.ar", "mount.ar", loadActorObjectProxy,
      [](eScene* s) {
        ePivot* mount = animated("mount", s);

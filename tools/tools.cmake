@@ -13,7 +13,7 @@ if(BRISKO_TESTS)
   if(TARGET tools_tests)
     target_link_libraries(tools_tests PRIVATE brisko_assets brisko_fonts)
     # The test level's end-to-end test boots the game on a disc the tools build.
-    add_dependencies(tools_tests brisko sounddisc)
+    add_dependencies(tools_tests brisko sounddisc particledisc)
   endif()
 endif()
 if(BRISKO_FUZZ)

@@ -16,6 +16,7 @@
 #include "foundation/eTypeInfo.h"
 #include "foundation/tests/archive_bytes.h"
 #include "fuzz/harness.h"
+#include "fuzz/particleSeeds.h"
 #include "game/camera/eFollowCameraCtrl.h"
 #include "game/camera/ePathCamCtrl.h"
 #include "game/camera/tests/cameraKit.h"
@@ -162,6 +163,8 @@ void seeds(fuzz::Seeds& out) {
                      unsorted.begin() + long(table) + 24);
     out.regression("font-codes-unsorted", unsorted);
   }
+  // The particle effects, fields and controllers, and the refused curves.
+  particleSeeds::add(out);
   // One archive per registered class, its default object as the root.
   for (eTypeInfo* type : *eTypeInfo::_RegisteredTypeInfos) {
     if (type->getUID() == eTypeInfo::kNoUID || !type->newObject) continue;

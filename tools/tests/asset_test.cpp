@@ -31,6 +31,7 @@
 #include "tools/asset/assetBuild.h"
 #include "tools/asset/assetDisc.h"
 #include "tools/discTool.h"
+#include "tools/particleEffects.h"
 #include "tools/tests/gltfKit.h"
 
 namespace {
@@ -222,6 +223,7 @@ TEST_F(DiscSources, TheTestLevelHoldsItsActorsInTheirTransformsAndCollides) {
 // transform's space, glTF's y-up turned to the engine's z-up.
 TEST_F(DiscSources, ThePatrollerWalksThePathOfItsBeat) {
   fs::copy(fs::path(BRISKO_SOURCE_DIR) / "disc/media/scripts", disc / "media/scripts", fs::copy_options::recursive);
+  ASSERT_TRUE(particleEffects::writeLevelEffects("asset_test", disc / "media"));  // what its particle proxies load
   eCurrentSceneKeeper keep;
   std::string starts;
   eRef<eScene> level = discTool::loadLevel("asset_test", "testlevel", starts);

@@ -89,7 +89,8 @@ double toneLevel(const std::vector<std::int16_t>& s, size_t from, size_t to, dou
 class TestLevel : public testing::Test {
  protected:
   // The disc, built once for all the tests: the sources, the glTF levels and
-  // models, the sound tool's samples and songs, the camera shake track.
+  // models, the sound tool's samples and songs, the particle effects, the
+  // camera shake track.
   static void SetUpTestSuite() {
     tmp = new TempDir;
     disc = tmp->path / "disc";
@@ -99,6 +100,8 @@ class TestLevel : public testing::Test {
     theFactory.purge();
     const ProgramRun sound = runProgram("sounddisc", "'" + disc.string() + "'");
     ASSERT_EQ(sound.exitCode, 0) << sound.output;
+    const ProgramRun particles = runProgram("particledisc", "'" + disc.string() + "'");
+    ASSERT_EQ(particles.exitCode, 0) << particles.output;
     const std::vector<u8> shake = shakingCameraOffsetArchive();
     tmp->write(std::string("disc/media/build/fx/") + eGameCamera::kShakeArchive,
                std::string_view(reinterpret_cast<const char*>(shake.data()), shake.size()));
