@@ -734,12 +734,6 @@ class Machine {
     if (top + f->localCells > limit) overflow();
     for (int i = 0; i < f->localCells; ++i) *top++ = Cell{};
   }
-  // A call of f: the caller's context waits in a frame. The object (and the
-  // arguments) lie below the stack top.
-  void call(Fnct* f, State* s, Actor* a) {
-    pushFrame();
-    enter(f, s, a, 0);
-  }
   // Back in the caller after f ended: object and arguments replaced by the
   // result cells that lie at from (the default result when from is null).
   void returnTo(const Cell* from) {
@@ -870,7 +864,10 @@ int Machine::start(Fnct* function, State* state, bool resume, int offset) {
 // offset after the running instruction) and the stack top only where a
 // call, a native function or a fault can observe them (SAVE before, RELOAD
 // after: RELOAD finds the slot of the instruction to run next through the
-// slot index). Threaded or switch dispatch (VM_THREADED above).
+// slot index). Script calls and returns (enterCall, leave) switch the slot
+// row, the slot, the frame base and the stack top in place and write only
+// the members a frame, a report or a later RELOAD reads. Threaded or switch
+// dispatch (VM_THREADED above).
 //
 // The stack bound: an instruction starts with the top below the 63 usable
 // cells. Only an instruction that can grow the stack checks (GROW) after it,
@@ -890,6 +887,12 @@ int Machine::run() {
   Cell* base = this->base;
   Cell* const limit = this->limit;
   int depth = 0;  // call depth before a native call
+  // A script call's target (enterCall) and a return's result cells (leave:
+  // null for the default result).
+  Fnct* callee = nullptr;
+  State* into = nullptr;
+  Actor* onto = nullptr;
+  const Cell* result = nullptr;
 
 #define SAVE() (this->ip = fn->code + s->after, this->top = top)
 #define RELOAD()                                                                                    \
@@ -903,9 +906,12 @@ int Machine::run() {
       overflow();                                                \
     }                                                            \
   } while (0)
-#define GROW_AT()                                                    \
-  do {                                                               \
-    if (top >= limit && s->h != H_OFF_END) [[unlikely]] overflow(); \
+#define GROW_AT()                                            \
+  do {                                                       \
+    if (top >= limit && s->h != H_OFF_END) [[unlikely]] {    \
+      this->top = top;                                       \
+      overflow();                                            \
+    }                                                        \
   } while (0)
 
 #define VM_OPS(X) \
@@ -989,11 +995,8 @@ dispatch:
   CASE(OFF_END) {
     // Ran off the end: a called function returns its zero result.
     if (home->callDepth() <= entryDepth) return finish();
-    this->top = top;
-    returnTo(nullptr);
-    RELOAD();
-    GROW_AT();
-    DISPATCH();
+    result = nullptr;
+    goto leave;
   }
 
   CASE(JUMP_OUT) {
@@ -1051,7 +1054,7 @@ afterNative:
     const int slot = s->a;
     const int argCells = s->bc[0];
     Actor* target = static_cast<Actor*>(top[-argCells - 1].o);
-    Fnct* callee = nullptr;
+    callee = nullptr;
     State* inner = target && target->script ? target->innermostState() : nullptr;
     if (inner && slot < inner->functionIndexes.length()) {
       const u16 f = inner->functionIndexes[slot];
@@ -1067,11 +1070,9 @@ afterNative:
       GROW();
       NEXT();
     }
-    SAVE();
-    call(callee, target == act ? st : inner, target);
-    RELOAD();
-    GROW_AT();
-    DISPATCH();
+    into = target == act ? st : inner;
+    onto = target;
+    goto enterCall;
   }
 
   CASE(INVOKE_MEMBER) {
@@ -1100,10 +1101,72 @@ afterNative:
   CASE(PUSH_T) *top++ = Cell::ofString(scr->strings[s->a]); GROW(); NEXT();
 
   CASE(RETURN) {
-    SAVE();
-    if (home->callDepth() <= entryDepth) return finish();
-    returnTo(top - fn->resultWidth);
-    RELOAD();
+    if (home->callDepth() <= entryDepth) {
+      SAVE();
+      return finish();
+    }
+    result = top - fn->resultWidth;
+    goto leave;
+  }
+
+enterCall: {
+    // A script call made in the loop: the caller waits in a frame, the
+    // callee's locals are zeroed above the stack top (as enter does) and its
+    // first slot runs next. The object (and the arguments) lie below the top.
+    const u8* const back = fn->code + s->after;
+    if (home->frameTop == home->frames + Actor::kFrames) [[unlikely]] {
+      SAVE();
+      overflow();
+    }
+    *home->frameTop++ = {fn, st, base, back, end, act, scr, top};
+    fn = callee;
+    st = into;
+    act = onto;
+    scr = onto->script;
+    end = callee->code + callee->codeLength;
+    base = this->base = top;
+    if (callee->argCells < 0) [[unlikely]] {
+      callee->argCells = callee->computeNumArgsCells();
+      callee->resultWidth = paramWidth(callee->resultBasicType());
+    }
+    this->ip = callee->code;
+    if (top + callee->localCells > limit) [[unlikely]] {
+      this->top = top;
+      overflow();
+    }
+    for (int i = 0, n = callee->localCells; i < n; ++i) *top++ = Cell{};
+    slots = callee->slots;
+    row = callee->slotRow;
+    length = static_cast<u32>(callee->codeLength);
+    s = slots;  // offset 0's slot
+    GROW_AT();
+    DISPATCH();
+  }
+
+leave: {
+    // Back in the caller (as returnTo does): the object and the arguments
+    // replaced by the result cells, the caller's slot found from its frame.
+    Fnct* const done = fn;
+    Cell* const object = base - done->argCells - 1;
+    const CallFrame& f = *--home->frameTop;
+    fn = f.fnct;
+    st = f.state;
+    base = this->base = f.frameBase;
+    this->ip = f.ip;
+    end = f.end;
+    act = f.actor;
+    scr = f.script;
+    if (result) {
+      const int width = done->resultWidth;
+      for (int i = 0; i < width; ++i) object[i] = result[i];  // the result lies above object
+      top = object + width;
+    } else {
+      top = pushDefault(object, done->resultBasicType());
+    }
+    slots = fn->slots;
+    row = fn->slotRow;
+    length = static_cast<u32>(fn->codeLength);
+    s = slots + fn->slotIndex[f.ip - fn->code];
     GROW_AT();
     DISPATCH();
   }
@@ -1174,11 +1237,10 @@ afterNative:
     for (State* o = st->getOwner(scr); o; o = o->getOwner(scr))
       if (Fnct* u = o->specialFunctions[kFnUpdate]) {
         *top++ = Cell::ofObject(act);
-        SAVE();
-        call(u, o, act);
-        RELOAD();
-        GROW_AT();
-        DISPATCH();
+        callee = u;
+        into = o;
+        onto = act;
+        goto enterCall;
       }
     NEXT();
   }
@@ -1186,11 +1248,10 @@ afterNative:
   CASE(SUPER) {
     if (State* in = nullptr; Fnct* f = findSuper(in)) {
       *top++ = Cell::ofObject(act);
-      SAVE();
-      call(f, in, act);
-      RELOAD();
-      GROW_AT();
-      DISPATCH();
+      callee = f;
+      into = in;
+      onto = act;
+      goto enterCall;
     }
     NEXT();
   }

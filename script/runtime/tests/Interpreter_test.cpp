@@ -443,6 +443,115 @@ TEST_F(Calls, CallsNotMadeLeaveTheDefaultResult) {
   EXPECT_STREQ(*a->cells[text].str(), "");
 }
 
+// Script calls (nested, recursive, from inside a fused loop, on another
+// actor, returning several cells, faulting in the callee) act the same with
+// every function fused and unfused.
+TEST_F(Calls, CallsActTheSameFusedAndUnfused) {
+  // slot 6: quad(int) -> int, twice of twice
+  b.slot(b.root(), 6,
+         b.fnct("quad", T_INT,
+                Asm().me().load(-1).fnInvoke(0, 1, T_INT).store(0).me().load(0).fnInvoke(0, 1, T_INT).op(OP_RETURN), 1,
+                {T_INT}));
+  {  // slot 7: sumTo(int) -> int, recursive
+    Asm c;
+    const int zero = c.label();
+    c.load(-1).pushI(0).op(OP_IGT).jump(OP_BF, zero);
+    c.load(-1).me().load(-1).pushI(1).op(OP_ISUB).fnInvoke(7, 1, T_INT).op(OP_IADD).op(OP_RETURN);
+    c.bind(zero).pushI(0).op(OP_RETURN);
+    b.slot(b.root(), 7, b.fnct("sumTo", T_INT, c, 0, {T_INT}));
+  }
+  // slot 8: a fused field increment, then itself again: the 33rd frame stops it
+  b.slot(b.root(), 8,
+         b.fnct("deep", T_VOID,
+                Asm().getField(out).op(OP_PUSH_I1).op(OP_IADD).putField(out).me().fnInvoke(8, 0, T_VOID)));
+  // slot 9: three locals, then itself again: the cells run out first
+  b.slot(b.root(), 9, b.fnct("heavy", T_VOID, Asm().me().load(-1).fnInvoke(9, 1, T_VOID), 3, {T_INT}));
+  // slot 10: a backward jump out of its code
+  b.slot(b.root(), 10, b.fnct("wild", T_INT, Asm().op(OP_NOP).op(OP_BK).compact(9)));
+  Actor* bActor = w.running(b.script, "b");
+  actor()->nodeRefs[other] = bActor;
+  bActor->cells[out] = Cell::ofInt(99);
+
+  // Runs code as a block of the root with every function planned one way.
+  auto runPlanned = [&](const Asm& code, int locals, bool fused) {
+    eRef<Fnct> f = b.fnct("block", T_VOID, code, locals);
+    f->plan(fused);
+    for (const eRef<Fnct>& g : b.script->functions) g->plan(fused);
+    ShiftInfo2 info;
+    return Fnct::exec(info, f, a, b.root(), false);
+  };
+  struct Case {
+    const char* name;
+    Asm code;
+    int locals;
+    s32 out;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"nested", Asm().me().pushI(5).fnInvoke(6, 1, T_INT).putField(out), 0, 20});
+  cases.push_back({"recursive", Asm().me().pushI(10).fnInvoke(7, 1, T_INT).putField(out), 0, 55});
+  cases.push_back({"three cells returned",
+                   Asm().pushI(100).me().fnInvoke(4, 0, T_VEC3F).putField(out3, 3).getField(out3 + 2).op(OP_F2I)
+                       .op(OP_IADD).putField(out),
+                   0, 103});
+  cases.push_back({"off the end", Asm().pushI(7).me().fnInvoke(1, 0, T_INT).op(OP_IADD).putField(out), 0, 7});
+  {  // a counted loop calling twice(i): 2 * (0 + 1 + 2 + 3)
+    Asm c;
+    const int head = c.label(), done = c.label();
+    c.bind(head).load(0).pushI(4).op(OP_ILT).jump(OP_BF, done);
+    c.load(1).me().load(0).fnInvoke(0, 1, T_INT).op(OP_IADD).store(1);
+    c.load(0).op(OP_PUSH_I1).op(OP_IADD).store(0).jump(OP_BK, head);
+    c.bind(done).load(1).putField(out);
+    cases.push_back({"inside a fused loop", c, 2, 12});
+  }
+  cases.push_back({"another actor's field, then mine",
+                   Asm().pushI(1).putField(out).op(OP_GET_NODE).compact(other).fnInvoke(3, 0, T_INT).getField(out)
+                       .op(OP_IADD).putField(out),
+                   0, 100});
+  cases.push_back({"another actor's nested calls",
+                   Asm().op(OP_GET_NODE).compact(other).pushI(3).fnInvoke(6, 1, T_INT).putField(out), 0, 12});
+  actor();
+  for (const Case& c : cases) {
+    s32 seen[2];
+    int result[2];
+    for (int fused : {1, 0}) {
+      a->cells[out] = Cell::ofInt(-1);
+      result[fused] = runPlanned(c.code, c.locals, fused);
+      seen[fused] = a->cells[out].i;
+      EXPECT_EQ(a->stackTop, a->stack) << c.name;
+      EXPECT_EQ(a->frameTop, a->frames) << c.name;
+      EXPECT_EQ(bActor->frameTop, bActor->frames) << c.name;
+    }
+    EXPECT_EQ(result[1], result[0]) << c.name;
+    EXPECT_EQ(result[1], kExecFinished) << c.name;
+    EXPECT_EQ(seen[1], seen[0]) << c.name;
+    EXPECT_EQ(seen[1], c.out) << c.name;
+  }
+  EXPECT_EQ(bActor->cells[out].i, 99);
+
+  struct Fault {
+    const char* name;
+    Asm code;
+    const char* message;
+  } faults[] = {
+      {"recursion to the 33rd frame", Asm().me().fnInvoke(8, 0, T_VOID), "stack overflow in 'deep'/15 at 11\\.\nin actor a\n"},
+      {"recursion past the cells", Asm().me().pushI(0).fnInvoke(9, 1, T_VOID), "stack overflow in 'heavy'/16 at 0\\.\nin actor a\n"},
+      {"on another actor, past the cells", Asm().op(OP_GET_NODE).compact(other).pushI(0).fnInvoke(9, 1, T_VOID),
+       "stack overflow in 'heavy'/16 at 0\\.\nin actor b\n"},
+      {"a jump out of the callee", Asm().pushI(4).me().fnInvoke(10, 0, T_INT), "a jump before the start of 'wild' at 3\\.\nin actor a\n"},
+      {"a jump out of another actor's callee", Asm().op(OP_GET_NODE).compact(other).fnInvoke(10, 0, T_INT),
+       "a jump before the start of 'wild' at 3\\.\nin actor b\n"},
+  };
+  for (const Fault& c : faults)
+    for (int fused : {1, 0})
+      EXPECT_EXIT(
+          {
+            consoleToStderr();
+            runPlanned(c.code, 0, fused);
+          },
+          testing::ExitedWithCode(1), c.message)
+          << c.name << (fused ? " fused" : " unfused");
+}
+
 TEST_F(Machine, NativeFunctionsAndMembers) {
   EXPECT_EQ(floatOf(Asm().pushF(16).op(OP_INVOKE).compact(14)), 4.0f);         // sqrtf
   EXPECT_EQ(intOf(Asm().pushI(5).pushF(1).op(OP_INVOKE).compact(2)), 5);      // printf pops its float
