@@ -72,6 +72,7 @@ run: release
 	$(BUILD)/release/sightdisc $(BUILD)/disc
 	$(BUILD)/release/arenadisc $(BUILD)/disc
 	$(BUILD)/release/fontdisc $(BUILD)/disc
+	$(BUILD)/release/moviedisc $(BUILD)/disc
 	$(BUILD)/release/brisko --disc=$(BUILD)/disc -level=$(LEVEL) $(if $(FRAMES),--frames=$(FRAMES)) $(ARGS)
 
 bench:

@@ -36,3 +36,4 @@ void installAppLinks();             // app
 void installNetLinks();             // app/net
 void installGameLinks();            // game
 void installFxLinks();              // fx
+void installShellLinks();           // shell (the movie player's platform slots)
