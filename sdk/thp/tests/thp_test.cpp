@@ -17,6 +17,7 @@
 #include "sdk/host/host.h"
 #include "sdk/host/tests/tempdir.h"
 #include "sdk/thp/thpwriter.h"
+#include "testsupport/referencePicture.h"
 
 namespace {
 
@@ -112,6 +113,24 @@ TEST_F(ThpTest, OpacityBlendsOverTheFrameBuffer) {
   gxtest::Rgba white = gxtest::efb(3, 3);  // the first bar is white
   EXPECT_NEAR(white.r, 128, 8);
   EXPECT_NEAR(white.g, 128, 8);
+}
+
+// Frame 10 of a movie 10 frames into its 20-frame fade-in, drawn over a grey
+// screen at 160 x 112 from (8, 8).
+TEST_F(ThpTest, FrameMidFadeMatchesItsReferencePicture) {
+  put("movie.thp", thpWriteTestMovie(160, 112, 11, 0));
+  ASSERT_TRUE(openAndLoad("movie.thp"));
+  for (int i = 0; i < 11; ++i) ASSERT_EQ(THPSimpleDecode(0), 0);
+  GXRenderModeObj r = screen();
+  clear({64, 64, 64, 255});
+  THPSimpleDrawCurrentFrame(&r, 8, 8, 160, 112, 10 / 20.0f);
+  std::vector<u8> rgb;
+  for (int y = 0; y < 128; ++y)
+    for (int x = 0; x < 176; ++x) {
+      gxtest::Rgba c = gxtest::efb(x, y);
+      rgb.insert(rgb.end(), {c.r, c.g, c.b});
+    }
+  EXPECT_TRUE(testsupport::matchesReference(rgb, 176, 128, "sdk/thp/tests/pictures/frame_mid_fade.png"));
 }
 
 TEST_F(ThpTest, LoopingMovieStartsAgainAfterItsLastFrame) {
