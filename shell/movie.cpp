@@ -85,13 +85,18 @@ void closeMovie() {
   buffer = nullptr;
 }
 
-// The engine's drawing set-up again, with the constant selectors it expects.
-void restoreDrawing() {
-  drawInit();
+// The constant selectors the engine's stages expect after a movie's TEV.
+void resetKonstSelectors() {
   for (int s = 0; s < GX_MAX_TEVSTAGE; ++s) {
     GXSetTevKColorSel(GXTevStageID(s), GXTevKColorSel(6));
     GXSetTevKAlphaSel(GXTevStageID(s), GXTevKAlphaSel(0));
   }
+}
+
+// The engine's drawing set-up again.
+void restoreDrawing() {
+  drawInit();
+  resetKonstSelectors();
 }
 
 }  // namespace
@@ -228,10 +233,7 @@ void mpegCurrentMaterialEnd(eDrawContext* dc) {
   dc->setMaterial(nullptr, 0);
   drawInit();
   ets_reconfigure();
-  for (int s = 0; s < GX_MAX_TEVSTAGE; ++s) {
-    GXSetTevKColorSel(GXTevStageID(s), GXTevKColorSel(6));
-    GXSetTevKAlphaSel(GXTevStageID(s), GXTevKAlphaSel(0));
-  }
+  resetKonstSelectors();
 }
 
 void mpegPlaybackPause(unsigned bits) {
