@@ -49,6 +49,7 @@ void installLinks() {
   installGameLinks();
   installFxLinks();
   installUiLinks();
+  installShellLinks();
   // The game application's view of the packages above it, once they are in.
   setGameAppLink({
       .menuRegistration = [] { menuRegistration(); },

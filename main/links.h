@@ -38,3 +38,4 @@ void installNetLinks();             // app/net
 void installGameHeroLinks();        // game/hero
 void installGameLinks();            // game
 void installFxLinks();              // fx
+void installShellLinks();           // shell (the movie player's platform slots)

@@ -1,0 +1,49 @@
+// Movies: whatever bytes lie in a movie file, the player opens it or refuses
+// it, and decodes and draws every frame it can without reading past the file.
+#include <vector>
+
+#include "fuzz/harness.h"
+#include "sdk/thp/thp.h"
+#include "sdk/thp/thpwriter.h"
+
+namespace {
+
+void setBe32(fuzz::Bytes& b, std::size_t at, u32 v) {
+  for (int i = 0; i < 4; ++i) b[at + std::size_t(i)] = u8(v >> (24 - 8 * i));
+}
+u32 be32(const fuzz::Bytes& b, std::size_t at) {
+  return u32(b[at]) << 24 | u32(b[at + 1]) << 16 | u32(b[at + 2]) << 8 | b[at + 3];
+}
+
+void one(fuzz::Input in) {
+  fuzz::disc().write("fuzz.thp", in);
+  THPSimpleInit(0);
+  if (THPSimpleOpen("media/fuzz.thp")) {
+    std::vector<u8> buffer(THPSimpleCalcNeedMemory());
+    FUZZ_CHECK(THPSimpleSetBuffer(buffer.data()) && THPSimplePreLoad(0));
+    GXRenderModeObj mode{};
+    mode.fbWidth = 64;
+    mode.efbHeight = 48;
+    for (u32 f = 0; f < THPSimpleGetTotalFrame() && THPSimpleDecode(s32(f)) == 0; ++f)
+      FUZZ_CHECK(THPSimpleDrawCurrentFrame(&mode, 0, 0, 64, 48) == s32(f));
+  }
+  THPSimpleQuit();
+}
+
+void seeds(fuzz::Seeds& out) {
+  out.seed("two-tracks", thpWriteTestMovie(32, 16, 2, 2));
+  out.seed("silent", thpWriteTestMovie(16, 16, 3, 0));
+  // Refusals: a frame whose offset lies past the file, a track whose sample
+  // count runs past its frame.
+  fuzz::Bytes past = thpWriteTestMovie(16, 16, 2, 1);
+  setBe32(past, 32 + 8, u32(past.size()));
+  out.regression("offset-past-file", past);
+  fuzz::Bytes samples = thpWriteTestMovie(16, 16, 1, 1);
+  const u32 frame = be32(samples, 32);
+  setBe32(samples, frame + 4 + be32(samples, frame), 0x7FFFFFFF);
+  out.regression("samples-past-frame", samples);
+}
+
+}  // namespace
+
+FUZZ_TARGET("thp", seeds, one)
