@@ -130,7 +130,10 @@ void eInputManager::update() {
       dev.vibrationApplied = dev.vibrationWanted;
     }
   }
+  // Pad 0 mirrors remote 1 whole, its previous frame included: the menus'
+  // pointer-movement test reads the previous frame of whichever pad is active.
   pad[0].current = pad[1].current;
+  pad[0].previous = pad[1].previous;
 }
 
 void eInputManager::setActivePad(int i) {

@@ -75,7 +75,7 @@ TEST_F(InputTest, PointerKeepsItsLastValidPosition) {
   updateAt(2);
   EXPECT_EQ(eInputManager::getCursorPos().x, 0.75f) << "off screen: the last valid position";
   EXPECT_EQ(eInputManager::getCursorPos().y, 0.25f);
-  EXPECT_EQ(eInputManager::getPrevCursorPos().x, 0.0f) << "pad 0 has no previous frame of its own";
+  EXPECT_EQ(eInputManager::getPrevCursorPos().x, 0.75f) << "pad 0 carries remote 1's previous frame";
   EXPECT_EQ(eInputManager::getPad(1)->previous.cursorX, 0.75f);
   updateAt(3);
   EXPECT_EQ(eInputManager::getCursorPos().x, 1.0f) << "clamped to the screen";
