@@ -83,7 +83,7 @@ TEST_F(HudTest, TheHudOverAScene) {
   compileScene(scene);
   eRef<eObserver> obs = new eObserver;
   scene->draw(&dc, obs);
-  EXPECT_EQ(*counter->getText(), eString("x42"));
+  EXPECT_STREQ(*counter->getText(), "x42");
   EXPECT_TRUE(testsupport::matchesReference(rgb(), 640, 480, "ui/hud/tests/pictures/hud.png"));
 }
 
