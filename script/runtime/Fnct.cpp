@@ -727,10 +727,7 @@ class Machine {
     ip = f->code + offset;
     end = f->code + f->codeLength;
     base = top;
-    if (f->argCells < 0) [[unlikely]] {
-      f->argCells = f->computeNumArgsCells();
-      f->resultWidth = paramWidth(f->resultBasicType());
-    }
+    prepare(f);
     if (top + f->localCells > limit) overflow();
     for (int i = 0; i < f->localCells; ++i) *top++ = Cell{};
   }
@@ -738,15 +735,24 @@ class Machine {
   // result cells that lie at from (the default result when from is null).
   void returnTo(const Cell* from) {
     Fnct* callee = fn;
-    const int width = callee->resultWidth;
     Cell* const object = base - callee->argCells - 1;
     load(*--home->frameTop);
-    if (from) {
-      for (int i = 0; i < width; ++i) object[i] = from[i];  // from lies above object
-      top = object + width;
-    } else {
-      top = pushDefault(object, callee->resultBasicType());
+    top = placeResult(callee, object, from);
+  }
+  // The argument cells and the result's width, filled at f's first call.
+  static void prepare(Fnct* f) {
+    if (f->argCells < 0) [[unlikely]] {
+      f->argCells = f->computeNumArgsCells();
+      f->resultWidth = paramWidth(f->resultBasicType());
     }
+  }
+  // f's result cells (at from, or the default result when from is null) in
+  // place of the object at object and the arguments; the new stack top.
+  static Cell* placeResult(const Fnct* f, Cell* object, const Cell* from) {
+    if (!from) return pushDefault(object, f->resultBasicType());
+    const int width = f->resultWidth;
+    for (int i = 0; i < width; ++i) object[i] = from[i];  // from lies above object
+    return object + width;
   }
   // Pops the frames above the entry depth while they belong to actor who,
   // tracking the state of its outermost unwound function. True when a frame
@@ -1125,10 +1131,7 @@ enterCall: {
     scr = onto->script;
     end = callee->code + callee->codeLength;
     base = this->base = top;
-    if (callee->argCells < 0) [[unlikely]] {
-      callee->argCells = callee->computeNumArgsCells();
-      callee->resultWidth = paramWidth(callee->resultBasicType());
-    }
+    prepare(callee);
     this->ip = callee->code;
     if (top + callee->localCells > limit) [[unlikely]] {
       this->top = top;
@@ -1156,13 +1159,7 @@ leave: {
     end = f.end;
     act = f.actor;
     scr = f.script;
-    if (result) {
-      const int width = done->resultWidth;
-      for (int i = 0; i < width; ++i) object[i] = result[i];  // the result lies above object
-      top = object + width;
-    } else {
-      top = pushDefault(object, done->resultBasicType());
-    }
+    top = placeResult(done, object, result);
     slots = fn->slots;
     row = fn->slotRow;
     length = static_cast<u32>(fn->codeLength);

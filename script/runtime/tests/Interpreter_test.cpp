@@ -311,26 +311,23 @@ TEST_F(Machine, FusedRunsActAsTheirInstructions) {
   // Each comparison followed by bf, taken and not, NaN among the floats.
   const std::pair<int, int> ints[] = {{1, 2}, {2, 2}, {3, -2}};
   const std::pair<float, float> floats[] = {{1.0f, 2.0f}, {2.0f, 2.0f}, {kNaN, 1.0f}};
-  for (int op = OP_ILT; op <= OP_IEQ; ++op)
-    for (auto [x, y] : ints) {
-      Asm c;
-      const int no = c.label(), done = c.label();
-      c.pushI(x).pushI(y).op(op).jump(OP_BF, no).pushI(1).putField(out).jump(OP_B, done);
-      c.bind(no).pushI(2).putField(out).bind(done);
-      const bool yes = op == OP_ILT ? x < y : op == OP_ILE ? x <= y : op == OP_IGT ? x > y : op == OP_IGE ? x >= y
-                       : op == OP_INE ? x != y : x == y;
-      cases.push_back({_OpcodeDescription[op], c, 0, yes ? 1 : 2});
-    }
-  for (int op = OP_FLT; op <= OP_FEQ; ++op)
-    for (auto [x, y] : floats) {
-      Asm c;
-      const int no = c.label(), done = c.label();
-      c.pushF(x).pushF(y).op(op).jump(OP_BF, no).pushI(1).putField(out).jump(OP_B, done);
-      c.bind(no).pushI(2).putField(out).bind(done);
-      const bool yes = op == OP_FLT ? x < y : op == OP_FLE ? x <= y : op == OP_FGT ? x > y : op == OP_FGE ? x >= y
-                       : op == OP_FNE ? x != y : x == y;
-      cases.push_back({_OpcodeDescription[op], c, 0, yes ? 1 : 2});
-    }
+  // The six comparisons run in the same order for ints and floats.
+  auto compareAndBranch = [&](int first, const auto& pairs, auto push) {
+    for (int op = first; op <= first + 5; ++op)
+      for (auto [x, y] : pairs) {
+        Asm c;
+        const int no = c.label(), done = c.label();
+        push(c, x), push(c, y);
+        c.op(op).jump(OP_BF, no).pushI(1).putField(out).jump(OP_B, done);
+        c.bind(no).pushI(2).putField(out).bind(done);
+        const int k = op - first;
+        const bool yes = k == 0 ? x < y : k == 1 ? x <= y : k == 2 ? x > y : k == 3 ? x >= y : k == 4 ? x != y : x == y;
+        cases.push_back({_OpcodeDescription[op], c, 0, yes ? 1 : 2});
+      }
+  };
+  static_assert(OP_IEQ - OP_ILT == 5 && OP_FEQ - OP_FLT == 5);
+  compareAndBranch(OP_ILT, ints, [](Asm& c, int v) { c.pushI(v); });
+  compareAndBranch(OP_FLT, floats, [](Asm& c, float v) { c.pushF(v); });
 
   // Member calls on the actor itself and on a local (null: no call, the default result).
   delete extractFeatures(&Actor::_TypeInfo);
