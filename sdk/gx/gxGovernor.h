@@ -1,0 +1,95 @@
+// The raster threads' governor: how many of the set threads draw.
+#pragma once
+
+#include <algorithm>
+#include <utility>
+
+#include "sdk/types.h"
+
+namespace gx {
+
+// The setting, or fewer while the machine is too busy for more to help: a thread
+// preempted in the middle of an item holds up the set, and a frame drawn by eight
+// threads on a loaded machine can take longer than one drawn by one. Frames are
+// timed from display copy to display copy in windows of kWindow; every so often
+// a window is drawn with half (or twice) the threads in use, within the setting,
+// and the count is kept if its frames were kBetter faster. A trial that loses
+// waits twice as long before the next, up to kLastPeriod windows, unless frames
+// grow kSlower from one window to the next. Every count draws the same
+// pictures; only the time differs.
+class Governor {
+ public:
+  // The count drawing now, for the setting in force.
+  int threads(int setting) {
+    if (setting != setting_) restart(setting);
+    return active_;
+  }
+  int setting() const { return setting_; }
+
+  void restart(int setting) {
+    setting_ = current_ = active_ = setting;
+    period_ = kFirstPeriod;
+    windows_ = frames_ = 0;
+    sum_ = last_ = 0;
+    currentMean_ = 0;
+    down_ = true;
+    skip_ = false;
+  }
+
+  // At each display copy, at time now (ns).
+  void frame(int setting, u64 now) {
+    if (threads(setting) == 1 && setting_ == 1) return;
+    const u64 last = std::exchange(last_, now);
+    if (!last || skip_) {  // the first frame at a new count may start its threads
+      skip_ = false;
+      return;
+    }
+    sum_ += now - last;
+    if (++frames_ < kWindow) return;
+    const double mean = double(sum_) / frames_;
+    sum_ = 0;
+    frames_ = 0;
+    if (active_ == current_) {
+      // Frames much slower than the window before: the load may have changed,
+      // so the next trial comes at once.
+      if (currentMean_ > 0 && mean > kSlower * currentMean_) {
+        period_ = kFirstPeriod;
+        windows_ = period_;
+      }
+      currentMean_ = mean;
+      if (++windows_ < period_) return;
+      windows_ = 0;
+      const int down = std::max(1, current_ / 2), up = std::min(setting_, current_ * 2);
+      down_ = (down_ && down != current_) || up == current_;
+      active_ = down_ ? down : up;
+      down_ = !down_;
+      skip_ = true;
+      return;
+    }
+    // A trial window ended.
+    if (mean * kBetter < currentMean_) {
+      current_ = active_;
+      period_ = kFirstPeriod;
+    } else {
+      active_ = current_;
+      period_ = std::min(period_ * 2, kLastPeriod);
+    }
+    skip_ = true;
+  }
+
+ private:
+  static constexpr int kWindow = 8;        // frames
+  static constexpr int kFirstPeriod = 2;   // windows between trials
+  static constexpr int kLastPeriod = 64;
+  static constexpr double kBetter = 1.04;
+  static constexpr double kSlower = 1.3;
+
+  int setting_ = 0, current_ = 1, active_ = 1;  // the count kept; the count drawing (a trial's)
+  int period_ = kFirstPeriod, windows_ = 0, frames_ = 0;
+  bool down_ = true, skip_ = false;  // the next trial halves; the next frame is not timed
+  u64 sum_ = 0, last_ = 0;           // ns: the window's frames; the last display copy
+  double currentMean_ = 0;
+};
+
+
+}  // namespace gx

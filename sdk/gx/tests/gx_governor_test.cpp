@@ -1,0 +1,86 @@
+// The raster threads' governor on a simulated clock: each frame costs what a
+// model of the machine says for the thread count drawing it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "sdk/gx/gxGovernor.h"
+
+namespace {
+
+using Cost = std::function<u64(int threads, int frame)>;
+
+// Draws frames, returns the count that drew each.
+std::vector<int> drive(gx::Governor& g, int setting, int frames, const Cost& cost, u64& now) {
+  std::vector<int> drew;
+  for (int f = 0; f < frames; ++f) {
+    const int n = g.threads(setting);
+    drew.push_back(n);
+    now += cost(n, f);
+    g.frame(setting, now);
+  }
+  return drew;
+}
+
+// Frames in [from, to) drawn at n threads.
+int framesAt(const std::vector<int>& drew, int n, size_t from = 0, size_t to = SIZE_MAX) {
+  int k = 0;
+  for (size_t i = from; i < std::min(to, drew.size()); ++i) k += drew[i] == n;
+  return k;
+}
+
+TEST(GxGovernor, KeepsTheCountThatDrawsFastest) {
+  const u64 ms = 1'000'000;
+  struct Case {
+    const char* machine;
+    Cost cost;
+    int settles;
+  } cases[] = {
+      {"scales with threads", [&](int n, int) { return 8 * ms / n; }, 8},
+      {"no gain from threads", [&](int, int) { return 8 * ms; }, 8},
+      {"busy: more threads are slower", [&](int n, int) { return ms * n; }, 1},
+      {"two threads best", [&](int n, int) { return ms * (n == 1 ? 6 : n == 2 ? 4 : n == 4 ? 5 : 8); }, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.machine);
+    gx::Governor g;
+    u64 now = 0;
+    const std::vector<int> drew = drive(g, 8, 4000, c.cost, now);
+    // Past the search, nearly every frame draws at the best count; trials are rare.
+    EXPECT_GE(framesAt(drew, c.settles, 2000), 1900);
+    for (int n : drew) EXPECT_TRUE(n == 1 || n == 2 || n == 4 || n == 8) << n;
+  }
+}
+
+TEST(GxGovernor, OneThreadSettingNeverTries) {
+  gx::Governor g;
+  u64 now = 0;
+  EXPECT_EQ(framesAt(drive(g, 1, 500, [](int, int) { return u64(1000); }, now), 1), 500);
+}
+
+TEST(GxGovernor, TrialsGrowRareUntilFramesSlowDown) {
+  const u64 ms = 1'000'000;
+  gx::Governor g;
+  u64 now = 0;
+  // Threads help until frame 3000, when the machine gets busy and one thread
+  // draws fastest: the next window tries at once and the count comes down.
+  const std::vector<int> drew = drive(g, 8, 3200, [&](int n, int f) { return f < 3000 ? 8 * ms / n : 4 * ms * n; }, now);
+  // At most two trial windows (8 frames and the untimed first) in 1000 settled frames.
+  EXPECT_GE(framesAt(drew, 8, 2000, 3000), 1000 - 2 * 9);
+  EXPECT_EQ(drew.back(), 1);
+  EXPECT_LT(framesAt(drew, 8, 3000), 80);  // a few windows, not a long period
+}
+
+TEST(GxGovernor, ANewSettingRestarts) {
+  gx::Governor g;
+  u64 now = 0;
+  drive(g, 8, 1000, [](int n, int) { return u64(1000) * n; }, now);
+  EXPECT_EQ(g.threads(8), 1);
+  EXPECT_EQ(g.threads(4), 4);
+  EXPECT_EQ(g.setting(), 4);
+}
+
+}  // namespace
