@@ -9,7 +9,8 @@
 //                (the input read, then the level with its actors advanced
 //                by the frame's 1/60 s in the tick's substeps);
 //   LevelDraw    the rasteriser's share: the players' views drawn and the
-//                picture copied out.
+//                picture copied out, at the raster threads of its argument
+//                (0: one per core; wall time, as the frame waits for them).
 // What the frame spends beyond the two is the clears, the sound's voices
 // and the frame's end.
 // Each reports the peak bytes the MEM1 and MEM2 heaps have held since the
@@ -23,6 +24,7 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <thread>
 
 #include "app/startup.h"
 #include "foundation/platform/demoInit.h"
@@ -32,6 +34,7 @@
 #include "game/camera/eGameCamera.h"
 #include "game/camera/cameraShakeArchive.h"
 #include "sdk/gx/gx.h"
+#include "sdk/gx/gxhost.h"
 #include "sdk/host/host.h"
 #include "sdk/host/tests/programRun.h"
 #include "sdk/os/heapPeak.h"
@@ -127,15 +130,19 @@ void LevelUpdate(benchmark::State& st) {
 }
 
 void LevelDraw(benchmark::State& st) {
+  level();
+  host::settings().rasterThreads = st.range(0) ? int(st.range(0)) : int(std::thread::hardware_concurrency());
   measure(st, "draws_per_s", [](Level& l) {
     l.app->draw();
     GXCopyDisp(DEMOGetCurrentBuffer(), GX_TRUE);
     GXDrawDone();
   });
+  st.counters["threads"] = gxHostRasterTimes().threads;
+  host::settings().rasterThreads = 1;
 }
 
 BENCHMARK(LevelFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(LevelUpdate)->Unit(benchmark::kMillisecond);
-BENCHMARK(LevelDraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(LevelDraw)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
