@@ -125,9 +125,9 @@ void Actor::reloadScript() {
 }
 
 void Actor::putStrCell(int cell, const eString& s) {
-  Cell old = cells[cell];
-  new (&cells[cell]) eString(s);  // the cell's own reference
-  if (old.s) reinterpret_cast<eString*>(&old)->~eString();
+  const eString value(s);  // s may be this very cell's string
+  if (cells[cell].s) reinterpret_cast<eString*>(&cells[cell])->~eString();
+  new (&cells[cell]) eString(value);  // the cell's own reference
 }
 
 void Actor::releaseStrCells() {
