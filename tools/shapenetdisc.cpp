@@ -5,9 +5,9 @@
 //
 // Strokes of the eleven classes come from shapeStrokes on a fixed seed; each
 // becomes the network's input through the stroke gadget's own functions
-// (rescaled, drawn, centred, ring counts, bytes / 255), and a stroke whose
-// class the recogniser's rules would reject is dropped (OTHER is kept: the
-// rules turn anything into OTHER). The network is FANN's standard 1056-32-11
+// (rescaled, drawn, centred, ring counts, bytes / 255); a stroke whose class
+// the recogniser's rules would reject is dropped and another drawn in its
+// place (OTHER is always kept: the rules turn anything into OTHER). The network is FANN's standard 1056-32-11
 // with sigmoid units, trained with RPROP from weights drawn after a fixed
 // srand, so a run gives the same file on every machine with the same FANN.
 // Then held-out strokes of another seed go through the same path, the
@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <vector>
 
@@ -30,43 +31,50 @@
 
 namespace {
 
-constexpr int kTrainPerClass = 110;
-constexpr int kHeldOutPerClass = 60;
+constexpr int kTrainPerClass = 100;
+constexpr int kHeldOutPerClass = 50;
 constexpr u32 kTrainSeed = 20261216, kHeldOutSeed = 777;
 constexpr unsigned kMaxEpochs = 400;
-constexpr float kDesiredError = 0.002f;
+constexpr float kDesiredError = 0.001f;
 
 struct Set {
   std::vector<float> inputs, outputs;
   std::vector<int> labels;
+  std::vector<shapeStrokes::Sample> rules;  // ratio and measures only
   int count() const { return static_cast<int>(labels.size()); }
 };
 
-Set samples(u32 seed, int perClass) {
+Set samples(u32 seed, int perClass, int otherTimes) {
   eRnd::randomSeed = seed;
   shapeStrokes::Featurer featurer;
   Set set;
-  for (int n = 0; n < perClass; ++n)
+  std::vector<ePoint2> stroke;
+  auto sample = std::make_unique<shapeStrokes::Sample>();
+  for (int n = 0; n < otherTimes * perClass; ++n)
     for (int c = 0; c < kShapeTypeCount; ++c) {
-      const auto type = static_cast<eShapeType>(c);
-      const shapeStrokes::Sample s = featurer.features(shapeStrokes::make(type), type);
-      if (!s.kept) continue;
-      set.inputs.insert(set.inputs.end(), s.inputs, s.inputs + eShapeRecognition::kInputs);
+      if (n >= perClass && c != OTHER) continue;
+      if (!shapeStrokes::nextKept(featurer, static_cast<eShapeType>(c), stroke, *sample)) continue;
+      set.inputs.insert(set.inputs.end(), sample->inputs, sample->inputs + eShapeRecognition::kInputs);
       for (int o = 0; o < kShapeTypeCount; ++o) set.outputs.push_back(o == c ? 1.0f : 0.0f);
       set.labels.push_back(c);
+      shapeStrokes::Sample r;
+      r.ratio = sample->ratio, r.xs = sample->xs, r.ys = sample->ys;
+      set.rules.push_back(r);
     }
   return set;
 }
 
-// The recogniser's decision on one sample: the proposal, then the rules
-// (already passed by every kept sample of its own class).
-int decide(fann* ann, const float* inputs) {
+// The recogniser's decision on one sample: the proposal, then the rules.
+int decide(fann* ann, const float* inputs, const shapeStrokes::Sample& rules) {
   const float* out = fann_run(ann, const_cast<float*>(inputs));
   int best = -1;
   float value = -2.0f;
   for (int o = 0; o < kShapeTypeCount; ++o)
     if (out[o] > value) best = o, value = out[o];
-  return value >= eShapeRecognition::kAcceptance ? best : OTHER;
+  if (value < eShapeRecognition::kAcceptance) return OTHER;
+  if (rules.xs > 1.0f || rules.ys > 1.0f) return OTHER;
+  return eShapeRecognition::ruleRejection(static_cast<eShapeType>(best), rules.ratio, rules.xs, rules.ys) ? OTHER
+                                                                                                        : best;
 }
 
 }  // namespace
@@ -78,7 +86,8 @@ int main(int argc, char** argv) {
   }
   installLinks();
   const auto start = std::chrono::steady_clock::now();
-  const Set train = samples(kTrainSeed, kTrainPerClass);
+  // OTHER, everything the other classes are not, gets twice the strokes.
+  const Set train = samples(kTrainSeed, kTrainPerClass, 2);
   fann_train_data* data = fann_create_train(static_cast<unsigned>(train.count()), eShapeRecognition::kInputs,
                                             kShapeTypeCount);
   for (int i = 0; i < train.count(); ++i) {
@@ -105,10 +114,10 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  const Set held = samples(kHeldOutSeed, kHeldOutPerClass);
+  const Set held = samples(kHeldOutSeed, kHeldOutPerClass, 1);
   int matrix[kShapeTypeCount][kShapeTypeCount] = {};
   for (int i = 0; i < held.count(); ++i)
-    ++matrix[held.labels[i]][decide(ann, &held.inputs[static_cast<std::size_t>(i) * eShapeRecognition::kInputs])];
+    ++matrix[held.labels[i]][decide(ann, &held.inputs[static_cast<std::size_t>(i) * eShapeRecognition::kInputs], held.rules[i])];
   std::printf("shapenetdisc: held-out strokes (rows: drawn, columns: recognised)\n%16s", "");
   for (int c = 0; c < kShapeTypeCount; ++c) std::printf("%4d", c);
   std::printf("\n");

@@ -150,7 +150,17 @@ Sample Featurer::features(const std::vector<ePoint2>& stroke, eShapeType type) {
   for (int k = 0; k < eShapeRecognition::kInputs; ++k) s.inputs[k] = static_cast<float>(bytes[k] / 255.0);
   const float xs = im.recognizer.calculateSymetry(im.shape, 0), ys = im.recognizer.calculateSymetry(im.shape, 1);
   s.kept = type == OTHER || (xs <= 1.0f && ys <= 1.0f && !eShapeRecognition::ruleRejection(type, ratio, xs, ys));
+  s.ratio = ratio, s.xs = xs, s.ys = ys;
   return s;
+}
+
+bool nextKept(Featurer& featurer, eShapeType type, std::vector<ePoint2>& stroke, Sample& sample) {
+  for (int tries = 0; tries < 50; ++tries) {
+    stroke = make(type);
+    sample = featurer.features(stroke, type);
+    if (sample.kept) return true;
+  }
+  return false;
 }
 
 }  // namespace shapeStrokes

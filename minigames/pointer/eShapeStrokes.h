@@ -36,6 +36,8 @@ std::vector<ePoint2> make(eShapeType type);
 struct Sample {
   float inputs[eShapeRecognition::kInputs];  // bytes / 255
   bool kept = false;  // the rules accept the class on this image (OTHER always)
+  int ratio = 0;      // as the gadget hands it to the rules
+  float xs = 0, ys = 0;
 };
 
 // Makes samples through the gadget's own functions, reusing its images.
@@ -49,5 +51,9 @@ class Featurer {
   struct Images;
   Images* images;
 };
+
+// The next stroke of the class that its rules keep, with its sample; false
+// after 50 strokes in a row were dropped.
+bool nextKept(Featurer& featurer, eShapeType type, std::vector<ePoint2>& stroke, Sample& sample);
 
 }  // namespace shapeStrokes

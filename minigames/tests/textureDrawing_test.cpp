@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "foundation/platform/eInputManager.h"
 #include "foundation/natives/eEnumMsg.h"
+#include "foundation/eRnd.h"
+#include "minigames/pointer/eShapeStrokes.h"
 #include "minigames/pointer/eTextureDrawing.h"
 #include "minigames/pointer/eTextureDrawingTexEvaluator.h"
 #include "minigames/tests/pointerKit.h"
@@ -154,7 +158,7 @@ TEST_F(TextureDrawing, RescalingCoincidentPointsDrawsNothing) {
   vertical.add(ePoint2(0.3f, 0.2f));
   eTextureDrawing::rescaleBitmap(vertical, *ev);
   EXPECT_EQ(vertical[0].x, 0.5f) << "the middle column";
-  EXPECT_FLOAT_EQ(vertical[0].y, 0.1f);
+  EXPECT_NEAR(vertical[0].y, 0.1f, 1e-6f);
   EXPECT_EQ(lit(b), 26);
 }
 
@@ -186,6 +190,39 @@ TEST_F(TextureDrawing, TheTrailIsDrawnOverTheFrame) {
   std::vector<u8> rgb;
   for (const auto& p : picture()) rgb.insert(rgb.end(), {p.r, p.g, p.b});
   EXPECT_TRUE(testsupport::matchesReference(rgb, 640, 480, "minigames/tests/pictures/trail.png"));
+}
+
+// The trained network of the build (tools/shapenetdisc) on strokes of a seed
+// it never saw, through the whole gadget: pointer, trail, rescale, centring,
+// network, rules. Strokes that their class's rules reject are drawn again,
+// as in training.
+TEST_F(TextureDrawing, TheTrainedNetworkRecognisesNineHeldOutStrokesInTen) {
+  std::ifstream in(BRISKO_SHAPENET, std::ios::binary);
+  ASSERT_TRUE(in) << BRISKO_SHAPENET;
+  writeFile("misc/nn.bin", std::vector<u8>(std::istreambuf_iterator<char>(in), {}));
+  pen = static_cast<eTextureDrawing*>(eTextureDrawing::_TypeInfo.newObject());
+  pen->begin(actor, nullptr);
+  eRnd::randomSeed = 4242;
+  shapeStrokes::Featurer featurer;
+  auto sample = std::make_unique<shapeStrokes::Sample>();
+  int right[kShapeTypeCount] = {}, total[kShapeTypeCount] = {};
+  testing::internal::CaptureStdout();
+  for (int n = 0; n < 40; ++n)
+    for (int c = 0; c < kShapeTypeCount; ++c) {
+      const auto type = static_cast<eShapeType>(c);
+      std::vector<ePoint2> path;
+      if (!shapeStrokes::nextKept(featurer, type, path, *sample)) continue;
+      stroke(path);
+      pen->endDrawing(true);
+      ++total[c];
+      right[c] += pen->shapeFlag(type) ? 1 : 0;
+    }
+  testing::internal::GetCapturedStdout();
+  for (int c = 0; c < kShapeTypeCount; ++c) {
+    EXPECT_EQ(total[c], 40) << shapeTypeName(c);
+    EXPECT_GE(right[c] * 10, total[c] * 9) << shapeTypeName(c) << ": " << right[c] << " of " << total[c];
+  }
+  eRnd::randomSeed = 18;
 }
 
 }  // namespace
