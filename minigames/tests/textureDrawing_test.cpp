@@ -8,6 +8,7 @@
 #include <iterator>
 #include <vector>
 
+#include "engine/render/eMaterial.h"
 #include "foundation/platform/eInputManager.h"
 #include "foundation/natives/eEnumMsg.h"
 #include "foundation/eRnd.h"
