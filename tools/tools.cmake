@@ -40,3 +40,7 @@ if(TARGET bench_shape_recognition)
   add_dependencies(bench_shape_recognition shapenet)
   target_compile_definitions(bench_shape_recognition PRIVATE BRISKO_SHAPENET="${BRISKO_SHAPENET}")
 endif()
+if(TARGET minigames_tests)
+  # The shapes level's end-to-end test boots the game on a disc the tools build.
+  add_dependencies(minigames_tests brisko sounddisc assetdisc particledisc cameradisc)
+endif()

@@ -149,7 +149,9 @@ void eTextureDrawing::endDrawing(bool classify) {
 void eTextureDrawing::classifyStroke() {
   for (int t = 0; t < kShapeTypeCount; ++t) shapeFlag(static_cast<eShapeType>(t)) = false;
   const int ratio = centreAndCopy(*recognizer, shapeBitmap, shapeCopyBitmap);
-  shapeFlag(recognizer->classify(ratio)) = true;
+  const eShapeType shape = recognizer->classify(ratio);
+  shapeFlag(shape) = true;
+  lastShape = shape;
 }
 
 int eTextureDrawing::centreAndCopy(eShapeRecognition& recognizer, eBitmap* image, eBitmap* copy) {
@@ -185,4 +187,5 @@ void eTextureDrawing::postDraw(eDrawContext* dc) {
   trailMaterial->setTranspMode(eMaterial::TM_ADDITIVE);
   drawTexturedAlphaRect(0, 0, ORTHO_W, ORTHO_H, ePoint3(1, 1, 1), 0.8f);
   dc->endOrtho2D();
+  if (lastShape >= 0 && !isDrawing) glePrintf(24, 24, "%s", shapeTypeName(lastShape));
 }

@@ -83,6 +83,8 @@ class eTextureDrawing : public Gadget, public ePostDrawCallback {
        isBackslash = false, isHourglass = false, isV = false, isWigwam = false, isHorizontal = false,
        isVertical = false;
   ePoint2 lastCursorPos{0, 0};
+  // The last classification's shape, shown as a developer text while idle; -1 before.
+  int lastShape = -1;
 
   // The flag of a shape type.
   bool& shapeFlag(eShapeType t);
