@@ -21,7 +21,6 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/eRef.h"
 #include "sdk/types.h"
 
 class eBitmap;

@@ -9,15 +9,16 @@
 // "classified" to the actor; "endDrawing(false)" only wipes the trail. The
 // gadget knows no buttons: the script decides when a stroke starts and ends.
 //
-//   state Draw {
-//     eTextureDrawing pen
-//     when (pad.isPressed(A)) pen.startDrawing()
-//     when (pad.isReleased(A)) pen.endDrawing(true)
-//     when (pen.classified) { if (pen.isCircle) ... }
-//   }
+//   gadget ePadGadget pad
+//   gadget eTextureDrawing pen
+//   when pad.jump() { pen.startDrawing() }          // A pressed
+//   when pad.jumpUp() { pen.endDrawing(true) }      // A released
+//   when pen.classified() { if (pen.isCircle) ... }
 //
 // States: idle (after begin, endDrawing, restart) and drawing. begin loads
-// the network "Misc\nn.bin"; its failures are fatal.
+// the network "Misc\nn.bin"; its failures are fatal. Before begin and after
+// end the script's methods do nothing. While idle after a classification the
+// shape's name is shown as a developer text.
 #pragma once
 #include <memory>
 
