@@ -21,3 +21,24 @@ if(BRISKO_FUZZ)
   target_link_libraries(fuzz_gltf PRIVATE brisko_assets)
   target_link_libraries(fuzz_seeds PRIVATE brisko_assets)
 endif()
+# The shape recogniser's network (tools/shapenetdisc): one file for `make run`
+# and the tests, trained again only when the tool or the pointer code it draws
+# its strokes and features with changes.
+set(BRISKO_SHAPENET ${CMAKE_BINARY_DIR}/generated/shapenet/nn.bin)
+file(GLOB BRISKO_SHAPENET_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/minigames/pointer/*.cpp
+     ${CMAKE_SOURCE_DIR}/minigames/pointer/*.h)
+add_custom_command(OUTPUT ${BRISKO_SHAPENET}
+                   COMMAND shapenetdisc ${BRISKO_SHAPENET}
+                   DEPENDS ${CMAKE_SOURCE_DIR}/tools/shapenetdisc.cpp ${BRISKO_SHAPENET_SOURCES}
+                   COMMENT "Training the shape recogniser's network")
+add_custom_target(shapenet ALL DEPENDS ${BRISKO_SHAPENET})
+if(TARGET minigames_tests)
+  add_dependencies(minigames_tests shapenet)
+  target_compile_definitions(minigames_tests PRIVATE BRISKO_SHAPENET="${BRISKO_SHAPENET}")
+  # The shapes level's end-to-end test boots the game on a disc the tools build.
+  add_dependencies(minigames_tests brisko sounddisc assetdisc particledisc cameradisc)
+endif()
+if(TARGET bench_shape_recognition)
+  add_dependencies(bench_shape_recognition shapenet)
+  target_compile_definitions(bench_shape_recognition PRIVATE BRISKO_SHAPENET="${BRISKO_SHAPENET}")
+endif()

@@ -1,0 +1,170 @@
+// The network file reader: the input stream's 4-byte conversions, files of
+// both versions read back to the same network, and every refusal naming the
+// file and the position.
+#include <gtest/gtest.h>
+
+#include <floatfann.h>
+
+#include <cstring>
+
+#include "foundation/tests/deathTest.h"
+#include "minigames/pointer/eNeuralNetwork.h"
+#include "minigames/tests/pointerKit.h"
+
+namespace {
+
+struct Network : pointerKit::PointerTest {
+  // A small random FANN network, its record and its outputs on 20 inputs.
+  static fann* randomNet(bool shortcut) {
+    fann* ann = shortcut ? fann_create_shortcut(3, 6, 4, 3) : fann_create_standard(3, 6, 4, 3);
+    srand(7);
+    fann_randomize_weights(ann, -1.0f, 1.0f);
+    fann_set_activation_function_hidden(ann, FANN_SIGMOID_SYMMETRIC);
+    fann_set_activation_steepness_output(ann, 0.75f);
+    return ann;
+  }
+  static std::vector<float> runs(fann* ann) {
+    std::vector<float> out;
+    for (int k = 0; k < 20; ++k) {
+      float in[6];
+      for (int i = 0; i < 6; ++i) in[i] = static_cast<float>((k * 7 + i * 3) % 11) / 10.0f - 0.3f;
+      const float* o = fann_run(ann, in);
+      out.insert(out.end(), o, o + fann_get_num_output(ann));
+    }
+    return out;
+  }
+  std::vector<float> readBack(const std::vector<u8>& bytes) {
+    writeFile("misc/net.bin", bytes);
+    eNetworkFile f = eNetworkFile::read("misc/net.bin");
+    fann* ann = f.build("misc/net.bin");
+    std::vector<float> out = runs(ann);
+    fann_destroy(ann);
+    return out;
+  }
+};
+
+TEST_F(Network, ConversionsReadFourLittleEndianBytesEach) {
+  writeFile("misc/values.bin", {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0xC0, 0x3F, 9, 9});
+  openVorpInputStream("misc/values.bin");
+  int d = 0, i = 0;
+  unsigned u = 0;
+  EXPECT_EQ(vorpFscanf(nullptr, "a=%d\n", &d), 1);
+  EXPECT_EQ(vorpFscanf(nullptr, "%i", &i), 1);
+  EXPECT_EQ(vorpFscanf(nullptr, "%u", &u), 1);
+  EXPECT_EQ(d, 1);
+  EXPECT_EQ(i, 1);
+  EXPECT_EQ(u, 1u);
+  float f = 0;
+  EXPECT_EQ(vorpFscanf(nullptr, "(%u, %f) ", &u, &f), 2);
+  EXPECT_EQ(u, 2u);
+  EXPECT_EQ(f, 1.5f);
+  EXPECT_EQ(vorpInputStreamPosition(), 20u);
+  EXPECT_EQ(vorpFscanf(nullptr, "no values %s %% %", &u), 0) << "other conversions read nothing";
+  char two[2];
+  readVorpInputStream(two, 2);
+  EXPECT_EQ(two[0], 9);
+  closeVorpInputStream();
+}
+
+TEST_F(Network, FilesOfBothVersionsRunAsTheNetworkTheyCameFrom) {
+  for (bool shortcut : {false, true}) {
+    fann* ann = randomNet(shortcut);
+    const std::vector<float> want = runs(ann);
+    eNetworkFile f = eNetworkFile::ofFann(ann);
+    EXPECT_EQ(readBack(f.bytes()), want) << (shortcut ? "shortcut" : "standard") << " 2.0";
+    f.version11 = true;  // one activation per layer kind, as FANN 1.1 stored it
+    f.hiddenActivation = FANN_SIGMOID_SYMMETRIC;
+    f.outputActivation = fann_get_activation_function(ann, 2, 0);
+    f.hiddenSteepness = fann_get_activation_steepness(ann, 1, 0);
+    f.outputSteepness = 0.75f;
+    EXPECT_EQ(readBack(f.bytes()), want) << (shortcut ? "shortcut" : "standard") << " 1.1";
+    fann_destroy(ann);
+  }
+  eNeuralNetwork net;
+  EXPECT_EQ(net.getNumInputs(), 0);
+  writeFile("misc/const.bin", eNetworkFile::constant(4, {0.25f, -2.0f}).bytes());
+  net.createFromFile("misc/const.bin");
+  net.createFromFile("misc/const.bin");  // again: the first is dropped
+  EXPECT_EQ(net.getNumInputs(), 4);
+  EXPECT_EQ(net.getNumOutputs(), 2);
+  const float in[4] = {1, 2, 3, 4};
+  net.run(in);
+  EXPECT_EQ(net.getOutputValues()[0], 0.25f);
+  EXPECT_EQ(net.getOutputValues()[1], -2.0f);
+}
+
+// A valid small file with one u32 or f32 value replaced, at the byte offset of
+// value number `index` (0: num_layers).
+std::vector<u8> patched(std::vector<u8> bytes, u32 index, u32 value) {
+  std::memcpy(&bytes[13 + 4 * index], &value, 4);
+  return bytes;
+}
+u32 bitsOf(float f) {
+  u32 b;
+  std::memcpy(&b, &f, 4);
+  return b;
+}
+
+using NetworkDeathTest = Network;
+
+TEST_F(NetworkDeathTest, BrokenFilesAreRefusedNamingFileAndPosition) {
+  // 2 inputs, 1 output: 25 header values, counts 0 and 0, layers 3 and 2,
+  // 5 neurons (values 29-43), 3 connections (44-49).
+  const std::vector<u8> good = eNetworkFile::constant(2, {0.5f}).bytes();
+  ASSERT_EQ(good.size(), 13u + 4 * 50);
+  std::vector<u8> cr = good;
+  cr[12] = '\r';
+  std::vector<u8> trailing = good;
+  trailing.push_back(0);
+  std::vector<u8> shortFile(good.begin(), good.end() - 1);
+  const struct {
+    const char* name;
+    std::vector<u8> bytes;
+    const char* message;
+  } cases[] = {
+      {"carriage return", cr, "'misc/bad.bin': not a network file: the version line is neither .* at byte 0"},
+      {"one byte short", shortFile, "misc/bad.bin: reading failure at 209 \\(requested size is 4\\)"},
+      {"one layer", patched(good, 0, 1), "1 layers at byte 13"},
+      {"sparse", patched(good, 2, bitsOf(0.5f)), "a sparse network .* at byte 21"},
+      {"network type 2", patched(good, 3, 2), "unknown network type 2 at byte 25"},
+      {"training code", patched(good, 5, 99), "unknown training algorithm 99 at byte 33"},
+      {"not finite", patched(good, 1, bitsOf(INFINITY)), "the value is not finite at byte 17"},
+      {"NaN weight", patched(good, 49, 0x7FC00000), "the value is not finite at byte 209"},
+      {"cascade count", patched(good, 25, 0x40000000), "misc/bad.bin: reading failure at 213 \\(requested size is 4\\)"},
+      {"layer count", patched(good, 0, 1000), "reading failure at 213 \\(requested"},
+      {"layer without neuron", patched(good, 27, 1), "layer 0 of 1 neurons at byte 121"},
+      {"huge layer", patched(good, 27, 0x10000000), "reading failure at 213 \\(requested"},
+      {"unknown activation", patched(good, 39, 18), "unknown activation function 18 at byte 169"},
+      {"inputs disagree", patched(good, 38, 2), "neuron 3 has 2 inputs where the layer sizes give 3 at byte 165"},
+      {"input from own layer", patched(good, 44, 3), "takes input from neuron 3, not of an earlier layer at byte 189"},
+      {"input out of order", patched(good, 44, 1), "takes input 0 from neuron 1 where the layout has 0 at byte 189"},
+      {"trailing byte", trailing, "1 bytes after the last connection at byte 213"},
+  };
+  for (const auto& c : cases) {
+    writeFile("misc/bad.bin", c.bytes);
+    EXPECT_DEATH(
+        {
+          consoleToStderr();
+          eNeuralNetwork net;
+          net.createFromFile("misc/bad.bin");
+        },
+        c.message)
+        << c.name;
+  }
+  EXPECT_DEATH(
+      {
+        consoleToStderr();
+        eNeuralNetwork net;
+        net.run(nullptr);
+      },
+      "Attempted to run uninitialized network!");
+  EXPECT_DEATH(
+      {
+        writeFile("misc/a.bin", good);
+        openVorpInputStream("misc/a.bin");
+        openVorpInputStream("misc/a.bin");
+      },
+      "'misc/a.bin' is still open");
+}
+
+}  // namespace
