@@ -64,6 +64,13 @@ double heardHz(const std::vector<s16>& got = host::capturedAudio()) {
   for (std::size_t i = 2; i < got.size(); i += 2) crossings += (got[i - 2] < 0) != (got[i] < 0);
   return got.size() < 4 ? 0 : crossings / 2.0 * 32000 / double(got.size() / 2);
 }
+// Without the silence before the movie's sound starts and after it stops.
+std::vector<s16> sounding(const std::vector<s16>& got) {
+  std::size_t from = 0, to = got.size();
+  while (from < to && !got[from]) ++from;
+  while (to > from && !got[to - 1]) --to;
+  return {got.begin() + long(from & ~std::size_t(1)), got.begin() + long(to)};
+}
 bool silent(const std::vector<s16>& got = host::capturedAudio()) {
   for (s16 s : got)
     if (s) return false;
@@ -94,13 +101,29 @@ TEST_F(MovieTest, MovieThatCannotBeOpenedPlaysNothing) {
   EXPECT_FALSE(mpegPlaybackUpdate(0));
 }
 
+std::vector<u8> spoiltAtFrame5(u32 frames);
+
+TEST_F(MovieTest, BrokenFrameEndsTheEngineMovieWithOneMessage) {
+  const std::vector<u8> b = spoiltAtFrame5(8);
+  tmp.write("disc/media/movies/broken.thp", std::string(b.begin(), b.end()));
+  host::dvd::refresh();
+  mpegPlaybackBegin("movies/broken");
+  testing::internal::CaptureStdout();
+  std::vector<bool> updates;
+  for (int i = 0; i < 8; ++i) updates.push_back(mpegPlaybackUpdate(0));
+  const std::string said = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(updates, (std::vector<bool>{true, true, true, true, true, false, false, false}));
+  EXPECT_EQ(said, "Failed to decode video data\n");
+}
+
 TEST_F(MovieTest, AudioTrackFollowsTheLanguage) {
   struct Case {
     const char* lang;
     u16 tracks;
     double hz;  // track k sounds 220 (k + 1) Hz
   };
-  for (const Case& c : {Case{"de", 6, 440}, Case{"nl", 3, 220}, Case{"fr", 6, 880}, Case{"en", 6, 220}}) {
+  for (const Case& c : {Case{"de", 6, 440}, Case{"nl", 3, 220}, Case{"fr", 6, 880}, Case{"en", 6, 220},
+                      Case{"de", 0, 0}}) {
     theLang.setLangID(c.lang);
     EXPECT_EQ(getLangStreamIndex(), c.lang == std::string("de") ? 1 : c.lang == std::string("fr") ? 3 : c.lang == std::string("nl") ? 5 : 0);
     put("movies/langs.thp", 24, c.tracks);
@@ -229,16 +252,16 @@ struct PlayVideoTest : renderKit::RenderTest {
 };
 
 TEST_F(PlayVideoTest, FadesInOverTwentyFramesAndEndsOnTheLastFrame) {
-  put("movies/logo.thp", 30, 1);
+  put("movies/logo.thp", 24, 1);
   playVideo("movies/logo.thp");
-  ASSERT_GE(bars.size(), 30u);
-  for (int n = 0; n < 30; ++n) EXPECT_NEAR(bars[size_t(n)], 255 * (n < 20 ? n / 20.0 : 1.0), 6) << "frame " << n;
-  EXPECT_LE(bars.size(), 31u) << "the looping read-ahead is not played again";
+  ASSERT_GE(bars.size(), 24u);
+  for (int n = 0; n < 24; ++n) EXPECT_NEAR(bars[size_t(n)], 255 * (n < 20 ? n / 20.0 : 1.0), 6) << "frame " << n;
+  EXPECT_LE(bars.size(), 25u) << "the looping read-ahead is not played again";
   EXPECT_EQ(homeDisabled, 0);
 }
 
 TEST_F(PlayVideoTest, SkipsOnTheReleaseOfPlusOnceAPlusHeldAtTheStartWasLetGo) {
-  put("movies/intro.thp", 200, 1);
+  put("movies/intro.thp", 40, 1);
   input("frame 0 press plus\nframe 5 release plus\nframe 10 press plus\nframe 15 release plus\n");
   eInputManager::update();  // the main loop's last read: + is held as the movie starts
   playVideo("movies/intro.thp");
@@ -246,12 +269,33 @@ TEST_F(PlayVideoTest, SkipsOnTheReleaseOfPlusOnceAPlusHeldAtTheStartWasLetGo) {
   EXPECT_LE(bars.size(), 18u) << "the second release skips";
 }
 
-TEST_F(PlayVideoTest, DriveFaultLeavesTheMovie) {
-  put("movies/intro.thp", 200, 1);
+// Frame 5 of a movie without audio spoilt: its JPEG runs past the frame.
+std::vector<u8> spoiltAtFrame5(u32 frames) {
+  std::vector<u8> b = thpWriteTestMovie(64, 48, frames, 0);
+  const std::size_t at = 32 + 8 * 5;
+  const u32 frame = u32(b[at]) << 24 | u32(b[at + 1]) << 16 | u32(b[at + 2]) << 8 | b[at + 3];
+  for (u32 i = 0; i < 4; ++i) b[frame + i] = 0xFF;
+  return b;
+}
+
+TEST_F(PlayVideoTest, DriveFaultOrABrokenFrameLeavesTheMovie) {
+  put("movies/intro.thp", 40, 0);
   onFrame = [](int n) {
     if (n == 5) host::dvd::script({{DVD_STATE_COVER_OPEN, 1}});
   };
   playVideo("movies/intro.thp");
+  EXPECT_GE(bars.size(), 5u);
+  EXPECT_LE(bars.size(), 7u);
+
+  onFrame = nullptr;
+  bars.clear();
+  const std::vector<u8> b = spoiltAtFrame5(40);
+  tmp.write("disc/media/movies/broken.thp", std::string(b.begin(), b.end()));
+  host::dvd::refresh();
+  testing::internal::CaptureStdout();
+  playVideo("movies/broken.thp");
+  const std::string said = testing::internal::GetCapturedStdout();
+  EXPECT_NE(said.find("Failed to decode video data\n"), std::string::npos) << said;
   EXPECT_GE(bars.size(), 5u);
   EXPECT_LE(bars.size(), 7u);
 }
@@ -265,14 +309,14 @@ TEST_F(PlayVideoTest, TrackFollowsTheLanguageWithAWarningWhenMissing) {
   };
   for (const Case& c : {Case{"de", 6, 440, false}, Case{"nl", 3, 220, true}}) {
     theLang.setLangID(c.lang);
-    put("movies/langs.thp", 60, c.tracks);
+    put("movies/langs.thp", 30, c.tracks);
     AIInit(nullptr);
     host::captureAudio(true);
     host::clearCapturedAudio();
     testing::internal::CaptureStdout();
     playVideo("movies/langs.thp");
     const std::string said = testing::internal::GetCapturedStdout();
-    EXPECT_NEAR(heardHz(), c.hz, 20) << c.lang;
+    EXPECT_NEAR(heardHz(sounding(host::capturedAudio())), c.hz, 20) << c.lang;
     EXPECT_EQ(said.find("WARNING: There is no audio track for 'nl'( index = 5 ) in movies/langs.thp") !=
                   std::string::npos,
               c.warns)
