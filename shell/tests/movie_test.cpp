@@ -32,16 +32,27 @@
 
 namespace {
 
-struct MovieTest : ::testing::Test {
+// A disc in a temporary folder with the media path "media/", the language "en".
+struct MovieDisc {
   TempDir tmp;
 
-  void SetUp() override {
-    host::reset();
+  void useDisc() {
     if (__OSCurrHeap == -1) InitDefaultHeap();
     host::settings().discDir = (tmp.path / "disc").string();
     DVDInit();
     eFS::setLocalCommonPath("media/");
     theLang.setLangID("en");
+  }
+  void write(const std::string& name, const std::vector<u8>& b) {
+    tmp.write("disc/media/" + name, std::string(b.begin(), b.end()));
+    host::dvd::refresh();
+  }
+};
+
+struct MovieTest : ::testing::Test, MovieDisc {
+  void SetUp() override {
+    host::reset();
+    useDisc();
   }
   void TearDown() override {
     mpegPlaybackEnd();
@@ -51,11 +62,7 @@ struct MovieTest : ::testing::Test {
     theLang.setLangID("en");
     host::reset();
   }
-  void put(const std::string& name, u32 frames, u16 tracks) {
-    std::vector<u8> b = thpWriteTestMovie(32, 16, frames, tracks);
-    tmp.write("disc/media/" + name, std::string(b.begin(), b.end()));
-    host::dvd::refresh();
-  }
+  void put(const std::string& name, u32 frames, u16 tracks) { write(name, thpWriteTestMovie(32, 16, frames, tracks)); }
 };
 
 // Left-channel zero crossings of interleaved stereo samples, as a frequency.
@@ -104,9 +111,7 @@ TEST_F(MovieTest, MovieThatCannotBeOpenedPlaysNothing) {
 std::vector<u8> spoiltAtFrame5(u32 frames);
 
 TEST_F(MovieTest, BrokenFrameEndsTheEngineMovieWithOneMessage) {
-  const std::vector<u8> b = spoiltAtFrame5(8);
-  tmp.write("disc/media/movies/broken.thp", std::string(b.begin(), b.end()));
-  host::dvd::refresh();
+  write("movies/broken.thp", spoiltAtFrame5(8));
   mpegPlaybackBegin("movies/broken");
   testing::internal::CaptureStdout();
   std::vector<bool> updates;
@@ -203,16 +208,10 @@ TEST_F(MovieTest, WavCaptureCarriesTheTrackAndSilenceWhilePaused) {
 // The blocking player over the display, the remotes and the disc: every
 // presented frame is recorded as the brightness of the movie's first (white)
 // bar; a hook may act after a given number of frames.
-struct PlayVideoTest : renderKit::RenderTest {
-  TempDir tmp;
-
+struct PlayVideoTest : renderKit::RenderTest, MovieDisc {
   void SetUp() override {
     RenderTest::SetUp();
-    if (__OSCurrHeap == -1) InitDefaultHeap();
-    host::settings().discDir = (tmp.path / "disc").string();
-    DVDInit();
-    eFS::setLocalCommonPath("media/");
-    theLang.setLangID("en");
+    useDisc();
     sink = host::addFrameSink([this](const host::Frame& f) {
       bars.push_back(f.rgb[(4 * size_t(f.width) + 4) * 3]);
       if (onFrame) onFrame(int(bars.size()));
@@ -224,11 +223,7 @@ struct PlayVideoTest : renderKit::RenderTest {
     theLang.setLangID("en");
     RenderTest::TearDown();
   }
-  void put(const std::string& name, u32 frames, u16 tracks) {
-    std::vector<u8> b = thpWriteTestMovie(64, 48, frames, tracks);
-    tmp.write("disc/media/" + name, std::string(b.begin(), b.end()));
-    host::dvd::refresh();
-  }
+  void put(const std::string& name, u32 frames, u16 tracks) { write(name, thpWriteTestMovie(64, 48, frames, tracks)); }
   // The remotes from a script whose frames count from now.
   void input(const std::string& lines) {
     const u32 f0 = host::input::frame();
@@ -289,9 +284,7 @@ TEST_F(PlayVideoTest, DriveFaultOrABrokenFrameLeavesTheMovie) {
 
   onFrame = nullptr;
   bars.clear();
-  const std::vector<u8> b = spoiltAtFrame5(40);
-  tmp.write("disc/media/movies/broken.thp", std::string(b.begin(), b.end()));
-  host::dvd::refresh();
+  write("movies/broken.thp", spoiltAtFrame5(40));
   testing::internal::CaptureStdout();
   playVideo("movies/broken.thp");
   const std::string said = testing::internal::GetCapturedStdout();
