@@ -3,17 +3,18 @@
 #include "engine/render/eDrawContext.h"
 #include "foundation/eLang.h"
 #include "foundation/platform/gle.h"
+#include "ui/menu/eMenu.h"
 #include "ui/text/eFont.h"
 
 namespace {
 
 int _SaveConfigCounter = 0;
-eConfigSaveHooks hooks;
+
+void setMenuOpacity(float opacity) {
+  if (theMenu) theMenu->blend = opacity;
+}
 
 }  // namespace
-
-const eConfigSaveHooks& configSaveHooks() { return hooks; }
-void setConfigSaveHooks(const eConfigSaveHooks& h) { hooks = h; }
 
 eConfigSaveBox configSaveBox(float line2Width) {
   eConfigSaveBox b;
@@ -28,7 +29,7 @@ eConfigSaveBox configSaveBox(float line2Width) {
 }
 
 void configSave() {
-  hooks.setMenuOpacity(0.0f);
+  setMenuOpacity(0.0f);
   _SaveConfigCounter = 60;
 }
 
@@ -39,13 +40,14 @@ bool configSaveUpdate(eDrawContext* dc) {
     const eStringW line1 = theLang.convert("menu_saving_settings");
     const eStringW line2 = theLang.convert("menu_do_not_remove_the_memory");
     const eConfigSaveBox b = configSaveBox(theFont->getTextScreenWidth(*line2, 1.0f));
-    hooks.drawRoundedRect(b.x, b.y, b.w, b.h, 1, 1, 1, 1.0f);
+    eMenuItemGroup::drawRoundedRect(dc, b.x, b.y, b.w, b.h, ePoint3(1, 1, 1), 1.0f);
+    dc->setMaterial(theFont, 0);
     theFont->drawString(line1, b.line1X, b.line1Y, 1.0f, 1, 0.9f, 0.9f, 0.9f, 0, 0.8f, false, false, false);
     theFont->drawString(line2, b.line2X, b.line2Y, 1.0f, 1, 0.9f, 0.9f, 0.9f, 0, 0.8f, false, false, false);
   }
   dc->endOrtho2D();
   if (_SaveConfigCounter <= 0) return false;
-  if (--_SaveConfigCounter == 0) hooks.setMenuOpacity(1.0f);
+  if (--_SaveConfigCounter == 0) setMenuOpacity(1.0f);
   return _SaveConfigCounter > 0;
 }
 

@@ -6,16 +6,6 @@
 class eDrawContext;
 class eScene;
 
-// seam: the menu root (theMenu, ui/menu) and the menu framework's rounded box
-// are not on main yet; the shell's installer points these at them once they are.
-struct eConfigSaveHooks {
-  void (*setMenuOpacity)(float opacity) = [](float) {};
-  void (*drawRoundedRect)(float x, float y, float w, float h, float r, float g, float b, float opacity) =
-      [](float, float, float, float, float, float, float, float) {};
-};
-const eConfigSaveHooks& configSaveHooks();
-void setConfigSaveHooks(const eConfigSaveHooks& hooks);
-
 // The notice's layout in the virtual 2D frame, for a second line this wide.
 struct eConfigSaveBox {
   float x, y, w, h;

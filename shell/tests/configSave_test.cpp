@@ -7,40 +7,42 @@
 #include <vector>
 
 #include "engine/render/tests/renderKit.h"
+#include "foundation/eRef.h"
 #include "foundation/platform/gle.h"
+#include "ui/menu/eMenu.h"
 
 namespace {
-
-std::vector<float> opacities;
 
 struct ConfigSaveTest : renderKit::RenderTest {
   void SetUp() override {
     RenderTest::SetUp();
-    opacities.clear();
-    eConfigSaveHooks h;
-    h.setMenuOpacity = [](float o) { opacities.push_back(o); };
-    setConfigSaveHooks(h);
+    menu = new eMenu(nullptr, false);
   }
   void TearDown() override {
     while (configSaveUpdate(&dc)) {
     }
-    setConfigSaveHooks({});
+    menu = nullptr;
     RenderTest::TearDown();
   }
+  eRef<eMenu> menu;
 };
 
 TEST_F(ConfigSaveTest, NoticeLastsSixtyFramesAndASecondSaveRestartsThem) {
   EXPECT_FALSE(isConfigSaveMode());
   EXPECT_FALSE(configSaveUpdate(&dc));
+  ASSERT_EQ(theMenu, menu.get());
   configSave();
   EXPECT_TRUE(isConfigSaveMode());
+  EXPECT_EQ(menu->blend, 0.0f) << "the menu is hidden";
   for (int i = 0; i < 30; ++i) ASSERT_TRUE(configSaveUpdate(&dc));
   configSave();
   int frames = 0;
-  while (configSaveUpdate(&dc)) ++frames;
+  std::vector<float> blends;
+  while (configSaveUpdate(&dc)) ++frames, blends.push_back(menu->blend);
   EXPECT_EQ(frames + 1, 60);
   EXPECT_FALSE(isConfigSaveMode());
-  EXPECT_EQ(opacities, (std::vector<float>{0.0f, 0.0f, 1.0f})) << "hidden twice, shown once at the end";
+  EXPECT_EQ(blends, std::vector<float>(59, 0.0f));
+  EXPECT_EQ(menu->blend, 1.0f) << "shown again after the last frame";
   EXPECT_FALSE(isHOFSaveMode());
 }
 
