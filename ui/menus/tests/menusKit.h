@@ -29,6 +29,7 @@
 #include "sdk/host/faults.h"
 #include "sdk/host/host.h"
 #include "sdk/nand/nand.h"
+#include "ui/menu/eQuestion.h"
 #include "ui/menu/tests/menuKit.h"
 #include "ui/menus/eNoPadMenu.h"
 #include "ui/menus/eSCMenu.h"
@@ -67,8 +68,11 @@ inline void useLanguage(const std::string& id) {
 }
 
 struct MenusTest : menuKit::MenuTest {
+  int tempItems = 0;  // the question pool's use before the test
+
   void SetUp() override {
     MenuTest::SetUp();
+    tempItems = _NumTempItems;
     crcInit();
     host::settings().nandDir = (tmp.path / "nand").string();
     NANDInit();
@@ -85,6 +89,7 @@ struct MenusTest : menuKit::MenuTest {
     fresh();
     theLang.free();
     eTextMenu::texts = {};
+    _NumTempItems = tempItems;  // the test's panels are gone
     MenuTest::TearDown();
   }
   static void fresh() {
