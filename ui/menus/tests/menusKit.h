@@ -35,6 +35,7 @@
 #include "ui/menus/eSCMenu.h"
 #include "ui/menus/eSavePanel.h"
 #include "ui/menus/eTextMenu.h"
+#include "ui/menus/menusPictures.h"
 
 namespace menusKit {
 
@@ -103,6 +104,13 @@ struct MenusTest : menuKit::MenuTest {
     for (int i = 0; i < eSavePanel::kSlots; ++i) {
       eSavePanel::_SlotsNames[i][0] = 0;
       eSavePanel::_SlotsLengths[i] = 0;
+    }
+  }
+  // The panels' own pictures on the test disc.
+  void writeMenusPictures() {
+    for (const menuPictures::Picture& p : menusPictures::all()) {
+      const std::vector<u8> bytes = sceneArchiveBytes(p.bitmap.get());
+      writeDiscFile("menu/" + menuPictures::archiveName(p.name), bytes.data(), bytes.size());
     }
   }
   // theMC started as the game starts it.
