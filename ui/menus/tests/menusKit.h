@@ -31,6 +31,7 @@
 #include "sdk/nand/nand.h"
 #include "ui/menu/eQuestion.h"
 #include "ui/menu/tests/menuKit.h"
+#include "ui/menus/eNickMenuGroup.h"
 #include "ui/menus/eNoPadMenu.h"
 #include "ui/menus/eSCMenu.h"
 #include "ui/menus/eSavePanel.h"
@@ -112,6 +113,14 @@ struct MenusTest : menuKit::MenuTest {
       const std::vector<u8> bytes = sceneArchiveBytes(p.bitmap.get());
       writeDiscFile("menu/" + menuPictures::archiveName(p.name), bytes.data(), bytes.size());
     }
+  }
+  // The keyboard's hover sample on the test disc, two seconds of tone.
+  void writeMenusSamples() {
+    std::string file = std::string("sound/") + eNickMenuGroup::kHoverSample;
+    for (char& c : file) c = c == '\\' ? '/' : c;
+    file = file.substr(0, file.size() - 3) + "dsp";
+    const std::vector<u8> bytes = dspFile(tone(440.0, 2.0, 0.5, 32000), 32000, false);
+    writeDiscFile(file, bytes.data(), bytes.size());
   }
   // theMC started as the game starts it.
   static void bootStorage() {
