@@ -26,6 +26,7 @@
 #include "game/progress/eHOF.h"
 #include "game/progress/eLevelList.h"
 #include "game/progress/eMemoryCard.h"
+#include "game/progress/tests/saveKit.h"
 #include "sdk/host/faults.h"
 #include "sdk/host/host.h"
 #include "sdk/nand/nand.h"
@@ -40,18 +41,8 @@
 
 namespace menusKit {
 
-template <class T>
-void rebuild(T& global) {
-  global.~T();
-  new (&global) T;
-}
-
-// While it lives, console lines go nowhere.
-struct Quiet {
-  std::ostringstream drop;
-  std::streambuf* was = std::cout.rdbuf(drop.rdbuf());
-  ~Quiet() { std::cout.rdbuf(was); }
-};
+using saveKit::Quiet;
+using saveKit::rebuild;
 
 // The bytes of a file of the source tree's disc.
 inline std::vector<u8> sourceDiscFile(const std::string& name) {
