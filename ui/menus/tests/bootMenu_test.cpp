@@ -139,6 +139,7 @@ TEST_F(BootMenuTest, DeleteRecreatesTheSaveAndClosesSkipTouchesNothing) {
     } else {
       EXPECT_EQ(theMC._status, eMemoryCard::kReady);
       EXPECT_EQ(saveFileBytes(), std::vector<u8>(eMemoryCard::kImageSize, 0)) << "a new empty save";
+      EXPECT_TRUE(theMC._bannerFileExists && theMC.checkFileExist(eMemoryCard::kBannerFileName)) << "and its banner";
       EXPECT_FALSE(boot.initialize());
     }
   }
