@@ -6,7 +6,9 @@
 // pointer cursors ("menu/UserInterface/cursors/comics.tga" and one per
 // player) under the disc's media path, drawn by code (ui/menu/menuPictures.h),
 // and the HUD's panes and alarm clock (tools/hudPictures.h), as the bitmap
-// archives the game reads for those names. Then it loads each
+// archives the game reads for those names, and the front-end panels' own
+// pictures (ui/menus/menusPictures.h: the nick keyboard's key highlight).
+// Then it loads each
 // back through the bitmap loader as the menu does and lists what it found;
 // anything the game would refuse stops the tool with the game's message.
 #include <cstdio>
@@ -19,12 +21,14 @@
 #include "tools/discTool.h"
 #include "tools/hudPictures.h"
 #include "ui/menu/menuPictures.h"
+#include "ui/menus/menusPictures.h"
 
 int main(int argc, char** argv) {
   installLinks();
   std::filesystem::path media;
   if (int code = discTool::mediaFolder("menudisc", argc, argv, media)) return code;
-  const std::vector<menuPictures::Picture> pictures = menuPictures::all();
+  std::vector<menuPictures::Picture> pictures = menuPictures::all();
+  for (menuPictures::Picture& p : menusPictures::all()) pictures.push_back(std::move(p));
   for (const menuPictures::Picture& p : pictures)
     if (!discTool::write("menudisc", media / "menu" / menuPictures::archiveName(p.name),
                          sceneArchiveBytes(p.bitmap.get())))

@@ -5,7 +5,7 @@
 //
 // Under the disc's media path it writes every sample the surface translation
 // table names (footsteps and landings on every surface), the menu's six
-// samples (ui/menu/eMenu.h) and every sample the
+// samples (ui/menu/eMenu.h), the nick keyboard's hover sample and every sample the
 // glTF sources name ("<disc>/sources/levels" and "actors": the looping samples
 // of sound emitters and the samples of animations' sound keys) as
 // "sound/....dsp", and for every level's settings ("levels/<level>/misc.ini", read with the
@@ -32,6 +32,7 @@
 #include "tools/asset/gltfSource.h"
 #include "tools/discTool.h"
 #include "ui/menu/eMenu.h"
+#include "ui/menus/eNickMenuGroup.h"
 
 namespace {
 
@@ -129,6 +130,7 @@ int main(int argc, char** argv) {
     for (const eString& name : item->names)
       if (!name.isEmpty()) named.emplace(std::string(*name), false);
   for (const char* name : eMenu::kSampleFiles) named.emplace(name, false);
+  named.emplace(eNickMenuGroup::kHoverSample, false);
   std::map<std::string, std::pair<std::string, bool>> samples;  // by file name
   for (const auto& [name, looped] : named) {
     std::string file = *addExt(name.c_str(), "dsp");

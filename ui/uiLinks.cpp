@@ -4,7 +4,9 @@
 #include "app/net/eLobby.h"
 #include "engine/render/eDrawContext.h"
 #include "foundation/eFSRaw.h"
+#include "game/progress/eAutosaver.h"
 #include "ui/menu/eMenu.h"
+#include "ui/menus/eSCMenu.h"
 #include "ui/text/eFont.h"
 #include "ui/text/errorBox.h"
 
@@ -38,4 +40,6 @@ void installUiLinks() {
       .holdMenuButton = [] { if (theMenu) theMenu->menuBlocked = true; },
       .menuClock = [] { return theMenu ? theMenu->time : 0.0f; },
   });
+  // A save keeps the calibration panel's screen offsets.
+  setScreenOffsetLink({.xofs = [] { return ___xofs; }, .yofs = [] { return ___yofs; }});
 }

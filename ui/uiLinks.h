@@ -5,6 +5,8 @@
 //   eFSRaw::BoxHooks           the disc error box of the drive poll
 //   lobbyDrawLink() (app/net)  the vote screen's text, the menu's fail sound,
 //                              menu-button hold and clock
+//   eScreenOffsetLink (game)   the calibration panel's screen offsets, kept
+//                              by saves
 // Called by installLinks() (main/links.h).
 #pragma once
 
