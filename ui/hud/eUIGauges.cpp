@@ -104,8 +104,7 @@ void eUISpeedometer::draw(eDrawContext* dc) {
     dc->setMaterial(theDigitsFont, 0);
     for (int i = 0; i < 4; ++i) {
       const char16_t one[2] = {static_cast<char16_t>(digits[i]), 0};
-      const float x = p.x + digitsOffset.x + i * digitsSpacingX + (i >= 2 ? middleSpacingX : 0.0f);
-      theDigitsFont->drawString(eStringW(one), x, p.y + digitsOffset.y, 0.25f, 3, 0, 0, 0, 0, 1, false, false,
+      theDigitsFont->drawString(eStringW(one), digitX(i, p.x), p.y + digitsOffset.y, 0.25f, 3, 0, 0, 0, 0, 1, false, false,
                                 false);
     }
   }

@@ -35,6 +35,8 @@ class eUISpeedometer : public eUIItemBase, public eDrawProxyTarget {
   // The needle's target for the value v of the range R (trembling included),
   // in units of 1/65536 turn.
   int targetAngle(float v, float R);
+  // Where digit i (0 .. 3) starts for the node at x = px.
+  float digitX(int i, float px) const { return px + digitsOffset.x + i * digitsSpacingX + (i >= 2 ? middleSpacingX : 0.0f); }
 
   eString filenameBody, filenameAxis, filenamePointer;
   ePoint2 sizeBody{128.0f, 128.0f}, sizeAxis{16.0f, 16.0f}, sizePointer{16.0f, 132.0f};
