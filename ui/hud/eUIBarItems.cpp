@@ -16,8 +16,6 @@ E_REGISTER(eUIBarItem, eUIItemBase, 0x1B112224);
 E_REGISTER(eUIExtendedBarItem, eUIBarItem, 0x19042007);
 E_REGISTER(eUIAuraIndicator, eUIBarItem, 0x27112006);
 
-using hudItemKit::setShown;
-
 // ---- eUIBarItem ----
 
 eUIBarItem::eUIBarItem() = default;

@@ -26,13 +26,11 @@ void eUIBulletCounter::doBegin(Actor*, State*) {
   units.empty();
   for (int r = 0; r < maxRows; ++r)
     for (int c = 0; c < maxBulletsInRow; ++c) {
-      const int along = c, across = r;
+      // Rows run along x, or along y without horizontalOrientation.
+      const int i = horizontalOrientation ? c : r, j = horizontalOrientation ? r : c;
       eTransform* unit = new eTransform(eString(), node);
-      unit->setPos(horizontalOrientation
-                       ? ePoint3(bulletsOffsetX + along * (bulletWidth + bulletSpacingX),
-                                 bulletsOffsetY + across * (bulletHeight + bulletSpacingY), 0)
-                       : ePoint3(bulletsOffsetX + across * (bulletWidth + bulletSpacingX),
-                                 bulletsOffsetY + along * (bulletHeight + bulletSpacingY), 0));
+      unit->setPos(ePoint3(bulletsOffsetX + i * (bulletWidth + bulletSpacingX),
+                           bulletsOffsetY + j * (bulletHeight + bulletSpacingY), 0));
       units.add(unit);
       eTriMesh* mesh = new eTriMesh;
       mesh->setGeoSet(model->getGeoSet());

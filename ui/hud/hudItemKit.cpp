@@ -29,8 +29,4 @@ eRef<eParticleEmiter> cloneEffect(Gadget* g, const eString& name) {
   return nullptr;
 }
 
-void setShown(eNode* n, bool on) {
-  if (n) n->setFlags(eNode::kVisible | eNode::kEnabled, on);
-}
-
 }  // namespace hudItemKit

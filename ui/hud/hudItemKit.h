@@ -22,8 +22,5 @@ eTriMesh* barMesh(eGeoSet* geoSet, eModifier* modifier, const char* name);
 // The particle emitter of the object archive `name`; null for an empty name,
 // and (with a warning of the gadget) when the archive holds none.
 eRef<eParticleEmiter> cloneEffect(Gadget* g, const eString& name);
-// The node's visible (0x1) and enabled (0x8) bits, both set or cleared;
-// nothing for null.
-void setShown(eNode* n, bool on);
 
 }  // namespace hudItemKit
