@@ -47,12 +47,14 @@ bool firstCall = true;
 
 }  // namespace
 
+std::span<const eTypeInfo* const> menuClasses() { return kClasses; }
+
 int menuRegistration() {
   if (!firstCall) return 0;
   firstCall = false;
-  int sum = 0;
-  for (const eTypeInfo* t : kClasses) sum += int(t->uid);
+  u32 sum = 0;  // wraps: the identifiers use all 32 bits
+  for (const eTypeInfo* t : kClasses) sum += t->uid;
   hudRegistration();  // theUIManager
   theStaticPool.registerGadget(&theHOF);
-  return sum;
+  return static_cast<int>(sum);
 }
