@@ -1,12 +1,16 @@
 // The HUD's own pictures on a test disc, for the disc tool of the menus to
 // call: the panes behind the timer and the score counter, and the timer's
 // alarm clock as an image list of four frames (its hand a quarter turn
-// further in each).
+// further in each). Then the widgets' pictures the test level's hero
+// declares: the energy bar's frame, the compass's dial, needle and target
+// marker, the bullet, the speedometer's parts and the three states of the
+// "ok" button.
 //
 //   if (!hudPictures::write("menudisc", media)) return 1;
 //
 // Each picture is a bitmap archive (".ebt") where the game reads ".tga".
 #pragma once
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -59,7 +63,46 @@ inline std::vector<u8> clock(int frame) {
   });
 }
 
+// A widget picture of one colour, 32 x 32: 0 a square with a darker rim,
+// 1 a frame (a ring of the square), 2 an upright needle, 3 a round dot.
+inline std::vector<u8> widget(int shape, u8 r, u8 g, u8 b) {
+  return picture(32, [=](int x, int y, u8* t) {
+    const int edge = std::min(std::min(x, 31 - x), std::min(y, 31 - y));
+    const float dx = x - 15.5f, dy = y - 15.5f;
+    bool on = false, rim = false;
+    if (shape == 0) on = edge >= 1, rim = edge < 4;
+    if (shape == 1) on = edge >= 1 && edge < 5;
+    if (shape == 2) on = std::fabs(dx) < 2.0f - y / 32.0f && y >= 2 && y <= 29;
+    if (shape == 3) on = dx * dx + dy * dy < 12.0f * 12.0f;
+    if (!on)
+      put(t, 0, 0, 0, 0);
+    else if (rim)
+      put(t, u8(r * 3 / 4), u8(g * 3 / 4), u8(b * 3 / 4), 255);
+    else
+      put(t, r, g, b, 255);
+  });
+}
+
+inline bool writeWidgets(const char* tool, const std::filesystem::path& media) {
+  const struct {
+    const char* name;
+    int shape;
+    u8 r, g, b;
+  } widgets[] = {{"buttons/ok", 0, 60, 170, 60},          {"buttons/okHovered", 0, 90, 220, 90},
+                 {"buttons/okPressed", 0, 30, 110, 30},   {"Common/barFrame", 1, 230, 230, 230},
+                 {"Common/barExtension", 1, 230, 200, 60}, {"Common/speedometer", 3, 50, 50, 70},
+                 {"Common/needle", 2, 240, 60, 40},       {"Common/hub", 3, 200, 200, 200},
+                 {"Common/compass", 1, 200, 170, 110},    {"Common/compassNeedle", 2, 220, 40, 40},
+                 {"Common/compassTarget", 3, 40, 200, 240}, {"Common/bullet", 3, 240, 200, 40}};
+  for (const auto& w : widgets)
+    if (!discTool::write(tool, media / "menu/UserInterface" / (std::string(w.name) + ".ebt"),
+                         widget(w.shape, w.r, w.g, w.b)))
+      return false;
+  return true;
+}
+
 inline bool write(const char* tool, const std::filesystem::path& media) {
+  if (!writeWidgets(tool, media)) return false;
   const std::filesystem::path ui = media / "menu/UserInterface/Common";
   if (!discTool::write(tool, ui / "pane.ebt", pane(false))) return false;
   if (!discTool::write(tool, ui / "paneMirrored.ebt", pane(true))) return false;

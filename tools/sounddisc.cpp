@@ -12,6 +12,7 @@
 // game's own reader) the songs its "midi" keys name as "music/wii/<song>.raw",
 // together with the songs every level has ("empty", "sp_start", "menu"), and
 // the HUD timer's two samples.
+// The on-screen buttons' sound (ui/menu/eUIButton.h) too.
 // A settings file the game would refuse stops the tool with the game's
 // message, a source the asset builder would refuse with the builder's.
 #include <cctype>
@@ -33,6 +34,7 @@
 #include "tools/discTool.h"
 #include "ui/menu/eMenu.h"
 #include "ui/menus/eNickMenuGroup.h"
+#include "ui/menu/eUIButton.h"
 
 namespace {
 
@@ -131,6 +133,7 @@ int main(int argc, char** argv) {
       if (!name.isEmpty()) named.emplace(std::string(*name), false);
   for (const char* name : eMenu::kSampleFiles) named.emplace(name, false);
   named.emplace(eNickMenuGroup::kHoverSample, false);
+  named.emplace(eUIButton::kDefaultSound, false);
   std::map<std::string, std::pair<std::string, bool>> samples;  // by file name
   for (const auto& [name, looped] : named) {
     std::string file = *addExt(name.c_str(), "dsp");

@@ -6,6 +6,16 @@
 #include "ui/menu/eCursor.h"
 #include "ui/hud/eUIManager.h"
 #include "ui/menu/eMenu.h"
+#include "ui/hud/eDrawProxy.h"
+#include "ui/hud/eUIAuraEnergy.h"
+#include "ui/hud/eUIBarItems.h"
+#include "ui/hud/eUIBulletCounter.h"
+#include "ui/hud/eUICompass.h"
+#include "ui/hud/eUIGauges.h"
+#include "ui/hud/eUIIconList.h"
+#include "ui/hud/eUIKeysContainer.h"
+#include "ui/hud/eUISpriteBars.h"
+#include "ui/hud/eUISwitchCharacter.h"
 
 namespace {
 
@@ -15,18 +25,36 @@ namespace {
 const eTypeInfo* const kClasses[] = {
     &eMenu::_TypeInfo,
     &eCursor::_TypeInfo,
+    &eDrawProxy::_TypeInfo,
+    &eUIBarItem::_TypeInfo,
+    &eUIExtendedBarItem::_TypeInfo,
+    &eUIAuraIndicator::_TypeInfo,
+    &eUISimpleBar::_TypeInfo,
+    &eUIBarItem2::_TypeInfo,
+    &eUIAuraEnergy::_TypeInfo,
+    &eUISpeedometer::_TypeInfo,
+    &eUIAltimeter::_TypeInfo,
+    &eUIBalance::_TypeInfo,
+    &eUICompass::_TypeInfo,
+    &eUIKeysContainer::_TypeInfo,
+    &eUISwitchCharacter::_TypeInfo,
+    &eUIIconList::_TypeInfo,
+    &eUIBulletCounter::_TypeInfo,
+    &eUILifeCounter::_TypeInfo,
 };
 
 bool firstCall = true;
 
 }  // namespace
 
+std::span<const eTypeInfo* const> menuClasses() { return kClasses; }
+
 int menuRegistration() {
   if (!firstCall) return 0;
   firstCall = false;
-  int sum = 0;
-  for (const eTypeInfo* t : kClasses) sum += int(t->uid);
+  u32 sum = 0;  // wraps: the identifiers use all 32 bits
+  for (const eTypeInfo* t : kClasses) sum += t->uid;
   hudRegistration();  // theUIManager
   theStaticPool.registerGadget(&theHOF);
-  return sum;
+  return static_cast<int>(sum);
 }

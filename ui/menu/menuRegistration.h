@@ -3,7 +3,12 @@
 // that their type records are part of the program and puts the package's
 // global gadgets into the static pool. Only the first call does anything.
 //
-//   menuRegistration();   // the sum of the class identifiers; 0 afterwards
+//   menuRegistration();   // the sum of the class identifiers (mod 2^32); 0 afterwards
 #pragma once
+#include <span>
+
+class eTypeInfo;
 
 int menuRegistration();
+// The package's classes, in the order they are listed.
+std::span<const eTypeInfo* const> menuClasses();

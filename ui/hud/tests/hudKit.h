@@ -9,6 +9,7 @@
 //            theUIManager.setCount(3, 7, nullptr);
 //            step(20);       // twenty frames, one update each
 #pragma once
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -139,6 +140,37 @@ struct HudTest : textKit::TextTest {
       eRef<eBitmap> b = new eBitmap(8, 8, eBitmap::RGBA8);
       for (u32 k = 0; k < b->getImageSize(); ++k) b->pixels[k] = p.rgba[k % 4];
       writeMedia(p.path, saveToMemory(b.get()));
+    }
+  }
+  // The widgets' pictures of the test disc, 16 x 16 each: a square of one
+  // colour inside a transparent border of 2; the frames and the compass
+  // dial are rings of their colour, the needles upright bars.
+  void widgetDisc() {
+    const struct {
+      const char* name;
+      u8 rgba[4];
+      int shape;  // 0 square, 1 ring, 2 upright bar
+    } pictures[] = {{"buttons/ok", {60, 170, 60, 255}, 0},
+                    {"buttons/okHovered", {90, 220, 90, 255}, 0},
+                    {"buttons/okPressed", {30, 110, 30, 255}, 0},
+                    {"Common/barFrame", {230, 230, 230, 255}, 1},
+                    {"Common/barExtension", {230, 200, 60, 255}, 1},
+                    {"Common/speedometer", {50, 50, 70, 255}, 0},
+                    {"Common/needle", {240, 60, 40, 255}, 2},
+                    {"Common/hub", {200, 200, 200, 255}, 0},
+                    {"Common/compass", {200, 170, 110, 255}, 1},
+                    {"Common/compassNeedle", {220, 40, 40, 255}, 2},
+                    {"Common/compassTarget", {40, 200, 240, 255}, 0},
+                    {"Common/bullet", {240, 200, 40, 255}, 0}};
+    for (const auto& p : pictures) {
+      eRef<eBitmap> b = new eBitmap(16, 16, eBitmap::RGBA8);
+      for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+          const int edge = std::min(std::min(x, 15 - x), std::min(y, 15 - y));
+          const bool on = p.shape == 2 ? x >= 7 && x <= 8 && y >= 1 && y <= 14 : edge >= 2 && (p.shape == 0 || edge < 4);
+          for (int c = 0; c < 4; ++c) b->pixels[4 * (16 * y + x) + c] = on ? p.rgba[c] : 0;
+        }
+      writeMedia(std::string("menu/UserInterface/") + p.name + ".ebt", saveToMemory(b.get()));
     }
   }
 

@@ -3,10 +3,13 @@
 // menu button, sounds and cheats, and the mends of the stack's edges.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "foundation/tests/deathTest.h"
 #include "ui/menu/eQuestion.h"
 #include "game/progress/eHOF.h"
 #include "script/runtime/StaticPool.h"
+#include "ui/hud/eDrawProxy.h"
 #include "ui/menu/menuRegistration.h"
 #include "ui/menu/tests/menuKit.h"
 
@@ -368,7 +371,12 @@ TEST_F(MenuNodeTest, ResourcesMakeTwentyThreeMaterials) {
 
 TEST(MenuRegistration, OnlyTheFirstCallCounts) {
   // Nothing else in this program registers the menus.
-  EXPECT_EQ(menuRegistration(), int(eMenu::_TypeInfo.uid + eCursor::_TypeInfo.uid));
+  u32 sum = 0;
+  for (const eTypeInfo* t : menuClasses()) sum += t->uid;
+  EXPECT_EQ(menuRegistration(), static_cast<int>(sum));
+  const std::span<const eTypeInfo* const> listed = menuClasses();
+  for (const eTypeInfo* t : {&eMenu::_TypeInfo, &eCursor::_TypeInfo, &eDrawProxy::_TypeInfo})
+    EXPECT_NE(std::find(listed.begin(), listed.end(), t), listed.end()) << t->getName();
   EXPECT_GE(theStaticPool.findGadget(&theHOF), 0);
   EXPECT_EQ(menuRegistration(), 0);
 }
