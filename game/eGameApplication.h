@@ -60,6 +60,9 @@ struct eGameAppLink {
   // Runs after a level's begin phase (the shadow manager configures its
   // casters there).
   void (*postBegin)(eGameApplication* app) = [](eGameApplication*) {};
+  // The compile phase's water: every water mesh of the level gets its wave
+  // modifier (when misc.ini's "useWaterModifier" is true, the default).
+  void (*attachWaterModifiers)(eNode* root) = [](eNode*) {};
 };
 const eGameAppLink& gameAppLink();
 void setGameAppLink(const eGameAppLink& link);
