@@ -330,6 +330,10 @@ void eGameApplication::createObserver() {
 
 // ---- Levels ----
 
+void attachLevelWater(eNode* level) {
+  if (theMiscINI.getBoolProp("useWaterModifier", true)) theGameAppLink.attachWaterModifiers(level);
+}
+
 void eGameApplication::playLevel(const eString& name) {
   freeLevel();
   // Its settings, when it has any.
@@ -351,7 +355,7 @@ void eGameApplication::playLevel(const eString& name) {
   // The compile steps (the models, then the whole scene), the begin phase,
   // then what waits for the begun scene.
   theModelMgr.compile();
-  if (theMiscINI.getBoolProp("useWaterModifier", true)) theGameAppLink.attachWaterModifiers(scene);
+  attachLevelWater(scene);
   compileScene(scene);
   beginScene(scene);
   theGameAppLink.postBegin(this);

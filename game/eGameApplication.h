@@ -66,6 +66,9 @@ struct eGameAppLink {
 };
 const eGameAppLink& gameAppLink();
 void setGameAppLink(const eGameAppLink& link);
+// The compile phase's water: the wave modifiers go on, unless the level's
+// misc.ini sets "useWaterModifier" false.
+void attachLevelWater(eNode* level);
 
 // The cosine of 40 degrees: a surface normal whose z lies below it is a slope.
 extern const float SLOPE_NORMAL_Z;
