@@ -34,7 +34,9 @@ eMeshInstanceInfo& eMeshInstanceMgr::uploadScene(const eString& name) {
     info.geoSets.add(createFakeGeoSet(mesh));
   }
   infos.add(info);
-  return infos[infos.length() - 1];
+  eMeshInstanceInfo& added = infos[infos.length() - 1];
+  if (compiledLevel) compile(added);
+  return added;
 }
 
 eGeoSet* eMeshInstanceMgr::createFakeGeoSet(eTriMesh* mesh) {
@@ -73,16 +75,21 @@ void eMeshInstanceMgr::attach(eNode* node, const eString& name) {
   }
 }
 
-void eMeshInstanceMgr::compileMgr() {
+void eMeshInstanceMgr::compile(eMeshInstanceInfo& info) {
   eCurrentSceneKeeper keep;
-  for (eMeshInstanceInfo& info : infos) {
-    info.scene->setAsCurrent();
-    beginScene(info.scene);
-    compileScene(info.scene);
-    for (int i = 0; i < info.meshes.length(); ++i) info.geoSets[i]->compileDList(info.meshes[i], nullptr);
-    info.scene->restart(&info.scene->getPlayer());
-    launchScene(info.scene);
-  }
+  info.scene->setAsCurrent();
+  beginScene(info.scene);
+  compileScene(info.scene);
+  for (int i = 0; i < info.meshes.length(); ++i) info.geoSets[i]->compileDList(info.meshes[i], nullptr);
+  info.scene->restart(&info.scene->getPlayer());
+  launchScene(info.scene);
+  info.compiled = true;
+}
+
+void eMeshInstanceMgr::compileMgr() {
+  for (eMeshInstanceInfo& info : infos)
+    if (!info.compiled) compile(info);
+  compiledLevel = true;
 }
 
 void eMeshInstanceMgr::preFrame(eDrawContext* dc) {
@@ -112,6 +119,7 @@ void eMeshInstanceMgr::purge() {
     }
   }
   infos.empty();
+  compiledLevel = false;
 }
 
 Cell* eMeshInstanceMgr::attachT(Cell* top) {

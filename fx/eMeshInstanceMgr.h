@@ -12,8 +12,9 @@
 // The engine package registers it after theMPGame; the players' draw runs
 // preFrame and postFrame around the viewports (theMeshInstanceLink); the
 // level load compiles the models after a level is loaded (compileMgr) and
-// drops them when it is freed (purge). A model attached during play after
-// compileMgr waits for the next level's compile to be begun and compiled.
+// drops them when it is freed (purge). A model first attached after
+// compileMgr (a script's launch, during play) is compiled at once: its
+// instances would otherwise be drawn without display lists.
 //
 //   theMeshInstanceMgr.attach(group, "crate");   // the script's "attach"
 //   theMeshInstanceMgr.compileMgr();             // once the level is loaded
@@ -37,6 +38,7 @@ struct eMeshInstanceInfo {
   eRef<eScene> scene;
   eArray<eTriMesh*> meshes;  // held by the scene
   eArray<eRef<eGeoSet>> geoSets;
+  bool compiled = false;  // begun, compiled and launched
 };
 
 class eMeshInstanceMgr : public Gadget {
@@ -67,10 +69,12 @@ class eMeshInstanceMgr : public Gadget {
   // Every source mesh gets the processor's material for its own; instances
   // keep theirs.
   void processMaterials(eMaterialProcessor* processor);
-  // After a level's load: each model begun, compiled, restarted and launched.
+  // After a level's load: each model not compiled yet begun, compiled,
+  // restarted and launched; later models are compiled as they come.
   void compileMgr();
   // When the level is freed: each model's scene ended, every model dropped.
   void purge();
+  bool isCompiled() const { return compiledLevel; }
 
   int getNumInfos() const { return infos.length(); }
   const eMeshInstanceInfo& getInfo(int i) const { return infos[i]; }
@@ -79,7 +83,10 @@ class eMeshInstanceMgr : public Gadget {
   Cell* attachT(Cell* top);
 
  private:
+  static void compile(eMeshInstanceInfo& info);
+
   eArray<eMeshInstanceInfo> infos;
+  bool compiledLevel = false;  // compileMgr ran since the last purge
 };
 
 extern u32 eMeshInstanceMgr_ClassID;

@@ -140,8 +140,20 @@ TEST_F(Instances, CompileBeginsTheModelsAndPurgeDropsThem) {
   mgr.attach(g, "crate");
   ASSERT_EQ(mgr.getNumInfos(), 1) << "loaded again";
   EXPECT_EQ(mgr.getInfo(0).meshes.length(), 2);
-  EXPECT_EQ(mgr.getInfo(0).geoSets[0]->getDList(), nullptr) << "not compiled before the next level's compile";
+  EXPECT_EQ(mgr.getInfo(0).geoSets[0]->getDList(), nullptr) << "waits for the level's compile";
   EXPECT_EQ(g->numChildren(), 4);
+  mgr.compileMgr();
+  EXPECT_NE(mgr.getInfo(0).geoSets[0]->getDList(), nullptr);
+}
+
+TEST_F(Instances, AModelAttachedAfterTheCompileIsCompiledAtOnce) {
+  mgr.compileMgr();
+  eGroup* g = new eGroup(eString("g"), scene);
+  mgr.attach(g, "crate");
+  ASSERT_EQ(mgr.getNumInfos(), 1);
+  EXPECT_TRUE(mgr.getInfo(0).compiled);
+  EXPECT_NE(mgr.getInfo(0).geoSets[1]->getDList(), nullptr) << "its instances can draw";
+  EXPECT_EQ(eScene::current(), scene.get());
 }
 
 TEST_F(Instances, TheMaterialPassReachesTheSourcesOnly) {
