@@ -144,10 +144,11 @@ void eSkyManager::begin(Actor* a, State* s) {
       Setup setup;
       actor->traverse(setup);
     }
-  } else {
+  } else if (scene->indexOfChild(actor) != 0) {
+    actor->detach();  // a child already under the scene moves to the front too
     scene->attachChild(actor, 0);
   }
-  if (inheritObserverPos) {
+  if (inheritObserverPos && !registered) {
     actor->setFlags(eNode::kUpdated, false);
     actor->setALBox(nullptr);
     scene->addPostUpdateCallback(this);

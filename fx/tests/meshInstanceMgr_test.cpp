@@ -9,6 +9,7 @@
 #include "engine/anim/eModelMaterials.h"
 #include "engine/scene/eTransform.h"
 #include "engine/scene/geometry/eGeoWriter.h"
+#include "engine/scene/tests/sceneKit.h"
 #include "foundation/eFS.h"
 #include "foundation/eFactory.h"
 #include "sdk/dvd/dvd.h"
@@ -54,11 +55,7 @@ struct Instances : testing::Test {
     tmp.write(std::string("disc/media/build/actors/") + name + ".ar", std::string(bytes.begin(), bytes.end()));
     host::dvd::refresh();
   }
-  static std::string names(eGroup* g) {
-    std::string s;
-    for (int i = 0; i < g->numChildren(); ++i) s += (i ? " " : "") + std::string(*g->getIthChild(i)->getName());
-    return s;
-  }
+  static std::string names(eGroup* g) { return sceneKit::childNames(g); }
 
   TempDir tmp;
   eRef<eScene> scene = new eScene;

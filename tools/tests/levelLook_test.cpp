@@ -7,6 +7,7 @@
 #include "engine/scene/content/eProxy.h"
 #include "engine/scene/eScene.h"
 #include "engine/scene/geometry/eTriMesh.h"
+#include "engine/scene/tests/sceneKit.h"
 #include "foundation/eArchive.h"
 #include "foundation/eFS.h"
 #include "foundation/eFactory.h"
@@ -28,11 +29,7 @@ T* lookFind(eNode* root, const char* name) {
   return found;
 }
 
-std::string childNamesOf(eGroup* g) {
-  std::string s;
-  for (int i = 0; i < g->numChildren(); ++i) s += (i ? " " : "") + std::string(*g->getIthChild(i)->getName());
-  return s;
-}
+using sceneKit::childNames;
 
 struct LevelLook : ::testing::Test {
   TempDir tmp;
@@ -71,9 +68,9 @@ TEST_F(LevelLook, ThePoolTheLayeredSkyAndTheInstancedCrate) {
   eProxy* sky = lookFind<eProxy>(level, "sky");
   ASSERT_NE(sky, nullptr);
   EXPECT_STREQ(*sky->getTargetName(), "scripts/sky.def");
-  EXPECT_EQ(childNamesOf(sky), "#far layer #near layer");
-  EXPECT_EQ(childNamesOf(static_cast<eGroup*>(sky->getIthChild(0))), "2dome");
-  EXPECT_EQ(childNamesOf(static_cast<eGroup*>(sky->getIthChild(1))), "1clouds 1clouds west");
+  EXPECT_EQ(childNames(sky), "#far layer #near layer");
+  EXPECT_EQ(childNames(static_cast<eGroup*>(sky->getIthChild(0))), "2dome");
+  EXPECT_EQ(childNames(static_cast<eGroup*>(sky->getIthChild(1))), "1clouds 1clouds west");
 
   eProxy* crate = lookFind<eProxy>(level, "crate");
   ASSERT_NE(crate, nullptr);

@@ -6,6 +6,7 @@
 
 #include "engine/render/eBitmap.h"
 #include "engine/scene/eGroup.h"
+#include "engine/scene/tests/sceneKit.h"
 #include "foundation/eFS.h"
 #include "foundation/eFactory.h"
 #include "foundation/tests/archive_bytes.h"
@@ -15,12 +16,7 @@
 
 namespace lookKit {
 
-// The children's names joined by spaces.
-inline std::string childNames(eGroup* g) {
-  std::string s;
-  for (int i = 0; i < g->numChildren(); ++i) s += (i ? " " : "") + std::string(*g->getIthChild(i)->getName());
-  return s;
-}
+using sceneKit::childNames;  // the children's names joined by spaces
 
 // An 8 × 8 RGBA image of one colour.
 inline eRef<eBitmap> solid(u8 r, u8 g, u8 b, const char* name = "") {

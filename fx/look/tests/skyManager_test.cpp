@@ -114,6 +114,9 @@ TEST_F(Sky, WithoutAFarPlaneTheSkyMovesToTheFront) {
   sky(a, -1);
   EXPECT_EQ(scene->getIthChild(0), a);
   EXPECT_EQ(a->getName(), "sky");
+  Actor* b = actor("second", scene);
+  sky(b, -1);
+  EXPECT_EQ(childNames(scene), "second sky ground holder") << "one right under the scene moves too";
 }
 
 int reloads = 0;
