@@ -32,11 +32,15 @@ struct eMPViewport {
 
 // The instanced-mesh manager, which lives with the scene effects: the engine
 // package registers it after theMPGame, and every draw runs its frame steps
-// around the viewports. Installed by it; unset: no manager.
+// around the viewports; the game's level load compiles its models once a
+// level is loaded and drops them when it is freed. Installed by it; unset: no
+// manager.
 struct eMeshInstanceLink {
   Gadget* manager = nullptr;
   void (*preFrame)(eDrawContext* dc) = [](eDrawContext*) {};
   void (*postFrame)(eDrawContext* dc) = [](eDrawContext*) {};
+  void (*compileMgr)() = [] {};
+  void (*purge)() = [] {};
 };
 const eMeshInstanceLink& meshInstanceLink();
 void setMeshInstanceLink(const eMeshInstanceLink& link);

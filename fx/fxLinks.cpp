@@ -3,6 +3,7 @@
 #include "app/eMPGame.h"
 #include "engine/render/eWSGroup.h"
 #include "fx/eMeshInstanceMgr.h"
+#include "fx/effects/eWaterTexGen.h"
 #include "fx/shadows/eShadowManager.h"
 
 void installFxLinks() {
@@ -10,8 +11,12 @@ void installFxLinks() {
       &theMeshInstanceMgr,
       [](eDrawContext* dc) { theMeshInstanceMgr.preFrame(dc); },
       [](eDrawContext* dc) { theMeshInstanceMgr.postFrame(dc); },
+      [] { theMeshInstanceMgr.compileMgr(); },
+      [] { theMeshInstanceMgr.purge(); },
   });
   setWSGroupLink({.shadowManagerType = &eShadowManager::_TypeInfo});
 }
 
 void fxPostBegin(eGameApplication*) { eShadowManager::postBegin(); }
+
+void fxAttachWaterModifiers(eNode* root) { attachWaterModifiers(root); }

@@ -4,6 +4,10 @@
 #pragma once
 
 class eGameApplication;
+class eNode;
 
 // The shadow manager takes the level's casters into the scene.
 void fxPostBegin(eGameApplication* app);
+
+// The level's water meshes get their wave modifiers (the compile phase).
+void fxAttachWaterModifiers(eNode* root);

@@ -330,6 +330,10 @@ void eGameApplication::createObserver() {
 
 // ---- Levels ----
 
+void attachLevelWater(eNode* level) {
+  if (theMiscINI.getBoolProp("useWaterModifier", true)) theGameAppLink.attachWaterModifiers(level);
+}
+
 void eGameApplication::playLevel(const eString& name) {
   freeLevel();
   // Its settings, when it has any.
@@ -351,9 +355,12 @@ void eGameApplication::playLevel(const eString& name) {
   // The compile steps (the models, then the whole scene), the begin phase,
   // then what waits for the begun scene.
   theModelMgr.compile();
+  attachLevelWater(scene);
   compileScene(scene);
   beginScene(scene);
   theGameAppLink.postBegin(this);
+  // The verify phase: the instanced models the scripts attached at begin.
+  meshInstanceLink().compileMgr();
   theGame.beginSession(scene);
   trackOptimizer::processAllActors();
   applyGrayMaterialToCollisionOnlyMeshes(scene);
@@ -402,6 +409,7 @@ void eGameApplication::beginLevelProgress(const eString& name) {
 
 void eGameApplication::freeLevel() {
   theMusicManager.end(nullptr, nullptr);
+  meshInstanceLink().purge();
   startPoints.empty();
   startPointNames.empty();
   checkpoint = nullptr;

@@ -60,9 +60,15 @@ struct eGameAppLink {
   // Runs after a level's begin phase (the shadow manager configures its
   // casters there).
   void (*postBegin)(eGameApplication* app) = [](eGameApplication*) {};
+  // The compile phase's water: every water mesh of the level gets its wave
+  // modifier (when misc.ini's "useWaterModifier" is true, the default).
+  void (*attachWaterModifiers)(eNode* root) = [](eNode*) {};
 };
 const eGameAppLink& gameAppLink();
 void setGameAppLink(const eGameAppLink& link);
+// The compile phase's water: the wave modifiers go on, unless the level's
+// misc.ini sets "useWaterModifier" false.
+void attachLevelWater(eNode* level);
 
 // The cosine of 40 degrees: a surface normal whose z lies below it is a slope.
 extern const float SLOPE_NORMAL_Z;

@@ -21,6 +21,7 @@
 #include "foundation/platform/platformLink.h"
 #include "fx/fxLinks.h"
 #include "fx/particleRegistration.h"
+#include "fx/look/eSkyManager.h"
 #include "game/collision/zEzadoVE.h"
 #include "game/eGameApplication.h"
 #include "game/motion/eMathHelpers.h"
@@ -55,6 +56,7 @@ void installLinks() {
       .menuRegistration = [] { menuRegistration(); },
       .particleRegistration = particleRegistration,
       .postBegin = fxPostBegin,
+      .attachWaterModifiers = fxAttachWaterModifiers,
   });
 }
 
@@ -145,6 +147,10 @@ const Required kRequired[] = {
     E_REQUIRED(actionLink(), eActionLink, resolveSymbolicTarget),
     E_REQUIRED(observerLink(), eObserverLink, aspectFactor),
     E_REQUIRED(observerLink(), eObserverLink, applicationObserver),
+    E_REQUIRED(meshInstanceLink(), eMeshInstanceLink, compileMgr),
+    E_REQUIRED(meshInstanceLink(), eMeshInstanceLink, purge),
+    E_REQUIRED(gameAppLink(), eGameAppLink, attachWaterModifiers),
+    E_REQUIRED(skyLink(), eSkyLink, reloadTextures),
 };
 
 #undef E_REQUIRED

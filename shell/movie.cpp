@@ -11,11 +11,13 @@
 #include "foundation/platform/gle.h"
 #include "foundation/platform/homeButton.h"
 #include "foundation/platform/platformLink.h"
+#include "fx/look/eSkyManager.h"
 #include "sdk/dvd/dvd.h"
 #include "sdk/gx/gx.h"
 #include "sdk/os/os.h"
 #include "sdk/thp/thp.h"
 #include "sdk/vi/vi.h"
+#include "shell/dev/reloadTextures.h"
 #include "sound/eMusicManager.h"
 
 namespace {
@@ -259,4 +261,6 @@ void installShellLinks() {
   link.pauseMovie = mpegPlaybackPause;
   link.resumeMovie = mpegPlaybackResume;
   setPlatformMovieLink(link);
+  // The sky reloads the textures of the material copies it makes.
+  setSkyLink({.reloadTextures = [](eNode* node) { reloadTextures_process(node); }});
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/engineRegistration.h"
 #include "engine/scene/content/eProxy.h"
 #include "engine/scene/eScene.h"
 #include "foundation/eArchive.h"
@@ -55,7 +56,9 @@ inline void openDisc(const char* disc) {
 // its hero proxies, each as " '<name>'"; null after a message. Keep the
 // current scene around the call.
 inline eRef<eScene> loadLevel(const char* tool, const char* name, std::string& heroStarts) {
-  gameRegistration();  // the actors' scripts name the game's globals
+  // The actors' scripts name the engine's globals (theMeshInstanceMgr) and the game's.
+  engineRegistration();
+  gameRegistration();
   eArchive ar;
   eObject* root = ar.load(eFS::getBuildPath() + "levels/" + name + ".ar", eScene::AR_VERSION_MINIMAL,
                           eScene::AR_VERSION_CURRENT, false);

@@ -315,6 +315,10 @@ struct LevelBuild {
   // in the level's environment; all of them collide. The box around each
   // room's meshes.
   std::vector<eBox3> addMeshes();
+  // Inside a proxy, a plain node named "#..." (a sky's layer) holds the
+  // meshes below it as a group of its name, in the proxy's space; layers nest.
+  std::map<int, eGroup*> layers{};
+  eGroup* layerOf(int node, int owner);
   // The stored world transforms of the transforms and proxies: start points
   // are read before any update.
   void storeWorldTransforms();
@@ -429,7 +433,7 @@ std::vector<eBox3> LevelBuild::addMeshes() {
     eGroup* parent = room >= 0 ? roomGroups[size_t(room)] : static_cast<eGroup*>(env);
     eMatrix4 place = n.world;
     if (owner >= 0) {
-      parent = holders.at(owner);
+      parent = layerOf(int(i), owner);
       place = s.nodes[size_t(owner)].world.getInverse() * n.world;
     }
     const Mesh& mesh = s.meshes[size_t(n.mesh)];
@@ -446,6 +450,16 @@ std::vector<eBox3> LevelBuild::addMeshes() {
     }
   }
   return roomBoxes;
+}
+
+eGroup* LevelBuild::layerOf(int node, int owner) {
+  const int p = node == owner ? -1 : s.nodes[size_t(node)].parent;
+  if (p < 0 || p == owner) return holders.at(owner);
+  const Node& n = s.nodes[size_t(p)];
+  if (n.mesh >= 0 || n.name.empty() || n.name[0] != '#') return layerOf(p, owner);
+  eGroup*& layer = layers[p];
+  if (!layer) layer = new eGroup(n.name.c_str(), layerOf(p, owner));
+  return layer;
 }
 
 void LevelBuild::storeWorldTransforms() {
