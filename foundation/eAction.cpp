@@ -44,6 +44,13 @@ eArchive& operator<<(eArchive& ar, eAction& a) {
   }
   if (ar.isLoading()) a.updateTargetType();
   ar << a.message << a.parameter << a.delay << a.once << a.enabled;
+  // An action that counted what it is read in (its zone, or a group holding
+  // it) would hold it for ever, and with it whatever names it uncounted (a
+  // message's sender).
+  if (ar.isLoading()) {
+    ar.notBeingRead(a.target, "counts");
+    ar.notBeingRead(a.parameter, "counts");
+  }
   return ar;
 }
 

@@ -50,7 +50,8 @@ class eAction : public eExecable {
 };
 
 // The action's record; archives up to version 103 give a null target the
-// name "$observer".
+// name "$observer". A target or parameter whose record is still being read
+// is refused (a loop of counts).
 eArchive& operator<<(eArchive& ar, eAction& a);
 
 // What actions need of the actors and the players, set whole by the

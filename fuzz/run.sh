@@ -3,6 +3,9 @@
 #   fuzz/run.sh fuzz  BUILD SECONDS JOBS [TARGET...]   fuzz each target for SECONDS
 #   fuzz/run.sh check BUILD SECONDS JOBS [TARGET...]   replay seeds and regression inputs,
 #                                                      then SECONDS of fixed-seed fuzzing
+# In check mode a slow target that did fewer than FUZZ_CHECK_RUNS (500)
+# executions past its inputs in SECONDS goes on, from a second fixed seed,
+# until it has, for at most FUZZ_CHECK_MAX_SECONDS (120) more.
 # Targets run niced, at most JOBS at a time. Per target: the growing corpus in
 # BUILD/corpus/<t>, findings in BUILD/findings/<t>, the log in BUILD/logs/<t>.log;
 # a summary line each (executions, coverage) ends the run. Any finding fails it.
@@ -37,6 +40,26 @@ run() {
     done
     nice -n 10 "./fuzz_$t" "${common[@]}" -seed=1 -max_total_time="$seconds" \
       -artifact_prefix="findings/$t/" "corpus/$t" "inputs/$t/seeds" "inputs/$t/regressions" >"$log" 2>&1
+    local rc1=$? done inited
+    done=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+    inited=$(grep -o '^#[0-9]*.INITED' "$log" | tr -dc 0-9)
+    local past=$((${done:-0} - ${inited:-${done:-0}}))
+    if [ $rc1 -eq 0 ] && [ "$past" -lt "$check_runs" ]; then
+      # The replay of what the corpus holds now, then the executions missing.
+      local held
+      held=$(cat <(ls "corpus/$t") <(ls "inputs/$t/seeds") <(ls "inputs/$t/regressions") | wc -l)
+      nice -n 10 "./fuzz_$t" "${common[@]}" -seed=2 -runs=$((held + check_runs - past)) \
+        -max_total_time="$check_max" -artifact_prefix="findings/$t/" "corpus/$t" "inputs/$t/seeds" \
+        "inputs/$t/regressions" >"$log.more" 2>&1
+      local rc2=$? more
+      more=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log.more")
+      cat "$log.more" >>"$log"
+      rm -f "$log.more"
+      echo "stat::number_of_executed_units: $((${done:-0} + ${more:-0}))" >>"$log"  # both runs
+      (exit $rc2)
+    else
+      (exit $rc1)
+    fi
   else
     # One worker process, restarted job by job: what refused inputs leave
     # behind (fuzz/harness.h) never piles up over a long run.
@@ -45,8 +68,8 @@ run() {
   fi
   local rc=$?
   local runs cov ft rate
-  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
-  rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+  rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
   if [ -z "$runs" ]; then  # fork mode: "#runs: cov: N ft: N corp: N exec/s N ..."
     runs=$(grep -o '^#[0-9]*: cov' "$log" | tail -1 | tr -dc 0-9)
     rate=$(grep -o 'exec/s [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
@@ -61,7 +84,8 @@ run() {
   fi
 }
 export -f run
-export mode seconds
+check_runs=${FUZZ_CHECK_RUNS:-500} check_max=${FUZZ_CHECK_MAX_SECONDS:-120}
+export mode seconds check_runs check_max
 export common_s="${common[*]}"
 
 status=0

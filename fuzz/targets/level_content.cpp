@@ -15,8 +15,10 @@
 #include "engine/scene/eMultiTransform.h"
 #include "engine/scene/content/eProxy.h"
 #include "engine/scene/content/eXRef.h"
+#include "engine/scene/content/tests/hostileLevels.h"
 #include "engine/scene/collision/eZone.h"
 #include "foundation/eFactory.h"
+#include "foundation/eMsg.h"
 #include "foundation/tests/archive_bytes.h"
 #include "fuzz/harness.h"
 
@@ -131,6 +133,30 @@ void seeds(fuzz::Seeds& out) {
     eTransform* t = new eTransform("t", nested);
     t->attachChild1(p);
     out.seed("nested-geoproxy", saveToMemory(nested, eScene::AR_VERSION_CURRENT));
+  });
+  // A level that names itself as a geoproxy's object (the input read again
+  // as a proxy archive), and a zone's message with a sender.
+  fuzz::attempt([&] {
+    eCurrentSceneKeeper keep;
+    eRef<eScene> level = new eScene;
+    eProxy* self = new eProxy;
+    self->setName("self");
+    self->setCategory(eProxy::kGeoProxy);
+    self->setTargetName("../levels/fuzz.ar");
+    level->attachChild1(self);
+    eBoxZone* zone = new eBoxZone({{0, 0, 0}, {10, 10, 10}});
+    level->attachChild1(zone);
+    eRef<eRefMsg> msg = new eRefMsg("hello", nullptr);
+    msg->setSender(zone);
+    eAction hello(new eNode("bell", level), "wake", msg, 0, false);
+    zone->addEnterAction(hello);
+    out.seed("itself-and-a-message", saveToMemory(level, eScene::AR_VERSION_CURRENT));
+  });
+  // Fixed findings: a billboard's transparency mode, an external reference
+  // into the level being read, a box whose ends lie the wrong way round, a
+  // message's sender that holds itself.
+  fuzz::attempt([&] {
+    for (const hostileLevels::Level& h : hostileLevels::all()) out.regression(h.what, h.bytes);
   });
 }
 

@@ -44,13 +44,15 @@ struct ListenerEntry {
   bool canConsume(const eMsg* msg) const;
 };
 
+struct VmSlot;
+
 // One suspended context of the script machine.
 struct CallFrame {
   Fnct* fnct;
   State* state;
   Cell* frameBase;
   const u8* ip;
-  const u8* end;
+  const VmSlot* next;  // a script call's: the machine's slot at ip (null: found from ip)
   Actor* actor;
   Script* script;
   Cell* stackTop;

@@ -705,14 +705,13 @@ class Machine {
   [[noreturn]] void jumpOut();
   void pushFrame() {
     if (home->frameTop == home->frames + Actor::kFrames) overflow();
-    *home->frameTop++ = {fn, st, base, ip, end, act, scr, top};
+    *home->frameTop++ = {fn, st, base, ip, nullptr, act, scr, top};
   }
   void load(const CallFrame& f) {
     fn = f.fnct;
     st = f.state;
     base = f.frameBase;
     ip = f.ip;
-    end = f.end;
     act = f.actor;
     scr = f.script;
     top = f.stackTop;
@@ -725,7 +724,6 @@ class Machine {
     act = a;
     scr = a->script;
     ip = f->code + offset;
-    end = f->code + f->codeLength;
     base = top;
     prepare(f);
     if (top + f->localCells > limit) overflow();
@@ -805,7 +803,6 @@ class Machine {
   Actor* act = nullptr;  // the running actor
   Script* scr = nullptr;
   const u8* ip = nullptr;
-  const u8* end = nullptr;
   Cell* base = nullptr;
   Cell* top = nullptr;
 };
@@ -912,6 +909,9 @@ int Machine::run() {
       overflow();                                                \
     }                                                            \
   } while (0)
+// A script call's entry or return: the instruction pointer is written
+// only for the report.
+#define OVERFLOW_AT(at) (this->ip = (at), this->top = top, overflow())
 #define GROW_AT()                                            \
   do {                                                       \
     if (top >= limit && s->h != H_OFF_END) [[unlikely]] {    \
@@ -1119,30 +1119,30 @@ enterCall: {
     // A script call made in the loop: the caller waits in a frame, the
     // callee's locals are zeroed above the stack top (as enter does) and its
     // first slot runs next. The object (and the arguments) lie below the top.
-    const u8* const back = fn->code + s->after;
+    // The caller goes on at the next slot (no fused run makes a call).
     if (home->frameTop == home->frames + Actor::kFrames) [[unlikely]] {
       SAVE();
       overflow();
     }
-    *home->frameTop++ = {fn, st, base, back, end, act, scr, top};
+    *home->frameTop++ = {fn, st, base, fn->code + s->after, s + 1, act, scr, top};
     fn = callee;
     st = into;
     act = onto;
     scr = onto->script;
-    end = callee->code + callee->codeLength;
     base = this->base = top;
     prepare(callee);
-    this->ip = callee->code;
-    if (top + callee->localCells > limit) [[unlikely]] {
-      this->top = top;
-      overflow();
-    }
-    for (int i = 0, n = callee->localCells; i < n; ++i) *top++ = Cell{};
+    const int locals = callee->localCells;
     slots = callee->slots;
     row = callee->slotRow;
     length = static_cast<u32>(callee->codeLength);
     s = slots;  // offset 0's slot
-    GROW_AT();
+    // The bound: no room for the locals, or none left after them before an
+    // instruction (GROW_AT); a report names the callee's start.
+    if (top + locals > limit) [[unlikely]]
+      OVERFLOW_AT(callee->code);
+    for (int i = 0; i < locals; ++i) *top++ = Cell{};
+    if (top >= limit && s->h != H_OFF_END) [[unlikely]]
+      OVERFLOW_AT(callee->code);
     DISPATCH();
   }
 
@@ -1155,16 +1155,15 @@ leave: {
     fn = f.fnct;
     st = f.state;
     base = this->base = f.frameBase;
-    this->ip = f.ip;
-    end = f.end;
     act = f.actor;
     scr = f.script;
     top = placeResult(done, object, result);
     slots = fn->slots;
     row = fn->slotRow;
     length = static_cast<u32>(fn->codeLength);
-    s = slots + fn->slotIndex[f.ip - fn->code];
-    GROW_AT();
+    s = f.next ? f.next : slots + fn->slotIndex[f.ip - fn->code];
+    if (top >= limit && s->h != H_OFF_END) [[unlikely]]
+      OVERFLOW_AT(f.ip);
     DISPATCH();
   }
 
@@ -1544,6 +1543,7 @@ op_BAD:
 #undef RELOAD
 #undef GROW
 #undef GROW_AT
+#undef OVERFLOW_AT
 #undef CASE
 #undef DISPATCH
 #undef NEXT

@@ -102,14 +102,21 @@ void eCollisionMgr::beginDiscard() {
   const eArray<eAABBCoord>& xs = axes[0].ends;
   for (int p = 1; p + 1 < xs.length(); ++p) {
     const int id = xs[p].id;
+    // A stored list may hold a box's maximum end before its minimum end
+    // (both of one value): such a box is active from its minimum end on,
+    // and the pairs found are still those of overlaps().
     if (xs[p].kind == 1) {
+      const int slot = slotOf[id];
+      if (slot < 0) continue;
       const int last = active.pop();
       if (last != id) {
-        active[slotOf[id]] = last;
-        slotOf[last] = slotOf[id];
+        active[slot] = last;
+        slotOf[last] = slot;
       }
+      slotOf[id] = -1;
       continue;
     }
+    if (slotOf[id] >= 0) continue;
     if (isBullet(id)) bullets.add(id);
     for (int other : active)
       if (overlaps(id, other)) {

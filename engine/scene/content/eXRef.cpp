@@ -61,6 +61,11 @@ void eXRefTarget::serialize(eArchive& ar) {
   ar << scene;
   if (!ar.isLoading()) return;
   if (!scene) ar.broken("external reference \"%s\" without a scene.", *name);
+  // The scene being read (the level holding this reference, say) is not
+  // whole yet, and counting it here would make a loop of counts.
+  if (ar.isBeingRead(scene))
+    ar.broken("external reference \"%s\" names the scene \"%s\", which is still being read.", *name,
+              *scene->getName());
   lastUpdateFrame = -1;
   idleDrawCount = 0;
   if (scene) detachEmitters(scene, "WARNING: killing eSndEmiter: ", &ar);

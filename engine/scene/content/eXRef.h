@@ -46,7 +46,8 @@ class eXRefTarget : public eRefCounter {
   eXRefTarget(const eString& name, eScene* scene) : scene(scene), name(name) {}
   ~eXRefTarget() override;
 
-  // The name, then the scene (a reference of another class is refused).
+  // The name, then the scene (a reference of another class, or to a scene
+  // still being read, is refused).
   // Reading detaches the scene's sound emitters; both directions keep the
   // current scene.
   void serialize(eArchive& ar) override;

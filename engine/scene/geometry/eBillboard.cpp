@@ -56,6 +56,9 @@ void eBillboard::applyTransformToModelviewStack(eMatrixStack& stack) {
 
 void eAnimBillboardTarget::serialize(eArchive& ar) {
   ar << transpMode << iflName << centre << extentA << extentB;
+  // The mode picks the manager's list and the frames' material mode.
+  if (ar.isLoading() && transpMode > eMaterial::TM_ADDITIVE)
+    ar.broken("a %s with transparency mode %u.", getType()->getName(), unsigned(transpMode));
 }
 
 float eAnimBillboardTarget::radius() const { return std::sqrt(extentA * extentA + extentB * extentB); }

@@ -61,7 +61,8 @@ class eAnimBillboardTarget : public eRefCounter {
   };
 
   eAnimBillboardTarget() = default;
-  // Transparency mode, image list name, centre, extent a, extent b.
+  // Transparency mode, image list name, centre, extent a, extent b; a mode
+  // beyond the material's known ones is refused.
   void serialize(eArchive& ar) override;
 
   // The bound radius of an instance.

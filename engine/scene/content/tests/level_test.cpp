@@ -13,8 +13,10 @@
 #include "engine/scene/geometry/eTriMesh.h"
 #include "engine/scene/content/eXRef.h"
 #include "engine/scene/collision/eZone.h"
+#include "engine/scene/content/tests/hostileLevels.h"
 #include "engine/scene/content/tests/levelKit.h"
 #include "engine/scene/tests/sceneKit.h"
+#include "foundation/tests/deathTest.h"
 #include "sdk/host/tests/programRun.h"
 
 using namespace levelKit;
@@ -96,9 +98,9 @@ struct Level : LevelDraw {
   }
 
   // The level load, in order.
-  void loadLevel() {
+  void loadLevel(const char* path = "build/levels/test.ar") {
     eProxy::loadDegradationDb();
-    eRef<eRefCounter> root = loadArchive("build/levels/test.ar");
+    eRef<eRefCounter> root = loadArchive(path);
     ASSERT_TRUE(root && root->instanceOf(&eScene::_TypeInfo));
     scene = static_cast<eScene*>(root.get());
     eProxy::uploadProxies(scene, 0xFFFFFFFF, false);
@@ -165,6 +167,22 @@ TEST_F(Level, LoadsCompilesDrawsAndFrees) {
   EXPECT_EQ(takeLog(), "end:spark end:rock end:tree end:lamp");
   EXPECT_EQ(eXRefManager::get(), nullptr);
   EXPECT_TRUE(theAnimBillboardMgr.getList(1).isEmpty());
+}
+
+// Broken levels stop with the archive's message before anything walks them;
+// one the load accepts goes through every pass and is freed whole.
+TEST_F(Level, HostileLevelsAreRefusedOrLoadAndFree) {
+  for (const hostileLevels::Level& h : hostileLevels::all()) {
+    write("build/levels/hostile.ar", {reinterpret_cast<const char*>(h.bytes.data()), h.bytes.size()});
+    if (h.refusal.empty()) {
+      loadLevel("build/levels/hostile.ar");
+      freeLevel();
+      continue;
+    }
+    EXPECT_EXIT((consoleToStderr(), loadLevel("build/levels/hostile.ar")), testing::ExitedWithCode(1),
+                testing::AllOf(testing::HasSubstr("is broken at offset"), testing::HasSubstr(h.refusal)))
+        << h.what;
+  }
 }
 
 }  // namespace
