@@ -60,6 +60,10 @@ struct eGameAppLink {
   // Runs after a level's begin phase (the shadow manager configures its
   // casters there).
   void (*postBegin)(eGameApplication* app) = [](eGameApplication*) {};
+  // The level's navigation in its compile phase, before its scripts begin:
+  // the level's name and its number in the active level list (-1: none).
+  // seam: the shell's level-load pipeline makes this call once it is built.
+  void (*compileNavigation)(const char* level, int levelNumber) = [](const char*, int) {};
 };
 const eGameAppLink& gameAppLink();
 void setGameAppLink(const eGameAppLink& link);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "ai/aiRegistration.h"
 #include "app/eApplication.h"
 #include "app/eMPGame.h"
 #include "app/startup.h"
@@ -23,6 +24,7 @@
 #include "fx/particleRegistration.h"
 #include "game/collision/zEzadoVE.h"
 #include "game/eGameApplication.h"
+#include "game/hero/eParentLink.h"
 #include "game/motion/eMathHelpers.h"
 #include "script/compiler/ActorLoad.h"
 #include "script/runtime/Actor.h"
@@ -50,11 +52,14 @@ void installLinks() {
   installFxLinks();
   installUiLinks();
   installShellLinks();
+  installAiLinks();
   // The game application's view of the packages above it, once they are in.
   setGameAppLink({
+      .aiRegistration = [] { aiRegistration(); },
       .menuRegistration = [] { menuRegistration(); },
       .particleRegistration = particleRegistration,
       .postBegin = fxPostBegin,
+      .compileNavigation = aiCompileLevel,
   });
 }
 
@@ -145,6 +150,9 @@ const Required kRequired[] = {
     E_REQUIRED(actionLink(), eActionLink, resolveSymbolicTarget),
     E_REQUIRED(observerLink(), eObserverLink, aspectFactor),
     E_REQUIRED(observerLink(), eObserverLink, applicationObserver),
+    E_REQUIRED(gameAppLink(), eGameAppLink, aiRegistration),
+    E_REQUIRED(gameAppLink(), eGameAppLink, compileNavigation),
+    E_REQUIRED(parentLinkHooks(), ParentLinkHooks, findNaviPoint),
 };
 
 #undef E_REQUIRED
