@@ -274,6 +274,10 @@ bool eMoveToBoundaryScore::beats(const eMoveToBoundaryScore& best) const {
 }
 
 bool eNaviMesh::traceSingleTri(ePoint3& out, const ePoint3& p, int tri) const {
+  // A triangle shrinking collapsed to a line or a point covers no ground
+  // (every point would pass the edge tests and keep its height).
+  const ePoint3 &a = corner(tri, 0), &b = corner(tri, 1), &c = corner(tri, 2);
+  if ((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x) <= 0) return false;
   for (int e = 0; e < 3; ++e) {
     const ePoint3 &a = corner(tri, e), &b = corner(tri, (e + 1) % 3);
     if ((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x) < 0) return false;
