@@ -75,6 +75,7 @@ run: release
 	$(BUILD)/release/fontdisc $(BUILD)/disc
 	$(BUILD)/release/menudisc $(BUILD)/disc
 	$(BUILD)/release/moviedisc $(BUILD)/disc
+	$(BUILD)/release/navidisc $(BUILD)/disc
 	$(BUILD)/release/brisko --disc=$(BUILD)/disc -level=$(LEVEL) $(if $(FRAMES),--frames=$(FRAMES)) $(ARGS)
 
 bench:
