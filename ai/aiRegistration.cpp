@@ -25,6 +25,8 @@ void aiCompileLevel(const char* level, int levelNumber) {
     std::cout << "theNaviWorld: no '" << *eNaviWorld::cachePath(name) << "': generated" << eendl;
     useCache = false;
   }
+  // A level's world starts empty: the meshes of the level before went with its scene.
+  theNaviWorld.freeMeshes();
   theNaviWorld_genData(useCache, name);
 }
 

@@ -11,7 +11,7 @@
 #include "ai/navigation/eNaviWorld.h"
 #include "ai/navigation/eNaviWriter.h"
 #include "engine/scene/eScene.h"
-#include "engine/scene/geometry/eTriMesh.h"
+#include "engine/scene/geometry/eGeoWriter.h"
 #include "foundation/eArchive.h"
 #include "game/levels/levelGeometry.h"
 
@@ -48,16 +48,7 @@ Tris fence(int n) {
 }
 
 void addMesh(eScene* scene, const char* name, const Tris& tris) {
-  const std::vector<ePoint3> corners = levelGeometry::corners(tris);
-  eRef<eGeoSet> gs = new eGeoSet;
-  gs->beginEdit(eGeoSet::kPoints);
-  gs->setVertexCount(static_cast<int>(corners.size()));
-  for (size_t i = 0; i < corners.size(); ++i) gs->getPointArray()->data[i] = corners[i];
-  gs->endEdit();
-  eTriMesh* m = new eTriMesh;
-  m->setName(eString(name));
-  m->setGeoSet(gs);
-  m->attachTo(scene, -1);
+  storedMesh(name, levelGeometry::corners(tris), {255, 255, 255, 255}, nullptr)->attachTo(scene, -1);
 }
 
 // theNaviWorld generated from the meshes in a fresh current scene.

@@ -160,5 +160,9 @@ class eNaviWorld : public Gadget, public ePostUpdateCallback {
 extern u32 eNaviWorld_ClassID;
 extern eNaviWorld theNaviWorld;
 
+// The rail graph's debug arrow between two points (colours and a style);
+// the debug drawing of arrows draws nothing.
+inline void drawArrow(const ePoint3&, const ePoint3&, float, float, float, float, float, float, int) {}
+
 // The shell's compile-phase entry: forwards to theNaviWorld.genData.
 void theNaviWorld_genData(bool useCache, eString level);

@@ -7,7 +7,7 @@
 #include "ai/navigation/eNaviWorld.h"
 #include "ai/navigation/eNaviWriter.h"
 #include "engine/render/eMaterial.h"
-#include "engine/scene/geometry/eTriMesh.h"
+#include "engine/scene/geometry/eGeoWriter.h"
 #include "fuzz/harness.h"
 #include "game/levels/levelGeometry.h"
 
@@ -42,19 +42,9 @@ fuzz::Bytes generated(const levelGeometry::Tris& tris, u32 surface,
                       const std::function<void(eNaviWorld&)>& spoil = {}) {
   eRef<eScene> scene = new eScene;
   scene->setAsCurrent();
-  const std::vector<ePoint3> corners = levelGeometry::corners(tris);
-  eRef<eGeoSet> gs = new eGeoSet;
-  gs->beginEdit(eGeoSet::kPoints);
-  gs->setVertexCount(static_cast<int>(corners.size()));
-  for (size_t i = 0; i < corners.size(); ++i) gs->getPointArray()->data[i] = corners[i];
-  gs->endEdit();
   eRef<eMaterial> material = new eMaterial;
   material->physicProp().surfaceType = surface;
-  eTriMesh* m = new eTriMesh;
-  m->setName(eString("naviMeshFuzz"));
-  m->setGeoSet(gs);
-  m->setMaterial(material);
-  m->attachTo(scene, -1);
+  storedMesh("naviMeshFuzz", levelGeometry::corners(tris), {255, 255, 255, 255}, material)->attachTo(scene, -1);
   dropWorld();
   theNaviWorld.genData(false, eString("fuzz"));
   if (spoil) spoil(theNaviWorld);

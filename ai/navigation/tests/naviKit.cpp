@@ -6,6 +6,7 @@
 
 #include "ai/navigation/eNaviWriter.h"
 #include "engine/render/eMaterial.h"
+#include "engine/scene/geometry/eGeoWriter.h"
 #include "foundation/eArchive.h"
 #include "foundation/eFS.h"
 #include "foundation/eMiscINI.h"
@@ -34,19 +35,8 @@ Tris facingUp(Tris tris) {
 }
 
 eTriMesh* mesh(eGroup* parent, const char* name, const Tris& tris, u32 surfaceType) {
-  const std::vector<ePoint3> corners = levelGeometry::corners(tris);
-  eRef<eGeoSet> gs = new eGeoSet;
-  gs->beginEdit(eGeoSet::kPoints | eGeoSet::kNormals);
-  gs->setVertexCount(static_cast<int>(corners.size()));
-  for (size_t i = 0; i < corners.size(); ++i) {
-    gs->getPointArray()->data[i] = corners[i];
-    gs->getNormalArray()->data[i] = ePoint3(0, 0, 1);
-  }
-  gs->endEdit();
-  eTriMesh* m = new eTriMesh;
-  m->setName(eString(name));
-  m->setGeoSet(gs);
-  m->setMaterial(surfaceType ? surface(surfaceType) : nullptr);
+  eTriMesh* m = storedMesh(name, levelGeometry::corners(tris), {255, 255, 255, 255},
+                           surfaceType ? surface(surfaceType) : nullptr);
   m->attachTo(parent, -1);
   return m;
 }
