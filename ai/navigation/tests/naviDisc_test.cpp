@@ -16,10 +16,14 @@ TEST(NaviDisc, TheToolsCacheOfTheTestLevelLoadsInTheGame) {
   fs::copy(fs::path(BRISKO_SOURCE_DIR) / "disc", disc, fs::copy_options::recursive);
   const ProgramRun tools = runDiscTools(disc);
   ASSERT_EQ(tools.exitCode, 0) << tools.output;
-  EXPECT_NE(tools.output.find("navidisc: build/naviMeshes/testlevel.enw: 3 navigation mesh(es), 6 triangle(s)\n"),
-            std::string::npos)
-      << tools.output;
   ASSERT_TRUE(fs::exists(disc / "media/build/naviMeshes/testlevel.enw"));
+  const ProgramRun shake = runProgram("cameradisc", "'" + disc.string() + "'");  // the heroes' cameras
+  ASSERT_EQ(shake.exitCode, 0) << shake.output;
+  const ProgramRun navi = runProgram("navidisc", "'" + disc.string() + "'");
+  ASSERT_EQ(navi.exitCode, 0) << navi.output;
+  EXPECT_NE(navi.output.find("navidisc: build/naviMeshes/testlevel.enw: 3 navigation mesh(es), 6 triangle(s)\n"),
+            std::string::npos)
+      << navi.output;
 
   const ProgramRun game = runProgram("brisko", "--headless --disc='" + disc.string() + "' -level=testlevel --frames=3");
   ASSERT_EQ(game.exitCode, 0) << game.output;
