@@ -71,6 +71,7 @@ void eNaviWorld::end(Actor* a, State* s) {
 
 void eNaviWorld::freeMeshes() {
   meshes.clear();
+  numNaviTables = 1;  // the count goes with the meshes it was made for
   build = Build{};
   group = nullptr;
 }
@@ -99,6 +100,7 @@ void eNaviWorld::serialize(eArchive& ar) {
   if (ar.isLoading() && tables > static_cast<u32>(eNaviMesh::kMaxTables))
     errorf("'%s' - too many naviTables (%u, MAX_NAVI_TABLES=%i).\nPlease upgrade your game.\n", ar.getName(), tables,
            eNaviMesh::kMaxTables);
+  if (ar.isLoading() && tables == 0) ar.broken("no navigation table (1 to %i).", eNaviMesh::kMaxTables);
   u32 n = static_cast<u32>(meshes.size());
   ar << n;
   if (!ar.isLoading()) {

@@ -197,6 +197,7 @@ TEST(NaviCacheDeathTest, VersionTableCountAndNullMeshStopTheLoad) {
       {12, 11, "wrong version 11 \\(current version is 12\\)"},
       {12, 13, "wrong version 13 \\(current version is 12\\)"},
       {13, 9, "too many naviTables \\(9, MAX_NAVI_TABLES=8\\)"},
+      {13, 0, "is broken at offset [0-9]+: no navigation table \\(1 to 8\\)"},
   };
   for (const Patch& p : patches) {
     std::vector<u8> patched = bytes;
