@@ -76,6 +76,7 @@ run: release
 	$(BUILD)/release/menudisc $(BUILD)/disc
 	$(BUILD)/release/moviedisc $(BUILD)/disc
 	cp $(BUILD)/release/generated/shapenet/nn.bin $(BUILD)/disc/media/misc/nn.bin
+	$(BUILD)/release/navidisc $(BUILD)/disc
 	$(BUILD)/release/brisko --disc=$(BUILD)/disc -level=$(LEVEL) $(if $(FRAMES),--frames=$(FRAMES)) $(ARGS)
 
 bench:

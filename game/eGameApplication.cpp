@@ -352,6 +352,7 @@ void eGameApplication::playLevel(const eString& name) {
     return;
   }
   loadHero(eString(kTestHero));
+  theGameAppLink.compileNavigation(*name, theGame.find(name));
   // The compile steps (the models, then the whole scene), the begin phase,
   // then what waits for the begun scene.
   theModelMgr.compile();

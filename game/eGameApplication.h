@@ -63,6 +63,10 @@ struct eGameAppLink {
   // The compile phase's water: every water mesh of the level gets its wave
   // modifier (when misc.ini's "useWaterModifier" is true, the default).
   void (*attachWaterModifiers)(eNode* root) = [](eNode*) {};
+  // The level's navigation in its compile phase, before its scripts begin:
+  // the level's name and its number in the active level list (-1: none).
+  // seam: the shell's level-load pipeline makes this call once it is built.
+  void (*compileNavigation)(const char* level, int levelNumber) = [](const char*, int) {};
 };
 const eGameAppLink& gameAppLink();
 void setGameAppLink(const eGameAppLink& link);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "ai/aiRegistration.h"
 #include "app/eApplication.h"
 #include "app/eMPGame.h"
 #include "app/startup.h"
@@ -24,6 +25,7 @@
 #include "fx/look/eSkyManager.h"
 #include "game/collision/zEzadoVE.h"
 #include "game/eGameApplication.h"
+#include "game/hero/eParentLink.h"
 #include "game/motion/eMathHelpers.h"
 #include "script/compiler/ActorLoad.h"
 #include "script/runtime/Actor.h"
@@ -51,12 +53,15 @@ void installLinks() {
   installFxLinks();
   installUiLinks();
   installShellLinks();
+  installAiLinks();
   // The game application's view of the packages above it, once they are in.
   setGameAppLink({
+      .aiRegistration = [] { aiRegistration(); },
       .menuRegistration = [] { menuRegistration(); },
       .particleRegistration = particleRegistration,
       .postBegin = fxPostBegin,
       .attachWaterModifiers = fxAttachWaterModifiers,
+      .compileNavigation = aiCompileLevel,
   });
 }
 
@@ -151,6 +156,9 @@ const Required kRequired[] = {
     E_REQUIRED(meshInstanceLink(), eMeshInstanceLink, purge),
     E_REQUIRED(gameAppLink(), eGameAppLink, attachWaterModifiers),
     E_REQUIRED(skyLink(), eSkyLink, reloadTextures),
+    E_REQUIRED(gameAppLink(), eGameAppLink, aiRegistration),
+    E_REQUIRED(gameAppLink(), eGameAppLink, compileNavigation),
+    E_REQUIRED(parentLinkHooks(), ParentLinkHooks, findNaviPoint),
 };
 
 #undef E_REQUIRED

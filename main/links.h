@@ -39,3 +39,4 @@ void installGameHeroLinks();        // game/hero
 void installGameLinks();            // game
 void installFxLinks();              // fx
 void installShellLinks();           // shell (the movie player's platform slots)
+void installAiLinks();              // ai (the parent link's navigation points)

@@ -37,9 +37,8 @@ class eZone;
 // Set whole by the subsystems that own the objects; the defaults find nothing
 // and do nothing.
 struct ParentLinkHooks {
-  // The position of the first navigation point in the parent's subtree.
-  // seam: the out-navigation fills it (a search for the eNaviPoint of
-  // game/collision) once it is wired; until then no parent has one.
+  // The world position of the first navigation point (eNaviPoint) in the
+  // parent's subtree; the AI package fills it (installAiLinks).
   bool (*findNaviPoint)(eNode* parent, ePoint3& out) = [](eNode*, ePoint3&) { return false; };
   // The child's power-up manager makes it immortal for that many frames.
   // seam: the power-up manager's energy handling fills it once it is built.

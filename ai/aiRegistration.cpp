@@ -1,0 +1,58 @@
+#include "ai/aiRegistration.h"
+
+#include <iostream>
+
+#include "ai/navigation/eNaviWorld.h"
+#include "foundation/console.h"
+#include "foundation/eFS.h"
+#include "game/collision/eHShape.h"
+#include "game/hero/eParentLink.h"
+#include "script/runtime/StaticPool.h"
+
+int aiRegistration() {
+  static bool once = true;
+  if (!once) return 0;
+  once = false;
+  const int sum = static_cast<int>(eNaviWorld_ClassID + eNaviMesh_ClassID);
+  if (theStaticPool.findGadget(&theNaviWorld) < 0) theStaticPool.registerGadget(&theNaviWorld);
+  return sum;
+}
+
+void aiCompileLevel(const char* level, int levelNumber) {
+  const eString name(level);
+  bool useCache = levelNumber != eNaviWorld::kGeneratedLevel;
+  if (useCache && !eFS::exists(*eNaviWorld::cachePath(name))) {
+    std::cout << "theNaviWorld: no '" << *eNaviWorld::cachePath(name) << "': generated" << eendl;
+    useCache = false;
+  }
+  // A level's world starts empty: the meshes of the level before went with its scene.
+  theNaviWorld.freeMeshes();
+  theNaviWorld_genData(useCache, name);
+}
+
+namespace {
+
+// The first navigation point in the parent's subtree (the parent itself included).
+bool findNaviPoint(eNode* parent, ePoint3& out) {
+  struct Find : eTraverseAction {
+    eNaviPoint* found = nullptr;
+    int action(eNode* n) override {
+      if (!n->instanceOf(&eNaviPoint::_TypeInfo)) return kContinue;
+      found = static_cast<eNaviPoint*>(n);
+      return kStop;
+    }
+  } find;
+  if (!parent) return false;
+  parent->traverse(find);
+  if (!find.found) return false;
+  out = find.found->getWorldSRP().position;
+  return true;
+}
+
+}  // namespace
+
+void installAiLinks() {
+  ParentLinkHooks hooks = parentLinkHooks();
+  hooks.findNaviPoint = findNaviPoint;
+  setParentLinkHooks(hooks);
+}

@@ -1,0 +1,20 @@
+// The AI package's start-up: its global gadgets into the static pool, and the
+// links it fills for the layers below.
+//
+//   installAiLinks();        // at start-up, with the other packages' links
+//   aiRegistration();        // first of the registrations (the game's start-up)
+#pragma once
+
+// Registers theNaviWorld in the static pool (once); returns the sum of the
+// package's class identifiers, which keeps their registrations linked.
+// seam: the rest of the AI package's globals join it as they are built.
+int aiRegistration();
+
+// The level's navigation in the compile phase: the cache of the level, or
+// generation for level 51. Until the shell's level-load pipeline makes this
+// call, the game application's level start does, and generates a level whose
+// cache is missing (with a message) instead of stopping.
+void aiCompileLevel(const char* level, int levelNumber);
+
+// Fills the hero's parent link's navigation-point search (main/links.h).
+void installAiLinks();
