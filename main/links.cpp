@@ -24,6 +24,9 @@
 #include "game/collision/zEzadoVE.h"
 #include "game/eGameApplication.h"
 #include "game/motion/eMathHelpers.h"
+#include "game/powerups/ePowerUp.h"
+#include "game/powerups/ePowerUpManager.h"
+#include "game/motion/eMoveTo.h"
 #include "script/compiler/ActorLoad.h"
 #include "script/runtime/Actor.h"
 #include "script/runtime/CompilerLink.h"
@@ -50,6 +53,7 @@ void installLinks() {
   installFxLinks();
   installUiLinks();
   installShellLinks();
+  installGamePowerupsLinks();
   // The game application's view of the packages above it, once they are in.
   setGameAppLink({
       .menuRegistration = [] { menuRegistration(); },
@@ -145,6 +149,14 @@ const Required kRequired[] = {
     E_REQUIRED(actionLink(), eActionLink, resolveSymbolicTarget),
     E_REQUIRED(observerLink(), eObserverLink, aspectFactor),
     E_REQUIRED(observerLink(), eObserverLink, applicationObserver),
+    E_REQUIRED(powerUpHudLink(), ePowerUpHudLink, getCount),
+    E_REQUIRED(powerUpHudLink(), ePowerUpHudLink, setCount),
+    E_REQUIRED(powerUpHudLink(), ePowerUpHudLink, modifyCount),
+    E_REQUIRED(powerUpHudLink(), ePowerUpHudLink, powerupEaten),
+    E_REQUIRED(powerUpGameLink(), ePowerUpGameLink, acceptPushable),
+    E_REQUIRED(powerUpGameLink(), ePowerUpGameLink, requestRestart),
+    E_REQUIRED(powerUpGameLink(), ePowerUpGameLink, activeCheckpoint),
+    E_REQUIRED(moveToHooks(), MoveToHooks, powerUpCollector),
 };
 
 #undef E_REQUIRED

@@ -4,6 +4,8 @@
 #include "app/net/eLobby.h"
 #include "engine/render/eDrawContext.h"
 #include "foundation/eFSRaw.h"
+#include "game/powerups/ePowerUpManager.h"
+#include "ui/hud/eUIManager.h"
 #include "ui/menu/eMenu.h"
 #include "ui/text/eFont.h"
 #include "ui/text/errorBox.h"
@@ -37,5 +39,12 @@ void installUiLinks() {
       .playFailSound = [] { if (theMenu) theMenu->playFailSound(); },
       .holdMenuButton = [] { if (theMenu) theMenu->menuBlocked = true; },
       .menuClock = [] { return theMenu ? theMenu->time : 0.0f; },
+  });
+  // The power-ups' counts and energy are the HUD's counts.
+  setPowerUpHudLink({
+      .getCount = [](int type, Actor* actor) { return theUIManager.getCount(type, actor); },
+      .setCount = [](int type, float value, Actor* actor) { theUIManager.setCount(type, value, actor); },
+      .modifyCount = [](int type, float delta, Actor* actor) { theUIManager.modifyCount(type, delta, actor); },
+      .powerupEaten = [](Actor* eater, ePowerUp* powerUp) { return theUIManager.powerupEaten(eater, powerUp); },
   });
 }

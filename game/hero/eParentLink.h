@@ -20,7 +20,7 @@
 //   child script:   state Root { eParentListener parent; when (parent.unlink) { ... } }
 //
 // What this needs of subsystems built above the game's core (navigation
-// points, the power-up manager) goes through ParentLinkHooks.
+// points) goes through ParentLinkHooks.
 #pragma once
 #include "engine/scene/eScene.h"
 #include "foundation/eArray.h"
@@ -41,9 +41,6 @@ struct ParentLinkHooks {
   // seam: the out-navigation fills it (a search for the eNaviPoint of
   // game/collision) once it is wired; until then no parent has one.
   bool (*findNaviPoint)(eNode* parent, ePoint3& out) = [](eNode*, ePoint3&) { return false; };
-  // The child's power-up manager makes it immortal for that many frames.
-  // seam: the power-up manager's energy handling fills it once it is built.
-  void (*setImmortal)(Actor* child, float time) = [](Actor*, float) {};
 };
 const ParentLinkHooks& parentLinkHooks();
 void setParentLinkHooks(const ParentLinkHooks& hooks);
