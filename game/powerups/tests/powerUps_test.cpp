@@ -2,8 +2,6 @@
 // immortality, the enemies' messages; and the gadget index lookup.
 #include <gtest/gtest.h>
 
-#include <map>
-#include <set>
 #include <string>
 
 #include "app/eMPGame.h"
@@ -12,6 +10,7 @@
 #include "game/powerups/ePowerUp.h"
 #include "game/powerups/ePowerUpManager.h"
 #include "game/powerups/findGadgetIndex.h"
+#include "game/powerups/tests/fakeHud.h"
 #include "game/progress/eLevelList.h"
 #include "script/runtime/tests/scriptKit.h"
 
@@ -29,37 +28,15 @@ std::string heardBy(const std::string& journal, const std::string& who) {
   return out;
 }
 
-// A HUD of counts per actor and type (0 .. 100) that shows only some types.
-struct FakeHud {
-  static inline std::map<std::pair<Actor*, int>, float> counts;
-  static inline std::set<int> shown;
-  static float& at(int type, Actor* a) { return counts[{a, type}]; }
-  static void clamp(float& c) { c = c < 0 ? 0 : (c > 100 ? 100 : c); }
-  static ePowerUpHudLink link() {
-    return {
-        .getCount = [](int t, Actor* a) { return at(t, a); },
-        .setCount = [](int t, float v, Actor* a) { clamp(at(t, a) = v); },
-        .modifyCount = [](int t, float d, Actor* a) { clamp(at(t, a) += d); },
-        .powerupEaten = [](Actor* a, ePowerUp* p) {
-          clamp(at(p->type, a) += static_cast<float>(p->incrementCount));
-          return shown.count(p->type) ? 1 : 0;
-        },
-    };
-  }
-};
-
 // Two players' heroes with a listening probe and the manager, and gems.
 struct PowerUps : testing::Test {
   scriptKit::World world;
-  ePowerUpHudLink kept = powerUpHudLink();
+  fakeHud::Hud hud{{3}};
   Actor* heroes[2] = {};
   ePowerUpManager* managers[2] = {};
 
   PowerUps() {
     world.scene->setAsCurrent();
-    FakeHud::counts.clear();
-    FakeHud::shown = {3};
-    setPowerUpHudLink(FakeHud::link());
     theMPGame.detachAllPlayers();
     theGame.setMPMode(false);
     const char* names[2] = {"$hero", "$hero-2"};
@@ -79,7 +56,6 @@ struct PowerUps : testing::Test {
     scriptKit::take();
   }
   ~PowerUps() override {
-    setPowerUpHudLink(kept);
     theMPGame.detachAllPlayers();
     theGame._cheatCode._enabled[eCheatCode::UNLIMITED_ENERGY] = false;
   }
@@ -112,7 +88,7 @@ TEST_F(PowerUps, ATouchEatsAShownTypeOnlyAndTheSecondPlayerIsDeniedWhenAsked) {
   ePowerUp* shown = gem(3);
   touch(shown, heroes[0]);
   EXPECT_EQ(heardBy(scriptKit::take(), "gem"), "touch eaten");
-  EXPECT_EQ(FakeHud::at(3, heroes[0]), 1.0f);
+  EXPECT_EQ(fakeHud::Hud::at(3, heroes[0]), 1.0f);
   EXPECT_EQ(shown->getTargetActor(), heroes[0]);
 
   ePowerUp* hidden = gem(5);
@@ -122,10 +98,10 @@ TEST_F(PowerUps, ATouchEatsAShownTypeOnlyAndTheSecondPlayerIsDeniedWhenAsked) {
   ePowerUp* denied = gem(3, true);
   touch(denied, heroes[1]);
   EXPECT_EQ(heardBy(scriptKit::take(), "gem"), "touch forbidden");
-  EXPECT_EQ(FakeHud::at(3, heroes[1]), 0.0f);
+  EXPECT_EQ(fakeHud::Hud::at(3, heroes[1]), 0.0f);
   touch(denied, heroes[0]);
   EXPECT_EQ(heardBy(scriptKit::take(), "gem"), "touch eaten");
-  EXPECT_EQ(FakeHud::at(3, heroes[0]), 2.0f);
+  EXPECT_EQ(fakeHud::Hud::at(3, heroes[0]), 2.0f);
 }
 
 TEST_F(PowerUps, TheLastHitDiesWithoutHurtAndTheCheatRefillsAfterwards) {
