@@ -9,6 +9,7 @@
 #include "engine/scene/eTraverseAction.h"
 #include "engine/scene/geometry/eTriMesh.h"
 #include "foundation/natives/eEnumMsg.h"
+#include "game/projectiles/isectHit.h"
 #include "script/runtime/Actor.h"
 
 E_REGISTER(eCylinderIsectGadget, Gadget, 0x2dc4ffff);
@@ -21,18 +22,6 @@ constexpr const char* kNoShape = "<none>";
 bool isDestroyable(eGeometry* geo) {
   const eMaterial* m = geo ? geo->getMaterial() : nullptr;
   return m && (m->physicProp().surfaceType & ePhysicProp::DESTROYABLE);
-}
-
-// Runs one test of the base action on geo and reports whether it hit;
-// earlier hits of the query stay recorded.
-template <class Test>
-bool hitBy(eIsectAction& a, Test test, int& result) {
-  const u8 before = a.currentHit;
-  a.currentHit = 0;
-  result = test();
-  const bool hit = a.currentHit;
-  a.currentHit |= before;
-  return hit;
 }
 
 void destroy(eIsectAction& a, eNode* piece) {

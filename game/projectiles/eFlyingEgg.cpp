@@ -7,6 +7,7 @@
 #include "foundation/angleUnits.h"
 #include "foundation/natives/eEnumMsg.h"
 #include "game/projectiles/eEggTarget.h"
+#include "game/projectiles/isectHit.h"
 #include "script/runtime/Actor.h"
 
 E_REGISTER(eFlyingEgg, Gadget, 0x3bf45ddf);
@@ -207,11 +208,7 @@ void eFlyingEgg::update(eAnimate* player) {
 }
 
 int eFlyingEgg::SphereIA::isectActor(ePivot* other) {
-  const u8 before = currentHit;
-  currentHit = 0;
-  const int r = eSphereIsectAction::isectActor(other);
-  const bool hit = currentHit;
-  currentHit |= before;
-  if (hit) egg->sendv(other, "touch");
+  int r = kGoOn;
+  if (hitBy(*this, [&] { return eSphereIsectAction::isectActor(other); }, r)) egg->sendv(other, "touch");
   return r;
 }
