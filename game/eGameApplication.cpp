@@ -30,6 +30,8 @@
 #include "game/motion/eMathHelpers.h"
 #include "game/progress/eLevelList.h"
 #include "game/progress/eMemoryCard.h"
+#include "game/physics/ePushPhysics.h"
+#include "game/powerups/ePowerUpManager.h"
 #include "game/projectiles/targeting.h"
 #include "script/model/eModelMgr.h"
 #include "script/model/trackOptimizer.h"
@@ -132,6 +134,18 @@ void installGameLinks() {
     ePoint3 q = p;
     return convert3DPointInto2DScreenSpace(q, limit);
   }});
+  // The power-up manager offers pushables to the hero's push physics, asks
+  // the application to restart and turns a reborn hero to the checkpoint.
+  setPowerUpGameLink({
+      .acceptPushable = [](Gadget* physics, ePushableObject* object) {
+        return static_cast<ePushPhysics*>(physics)->acceptPushable(object);
+      },
+      .requestRestart = [] { if (eGameApplication* app = eGameApplication::current()) app->requestRestart(); },
+      .activeCheckpoint = []() -> Actor* {
+        eGameApplication* app = eGameApplication::current();
+        return app ? app->checkpoint.get() : nullptr;
+      },
+  });
 }
 
 Actor* gameHero() {

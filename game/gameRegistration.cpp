@@ -1,5 +1,9 @@
 #include "game/gameRegistration.h"
 
+#include "game/combat/eCylinderIsectGadget.h"
+#include "game/combat/eEnemyKiller.h"
+#include "game/combat/eZubKiller.h"
+#include "game/combat/trace/eTraceGadget.h"
 #include "game/eSlowMotionCtrl.h"
 #include "game/hero/eAccelerometer.h"
 #include "game/hero/eHistory.h"
@@ -13,6 +17,8 @@
 #include "game/progress/eAutosaver.h"
 #include "game/progress/eLevelList.h"
 #include "game/progress/ePersistentFloatRef.h"
+#include "game/projectiles/eEggsFactory.h"
+#include "game/projectiles/eFlyingEgg.h"
 #include "script/runtime/StaticPool.h"
 #include "script/sound/eSnd.h"
 
@@ -25,10 +31,14 @@ int gameRegistration() {
   const int sum = static_cast<int>(eHistory_ClassID + ePadGadget_ClassID + ePersistentFloatRef_ClassID +
                                    eAccelerometer_ClassID + eHeroParent_ClassID + eParentListener_ClassID +
                                    eObjectLinker_ClassID + eMoveTo_ClassID + eGoUpAndDown_ClassID +
-                                   eAddNode_ClassID + eMathHelpers_ClassID + eStageManager_ClassID);
+                                   eAddNode_ClassID + eMathHelpers_ClassID + eStageManager_ClassID +
+                                   eFlyingEgg_ClassID + eEggsFactory_ClassID + eMultiEggsFactory_ClassID +
+                                   eEggsNotStatic_ClassID + eZubKiller_ClassID + eEnemyKiller_ClassID +
+                                   eTraceGadget_ClassID + eCylinderIsectGadget_ClassID);
   if (theStaticPool.findGadget(&theGame) < 0) theStaticPool.registerGadget(&theGame);
   if (theStaticPool.findGadget(&theAutosaver) < 0) theStaticPool.registerGadget(&theAutosaver);
   if (theStaticPool.findGadget(&theMath) < 0) theStaticPool.registerGadget(&theMath);
   if (theStaticPool.findGadget(&theSlowMotionCtrl) < 0) theStaticPool.registerGadget(&theSlowMotionCtrl);
+  if (theStaticPool.findGadget(&theObjectThrowerPool) < 0) theStaticPool.registerGadget(&theObjectThrowerPool);
   return sum;
 }

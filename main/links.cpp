@@ -27,6 +27,9 @@
 #include "game/eGameApplication.h"
 #include "game/hero/eParentLink.h"
 #include "game/motion/eMathHelpers.h"
+#include "game/powerups/ePowerUp.h"
+#include "game/powerups/ePowerUpManager.h"
+#include "game/motion/eMoveTo.h"
 #include "script/compiler/ActorLoad.h"
 #include "script/runtime/Actor.h"
 #include "script/runtime/CompilerLink.h"
@@ -54,6 +57,7 @@ void installLinks() {
   installUiLinks();
   installShellLinks();
   installAiLinks();
+  installGamePowerupsLinks();
   // The game application's view of the packages above it, once they are in.
   setGameAppLink({
       .aiRegistration = [] { aiRegistration(); },
@@ -159,6 +163,14 @@ const Required kRequired[] = {
     E_REQUIRED(gameAppLink(), eGameAppLink, aiRegistration),
     E_REQUIRED(gameAppLink(), eGameAppLink, compileNavigation),
     E_REQUIRED(parentLinkHooks(), ParentLinkHooks, findNaviPoint),
+    E_REQUIRED(powerUpHudLink(), ePowerUpHudLink, getCount),
+    E_REQUIRED(powerUpHudLink(), ePowerUpHudLink, setCount),
+    E_REQUIRED(powerUpHudLink(), ePowerUpHudLink, modifyCount),
+    E_REQUIRED(powerUpHudLink(), ePowerUpHudLink, powerupEaten),
+    E_REQUIRED(powerUpGameLink(), ePowerUpGameLink, acceptPushable),
+    E_REQUIRED(powerUpGameLink(), ePowerUpGameLink, requestRestart),
+    E_REQUIRED(powerUpGameLink(), ePowerUpGameLink, activeCheckpoint),
+    E_REQUIRED(moveToHooks(), MoveToHooks, powerUpCollector),
 };
 
 #undef E_REQUIRED

@@ -5,6 +5,8 @@
 #include "engine/render/eDrawContext.h"
 #include "foundation/eFSRaw.h"
 #include "game/progress/eAutosaver.h"
+#include "game/powerups/ePowerUpManager.h"
+#include "ui/hud/eUIManager.h"
 #include "ui/menu/eMenu.h"
 #include "ui/menus/eSCMenu.h"
 #include "ui/text/eFont.h"
@@ -42,4 +44,11 @@ void installUiLinks() {
   });
   // A save keeps the calibration panel's screen offsets.
   setScreenOffsetLink({.xofs = [] { return ___xofs; }, .yofs = [] { return ___yofs; }});
+  // The power-ups' counts and energy are the HUD's counts.
+  setPowerUpHudLink({
+      .getCount = [](int type, Actor* actor) { return theUIManager.getCount(type, actor); },
+      .setCount = [](int type, float value, Actor* actor) { theUIManager.setCount(type, value, actor); },
+      .modifyCount = [](int type, float delta, Actor* actor) { theUIManager.modifyCount(type, delta, actor); },
+      .powerupEaten = [](Actor* eater, ePowerUp* powerUp) { return theUIManager.powerupEaten(eater, powerUp); },
+  });
 }

@@ -12,18 +12,12 @@
 #include "game/camera/cameraDebug.h"
 #include "game/collision/eExtraAlbox.h"
 #include "game/camera/eGameCamera.h"
+#include "game/powerups/findGadgetIndex.h"
 #include "script/runtime/Actor.h"
 #include "foundation/natives/eEnumMsg.h"
 #include "script/runtime/eReplicator.h"
 
 E_REGISTER(eCameraTarget, Gadget, 0xca3e7a10);
-
-int findGadgetIndex(Actor* actor, const Gadget* gadget) {
-  if (!actor) return -1;
-  for (int i = 0; i < actor->gadgets.length(); ++i)
-    if (actor->gadgets[i].get() == gadget) return i;
-  return -1;
-}
 
 namespace {
 

@@ -38,10 +38,6 @@ class eGameCamera;
 // The camera target's floor probe.
 class eCameraVerticalTrace : public eVerticalTrace {};
 
-// The index of a gadget among its actor's gadgets (what replicated events
-// name it by); -1 when the actor does not hold it.
-int findGadgetIndex(Actor* actor, const Gadget* gadget);
-
 class eCameraTarget : public Gadget {
  public:
   E_CLASS(eCameraTarget)

@@ -1,38 +1,91 @@
-// eEnemyKiller: the hero's attack gadget as the character physics sees it.
-// The hero's attack states set "attackType"; the collision sweep asks whether
-// the hero attacks (isAttacking), whether it is the jump attack
-// (isJumpAttacking), and hands it every actor the sweep enters (addEnemy).
-// The sweep empties the list, buffer included, when it begins, so a sweep
-// that meets no actor allocates nothing.
+// eEnemyKiller: the hero's current melee attack. The hero's attack states set
+// the attack type, its strength and its active frame window, then call
+// "startAttack"; on the next update the gadget announces the attack
+// ("hero_starts_attack" with the type) to the actors the hero's collision
+// sweep met that asked for attack messages, and keeps the attack clock. The
+// rest of the combat code asks: is the hero attacking (types 1 to 10), is it
+// the jump attack, is it blocking, is the clock inside the window.
 //
-//   state Attack { eEnemyKiller killer { attackType = 8; } }   // JUMP
-//   if (killer->isJumpAttacking()) ...
+//   state Kick { eEnemyKiller killer { attackType = 5; attackStrength = 2;
+//                                      startFrame = 10; endFrame = 20; }
+//                enter { killer.startAttack(); } }
+//   if (killer->isAttacking() && killer->isInAttackTime()) ...
 //
-// Only what the character physics needs is here; the attack clock, windows,
-// strength and the enemies' replies belong to the combat code.
+// The collision sweep empties the enemy list, buffer included, when it
+// begins and hands it every actor it enters (addEnemy). Enemies write the
+// hurt they gave (receivedHurtType), whether a hit was accepted and their own
+// combat gadget (lastEnemy). Every hero carries one, beside its
+// ePowerUpManager ("No ePowerUpManager." at begin otherwise).
 #pragma once
 #include "foundation/eArray.h"
 #include "foundation/natives/Gadget.h"
+
+class ePowerUpManager;
+class eZubKiller;
 
 class eEnemyKiller : public Gadget {
  public:
   E_CLASS(eEnemyKiller)
   E_HANDLER()
 
-  enum eAttackType { NONE = 0, JUMP = 8, INFINITY_ROLL = 10, BLOCK = 13 };
+  enum eAttackType {
+    NONE = 0,
+    PUNCH,
+    LEFT_HAND,
+    RIGHT_HAND,
+    LEFT_LEG,
+    RIGHT_LEG,
+    TAIL,
+    LEG,
+    JUMP,
+    ROLL,
+    INFINITY_ROLL,
+    STEALTH,
+    MONUMENT,
+    BLOCK,
+  };
+  // receivedHurtType.
+  enum { kFallBackHurt = 1, kSplashHurt = 2 };
 
   ~eEnemyKiller() override { enemies.empty(); }
-  void restart() override { enemies.empty(); }
+  void begin(Actor* actor, State* state) override;
+  bool getStatus(const eString& name, eObject* param) override;
+  // Announces a started attack once, then advances the attack clock.
+  void update(eAnimate* player) override;
+  void restart() override { lastEnemy = nullptr; }
 
-  // An attack type from 1 to 10 (11 and up are stances, 13 blocking).
-  bool isAttacking() const { return attackType >= 1 && attackType <= INFINITY_ROLL; }
+  // The clock from 0; types other than NONE and BLOCK are announced at the
+  // next update, with enemyHit and notifyLeader cleared.
+  void startAttack();
+  int getAttackType() const { return attackType; }
+  // An attack type from 1 to 10 (11 and 12 are stances, 13 blocking).
+  bool isAttacking() const { return !isBlock() && attackType >= PUNCH && attackType <= INFINITY_ROLL; }
   bool isJumpAttacking() const { return attackType == JUMP; }
+  bool isBlock() const { return attackType == BLOCK; }
+  // Without a window (endFrame < 0) always; else startFrame - h <= the clock
+  // <= endFrame + h, h half the scene's update step.
+  bool isInAttackTime() const;
+  bool isLastEnemyBlocking() const;
+  void clearLastEnemy() { lastEnemy = nullptr; }
   void addEnemy(Actor* a) { enemies.add(a); }
   // Frees the buffer: count and capacity 0.
   void clearEnemies() { enemies.empty(); }
 
   int attackType = NONE;
-  eArray<Actor*> enemies;  // not owned
+  int attackStrength = 0;
+  int receivedHurtType = 0;
+  float startFrame = 0.0f;
+  float endFrame = -1.0f;
+  float attackTime = 0.0f;
+  eArray<Actor*> enemies;          // not owned
+  eZubKiller* lastEnemy = nullptr;  // not owned
+  bool attackStarted = false;
+  bool enemyHit = false;
+  bool notifyLeader = false;
+  ePowerUpManager* powerUpManager = nullptr;  // not owned
+  // seam: the enemies' combat finds the hero's eParentListener and ePadGadget
+  // itself; they live in the hero's folder above this one.
+  bool canAttackLeader = false;
 };
 
 extern u32 eEnemyKiller_ClassID;

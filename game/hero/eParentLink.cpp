@@ -13,6 +13,7 @@
 #include "foundation/eGeom.h"
 #include "game/hero/eHistory.h"
 #include "game/hero/sceneStep.h"
+#include "game/powerups/ePowerUpManager.h"
 #include "script/runtime/Actor.h"
 #include "script/model/eModelCache.h"
 #include "script/runtime/gadgets/Anim.h"
@@ -362,7 +363,9 @@ bool eHeroParent::act(eMsg* msg) {
   } else if (msg->equals("reactivateZone")) {
     zone = nullptr;
   } else if (msg->equals("setHeroImmortal")) {
-    if (child && numberOf(msg, value)) installedParentLinkHooks.setImmortal(child, value);
+    if (child && numberOf(msg, value)) {
+      if (auto* m = objectAs<ePowerUpManager>(child->findGadget(&ePowerUpManager::_TypeInfo))) m->setImmortal(value);
+    }
   } else if (msg->equals("forceReattach")) {
     forceReattach();
   } else {

@@ -20,7 +20,7 @@
 //   child script:   state Root { eParentListener parent; when (parent.unlink) { ... } }
 //
 // What this needs of subsystems built above the game's core (navigation
-// points, the power-up manager) goes through ParentLinkHooks.
+// points) goes through ParentLinkHooks.
 #pragma once
 #include "engine/scene/eScene.h"
 #include "foundation/eArray.h"
@@ -40,9 +40,6 @@ struct ParentLinkHooks {
   // The world position of the first navigation point (eNaviPoint) in the
   // parent's subtree; the AI package fills it (installAiLinks).
   bool (*findNaviPoint)(eNode* parent, ePoint3& out) = [](eNode*, ePoint3&) { return false; };
-  // The child's power-up manager makes it immortal for that many frames.
-  // seam: the power-up manager's energy handling fills it once it is built.
-  void (*setImmortal)(Actor* child, float time) = [](Actor*, float) {};
 };
 const ParentLinkHooks& parentLinkHooks();
 void setParentLinkHooks(const ParentLinkHooks& hooks);

@@ -12,7 +12,7 @@
 #include "game/hero/eHistory.h"
 #include "game/hero/ePadGadget.h"
 #include "game/base/physicsMath.h"
-#include "game/physics/ePowerUpManager.h"
+#include "game/powerups/ePowerUpManager.h"
 #include "game/physics/eStrafePhysics.h"
 #include "script/runtime/Actor.h"
 #include "foundation/natives/eEnumMsg.h"

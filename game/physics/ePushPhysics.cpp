@@ -13,7 +13,7 @@
 #include "game/hero/eHistory.h"
 #include "game/hero/ePadGadget.h"
 #include "game/base/physicsMath.h"
-#include "game/physics/ePowerUpManager.h"
+#include "game/powerups/ePowerUpManager.h"
 #include "game/physics/ePushableObject.h"
 #include "script/runtime/Actor.h"
 #include "foundation/natives/eEnumMsg.h"

@@ -17,7 +17,7 @@
 #include "game/collision/checkers.h"
 #include "game/hero/eHistory.h"
 #include "game/base/physicsMath.h"
-#include "game/physics/ePowerUpManager.h"
+#include "game/powerups/ePowerUpManager.h"
 #include "game/physics/ePushPhysics.h"
 #include "script/runtime/Actor.h"
 #include "script/runtime/NodeRefLinker.h"

@@ -14,6 +14,7 @@
 #include "foundation/natives/eEnumMsg.h"
 #include "foundation/platform/eInputManager.h"
 #include "foundation/saturatedInt.h"
+#include "game/powerups/ePowerUp.h"
 #include "game/progress/eLevelList.h"
 #include "script/runtime/Actor.h"
 #include "script/runtime/StaticPool.h"
@@ -207,20 +208,25 @@ void eUIManager::changeCount(int type, Actor* a, float newCount) {
   count = newCount;
 }
 
-void eUIManager::powerupEaten(Actor* eater, ePowerUp* powerUp) {
-  const int type = powerUp->countType;
+int eUIManager::powerupEaten(Actor* eater, ePowerUp* powerUp) {
+  const int type = powerUp->type;
   if (type >= kCountTypes)
     errorf(" eUIManager::powerupEaten powerupType > MAX_NUM_POWERUPTYPES + MAX_NUM_PER_CHARACTER_POWERUPTYPES");
   const float old = slot(type, eater, false), max = slot(type, eater, true);
-  float n = old + static_cast<float>(powerUp->countIncrement);
+  float n = old + static_cast<float>(powerUp->incrementCount);
   if (n > max) n = max;
   changeCount(type, eater, n);
   const bool perPlayer = type >= MAX_NUM_POWERUPTYPES;
+  const eSRP where = powerUp->actor ? powerUp->actor->getWorldSRP() : eSRP(eCtorIDENTITY);
+  int shown = 0;
   forEachRecord([&](ItemRecord& r) {
-    if ((r.type0 == type || r.type1 == type) && (!perPlayer || r.item->actor == eater))
-      r.item->showOnScreenPowerUp(powerUp->worldSRP, type);
+    if ((r.type0 == type || r.type1 == type) && (!perPlayer || r.item->actor == eater)) {
+      r.item->showOnScreenPowerUp(where, type);
+      ++shown;
+    }
   });
   updateCounts(type, eater);
+  return shown > 0;
 }
 
 // Both keep their actor in a local: a callback's handler that reads a count

@@ -43,15 +43,7 @@ class eGroup;
 class eMaterial;
 class eOrtho2D;
 class eUIItemBase;
-
-// seam: the eaten power-up as the HUD reads it (count type, integer
-// increment, the power-up actor's world transform); the power-up gadget of
-// the combat package takes its place.
-struct ePowerUp {
-  int countType = 0;
-  int countIncrement = 0;
-  eSRP worldSRP{eCtorIDENTITY};
-};
+class ePowerUp;
 
 // A count callback: `message` goes to `actor` (from itself) when a change of
 // `countType` matches `kind`.
@@ -97,7 +89,9 @@ class eUIManager : public Gadget, public ePostUpdateCallback {
   eGroup* getUIGroup(Actor* actor, bool common);
   void drawExtraOrthoGroup(eDrawContext* dc);
 
-  void powerupEaten(Actor* eater, ePowerUp* powerUp);
+  // Adds the power-up's incrementCount to the count of its type (clamped to
+  // the maximum); nonzero when a HUD item showing that count was updated.
+  int powerupEaten(Actor* eater, ePowerUp* powerUp);
   float getCount(int type, Actor* actor);
   float getCount(int type);  // with sender
   int getIntCount(int type);

@@ -110,6 +110,8 @@ class eCollisionMgr : public eObject {
   void discard();
   // The box of an identifier, null for a free or unknown one.
   eALBox* getBox(int id) const { return id >= 0 && id < boxes.length() ? boxes[id] : nullptr; }
+  // One more than the highest identifier given out so far.
+  int boxCount() const { return boxes.length(); }
 
   // Free identifiers (count and list, bottom first) and the highest one.
   void serialize(eArchive& ar) override;

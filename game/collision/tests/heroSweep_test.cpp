@@ -12,6 +12,7 @@
 #include "engine/scene/collision/eSphNode.h"
 #include "foundation/tests/deathTest.h"
 #include "game/combat/eEnemyKiller.h"
+#include "game/powerups/ePowerUpManager.h"
 #include "game/collision/zEzadoVE.h"
 #include "game/hero/tests/heroKit.h"
 #include "game/levels/tests/levelKit.h"
@@ -577,6 +578,7 @@ namespace {
 TEST(SweepBinding, InitializeFindsTheHerosParts) {
   Level level;
   heroKit::Hero hero(level.scene, at(kFlat, 0, 0), [](heroKit::Gadgets& g) {
+    g.declare("powerUps", &ePowerUpManager::_TypeInfo);  // the killer needs one
     g.declare("killer", &eEnemyKiller::_TypeInfo);
   });
   heroKit::Hero other(level.scene, at(kFlat, 50, 0));

@@ -8,6 +8,7 @@
 #include "app/eMPGame.h"
 #include "game/camera/eCameraTarget.h"
 #include "game/combat/eEnemyKiller.h"
+#include "game/powerups/ePowerUpManager.h"
 #include "game/hero/eHistory.h"
 #include "game/hero/ePadGadget.h"
 #include "game/hero/tests/heroKit.h"
@@ -250,6 +251,7 @@ struct Watched {
           g.declare("history", &eHistory::_TypeInfo);
           g.declare("pad", &ePadGadget::_TypeInfo);
           g.declare("camera", &eCameraTarget::_TypeInfo);
+          g.declare("powerUps", &ePowerUpManager::_TypeInfo);  // the killer needs one
           g.declare("killer", &eEnemyKiller::_TypeInfo);
         }) {}
   heroKit::Hero hero;

@@ -20,7 +20,7 @@
 
 #include "game/hero/eHistory.h"
 #include "game/hero/ePadGadget.h"
-#include "game/physics/ePowerUpManager.h"
+#include "game/powerups/ePowerUpManager.h"
 #include "game/physics/ePushPhysics.h"
 #include "game/physics/ePushableObject.h"
 #include "game/hero/tests/heroKit.h"

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "foundation/tests/deathTest.h"
+#include "game/powerups/ePowerUp.h"
 #include "ui/hud/tests/hudKit.h"
 
 namespace {
@@ -85,8 +86,8 @@ TEST_F(HudTest, AnEatenPowerUpPulsesADummyItem) {
     b->powerupType0 = 5;
   });
   ePowerUp gem;
-  gem.countType = 5;
-  gem.countIncrement = 1;
+  gem.type = 5;
+  gem.incrementCount = 1;
   step();
   theUIManager.powerupEaten(hero, &gem);
   step();  // the manager's slide runs the arrival

@@ -10,6 +10,7 @@
 #include "foundation/eMsg.h"
 #include "engine/render/tests/sceneDrawKit.h"
 #include "foundation/tests/deathTest.h"
+#include "game/powerups/ePowerUp.h"
 #include "ui/hud/eUITextItems.h"
 #include "ui/hud/tests/hudKit.h"
 
@@ -104,15 +105,15 @@ TEST_F(HudTest, EachChangeClampsInItsOwnWay) {
   Listener* hero = player();
   beginManager();
   ePowerUp gem;
-  gem.countType = 2;
+  gem.type = 2;
   struct Case {
     const char* what;
     float before;
     std::function<void()> change;
     float after;
   } cases[] = {
-      {"eaten past the maximum", 95, [&] { gem.countIncrement = 10, theUIManager.powerupEaten(hero, &gem); }, 100},
-      {"eaten below zero", 3, [&] { gem.countIncrement = -5, theUIManager.powerupEaten(hero, &gem); }, -2},
+      {"eaten past the maximum", 95, [&] { gem.incrementCount = 10, theUIManager.powerupEaten(hero, &gem); }, 100},
+      {"eaten below zero", 3, [&] { gem.incrementCount = -5, theUIManager.powerupEaten(hero, &gem); }, -2},
       {"modified past the maximum", 95, [] { theUIManager.modifyCount(2, 10, nullptr); }, 105},
       {"modified below zero", 3, [] { theUIManager.modifyCount(2, -5, nullptr); }, 0},
       {"set past the maximum", 0, [] { theUIManager.setCount(2, 150, nullptr); }, 100},
@@ -166,7 +167,7 @@ TEST_F(HudTest, MisusesAreFatal) {
       {"an eaten power-up beyond 31",
        [](Actor* h) {
          ePowerUp p;
-         p.countType = 40;
+         p.type = 40;
          theUIManager.powerupEaten(h, &p);
        },
        "powerupEaten powerupType > MAX_NUM_POWERUPTYPES"},
