@@ -240,7 +240,6 @@ constexpr host::OptionTable kChatOptionTable{"eChat", kChatOptions};
 const host::OptionTable& eChat::optionTable() { return kChatOptionTable; }
 
 int eChat::handler(eObject* self, eMsg* msg) {
-  const eRefCounter* param = msg->instanceOf(&eRefMsg::_TypeInfo) ? static_cast<eRefMsg*>(msg)->getParam() : nullptr;
   if (optionOf(msg, kChatOptionTable)) {
     _IsEnabled = true;
     return 1;
