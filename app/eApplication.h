@@ -40,6 +40,9 @@ class eGroup;
 class eNode;
 class eObserver;
 class eScene;
+namespace host {
+struct OptionTable;
+}
 
 // The default font, which lives with the menus: start-up creates it and the
 // waiting screen writes with it. Set whole by the user interface; until then
@@ -115,6 +118,8 @@ class eApplication : public eObject {
   virtual eObserver* getObserver();
   // The engine's option table: true when the option is the engine's.
   virtual bool parseOption(const eString& option);
+  // The options parseOption claims, for "--help" and its check.
+  static const host::OptionTable& optionTable();
   virtual void parseOptions(int argc, char** argv);
   virtual bool init();
   virtual void restartMinigame();

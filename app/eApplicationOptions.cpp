@@ -17,11 +17,51 @@
 #include "foundation/eMsg.h"
 #include "foundation/errors.h"
 #include "foundation/platform/gle.h"
+#include "sdk/host/options.h"
 #include "script/runtime/Actor.h"
 #include "script/runtime/listing/eDumpMgr.h"
 #include "sound/eSoundDevice.h"
 
 namespace {
+
+constexpr host::Option kApplicationOptions[] = {
+    {"-noproxy", false, "load levels without their proxies"},
+    {"-ml", false, "check for memory leaks"},
+    {"-ml=0x", true, "check for memory leaks, stopping at this address (hex)"},
+    {"-k", true, "-kc or -kc=n: the toggle count of key c"},
+    {"-glevm=", true, "GL error verbosity level"},
+    {"-nosound", false, "no sound"},
+    {"-edv", false, "dump visibility controllers"},
+    {"-ddv", false, "do not dump visibility controllers"},
+    {"-edc", false, "dump transform controllers"},
+    {"-eds", false, "dump actor subtrees"},
+    {"-dds", false, "do not dump actor subtrees"},
+    {"-edx", false, "dump scale, rotation and position"},
+    {"-ddx", false, "do not dump scale, rotation and position"},
+    {"-edn", false, "dump actor scripts"},
+    {"-ddn", false, "do not dump actor scripts"},
+    {"-logpkts", false, "log the network packets (test aid)"},
+    {"-record", false, "record a network demo"},
+    {"-play", false, "play a network demo back"},
+    {"-write", false, "write the demo as pictures"},
+    {"-evrf", false, "verbose remote files"},
+    {"-evlf", false, "verbose local files"},
+    {"-evf", false, "verbose remote and local files"},
+    {"-fdt=", true, "fixed frame time in seconds"},
+    {"-animspeed=", true, "animation speed factor"},
+    {"-net", false, "network game, this machine the server"},
+    {"-net=", true, "network game with this host[:port]"},
+    {"-chat=", true, "say this line in the network chat (test aid)"},
+    {"-dedicated", false, "dedicated server"},
+    {"-z", true, "debug shape modes (digits)"},
+    {"-Z", true, "debug shape modes (digits), shapes on"},
+    {"-dvis", false, "(accepted, no effect)"},
+    {"-ad=", true, "actor dump mask"},
+    {"-sd=", true, "script dump mask"},
+    {"-md=", true, "message dump mask"},
+    {"-aspect=", true, "-aspect=w:h the screen's aspect ratio"},
+};
+constexpr host::OptionTable kApplicationOptionTable{"eApplication", kApplicationOptions};
 
 // Options that match as a whole and set one switch.
 struct Switch {
@@ -121,7 +161,10 @@ void eApplication::parseOptions(int argc, char** argv) {
   }
 }
 
+const host::OptionTable& eApplication::optionTable() { return kApplicationOptionTable; }
+
 bool eApplication::parseOption(const eString& option) {
+  if (!kApplicationOptionTable.find(*option)) return false;
   const char* o = *option;
   if (option == "-noproxy") {
     noProxy = true;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "foundation/eMsg.h"
+#include "sdk/host/options.h"
 
 E_REGISTER(eEventSys, eObject, 0xE7E42595);
 
@@ -73,8 +74,18 @@ void eEventSys::removeFirst() {
   }
 }
 
+namespace {
+constexpr host::Option kEventSysOptions[] = {
+    {"-eslog", false, "log the event system"},
+    {"-noeslog", false, "do not log the event system"},
+};
+constexpr host::OptionTable kEventSysOptionTable{"eEventSys", kEventSysOptions};
+}  // namespace
+
+const host::OptionTable& eEventSys::optionTable() { return kEventSysOptionTable; }
+
 int eEventSys::handler(eObject* self, eMsg* msg) {
-  if (const eString* option = optionOf(msg); option && (*option == "-eslog" || *option == "-noeslog")) {
+  if (const eString* option = optionOf(msg, kEventSysOptionTable); option && (*option == "-eslog" || *option == "-noeslog")) {
     _IsLogEnabled = *option == "-eslog";
     return 1;
   }

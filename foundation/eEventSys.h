@@ -6,9 +6,14 @@
 #pragma once
 #include "foundation/eAction.h"
 
+namespace host {
+struct OptionTable;
+}
 class eEventSys : public eObject {
  public:
   E_CLASS(eEventSys)
+  // The command-line options the class claims.
+  static const host::OptionTable& optionTable();
   E_HANDLER()
 
   struct LatentAction : eAction {

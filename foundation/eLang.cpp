@@ -9,6 +9,7 @@
 #include "foundation/eFS.h"
 #include "foundation/eMsg.h"
 #include "foundation/errors.h"
+#include "sdk/host/options.h"
 
 E_REGISTER(eLang, eObject, 0x7A567A56);
 
@@ -150,8 +151,17 @@ eStringW eLang::convertWithVariable(const eString& tag, eStringW variable, eStri
   return text.left(at) + value + text.mid(at + variable.length(), text.length());
 }
 
+namespace {
+constexpr host::Option kLangOptions[] = {
+    {"-lang=", true, "the language (en, pl, ...)"},
+};
+constexpr host::OptionTable kLangOptionTable{"eLang", kLangOptions};
+}  // namespace
+
+const host::OptionTable& eLang::optionTable() { return kLangOptionTable; }
+
 int eLang::handler(eObject* self, eMsg* msg) {
-  if (const eString* option = optionOf(msg); option && option->startsWith("-lang=")) {
+  if (const eString* option = optionOf(msg, kLangOptionTable); option && option->startsWith("-lang=")) {
     theLang.setLangID(option->mid(6, option->length()));
     return 1;
   }

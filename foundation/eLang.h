@@ -14,9 +14,14 @@
 #include "foundation/eString.h"
 #include "foundation/eStringW.h"
 
+namespace host {
+struct OptionTable;
+}
 class eLang : public eObject {
  public:
   E_CLASS(eLang)
+  // The command-line options the class claims.
+  static const host::OptionTable& optionTable();
   E_HANDLER()
 
   struct Entry {

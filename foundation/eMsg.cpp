@@ -1,5 +1,7 @@
 #include "foundation/eMsg.h"
 
+#include "sdk/host/options.h"
+
 #include "foundation/eArchive.h"
 
 E_REGISTER(eMsg, eRefCounter, 0x1020F040);
@@ -44,6 +46,11 @@ const eString* optionOf(const eMsg* msg) {
   if (!msg->equals("parseOption") || !msg->instanceOf(&eRefMsg::_TypeInfo)) return nullptr;
   const eRefCounter* param = static_cast<const eRefMsg*>(msg)->getParam();
   return param && param->instanceOf(&eString2::_TypeInfo) ? &static_cast<const eString2*>(param)->value : nullptr;
+}
+
+const eString* optionOf(const eMsg* msg, const host::OptionTable& table) {
+  const eString* option = optionOf(msg);
+  return option && table.find(**option) ? option : nullptr;
 }
 
 eRefCounter* paramOf(const eMsg* msg) {

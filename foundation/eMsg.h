@@ -16,6 +16,9 @@
 #include "foundation/eQuat.h"
 #include "foundation/eRef.h"
 
+namespace host {
+struct OptionTable;
+}
 class eMsg : public eRefCounter {
  public:
   E_CLASS(eMsg)
@@ -186,6 +189,9 @@ class eString2 : public eValueBox<eString> {
 // The option text of a "parseOption" message (an eRefMsg carrying an
 // eString2), or null for any other message.
 const eString* optionOf(const eMsg* msg);
+// The same, only when the table lists the option: how a class's handler
+// claims the options of its table and no others.
+const eString* optionOf(const eMsg* msg, const host::OptionTable& table);
 
 // The object an eRefMsg carries; null for a message of another class.
 eRefCounter* paramOf(const eMsg* msg);

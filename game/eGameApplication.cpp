@@ -37,6 +37,7 @@
 #include "script/model/trackOptimizer.h"
 #include "script/runtime/Actor.h"
 #include "script/runtime/GameLink.h"
+#include "sdk/host/options.h"
 #include "script/sound/eSnd.h"
 #include "sound/eMusicManager.h"
 
@@ -203,8 +204,24 @@ void startDefaultGame(eGameApplication* app) {
     showEmptyLevel(app);
 }
 
+namespace {
+constexpr host::Option kGameApplicationOptions[] = {
+    {"-f", false, "create the default font at start-up"},
+    {"-start=", true, "the start point's name in the level"},
+    {"-level=", true, "play this level"},
+    {"-np=", true, "number of players (1 to 4)"},
+    {"-mpgame", true, "multiplayer game"},
+    {"-mpc=", true, "multiplayer character (0 or 1)"},
+    {"-usesinglempscript", true, "one hero script for every player"},
+};
+constexpr host::OptionTable kGameApplicationOptionTable{"eGameApplication", kGameApplicationOptions};
+}  // namespace
+
+const host::OptionTable& eGameApplication::optionTable() { return kGameApplicationOptionTable; }
+
 bool eGameApplication::parseOption(const eString& option) {
   if (eApplication::parseOption(option)) return true;
+  if (!kGameApplicationOptionTable.find(*option)) return false;
   const char* o = *option;
   auto prefix = [o](const char* p) { return std::strncmp(o, p, std::strlen(p)) == 0; };
   if (std::strcmp(o, "-f") == 0) {

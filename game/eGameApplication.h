@@ -110,6 +110,8 @@ class eGameApplication : public eApplication {
   void quickLoad() override;
   void quickSave() override;
   bool parseOption(const eString& option) override;
+  // The options parseOption claims beyond the application's.
+  static const host::OptionTable& optionTable();
   bool init() override;
   void restartScene() override;
 

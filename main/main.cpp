@@ -1,5 +1,6 @@
 // The program's entry: the console's start-up order, then the frame loop.
 #include <cstdio>
+#include <iostream>
 
 #include "app/startup.h"
 #include "foundation/eFactory.h"
@@ -7,6 +8,7 @@
 #include "foundation/platform/homeButton.h"
 #include "foundation/platform/mainLoop.h"
 #include "main/links.h"
+#include "main/optionHelp.h"
 #include "script/compiler/Context.h"
 #include "sdk/host/host.h"
 #include "sdk/host/window.h"
@@ -29,6 +31,11 @@ char* gDotArgv[] = {gDot, nullptr};
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The help reads no response file, disc or NAND and opens no window.
+  if (wantsHelp(argc, argv)) {
+    printOptionHelp(std::cout);
+    return 0;
+  }
   // The layers joined first; a required link left unset stops the program here.
   installLinks();
   if (!checkLinks()) return 1;

@@ -11,6 +11,7 @@
 #include "sound/eMusicDriver.h"
 #include "sound/eSoundDevice.h"
 #include "sound/eVirtualSound.h"
+#include "sdk/host/options.h"
 
 E_REGISTER(eMusicManager, Gadget, 0xff8a7791);
 
@@ -214,6 +215,16 @@ void eMusicManager::onFocusRestored() {
 
 // ---- Script interface ----
 
+namespace {
+constexpr host::Option kMusicManagerOptions[] = {
+    {"-nomusic", false, "no music"},
+    {"-music", false, "play music"},
+};
+constexpr host::OptionTable kMusicManagerOptionTable{"eMusicManager", kMusicManagerOptions};
+}  // namespace
+
+const host::OptionTable& eMusicManager::optionTable() { return kMusicManagerOptionTable; }
+
 E_FEATURES(kMusicManagerFeatures)
   E_MSG("play", eFloat),
   E_MSG("stop"),
@@ -227,14 +238,9 @@ E_FEATURES_END
 int eMusicManager::handler(eObject* self, eMsg* msg) {
   if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kMusicManagerFeatures, self, eObject::handler);
   const eRefCounter* param = msg->instanceOf(&eRefMsg::_TypeInfo) ? static_cast<eRefMsg*>(msg)->getParam() : nullptr;
-  if (msg->equals("parseOption")) {
-    if (!param || !param->instanceOf(&eString2::_TypeInfo)) return eObject::handler(self, msg);
-    const eString& option = static_cast<const eString2*>(param)->value;
-    if (option == "-nomusic" || option == "-nosound" || option == "-music") {
-      useNoMusic = option != "-music";
-      return 1;
-    }
-    return eObject::handler(self, msg);
+  if (const eString* option = optionOf(msg, kMusicManagerOptionTable)) {
+    useNoMusic = *option != "-music";
+    return 1;
   }
   auto* m = static_cast<eMusicManager*>(self);
   const eFloat* f = param && param->instanceOf(&eFloat::_TypeInfo) ? static_cast<const eFloat*>(param) : nullptr;

@@ -27,9 +27,14 @@
 #include "foundation/platform/gle.h"
 #include "foundation/natives/Gadget.h"
 
+namespace host {
+struct OptionTable;
+}
 class eMusicManager : public Gadget, public ePostUpdateCallback, public eCommitable, public eFocusCallback {
  public:
   E_CLASS(eMusicManager)
+  // The command-line options the class claims.
+  static const host::OptionTable& optionTable();
   E_HANDLER()
   static constexpr int kSongs = 10;
 

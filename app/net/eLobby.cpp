@@ -23,6 +23,7 @@
 #include "script/model/eModelCache.h"
 #include "script/runtime/Actor.h"
 #include "script/runtime/Script.h"
+#include "sdk/host/options.h"
 
 namespace {
 eLobbyDrawLink theLobbyDrawLink;
@@ -229,10 +230,17 @@ bool eCharacterSel::dispatchCommand(int player, const char* command, const char*
 
 // ---- Chat line ----
 
+namespace {
+constexpr host::Option kChatOptions[] = {
+    {"-netlog", false, "log the network chat"},
+};
+constexpr host::OptionTable kChatOptionTable{"eChat", kChatOptions};
+}  // namespace
+
+const host::OptionTable& eChat::optionTable() { return kChatOptionTable; }
+
 int eChat::handler(eObject* self, eMsg* msg) {
-  const eRefCounter* param = msg->instanceOf(&eRefMsg::_TypeInfo) ? static_cast<eRefMsg*>(msg)->getParam() : nullptr;
-  if (msg->equals("parseOption") && param && param->instanceOf(&eString2::_TypeInfo) &&
-      static_cast<const eString2*>(param)->value == "-netlog") {
+  if (optionOf(msg, kChatOptionTable)) {
     _IsEnabled = true;
     return 1;
   }

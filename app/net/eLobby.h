@@ -25,6 +25,9 @@
 #include "foundation/eObject.h"
 #include "foundation/eStringW.h"
 
+namespace host {
+struct OptionTable;
+}
 class eCharacterSel;
 class eVote;
 class eDrawContext;
@@ -89,6 +92,8 @@ class eCharacterSel {
 class eChat : public eObject, public eNetLog {
  public:
   E_CLASS(eChat)
+  // The command-line options the class claims.
+  static const host::OptionTable& optionTable();
   E_HANDLER()
   static constexpr int kMaxLine = 63;
   static bool _IsEnabled;

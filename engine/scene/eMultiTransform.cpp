@@ -12,6 +12,7 @@
 #include "foundation/eMsg.h"
 #include "foundation/errors.h"
 #include "foundation/natives/eEnumMsg.h"
+#include "sdk/host/options.h"
 
 E_REGISTER(eMultiTransform, eGroup, 0x81128112);
 
@@ -181,8 +182,17 @@ void eMultiTransform::serialize(eArchive& ar) {
 
 // ---- Messages ----
 
+namespace {
+constexpr host::Option kMultiTransformOptions[] = {
+    {"-nomx", false, "no multi-transforms"},
+};
+constexpr host::OptionTable kMultiTransformOptionTable{"eMultiTransform", kMultiTransformOptions};
+}  // namespace
+
+const host::OptionTable& eMultiTransform::optionTable() { return kMultiTransformOptionTable; }
+
 int eMultiTransform::handler(eObject* self, eMsg* msg) {
-  if (const eString* option = optionOf(msg); option && *option == "-nomx") {
+  if (const eString* option = optionOf(msg, kMultiTransformOptionTable); option && *option == "-nomx") {
     _NoMX = true;
     return 1;
   }

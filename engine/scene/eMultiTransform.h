@@ -23,11 +23,16 @@
 #include "engine/scene/eGroup.h"
 #include "foundation/eMatrix.h"
 
+namespace host {
+struct OptionTable;
+}
 class eMaterial;
 
 class eMultiTransform : public eGroup {
  public:
   E_CLASS(eMultiTransform)
+  // The command-line options the class claims.
+  static const host::OptionTable& optionTable();
   E_HANDLER()
 
   // Set by the option "-nomx": no multi-transform draws (bounds and the

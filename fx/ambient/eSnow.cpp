@@ -12,10 +12,20 @@
 #include "foundation/eRnd.h"
 #include "foundation/natives/eEnumMsg.h"
 #include "fx/particles/eParticleCtrl.h"
+#include "sdk/host/options.h"
 
 E_REGISTER(eSnow, eParticleGeometry, 0x333A7F7);
 
 bool eSnow::particleLowDetail = false;
+
+namespace {
+constexpr host::Option kSnowOptions[] = {
+    {"-lqae", false, "low-detail particles"},
+};
+constexpr host::OptionTable kSnowOptionTable{"eSnow", kSnowOptions};
+}  // namespace
+
+const host::OptionTable& eSnow::optionTable() { return kSnowOptionTable; }
 
 E_FEATURES(kSnowFeatures)
   E_MSG("showSystem"),
@@ -24,7 +34,7 @@ E_FEATURES_END
 
 int eSnow::handler(eObject* self, eMsg* msg) {
   if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kSnowFeatures, self, eNode::handler);
-  if (const eString* option = optionOf(msg)) {
+  if (const eString* option = optionOf(msg, kSnowOptionTable)) {
     if (*option != "-lqae") return eNode::handler(self, msg);
     particleLowDetail = true;
     return 1;

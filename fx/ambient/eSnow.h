@@ -20,9 +20,14 @@
 #pragma once
 #include "fx/particles/eParticleGeometry.h"
 
+namespace host {
+struct OptionTable;
+}
 class eSnow : public eParticleGeometry {
  public:
   E_CLASS(eSnow)
+  // The command-line options the class claims.
+  static const host::OptionTable& optionTable();
   E_HANDLER()
 
   // Set by "-lqae": create halves the record count of every field once.

@@ -10,6 +10,7 @@
 #include "engine/scene/eKeyToggles.h"
 #include "foundation/natives/eEnumMsg.h"
 #include "foundation/platform/gle.h"
+#include "sdk/host/options.h"
 
 E_REGISTER(eFSSprite, eFSOp, 0xff777790);
 // The script interface is eFSOp's: the class declares no handler of its own.
@@ -104,6 +105,15 @@ void eFSSprite::drawFullscreenRect(eDrawContext* dc, float a) {
   dc->endOrtho2D();
 }
 
+namespace {
+constexpr host::Option kFSSpriteOptions[] = {
+    {"-nofss", false, "no full-screen sprites"},
+};
+constexpr host::OptionTable kFSSpriteOptionTable{"eFSSprite", kFSSpriteOptions};
+}  // namespace
+
+const host::OptionTable& eFSSprite::optionTable() { return kFSSpriteOptionTable; }
+
 E_FEATURES(kFSSpriteFeatures)
   E_MSG("disableFx"),
   E_MSG("enableFx"),
@@ -114,7 +124,7 @@ E_FEATURES_END
 
 int eFSSprite::handler(eObject* self, eMsg* msg) {
   if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kFSSpriteFeatures, self, eFSOp::handler);
-  if (const eString* option = optionOf(msg); option && *option == "-nofss") {
+  if (const eString* option = optionOf(msg, kFSSpriteOptionTable); option && *option == "-nofss") {
     _NoFSS = true;
     return 1;
   }

@@ -21,9 +21,14 @@
 #include "engine/render/eMaterial.h"
 #include "fx/eFSOp.h"
 
+namespace host {
+struct OptionTable;
+}
 class eFSSprite : public eFSOp {
  public:
   E_CLASS(eFSSprite)
+  // The command-line options the class claims.
+  static const host::OptionTable& optionTable();
   E_HANDLER()
 
   static bool _NoFSS;  // "-nofss"

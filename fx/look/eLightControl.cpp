@@ -14,6 +14,7 @@
 #include "foundation/saturatedInt.h"
 #include "game/progress/eLevelList.h"
 #include "script/runtime/NodeRefLinker.h"
+#include "sdk/host/options.h"
 
 E_REGISTER(eLightControl, Gadget, 0x42344324);
 
@@ -163,6 +164,15 @@ float eLightControl::getDaytimeDerivative() {
   return hermiteDerivative(master.curve, clock());
 }
 
+namespace {
+constexpr host::Option kLightControlOptions[] = {
+    {"-day", false, "always day light"},
+};
+constexpr host::OptionTable kLightControlOptionTable{"eLightControl", kLightControlOptions};
+}  // namespace
+
+const host::OptionTable& eLightControl::optionTable() { return kLightControlOptionTable; }
+
 E_FEATURES(kLightControlFeatures)
   E_BPROP("verbose", eLightControl, verbose, false),
   E_SPROP("treesLightAddName", eLightControl, treesLightAddName, ""),
@@ -184,7 +194,7 @@ E_FEATURES_END
 
 int eLightControl::handler(eObject* self, eMsg* msg) {
   if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kLightControlFeatures, self, Gadget::handler);
-  if (const eString* option = optionOf(msg); option && *option == "-day") {
+  if (const eString* option = optionOf(msg, kLightControlOptionTable); option && *option == "-day") {
     _ForceDay = true;
     return 1;
   }

@@ -18,6 +18,9 @@
 #include "foundation/natives/Gadget.h"
 
 // What reads the time of day (the sky, the scripts).
+namespace host {
+struct OptionTable;
+}
 class eDaytime {
  public:
   // 0 at the curve's start, 1 where the master curve crosses 0; 1 without one.
@@ -32,6 +35,8 @@ class eDaytime {
 class eLightControl : public Gadget, public eDaytime {
  public:
   E_CLASS(eLightControl)
+  // The command-line options the class claims.
+  static const host::OptionTable& optionTable();
   E_HANDLER()
 
   static bool _ForceDay;  // "-day"

@@ -17,6 +17,7 @@
 #include "script/runtime/Actor.h"
 #include "script/runtime/NodeRefLinker.h"
 #include "script/runtime/Script.h"
+#include "sdk/host/options.h"
 
 E_REGISTER(eShadowCaster, Gadget, 0x54ad0300);
 E_REGISTER(eShadowManager, eNode, 0x54ad0307);
@@ -70,6 +71,15 @@ void copyNodeProperties(eNode* dst, eNode* src) {
 }
 
 // ---- eShadowCaster ----
+
+namespace {
+constexpr host::Option kShadowManagerOptions[] = {
+    {"-nosv", false, "no shadow volumes"},
+};
+constexpr host::OptionTable kShadowManagerOptionTable{"eShadowManager", kShadowManagerOptions};
+}  // namespace
+
+const host::OptionTable& eShadowManager::optionTable() { return kShadowManagerOptionTable; }
 
 E_FEATURES(kShadowCasterFeatures)
   E_MSG("enableShadowCaster"),
@@ -250,7 +260,7 @@ eShadowManager::~eShadowManager() {
 u32 eShadowManager::vfCull(eDrawContext*) { return eDrawContext::kCullInside; }
 
 int eShadowManager::handler(eObject* self, eMsg* msg) {
-  if (const eString* option = optionOf(msg); option && *option == "-nosv") {
+  if (const eString* option = optionOf(msg, kShadowManagerOptionTable); option && *option == "-nosv") {
     _NoSV = true;
     return 1;
   }

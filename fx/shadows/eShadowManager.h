@@ -22,6 +22,9 @@
 #include "foundation/natives/Gadget.h"
 #include "fx/shadows/eShadowVolume.h"
 
+namespace host {
+struct OptionTable;
+}
 class Actor;
 class eShadowManager;
 
@@ -65,6 +68,8 @@ class eShadowCaster : public Gadget {
 class eShadowManager : public eNode {
  public:
   E_CLASS(eShadowManager)
+  // The command-line options the class claims.
+  static const host::OptionTable& optionTable();
   E_HANDLER()
 
   static eShadowManager* _Current;  // the one manager, null when none

@@ -6,10 +6,20 @@
 #include "engine/anim/eAnimate.h"
 #include "foundation/platform/eInputManager.h"
 #include "foundation/natives/eEnumMsg.h"
+#include "sdk/host/options.h"
 
 E_REGISTER(eVibrate, Gadget, 0x2FBAE);
 
 bool eVibrate::_isVibrationEnabled = true;
+
+namespace {
+constexpr host::Option kVibrateOptions[] = {
+    {"-novbr", false, "no controller vibration"},
+};
+constexpr host::OptionTable kVibrateOptionTable{"eVibrate", kVibrateOptions};
+}  // namespace
+
+const host::OptionTable& eVibrate::optionTable() { return kVibrateOptionTable; }
 
 E_FEATURES(kVibrateFeatures)
   E_MSG("beginVibrateL", eFloat),
@@ -34,12 +44,9 @@ E_FEATURES_END
 int eVibrate::handler(eObject* self, eMsg* msg) {
   if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kVibrateFeatures, self, eObject::handler);
   const eRefCounter* param = msg->instanceOf(&eRefMsg::_TypeInfo) ? static_cast<eRefMsg*>(msg)->getParam() : nullptr;
-  if (msg->equals("parseOption")) {
-    if (param && param->instanceOf(&eString2::_TypeInfo) && static_cast<const eString2*>(param)->value == "-novbr") {
-      _isVibrationEnabled = false;
-      return 1;
-    }
-    return eObject::handler(self, msg);
+  if (optionOf(msg, kVibrateOptionTable)) {
+    _isVibrationEnabled = false;
+    return 1;
   }
   auto* v = static_cast<eVibrate*>(self);
   if (!v) return eObject::handler(self, msg);

@@ -16,9 +16,14 @@
 #pragma once
 #include "foundation/natives/Gadget.h"
 
+namespace host {
+struct OptionTable;
+}
 class eVibrate : public Gadget {
  public:
   E_CLASS(eVibrate)
+  // The command-line options the class claims.
+  static const host::OptionTable& optionTable();
   E_HANDLER()
   static constexpr int kSteps = 4;
 

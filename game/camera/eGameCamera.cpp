@@ -25,6 +25,7 @@
 #include "game/camera/eFollowCameraCtrl.h"
 #include "game/camera/ePathCamCtrl.h"
 #include "foundation/natives/eEnumMsg.h"
+#include "sdk/host/options.h"
 
 E_REGISTER(eGameCamera, eCamera, 0xca4e7a2);
 
@@ -557,6 +558,15 @@ constexpr CameraMsg kCameraMsgs[] = {
 
 }  // namespace
 
+namespace {
+constexpr host::Option kGameCameraOptions[] = {
+    {"-fp=", true, "the game camera's far plane"},
+};
+constexpr host::OptionTable kGameCameraOptionTable{"eGameCamera", kGameCameraOptions};
+}  // namespace
+
+const host::OptionTable& eGameCamera::optionTable() { return kGameCameraOptionTable; }
+
 E_FEATURES(kGameCameraFeatures)
   E_MSG("shake"),
   E_MSG("shake", eFloat),
@@ -571,7 +581,7 @@ E_FEATURES(kGameCameraFeatures)
 E_FEATURES_END
 
 int eGameCamera::handler(eObject* self, eMsg* msg) {
-  if (const eString* option = optionOf(msg)) {
+  if (const eString* option = optionOf(msg, kGameCameraOptionTable)) {
     if (option->startsWith("-fp=")) {
       _CmdLineFarPlane = std::strtof(**option + 4, nullptr);
       return 1;

@@ -22,6 +22,9 @@
 #include "foundation/eArray.h"
 #include "game/camera/eCamera.h"
 
+namespace host {
+struct OptionTable;
+}
 class eCameraTarget;
 class eCameraZonePacket;
 class eCameraDeflector;
@@ -55,6 +58,8 @@ class eCameraCtrl2 {
 class eGameCamera : public eCamera {
  public:
   E_CLASS(eGameCamera)
+  // The command-line options the class claims.
+  static const host::OptionTable& optionTable();
   E_HANDLER()
   static constexpr int kQueueSize = 8;
   static constexpr int kShakeSlots = 3;

@@ -17,6 +17,7 @@
 #include "script/runtime/Actor.h"
 #include "script/runtime/GameLink.h"
 #include "foundation/natives/eEnumMsg.h"
+#include "sdk/host/options.h"
 
 E_REGISTER(eLevelList, Gadget, 0x6062412);
 
@@ -56,7 +57,23 @@ void eLevelList::freeLevels() {
 
 // ---- Options ----
 
+namespace {
+constexpr host::Option kLevelListOptions[] = {
+    {"-esg", false, "enable game sessions"},
+    {"-dsg", false, "disable game sessions"},
+    {"-ssg", false, "silent item dump"},
+    {"-vsg", false, "verbose item dump"},
+    {"-$=", true, "coins in a new game"},
+    {"-c=", true, "crystals in a new game"},
+    {"-s=", true, "stones in a new game"},
+};
+constexpr host::OptionTable kLevelListOptionTable{"eLevelList", kLevelListOptions};
+}  // namespace
+
+const host::OptionTable& eLevelList::optionTable() { return kLevelListOptionTable; }
+
 bool eLevelList::parseOption(const eString& option) {
+  if (!kLevelListOptionTable.find(*option)) return false;
   static constexpr struct {
     const char* option;
     bool eLevelList::*flag;

@@ -37,6 +37,9 @@
 #include "foundation/natives/Cell.h"
 #include "foundation/natives/Gadget.h"
 
+namespace host {
+struct OptionTable;
+}
 class eScene;
 
 // The part of the progress that a save keeps besides the levels.
@@ -75,6 +78,7 @@ class eLevelList : public Gadget, public eGameProgress {
   // Claims the level list's options: "-esg", "-dsg", "-ssg", "-vsg", and
   // "-$=", "-c=", "-s=" with the new-game items of kinds 0 to 2.
   bool parseOption(const eString& option);
+  static const host::OptionTable& optionTable();
   // Display names from the language table; the default profile name.
   void localize();
   // Index in the active list of the level named (or aliased) so, ignoring

@@ -7,6 +7,7 @@
 #include "foundation/errors.h"
 #include "game/progress/eLevelList.h"
 #include "foundation/natives/eEnumMsg.h"
+#include "sdk/host/options.h"
 
 E_REGISTER(ePersistentFloatRef, Float, 0xEEEF70A7);
 
@@ -36,13 +37,23 @@ void setDefaultBool(const eString& option) {
 
 }  // namespace
 
+namespace {
+constexpr host::Option kPersistentFloatRefOptions[] = {
+    {"-setpf", true, "-setpf<i>=<f>: persistent float i in new games"},
+    {"-setpb", true, "-setpb<i>: persistent flag i set in new games"},
+};
+constexpr host::OptionTable kPersistentFloatRefOptionTable{"ePersistentFloatRef", kPersistentFloatRefOptions};
+}  // namespace
+
+const host::OptionTable& ePersistentFloatRef::optionTable() { return kPersistentFloatRefOptionTable; }
+
 E_FEATURES(kPersistentFloatRefFeatures)
   E_IPROP("ID", ePersistentFloatRef, ID, 0),
 E_FEATURES_END
 
 int ePersistentFloatRef::handler(eObject* self, eMsg* msg) {
   if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kPersistentFloatRefFeatures, self, Float::handler);
-  if (const eString* option = optionOf(msg)) {
+  if (const eString* option = optionOf(msg, kPersistentFloatRefOptionTable)) {
     if (option->startsWith("-setpf")) {
       setDefaultFloat(*option);
       return 1;

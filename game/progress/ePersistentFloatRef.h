@@ -14,9 +14,14 @@
 #pragma once
 #include "script/runtime/gadgets/Float.h"
 
+namespace host {
+struct OptionTable;
+}
 class ePersistentFloatRef : public Float {
  public:
   E_CLASS(ePersistentFloatRef)
+  // The command-line options the class claims.
+  static const host::OptionTable& optionTable();
   E_HANDLER()
 
   bool getStatus(const eString& status, eObject* param) override;

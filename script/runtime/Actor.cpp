@@ -22,6 +22,7 @@
 #include "script/runtime/GameLink.h"
 #include "script/runtime/NotifyComponentsAction.h"
 #include "script/runtime/gadgets/eCollision.h"
+#include "sdk/host/options.h"
 
 E_REGISTER(Actor, ePivot, 0x7ea0000);
 
@@ -710,6 +711,15 @@ void Actor::serialize(eArchive& ar) {
 
 // ---- Messages ----
 
+namespace {
+constexpr host::Option kActorOptions[] = {
+    {"-noxrefs", false, "no cross references between actors"},
+};
+constexpr host::OptionTable kActorOptionTable{"Actor", kActorOptions};
+}  // namespace
+
+const host::OptionTable& Actor::optionTable() { return kActorOptionTable; }
+
 E_FEATURES(kActorFeatures)
   E_MSG("sleep"),
   E_MSG("awake"),
@@ -725,8 +735,7 @@ int Actor::handler(eObject* self, eMsg* msg) {
   Actor* actor = static_cast<Actor*>(self);
   if (actor && (actor->actorFlags & kDumpMessages)) actorDumpLink().notifyMessage(actor, msg);
   if (msg->equals("parseOption")) {
-    const eString* option = optionOf(msg);
-    if (!option || *option != "-noxrefs") return -1;
+    if (!optionOf(msg, kActorOptionTable)) return -1;
     Actor_NoXRefs = true;
     return 1;
   }

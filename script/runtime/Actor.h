@@ -30,6 +30,9 @@
 #include "script/runtime/Script.h"
 #include "foundation/natives/eEnumMsg.h"
 
+namespace host {
+struct OptionTable;
+}
 class Fnct;
 class eCollision;
 class eModelCache;
@@ -61,6 +64,8 @@ struct CallFrame {
 class Actor : public ePivot {
  public:
   E_CLASS(Actor)
+  // The command-line options the class claims.
+  static const host::OptionTable& optionTable();
   E_HANDLER()
 
   // Node flags of an actor.

@@ -5,6 +5,7 @@
 #include "engine/scene/eGroup.h"
 #include "foundation/errors.h"
 #include "script/runtime/Actor.h"
+#include "sdk/host/options.h"
 
 E_REGISTER(NodeDesc, eRefCounter, 0x7ea0002);
 E_REGISTER(NodeRefLinker, eObject, 0x7ea0022);
@@ -17,13 +18,24 @@ eNode* NodeDesc::link(eNode* start, Actor* actor, const eString& path) const {
   return NodeRefLinker::link(start, actor, name, path, type, script);
 }
 
+namespace {
+constexpr host::Option kNodeRefLinkerOptions[] = {
+    {"-bonrl", false, "a node reference not found is fatal"},
+    {"-lnrl", false, "a node reference not found is a warning"},
+    {"-snrl", false, "a node reference not found is silent"},
+};
+constexpr host::OptionTable kNodeRefLinkerOptionTable{"NodeRefLinker", kNodeRefLinkerOptions};
+}  // namespace
+
+const host::OptionTable& NodeRefLinker::optionTable() { return kNodeRefLinkerOptionTable; }
+
 int NodeRefLinker::handler(eObject* self, eMsg* msg) {
   if (msg->equals("parseOption")) {
     static constexpr struct {
       const char* option;
       int mode;
     } kModes[] = {{"-bonrl", kFatal}, {"-lnrl", kWarn}, {"-snrl", kSilent}};
-    const eString* option = optionOf(msg);
+    const eString* option = optionOf(msg, kNodeRefLinkerOptionTable);
     for (const auto& m : kModes)
       if (option && *option == m.option) {
         _LinkMode = m.mode;

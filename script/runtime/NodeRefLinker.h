@@ -25,6 +25,9 @@
 #include "foundation/eRef.h"
 #include "foundation/natives/Gadget.h"
 
+namespace host {
+struct OptionTable;
+}
 class Actor;
 class Script;
 class eNode;
@@ -64,6 +67,8 @@ class NodeDesc : public eRefCounter {
 class NodeRefLinker : public eObject {
  public:
   E_CLASS(NodeRefLinker)
+  // The command-line options the class claims.
+  static const host::OptionTable& optionTable();
   E_HANDLER()
   enum LinkMode { kFatal = 0, kWarn = 1, kSilent = 2 };
   static int _LinkMode;

@@ -1,5 +1,6 @@
 #include "sdk/host/host.h"
 #include "sdk/host/udpNet.h"
+#include "sdk/host/options.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -9,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <ostream>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -83,7 +86,44 @@ int defaultRasterThreads() {
   return std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
 }
 
+namespace {
+constexpr Option kHostOptions[] = {
+    {"--disc=", true, "the disc folder (default: disc)"},
+    {"--nand=", true, "the NAND folder (default: nand)"},
+    {"--input=", true, "play the controllers from an input script"},
+    {"--capture=", true, "write the frames as pictures into this folder"},
+    {"--capture-every=", true, "capture every n-th frame"},
+    {"--wav=", true, "write the sound output to a WAV file"},
+    {"--language=", true, "the console's language number"},
+    {"--sound=", true, "the console's sound mode number"},
+    {"--tv=", true, "the console's TV format number"},
+    {"--frames=", true, "end after this many frames"},
+    {"--raster-threads=", true, "threads that draw the pixels"},
+    {"--window", false, "play in a window"},
+    {"--headless", false, "run without a window"},
+    {"--realtime", false, "run on the real clock"},
+    {"--net-loopback", false, "network only on this machine"},
+    {"--help", false, "print the options and end"},
+};
+constexpr OptionTable kHostTable{"host", kHostOptions};
+}  // namespace
+
+const OptionTable& hostOptions() { return kHostTable; }
+
+void printOptionTable(std::ostream& out, const OptionTable& table) {
+  out << table.owner << ":\n";
+  for (const Option& o : table) {
+    std::string name = o.name;
+    if (o.prefix && !name.ends_with('=')) name += "...";
+    out << "  " << name;
+    for (std::size_t n = name.size(); n < 24; ++n) out << ' ';
+    out << ' ' << o.help << '\n';
+  }
+}
+
 bool parseArg(std::string_view arg) {
+  // "--help" is the entry point's, which prints this table and the game's.
+  if (!kHostTable.find(arg) || arg == "--help") return false;
   Settings& s = settings();
   std::string_view v;
   if (takeValue(arg, "--disc=", v)) s.discDir = v;

@@ -19,6 +19,7 @@
 #include "script/runtime/Actor.h"
 #include "script/runtime/StaticPool.h"
 #include "ui/hud/eUIItemBase.h"
+#include "sdk/host/options.h"
 
 E_REGISTER(eUIManager, Gadget, 0x6111617);
 
@@ -356,6 +357,16 @@ Cell* eUIManager::doNotShowTutorialT(Cell* top) {
   return top + 1;
 }
 
+namespace {
+constexpr host::Option kUIManagerOptions[] = {
+    {"-noTutorial", false, "no tutorial messages"},
+    {"-notutorial", false, "no tutorial messages"},
+};
+constexpr host::OptionTable kUIManagerOptionTable{"eUIManager", kUIManagerOptions};
+}  // namespace
+
+const host::OptionTable& eUIManager::optionTable() { return kUIManagerOptionTable; }
+
 E_FEATURES(kUIManagerFeatures)
   E_MSG("setSender"),
   E_STACK_PROC("setSenderEx", eUIManager, setSenderExT, T_VOID, T_NODE),
@@ -371,16 +382,9 @@ E_FEATURES_END
 
 int eUIManager::handler(eObject* self, eMsg* msg) {
   if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kUIManagerFeatures, self, eObject::handler);
-  if (msg->equals("parseOption")) {
-    const eRefCounter* param = paramOf(msg);
-    if (param && param->instanceOf(&eString2::_TypeInfo)) {
-      const eString& option = static_cast<const eString2*>(param)->value;
-      if (option == "-noTutorial" || option == "-notutorial") {
-        theUIManager.noTutorial = true;
-        return 1;
-      }
-    }
-    return eObject::handler(self, msg);
+  if (optionOf(msg, kUIManagerOptionTable)) {
+    theUIManager.noTutorial = true;
+    return 1;
   }
   if (self && msg->equals("setSender")) {
     Actor* a = asActor(msg->getSender());

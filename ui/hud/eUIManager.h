@@ -37,6 +37,9 @@
 #include "foundation/natives/Cell.h"
 #include "foundation/natives/Gadget.h"
 
+namespace host {
+struct OptionTable;
+}
 class Actor;
 class eDrawContext;
 class eGroup;
@@ -58,6 +61,8 @@ class eUIManagerMessageCallback : public eRefCounter {
 class eUIManager : public Gadget, public ePostUpdateCallback {
  public:
   E_CLASS(eUIManager)
+  // The command-line options the class claims.
+  static const host::OptionTable& optionTable();
   E_HANDLER()
 
   static constexpr int MAX_NUM_POWERUPTYPES = 24;

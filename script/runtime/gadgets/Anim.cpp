@@ -11,6 +11,7 @@
 #include "script/runtime/GameLink.h"
 #include "foundation/eMsg.h"
 #include "foundation/eRnd.h"
+#include "sdk/host/options.h"
 
 E_REGISTER(Anim, Gadget, 0x20001);
 E_REGISTER(AnimDumper, Gadget, 0x20007);
@@ -291,6 +292,16 @@ bool Anim::getStatus(const eString& status, eObject* param) {
 
 // ---- Messages ----
 
+namespace {
+constexpr host::Option kAnimOptions[] = {
+    {"-lac", false, "check light animations"},
+    {"-lua", false, "list unreferenced animations"},
+};
+constexpr host::OptionTable kAnimOptionTable{"Anim", kAnimOptions};
+}  // namespace
+
+const host::OptionTable& Anim::optionTable() { return kAnimOptionTable; }
+
 E_FEATURES(kAnimFeatures)
   E_BPROP("sendFinishedInLooping", Anim, sendFinishedInLooping, false),
   E_BPROP("useRandomFrame", Anim, useRandomFrame, false),
@@ -323,7 +334,7 @@ E_FEATURES_END
 int Anim::handler(eObject* self, eMsg* msg) {
   if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kAnimFeatures, self, Gadget::handler);
   if (msg->equals("parseOption")) {
-    const eString* option = optionOf(msg);
+    const eString* option = optionOf(msg, kAnimOptionTable);
     if (option && *option == "-lac") {
       _LightAnimCheck = true;
       return 1;

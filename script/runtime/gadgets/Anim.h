@@ -25,9 +25,14 @@
 #include "foundation/natives/Gadget.h"
 #include "script/runtime/State.h"
 
+namespace host {
+struct OptionTable;
+}
 class Anim : public Gadget {
  public:
   E_CLASS(Anim)
+  // The command-line options the class claims.
+  static const host::OptionTable& optionTable();
   E_HANDLER()
 
   static constexpr int kTrackLoopType = -1;  // loopType: keep each track's own

@@ -1,0 +1,59 @@
+#include "main/optionHelp.h"
+
+#include <string_view>
+
+#include "app/eApplication.h"
+#include "app/net/eLobby.h"
+#include "engine/scene/eMultiTransform.h"
+#include "foundation/eEventSys.h"
+#include "foundation/eLang.h"
+#include "fx/ambient/eSnow.h"
+#include "fx/effects/eFSSprite.h"
+#include "fx/look/eLightControl.h"
+#include "fx/shadows/eShadowManager.h"
+#include "game/base/eVibrate.h"
+#include "game/camera/eGameCamera.h"
+#include "game/eGameApplication.h"
+#include "game/progress/ePersistentFloatRef.h"
+#include "script/runtime/Actor.h"
+#include "script/runtime/NodeRefLinker.h"
+#include "script/runtime/gadgets/Anim.h"
+#include "sound/eMusicManager.h"
+#include "ui/hud/eUIManager.h"
+
+const std::vector<const host::OptionTable*>& allOptionTables() {
+  static const std::vector<const host::OptionTable*> tables = {
+      &host::hostOptions(),
+      &eApplication::optionTable(),
+      &eGameApplication::optionTable(),
+      // Offered to every registered class through a "parseOption" message.
+      &Actor::optionTable(),
+      &Anim::optionTable(),
+      &NodeRefLinker::optionTable(),
+      &eChat::optionTable(),
+      &eEventSys::optionTable(),
+      &eFSSprite::optionTable(),
+      &eGameCamera::optionTable(),
+      &eLang::optionTable(),
+      &eLightControl::optionTable(),
+      &eMultiTransform::optionTable(),
+      &eMusicManager::optionTable(),
+      &ePersistentFloatRef::optionTable(),
+      &eShadowManager::optionTable(),
+      &eSnow::optionTable(),
+      &eUIManager::optionTable(),
+      &eVibrate::optionTable(),
+  };
+  return tables;
+}
+
+void printOptionHelp(std::ostream& out) {
+  out << "usage: brisko [host options] [game options]\n";
+  for (const host::OptionTable* table : allOptionTables()) host::printOptionTable(out, *table);
+}
+
+bool wantsHelp(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::string_view(argv[i]) == "--help") return true;
+  return false;
+}
