@@ -31,7 +31,7 @@
 
 namespace {
 
-constexpr int kTrainPerClass = 100;
+constexpr int kTrainPerClass = 200;
 constexpr int kHeldOutPerClass = 50;
 constexpr u32 kTrainSeed = 20261216, kHeldOutSeed = 777;
 constexpr unsigned kMaxEpochs = 400;
