@@ -1,5 +1,7 @@
 // Movies: whatever bytes lie in a movie file, the player opens it or refuses
 // it, and decodes and draws every frame it can without reading past the file.
+#include <algorithm>
+#include <cstddef>
 #include <vector>
 
 #include "fuzz/harness.h"
@@ -42,6 +44,16 @@ void seeds(fuzz::Seeds& out) {
   const u32 frame = be32(samples, 32);
   setBe32(samples, frame + 4 + be32(samples, frame), 0x7FFFFFFF);
   out.regression("samples-past-frame", samples);
+  // A bogus Huffman table inside the first frame's scan: libjpeg's error comes
+  // once decoding has begun.
+  fuzz::Bytes huffman = thpWriteTestMovie(16, 16, 1, 0);
+  std::size_t at = be32(huffman, 32) + 4;
+  while (!(huffman[at] == 0xFF && huffman[at + 1] == 0xDA)) ++at;
+  at += 2 + (std::size_t(huffman[at + 2]) << 8 | huffman[at + 3]);
+  const u8 dht[] = {0xFF, 0xC4, 0x00, 0x13, 0x00};
+  std::copy(dht, dht + sizeof dht, huffman.begin() + std::ptrdiff_t(at));
+  std::fill_n(huffman.begin() + std::ptrdiff_t(at + sizeof dht), 16, u8(0xFF));
+  out.regression("huffman-inside-scan", huffman);
 }
 
 }  // namespace

@@ -90,13 +90,19 @@ inline std::size_t i8Index(u32 x, u32 y, u32 w) {
   return (std::size_t(y / 4) * (w / 8) + x / 8) * 32 + (y % 4) * 8 + x % 8;
 }
 
-bool decodeJpeg(const u8* data, u32 size) {
+// The buffers a decode works in. A libjpeg error longjmps out of the decoder, past
+// any destructor of its own frame, so they live in the caller's.
+struct JpegBuffers {
+  std::vector<u8> row;
+  std::vector<u16> uSum, vSum;
+};
+
+bool decodeJpegInto(const u8* data, u32 size, JpegBuffers& b) {
   jpeg_decompress_struct c{};
   JpegError err{};
   c.err = jpeg_std_error(&err.mgr);
   err.mgr.error_exit = jpegFail;
   err.mgr.emit_message = jpegQuiet;
-  std::vector<u8> row;
   if (setjmp(err.jump)) {
     jpeg_destroy_decompress(&c);
     return false;
@@ -111,11 +117,15 @@ bool decodeJpeg(const u8* data, u32 size) {
   c.out_color_space = JCS_YCbCr;
   jpeg_start_decompress(&c);
   u32 w = player.width, hw = w / 2;
+  std::vector<u8>& row = b.row;
+  std::vector<u16>& uSum = b.uSum;
+  std::vector<u16>& vSum = b.vSum;
   row.resize(std::size_t(w) * 3);
+  uSum.resize(hw);
+  vSum.resize(hw);
   u8* y = player.control.yImage;
   u8* u = player.control.uImage;
   u8* v = player.control.vImage;
-  std::vector<u16> uSum(hw), vSum(hw);
   while (c.output_scanline < c.output_height) {
     u32 line = c.output_scanline;
     JSAMPROW r = row.data();
@@ -132,6 +142,11 @@ bool decodeJpeg(const u8* data, u32 size) {
   jpeg_finish_decompress(&c);
   jpeg_destroy_decompress(&c);
   return true;
+}
+
+bool decodeJpeg(const u8* data, u32 size) {
+  JpegBuffers buffers;
+  return decodeJpegInto(data, size, buffers);
 }
 
 // Reads size bytes at offset into scratch (32-byte aligned, with room for

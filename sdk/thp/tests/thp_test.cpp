@@ -167,6 +167,17 @@ TEST_F(ThpTest, BrokenFilesAreRefusedAtOpenOrAtTheirFrame) {
       {"offset into the table", [](std::vector<u8>& b, u32) { setBe32(b, 32, 36); }, false},
       {"jpeg size past the frame", [](std::vector<u8>& b, u32 f1) { setBe32(b, f1, 0xFFFFFFFF); }, true},
       {"jpeg garbage", [](std::vector<u8>& b, u32 f1) { std::memset(&b[f1 + 4], 0x5A, 64); }, true},
+      // libjpeg stops with an error once decoding has begun (its buffers made).
+      {"bogus huffman table inside the scan",
+       [](std::vector<u8>& b, u32 f1) {
+         std::size_t at = f1 + 4;
+         while (!(b[at] == 0xFF && b[at + 1] == 0xDA)) ++at;
+         at += 2 + (std::size_t(b[at + 2]) << 8 | b[at + 3]);
+         const u8 dht[] = {0xFF, 0xC4, 0x00, 0x13, 0x00};
+         std::memcpy(&b[at], dht, sizeof dht);
+         std::memset(&b[at + sizeof dht], 0xFF, 16);
+       },
+       true},
       {"track samples past the frame",
        [](std::vector<u8>& b, u32 f1) {
          u32 jpeg = be32At(b, f1);
