@@ -27,8 +27,10 @@
 //
 // Versus/<workload> runs six workloads written in the actor script language
 // and in Lua 5.4 (when the bench is built with it) side by side, alternating
-// one 1,000-iteration run of each, and reports ns per iteration of both and
-// "vs_lua", Lua's time over ours (1 is Lua's pace, above it faster):
+// one 1,000-iteration run of each, and reports ns per iteration of both (the
+// thread's processor time, so that a busy machine's preemptions count on
+// neither side) and "vs_lua", Lua's time over ours (1 is Lua's pace, above it
+// faster):
 //   IntLoop     an empty counted loop
 //   FloatMulAdd x = x * 0.5 + 1.0 on a float local
 //   ScriptCall  twice(21) on the actor itself (self:twice(21) in Lua)
@@ -43,9 +45,9 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include <filesystem>
@@ -401,21 +403,30 @@ struct Versus {
       if (g->name == name) return g;
     return nullptr;
   }
-  // One run of the workload each; the nanoseconds they took.
-  double runOurs(Fnct* f) {
-    const auto t0 = std::chrono::steady_clock::now();
+  // The calling thread's processor time in nanoseconds: a run preempted on a
+  // busy machine is not charged for the time it waited.
+  static double threadNs() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
+  }
+  // One run of the workload each; the nanoseconds they took. Kept out of
+  // line, so that callgrind can count each side's machine instructions:
+  //   valgrind --tool=callgrind '--toggle-collect=*Versus::run*' ...
+  [[gnu::noinline]] double runOurs(Fnct* f) {
+    const double t0 = threadNs();
     ShiftInfo2 info;
     benchmark::DoNotOptimize(Fnct::exec(info, f, actors[0], script, false));
-    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+    return threadNs() - t0;
   }
 #if BRISKO_WITH_LUA
-  double runLua(const char* name) {
-    const auto t0 = std::chrono::steady_clock::now();
+  [[gnu::noinline]] double runLua(const char* name) {
+    const double t0 = threadNs();
     lua_getglobal(L, "me");
     lua_getfield(L, -1, name);
     lua_insert(L, -2);
     lua_call(L, 1, 0);
-    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+    return threadNs() - t0;
   }
   lua_State* L = nullptr;
 #endif

@@ -337,6 +337,8 @@ enum Handler : u8 {
   FU_FGE_BF,
   FU_FNE_BF,
   FU_FEQ_BF,
+  FU_CALL,              // get_obj, get_field c or load a, then fn_invoke without arguments
+  FU_CALL_ARG,          // the same with one argument cell between: push_i k, push_i1, push_0 or load b
   H_OFF_END,            // past the code's end
   H_JUMP_OUT,           // a jump before the code's start
   H_GOTO,               // the end of slots decoded from inside an instruction: on in the code's row
@@ -345,8 +347,13 @@ enum Handler : u8 {
 static_assert(H_COUNT_ <= 256);
 
 // The instructions each fused run covers (from FU_LOOP_HEAD on).
-constexpr u8 kRunLength[] = {4, 5, 5, 4, 5, 4, 6, 2, 2, 3, 3, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
+constexpr u8 kRunLength[] = {4, 5, 5, 4, 5, 4, 6, 2, 2, 3, 3, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 3};
 static_assert(std::size(kRunLength) == H_OFF_END - FU_LOOP_HEAD);
+
+// A fused call's object and argument (VmSlot::bc[1]: the object's kind, the
+// argument's kind times 4).
+enum CallObject { kOnMe, kOnField, kOnLocal };
+enum CallArgument { kNoArgument, kIntArgument, kLocalArgument };
 
 // The handler of a byte met as an instruction, unfused.
 u8 plainHandler(u8 byte) {
@@ -579,6 +586,31 @@ bool fuseRun(const std::vector<VmSlot>& plain, const std::vector<int>& ops, cons
     out.member = s[1]->member;
     return true;
   }
+  // A script call on an object pushed by one instruction, with at most one
+  // argument cell pushed by another: slot a, the object's operand y, the
+  // argument's bc[0], their kinds bc[1], the default result's type x.
+  if (r.count >= 2) {
+    const int object = r.ops[0] == OP_GET_OBJ ? kOnMe : r.ops[0] == OP_GET_FIELD ? kOnField : r.ops[0] == OP_LOAD ? kOnLocal : -1;
+    int argument = -1;
+    s32 value = 0;
+    if (r.ops[1] == OP_FN_INVOKE) argument = kNoArgument;
+    else if (r.count >= 3 && r.ops[2] == OP_FN_INVOKE && intConstant(1, value)) argument = kIntArgument;
+    else if (r.count >= 3 && r.ops[2] == OP_FN_INVOKE && r.ops[1] == OP_PUSH_0) argument = kIntArgument;
+    else if (r.count >= 3 && r.ops[2] == OP_FN_INVOKE && r.ops[1] == OP_LOAD) argument = kLocalArgument;
+    if (object >= 0 && argument >= 0) {
+      const VmSlot& call = *s[argument == kNoArgument ? 1 : 2];
+      // The object must be the cell the call takes it from.
+      if (call.bc[0] == (argument == kNoArgument ? 0 : 1)) {
+        make(argument == kNoArgument ? FU_CALL : FU_CALL_ARG);
+        out.x = call.x;
+        out.a = call.a;
+        out.y = s[0]->a;
+        out.bc[0] = argument == kLocalArgument ? s[1]->a : value;
+        out.bc[1] = object | argument << 2;
+        return true;
+      }
+    }
+  }
   if (r.count >= 2 && r.ops[1] == OP_BF && jumps(1)) {
     const int op = r.ops[0];
     if (op >= OP_ILT && op <= OP_IEQ) make(static_cast<Handler>(FU_ILT_BF + (op - OP_ILT)));
@@ -744,11 +776,17 @@ class Machine {
       f->resultWidth = paramWidth(f->resultBasicType());
     }
   }
+  // The code offset past f's last instruction.
+  static u32 endOf(const Fnct* f) { return static_cast<u32>(f->codeLength); }
   // f's result cells (at from, or the default result when from is null) in
   // place of the object at object and the arguments; the new stack top.
   static Cell* placeResult(const Fnct* f, Cell* object, const Cell* from) {
     if (!from) return pushDefault(object, f->resultBasicType());
     const int width = f->resultWidth;
+    if (width == 1) {
+      *object = *from;
+      return object + 1;
+    }
     for (int i = 0; i < width; ++i) object[i] = from[i];  // from lies above object
     return object + width;
   }
@@ -796,6 +834,7 @@ class Machine {
   ShiftInfo2& shift;
   Cell* const limit;
   int entryDepth = 0;
+  const CallFrame* entryFrame = nullptr;  // the frame top at entryDepth
   bool atOffset = false;  // an after block: no state checks
 
   Fnct* fn = nullptr;
@@ -859,6 +898,7 @@ int Machine::start(Fnct* function, State* state, bool resume, int offset) {
     atOffset = offset > 0;
     enter(function, state, home, offset);
   }
+  entryFrame = home->frames + entryDepth;
   return run();
 }
 
@@ -879,10 +919,8 @@ int Machine::start(Fnct* function, State* state, bool resume, int offset) {
 
 int Machine::run() {
   const VmSlot* slots = fn->slots;
-  int row = fn->slotRow;  // from a slot to its plain one
-  u32 length = static_cast<u32>(fn->codeLength);
   const VmSlot* s = nullptr;
-  if (const int at = fn->slotIndex[std::min<std::ptrdiff_t>(ip - fn->code, length)]; at >= 0)
+  if (const int at = fn->slotIndex[std::min<std::ptrdiff_t>(ip - fn->code, fn->codeLength)]; at >= 0)
     s = slots + at;
   else
     execError("no instruction starts at %i in '%s'.", static_cast<int>(ip - fn->code), *getFnctName(fn));
@@ -896,15 +934,26 @@ int Machine::run() {
   State* into = nullptr;
   Actor* onto = nullptr;
   const Cell* result = nullptr;
+  // A call's function slot and argument cells (invoke), and the slot its
+  // caller goes on at.
+  int callSlot = 0, callArgs = 0;
+  const VmSlot* resume = nullptr;
+  const VmSlot* nativeNext = nullptr;  // where the code goes on after a native call (null: at ip)
 
 #define SAVE() (this->ip = fn->code + s->after, this->top = top)
+// The end of a native call's handler: on at the slot next after it.
+#define AFTER_NATIVE(next) \
+  do {                     \
+    nativeNext = (next);   \
+    goto afterNative;      \
+  } while (0)
 #define RELOAD()                                                                                    \
-  (slots = fn->slots, row = fn->slotRow, length = static_cast<u32>(fn->codeLength),                  \
+  (slots = fn->slots,                                                                               \
    s = slots + fn->slotIndex[this->ip - fn->code], top = this->top, base = this->base)
 // After an instruction that grew the stack, and before the next one (AT).
 #define GROW()                                                   \
   do {                                                           \
-    if (top >= limit && s->after < length) [[unlikely]] {        \
+    if (top >= limit && s->after < endOf(fn)) [[unlikely]] {     \
       SAVE();                                                    \
       overflow();                                                \
     }                                                            \
@@ -953,7 +1002,7 @@ int Machine::run() {
   X(FU_ILT_BF, F_ILT_BF) X(FU_ILE_BF, F_ILE_BF) X(FU_IGT_BF, F_IGT_BF) X(FU_IGE_BF, F_IGE_BF) \
   X(FU_INE_BF, F_INE_BF) X(FU_IEQ_BF, F_IEQ_BF) X(FU_FLT_BF, F_FLT_BF) X(FU_FLE_BF, F_FLE_BF) \
   X(FU_FGT_BF, F_FGT_BF) X(FU_FGE_BF, F_FGE_BF) X(FU_FNE_BF, F_FNE_BF) X(FU_FEQ_BF, F_FEQ_BF) \
-  X(H_OFF_END, OFF_END) X(H_JUMP_OUT, JUMP_OUT) X(H_GOTO, GOTO)
+  X(FU_CALL, F_CALL) X(FU_CALL_ARG, F_CALL_ARG) X(H_OFF_END, OFF_END) X(H_JUMP_OUT, JUMP_OUT) X(H_GOTO, GOTO)
 #define CASE(name) op_##name:
 #if VM_THREADED
 #define VM_ADDRESS(code, name) {code, &&op_##name},
@@ -1000,7 +1049,7 @@ dispatch:
 
   CASE(OFF_END) {
     // Ran off the end: a called function returns its zero result.
-    if (home->callDepth() <= entryDepth) return finish();
+    if (home->frameTop <= entryFrame) return finish();
     result = nullptr;
     goto leave;
   }
@@ -1014,9 +1063,17 @@ dispatch:
 afterNative:
   // Every call into native code ends here (its handler left ip and the stack
   // top in the members): the running state and the call frames checked, the
-  // code abandoned when they moved.
-  if (movedDuringNative(depth) && !abandon()) return kExecAbandoned;
-  RELOAD();
+  // code abandoned when they moved. Where nothing moved the code goes on at
+  // the slot its handler named (nativeNext), else at the slot of ip.
+  if (movedDuringNative(depth)) {
+    if (!abandon()) return kExecAbandoned;
+    RELOAD();
+  } else if (nativeNext && nativeNext->h != H_GOTO) {
+    s = nativeNext;
+    top = this->top;
+  } else {
+    RELOAD();
+  }
   GROW_AT();
   DISPATCH();
 
@@ -1053,12 +1110,48 @@ afterNative:
     SAVE();
     depth = beginNative();
     if (s->native) this->top = s->native(top);
-    goto afterNative;
+    AFTER_NATIVE(s + 1);
   }
 
   CASE(FN_INVOKE) {
-    const int slot = s->a;
-    const int argCells = s->bc[0];
+    callSlot = s->a;
+    callArgs = s->bc[0];
+    resume = s + 1;
+    goto invoke;
+  }
+
+  // A fused call: the object and the argument pushed, then the call (the
+  // slot goes on after the run). One that could reach the stack bound runs
+  // one by one.
+  CASE(F_CALL) {
+    resume = s + 2;
+    goto fusedCall;
+  }
+  CASE(F_CALL_ARG) resume = s + 3;
+fusedCall: {
+    if (top + 2 >= limit) [[unlikely]] goto unfused;
+    const int kinds = s->bc[1];
+    switch (kinds & 3) {
+      case kOnMe: *top = Cell::ofObject(act); break;
+      case kOnField: *top = *act->cells.get(s->y); break;
+      default: *top = base[s->y];
+    }
+    ++top;
+    callArgs = 0;
+    if (const int argument = kinds >> 2) {
+      *top++ = argument == kIntArgument ? Cell::ofInt(s->bc[0]) : base[s->bc[0]];
+      callArgs = 1;
+    }
+    callSlot = s->a;
+    goto invoke;
+  }
+
+invoke: {
+    // The function in the slot of the object's innermost state, run in that
+    // state (the running one on the actor itself); none leaves the default
+    // result in place of the object and the arguments.
+    const int slot = callSlot;
+    const int argCells = callArgs;
     Actor* target = static_cast<Actor*>(top[-argCells - 1].o);
     callee = nullptr;
     State* inner = target && target->script ? target->innermostState() : nullptr;
@@ -1074,7 +1167,8 @@ afterNative:
     if (!callee) {
       top = pushDefault(top - argCells - 1, s->x);
       GROW();
-      NEXT();
+      s = resume;
+      DISPATCH();
     }
     into = target == act ? st : inner;
     onto = target;
@@ -1092,7 +1186,7 @@ afterNative:
     SAVE();
     depth = beginNative();
     this->top = member(object, top);
-    goto afterNative;
+    AFTER_NATIVE(s + 1);
   }
 
   CASE(DUP) top[0] = top[-1]; ++top; GROW(); NEXT();
@@ -1107,7 +1201,7 @@ afterNative:
   CASE(PUSH_T) *top++ = Cell::ofString(scr->strings[s->a]); GROW(); NEXT();
 
   CASE(RETURN) {
-    if (home->callDepth() <= entryDepth) {
+    if (home->frameTop <= entryFrame) {
       SAVE();
       return finish();
     }
@@ -1119,12 +1213,12 @@ enterCall: {
     // A script call made in the loop: the caller waits in a frame, the
     // callee's locals are zeroed above the stack top (as enter does) and its
     // first slot runs next. The object (and the arguments) lie below the top.
-    // The caller goes on at the next slot (no fused run makes a call).
+    // The caller goes on at the slot resume.
     if (home->frameTop == home->frames + Actor::kFrames) [[unlikely]] {
       SAVE();
       overflow();
     }
-    *home->frameTop++ = {fn, st, base, fn->code + s->after, s + 1, act, scr, top};
+    *home->frameTop++ = {fn, st, base, fn->code + s->after, resume, act, scr, top};
     fn = callee;
     st = into;
     act = onto;
@@ -1133,8 +1227,6 @@ enterCall: {
     prepare(callee);
     const int locals = callee->localCells;
     slots = callee->slots;
-    row = callee->slotRow;
-    length = static_cast<u32>(callee->codeLength);
     s = slots;  // offset 0's slot
     // The bound: no room for the locals, or none left after them before an
     // instruction (GROW_AT); a report names the callee's start.
@@ -1159,8 +1251,6 @@ leave: {
     scr = f.script;
     top = placeResult(done, object, result);
     slots = fn->slots;
-    row = fn->slotRow;
-    length = static_cast<u32>(fn->codeLength);
     s = f.next ? f.next : slots + fn->slotIndex[f.ip - fn->code];
     if (top >= limit && s->h != H_OFF_END) [[unlikely]]
       OVERFLOW_AT(f.ip);
@@ -1236,6 +1326,7 @@ leave: {
         callee = u;
         into = o;
         onto = act;
+        resume = s + 1;
         goto enterCall;
       }
     NEXT();
@@ -1247,6 +1338,7 @@ leave: {
       callee = f;
       into = in;
       onto = act;
+      resume = s + 1;
       goto enterCall;
     }
     NEXT();
@@ -1263,7 +1355,7 @@ leave: {
     else if (delay <= 0.0f)
       fn->immediateExec(act, tag);
     this->ip = fn->code + std::min(s->bc[0] + s->a, fn->codeLength);  // a slot of its own (plan)
-    goto afterNative;
+    AFTER_NATIVE(nullptr);
   }
 
   CASE(GET_GADGET) *top++ = Cell::ofObject(act->gadgets[s->a].get()); GROW(); NEXT();
@@ -1287,7 +1379,7 @@ leave: {
     SAVE();
     depth = beginNative();
     act->raiseSignal(s->a);
-    goto afterNative;
+    AFTER_NATIVE(s + 1);
   }
 
   CASE(BF) {
@@ -1421,7 +1513,7 @@ leave: {
 unfused:
   // A fused run that could grow the stack past its bound, or meets a case
   // it leaves alone, runs one by one from its plain slot.
-  s += row;
+  s += fn->slotRow;  // from a slot to its plain one
   DISPATCH();
 
   // ---- Fused runs ----
@@ -1495,7 +1587,7 @@ unfused:
     SAVE();
     depth = beginNative();
     this->top = s->member(act, top);
-    goto afterNative;
+    AFTER_NATIVE(s + 2);
   }
   CASE(F_LOAD_MEMBER) {
     eObject* object = base[s->a].o;
@@ -1503,7 +1595,7 @@ unfused:
     SAVE();
     depth = beginNative();
     this->top = s->member(object, top);
-    goto afterNative;
+    AFTER_NATIVE(s + 2);
   }
 #define COMPARE_BF(name, T, m, expr)              \
   CASE(name) {                                    \
@@ -1531,7 +1623,7 @@ op_TALK: {
     SAVE();
     depth = beginNative();
     this->top = execPstT(act, scr, top, s->x, static_cast<u16>(s->a), st, fn);
-    goto afterNative;
+    AFTER_NATIVE(s + 1);
   }
 
 op_BAD:
@@ -1540,6 +1632,7 @@ op_BAD:
   NEXT();
 
 #undef SAVE
+#undef AFTER_NATIVE
 #undef RELOAD
 #undef GROW
 #undef GROW_AT

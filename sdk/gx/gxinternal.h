@@ -202,6 +202,9 @@ void beginPrimitives();  // resolves per-draw state before a batch of primitives
 // The vertices stay put and unchanged until the next beginPrimitives: triangles
 // that share one also share its screen position.
 void drawTriangle(const Vtx& a, const Vtx& b, const Vtx& c);
+// The triangles of a GX_QUADS, GX_TRIANGLES, GX_TRIANGLESTRIP or
+// GX_TRIANGLEFAN primitive of n vertices, as drawTriangle draws them.
+void drawTriangles(u8 kind, const Vtx* v, int n);
 void drawLine(const Vtx& a, const Vtx& b);
 void drawPoint(const Vtx& a);
 // Draws every queued primitive. Called before anything reads or writes the EFB

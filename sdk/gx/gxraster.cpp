@@ -971,10 +971,15 @@ u32 storeVertex(const Vtx& v) {
   Store<float>& store = queue().fill().vertices;
   const u32 at = u32(store.size);
   const int nClr = 4 * b.nChans, nTex = 3 * b.nTex;
-  float* p = store.add(std::size_t(4 + nClr + nTex));
-  std::copy_n(v.clip, 4, p);
-  std::copy_n(&v.clr[0][0], nClr, p + 4);
-  std::copy_n(&v.tex[0][0], nTex, p + 4 + nClr);
+  // Copied four floats at a time: up to three past the end are written into
+  // room kept for them and then given back.
+  const std::size_t size = std::size_t(4 + nClr + nTex);
+  float* p = store.add(size + 3);
+  store.size -= 3;
+  _mm_storeu_ps(p, _mm_loadu_ps(v.clip));
+  for (int i = 0; i < nClr; i += 4) _mm_storeu_ps(p + 4 + i, _mm_loadu_ps(&v.clr[0][0] + i));
+  static_assert(3 * kNumTexCoords % 4 == 0);  // the last four read lie inside tex
+  for (int i = 0; i < nTex; i += 4) _mm_storeu_ps(p + 4 + nClr + i, _mm_loadu_ps(&v.tex[0][0] + i));
   return at;
 }
 
@@ -1133,6 +1138,66 @@ void drawTriangle(const Vtx& a, const Vtx& b, const Vtx& c) {
     v[2].reset(buf[cur][i + 1], 0);
     rasterTriangle(v[0], v[1], v[2]);
   }
+}
+
+void drawTriangles(u8 kind, const Vtx* v, int n) {
+  // The triangles in order: odd triangles of a strip swap their first two
+  // vertices, so that every triangle keeps the winding of the first.
+  auto each = [&](auto&& draw) {
+    switch (kind) {
+      case GX_QUADS:
+        for (int i = 0; i + 3 < n; i += 4) {
+          draw(i, i + 1, i + 2);
+          draw(i, i + 2, i + 3);
+        }
+        break;
+      case GX_TRIANGLES:
+        for (int i = 0; i + 2 < n; i += 3) draw(i, i + 1, i + 2);
+        break;
+      case GX_TRIANGLESTRIP:
+        for (int i = 0; i + 2 < n; ++i) {
+          if (i & 1)
+            draw(i + 1, i, i + 2);
+          else
+            draw(i, i + 1, i + 2);
+        }
+        break;
+      case GX_TRIANGLEFAN:
+        for (int i = 1; i + 1 < n; ++i) draw(0, i, i + 1);
+        break;
+    }
+  };
+  Queue& q = queue();
+  if (!q.queueing) {
+    each([&](int a, int b, int c) { drawTriangle(v[a], v[b], v[c]); });
+    return;
+  }
+  // Queued: each vertex's outcode found once, and each vertex of a triangle
+  // that needs no clipping filed once; the triangles that do go through
+  // drawTriangle. The set does not change inside a primitive.
+  static std::vector<int> codes;
+  static std::vector<u32> stored;
+  codes.resize(std::size_t(n));
+  stored.assign(std::size_t(n), SharedVtx::kNotStored);
+  for (int i = 0; i < n; ++i) codes[std::size_t(i)] = outcode(v[i]);
+  WorkSet& w = q.fill();
+  each([&](int a, int b, int c) {
+    const int ca = codes[std::size_t(a)], cb = codes[std::size_t(b)], cc = codes[std::size_t(c)];
+    if (ca & cb & cc) return;
+    if (ca | cb | cc) {
+      drawTriangle(v[a], v[b], v[c]);
+      return;
+    }
+    Prim& p = *w.prims.add(1);
+    p.draw = q.currentIndex;
+    const int at[3] = {a, b, c};
+    for (int k = 0; k < 3; ++k) {
+      u32& o = stored[std::size_t(at[k])];
+      if (o == SharedVtx::kNotStored) o = storeVertex(v[at[k]]);
+      p.v[k] = o;
+    }
+    w.commands.add(1);
+  });
 }
 
 void drawLine(const Vtx& a, const Vtx& b) {

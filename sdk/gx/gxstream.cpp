@@ -374,26 +374,10 @@ void execute(u8 op, u16 count, const u8* data) {
   int n = count;
   switch (op & 0xF8) {
     case GX_QUADS:
-      for (int i = 0; i + 3 < n; i += 4) {
-        drawTriangle(v[i], v[i + 1], v[i + 2]);
-        drawTriangle(v[i], v[i + 2], v[i + 3]);
-      }
-      break;
     case GX_TRIANGLES:
-      for (int i = 0; i + 2 < n; i += 3) drawTriangle(v[i], v[i + 1], v[i + 2]);
-      break;
     case GX_TRIANGLESTRIP:
-      // Odd triangles swap their first two vertices so that every triangle keeps
-      // the winding of the first.
-      for (int i = 0; i + 2 < n; ++i) {
-        if (i & 1)
-          drawTriangle(v[i + 1], v[i], v[i + 2]);
-        else
-          drawTriangle(v[i], v[i + 1], v[i + 2]);
-      }
-      break;
     case GX_TRIANGLEFAN:
-      for (int i = 1; i + 1 < n; ++i) drawTriangle(v[0], v[i], v[i + 1]);
+      drawTriangles(u8(op & 0xF8), v, n);
       break;
     case GX_LINES:
       for (int i = 0; i + 1 < n; i += 2) drawLine(v[i], v[i + 1]);

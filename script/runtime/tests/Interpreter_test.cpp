@@ -343,6 +343,25 @@ TEST_F(Machine, FusedRunsActAsTheirInstructions) {
                        .op(OP_FADD).putField(out),
                    2, bitsOf(2.5f)});
 
+  // Script calls on an object one instruction pushes (me, an actor field, a
+  // local), with no argument or one cell another pushes (a constant, a local);
+  // a null object leaves the default result.
+  b.slot(b.root(), 0, b.fnct("twice", T_INT, Asm().load(-1).op(OP_DUP).op(OP_IADD).op(OP_RETURN), 0, {T_INT}));
+  b.slot(b.root(), 1, b.fnct("getOut", T_INT, Asm().getField(out).op(OP_RETURN)));
+  const int peer = b.field("peer", T_ACTOR), nobody = b.field("nobody", T_ACTOR);
+  cases.push_back({"calls on me, a field and a local",
+                   Asm().me().putField(peer).me().store(0).pushI(5).store(1)
+                       .me().pushI(20).fnInvoke(0, 1, T_INT)
+                       .getField(peer).op(OP_PUSH_I1).fnInvoke(0, 1, T_INT).op(OP_IADD)
+                       .load(0).load(1).fnInvoke(0, 1, T_INT).op(OP_IADD)
+                       .load(0).op(OP_PUSH_0).fnInvoke(0, 1, T_INT).op(OP_IADD)
+                       .putField(out).getField(peer).fnInvoke(1, 0, T_INT).op(OP_PUSH_I1).op(OP_IADD).putField(out),
+                   2, 53});
+  cases.push_back({"a call on a null field",
+                   Asm().pushI(7).getField(nobody).pushI(3).fnInvoke(0, 1, T_INT).op(OP_IADD).getField(nobody)
+                       .fnInvoke(1, 0, T_INT).op(OP_IADD).putField(out),
+                   0, 7});
+
   actor();
   std::set<int> fusions;  // the fused handlers the cases ran
   int fusedCount = 0;
@@ -646,6 +665,9 @@ TEST_F(Machine, StackLimits) {
   Asm fusedAtBound;  // a loop head (load, push_i, ilt, bf) whose push reaches the 64th cell
   for (int i = 0; i < Actor::kUsableCells - 2; ++i) fusedAtBound.op(OP_PUSH_0);
   fusedAtBound.load(0).pushI(5).op(OP_ILT).op(OP_BF).compact(0);
+  Asm callAtBound;  // a fused call (get_obj, push_i1, fn_invoke) whose argument reaches the 64th cell
+  for (int i = 0; i < Actor::kUsableCells - 2; ++i) callAtBound.op(OP_PUSH_0);
+  callAtBound.me().op(OP_PUSH_I1).fnInvoke(0, 1, T_VOID);
   Asm overflow;  // a float push is five bytes; the dump shows a whole float beyond an int as its bits
   overflow.pushF(9.6e13f);
   for (int i = 1; i < Actor::kUsableCells; ++i) overflow.op(OP_PUSH_0);
@@ -658,6 +680,7 @@ TEST_F(Machine, StackLimits) {
       {"an instruction at the 64th cell", overflow, "stack overflow in 'block'/65534 at 67\\.\nin actor a\nin state M\nin script M\\.def"},
       {"growth inside one instruction", growth, "stack overflow in 'block'/65534 at 64\\."},
       {"a fused run at the bound", fusedAtBound, "stack overflow in 'block'/65534 at 68\\."},
+      {"a fused call at the bound", callAtBound, "stack overflow in 'block'/65534 at 63\\."},
       {"locals beyond the cells", Asm().me().fnInvoke(1, 0, T_VOID), "stack overflow in 'wide'/8 at 0\\."},
       {"a 33rd frame", Asm().me().fnInvoke(0, 0, T_VOID), "stack overflow in 'recurse'/7 at 5\\."},
   };
