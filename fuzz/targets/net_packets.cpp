@@ -106,7 +106,7 @@ void discovery(const u8* p, int n) {
       FUZZ_CHECK(!a.name.empty() && a.name.size() <= std::size_t(UdpNet::kMaxName));
       FUZZ_CHECK(a.name.find_first_of(std::string(":\0", 2)) == std::string::npos);
       FUZZ_CHECK(a.port == kSearchPort);
-      FUZZ_CHECK(++per[{a.addr, a.port}] == 1);
+      FUZZ_CHECK(++per[std::make_pair(a.addr, int(a.port))] == 1);
       FUZZ_CHECK(++total <= UdpNet::kMaxAnswers);
     }
   }
