@@ -1045,16 +1045,12 @@ struct Found : eNetDiscoverNotify {
 TEST_F(Net, ALoopbackServerIsFoundByAClientsSearch) {
   host::UdpNet::loopbackOnly() = true;
   swapNetDrvFactory(createHostNetDrv);
-  const int probe = ::socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof a;
-  ::bind(probe, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  ::getsockname(probe, reinterpret_cast<sockaddr*>(&a), &len);
-  ::close(probe);
+  host::UdpNet probe;  // a free port on the loopback address
+  ASSERT_TRUE(probe.startServer(0));
+  const int port = probe.localPort();
+  probe.close();
   eNetMgr s, c;
-  s._port = c._port = ntohs(a.sin_port);
+  s._port = c._port = port;
   startServer(s, 2);
   c.createNetDrv();
   ASSERT_NE(c._drv, nullptr);

@@ -4,9 +4,6 @@
 // loopback address found and listed by its name, then chosen and joined.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -136,16 +133,12 @@ TEST_F(JoinGameTest, NoDriverOrNoSearchListsNothing) {
 TEST_F(JoinGameTest, ALoopbackServerIsListedByNameAndJoined) {
   host::UdpNet::loopbackOnly() = true;
   swapNetDrvFactory(createHostNetDrv);
-  const int probe = ::socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof a;
-  ::bind(probe, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  ::getsockname(probe, reinterpret_cast<sockaddr*>(&a), &len);
-  ::close(probe);
+  host::UdpNet probe;  // a free port on the loopback address
+  ASSERT_TRUE(probe.startServer(0));
+  const int port = probe.localPort();
+  probe.close();
   eNetMgr server;
-  server._port = theNetMgr._port = ntohs(a.sin_port);
+  server._port = theNetMgr._port = port;
   server.setHostName("");
   menusKit::Quiet quiet;
   ASSERT_EQ(server.start(true), 1);
