@@ -20,6 +20,7 @@
 #include "script/runtime/gadgets/Anim.h"
 #include "sound/eMusicManager.h"
 #include "ui/hud/eUIManager.h"
+#include "ui/menus/eMultiplayerMenu.h"
 
 const std::vector<const host::OptionTable*>& allOptionTables() {
   static const std::vector<const host::OptionTable*> tables = {
@@ -43,6 +44,7 @@ const std::vector<const host::OptionTable*>& allOptionTables() {
       &eSnow::optionTable(),
       &eUIManager::optionTable(),
       &eVibrate::optionTable(),
+      &eMultiplayerMenu::optionTable(),
   };
   return tables;
 }

@@ -8,6 +8,10 @@
 //   wire.install();                       // createNetDrv makes FakeNetDrvs on it
 //   server.start(true); client.start(true);
 //   wire.driver(1)->dropNext = 1;          // the server's next datagram is lost
+//
+// A search (beginFindServers) finds the wire's server, named "server", with
+// the record it gave setServerInfo, and every answer a test put in
+// wire.answers; notifyDiscover delivers them once per search.
 #pragma once
 #include <deque>
 #include <functional>
@@ -17,6 +21,12 @@
 #include <vector>
 
 #include "app/net/eNetDrv.h"
+
+struct FakeAnswer {
+  std::vector<u8> info;
+  std::string name;
+  float time = 0.004f;
+};
 
 struct FakeDatagram {
   int from = 0;
@@ -53,6 +63,8 @@ class FakeWire {
   int nextID = 2;
   bool refuseServer = false;
   bool refuseClients = false;
+  bool refuseSearch = false;
+  std::vector<FakeAnswer> answers;  // what each search finds besides the server
 
  private:
   bool installed = false;
@@ -105,6 +117,27 @@ class FakeNetDrv : public eNetDrv {
       n->disconnection(peer);
     }
   }
+  int beginFindServers() override {
+    if (wire->refuseSearch) return 0;
+    ++searches;
+    searching = true;
+    found.clear();
+    if (FakeNetDrv* server = wire->driver(FakeWire::kServerID); server && !server->serverInfo.empty())
+      found.push_back({server->serverInfo, "server"});
+    found.insert(found.end(), wire->answers.begin(), wire->answers.end());
+    return 1;
+  }
+  void endFindServers() override {
+    searching = false;
+    found.clear();
+  }
+  void notifyDiscover(eNetDiscoverNotify* n) override {
+    ++discoverCalls;
+    if (!searching) return;
+    std::vector<FakeAnswer> now;
+    now.swap(found);
+    for (const FakeAnswer& a : now) n->serverFound(a.info.data(), static_cast<int>(a.info.size()), a.name.c_str(), a.time);
+  }
   void setServerInfo(const void* b, int n) override {
     serverInfo.assign(static_cast<const u8*>(b), static_cast<const u8*>(b) + n);
   }
@@ -143,6 +176,10 @@ class FakeNetDrv : public eNetDrv {
   std::deque<int> departures;
   std::vector<std::pair<int, FakeDatagram>> sent;  // (to, datagram)
   std::vector<u8> serverInfo;
+  bool searching = false;
+  int searches = 0;
+  int discoverCalls = 0;
+  std::vector<FakeAnswer> found;  // answers of this search not yet delivered
 };
 
 eNetDrv* FakeWire::make() {

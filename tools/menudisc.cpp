@@ -7,7 +7,8 @@
 // player) under the disc's media path, drawn by code (ui/menu/menuPictures.h),
 // and the HUD's panes and alarm clock (tools/hudPictures.h), as the bitmap
 // archives the game reads for those names, and the front-end panels' own
-// pictures (ui/menus/menusPictures.h: the nick keyboard's key highlight).
+// pictures (ui/menus/menusPictures.h: the nick keyboard's key highlight, the
+// objectives panel's team pictures and a level picture for the host panel).
 // Then it loads each
 // back through the bitmap loader as the menu does and lists what it found;
 // anything the game would refuse stops the tool with the game's message.

@@ -1,5 +1,7 @@
 // The host's network driver: the manager's datagrams over the host's UDP
-// transport. Installed as the platform driver at start-up.
+// transport. Installed as the platform driver at start-up. A search for
+// servers uses the transport's discovery on the server port; a found
+// server's name then joins the address that answered.
 #include <memory>
 
 #include "app/net/eNetDrv.h"
@@ -24,6 +26,17 @@ class eHostNetDrv : public eNetDrv {
     }
   }
   void setServerFull(const void* answer, int length) override { net.setFull(answer, length); }
+  void setServerInfo(const void* info, int length) override { net.setServerInfo(info, length); }
+  int beginFindServers() override { return net.startDiscovery(port) ? 1 : 0; }
+  void endFindServers() override {
+    if (net.isDiscovering()) net.close();
+  }
+  void notifyDiscover(eNetDiscoverNotify* n) override {
+    if (!net.isDiscovering()) return;
+    net.poll();
+    for (host::UdpNet::Answer a; net.popAnswer(a);)
+      n->serverFound(a.info.data(), static_cast<int>(a.info.size()), a.name.c_str(), a.seconds);
+  }
   void send(int netID, int frameID, const void* bytes, int length) override { net.send(netID, frameID, bytes, length); }
   int recv(int& netID, int& frameID, void* buffer, int capacity) override {
     int n = net.recv(netID, frameID, buffer, capacity);

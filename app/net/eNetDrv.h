@@ -29,10 +29,14 @@ class eNetConnectNotify {
   virtual void disconnection(int netID) = 0;
 };
 
+// Told of each server that answers a search (beginFindServers to
+// endFindServers, delivered from notifyDiscover): its information record
+// (the bytes it gave setServerInfo), the name to join it by and the answer's
+// delay in seconds. A listener keeps at most what its own room holds.
 class eNetDiscoverNotify {
  public:
   virtual ~eNetDiscoverNotify() = default;
-  virtual void serverFound(const void* info, int length) = 0;
+  virtual void serverFound(const void* info, int size, const char* name, float time) = 0;
 };
 
 class eNetDrv {
@@ -43,6 +47,7 @@ class eNetDrv {
   virtual void notifyConnect(eNetConnectNotify*) {}
   virtual void notifyDiscover(eNetDiscoverNotify*) {}
   virtual bool isLanDisconnected() { return false; }
+  // Starts a search for servers; 0 when the driver cannot search.
   virtual int beginFindServers() { return 0; }
   virtual void endFindServers() {}
   virtual u64 getHardwareTimeOffsetUS() { return 0; }

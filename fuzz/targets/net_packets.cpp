@@ -1,6 +1,7 @@
 // Network packets as a peer sends them: the first byte picks the reader (a
 // client's input packet on a server, a frame packet on a client, a join
-// packet, datagrams on the host's UDP transport), the rest is the packet; a
+// packet, datagrams on the host's UDP transport, answers to a search for
+// servers), the rest is the packet; a
 // frame packet goes through the client's decoder first. A refused packet must
 // change nothing the receiver keeps; the managers play a level of four actors
 // (testsupport/netSession.h).
@@ -36,6 +37,7 @@ void datagrams(const u8* p, int n) {
   UdpNet net;
   net.startOffline();
   const std::vector<u8> join(eJoinPkt::kSize, 0x4A);
+  net.setServerInfo(join.data(), static_cast<int>(join.size()));  // queries are answered
   struct Source {
     long long got = 0, sent = 0;
     bool speaks = false;
@@ -82,9 +84,57 @@ void datagrams(const u8* p, int n) {
   }
 }
 
+// Datagrams (records as for datagrams()) to a searching transport without a
+// socket; sources below 64 send from the server port. What must hold: every
+// answer taken is whole (a record of at most kMaxInfo bytes, a name of 1 to
+// kMaxName characters without a zero or a colon), one per server, at most
+// kMaxAnswers in a search.
+constexpr int kSearchPort = eNetMgr::kDefaultPort;
+
+void discovery(const u8* p, int n) {
+  UdpNet net;
+  net.startDiscoveryOffline(kSearchPort);
+  std::map<std::pair<std::uint32_t, int>, int> per;
+  int total = 0;
+  while (n >= 3) {
+    const int source = p[0], length = std::min(p[1] << 8 | p[2], n - 3);
+    net.take(p + 3, length, 0x7F000001u + (source & 63), static_cast<std::uint16_t>(kSearchPort + (source >> 6)));
+    p += 3 + length;
+    n -= 3 + length;
+    for (UdpNet::Answer a; net.popAnswer(a);) {
+      FUZZ_CHECK(a.info.size() <= std::size_t(UdpNet::kMaxInfo));
+      FUZZ_CHECK(!a.name.empty() && a.name.size() <= std::size_t(UdpNet::kMaxName));
+      FUZZ_CHECK(a.name.find_first_of(std::string(":\0", 2)) == std::string::npos);
+      FUZZ_CHECK(a.port == kSearchPort);
+      FUZZ_CHECK(++per[std::make_pair(a.addr, int(a.port))] == 1);
+      FUZZ_CHECK(++total <= UdpNet::kMaxAnswers);
+    }
+  }
+}
+
+// One answer record for discovery(): the claimed record length, the record
+// bytes (infoLength of them), the name and, when terminated, its zero.
+fuzz::Bytes& answer(fuzz::Bytes& out, int source, int claimed, int infoLength, const std::string& name,
+                    bool terminated = true) {
+  const int length = UdpNet::kHeader + 2 + infoLength + static_cast<int>(name.size()) + (terminated ? 1 : 0);
+  out.push_back(static_cast<u8>(source));
+  out.push_back(static_cast<u8>(length >> 8));
+  out.push_back(static_cast<u8>(length));
+  const u8 head[16] = {'B', 'R', 'N', 'T', UdpNet::kAnswer};
+  out.insert(out.end(), head, head + 16);
+  out.push_back(static_cast<u8>(claimed >> 8));
+  out.push_back(static_cast<u8>(claimed));
+  out.resize(out.size() + infoLength, 0x4A);
+  out.insert(out.end(), name.begin(), name.end());
+  if (terminated) out.push_back(0);
+  return out;
+}
+
 // One datagram record for datagrams().
 fuzz::Bytes& record(fuzz::Bytes& out, int source, UdpNet::Kind kind, std::uint32_t seq, int bodyLength) {
-  const int length = UdpNet::kHeader + (kind == UdpNet::kHello ? UdpNet::kHelloSize - UdpNet::kHeader : bodyLength);
+  const int length = UdpNet::kHeader + (kind == UdpNet::kHello   ? UdpNet::kHelloSize - UdpNet::kHeader
+                                        : kind == UdpNet::kQuery ? UdpNet::kQuerySize - UdpNet::kHeader
+                                                                 : bodyLength);
   out.push_back(static_cast<u8>(source));
   out.push_back(static_cast<u8>(length >> 8));
   out.push_back(static_cast<u8>(length));
@@ -103,12 +153,13 @@ NetSession& world() {
 
 void one(fuzz::Input in) {
   if (in.empty()) return;
-  if (in[0] % 4 == 3) return datagrams(in.data() + 1, static_cast<int>(in.size() - 1));
+  if (in[0] % 5 == 3) return datagrams(in.data() + 1, static_cast<int>(in.size() - 1));
+  if (in[0] % 5 == 4) return discovery(in.data() + 1, static_cast<int>(in.size() - 1));
   NetSession& w = world();
   w.begin();
   const u8* p = in.data() + 1;
   const int n = static_cast<int>(in.size() - 1);
-  switch (in[0] % 4) {
+  switch (in[0] % 5) {
     case 0: {
       // The host plays avatar 0; the other slots have none.
       for (int slot = 1; slot < eNetMgr::kMaxPlayers; ++slot)
@@ -225,6 +276,36 @@ void seeds(fuzz::Seeds& out) {
     flood[flood.size() - UdpNet::kHeader - 1] = UdpNet::kHeader;
   }
   out.regression("udp-stranger-flood", flood);
+
+  // Discovery: queries to the server (one too short to pay for its answer),
+  // and a searcher's answers.
+  fuzz::Bytes queries{3};
+  record(queries, 1, UdpNet::kQuery, 0, 0);
+  record(queries, 2, UdpNet::kQuery, 0, 0);
+  queries.resize(queries.size() - (UdpNet::kQuerySize - UdpNet::kHeader));
+  queries[queries.size() - UdpNet::kHeader - 2] = 0;
+  queries[queries.size() - UdpNet::kHeader - 1] = UdpNet::kHeader;
+  out.seed("udp-queries", queries);
+  fuzz::Bytes found{4};
+  answer(found, 1, eJoinPkt::kSize, eJoinPkt::kSize, "arena-host");
+  out.seed("answers", answer(found, 2, 0, 0, "h"));
+  // Answers the searcher must refuse whole: a record longer than the
+  // datagram, a record over 256 bytes, a name of 80 characters, one without
+  // its zero, one with a colon, one from another port, the same server
+  // twice, and more servers than a search keeps.
+  fuzz::Bytes refused{4};
+  answer(refused, 1, 400, 4, "host");
+  answer(refused, 2, 300, 300, "host");
+  answer(refused, 3, 4, 4, std::string(80, 'n'));
+  answer(refused, 4, 4, 4, "host", false);
+  answer(refused, 5, 4, 4, "host:1");
+  answer(refused, 64 + 6, 4, 4, "host");
+  answer(refused, 7, 4, 4, "host");
+  answer(refused, 7, 4, 4, "again");
+  out.regression("answers-refused", refused);
+  fuzz::Bytes many{4};
+  for (int s = 0; s < 24; ++s) answer(many, s, 4, 4, "host" + std::to_string(s));
+  out.regression("answers-beyond-the-search", many);
 }
 
 }  // namespace

@@ -28,6 +28,11 @@ std::uint32_t get32(const std::uint8_t* p) {
   return static_cast<std::uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
 }
 bool isLoopback(std::uint32_t addr) { return (addr >> 24) == 127; }
+std::string thisMachine() {
+  char name[256] = {};
+  if (::gethostname(name, sizeof name - 1) != 0 || !name[0]) return "server";
+  return name;
+}
 int frameID(const std::uint8_t* d) { return static_cast<std::int32_t>(get32(d + 12)); }
 
 }  // namespace
@@ -64,16 +69,22 @@ void UdpNet::startOffline() {
 
 bool UdpNet::startClient(const std::string& hostName, int port) {
   close();
-  addrinfo hints{};
-  hints.ai_family = AF_INET;
-  hints.ai_socktype = SOCK_DGRAM;
-  addrinfo* found = nullptr;
-  if (::getaddrinfo(hostName.c_str(), nullptr, &hints, &found) != 0 || !found) {
-    std::printf("net: cannot find the host '%s'.\n", hostName.c_str());
-    return false;
+  std::uint32_t addr = 0;
+  if (const auto found = discovered.find(hostName); found != discovered.end()) {
+    addr = found->second.first;
+    port = found->second.second;
+  } else {
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_DGRAM;
+    addrinfo* resolved = nullptr;
+    if (::getaddrinfo(hostName.c_str(), nullptr, &hints, &resolved) != 0 || !resolved) {
+      std::printf("net: cannot find the host '%s'.\n", hostName.c_str());
+      return false;
+    }
+    addr = ntohl(reinterpret_cast<sockaddr_in*>(resolved->ai_addr)->sin_addr.s_addr);
+    ::freeaddrinfo(resolved);
   }
-  const std::uint32_t addr = ntohl(reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr.s_addr);
-  ::freeaddrinfo(found);
   if (loopbackOnly() && !isLoopback(addr)) {
     std::printf("net: the host '%s' is not on this machine; refused.\n", hostName.c_str());
     return false;
@@ -92,7 +103,108 @@ bool UdpNet::startClient(const std::string& hostName, int port) {
   return true;
 }
 
+bool UdpNet::startDiscovery(int port) {
+  close();
+  fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+  if (fd < 0) {
+    std::printf("net: cannot open a socket to search for servers: %s\n", std::strerror(errno));
+    return false;
+  }
+  ::fcntl(fd, F_SETFL, O_NONBLOCK);
+  const int on = 1;
+  ::setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
+  discovering = true;
+  searchPort = port;
+  discovered.clear();
+  sendQuery();
+  return true;
+}
+
+void UdpNet::startDiscoveryOffline(int port) {
+  close();
+  offline = discovering = true;
+  searchPort = port;
+  discovered.clear();
+  queried = Clock::now();
+}
+
+void UdpNet::sendQuery() {
+  static const std::uint8_t padding[kQuerySize - kHeader] = {};
+  sendTo(loopbackOnly() ? 0x7F000001u : 0xFFFFFFFFu, static_cast<std::uint16_t>(searchPort), kQuery, 0, 0, padding,
+         sizeof padding);
+  queried = Clock::now();
+}
+
+bool UdpNet::popAnswer(Answer& a) {
+  if (answers.empty()) return false;
+  a = std::move(answers.front());
+  answers.pop_front();
+  return true;
+}
+
+void UdpNet::setServerInfo(const void* info, int length) {
+  const auto* b = static_cast<const std::uint8_t*>(info);
+  if (b && length > 0) serverInfo.assign(b, b + std::min(length, kMaxInfo));
+  else serverInfo.clear();
+}
+
+void UdpNet::setServerName(const std::string& name) {
+  serverName = name.substr(0, std::min(name.find_first_of(std::string(":\0", 2)), std::size_t{kMaxName}));
+  if (serverName.empty()) serverName = "server";
+}
+
+bool UdpNet::readAnswer(const std::uint8_t* p, int n, Answer& a) {
+  if (n < 2) return false;
+  const int info = p[0] << 8 | p[1];
+  const int name = n - 2 - info - 1;  // without its zero
+  if (info > kMaxInfo || name < 1 || name > kMaxName || p[n - 1] != 0) return false;
+  const char* text = reinterpret_cast<const char*>(p + 2 + info);
+  // A name is what a player joins by: a colon would read as a port.
+  if (std::memchr(text, 0, name) || std::memchr(text, ':', name)) return false;
+  a.info.assign(p + 2, p + 2 + info);
+  a.name.assign(text, name);
+  return true;
+}
+
+// A query pays for its answer: none larger than the query goes out.
+void UdpNet::answerQuery(int n, std::uint32_t addr, std::uint16_t port) {
+  if (!server || serverInfo.empty()) return;
+  if (serverName.empty()) setServerName(thisMachine());
+  std::uint8_t payload[2 + kMaxInfo + kMaxName + 1];
+  const int info = static_cast<int>(serverInfo.size());
+  const int name = static_cast<int>(serverName.size());
+  payload[0] = static_cast<std::uint8_t>(info >> 8);
+  payload[1] = static_cast<std::uint8_t>(info);
+  std::memcpy(payload + 2, serverInfo.data(), info);
+  std::memcpy(payload + 2 + info, serverName.data(), name);
+  payload[2 + info + name] = 0;
+  const int length = 2 + info + name + 1;
+  if (kHeader + length > n) {
+    ++strangersRefused;
+    return;
+  }
+  sendTo(addr, port, kAnswer, 0, 0, payload, length);
+}
+
+void UdpNet::takeAnswer(const std::uint8_t* d, int n, std::uint32_t addr, std::uint16_t port) {
+  Answer a;
+  if (!discovering || port != searchPort || answered.size() >= kMaxAnswers || answered.contains(key(addr, port)) ||
+      !readAnswer(d + kHeader, n - kHeader, a)) {
+    ++dropped;
+    return;
+  }
+  answered.insert(key(addr, port));
+  a.seconds = std::chrono::duration<float>(Clock::now() - queried).count();
+  a.addr = addr;
+  a.port = port;
+  discovered[a.name] = {addr, port};
+  answers.push_back(std::move(a));
+}
+
 void UdpNet::close() {
+  discovering = false;
+  answers.clear();
+  answered.clear();
   if (!isOpen()) return;
   for (auto& [id, p] : peers) sendRaw(p, kBye, 0, nullptr, 0);
   if (fd >= 0) ::close(fd);
@@ -173,6 +285,7 @@ void UdpNet::setFull(const void* answer, int length) {
 
 void UdpNet::poll() {
   if (fd < 0) return;
+  if (discovering && Clock::now() - queried > std::chrono::duration<double>(kKeepAliveSeconds)) sendQuery();
   std::uint8_t d[kHeader + kMaxPayload + 1];
   for (int i = 0; i < kMaxPerPoll; ++i) {
     sockaddr_in a{};
@@ -246,12 +359,18 @@ void UdpNet::stranger(const std::uint8_t* d, int n, std::uint32_t addr, std::uin
 }
 
 void UdpNet::take(const std::uint8_t* d, int n, std::uint32_t addr, std::uint16_t port) {
-  if (n < kHeader || n > kHeader + kMaxPayload || std::memcmp(d, kMagic, 4) != 0 || d[4] > kKeepAlive) {
+  if (n < kHeader || n > kHeader + kMaxPayload || std::memcmp(d, kMagic, 4) != 0 || d[4] > kAnswer) {
     ++dropped;
     return;
   }
   if (loopbackOnly() && !isLoopback(addr)) {
     ++dropped;
+    return;
+  }
+  if (d[4] == kQuery || d[4] == kAnswer) {
+    if (d[4] == kQuery && server) answerQuery(n, addr, port);
+    else if (d[4] == kAnswer) takeAnswer(d, n, addr, port);
+    else ++dropped;
     return;
   }
   const auto found = byAddress.find(key(addr, port));
@@ -287,6 +406,8 @@ void UdpNet::take(const std::uint8_t* d, int n, std::uint32_t addr, std::uint16_
       lose(id);
       break;
     case kKeepAlive:
+    case kQuery:
+    case kAnswer:  // taken above
       break;
     case kData:
       if (n == kHeader) ++dropped;  // nothing in it: recv's 0 means "none waiting"

@@ -21,16 +21,35 @@
 // peer: it is answered without any state kept, with a welcome and the
 // refusal as data (frame -1), when the hello is large enough to pay for them.
 //
+// Discovery: a searching transport (startDiscovery) sends a query, padded to
+// kQuerySize bytes, to the broadcast address (to the loopback address while
+// loopbackOnly()) on the server port, again every second while it searches.
+// A server that has its information record (setServerInfo) answers each
+// query, never with more bytes than the query, from anyone, keeping nothing:
+// payload = record length (u16), the record (at most kMaxInfo bytes), the
+// server's name (1 to kMaxName bytes, no zero, no colon: the name is what a
+// player joins by) and its terminating zero. The
+// searcher checks an answer whole (lengths adding up exactly to the
+// datagram, from the server port) and takes one per server and search, at
+// most kMaxAnswers waiting; a discovered name then joins that server's
+// address in startClient.
+//
 //   host::UdpNet server, client;
 //   server.startServer(24835);
 //   client.startClient("127.0.0.1", 24835);
 //   ... server.poll(); client.poll(); server.popEvent(e) -> {connected, peer 2}
 //   client.send(1, frameID, bytes, n);
+//
+//   server.setServerInfo(record, n);          // answered to every query
+//   searcher.startDiscovery(24835);
+//   ... searcher.poll(); searcher.popAnswer(a) -> {record, "host", 0.002 s}
+//   searcher.startClient(a.name, 24835);      // the address that answered
 #pragma once
 #include <chrono>
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -47,12 +66,24 @@ class UdpNet {
   static constexpr double kTimeoutSeconds = 5.0;
   static constexpr double kKeepAliveSeconds = 1.0;
   static constexpr int kMaxPerPoll = 512;
-  enum Kind : std::uint8_t { kData = 0, kHello = 1, kWelcome = 2, kBye = 3, kKeepAlive = 4 };
+  static constexpr int kQuerySize = 512;
+  static constexpr int kMaxInfo = 256;
+  static constexpr int kMaxName = 79;
+  static constexpr int kMaxAnswers = 16;
+  enum Kind : std::uint8_t { kData = 0, kHello = 1, kWelcome = 2, kBye = 3, kKeepAlive = 4, kQuery = 5, kAnswer = 6 };
 
   struct Event {
     bool connected = false;
     int peer = 0;
     std::string name;
+  };
+  // A server that answered a search.
+  struct Answer {
+    std::vector<std::uint8_t> info;  // at most kMaxInfo bytes
+    std::string name;                // 1 to kMaxName characters
+    float seconds = 0;               // since the last query went out
+    std::uint32_t addr = 0;
+    std::uint16_t port = 0;
   };
 
   // Only the loopback address: the server binds it and every other peer is
@@ -73,6 +104,24 @@ class UdpNet {
   // Resolves host and says hello; false with a console line for a name that
   // does not resolve or an address refused.
   bool startClient(const std::string& hostName, int port);
+  // Opens a socket of its own and sends the first query for servers on
+  // port; false with a console line when it cannot.
+  bool startDiscovery(int port);
+  // A searcher without a socket, fed through take() (fuzzing).
+  void startDiscoveryOffline(int port);
+  bool isDiscovering() const { return discovering; }
+  // The next server that answered, checked whole; false when none waits.
+  bool popAnswer(Answer& a);
+  // The record a server answers queries with (cut to kMaxInfo bytes); null
+  // or empty: queries go unanswered.
+  void setServerInfo(const void* info, int length);
+  // The name a server answers with: this machine's name until set (cut to
+  // kMaxName characters, before any colon).
+  void setServerName(const std::string& name);
+  const std::string& getServerName() const { return serverName; }
+  // Reads one answer payload (what follows the header); false when its
+  // lengths do not add up or the name is empty, too long or holds a zero.
+  static bool readAnswer(const std::uint8_t* payload, int n, Answer& a);
   // Says bye to every peer and closes the socket.
   void close();
   bool isOpen() const { return fd >= 0 || offline; }
@@ -129,6 +178,9 @@ class UdpNet {
               int length);
   void stranger(const std::uint8_t* d, int n, std::uint32_t addr, std::uint16_t port);
   void lose(int peer);
+  void sendQuery();
+  void answerQuery(int n, std::uint32_t addr, std::uint16_t port);
+  void takeAnswer(const std::uint8_t* d, int n, std::uint32_t addr, std::uint16_t port);
 
   int fd = -1;
   bool offline = false;
@@ -140,6 +192,16 @@ class UdpNet {
   std::vector<std::uint8_t> fullAnswer;
   std::deque<Event> events;
   std::deque<Datagram> inbox;
+  // Discovery.
+  std::vector<std::uint8_t> serverInfo;
+  std::string serverName;
+  bool discovering = false;
+  int searchPort = 0;
+  Clock::time_point queried;
+  std::deque<Answer> answers;
+  std::set<std::uint64_t> answered;  // servers heard in this search
+  // Discovered names and where they answered from (kept across close).
+  std::map<std::string, std::pair<std::uint32_t, std::uint16_t>> discovered;
 };
 
 }  // namespace host

@@ -94,4 +94,31 @@ TEST_F(UiLinks, TheLobbyReachesTheMenuThroughItsLink) {
   setLobbyDrawLink({});
 }
 
+// The vote screen's draw node writes its state text only once the user
+// interface filled the lobby's link: before, the lobby runs and draws nothing.
+TEST_F(UiLinks, TheVoteScreenDrawsOnceTheLobbyLinkIsFilled) {
+  createTheFont(false);
+  eVote vote;
+  vote.stateTexts[4] = eStringW("Starting a new match");
+  theNetMgr._pendingRestart = true;
+  eRef<eVoteDrawProxy> proxy = new eVoteDrawProxy(&vote);
+  const auto drawn = [&] {
+    renderKit::RenderTest::clear();
+    dc.beginOrtho2D(0, ORTHO_W, ORTHO_H, 0);
+    GXSetCullMode(GX_CULL_NONE);
+    proxy->innerDraw(&dc);
+    dc.endOrtho2D();
+    int n = 0;
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x) n += renderKit::efb(x, y).r > 150;
+    return n;
+  };
+  setLobbyDrawLink({});
+  EXPECT_EQ(drawn(), 0) << "no link: no text";
+  installUiLinks();
+  EXPECT_GT(drawn(), 100) << "the state text in the text font";
+  setLobbyDrawLink({});
+  theNetMgr._pendingRestart = false;
+}
+
 }  // namespace

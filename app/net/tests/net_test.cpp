@@ -1032,6 +1032,48 @@ TEST_F(Net, AFullServerKeepsUpUnderAFloodOfStrangers) {
   host::UdpNet::loopbackOnly() = false;
 }
 
+// Every server that answers a search, as the join panel keeps it.
+struct Found : eNetDiscoverNotify {
+  std::vector<std::pair<std::vector<u8>, std::string>> servers;
+  void serverFound(const void* info, int size, const char* name, float) override {
+    servers.emplace_back(std::vector<u8>(static_cast<const u8*>(info), static_cast<const u8*>(info) + size), name);
+  }
+};
+
+// A hosting manager on the loopback address answers a client's search with
+// its join record (the level it plays) and the machine's name.
+TEST_F(Net, ALoopbackServerIsFoundByAClientsSearch) {
+  host::UdpNet::loopbackOnly() = true;
+  swapNetDrvFactory(createHostNetDrv);
+  host::UdpNet probe;  // a free port on the loopback address
+  ASSERT_TRUE(probe.startServer(0));
+  const int port = probe.localPort();
+  probe.close();
+  eNetMgr s, c;
+  s._port = c._port = port;
+  startServer(s, 2);
+  c.createNetDrv();
+  ASSERT_NE(c._drv, nullptr);
+  ASSERT_EQ(c._drv->beginFindServers(), 1);
+  Found found;
+  for (int i = 0; i < 1000 && found.servers.empty(); ++i) {
+    s.handleConnections();
+    c._drv->notifyDiscover(&found);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(found.servers.size(), 1u);
+  eJoinPkt record;
+  ASSERT_EQ(record.decode(found.servers[0].first.data(), int(found.servers[0].first.size())), nullptr);
+  EXPECT_STREQ(record.game.levelName, "arena");
+  char machine[256] = {};
+  ::gethostname(machine, sizeof machine - 1);
+  EXPECT_EQ(found.servers[0].second, std::string(machine).substr(0, std::string(machine).find(':')).substr(0, 79));
+  c._drv->endFindServers();
+  c.stop();
+  s.stop();
+  host::UdpNet::loopbackOnly() = false;
+}
+
 // ---- Demo drivers ----
 
 struct Demo : Net {

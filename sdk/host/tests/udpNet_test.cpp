@@ -263,4 +263,79 @@ TEST_F(Udp, StrangersGetNoMoreThanTheySent) {
   ::close(b);
 }
 
+// Discovery on the loopback address: a searcher's query gets the server's
+// record and name back, once per search, with its delay; the name then joins
+// that server. Without a record, or for a query too short to pay for the
+// answer, the server says nothing.
+TEST_F(Udp, ASearchFindsTheServerByName) {
+  UdpNet searcher;
+  ASSERT_TRUE(searcher.startDiscovery(port));
+  UdpNet::Answer a;
+  EXPECT_FALSE(until([&] { searcher.poll(); return searcher.popAnswer(a); }, 50)) << "no record yet";
+  const std::vector<std::uint8_t> record(168, 0x42);
+  server.setServerInfo(record.data(), int(record.size()));
+  server.setServerName("arena:host");
+  EXPECT_EQ(server.getServerName(), "arena") << "no colon in a name one joins by";
+  ASSERT_TRUE(searcher.startDiscovery(port));
+  ASSERT_TRUE(until([&] { searcher.poll(); return searcher.popAnswer(a); }));
+  EXPECT_EQ(a.info, record);
+  EXPECT_EQ(a.name, "arena");
+  EXPECT_GE(a.seconds, 0.0f);
+  EXPECT_EQ(a.port, port);
+  EXPECT_FALSE(until([&] { searcher.poll(); return searcher.popAnswer(a); }, 1200)) << "one answer per server and search";
+
+  const int fd = socketOn("127.0.0.1");
+  std::vector<std::uint8_t> shortQuery = datagram(UdpNet::kQuery, 0, 0);
+  raw(shortQuery, fd);
+  ASSERT_TRUE(until([&] { return server.strangersRefused == 1; }));
+  EXPECT_TRUE(answers(fd).empty()) << "a bare header pays for nothing";
+  ::close(fd);
+
+  ASSERT_TRUE(searcher.startClient("arena", 1)) << "the port it answered from, not the one given";
+  UdpNet::Event e;
+  ASSERT_TRUE(until([&] { searcher.poll(); return searcher.popEvent(e); }));
+  EXPECT_TRUE(e.connected);
+  EXPECT_EQ(server.peerCount(), 1);
+}
+
+// An answer is taken only whole: lengths that add up exactly, a name of 1 to
+// 79 characters ending in its zero, no zero or colon inside it, a record of
+// at most 256 bytes.
+TEST_F(Udp, DiscoveryAnswersAreCheckedWhole) {
+  const auto answer = [](int infoLength, int claimed, const std::string& name, bool terminated) {
+    std::vector<std::uint8_t> p = {static_cast<std::uint8_t>(claimed >> 8), static_cast<std::uint8_t>(claimed)};
+    p.resize(2 + infoLength, 7);
+    p.insert(p.end(), name.begin(), name.end());
+    if (terminated) p.push_back(0);
+    return p;
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> payload;
+    bool taken;
+  };
+  const std::vector<Case> cases = {
+      {"a record and a name", answer(168, 168, "host", true), true},
+      {"no record", answer(0, 0, "h", true), true},
+      {"the largest", answer(256, 256, std::string(79, 'n'), true), true},
+      {"empty", {}, false},
+      {"a record too long", answer(257, 257, "host", true), false},
+      {"a name too long", answer(4, 4, std::string(80, 'n'), true), false},
+      {"no name", answer(4, 4, "", true), false},
+      {"no terminator", answer(4, 4, "host", false), false},
+      {"a zero inside the name", answer(4, 4, std::string("ho\0st", 5), true), false},
+      {"a colon in the name", answer(4, 4, "host:1", true), false},
+      {"a record longer than the datagram", answer(4, 400, "host", true), false},
+  };
+  for (const Case& c : cases) {
+    UdpNet::Answer a;
+    const bool taken = UdpNet::readAnswer(c.payload.data(), int(c.payload.size()), a);
+    EXPECT_EQ(taken, c.taken) << c.what;
+    if (taken) {
+      EXPECT_LE(a.info.size(), std::size_t(UdpNet::kMaxInfo)) << c.what;
+      EXPECT_LE(a.name.size(), std::size_t(UdpNet::kMaxName)) << c.what;
+    }
+  }
+}
+
 }  // namespace

@@ -1,11 +1,18 @@
 // Reference pictures of the front-end panels in the menu node, driven by
-// scripted pointer and buttons: the storage question over a damaged save,
-// the load panel's slots, and the nick keyboard with "ZUB" typed.
+// scripted pointer, buttons and stick: the storage question over a damaged
+// save, the load panel's slots, the nick keyboard with "ZUB" typed, the
+// options panel with both volume bars moved by the stick, and the host's
+// level list.
 #include <gtest/gtest.h>
 
 #include <sstream>
 
+#include "engine/render/eBitmap.h"
+#include "sound/eMusicManager.h"
 #include "testsupport/referencePicture.h"
+#include "ui/menus/eHostGameMenuGroup.h"
+#include "ui/menus/eMissionObjectives.h"
+#include "ui/menus/eOptionsMenu.h"
 #include "ui/menus/eNickMenuGroup.h"
 #include "ui/menus/eSaveGameMenu.h"
 #include "ui/menus/tests/menusKit.h"
@@ -83,6 +90,59 @@ TEST_F(MenusPictureTest, NickKeyboardWithZUB) {
   ASSERT_EQ(std::string(*keyboard.nick.toString()), "ZUB");
   ASSERT_GE(keyboard.hovered, 0);
   EXPECT_TRUE(matches("nick_keyboard_zub.png"));
+}
+
+// The sound volume one step down and the music volume one step up, each by
+// a push of the stick, the selection moved down between them.
+TEST_F(MenusPictureTest, OptionsWithTwoVolumesMovedByTheStick) {
+  theMusicManager.setMasterSFXVolume(0.5f);
+  theMusicManager.setMasterMusicVolume(0.5f);
+  eMenuItemGroup parent;
+  eOptionsMenu options;
+  options.init();
+  options.readIniFile();
+  options.setupConfigMenu(&parent);
+  options.menuHandler(MC_CONFIG_ENTER);
+  menusKit::Quiet quiet;
+  open(&options.configPanel);
+  ASSERT_EQ(options.configPanel.getSelectedItem(), &options.soundItem);
+  input("frame 1 connect nunchuk pointer 0.98 0.98 stick -1 0\nframe 2 pointer off\nframe 3 stick 0 0\nframe 6 stick 0 -1\nframe 8 stick 0 0\n"
+        "frame 11 stick 1 0\nframe 13 stick 0 0\n");
+  runTo(20);
+  EXPECT_EQ(options.soundVolume.value, 4);
+  EXPECT_EQ(options.musicVolume.value, 6);
+  EXPECT_EQ(options.configPanel.getSelectedItem(), &options.musicItem);
+  EXPECT_TRUE(matches("options_volumes.png"));
+  options.menuHandler(MC_CONFIG_CANCEL);
+  theMusicManager.setMasterSFXVolume(1.0f);
+  theMusicManager.setMasterMusicVolume(1.0f);
+}
+
+// Three levels, the second highlighted by a push of the stick, its picture
+// above the list.
+TEST_F(MenusPictureTest, HostLevelList) {
+  writeMenusPictures();
+  eHostGameMenuGroup host;
+  eMissionObjectives objectives;
+  objectives.loadMedia();
+  host.objectives = &objectives;
+  host.addExtra(&objectives);
+  host.posX = 140.0f;
+  host.posY = 150.0f;
+  host.minWidth = 270.0f;
+  host.minHeight = 330.0f;
+  eRef<eBitmap> picture = eBitmap::load((std::string("menu/") + menusPictures::kLevelPicture).c_str());
+  ASSERT_TRUE(picture);
+  for (const char16_t* name : {u"Arena", u"Ring Race", u"Crystal Caves"}) host.addLevel(eStringW(name), picture.get());
+  menusKit::Quiet quiet;
+  open(&host);
+  input("frame 1 connect nunchuk pointer 0.98 0.98 stick 0 -1\nframe 2 pointer off\nframe 3 stick 0 0\n");
+  runTo(20);
+  ASSERT_EQ(host.highlighted, 1);
+  EXPECT_EQ(objectives.objectiveIndex, 1);
+  EXPECT_TRUE(matches("host_levels.png"));
+  host.freeMedia();
+  objectives.freeMedia();
 }
 
 }  // namespace
