@@ -60,6 +60,7 @@ void installLinks() {
   installGamePowerupsLinks();
   // The game application's view of the packages above it, once they are in.
   setGameAppLink({
+      .groupManagerPreUpdate = aiPreUpdate,
       .aiRegistration = [] { aiRegistration(); },
       .menuRegistration = [] { menuRegistration(); },
       .particleRegistration = particleRegistration,
@@ -171,6 +172,7 @@ const Required kRequired[] = {
     E_REQUIRED(powerUpGameLink(), ePowerUpGameLink, requestRestart),
     E_REQUIRED(powerUpGameLink(), ePowerUpGameLink, activeCheckpoint),
     E_REQUIRED(moveToHooks(), MoveToHooks, powerUpCollector),
+    E_REQUIRED(gameAppLink(), eGameAppLink, groupManagerPreUpdate),
 };
 
 #undef E_REQUIRED
