@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "ai/enemies/eDirectionCtrl.h"
 #include "ai/enemies/eGroupCtrl.h"
 #include "ai/enemies/eGroupManager.h"
 #include "ai/navigation/eNaviWorld.h"
@@ -16,7 +17,8 @@ int aiRegistration() {
   static bool once = true;
   if (!once) return 0;
   once = false;
-  const int sum = static_cast<int>(eNaviWorld_ClassID + eNaviMesh_ClassID + eGroupManager_ClassID + eGroupCtrl_ClassID);
+  const int sum = static_cast<int>(eNaviWorld_ClassID + eNaviMesh_ClassID + eGroupManager_ClassID + eGroupCtrl_ClassID +
+                                   eDirectionCtrl_ClassID);
   if (theStaticPool.findGadget(&theNaviWorld) < 0) theStaticPool.registerGadget(&theNaviWorld);
   if (theStaticPool.findGadget(&theGroupManager) < 0) theStaticPool.registerGadget(&theGroupManager);
   return sum;
