@@ -245,9 +245,11 @@ void eGroupManager::preUpdate() {
 
 int eGroupManager::chooseHeroFor(eGroupCtrl* enemy) {
   const int players = theMPGame.getPlayerCount() < kHeroes ? theMPGame.getPlayerCount() : kHeroes;
+  // The heroes' locations first: an enemy listed now stays listed at the
+  // next substep's location update.
+  updateLocations();
   if (players == 1) return heroActor(0) ? 0 : -1;
   if (!enemy->actor) return -1;
-  updateLocations();
   const ePoint3& at = enemy->actor->getWorldSRP().position;
   bool onGround = false;
   eNaviMesh* mine = theNaviWorld.testGround(onGround, at, false).mesh;
