@@ -24,6 +24,7 @@
 #include "fx/particleRegistration.h"
 #include "fx/look/eSkyManager.h"
 #include "game/collision/zEzadoVE.h"
+#include "game/combat/eZubKiller.h"
 #include "game/eGameApplication.h"
 #include "game/hero/eParentLink.h"
 #include "game/motion/eMathHelpers.h"
@@ -173,6 +174,9 @@ const Required kRequired[] = {
     E_REQUIRED(powerUpGameLink(), ePowerUpGameLink, activeCheckpoint),
     E_REQUIRED(moveToHooks(), MoveToHooks, powerUpCollector),
     E_REQUIRED(gameAppLink(), eGameAppLink, groupManagerPreUpdate),
+    E_REQUIRED(zubKillerGroupLink(), eZubKillerGroupLink, assignedHero),
+    E_REQUIRED(zubKillerHeroLink(), eZubKillerHeroLink, isSteeringEnabled),
+    E_REQUIRED(zubKillerHeroLink(), eZubKillerHeroLink, linkedParent),
 };
 
 #undef E_REQUIRED

@@ -40,8 +40,14 @@ int eGroupCtrl::handler(eObject* self, eMsg* msg) {
   if (!name) return eObject::handler(self, msg);
   if (msg->equals("setSemaphoreT")) return theGroupManager.setSemaphore(*name, g->hero, true), 1;
   if (msg->equals("setSemaphoreF")) return theGroupManager.setSemaphore(*name, g->hero, false), 1;
-  // Always hero 0: creates the entry, or sets hero 0's state false.
-  if (msg->equals("defineSemaphore")) return theGroupManager.setSemaphore(*name, 0, false), 1;
+  // Always hero 0: creates the entry, or sets hero 0's state false. An
+  // existing attack semaphore is left alone: every enemy's script defines it,
+  // and a set to false would drop a slot some attacker holds.
+  if (msg->equals("defineSemaphore")) {
+    if (*name != eGroupManager::kAttackSemaphore || !theGroupManager.findSemaphore(*name))
+      theGroupManager.setSemaphore(*name, 0, false);
+    return 1;
+  }
   return eObject::handler(self, msg);
 }
 
@@ -62,9 +68,11 @@ void eGroupCtrl::update(eAnimate*) {
   if (!joined) joined = theGroupManager.assignNewEnemy(this);
 }
 
+// The manager's restart emptied its lists: the next update joins a hero again.
 void eGroupCtrl::restart() {
   hero = -1;
   attacking = false;
+  joined = false;
 }
 
 bool eGroupCtrl::getStatus(const eString& status, eObject* param) {

@@ -23,7 +23,8 @@ class eGroupCtrl : public Gadget {
 
   void begin(Actor* actor, State* state) override;
   void end(Actor* actor, State* state) override;
-  // Joins a hero if it has none yet and there is one now.
+  // Joins a hero if it has not joined one since begin or restart and there
+  // is one now.
   void update(eAnimate* player) override;
   void restart() override;
   bool getStatus(const eString& name, eObject* param) override;

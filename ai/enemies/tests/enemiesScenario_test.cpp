@@ -32,7 +32,6 @@
 #include "game/powerups/ePowerUpManager.h"
 #include "game/powerups/tests/fakeHud.h"
 #include "script/runtime/GameLink.h"
-#include "script/runtime/Script.h"
 #include "script/runtime/tests/scriptKit.h"
 
 namespace {
@@ -133,15 +132,6 @@ Actor* makeEnemy(eScene* scene, Enemy& e, const ePoint3& p) {
   return a;
 }
 
-void makeHero(Actor* a) {
-  static eRef<Script> base = [] {
-    eRef<Script> s = new Script;
-    s->name = "Hero";
-    return s;
-  }();
-  a->script->parent = base;
-}
-
 // One run: a line every 40 fields and one per accepted hit or strike.
 std::string run(int heroes, int enemies) {
   levelKit::Level level;
@@ -169,14 +159,14 @@ std::string run(int heroes, int enemies) {
     g.declare("fist", &eAttackSphere::_TypeInfo).set("bone", ".").set("sphere.R", 60.0f);
   };
   heroKit::Walker walker(level.scene, at(levelKit::kFlat, -200, 0), nullptr, fighter);
-  makeHero(walker.actor);
+  heroKit::ofHeroKind(walker.actor);
   theLeader = walker.actor;
   theMPGame.attachPlayer(walker.actor, nullptr);
   // Player 1 has no remote: it stands. Its gadgets are in the walker's order.
   std::unique_ptr<heroKit::Walker> stander;
   if (heroes == 2) {
     stander = std::make_unique<heroKit::Walker>(level.scene, at(levelKit::kFlat, 200, 150), nullptr, fighter);
-    makeHero(stander->actor);
+    heroKit::ofHeroKind(stander->actor);
     theMPGame.attachPlayer(stander->actor, nullptr);
   }
   std::vector<Actor*> heroActors{walker.actor};

@@ -304,6 +304,13 @@ TEST_F(Group, ABeginningEnemyJoinsTheNearestHeroOnItsMesh) {
   late->update(nullptr);
   EXPECT_EQ(late->hero, 0);
   EXPECT_EQ(count(0), 1);
+  // A restart empties the lists; the next update joins again.
+  theGroupManager.restart();
+  late->restart();
+  EXPECT_EQ(late->hero, -1);
+  late->update(nullptr);
+  EXPECT_EQ(late->hero, 0);
+  EXPECT_EQ(count(0), 1);
 }
 
 // ---- The membership gadget's script surface ----
@@ -334,8 +341,14 @@ TEST_F(Group, TheGadgetNamesExactlyDefinesForHeroZeroAndHoldsAttackSlots) {
   EXPECT_FALSE(status(g, "checkSemaphore", "atak")) << "hero 1 allows two";
   theGroupManager.setSemaphore(kAtak, 0, true);
   send(g, "defineSemaphore", "atak");
-  EXPECT_EQ(theGroupManager.attackersCount[0], 0) << "define addresses hero 0: a set to false";
+  EXPECT_EQ(theGroupManager.attackersCount[0], 1) << "an existing attack semaphore stays as it is";
   EXPECT_EQ(theGroupManager.attackersCount[1], 1);
+  send(g, "setSemaphoreT", "door");
+  send(g, "defineSemaphore", "door");
+  EXPECT_TRUE(theGroupManager.getSemaphore(eString("door"), 1));
+  theGroupManager.setSemaphore(eString("door"), 0, true);
+  send(g, "defineSemaphore", "door");
+  EXPECT_FALSE(theGroupManager.getSemaphore(eString("door"), 0)) << "another name: a set to false for hero 0";
 
   g->incAttackersAmount();
   g->incAttackersAmount();

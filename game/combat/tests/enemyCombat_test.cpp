@@ -19,23 +19,12 @@
 #include "game/powerups/ePowerUpManager.h"
 #include "game/powerups/tests/fakeHud.h"
 #include "script/runtime/GameLink.h"
-#include "script/runtime/Script.h"
 #include "script/runtime/eReplicator.h"
 #include "script/runtime/tests/scriptKit.h"
 
 namespace {
 
 using K = eEnemyKiller;
-
-// Kit heroes become of script kind "Hero", as the game's heroes are.
-void makeHero(Actor* a) {
-  static eRef<Script> base = [] {
-    eRef<Script> s = new Script;
-    s->name = "Hero";
-    return s;
-  }();
-  a->script->parent = base;
-}
 
 bool heard(const std::string& journal, const std::string& what) { return journal.find(what) != std::string::npos; }
 int count(const std::string& journal, const std::string& what) {
@@ -65,7 +54,7 @@ struct Combat : testing::Test {
         g.declare("powerUps", &ePowerUpManager::_TypeInfo);
         g.declare("killer", &K::_TypeInfo);
       });
-      makeHero(heroes[i]->actor);
+      heroKit::ofHeroKind(heroes[i]->actor);
       theMPGame.attachPlayer(heroes[i]->actor, nullptr);
       heroes[i]->gadget<ePowerUpManager>()->setEnergy(10);
     }
@@ -387,9 +376,10 @@ TEST_F(Sphere, ForestsAreListedWhileASphereLivesAndTheirContactsReplicate) {
   EXPECT_EQ(buffer.data[3] << 8 | buffer.data[4], 5 + 128);
 
   testing::internal::CaptureStdout();
-  EXPECT_EQ(sphere->dispatch(2 * 128 + 1, new eFloatTriple(0, 0, 0)), 1);
+  eRef<eFloatTriple> origin = new eFloatTriple(0, 0, 0);
+  EXPECT_EQ(sphere->dispatch(2 * 128 + 1, origin), 1);
   EXPECT_TRUE(heard(testing::internal::GetCapturedStdout(), "names no forest"));
-  EXPECT_EQ(sphere->dispatch(128 + 1, new eFloatTriple(0, 0, 0)), 1);
+  EXPECT_EQ(sphere->dispatch(128 + 1, origin), 1);
 
   hero->actor->end();
   EXPECT_EQ(eAttackSphere::_Forests.length(), 0) << "the last sphere frees the list";
