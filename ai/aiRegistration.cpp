@@ -2,9 +2,13 @@
 
 #include <iostream>
 
+#include "ai/enemies/eDirectionCtrl.h"
+#include "ai/enemies/eGroupCtrl.h"
+#include "ai/enemies/eGroupManager.h"
 #include "ai/navigation/eNaviWorld.h"
 #include "foundation/console.h"
 #include "foundation/eFS.h"
+#include "game/combat/eZubKiller.h"
 #include "game/collision/eHShape.h"
 #include "game/hero/eParentLink.h"
 #include "script/runtime/StaticPool.h"
@@ -13,8 +17,10 @@ int aiRegistration() {
   static bool once = true;
   if (!once) return 0;
   once = false;
-  const int sum = static_cast<int>(eNaviWorld_ClassID + eNaviMesh_ClassID);
+  const int sum = static_cast<int>(eNaviWorld_ClassID + eNaviMesh_ClassID + eGroupManager_ClassID + eGroupCtrl_ClassID +
+                                   eDirectionCtrl_ClassID);
   if (theStaticPool.findGadget(&theNaviWorld) < 0) theStaticPool.registerGadget(&theNaviWorld);
+  if (theStaticPool.findGadget(&theGroupManager) < 0) theStaticPool.registerGadget(&theGroupManager);
   return sum;
 }
 
@@ -29,6 +35,8 @@ void aiCompileLevel(const char* level, int levelNumber) {
   theNaviWorld.freeMeshes();
   theNaviWorld_genData(useCache, name);
 }
+
+void aiPreUpdate() { theGroupManager.preUpdate(); }
 
 namespace {
 
@@ -55,4 +63,8 @@ void installAiLinks() {
   ParentLinkHooks hooks = parentLinkHooks();
   hooks.findNaviPoint = findNaviPoint;
   setParentLinkHooks(hooks);
+  // Enemy combat reads the hero its group controller assigned.
+  setZubKillerGroupLink({.assignedHero = [](Gadget* groupCtrl) {
+    return groupCtrl->instanceOf(&eGroupCtrl::_TypeInfo) ? static_cast<eGroupCtrl*>(groupCtrl)->hero : -1;
+  }});
 }

@@ -5,8 +5,9 @@
 //   aiRegistration();        // first of the registrations (the game's start-up)
 #pragma once
 
-// Registers theNaviWorld in the static pool (once); returns the sum of the
-// package's class identifiers, which keeps their registrations linked.
+// Registers theNaviWorld, then theGroupManager, in the static pool (once);
+// returns the sum of the package's class identifiers, which keeps their
+// registrations linked.
 // seam: the rest of the AI package's globals join it as they are built.
 int aiRegistration();
 
@@ -15,6 +16,10 @@ int aiRegistration();
 // call, the game application's level start does, and generates a level whose
 // cache is missing (with a message) instead of stopping.
 void aiCompileLevel(const char* level, int levelNumber);
+
+// Before each update substep: theGroupManager balances the heroes' enemies
+// (the game application's groupManagerPreUpdate).
+void aiPreUpdate();
 
 // Fills the hero's parent link's navigation-point search (main/links.h).
 void installAiLinks();

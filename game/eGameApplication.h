@@ -48,7 +48,7 @@ void startDefaultGame(eGameApplication* app);
 // What the game application asks of the packages above it. The entry point
 // installs it whole, once every package's links are in.
 struct eGameAppLink {
-  // seam: the AI's enemy assignment before each update.
+  // The AI's enemy balancing before each update substep.
   void (*groupManagerPreUpdate)() = [] {};
   // seam: the game flow's first level and heroes, after init.
   void (*startGame)(eGameApplication* app) = startDefaultGame;

@@ -1,5 +1,6 @@
 #include "game/gameRegistration.h"
 
+#include "game/combat/eAttackSphere.h"
 #include "game/combat/eCylinderIsectGadget.h"
 #include "game/combat/eEnemyKiller.h"
 #include "game/combat/eZubKiller.h"
@@ -34,7 +35,8 @@ int gameRegistration() {
                                    eAddNode_ClassID + eMathHelpers_ClassID + eStageManager_ClassID +
                                    eFlyingEgg_ClassID + eEggsFactory_ClassID + eMultiEggsFactory_ClassID +
                                    eEggsNotStatic_ClassID + eZubKiller_ClassID + eEnemyKiller_ClassID +
-                                   eTraceGadget_ClassID + eCylinderIsectGadget_ClassID);
+                                   eTraceGadget_ClassID + eCylinderIsectGadget_ClassID +
+                                   eAttackSphere_ClassID);
   if (theStaticPool.findGadget(&theGame) < 0) theStaticPool.registerGadget(&theGame);
   if (theStaticPool.findGadget(&theAutosaver) < 0) theStaticPool.registerGadget(&theAutosaver);
   if (theStaticPool.findGadget(&theMath) < 0) theStaticPool.registerGadget(&theMath);

@@ -24,6 +24,7 @@
 #include "fx/particleRegistration.h"
 #include "fx/look/eSkyManager.h"
 #include "game/collision/zEzadoVE.h"
+#include "game/combat/eZubKiller.h"
 #include "game/eGameApplication.h"
 #include "game/hero/eParentLink.h"
 #include "game/motion/eMathHelpers.h"
@@ -60,6 +61,7 @@ void installLinks() {
   installGamePowerupsLinks();
   // The game application's view of the packages above it, once they are in.
   setGameAppLink({
+      .groupManagerPreUpdate = aiPreUpdate,
       .aiRegistration = [] { aiRegistration(); },
       .menuRegistration = [] { menuRegistration(); },
       .particleRegistration = particleRegistration,
@@ -171,6 +173,10 @@ const Required kRequired[] = {
     E_REQUIRED(powerUpGameLink(), ePowerUpGameLink, requestRestart),
     E_REQUIRED(powerUpGameLink(), ePowerUpGameLink, activeCheckpoint),
     E_REQUIRED(moveToHooks(), MoveToHooks, powerUpCollector),
+    E_REQUIRED(gameAppLink(), eGameAppLink, groupManagerPreUpdate),
+    E_REQUIRED(zubKillerGroupLink(), eZubKillerGroupLink, assignedHero),
+    E_REQUIRED(zubKillerHeroLink(), eZubKillerHeroLink, isSteeringEnabled),
+    E_REQUIRED(zubKillerHeroLink(), eZubKillerHeroLink, linkedParent),
 };
 
 #undef E_REQUIRED

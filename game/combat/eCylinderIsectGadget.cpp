@@ -15,14 +15,14 @@
 E_REGISTER(eCylinderIsectGadget, Gadget, 0x2dc4ffff);
 E_REGISTER(eSphereIsectGadget, Gadget, 0x2dc4fffe);
 
-namespace {
-
-constexpr const char* kNoShape = "<none>";
-
 bool isDestroyable(eGeometry* geo) {
   const eMaterial* m = geo ? geo->getMaterial() : nullptr;
   return m && (m->physicProp().surfaceType & ePhysicProp::DESTROYABLE);
 }
+
+namespace {
+
+constexpr const char* kNoShape = "<none>";
 
 void destroy(eIsectAction& a, eNode* piece) {
   if (a.notifier) a.notifier->sendv(piece, "destroy");

@@ -21,7 +21,11 @@
 #include "foundation/natives/Gadget.h"
 
 class eCylNode;
+class eGeometry;
 class eSphNode;
+
+// Geometry whose material's surface carries ePhysicProp::DESTROYABLE (null: no).
+bool isDestroyable(eGeometry* geo);
 
 class eCylinderIsectGadget : public Gadget {
  public:

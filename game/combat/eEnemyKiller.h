@@ -83,8 +83,9 @@ class eEnemyKiller : public Gadget {
   bool enemyHit = false;
   bool notifyLeader = false;
   ePowerUpManager* powerUpManager = nullptr;  // not owned
-  // seam: the enemies' combat finds the hero's eParentListener and ePadGadget
-  // itself; they live in the hero's folder above this one.
+  // Read by enemy combat ("isSteeringEnabled") when the hero's steering is
+  // disabled; the hero's pad and parent link reach it through
+  // zubKillerHeroLink() (eZubKiller.h).
   bool canAttackLeader = false;
 };
 

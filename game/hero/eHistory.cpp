@@ -20,8 +20,10 @@
 #include "game/collision/eHShape.h"
 #include "game/collision/zEzadoVE.h"
 #include "game/combat/eEnemyKiller.h"
+#include "game/combat/eZubKiller.h"
 #include "game/eGameApplication.h"
 #include "game/hero/ePadGadget.h"
+#include "game/hero/eParentLink.h"
 #include "game/hero/sceneStep.h"
 #include "script/model/eModel.h"
 #include "script/model/eModelCache.h"
@@ -49,6 +51,17 @@ void installGameHeroLinks() {
     }
     return s;
   }});
+  // Enemy combat asks about a hero's steering and what it is linked to.
+  setZubKillerHeroLink({
+      .isSteeringEnabled = [](Actor* hero) {
+        auto* pad = hero ? static_cast<ePadGadget*>(hero->findGadget(&ePadGadget::_TypeInfo)) : nullptr;
+        return !pad || !pad->steeringDisabled;
+      },
+      .linkedParent = [](Actor* hero) -> Actor* {
+        auto* link = hero ? static_cast<eParentListener*>(hero->findGadget(&eParentListener::_TypeInfo)) : nullptr;
+        return link ? link->parent : nullptr;
+      },
+  });
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include "game/hero/eHistory.h"
 #include "game/hero/ePadGadget.h"
 #include "game/physics/eWalkingPhysics.h"
+#include "script/runtime/Script.h"
 #include "sdk/host/input.h"
 #include "sdk/kpad/kpad.h"
 #include "script/runtime/Property.h"
@@ -128,6 +129,17 @@ Walker::Walker(eScene* scene, const ePoint3& at, const eTypeInfo* cls, const std
            parent),
       physicsClass(cls ? cls : &eWalkingPhysics::_TypeInfo) {
   readsInput = true;
+}
+
+// ---- Hero kind ----
+
+void ofHeroKind(Actor* hero) {
+  static eRef<Script> base = [] {
+    eRef<Script> s = new Script;
+    s->name = "Hero";
+    return s;
+  }();
+  hero->script->parent = base;
 }
 
 }  // namespace heroKit

@@ -131,4 +131,8 @@ class Walker : public Hero {
   const eTypeInfo* physicsClass;
 };
 
+// Makes the kit hero's script derive from one named "Hero", as the game's
+// heroes do: what enemies ask (Actor::isKindOf("Hero")) before they hurt.
+void ofHeroKind(Actor* hero);
+
 }  // namespace heroKit
