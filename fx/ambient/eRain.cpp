@@ -106,10 +106,9 @@ void eRain::initRain() {
 }
 
 eRain::~eRain() {
-  if (soundAlive()) {
-    sound->stop();
-    sound->remove();
-  }
+  // Marked only: the emitter stops and deletes it at its next update (or
+  // with itself); its sample may already be gone while a level is freed.
+  if (soundAlive()) sound->remove();
   if (rainGroup && rainGroup->getParent()) rainGroup->detach();
 }
 

@@ -14,9 +14,9 @@
 //
 // One voice: begin starts the rain loop on the scene's ambient emitter and
 // marks it started; an update after restart starts it again, dropping the
-// voice it still holds. The destructor stops that voice and takes "Rain
-// group" out of the scene. Without an observer or a hero (a menu scene)
-// update does nothing beyond the particle base.
+// voice it still holds. The destructor hands that voice back to its emitter
+// to stop and takes "Rain group" out of the scene. Without an observer or a
+// hero (a menu scene) update does nothing beyond the particle base.
 //
 //   rain->serialize(ar);   // as eSnow: the eGeometry record, then create(true)
 //   rain->begin();         // pools, sound, box, rain group

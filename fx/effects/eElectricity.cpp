@@ -213,6 +213,7 @@ void eElectricity::begin(Actor* a, State* s) {
   mesh->setSphBound({centre, (box.max - centre).length()});
   mesh->setALBox(nullptr);
   mesh->setName("Electricity");
+  mesh->compileDList();  // the level was compiled before the gadgets began
 
   const float h = (end - start).length() / 2.0f;
   if (actor) {

@@ -211,6 +211,7 @@ void eMarks::begin(Actor* a, State* s) {
   mesh->setSphBound({{0, 0, 0}, 1000.0f * 1.7320508f});
   mesh->setFlags(eNode::kBoxBoundStatic | eNode::kSphBoundStatic, true);
   mesh->setALBox(nullptr);
+  mesh->compileDList();  // the level was compiled before the gadgets began
 
   if (scene) {
     eNode* found = findNodeByNameAndType(scene, kGroupName, &eGroup::_TypeInfo);
