@@ -4,6 +4,7 @@
 #include "fx/ambient/eRain.h"
 #include "fx/ambient/eSnow.h"
 #include "fx/effects/eElectricity.h"
+#include "fx/effects/eFireFlamerEffect.h"
 #include "fx/effects/eFSSprite.h"
 #include "fx/effects/eMarks.h"
 #include "fx/effects/eOMB.h"

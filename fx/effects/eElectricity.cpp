@@ -22,7 +22,6 @@ float eElectricityModyfier::perlinNoiseLookUp[kLookUp];
 
 namespace {
 
-constexpr float kRadiansPerUnit = 6.2831853f / 65536.0f;
 constexpr int kStrips = 4;
 
 // The lattice value of k in [−1, 1), from a 32-bit hash (wrapping arithmetic).

@@ -195,7 +195,7 @@ void eLisajoux::postUpdate() {
       }
       const float w = timeBase == TIME_SQUARE ? u * u
                       : timeBase == TIME_SINF
-                          ? std::sin(static_cast<float>(unitsOfDegrees(90.0f * u)) * (6.2831853f / 65536.0f))
+                          ? std::sin(static_cast<float>(unitsOfDegrees(90.0f * u)) * kRadiansPerUnit)
                           : u;
       eTransform* x = in.transforms[j];
       eSRP srp = x->getLocalSRP();
