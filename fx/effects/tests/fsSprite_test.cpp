@@ -15,7 +15,7 @@ namespace {
 
 using appKit::efb;
 
-int send(eObject *to, const char *name, eRefCounter *param = nullptr) {
+int send(eObject* to, const char* name, eRefCounter* param = nullptr) {
   eRef<eMsg> msg(param ? new eRefMsg(name, param) : new eMsg(name));
   return to->vhandler(msg);
 }
@@ -33,8 +33,7 @@ struct FSSprite : appKit::AppTest {
   }
   // A sprite of that colour at that alpha; begun by the caller.
   static eRef<eFSSprite> sprite(float r, float g, float b, float a) {
-    eRef<eFSSprite> s(
-        static_cast<eFSSprite *>(eFSSprite::_TypeInfo.newObject()));
+    eRef<eFSSprite> s(static_cast<eFSSprite*>(eFSSprite::_TypeInfo.newObject()));
     s->color[0] = r, s->color[1] = g, s->color[2] = b;
     s->alpha.set(a);
     return s;
@@ -48,21 +47,18 @@ struct FSSprite : appKit::AppTest {
 
 TEST_F(FSSprite, TheGlobalsStayOutOfThePostDrawListAndJoinThePool) {
   eApplication app;
-  for (eFSOp *op :
-       {static_cast<eFSOp *>(&theFSSprite), static_cast<eFSOp *>(&theFSMB)}) {
+  for (eFSOp* op : {static_cast<eFSOp*>(&theFSSprite), static_cast<eFSOp*>(&theFSMB)}) {
     op->alpha.set(0.5f);
     op->begin(nullptr, nullptr);
   }
   EXPECT_EQ(app.postDrawCallbacks.length(), 0);
-  EXPECT_EQ(theFSMB.alpha.computeValue(), 0.0f)
-      << "handed to the motion blur at 0";
+  EXPECT_EQ(theFSMB.alpha.computeValue(), 0.0f) << "handed to the motion blur at 0";
   EXPECT_EQ(theFSSprite.getName(), "fsSprite");
   EXPECT_EQ(theFSMB.getName(), "fsmb");
   theFSMB.end(nullptr, nullptr);
   theFSSprite.end(nullptr, nullptr);
   particleRegistration();
-  const int sprite = theStaticPool.findGadget(&theFSSprite),
-            blur = theStaticPool.findGadget(&theFSMB);
+  const int sprite = theStaticPool.findGadget(&theFSSprite), blur = theStaticPool.findGadget(&theFSMB);
   EXPECT_GE(sprite, 0);
   EXPECT_EQ(blur, sprite + 1) << "the sprite, then the blur";
 }
@@ -70,10 +66,9 @@ TEST_F(FSSprite, TheGlobalsStayOutOfThePostDrawListAndJoinThePool) {
 TEST_F(FSSprite, DrawsOnlyAboveZeroAndWhileAllowed) {
   eRef<eFSSprite> s = sprite(0, 0, 0, 0.5f);
   s->begin(nullptr, nullptr);
-  const eRef<eMsg> option(
-      new eRefMsg("parseOption", new eString2(eString("-nofss"))));
+  const eRef<eMsg> option(new eRefMsg("parseOption", new eString2(eString("-nofss"))));
   struct Case {
-    const char *name;
+    const char* name;
     std::function<void()> set;
     bool drawn;
   } cases[] = {
@@ -81,24 +76,19 @@ TEST_F(FSSprite, DrawsOnlyAboveZeroAndWhileAllowed) {
       {"alpha 0", [&] { s->alpha.set(0.0f); }, false},
       {"alpha below 0", [&] { s->alpha.set(-1.0f); }, false},
       {"disableFx", [&] { EXPECT_EQ(send(s, "disableFx"), 1); }, false},
-      {"enableFx",
-       [&] {
+      {"enableFx", [&] {
          send(s, "disableFx");
          EXPECT_EQ(send(s, "enableFx"), 1);
-       },
-       true},
-      {"restart",
-       [&] {
+       }, true},
+      {"restart", [&] {
          send(s, "disableFx");
          s->restart();
          s->alpha.set(0.5f);
-       },
-       true},
+       }, true},
       {"suppressed by the shell", [&] { s->suppressed = true; }, false},
-      {"-nofss", [&] { EXPECT_EQ(eFSSprite::handler(nullptr, option), 1); },
-       false},
+      {"-nofss", [&] { EXPECT_EQ(eFSSprite::handler(nullptr, option), 1); }, false},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     s->alpha.set(0.5f);
     s->suppressed = false;
@@ -120,7 +110,7 @@ TEST_F(FSSprite, OtherActorsSpritesDrawThroughTheCallbackUntilTheyEnd) {
   EXPECT_EQ(efb(320, 240).g, 0) << "the script sprite's own rectangle";
   clear({255, 255, 255, 255});
   s->end(lamp, nullptr);
-  s = nullptr; // freed
+  s = nullptr;  // freed
   processFSSprite();
   EXPECT_FALSE(drewAtCentre()) << "nothing draws an ended sprite";
   theFSSprite.begin(nullptr, nullptr);
@@ -136,8 +126,7 @@ TEST_F(FSSprite, OtherActorsSpritesDrawThroughTheCallbackUntilTheyEnd) {
 
 TEST_F(FSSprite, APlayersSpriteFadesItsViewportOnly) {
   eRef<eScene> scene = new eScene;
-  roomKit::mesh("floor", scene, roomKit::material(false),
-                roomKit::grid({{-400, 50, 0}, {800, 0, 0}, {0, 700, 0}}, 4),
+  roomKit::mesh("floor", scene, roomKit::material(false), roomKit::grid({{-400, 50, 0}, {800, 0, 0}, {0, 700, 0}}, 4),
                 {200, 180, 160, 255});
   roomKit::compileMeshes(scene);
   eRef<Actor> heroes[2] = {new Actor, new Actor};
@@ -158,20 +147,16 @@ TEST_F(FSSprite, APlayersSpriteFadesItsViewportOnly) {
   fade->alpha.set(1.0f);
   clear({20, 30, 40, 127});
   theMPGame.draw(&dc, scene);
-  EXPECT_EQ(efb(320, 400).r, 0)
-      << "the lower viewport, the second player's, is black";
+  EXPECT_EQ(efb(320, 400).r, 0) << "the lower viewport, the second player's, is black";
   EXPECT_NE(efb(320, 200).r, 0);
   std::vector<u8> rgb;
   for (int y = 0; y < 480; ++y)
-    for (int x = 0; x < 640; ++x)
-      rgb.insert(rgb.end(), {efb(x, y).r, efb(x, y).g, efb(x, y).b});
-  EXPECT_TRUE(testsupport::matchesReference(
-      rgb, 640, 480, "fx/effects/tests/pictures/viewport_fade.png"));
+    for (int x = 0; x < 640; ++x) rgb.insert(rgb.end(), {efb(x, y).r, efb(x, y).g, efb(x, y).b});
+  EXPECT_TRUE(testsupport::matchesReference(rgb, 640, 480, "fx/effects/tests/pictures/viewport_fade.png"));
   fade->end(heroes[1], nullptr);
-  EXPECT_EQ(theMPGame.viewports[1].postDrawOp, nullptr)
-      << "no viewport keeps an ended sprite";
+  EXPECT_EQ(theMPGame.viewports[1].postDrawOp, nullptr) << "no viewport keeps an ended sprite";
   dc.material = nullptr;
   dc.materialState = nullptr;
 }
 
-} // namespace
+}  // namespace
