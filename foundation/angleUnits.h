@@ -13,6 +13,7 @@
 inline constexpr float kUnitsPerDegree = 182.04445f;   // 65536 / 360
 inline constexpr float kUnitsPerRadian = 10430.378f;   // 65536 / 2 pi
 inline constexpr float kDegreesPerRadian = 57.29578f;  // 180 / pi
+inline constexpr float kRadiansPerUnit = 9.587380e-05f; // 2 pi / 65536
 
 inline std::int32_t unitsOfDegrees(float degrees) { return saturatedInt(degrees * kUnitsPerDegree); }
 inline std::int32_t unitsOfRadians(float radians) { return saturatedInt(radians * kUnitsPerRadian); }

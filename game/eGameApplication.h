@@ -56,7 +56,9 @@ struct eGameAppLink {
   // the AI's before it, the menus' and the particles' after it.
   void (*aiRegistration)() = [] {};  // seam: the AI package
   void (*menuRegistration)() = [] {};
-  void (*particleRegistration)() = [] {};
+  // The particle package answers the sum of its class identifiers (0 after
+  // its first call).
+  int (*particleRegistration)() = [] { return 0; };
   // Runs after a level's begin phase (the shadow manager configures its
   // casters there).
   void (*postBegin)(eGameApplication* app) = [](eGameApplication*) {};

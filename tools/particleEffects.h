@@ -1,14 +1,18 @@
 // The particle effects of the test disc, built from code with the engine's
 // classes: a looping smoke plume and a burst of sparks (point emitters, one
-// set each) and a snow field. Materials are untextured: the particles take
+// set each), a snow field and rain with what its splashes load (the drop
+// burst, the splash mesh). Materials are untextured: the particles take
 // their vertex colours. particledisc writes the test level's effects,
 // motiondisc the sparks.
 #pragma once
+#include <cmath>
 #include <filesystem>
 #include <functional>
 
+#include "engine/render/eBitmap.h"
 #include "engine/render/eMaterial.h"
 #include "engine/scene/geometry/eGeoWriter.h"
+#include "fx/ambient/eRain.h"
 #include "fx/ambient/eSnow.h"
 #include "fx/particles/eParticleEmiter.h"
 #include "fx/particles/eParticleSet.h"
@@ -87,6 +91,30 @@ inline eSnow* snow() {
   return s;
 }
 
+// Rain: the field's own settings, grey-white streaks, blended.
+inline eRain* rain() {
+  eRain* r = new eRain;
+  r->setMaterial(untextured(eMaterial::TM_BLEND));
+  r->create(true);
+  return r;
+}
+
+// The rain's drop burst: a short one-shot of pale blue droplets.
+inline ePointEmiter* rainDrops() {
+  return pointEffect("rainDrops", 70, false,
+                     {6, 8, 24, keyed({{0, 2.5f}, {1, 0.5f}}), keyed({{0, 3}, {1, 2}}), keyed({{0, 0.8f}, {1, 0}}),
+                      {0, 0.8f, 0.85f, 1.0f}, {1, 0.6f, 0.7f, 0.9f}, eMaterial::TM_BLEND});
+}
+
+// The rain's splash: a flat pale square of 16 by 16 units in a group (the
+// objects folder's form: the group's one child is the object).
+inline eGroup* rainSplash() {
+  eGroup* root = new eGroup;
+  const std::vector<ePoint3> corners = {{-8, -8, 0}, {8, -8, 0}, {8, 8, 0}, {-8, -8, 0}, {8, 8, 0}, {-8, 8, 0}};
+  root->attachChild(storedMesh("rainDrop", corners, {200, 215, 235, 160}, untextured(eMaterial::TM_BLEND)), -1);
+  return root;
+}
+
 // The effects the test level's "particle" proxies load, under the media path.
 struct LevelEffect {
   const char* path;
@@ -96,7 +124,23 @@ struct LevelEffect {
 inline const LevelEffect kLevelEffects[] = {
     {"particle/smoke.ar", &ePointEmiter::_TypeInfo, smoke},  // the cellar's
     {"particle/snow.ar", &eSnow::_TypeInfo, snow},           // the hall's
+    {"particle/rain.ar", &eRain::_TypeInfo, rain},           // the hall's
+    {"particle/fx/deszcz_krople.ar", &ePointEmiter::_TypeInfo, rainDrops},  // the rain's bursts
+    {"build/objects/rainDrop.ar", &eGroup::_TypeInfo, rainSplash},         // the rain's splash
 };
+
+// The cellar arc's picture: a pale blue glow, brightest along the middle of
+// the ribbon (v), a bitmap archive where the game reads "fx/arc.tga".
+inline std::vector<u8> arcPicture() {
+  eRef<eBitmap> b = new eBitmap(16, 16, eBitmap::RGBA8);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      const float v = 1.0f - std::fabs(float(y) - 7.5f) / 8.0f;
+      u8* t = b->pixels + 4 * (y * 16 + x);
+      t[0] = u8(120 + 130 * v), t[1] = u8(150 + 100 * v), t[2] = 255, t[3] = u8(255 * v);
+    }
+  return sceneArchiveBytes(b);
+}
 
 // Writes them with the engine's record writers; false after a message.
 inline bool writeLevelEffects(const char* tool, const std::filesystem::path& media) {
@@ -104,7 +148,7 @@ inline bool writeLevelEffects(const char* tool, const std::filesystem::path& med
     eRef<eNode> root = e.make();
     if (!discTool::write(tool, media / e.path, sceneArchiveBytes(root))) return false;
   }
-  return true;
+  return discTool::write(tool, media / "fx/arc.ebt", arcPicture());
 }
 
 }  // namespace particleEffects

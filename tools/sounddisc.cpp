@@ -25,6 +25,8 @@
 
 #include "foundation/eFS.h"
 #include "foundation/eMiscINI.h"
+#include "fx/ambient/eRain.h"
+#include "fx/effects/eElectricity.h"
 #include "main/links.h"
 #include "sdk/dvd/dvd.h"
 #include "sdk/host/host.h"
@@ -134,6 +136,9 @@ int main(int argc, char** argv) {
   for (const char* name : eMenu::kSampleFiles) named.emplace(name, false);
   named.emplace(eNickMenuGroup::kHoverSample, false);
   named.emplace(eUIButton::kDefaultSound, false);
+  // The rain's loop and the electric arc's.
+  named.emplace(eRain::kSample, true);
+  named.emplace(eElectricity::kSample, true);
   std::map<std::string, std::pair<std::string, bool>> samples;  // by file name
   for (const auto& [name, looped] : named) {
     std::string file = *addExt(name.c_str(), "dsp");

@@ -21,7 +21,6 @@ void ePrtLookUp::fill() {
 
 namespace {
 
-constexpr float kRadiansPerUnit = 9.587380e-05f;  // 2 pi / 65536
 // The divisors of the table fraction: the position and rotation tables use
 // 65535, the colour and wobble tables 65536.
 constexpr float kPosFraction = 65535.0f, kColorFraction = 65536.0f;
