@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +17,7 @@
 #include "shell/eLoadingScreen.h"
 #include "shell/movie.h"
 #include "sound/eMusicDriver.h"
+#include "shell/tests/shellTestKit.h"
 #include "testsupport/referencePicture.h"
 #include "ui/text/tests/textKit.h"
 
@@ -28,9 +27,7 @@ using bootPictures::bmpBytes;
 
 // A grey picture size x size: the frames tell the pictures apart by their size.
 std::vector<u8> sizedPicture(int size) {
-  eRef<eBitmap> b = new eBitmap(size, size, eBitmap::RGBX8);
-  for (int i = 0; i < size * size * 4; ++i) b->pixels[i] = 128;
-  return bmpBytes(*b);
+  return shellTestKit::bmpFile(size, size, [](int, int) { return 0x808080u; });
 }
 
 // The loading screen, the disc and the remotes. Every presented frame is
@@ -65,24 +62,7 @@ struct BootScreensTest : textKit::TextTest {
     TextTest::TearDown();
   }
   // The remotes from a script whose frames count from now.
-  void input(const std::string& lines) {
-    const u32 f0 = host::input::frame();
-    std::string text = "frame " + std::to_string(f0) + " connect\n";
-    std::size_t at = 0;
-    while (at < lines.size()) {
-      const std::size_t end = lines.find('\n', at);
-      const std::string line = lines.substr(at, end - at);
-      int f = 0;
-      char rest[64] = {};
-      if (std::sscanf(line.c_str(), "frame %d %63[^\n]", &f, rest) == 2)
-        text += "frame " + std::to_string(f0 + u32(f)) + " " + rest + "\n";
-      at = end == std::string::npos ? lines.size() : end + 1;
-    }
-    // A new file each time: the host reads a script again only under a new name.
-    const std::string path = ::testing::TempDir() + "bootScreens." + std::to_string(++scripts) + ".input";
-    std::ofstream(path) << text;
-    host::settings().inputScript = path;
-  }
+  static void input(const std::string& lines) { host::settings().inputScript = shellTestKit::scriptFromNow(lines); }
   // The fully lit stretches in order: the picture's size and the frames.
   std::vector<std::pair<int, int>> holds() const {
     std::vector<std::pair<int, int>> out;
@@ -101,7 +81,7 @@ struct BootScreensTest : textKit::TextTest {
   float seconds() const { return float(frames.size()) / (isNTSC ? 60.0f : 50.0f); }
 
   eRef<eLoadingScreen> screen;
-  int sink = 0, keepFrame = -1, w = 0, h = 0, scripts = 0;
+  int sink = 0, keepFrame = -1, w = 0, h = 0;
   std::vector<Shown> frames;
   std::vector<u8> kept;
 };
