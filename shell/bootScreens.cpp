@@ -24,7 +24,7 @@ const char* const kTitlePressStartKey = "additional_naci\x9Cnij_przycisk_start";
 
 namespace {
 
-// Null (shown as black) when the disc lacks the picture.
+// Null, after a warning, when the disc lacks the picture: its step shows none.
 eRef<eBitmap> loadPicture(const eString& path) {
   if (!eFS::exists(*path)) {
     OSReport("WARNING: boot picture '%s' not found\n", *path);
@@ -38,9 +38,7 @@ eRef<eBitmap> loadPicture(const eString& path) {
 struct SilentStream {
   SilentStream() {
     disableHomeMenu();
-    theMusicDriver.load("empty");
-    eSong* song = theMusicDriver.songs[theMusicDriver.songs.length() - 1];
-    song->position = 0;
+    theMusicDriver.load("empty");  // a new song: it starts at position 0
     theMusicDriver.play(theMusicDriver.songs.length() - 1);
   }
   ~SilentStream() {
