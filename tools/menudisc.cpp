@@ -17,6 +17,7 @@
 // anything the game would refuse stops the tool with the game's message.
 #include <cstdio>
 #include <filesystem>
+#include <string>
 
 #include "engine/render/eBitmap.h"
 #include "engine/scene/geometry/eGeoWriter.h"
@@ -50,7 +51,14 @@ int main(int argc, char** argv) {
   boot.push_back(bootPictures::loading(""));
   theGame.initialize();
   for (const eArray<eLevelDesc*>* list : {&theGame._levelsSP, &theGame._levelsMP})
-    for (const eLevelDesc* level : *list) boot.push_back(bootPictures::loading(*level->_name));
+    for (const eLevelDesc* level : *list) {
+      const std::string name = *level->_name;
+      if (name.find_first_of("/\\") != std::string::npos || name == "..") {
+        std::fprintf(stderr, "menudisc: levels.ini: the level name '%s' is no folder name\n", name.c_str());
+        return 1;
+      }
+      boot.push_back(bootPictures::loading(name));
+    }
   for (const bootPictures::Picture& p : boot)
     if (!discTool::write("menudisc", media / p.path, bootPictures::bmpBytes(*p.bitmap))) return 1;
   host::dvd::refresh();
