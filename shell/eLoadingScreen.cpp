@@ -147,7 +147,8 @@ void eLoadingScreen::drawLoadingScreen(eDrawContext* dc, float progress, float b
 void eLoadingScreen::drawLoadingImage(eDrawContext* dc, float) { drawScreen(dc, false, false); }
 
 void eLoadingScreen::drawScreen(eDrawContext* dc, bool centred, bool fullTexture) {
-  eTexture* t = _pictureMaterial ? _pictureMaterial->getMap(0) : nullptr;
+  // A begin without a picture made a material without maps.
+  eTexture* t = _pictureMaterial && _pictureMaterial->getNumMaps() > 0 ? _pictureMaterial->getMap(0) : nullptr;
   eBitmap* b = t ? t->getTexImage() : nullptr;
   if (!b) return;
   dc->setMaterial(_pictureMaterial, 0);

@@ -9,16 +9,24 @@
 // archives the game reads for those names, and the front-end panels' own
 // pictures (ui/menus/menusPictures.h: the nick keyboard's key highlight, the
 // objectives panel's team pictures and a level picture for the host panel).
+// The boot screens' pictures (shell/bootPictures.h: the wrist-strap pages in
+// six languages, the licence, the legal texts) and the loading pictures, the
+// common one and one per level of "levels.ini", go as the BMP files the shell
+// reads.
 // Then it loads each
 // back through the bitmap loader as the menu does and lists what it found;
 // anything the game would refuse stops the tool with the game's message.
 #include <cstdio>
 #include <filesystem>
+#include <string>
 
 #include "engine/render/eBitmap.h"
 #include "engine/scene/geometry/eGeoWriter.h"
 #include "foundation/eFactory.h"
+#include "game/progress/eLevelList.h"
 #include "main/links.h"
+#include "shell/bootPictures.h"
+#include "shell/eLoadingScreen.h"
 #include "tools/discTool.h"
 #include "tools/hudPictures.h"
 #include "ui/menu/menuPictures.h"
@@ -40,6 +48,26 @@ int main(int argc, char** argv) {
     eRef<eBitmap> b = eBitmap::load(("menu/" + p.name).c_str());
     std::printf("menudisc: menu/%s: %dx%d\n", p.name.c_str(), b ? b->width : 0, b ? b->height : 0);
   }
+  std::vector<bootPictures::Picture> boot = bootPictures::all();
+  boot.push_back(bootPictures::loading(""));
+  theGame.initialize();
+  for (const eArray<eLevelDesc*>* list : {&theGame._levelsSP, &theGame._levelsMP})
+    for (const eLevelDesc* level : *list) {
+      const std::string name = *level->_name;
+      if (name.find_first_of("/\\") != std::string::npos || name == "..") {
+        std::fprintf(stderr, "menudisc: levels.ini: the level name '%s' is no folder name\n", name.c_str());
+        return 1;
+      }
+      boot.push_back(bootPictures::loading(name));
+    }
+  for (const bootPictures::Picture& p : boot)
+    if (!discTool::write("menudisc", media / p.path, bootPictures::bmpBytes(*p.bitmap))) return 1;
+  host::dvd::refresh();
+  for (const bootPictures::Picture& p : boot) {
+    eRef<eBitmap> b = eLoadingScreen::loadImage(p.path.c_str());
+    std::printf("menudisc: %s: %dx%d\n", p.path.c_str(), b ? b->width : 0, b ? b->height : 0);
+  }
+  theGame.freeLevels();
   theFactory.purge();
   return 0;
 }

@@ -13,6 +13,7 @@
 #include "foundation/platform/homeButton.h"
 #include "foundation/tests/archive_bytes.h"
 #include "game/progress/eLevelList.h"
+#include "shell/tests/shellTestKit.h"
 #include "testsupport/referencePicture.h"
 #include "ui/text/tests/textKit.h"
 
@@ -20,30 +21,7 @@ namespace {
 
 using gxtest::Rgba;
 
-// A 24-bit BMP whose pixel (x, y), y from the top, is colour(x, y) as 0xRRGGBB.
-template <class F>
-std::vector<u8> bmpFile(int w, int h, F&& colour) {
-  const int row = (w * 3 + 3) & ~3;
-  const u32 size = 54 + u32(row * h);
-  std::vector<u8> b(size, 0);
-  auto put32 = [&](int at, u32 v) {
-    for (int i = 0; i < 4; ++i) b[size_t(at + i)] = u8(v >> (8 * i));
-  };
-  b[0] = 'B', b[1] = 'M';
-  put32(2, size);
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, u32(w));
-  put32(22, u32(h));
-  b[26] = 1, b[28] = 24;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const u32 c = colour(x, h - 1 - y);
-      u8* p = &b[size_t(54 + y * row + x * 3)];
-      p[0] = u8(c), p[1] = u8(c >> 8), p[2] = u8(c >> 16);
-    }
-  return b;
-}
+using shellTestKit::bmpFile;
 
 // Records the progress of every loading-mode frame.
 struct RecordingScreen : eLoadingScreen {

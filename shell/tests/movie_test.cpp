@@ -29,6 +29,7 @@
 #include "sdk/os/os.h"
 #include "sdk/thp/thp.h"
 #include "sdk/thp/thpwriter.h"
+#include "shell/tests/shellTestKit.h"
 
 namespace {
 
@@ -225,21 +226,7 @@ struct PlayVideoTest : renderKit::RenderTest, MovieDisc {
   }
   void put(const std::string& name, u32 frames, u16 tracks) { write(name, thpWriteTestMovie(64, 48, frames, tracks)); }
   // The remotes from a script whose frames count from now.
-  void input(const std::string& lines) {
-    const u32 f0 = host::input::frame();
-    std::string text = "frame " + std::to_string(f0) + " connect\n";
-    std::size_t at = 0;
-    while (at < lines.size()) {
-      std::size_t end = lines.find('\n', at);
-      std::string line = lines.substr(at, end - at);
-      int f = 0;
-      char rest[64] = {};
-      if (std::sscanf(line.c_str(), "frame %d %63[^\n]", &f, rest) == 2)
-        text += "frame " + std::to_string(f0 + u32(f)) + " " + rest + "\n";
-      at = end == std::string::npos ? lines.size() : end + 1;
-    }
-    useScript(text);
-  }
+  static void input(const std::string& lines) { host::settings().inputScript = shellTestKit::scriptFromNow(lines); }
 
   int sink = 0;
   std::vector<int> bars;
