@@ -18,3 +18,19 @@ eSRP eExtraPosMultiCtrl::getValue(eAnimate* anim) {
   v.scale *= scaleFactor;
   return v;
 }
+
+void attachMultiPosController(eTransform** node, eExtraPosMultiCtrl** out) {
+  if (!node || !*node) return;
+  eTransform* n = *node;
+  eCtrl<eSRP>* own = n->getSRPCtrl();
+  eExtraPosMultiCtrl* c = nullptr;
+  if (own && own->instanceOf(&eExtraPosMultiCtrl::_TypeInfo)) {
+    c = static_cast<eExtraPosMultiCtrl*>(own);
+  } else {
+    c = new eExtraPosMultiCtrl(own);
+    if (!own) c->srp = n->getLocalSRP();
+    n->setSRPCtrl(c);
+  }
+  c->parent = n->getParentTransform();
+  *out = c;
+}

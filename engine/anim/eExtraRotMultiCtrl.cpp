@@ -59,3 +59,19 @@ eQuat eExtraRotCtrl::getValue(float time) {
   const eQuat v = _ctrl ? _ctrl->getValue(time) : eQuat::identityQuat;
   return v * _rot;
 }
+
+void attachMultiRotController(eTransform** bone, eExtraRotMultiCtrl** out) {
+  if (!bone || !*bone) return;
+  eTransform* b = *bone;
+  eCtrl<eSRP>* own = b->getSRPCtrl();
+  eExtraRotMultiCtrl* c = nullptr;
+  if (own && own->instanceOf(&eExtraRotMultiCtrl::_TypeInfo)) {
+    c = static_cast<eExtraRotMultiCtrl*>(own);
+  } else {
+    c = own ? new eExtraRotMultiCtrl(own) : new eExtraRotMultiCtrl(b->getLocalSRP());
+    b->setSRPCtrl(c);
+  }
+  c->_postRotated = true;
+  c->_fixedStep = true;
+  *out = c;
+}
