@@ -203,10 +203,16 @@ void eSplineWalk::update(eAnimate* anim) {
       sendv(actor, "reachedBegin");
   }
 
-  if (useGravity)
-    setFloor(ePoint3(p.x, p.y, actor->getWorldSRP().position.z), actor->getPlayer().delta);
-  else
+  if (useGravity) {
+    // The floor lies in the world: the point goes there from the spline's
+    // frame, and the actor's place comes back into its parent's.
+    const eTransform* frame = useWorldSpace ? nullptr : spline->getParentTransform();
+    ePoint3 q = frame ? frame->getWorldSRP() * p : p;
+    q.z = actor->getWorldSRP().position.z;
+    setFloor(q, actor->getPlayer().delta);
+  } else {
     actor->setPos(ePoint3(p.x, p.y, p.z + zOffset));
+  }
   facing(tangent);
 }
 
@@ -225,7 +231,8 @@ void eSplineWalk::setFloor(ePoint3 q, float step) {
     }
   }
   if (useDummyZ) q.z += actor->getWorldSRP().scale * getRelativeCtrlDelta().position.z;
-  actor->setPos(q);
+  const eTransform* parent = actor->getParentTransform();
+  actor->setPos(parent ? parent->getWorldSRP().inverse() * q : q);
 }
 
 void eSplineWalk::facing(const ePoint3& tangent) {

@@ -13,8 +13,8 @@
 //     lateral offset it computes applies from the next update);
 //   - puts the actor at the spline point, on the floor under gravity
 //     (useGravity: the actor falls by gravityFactor per frame per frame onto
-//     the floor found below it, keeping its height when none is found) or at
-//     the point's height plus zOffset;
+//     the floor found below it in the world, keeping its height when none is
+//     found) or at the point's height plus zOffset;
 //   - turns it toward the spline's direction by turningInterpolation of the
 //     remaining turn (sideways in strafeMode, pitched along the slope with
 //     follow).
@@ -118,7 +118,8 @@ class eSplineWalk : public eSplineBase {
   eArray<float> lookups;  // lookups[i]: chord length from t = 0 to t = i / 10000
 
  protected:
-  // The placement below q under gravity; step: the actor's own animation step.
+  // The placement below the world point q under gravity (the actor's local
+  // position is q in its parent's frame); step: the actor's own animation step.
   void setFloor(ePoint3 q, float step);
 
  private:

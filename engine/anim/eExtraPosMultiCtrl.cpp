@@ -1,5 +1,6 @@
 #include "engine/anim/eExtraPosMultiCtrl.h"
 
+#include "engine/anim/srpCtrlAttach.h"
 #include "engine/scene/eTransform.h"
 
 E_REGISTER(eExtraPosMultiCtrl, eCtrl<eSRP>, 0x9710AFFA);
@@ -22,15 +23,11 @@ eSRP eExtraPosMultiCtrl::getValue(eAnimate* anim) {
 void attachMultiPosController(eTransform** node, eExtraPosMultiCtrl** out) {
   if (!node || !*node) return;
   eTransform* n = *node;
-  eCtrl<eSRP>* own = n->getSRPCtrl();
-  eExtraPosMultiCtrl* c = nullptr;
-  if (own && own->instanceOf(&eExtraPosMultiCtrl::_TypeInfo)) {
-    c = static_cast<eExtraPosMultiCtrl*>(own);
-  } else {
-    c = new eExtraPosMultiCtrl(own);
-    if (!own) c->srp = n->getLocalSRP();
-    n->setSRPCtrl(c);
-  }
+  eExtraPosMultiCtrl* c = findOrWrapSRPCtrl<eExtraPosMultiCtrl>(n, [n](eCtrl<eSRP>* own) {
+    auto* made = new eExtraPosMultiCtrl(own);
+    if (!own) made->srp = n->getLocalSRP();
+    return made;
+  });
   c->parent = n->getParentTransform();
   *out = c;
 }

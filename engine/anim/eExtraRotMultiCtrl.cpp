@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/anim/eAnimate.h"
+#include "engine/anim/srpCtrlAttach.h"
 #include "engine/scene/eTransform.h"
 
 E_REGISTER(eExtraRotMultiCtrl, eCtrl<eSRP>, 0x9010AFFA);
@@ -63,14 +64,9 @@ eQuat eExtraRotCtrl::getValue(float time) {
 void attachMultiRotController(eTransform** bone, eExtraRotMultiCtrl** out) {
   if (!bone || !*bone) return;
   eTransform* b = *bone;
-  eCtrl<eSRP>* own = b->getSRPCtrl();
-  eExtraRotMultiCtrl* c = nullptr;
-  if (own && own->instanceOf(&eExtraRotMultiCtrl::_TypeInfo)) {
-    c = static_cast<eExtraRotMultiCtrl*>(own);
-  } else {
-    c = own ? new eExtraRotMultiCtrl(own) : new eExtraRotMultiCtrl(b->getLocalSRP());
-    b->setSRPCtrl(c);
-  }
+  eExtraRotMultiCtrl* c = findOrWrapSRPCtrl<eExtraRotMultiCtrl>(b, [b](eCtrl<eSRP>* own) {
+    return own ? new eExtraRotMultiCtrl(own) : new eExtraRotMultiCtrl(b->getLocalSRP());
+  });
   c->_postRotated = true;
   c->_fixedStep = true;
   *out = c;
