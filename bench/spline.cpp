@@ -1,12 +1,17 @@
 // Moving along a spline: integrate (a chord distance ahead, as walkers and
 // vehicles step every update) and findNearestPoint (where a world point
 // lies along the curve), on a 64-knot spline node under a placed transform.
+// The spline walker: an update with its progress read, and the time at a
+// distance, each with and without its table of arc lengths.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 
 #include "engine/anim/eBezierSplineNode.h"
 #include "engine/scene/eTransform.h"
+#include "ai/splines/eSplineWalk.h"
+#include "engine/anim/eAnimate.h"
+#include "script/runtime/Actor.h"
 
 namespace {
 
@@ -63,5 +68,51 @@ void BM_FindNearestPoint(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_FindNearestPoint)->Arg(0)->Arg(1);
+
+// ---- The spline walker (ai/splines) ----
+
+// A walker on the track, 12 units an update, on no floor; with `lookups` its
+// table of arc lengths is built.
+struct Walking {
+  Track track;
+  eRef<Actor> actor = new Actor;
+  eRef<eSplineWalk> walker = new eSplineWalk;
+  eAnimate player;
+
+  explicit Walking(bool lookups) {
+    walker->actor = actor;
+    walker->spline = track.node;
+    walker->useGravity = walker->useDummy = false;
+    walker->useLookup = lookups;
+    walker->generateLookups();
+    walker->setSpeed(12);
+    player.setDelta(1);
+  }
+};
+
+// An update and the fraction walked, as a script reads it every update: from
+// the table (1) or by steps of 10 units from the start (0).
+void BM_WalkerUpdate(benchmark::State& state) {
+  Walking w(state.range(0) != 0);
+  for (auto _ : state) {
+    w.walker->update(&w.player);
+    benchmark::DoNotOptimize(w.walker->getPercent());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_WalkerUpdate)->Arg(0)->Arg(1);
+
+// The time at a distance: by the table (1) or by sampling 10000 chords (0).
+void BM_TimeOfGivenDistance(benchmark::State& state) {
+  Walking w(state.range(0) != 0);
+  const float length = w.walker->getSplineLength();
+  int i = 0;
+  for (auto _ : state) {
+    const float d = length * static_cast<float>(i++ % 997) / 997.0f;
+    benchmark::DoNotOptimize(w.walker->getTimeOfGivenDistant(d, false));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_TimeOfGivenDistance)->Arg(0)->Arg(1);
 
 }  // namespace

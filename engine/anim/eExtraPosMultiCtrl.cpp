@@ -1,5 +1,6 @@
 #include "engine/anim/eExtraPosMultiCtrl.h"
 
+#include "engine/anim/srpCtrlAttach.h"
 #include "engine/scene/eTransform.h"
 
 E_REGISTER(eExtraPosMultiCtrl, eCtrl<eSRP>, 0x9710AFFA);
@@ -17,4 +18,16 @@ eSRP eExtraPosMultiCtrl::getValue(eAnimate* anim) {
   }
   v.scale *= scaleFactor;
   return v;
+}
+
+void attachMultiPosController(eTransform** node, eExtraPosMultiCtrl** out) {
+  if (!node || !*node) return;
+  eTransform* n = *node;
+  eExtraPosMultiCtrl* c = findOrWrapSRPCtrl<eExtraPosMultiCtrl>(n, [n](eCtrl<eSRP>* own) {
+    auto* made = new eExtraPosMultiCtrl(own);
+    if (!own) made->srp = n->getLocalSRP();
+    return made;
+  });
+  c->parent = n->getParentTransform();
+  *out = c;
 }

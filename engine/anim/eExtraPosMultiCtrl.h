@@ -12,7 +12,12 @@
 //   c->offset = ePoint3(0, 0, 12);           // the neck rises by 12
 //
 // Without a wrapped controller the value starts from `srp` (the identity
-// unless the owner sets it).
+// unless the owner sets it). attachMultiPosController finds or installs one:
+//
+//   eExtraPosMultiCtrl* c = nullptr;
+//   attachMultiPosController(&bone, &c);     // the same controller every time
+//   c->scaleMode = false;
+//   c->offset = ePoint3(40, 0, 0);           // the bone moves 40 along world X
 #pragma once
 #include "engine/anim/eCtrl.h"
 #include "foundation/eRef.h"
@@ -40,5 +45,12 @@ class eExtraPosMultiCtrl : public eCtrl<eSRP> {
   float scaleFactor = 1.0f;
   eSRP srp{eCtorIDENTITY};
 };
+
+// The node's eExtraPosMultiCtrl into *out: the one installed, or a new one
+// (defaults: scale mode, factors 1) wrapping the node's controller and
+// installed in its place; a node without a controller keeps its own local
+// SRP as the new controller's starting value. Either way the controller's
+// parent becomes the node's parent transform. Nothing when *node is null.
+void attachMultiPosController(eTransform** node, eExtraPosMultiCtrl** out);
 
 extern u32 eExtraPosMultiCtrl_ClassID;

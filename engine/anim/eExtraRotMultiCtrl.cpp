@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/anim/eAnimate.h"
+#include "engine/anim/srpCtrlAttach.h"
 #include "engine/scene/eTransform.h"
 
 E_REGISTER(eExtraRotMultiCtrl, eCtrl<eSRP>, 0x9010AFFA);
@@ -58,4 +59,15 @@ eSRP eExtraRotMultiCtrl::getValue(eAnimate* anim) {
 eQuat eExtraRotCtrl::getValue(float time) {
   const eQuat v = _ctrl ? _ctrl->getValue(time) : eQuat::identityQuat;
   return v * _rot;
+}
+
+void attachMultiRotController(eTransform** bone, eExtraRotMultiCtrl** out) {
+  if (!bone || !*bone) return;
+  eTransform* b = *bone;
+  eExtraRotMultiCtrl* c = findOrWrapSRPCtrl<eExtraRotMultiCtrl>(b, [b](eCtrl<eSRP>* own) {
+    return own ? new eExtraRotMultiCtrl(own) : new eExtraRotMultiCtrl(b->getLocalSRP());
+  });
+  c->_postRotated = true;
+  c->_fixedStep = true;
+  *out = c;
 }

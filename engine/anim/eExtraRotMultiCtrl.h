@@ -18,6 +18,11 @@
 // the bone's world rotation (the animated rotation is dropped), or with zub3
 // it is composed through SRP products with the parent's world transform.
 //
+// attachMultiRotController finds or installs one on a bone:
+//
+//   eExtraRotMultiCtrl* c = nullptr;
+//   attachMultiRotController(&bone, &c);     // the same controller every time
+//
 // eExtraRotCtrl is the quaternion counterpart with a fixed extra rotation:
 // its value is the wrapped controller's value followed by _rot.
 #pragma once
@@ -83,6 +88,14 @@ class eExtraRotCtrl : public eCtrl<eQuat> {
   eQuat _rot{0, 0, 0, 1};
   eRef<eCtrl<eQuat>> _ctrl;
 };
+
+// The bone's eExtraRotMultiCtrl into *out: the one installed, or a new one
+// wrapping the bone's controller (over the identity), or over the bone's own
+// local SRP when it has none, installed in its place. New ones start with
+// the identity, factor 0.2 and no parent. In every case the controller is
+// set post-rotated and fixed-step. Nothing when *bone is null (*out keeps
+// its value).
+void attachMultiRotController(eTransform** bone, eExtraRotMultiCtrl** out);
 
 extern u32 eExtraRotMultiCtrl_ClassID;
 extern u32 eExtraRotCtrl_ClassID;

@@ -58,17 +58,19 @@ void eLookAtCtrl::begin(Actor* a, State* s) {
   _neckBone = boneOf(this, a, boneName, "_neckBone==getActor(): cylcle eRef.");
   if (_neckBone) {
     eCtrl<eSRP>* own = _neckBone->getSRPCtrl();
-    if (!own) {
-      _rotCtrl = new eExtraRotMultiCtrl(_neckBone->getLocalSRP());
-    } else if (own->instanceOf(&eExtraRotMultiCtrl::_TypeInfo)) {
+    if (own && own->instanceOf(&eExtraRotMultiCtrl::_TypeInfo)) {
       // An earlier look-at's wrapper: wrap what it wraps (its fixed SRP when
       // it wraps nothing), so only the newest rotation applies.
       auto* earlier = static_cast<eExtraRotMultiCtrl*>(own);
       _rotCtrl = earlier->_ctrl ? new eExtraRotMultiCtrl(earlier->_ctrl.get()) : new eExtraRotMultiCtrl(earlier->_srp);
+      _neckBone->setSRPCtrl(_rotCtrl);
     } else {
-      _rotCtrl = new eExtraRotMultiCtrl(own);
+      eExtraRotMultiCtrl* installed = nullptr;
+      attachMultiRotController(&_neckBone, &installed);
+      _rotCtrl = installed;
     }
-    _neckBone->setSRPCtrl(_rotCtrl);
+    // One step toward the target per evaluation.
+    _rotCtrl->_fixedStep = false;
     _rotCtrl->_zub3 = zub3;
     if (applyInWorld) {
       _rotCtrl->_inWorld = true;
@@ -163,12 +165,10 @@ void eGiraffeNeck::begin(Actor* a, State* s) {
   neckName = s ? s->getStringProp(this, "neckName", kDefaultBone) : kDefaultBone;
   _neck = boneOf(this, a, neckName, "cyclic eRef...");
   if (_neck) {
-    _ctrl = new eExtraPosMultiCtrl(_neck->getSRPCtrl());
+    eExtraPosMultiCtrl* installed = nullptr;
+    attachMultiPosController(&_neck, &installed);
+    _ctrl = installed;
     _ctrl->scaleMode = false;
-    // A neck without a controller keeps its own placement.
-    _ctrl->srp = _neck->getLocalSRP();
-    _ctrl->parent = _neck->getParentTransform();
-    _neck->setSRPCtrl(_ctrl);
   } else if (a->modelCache) {
     hookedCache = a->modelCache;
     hookedCache->attachXformOp(this, neckName, a);

@@ -119,6 +119,8 @@ void eSplineBase::setActorPosAndRot() {
   actor->setRot(rotation);
 }
 
+eSRP eSplineBase::getRelativeCtrlDelta() { return actor ? actor->getSRPCtrlDelta() : eSRP(eCtorIDENTITY); }
+
 eString eSplineBase::passedKnot() const {
   if (!spline) return eString();
   return spline->getNaviPoint(std::fmin(prevTime, time), std::fmax(prevTime, time));

@@ -13,8 +13,8 @@
 // path of the actor's path-constrained position controller instead. What
 // begin cannot find is fatal, naming the actor.
 //
-// This holds what the character physics needs of the spline follower; the
-// walking gadgets of the AI build on it.
+// The character physics' spline extension and the AI's spline walkers build
+// on it; the walkers advance the time, this only places and answers.
 #pragma once
 #include "engine/anim/eBezierSplineNode.h"
 #include "foundation/natives/Gadget.h"
@@ -39,6 +39,9 @@ class eSplineBase : public Gadget {
   // The placement at the current time, not applied.
   void computeActorPos(ePoint3& position, eQuat& rotation);
   void setActorPosAndRot();
+  // The actor's SRP controller movement of this update (the identity without
+  // a controller): what the animation moved it by.
+  eSRP getRelativeCtrlDelta();
   // The knot passed between the previous time and the time ("" when none).
   eString passedKnot() const;
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <memory>
 
+#include "ai/splines/eSplineWalk.h"
 #include "engine/anim/eBezierSplineNode.h"
 #include "engine/render/eEnvironment.h"
 #include "engine/render/eLight.h"
@@ -218,10 +219,12 @@ TEST_F(DiscSources, TheTestLevelHoldsItsActorsInTheirTransformsAndCollides) {
   level->discard();
 }
 
-// The patroller, loaded with the level from the disc's script, walks the
-// path of its beat: the spline beside it in its transform, in the
-// transform's space, glTF's y-up turned to the engine's z-up.
-TEST_F(DiscSources, ThePatrollerWalksThePathOfItsBeat) {
+// The patrollers, loaded with the level from the disc's script, walk the
+// paths of their beats: the spline beside each in its transform, in the
+// transform's space, glTF's y-up turned to the engine's z-up; 4 units a frame
+// on the floor under them: the cellar's over the flat floor, the hall's up
+// the ramp.
+TEST_F(DiscSources, ThePatrollersWalkThePathsOfTheirBeats) {
   fs::copy(fs::path(BRISKO_SOURCE_DIR) / "disc/media/scripts", disc / "media/scripts", fs::copy_options::recursive);
   ASSERT_TRUE(particleEffects::writeLevelEffects("asset_test", disc / "media"));  // what its particle proxies load
   eCurrentSceneKeeper keep;
@@ -237,17 +240,41 @@ TEST_F(DiscSources, ThePatrollerWalksThePathOfItsBeat) {
   expectNear(spline->knots[1].pos, {200, 120, 0});
   EXPECT_STREQ(*spline->knots[2].name, "far post");
   EXPECT_GT(spline->length, 2 * std::hypot(200.0f, 120.0f));  // longer than its chords
+  eTransform* rampBeat = find<eTransform>(level, "ramp beat");
+  ASSERT_NE(rampBeat, nullptr);
+  const eSpline3D* up = find<eBezierSplineNode>(rampBeat, "ramp beat path")->getSpline();
+  ASSERT_TRUE(up && up->knots.length() == 5);
+  expectNear(up->knots[4].pos, {0, 185, 0});
+  EXPECT_STREQ(*up->knots[4].name, "top");
 
   Actor* patroller = find<Actor>(beat, "patroller");
-  ASSERT_NE(patroller, nullptr);
-  patroller->begin();
-  patroller->launch();
-  expectNear(patroller->getLocalSRP().position, {0, 0, 0});
-  // A hundredth of the way a frame: the middle knot at 50, the far end at 100.
-  for (const auto& [frames, at] : {std::pair{25, path->getValue(0.25f)}, {25, ePoint3(200, 120, 0)}, {50, ePoint3(400, 0, 0)}}) {
-    for (int i = 0; i < frames; ++i) level->update(1, 0);
-    expectNear(patroller->getLocalSRP().position, at, 0.5f);
+  Actor* climber = find<Actor>(rampBeat, "ramp patroller");
+  ASSERT_TRUE(patroller && climber);
+  for (Actor* a : {patroller, climber}) {
+    a->begin();
+    a->launch();
   }
+  auto* walk = static_cast<eSplineWalk*>(patroller->findGadget(&eSplineWalk::_TypeInfo));
+  auto* climb = static_cast<eSplineWalk*>(climber->findGadget(&eSplineWalk::_TypeInfo));
+  ASSERT_TRUE(walk && climb);
+  expectNear(patroller->getLocalSRP().position, {0, 0, 0});
+  float height = 0;
+  for (int frame = 1; frame <= 40; ++frame) {
+    level->update(1, 0);
+    const ePoint3 at = patroller->getLocalSRP().position;
+    expectNear(at, path->getValue(walk->time), 0.01f);  // on the path, on the floor
+    EXPECT_GE(climber->getLocalSRP().position.z, height) << frame;  // never down on the way up
+    height = climber->getLocalSRP().position.z;
+  }
+  EXPECT_EQ(walk->distance, 160.0f);
+  EXPECT_GT(height, 50.0f);
+  for (int i = 0; i < 10 && !climb->getStatus("isAtEnd", nullptr); ++i) level->update(1, 0);
+  EXPECT_TRUE(climb->getStatus("isAtEnd", nullptr));  // at the top, 185 from the foot
+  const float top = climber->getLocalSRP().position.z;
+  EXPECT_NEAR(top, 100.0f, 8.0f);
+  for (int i = 0; i < 25; ++i) level->update(1, 0);
+  EXPECT_LT(climb->time, 0.8f);  // rested, turned and on its way down
+  EXPECT_LT(climber->getLocalSRP().position.z, top - 20.0f);
   level->discard();
   Context::freeStaticData();
 }

@@ -149,4 +149,56 @@ TEST(ExtraPosMultiCtrl, ScaleModeAndWorldOffset) {
   EXPECT_TRUE(pointNear(after.position - before.position, ePoint3(1, 0, 0), 1e-4f));
 }
 
+TEST(AttachHelpers, FindOrWrapTheNodesController) {
+  eRef<eTransform> parent = new eTransform("parent", nullptr);
+  parent->setWorldSRP(eSRP(turnZ(16384), ePoint3(7, 7, 7), 1.0f));
+  eTransform* animated = new eTransform("animated", parent);
+  eRef<FixedSRPCtrl> anim = new FixedSRPCtrl(kAnimated);
+  animated->setSRPCtrl(anim);
+  const eSRP own(turnZ(1000), ePoint3(4, 5, 6), 1.5f);
+  eTransform* still = new eTransform("still", parent);
+  still->setLocalSRP(own);
+  eTransform* none = nullptr;
+
+  eExtraPosMultiCtrl* pos = nullptr;
+  attachMultiPosController(&none, &pos);
+  EXPECT_EQ(pos, nullptr);
+  attachMultiPosController(&animated, &pos);
+  ASSERT_NE(pos, nullptr);
+  EXPECT_EQ(animated->getSRPCtrl(), pos);
+  EXPECT_EQ(pos->inner.get(), anim.get());
+  EXPECT_EQ(pos->parent, parent.get());
+  eExtraPosMultiCtrl* again = nullptr;
+  attachMultiPosController(&animated, &again);
+  EXPECT_EQ(again, pos);  // found, not wrapped twice
+  EXPECT_EQ(pos->inner.get(), anim.get());
+  // A node without a controller keeps its own place, in both modes.
+  attachMultiPosController(&still, &pos);
+  EXPECT_EQ(pos->inner.get(), nullptr);
+  EXPECT_EQ(pos->getValue(static_cast<eAnimate*>(nullptr)), own);
+  pos->scaleMode = false;
+  EXPECT_EQ(pos->getValue(static_cast<eAnimate*>(nullptr)), own);
+
+  eExtraRotMultiCtrl* rot = nullptr;
+  attachMultiRotController(&none, &rot);
+  EXPECT_EQ(rot, nullptr);
+  eTransform* bare = new eTransform("bare", parent);
+  bare->setLocalSRP(own);
+  attachMultiRotController(&bare, &rot);
+  ASSERT_NE(rot, nullptr);
+  EXPECT_EQ(rot->_ctrl.get(), nullptr);
+  EXPECT_EQ(rot->_srp, own);
+  EXPECT_TRUE(rot->_postRotated && rot->_fixedStep);
+  EXPECT_FLOAT_EQ(rot->_interpolationFactor, 0.2f);
+  eExtraRotMultiCtrl* same = nullptr;
+  attachMultiRotController(&bare, &same);
+  EXPECT_EQ(same, rot);
+  // Around another controller: the animation wrapped over the identity.
+  eTransform* bone = new eTransform("bone", parent);
+  bone->setSRPCtrl(anim);
+  attachMultiRotController(&bone, &rot);
+  EXPECT_EQ(rot->_ctrl.get(), anim.get());
+  EXPECT_EQ(bone->getSRPCtrl(), rot);
+}
+
 }  // namespace

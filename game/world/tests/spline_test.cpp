@@ -144,6 +144,27 @@ TEST(SplineBase, FindsItsSplinePlacesAndAnswers) {
   EXPECT_NE(testing::internal::GetCapturedStdout().find("result : 2"), std::string::npos);
 }
 
+TEST(SplineBase, KnotsAreEvenInTimeAndTheEndIsExact) {
+  // Five knots at uneven distances: the third is still at t = 0.5.
+  auto* s = new eSpline3D;
+  const float xs[] = {0, 10, 30, 600, 1000};
+  for (int i = 0; i < 5; ++i)
+    s->knots.add(knot({xs[i], 0, 0}, {xs[i] - 3, 0, 0}, {xs[i] + 3, 0, 0}, i == 2 ? "third" : ""));
+  s->length = 1000;
+  Track t(s);
+  heroKit::Hero hero(t.scene, {0, 0, 0}, [](heroKit::Gadgets& g) { g.declare("rail", &eSplineBase::_TypeInfo); },
+                     t.inner);
+  eSplineBase* g = hero.gadget<eSplineBase>();
+  g->setAtNavi(eString("third"));
+  EXPECT_EQ(g->time, 0.5f);
+  EXPECT_EQ(hero.actor->getLocalSRP().position, ePoint3(30, 0, 0));
+  g->setAtTime(0.9999999f);
+  EXPECT_FALSE(g->getStatus("isAtEnd", nullptr));
+  g->setAtTime(1.0f);
+  EXPECT_TRUE(g->getStatus("isAtEnd", nullptr));
+  EXPECT_EQ(g->getRelativeCtrlDelta(), eSRP(eCtorIDENTITY));  // no controller: no motion
+}
+
 TEST(SplineBaseDeathTest, WhatBeginCannotFind) {
   const struct {
     const char* name;

@@ -78,40 +78,46 @@ TEST_F(DiscScripts, DoorAndCounterTalkThroughMessagesAndSignals) {
 }
 
 TEST_F(DiscScripts, PatrollerAndGuardWalkTheirBeatRestAndTurn) {
-  // The beat: a transform holding the path from (0, 0, 0) to (10, 0, 0).
+  // The beat: a transform holding the path from (0, 0, 0) to (100, 0, 0),
+  // with no floor under it (the walkers keep their height).
   eTransform* beat = new eTransform("beat", scene);
   eRef<eSpline3D> line = new eSpline3D;
-  for (float x : {0.0f, 10.0f}) {
+  for (float x : {0.0f, 100.0f}) {
     eSplineKnot k;
     k.pos = {x, 0, 0};
-    k.inHandle = {x - 10.0f / 3, 0, 0};
-    k.outHandle = {x + 10.0f / 3, 0, 0};
+    k.inHandle = {x - 100.0f / 3, 0, 0};
+    k.outHandle = {x + 100.0f / 3, 0, 0};
     line->knots.add(k);
   }
-  line->length = 10;
+  line->length = 100;
   eBezierSplineNode* path = new eBezierSplineNode;
   path->setName("beat path");
   path->splines.add(line);
   beat->attachChild(path, -1);
 
-  Actor* patroller = place("scripts/patroller.def?_step=0.25", "patroller", beat);
-  Actor* guard = place("scripts/guard.def?_step=0.25", "guard", beat);
+  Actor* patroller = place("scripts/patroller.def?_speed=25", "patroller", beat);
+  Actor* guard = place("scripts/guard.def?_speed=25", "guard", beat);
   for (Actor* a : {patroller, guard}) {
     a->begin();
     a->launch();
   }
-  frames(2);  // a quarter of the way a frame
-  EXPECT_NEAR(patroller->getLocalSRP().position.x, 5.0f, 1e-4f);
-  frames(2);
-  EXPECT_EQ(field(patroller, "_t").f, 1.0f);
-  EXPECT_EQ(patroller->getLocalSRP().position.x, 10.0f);
+  EXPECT_EQ(field(patroller, "_speed").f, 25.0f);  // the editable from the name
+  frames(2);  // 25 units a frame
+  EXPECT_NEAR(patroller->getLocalSRP().position.x, 50.0f, 0.25f);
+  frames(2);  // at the end (the last step's point a little beyond it)
+  EXPECT_NEAR(patroller->getLocalSRP().position.x, 100.0f, 0.5f);
   EXPECT_EQ(scriptKit::path(patroller), "Patroller RestFar");
   frames(4);  // three frames of rest, then the turn
   EXPECT_EQ(scriptKit::path(patroller), "Patroller Back");
   EXPECT_EQ(field(patroller, "_turns").i, 1);
-  frames(8);  // back to the start, rested and on its way out again
-  EXPECT_EQ(scriptKit::path(patroller), "Patroller Out");
-  EXPECT_NEAR(patroller->getLocalSRP().position.x, 10 * field(patroller, "_t").f, 1e-4f);
+  frames(2);  // a step back in the frame of the turn, two more since
+  EXPECT_NEAR(patroller->getLocalSRP().position.x, 25.0f, 0.5f);
+  int more = 0;  // back to the start, rested and on its way out again
+  while (scriptKit::path(patroller) != "Patroller Out" && more < 20) {
+    frames(1);
+    ++more;
+  }
+  EXPECT_EQ(more, 4);
   EXPECT_EQ(field(patroller, "_turns").i, 2);
   // The guard does all that and greets at every turn through super.
   EXPECT_EQ(scriptKit::path(guard), "Guard Out");
