@@ -11,6 +11,9 @@
 #include "game/hero/eParentLink.h"
 #include "game/hero/ePadGadget.h"
 #include "game/motion/eAddNode.h"
+#include "game/multiplayer/eItemSelector.h"
+#include "game/multiplayer/ePowerUpManagerMP.h"
+#include "game/multiplayer/ePseudoMesh.h"
 #include "game/motion/eMathHelpers.h"
 #include "game/motion/eMoveTo.h"
 #include "game/motion/eStageManager.h"
@@ -19,6 +22,8 @@
 #include "game/progress/ePersistentFloatRef.h"
 #include "game/projectiles/eEggsFactory.h"
 #include "game/projectiles/eFlyingEgg.h"
+#include "game/projectiles/eMultiTargetThrower.h"
+#include "game/projectiles/eWaterBullet.h"
 #include "script/runtime/StaticPool.h"
 #include "script/sound/eSnd.h"
 
@@ -34,7 +39,11 @@ int gameRegistration() {
                                    eAddNode_ClassID + eMathHelpers_ClassID + eStageManager_ClassID +
                                    eFlyingEgg_ClassID + eEggsFactory_ClassID + eMultiEggsFactory_ClassID +
                                    eEggsNotStatic_ClassID + eZubKiller_ClassID + eEnemyKiller_ClassID +
-                                   eTraceGadget_ClassID + eCylinderIsectGadget_ClassID);
+                                   eTraceGadget_ClassID + eCylinderIsectGadget_ClassID +
+                                   ePowerUpManagerMP_ClassID + eItemSelector_ClassID + eMultiTargetThrower_ClassID +
+                                   ePowerArrowGadget_ClassID + eWaterBullet_ClassID + eGloveBullet_ClassID +
+                                   eWaterTarget_ClassID + eGloveTarget_ClassID + ePseudoMesh_ClassID +
+                                   ePseudoMeshSwitch_ClassID);
   if (theStaticPool.findGadget(&theGame) < 0) theStaticPool.registerGadget(&theGame);
   if (theStaticPool.findGadget(&theAutosaver) < 0) theStaticPool.registerGadget(&theAutosaver);
   if (theStaticPool.findGadget(&theMath) < 0) theStaticPool.registerGadget(&theMath);

@@ -22,6 +22,8 @@
 #include "game/combat/eEnemyKiller.h"
 #include "game/eGameApplication.h"
 #include "game/hero/ePadGadget.h"
+#include "game/hero/eParentLink.h"
+#include "game/projectiles/eMultiTargetThrower.h"
 #include "game/hero/sceneStep.h"
 #include "script/model/eModel.h"
 #include "script/model/eModelCache.h"
@@ -49,6 +51,18 @@ void installGameHeroLinks() {
     }
     return s;
   }});
+  // The throwers aim with the pad's pointer and throw from what the hero rides.
+  setThrowerHeroLink({
+      .padType = &ePadGadget::_TypeInfo,
+      .pointer = [](Gadget* pad) {
+        auto* p = objectAs<ePadGadget>(pad);
+        return p ? ePoint3(p->getCursorPosX(), p->getCursorPosY(), 0.0f) : ePoint3(0.5f, 0.5f, 0.0f);
+      },
+      .linkedParent = [](Gadget* listener) -> eNode* {
+        auto* l = objectAs<eParentListener>(listener);
+        return l && l->linked ? l->parent : nullptr;
+      },
+  });
 }
 
 namespace {
