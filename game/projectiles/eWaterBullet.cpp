@@ -274,7 +274,7 @@ ePoint3 eGloveBullet::collisionCheck(ePoint3 p, ePoint3 move) {
         Actor* player = theMPGame.getPlayer(i);
         if (!player || player == owner || !player->hasFlags(eNode::kEnabled)) continue;
         if (!touches(centres[k], player->getWorldSRP().position)) continue;
-        sendr(player, "touch", actor);
+        actor->sendr(player, "touch", actor);  // from the glove itself
         sendDieNotify("actorContact");
         return move;
       }

@@ -3,7 +3,9 @@
 // each with a history, a pad, the weapon pools "Glove" (2 balls) and
 // "Dynamite" (1 ball) behind a multi-pool factory "weapons", a listening
 // probe "log" and an ePowerUpManagerMP "powerUps" (and, with `selector`, an
-// eItemSelector "selector" after it, in the chariot layout with `chariot`).
+// eItemSelector "selector" after it, in the chariot layout with `chariot`;
+// with `thrower`, an eMultiTargetThrower "thrower" of the gloves at the bone
+// "hand", turned to throw along +x, without wait or automatic targets).
 // The network manager and the players are fresh while it lives.
 //
 //   mpKit::Arena arena;
@@ -26,6 +28,8 @@
 #include "game/multiplayer/ePowerUpManagerMP.h"
 #include "game/progress/eLevelList.h"
 #include "game/projectiles/eEggsFactory.h"
+#include "game/projectiles/eMultiTargetThrower.h"
+#include "game/projectiles/eWaterBullet.h"
 #include "script/runtime/tests/scriptKit.h"
 
 namespace mpKit {
@@ -42,11 +46,16 @@ inline std::string heard(const std::string& journal, const std::string& who) {
   return out;
 }
 
-// The pools' projectiles: a plain actor.
-inline eRef<eRefCounter> loadBall(const char*) {
+// The pools' projectiles: gloves (an eGloveBullet "glove" and a listening
+// probe "ball") for "glove", plain actors for any other name.
+inline eRef<eRefCounter> loadBall(const char* name) {
   eRef<Actor> a = new Actor;
   a->setName("ball");
-  a->setScript(scriptKit::ScriptBuilder("Ball").script);
+  scriptKit::ScriptBuilder b(std::string(name).find("glove") != std::string::npos ? "Glove" : "Ball");
+  if (std::string(name).find("glove") != std::string::npos) {
+    heroKit::Gadgets(b).declare("ball", &scriptKit::KitListener::_TypeInfo).declare("glove", &eGloveBullet::_TypeInfo);
+  }
+  a->setScript(b.script);
   return a.get();
 }
 
@@ -79,7 +88,7 @@ class Arena {
       auto h = std::make_unique<heroKit::Hero>(scene, ePoint3(600.0f * n, 0, 0), [this](heroKit::Gadgets& g) {
         g.declare("history", &eHistory::_TypeInfo);
         g.declare("pad", &ePadGadget::_TypeInfo);
-        g.declare("Glove", &eEggsFactory::_TypeInfo).set("meshName", "ball").set("maxEggs", 2);
+        g.declare("Glove", &eEggsFactory::_TypeInfo).set("meshName", "glove").set("maxEggs", 2);
         const int glove = g.lastIndex();
         g.declare("Dynamite", &eEggsFactory::_TypeInfo).set("meshName", "ball").set("maxEggs", 1);
         const int dynamite = g.lastIndex();
@@ -93,6 +102,20 @@ class Arena {
         const int powerUps = g.lastIndex();
         if (selector)
           g.declare("selector", &eItemSelector::_TypeInfo).link("powerUpMP", powerUps).set("useChariotSettings", chariot);
+        if (thrower)
+          g.declare("thrower", &eMultiTargetThrower::_TypeInfo)
+              .link("factory", glove)
+              .set("linkBoneName", "hand")
+              .set("directionBoneName", "hand")
+              .set("waitToThrowTime", 0.0f)
+              .set("autoTargetSearching", false)
+              .set("recalcWorldSRPDuringThrow", true);
+      }, nullptr, [](Actor* a) {
+        // The hand the gloves leave from, turned so that they fly along +x.
+        eTransform* hand = new eTransform(eString("hand"), a);
+        eSRP local = hand->getLocalSRP();
+        local.rotation = eWaterBullet::computeRotation(ePoint3(1, 0, 0));
+        hand->setLocalSRP(local);
       });
       theMPGame.attachPlayer(h->actor, nullptr);
       heroes.push_back(std::move(h));
@@ -114,7 +137,7 @@ class Arena {
     heroes[1]->actor->script->name = "Valdrin";
   }
 
-  bool selector = false, chariot = false;  // for the heroes made from now on
+  bool selector = false, chariot = false, thrower = false;  // for the heroes made from now on
   eRef<eScene> scene = new eScene;
   eGroup* ortho = nullptr;
   std::vector<std::unique_ptr<heroKit::Hero>> heroes;
