@@ -680,8 +680,9 @@ void ePowerUpManagerMP::reincarnateMe() {
 void ePowerUpManagerMP::updateNetData(void* buffer, const void* received, int size) {
   if (buffer == reserved && size == kReservedBytes) return;
   if (buffer != counts || size != kKinds || !received) {
-    std::cout << ered << "ePowerUpManagerMP::updateNetData(): refused " << size << " bytes for an unknown buffer"
-              << enormal << eendl;
+    std::cout << ered << "ePowerUpManagerMP::updateNetData(): refused " << size << " bytes: "
+              << (!received ? "no data" : buffer == counts ? "the counts take 20" : "not one of its buffers") << enormal
+              << eendl;
     return;
   }
   const u8* in = static_cast<const u8*>(received);

@@ -76,7 +76,6 @@ class ePowerUpManagerMP : public ePowerUpManager, public eNetDataMutator, public
   bool isSimulated() override { return true; }
   // 3 frags, 4 energy (eFloat); the others as the base.
   int dispatch(int id, eObject* param) override;
-  int eatPowerUp(ePowerUp* powerUp) override { return ePowerUpManager::eatPowerUp(powerUp); }
   // Scaled by the last toucher's attack multiplier (clamped to 0 .. 100);
   // counts frags on a death. Nothing on a network client.
   void decreaseEnergy(int amount, bool sendHurt) override;
