@@ -12,6 +12,9 @@
 #include "game/hero/eParentLink.h"
 #include "game/hero/ePadGadget.h"
 #include "game/motion/eAddNode.h"
+#include "game/multiplayer/eItemSelector.h"
+#include "game/multiplayer/ePowerUpManagerMP.h"
+#include "game/multiplayer/ePseudoMesh.h"
 #include "game/motion/eMathHelpers.h"
 #include "game/motion/eMoveTo.h"
 #include "game/motion/eStageManager.h"
@@ -20,6 +23,8 @@
 #include "game/progress/ePersistentFloatRef.h"
 #include "game/projectiles/eEggsFactory.h"
 #include "game/projectiles/eFlyingEgg.h"
+#include "game/projectiles/eMultiTargetThrower.h"
+#include "game/projectiles/eWaterBullet.h"
 #include "script/runtime/StaticPool.h"
 #include "script/sound/eSnd.h"
 
@@ -36,7 +41,10 @@ int gameRegistration() {
                                    eFlyingEgg_ClassID + eEggsFactory_ClassID + eMultiEggsFactory_ClassID +
                                    eEggsNotStatic_ClassID + eZubKiller_ClassID + eEnemyKiller_ClassID +
                                    eTraceGadget_ClassID + eCylinderIsectGadget_ClassID +
-                                   eAttackSphere_ClassID);
+                                   eAttackSphere_ClassID + ePowerUpManagerMP_ClassID + eItemSelector_ClassID +
+                                   eMultiTargetThrower_ClassID + ePowerArrowGadget_ClassID + eWaterBullet_ClassID +
+                                   eGloveBullet_ClassID + eWaterTarget_ClassID + eGloveTarget_ClassID +
+                                   ePseudoMesh_ClassID + ePseudoMeshSwitch_ClassID);
   if (theStaticPool.findGadget(&theGame) < 0) theStaticPool.registerGadget(&theGame);
   if (theStaticPool.findGadget(&theAutosaver) < 0) theStaticPool.registerGadget(&theAutosaver);
   if (theStaticPool.findGadget(&theMath) < 0) theStaticPool.registerGadget(&theMath);

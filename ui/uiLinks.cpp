@@ -6,11 +6,13 @@
 #include "foundation/eFSRaw.h"
 #include "game/progress/eAutosaver.h"
 #include "game/powerups/ePowerUpManager.h"
+#include "game/multiplayer/eItemSelector.h"
 #include "ui/hud/eUIManager.h"
 #include "ui/menu/eMenu.h"
 #include "ui/menus/eSCMenu.h"
 #include "ui/text/eFont.h"
 #include "ui/text/errorBox.h"
+#include "ui/text/eTextField.h"
 
 void installUiLinks() {
   setDefaultFontLink({
@@ -50,5 +52,13 @@ void installUiLinks() {
       .setCount = [](int type, float value, Actor* actor) { theUIManager.setCount(type, value, actor); },
       .modifyCount = [](int type, float delta, Actor* actor) { theUIManager.modifyCount(type, delta, actor); },
       .powerupEaten = [](Actor* eater, ePowerUp* powerUp) { return theUIManager.powerupEaten(eater, powerUp); },
+  });
+  // The item selector counts down in a text field of the menus' text layer.
+  setItemSelectorTextLink({
+      .makeTextField = [](int capacity) -> eNode* { return new eTextField(capacity); },
+      .setText =
+          [](eNode* field, const char16_t* text) {
+            if (auto* f = objectAs<eTextField>(field)) f->setText(text, false);
+          },
   });
 }

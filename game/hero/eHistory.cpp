@@ -25,6 +25,7 @@
 #include "game/hero/ePadGadget.h"
 #include "game/hero/eParentLink.h"
 #include "game/hero/sceneStep.h"
+#include "game/projectiles/eMultiTargetThrower.h"
 #include "script/model/eModel.h"
 #include "script/model/eModelCache.h"
 #include "script/runtime/Actor.h"
@@ -60,6 +61,18 @@ void installGameHeroLinks() {
       .linkedParent = [](Actor* hero) -> Actor* {
         auto* link = hero ? static_cast<eParentListener*>(hero->findGadget(&eParentListener::_TypeInfo)) : nullptr;
         return link ? link->parent : nullptr;
+      },
+  });
+  // The throwers aim with the pad's pointer and throw from what the hero rides.
+  setThrowerHeroLink({
+      .padType = &ePadGadget::_TypeInfo,
+      .pointer = [](Gadget* pad) {
+        auto* p = objectAs<ePadGadget>(pad);
+        return p ? ePoint3(p->getCursorPosX(), p->getCursorPosY(), 0.0f) : ePoint3(0.5f, 0.5f, 0.0f);
+      },
+      .linkedParent = [](Gadget* listener) -> eNode* {
+        auto* l = objectAs<eParentListener>(listener);
+        return l && l->linked ? l->parent : nullptr;
       },
   });
 }

@@ -245,7 +245,6 @@ E_FEATURES(kMultiEggsFeatures)
   FeatureDecl::gprop("factory10", poolField(9), &eEggsFactory::_TypeInfo),
   FeatureDecl::gprop("factory11", poolField(10), &eEggsFactory::_TypeInfo),
   E_MSG("setIndex", eFloat),
-  E_STATUS("isFreeEgg"),
 E_FEATURES_END
 
 int eMultiEggsFactory::handler(eObject* self, eMsg* msg) {

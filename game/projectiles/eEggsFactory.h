@@ -39,7 +39,7 @@ class eEggsFactory : public Gadget {
   // Detaches and releases every projectile; the next begin loads afresh.
   void end(Actor* actor, State* state) override;
   bool getStatus(const eString& name, eObject* param) override;
-  void update(eAnimate* player) override { gc(); }
+  void update(eAnimate*) override { gc(); }
   // Every projectile back in its slot, free, at the origin.
   void restart() override;
   void launch() override;
@@ -101,6 +101,8 @@ class eMultiEggsFactory : public eEggsNotStatic {
 
   // Selects pool slot i (0 to 10); any other value is refused with a warning.
   void setIndex(int i);
+  // The name of pool slot i (its declaration's), "" when the slot is empty.
+  eString getIthName(int i) const { return i >= 0 && i < kPools && pools[i] ? pools[i]->getName() : eString(); }
 
   eEggsFactory* current = nullptr;  // not owned
   int currentIndex = 0;

@@ -8,6 +8,7 @@
 #include "foundation/natives/eEnumMsg.h"
 #include "game/projectiles/eEggTarget.h"
 #include "game/projectiles/isectHit.h"
+#include "game/projectiles/projectileMath.h"
 #include "script/runtime/Actor.h"
 
 E_REGISTER(eFlyingEgg, Gadget, 0x3bf45ddf);
@@ -27,23 +28,6 @@ int onEagle(eObject* self, eMsg* msg) {
 int onOrientation(eObject* self, eMsg* msg) {
   if (const eTransform* t = objectAs<eTransform>(paramOf(msg))) eggOf(self)->orientation = t->getWorldSRP().rotation;
   return -1;
-}
-
-float horizontalLength(const ePoint3& v) { return std::sqrt(v.x * v.x + v.y * v.y); }
-
-// A turn about an axis by an angle in radians, in whole 1/65536 turns.
-eQuat turn(const ePoint3& axis, float radians) { return eQuat(eAxisAngle(axis, unitsOfRadians(radians), true)); }
-
-void setLocalPosition(Actor* a, const ePoint3& p) {
-  eSRP local = a->getLocalSRP();
-  local.position = p;
-  a->setLocalSRP(local);
-}
-
-void setLocalRotation(Actor* a, const eQuat& q) {
-  eSRP local = a->getLocalSRP();
-  local.rotation = q;
-  a->setLocalSRP(local);
 }
 
 }  // namespace
@@ -159,8 +143,8 @@ void eFlyingEgg::update(eAnimate* player) {
       zVelocity = z;
       const ePoint3 d = orientation * ePoint3(0, -extraVelocity, -z);
       next = p + (velocity + d) * step;
-      setLocalRotation(actor, orientation);
-      speed = horizontalLength(velocity + d);
+      projectileMath::setLocalRotation(actor, orientation);
+      speed = projectileMath::horizontalLength(velocity + d);
       if (releaseTime >= releaseTimeProp) {
         velocity = velocity + d;
         sendv(actor, "released");
@@ -179,12 +163,9 @@ void eFlyingEgg::update(eAnimate* player) {
       } else {
         next = p + orientation * ePoint3(0, -speed, 0) * step;
       }
-      eQuat q = orientation;
-      const float h = horizontalLength(velocity);
-      if (h > 0.001f) q = turn(ePoint3(0, 0, 1), std::atan2(velocity.x, velocity.y) + 3.14f);
-      if (velocity.length() > 0.001f) q = turn(ePoint3(1, 0, 0), std::atan2(-h, velocity.z) + 1.57f) * q;
+      const eQuat q = projectileMath::facing(velocity, orientation, 3.14f, 1.57f);
       orientation = q;
-      setLocalRotation(actor, q);
+      projectileMath::setLocalRotation(actor, q);
       break;
     }
     default:
@@ -204,7 +185,7 @@ void eFlyingEgg::update(eAnimate* player) {
       if (target && target->eggTarget) target->setAsEggTarget(false);
     }
   }
-  if (flightState != kCarried) setLocalPosition(actor, next);
+  if (flightState != kCarried) projectileMath::setLocalPosition(actor, next);
 }
 
 int eFlyingEgg::SphereIA::isectActor(ePivot* other) {

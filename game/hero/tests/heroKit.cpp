@@ -66,6 +66,11 @@ Gadgets& Gadgets::set(const char* name, const char* v) {
   return *this;
 }
 
+Gadgets& Gadgets::link(const char* name, int gadgetIndex) {
+  prop(name)->setGadgetValue(gadgetIndex);
+  return *this;
+}
+
 // ---- Hero ----
 
 Hero::Hero(eScene* scene, const ePoint3& at, const std::function<void(Gadgets&)>& declare, eGroup* parent,

@@ -72,6 +72,10 @@ class Gadgets {
   Gadgets& set(const char* prop, bool v);
   Gadgets& set(const char* prop, int v);
   Gadgets& set(const char* prop, const char* v);
+  // A gadget property of the gadget declared last naming the gadget of that
+  // index (lastIndex() right after its declaration).
+  Gadgets& link(const char* prop, int gadgetIndex);
+  int lastIndex() const { return last; }
 
  private:
   Property* prop(const char* name);
