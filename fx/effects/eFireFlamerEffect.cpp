@@ -18,7 +18,8 @@
 #include "foundation/eRnd.h"
 #include "foundation/natives/eEnumMsg.h"
 #include "fx/particles/eParticleEmiter.h"
-#include "game/powerups/ePowerUpManager.h"
+#include "game/multiplayer/ePowerUpManagerMP.h"
+#include "game/world/viewCone.h"
 #include "script/runtime/Actor.h"
 
 E_REGISTER(eFireFlamerEffect, Gadget, 0xFA132132);
@@ -58,14 +59,8 @@ eMaterial* streamMaterial(const char* bitmap, eMaterial::TranspMode mode) {
 const eFireFlamerLink& fireFlamerLink() { return linkSlot(); }
 void setFireFlamerLink(const eFireFlamerLink& link) { linkSlot() = link; }
 
-bool eFireFlamerLink::defaultCone(Actor* shooter, Actor* target, float yawLimit, ePoint3*, float) {
-  const eSRP& s = shooter->getWorldSRP();
-  const ePoint3 forward = s.rotation * ePoint3(0, -1, 0);
-  const ePoint3 to = target->getWorldSRP().position - s.position;
-  const float a = std::atan2(forward.x, forward.y), b = std::atan2(to.x, to.y);
-  float d = std::fabs(b - a) * kDegreesPerRadian;
-  if (d > 180.0f) d = 360.0f - d;
-  return d <= yawLimit;
+ePowerUpManagerMP* eFireFlamerLink::heroManager(Actor* hero) {
+  return static_cast<ePowerUpManagerMP*>(hero->findGadget(&ePowerUpManagerMP::_TypeInfo));
 }
 
 // ---- Geometry ----
@@ -383,16 +378,16 @@ bool eFireFlamerEffect::checkIfActorInFireFlamesCone(Actor* shooter, Actor* targ
   const ePoint3 D = S - T;
   if (!(std::sqrt(D.x * D.x + D.y * D.y) < range + 64.0f)) return false;
   if (D.z <= -90.0f || D.z > 90.0f) return false;
-  return fireFlamerLink().checkIfActorInCone(shooter, target, yawLimit(range), nullptr, -1.0f);
+  return checkIfActorInCone(shooter, target, yawLimit(range), nullptr, -1.0f);
 }
 
 void eFireFlamerEffect::hit() {
   for (int i = 0; i < theMPGame.getPlayerCount() && i < kPlayers; ++i) {
     Actor* hero = theMPGame.getPlayer(i);
-    ePowerUpManager* m = managers[i];
+    ePowerUpManagerMP* m = managers[i];
     if (!hero || hero == actor || !m || m->isImmortal()) continue;
     if (!checkIfActorInFireFlamesCone(actor, hero, range)) continue;
-    fireFlamerLink().setLastTouchSender(m, actor);
+    m->setLastTouchSender(actor);
     actor->sendv(hero, "fireFlamerTouch");
   }
   if (!actor || !actor->getALBox()) return;

@@ -28,24 +28,14 @@
 
 class Actor;
 class eParticleEmiter;
-class ePowerUpManager;
+class ePowerUpManagerMP;
 class eTransform;
 
-// seam: the multiplayer power-up manager (ePowerUpManagerMP, game/powerups)
-// and the cone helper checkIfActorInCone are built elsewhere; the power-up
-// subsystem fills these slots when they land. Until then no hero has a
-// manager (so begin stops in a multiplayer game, as it must without one) and
-// the cone is the plain yaw test below.
+// How the flamer finds each hero's multiplayer power-up manager: the hero's
+// ePowerUpManagerMP gadget unless a test hands in its own.
 struct eFireFlamerLink {
-  // The hero's ePowerUpManagerMP, or null.
-  ePowerUpManager* (*findManagerMP)(Actor* hero) = [](Actor*) -> ePowerUpManager* { return nullptr; };
-  // Who shot the manager's hero last.
-  void (*setLastTouchSender)(ePowerUpManager* manager, Actor* sender) = [](ePowerUpManager*, Actor*) {};
-  // Whether target lies within yawLimit degrees of shooter's forward
-  // direction (pitchLimit −1: any pitch).
-  bool (*checkIfActorInCone)(Actor* shooter, Actor* target, float yawLimit, ePoint3* out, float pitchLimit) =
-      defaultCone;
-  static bool defaultCone(Actor* shooter, Actor* target, float yawLimit, ePoint3* out, float pitchLimit);
+  ePowerUpManagerMP* (*findManagerMP)(Actor* hero) = heroManager;
+  static ePowerUpManagerMP* heroManager(Actor* hero);
 };
 const eFireFlamerLink& fireFlamerLink();
 void setFireFlamerLink(const eFireFlamerLink& link);
@@ -136,7 +126,7 @@ class eFireFlamerEffect : public Gadget {
   static bool checkIfActorInFireFlamesCone(Actor* shooter, Actor* target, float range);
   static float yawLimit(float range);
 
-  ePowerUpManager* managers[kPlayers] = {};
+  ePowerUpManagerMP* managers[kPlayers] = {};
   bool flaming = false;
   eRef<eTransform> root;
   eRef<eFireFlamerEffectGeometry> stream, bubbles;

@@ -19,11 +19,11 @@
 #include "fx/look/tests/lookKit.h"
 #include "fx/particles/eParticleEmiter.h"
 #include "game/levels/levelGeometry.h"
-#include "game/powerups/ePowerUpManager.h"
+#include "game/multiplayer/ePowerUpManagerMP.h"
 
 namespace {
 
-std::map<Actor*, ePowerUpManager*> theManagers;
+std::map<Actor*, ePowerUpManagerMP*> theManagers;
 
 struct Flamer : testing::Test {
   Flamer() {
@@ -34,7 +34,7 @@ struct Flamer : testing::Test {
     disc.writeImage("particle/textures/banka_2.ebt", 200, 220, 255);
     disc.writeImage("particle/textures/sopel.ebt", 120, 170, 255);
     eFireFlamerLink link = kept;
-    link.findManagerMP = [](Actor* hero) -> ePowerUpManager* {
+    link.findManagerMP = [](Actor* hero) -> ePowerUpManagerMP* {
       auto at = theManagers.find(hero);
       return at == theManagers.end() ? nullptr : at->second;
     };
@@ -61,7 +61,7 @@ struct Flamer : testing::Test {
   void arm() {
     for (Actor* a : {shooter(), static_cast<Actor*>(victim.get())}) {
       theMPGame.attachPlayer(a, nullptr);
-      eRef<ePowerUpManager>& m = managers.emplace_back(new ePowerUpManager);
+      eRef<ePowerUpManagerMP>& m = managers.emplace_back(new ePowerUpManagerMP);
       theManagers[a] = m;
     }
     gun->begin(shooter(), nullptr);
@@ -96,7 +96,7 @@ struct Flamer : testing::Test {
   lookKit::Disc disc;
   effectKit::Stage stage;
   eRef<effectKit::Heard> victim = new effectKit::Heard;
-  std::vector<eRef<ePowerUpManager>> managers;
+  std::vector<eRef<ePowerUpManagerMP>> managers;
   eRef<eFireFlamerEffect> gun = new eFireFlamerEffect;
 };
 
@@ -166,6 +166,7 @@ TEST_F(Flamer, HeroesInTheConeAreTouchedButNotFromAClient) {
   gun->startFlame();
   for (int f = 0; f < 6; ++f) gun->advance(1.0f);
   EXPECT_EQ(victim->take().find("fireFlamerTouch") != std::string::npos, true);
+  EXPECT_EQ(managers[1]->lastTouchSender, shooter()) << "the victim's manager knows who shot";
   theMPGame.setActiveViewport(0);
   theMPGame.isServer = false;
   for (int f = 0; f < 6; ++f) gun->advance(1.0f);
