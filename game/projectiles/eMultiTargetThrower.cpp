@@ -351,15 +351,24 @@ void eMultiTargetThrower::showObjectAtBone() {
   throwTimer = 0;
 }
 
-void eMultiTargetThrower::attachObject(Actor* projectile) {
-  if (throwGroup) throwGroup->setFlags(eNode::kUpdated, true);
+// Makes the collision entry thrown objects go under (the actor's box when
+// pooled, else the link bone's) the active one; false, with the warning, when
+// that entry is detached.
+bool eMultiTargetThrower::enterThrowEntry(eCollisionMgr*& mgr) {
   eALBox* entry = pooled ? actor->getALBox() : (linkBone ? linkBone->getALBox() : nullptr);
   if (entry && !entry->isAttached()) {
     warn("attachObject(): Can't attach BULLET to detached ENTRY.");
-    return;
+    return false;
   }
-  eCollisionMgr* mgr = collisionMgr();
+  mgr = collisionMgr();
   if (mgr) mgr->setActiveEntryPoint(entry);
+  return true;
+}
+
+void eMultiTargetThrower::attachObject(Actor* projectile) {
+  if (throwGroup) throwGroup->setFlags(eNode::kUpdated, true);
+  eCollisionMgr* mgr = nullptr;
+  if (!enterThrowEntry(mgr)) return;
   if (throwGroup) projectile->attachTo(throwGroup, -1);
   if (mgr) mgr->setActiveEntryPoint(nullptr);
   projectile->setOwnerTag(static_cast<s16>(throwerIndex));
@@ -382,13 +391,8 @@ void eMultiTargetThrower::attachObject(Actor* projectile) {
 void eMultiTargetThrower::reparentAll() {
   if (theMPGame.isMPClient() || !pool) return;
   pool->gc();
-  eALBox* entry = pooled ? actor->getALBox() : (linkBone ? linkBone->getALBox() : nullptr);
-  if (entry && !entry->isAttached()) {
-    warn("attachObject(): Can't attach BULLET to detached ENTRY.");
-    return;
-  }
-  eCollisionMgr* mgr = collisionMgr();
-  if (mgr) mgr->setActiveEntryPoint(entry);
+  eCollisionMgr* mgr = nullptr;
+  if (!enterThrowEntry(mgr)) return;
   for (eRef<Actor>& egg : pool->eggs) {
     if (!egg->hasFlags(eNode::kVisible) || !egg->hasFlags(eNode::kInheritTransform)) continue;
     egg->setLocalSRP(egg->getWorldSRP());

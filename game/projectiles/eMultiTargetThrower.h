@@ -34,6 +34,7 @@
 #include "foundation/eRef.h"
 #include "script/runtime/gadgets/eActorThrower.h"
 
+class eCollisionMgr;
 class eEggTarget;
 class eEggsFactory;
 class eGroup;
@@ -87,6 +88,7 @@ class eMultiTargetThrower : public eActorThrower, public ePostUpdateCallback {
   void showObjectAtBone();
   void attachObject(Actor* projectile);
   void reparentAll();
+  bool enterThrowEntry(eCollisionMgr*& mgr);
   void getNextTarget();
   // The best target for an automatic throw, locking nothing; null when none.
   eEggTarget* getBestTarget();
