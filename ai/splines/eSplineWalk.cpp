@@ -81,6 +81,7 @@ int eSplineWalk::handler(eObject* self, eMsg* msg) {
     return e->declare(kSplineWalkFeatures, self, eSplineBase::handler);
   }
   auto* w = static_cast<eSplineWalk*>(self);
+  if (!w) return eSplineBase::handler(self, msg);  // a class-level question
   const eFloat* f = objectAs<eFloat>(paramOf(msg));
   if (msg->equals("generateLookups")) {
     w->generateLookups();
