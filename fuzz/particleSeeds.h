@@ -4,6 +4,7 @@
 // archive target both start from them.
 #pragma once
 #include "engine/scene/eScene.h"
+#include "engine/scene/geometry/eTriMesh.h"
 #include "foundation/eArchive.h"
 #include "foundation/tests/archive_bytes.h"
 #include "fx/particles/tests/curveRecords.h"
@@ -58,6 +59,8 @@ inline void add(fuzz::Seeds& out) {
     many->detach();
     many->rate = 1000, many->lifetime = 100, many->maxCount = 100000;
     out.regression("particle-set-past-the-table", archiveOf(many));
+    eRef<eTriMesh> bare = new eTriMesh;
+    out.regression("mesh-without-geo-set", archiveOf(bare));
     delete new eScene;
   });
   // Curves refused naming archive and offset.

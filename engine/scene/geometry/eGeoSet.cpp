@@ -329,7 +329,7 @@ void eGeoSet::resetXform(const eSRP& srp) {
   eCloner c;
   e3fXArray* p = c.clone(points[curBuffer]);
   e3fXArray* n = c.clone(normals[curBuffer]);
-  for (int i = 0; i < p->count; ++i) p->data[i] = m.xform43(p->data[i]);
+  for (int i = 0; p && i < p->count; ++i) p->data[i] = m.xform43(p->data[i]);
   for (int i = 0; n && i < n->count; ++i) {
     const ePoint3& v = n->data[i];
     ePoint4 w(m[0] * v.x + m[4] * v.y + m[8] * v.z, m[1] * v.x + m[5] * v.y + m[9] * v.z,

@@ -66,7 +66,7 @@ void eTriMesh::dump(std::ostream& os, int indent) {
 }
 
 int eTriMesh::getNumPasses() const {
-  if (!material || geoSet->getNumTexCoordArrays() == 0) return 1;
+  if (!material || !geoSet || geoSet->getNumTexCoordArrays() == 0) return 1;
   const int maps = material->getNumMaps();
   return maps > 0 ? maps : 1;
 }
@@ -97,7 +97,7 @@ void eTriMesh::innerDraw(eDrawContext* dc) {
 }
 
 void eTriMesh::drawGeoSets(eDrawContext* dc) {
-  if (hasFlags(kCollisionOnly)) return;
+  if (hasFlags(kCollisionOnly) || !geoSet) return;
   dc->syncTransform();
   if (modifier) modifier->updateGeometry(geoSet, dc);
   for (int pass = 0, n = getNumPasses(); pass < n; ++pass) {
@@ -123,6 +123,7 @@ void eTriMesh::drawGeoSets(eDrawContext* dc) {
 
 void eTriMesh::resetXform() {
   eRef<eGeoSet> gs = geoSet;
+  if (!gs) return;
   if (gs->getRefCount() > 2) {
     eCloner c;
     gs = c.clone(gs);

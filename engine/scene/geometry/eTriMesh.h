@@ -39,17 +39,30 @@ class eTriMesh : public eGeometry {
   void innerDraw(eDrawContext* dc) override;
   void recomputeSphBound() override;
   int isect(eIsectAction& action) override;
-  void compileDList() override { geoSet->compileDList(this, modifier); }
+  // A mesh whose archive held no geo set stays in the scene, empty: no bound,
+  // no draw, no hits.
+  void compileDList() override {
+    if (geoSet) geoSet->compileDList(this, modifier);
+  }
   void deleteDList() override {}
-  void recomputeBoxBound() override { geoSet->getBound(boxBound); }
+  void recomputeBoxBound() override {
+    if (geoSet)
+      geoSet->getBound(boxBound);
+    else
+      boxBound = eBox3({1, 1, 1}, {0, 0, 0});
+  }
 
-  virtual int computeSize() { return geoSet->computeSize(); }
+  virtual int computeSize() { return geoSet ? geoSet->computeSize() : 0; }
   virtual bool isValid() { return true; }
   virtual void drawGeoSets(eDrawContext* dc);
   // Bakes the nearest transform's world SRP into a private geo set.
   virtual void resetXform();
-  virtual void deindex() { geoSet->deindex(); }
-  virtual void stripify() { geoSet->stripify(material); }
+  virtual void deindex() {
+    if (geoSet) geoSet->deindex();
+  }
+  virtual void stripify() {
+    if (geoSet) geoSet->stripify(material);
+  }
   virtual void discard() { geoSet = nullptr; }
 
   eGeoSet* getGeoSet() const { return geoSet; }

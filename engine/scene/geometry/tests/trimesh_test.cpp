@@ -156,6 +156,13 @@ TEST_F(MeshGx, MeshesCullRunTheirModifierAndDraw) {
   dc.cullState = eDrawContext::kCullInside;
   empty->innerDraw(&dc);
   EXPECT_EQ(dc.numVisibleObjects, 4);
+  // A mesh whose archive held no geo set draws nothing, under a modifier too.
+  const eRef<eMaterial> plain = new eMaterial;
+  eRef<eTriMesh> bare = mesh(nullptr, plain);
+  bare->setModifier(new ShiftModifier(1, true));
+  bare->compileDList();
+  bare->innerDraw(&dc);
+  EXPECT_EQ(countPixels(kRed), 0);
 }
 
 TEST_F(MeshGx, PlanesDrawUnderTheModelview) {
@@ -245,9 +252,13 @@ TEST(TriMesh, BoundsFollowTheGeoSet) {
   EXPECT_EQ(s.centre, ePoint3(1, 1, 1));
   EXPECT_FLOAT_EQ(s.radius, std::sqrt(12.0f) / 2);
 
-  eRef<eTriMesh> empty = mesh(new eGeoSet);
-  empty->recomputeSphBound();
-  EXPECT_EQ(empty->getSphBound().radius, -1.0f);
+  for (eGeoSet* gs : {new eGeoSet, static_cast<eGeoSet*>(nullptr)}) {
+    eRef<eTriMesh> empty = mesh(gs);
+    empty->recomputeSphBound();
+    EXPECT_EQ(empty->getSphBound().radius, -1.0f);
+    empty->resetXform();
+    EXPECT_EQ(empty->computeSize(), gs ? gs->computeSize() : 0);
+  }
 
   // A colliding mesh's broadphase box follows its bound in world space.
   eRef<eTransform> t = new eTransform("t", nullptr);
