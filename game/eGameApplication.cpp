@@ -9,7 +9,6 @@
 
 #include "app/eMPGame.h"
 #include "app/net/eNetMgr.h"
-#include "app/startup.h"
 #include "engine/render/eObserver.h"
 #include "engine/scene/content/compileScene.h"
 #include "engine/scene/collision/eALBox.h"
@@ -25,7 +24,6 @@
 #include "foundation/platform/gle.h"
 #include "game/camera/eGameCamera.h"
 #include "game/base/diagnostics.h"
-#include "game/gameRegistration.h"
 #include "game/collision/eHShape.h"
 #include "game/motion/eMathHelpers.h"
 #include "game/progress/eLevelList.h"
@@ -107,16 +105,9 @@ eGroup* environment(eScene* scene) {
 
 }  // namespace
 
-// The game's start-up: the game package's classes and global gadgets, then
-// the one application object; the script runtime finds the hero through it.
+// The links the game fills for the layers below; the script runtime finds the
+// hero through the running application.
 void installGameLinks() {
-  setStartupLink({.create = []() -> eApplication* {
-    theGameAppLink.aiRegistration();
-    gameRegistration();
-    theGameAppLink.menuRegistration();
-    theGameAppLink.particleRegistration();
-    return new eGameApplication;
-  }});
   // A level's load uploads its proxies.
   setLevelContentLink({.uploadProxies = eProxy::uploadProxies});
   // Sound gadgets that play only while a persistent value holds read it here;
@@ -192,16 +183,7 @@ eRef<Actor> eGameApplication::factoryActor(const eString& path) {
 
 bool eGameApplication::init() {
   defaultFontLink().create(false);
-  const bool ok = eApplication::init();
-  theGameAppLink.startGame(this);
-  return ok;
-}
-
-void startDefaultGame(eGameApplication* app) {
-  if (!app->getLevelOption().isEmpty())
-    app->playLevel(app->getLevelOption());
-  else
-    showEmptyLevel(app);
+  return eApplication::init();
 }
 
 namespace {
@@ -425,18 +407,22 @@ void eGameApplication::beginLevelProgress(const eString& name) {
     theGame.initialize();
     theGame.newGame();
     theMC.init();
-    char slot[16];
-    std::snprintf(slot, sizeof slot, "%d.sav", theMC._selectedSlot);
-    eSaveGame& sg = theMC.getSaveGame();
-    int length = 0;
-    if (theMC.findSlotIndex(slot) >= 0 && theMC.loadFile(slot, sg.data(), length)) {
-      if (sg.beginLoad(length) && theGame.serialize(sg))
-        std::cout << "'" << slot << "' read: resuming at '" << *theGame.getCheckPointName() << "'" << eendl;
-      else
-        std::cout << ered << "'" << slot << "' is damaged; a new game begins." << enormal << eendl;
-    }
+    resumeSelectedSlot();
   }
   theGame.setActiveLevel(theGame.find(name));
+}
+
+void eGameApplication::resumeSelectedSlot() {
+  char slot[16];
+  std::snprintf(slot, sizeof slot, "%d.sav", theMC._selectedSlot);
+  eSaveGame& sg = theMC.getSaveGame();
+  int length = 0;
+  if (theMC.findSlotIndex(slot) >= 0 && theMC.loadFile(slot, sg.data(), length)) {
+    if (sg.beginLoad(length) && theGame.serialize(sg))
+      std::cout << "'" << slot << "' read: resuming at '" << *theGame.getCheckPointName() << "'" << eendl;
+    else
+      std::cout << ered << "'" << slot << "' is damaged; a new game begins." << enormal << eendl;
+  }
 }
 
 void eGameApplication::freeLevel() {

@@ -22,10 +22,9 @@
 // requestRestart() asks for one restart; more requests before the next tick
 // change nothing.
 //
-// Until a game flow is installed, the option "-level=<name>" plays the level
-// "levels/<name>" with the test disc's hero (kTestHero) for each player;
-// without it the empty level shows. Such a level keeps the game's progress
-// itself when the disc lists its levels: a new game from "levels.ini" and
+// playLevel(name) plays the level "levels/<name>" with the test disc's hero
+// (kTestHero) for each player; the game shell starts it. Such a level keeps
+// the game's progress itself when the disc lists its levels: a new game from "levels.ini" and
 // "items.ini", the NAND's save of the selected slot read back when it has one
 // (a checkpoint it names is where the hero resumes), and the level's session
 // begun with its scene; a checkpoint script saves into that slot.
@@ -41,22 +40,11 @@ class eGameApplication;
 class eGameCamera;
 class eTransform;
 
-// Starts the game when no game flow is installed: "-level=" plays that level,
-// otherwise the empty level through a camera-only viewport.
-void startDefaultGame(eGameApplication* app);
-
 // What the game application asks of the packages above it. The entry point
 // installs it whole, once every package's links are in.
 struct eGameAppLink {
   // seam: the AI's enemy assignment before each update.
   void (*groupManagerPreUpdate)() = [] {};
-  // seam: the game flow's first level and heroes, after init.
-  void (*startGame)(eGameApplication* app) = startDefaultGame;
-  // The packages' registrations, run at start-up around the game's own:
-  // the AI's before it, the menus' and the particles' after it.
-  void (*aiRegistration)() = [] {};  // seam: the AI package
-  void (*menuRegistration)() = [] {};
-  void (*particleRegistration)() = [] {};
   // Runs after a level's begin phase (the shadow manager configures its
   // casters there).
   void (*postBegin)(eGameApplication* app) = [](eGameApplication*) {};
@@ -121,6 +109,9 @@ class eGameApplication : public eApplication {
   const eString& getLevelOption() const { return levelOption; }
   // The progress the level "name" is played with when no game flow keeps it.
   void beginLevelProgress(const eString& name);
+  // The selected slot's save read into theGame (storage started); a damaged
+  // one is reported and leaves the new game.
+  static void resumeSelectedSlot();
 
   void requestRestart() {
     if (restartRequest == 0) restartRequest = kRestartScene;

@@ -35,8 +35,8 @@ int gameRegistration() {
                                    eFlyingEgg_ClassID + eEggsFactory_ClassID + eMultiEggsFactory_ClassID +
                                    eEggsNotStatic_ClassID + eZubKiller_ClassID + eEnemyKiller_ClassID +
                                    eTraceGadget_ClassID + eCylinderIsectGadget_ClassID);
-  if (theStaticPool.findGadget(&theGame) < 0) theStaticPool.registerGadget(&theGame);
   if (theStaticPool.findGadget(&theAutosaver) < 0) theStaticPool.registerGadget(&theAutosaver);
+  if (theStaticPool.findGadget(&theGame) < 0) theStaticPool.registerGadget(&theGame);
   if (theStaticPool.findGadget(&theMath) < 0) theStaticPool.registerGadget(&theMath);
   if (theStaticPool.findGadget(&theSlowMotionCtrl) < 0) theStaticPool.registerGadget(&theSlowMotionCtrl);
   if (theStaticPool.findGadget(&theObjectThrowerPool) < 0) theStaticPool.registerGadget(&theObjectThrowerPool);

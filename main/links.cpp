@@ -21,7 +21,6 @@
 #include "foundation/natives/Gadget.h"
 #include "foundation/platform/platformLink.h"
 #include "fx/fxLinks.h"
-#include "fx/particleRegistration.h"
 #include "fx/look/eSkyManager.h"
 #include "game/collision/zEzadoVE.h"
 #include "game/eGameApplication.h"
@@ -36,7 +35,6 @@
 #include "script/runtime/GameLink.h"
 #include "script/sound/eSnd.h"
 #include "sound/getPlayerAndObserver.h"
-#include "ui/menu/menuRegistration.h"
 #include "ui/uiLinks.h"
 
 void installLinks() {
@@ -60,9 +58,6 @@ void installLinks() {
   installGamePowerupsLinks();
   // The game application's view of the packages above it, once they are in.
   setGameAppLink({
-      .aiRegistration = [] { aiRegistration(); },
-      .menuRegistration = [] { menuRegistration(); },
-      .particleRegistration = particleRegistration,
       .postBegin = fxPostBegin,
       .attachWaterModifiers = fxAttachWaterModifiers,
       .compileNavigation = aiCompileLevel,
@@ -134,13 +129,11 @@ const Required kRequired[] = {
     E_REQUIRED(sndGameLink(), eSndGameLink, getPersistentFloat),
     E_REQUIRED(sndNetLink(), eSndNetLink, localPlayerActor),
     E_REQUIRED(startupLink(), eStartupLink, create),
-    E_REQUIRED(gameAppLink(), eGameAppLink, menuRegistration),
     E_REQUIRED(defaultFontLink(), eDefaultFontLink, create),
     E_REQUIRED(defaultFontLink(), eDefaultFontLink, select),
     E_REQUIRED(defaultFontLink(), eDefaultFontLink, width),
     E_REQUIRED(defaultFontLink(), eDefaultFontLink, draw),
     E_REQUIRED(levelContentLink(), eLevelContentLink, uploadProxies),
-    E_REQUIRED(gameAppLink(), eGameAppLink, particleRegistration),
     E_REQUIRED(mathHooks(), MathHooks, isOnScreen),
     E_REQUIRED(gameAppLink(), eGameAppLink, postBegin),
     E_REQUIRED(wsGroupLink(), eWSGroupLink, shadowManagerType),
@@ -160,7 +153,6 @@ const Required kRequired[] = {
     E_REQUIRED(meshInstanceLink(), eMeshInstanceLink, purge),
     E_REQUIRED(gameAppLink(), eGameAppLink, attachWaterModifiers),
     E_REQUIRED(skyLink(), eSkyLink, reloadTextures),
-    E_REQUIRED(gameAppLink(), eGameAppLink, aiRegistration),
     E_REQUIRED(gameAppLink(), eGameAppLink, compileNavigation),
     E_REQUIRED(parentLinkHooks(), ParentLinkHooks, findNaviPoint),
     E_REQUIRED(powerUpHudLink(), ePowerUpHudLink, getCount),
