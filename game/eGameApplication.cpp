@@ -79,23 +79,6 @@ eProxy* heroProxy(eNode* node) {
   return static_cast<u32>(p->getCategory()) == kHeroCategory ? p : nullptr;
 }
 
-// Each player's hero where it stands: "'$hero' <verb> at (x, y, z)", with the
-// path of its script's states when asked.
-void reportHeroes(const char* verb, bool withStates) {
-  for (int i = 0; i < theMPGame.getPlayerCount(); ++i)
-    if (Actor* a = theMPGame.getPlayer(i)) {
-      const ePoint3& p = a->getWorldSRP().position;
-      std::cout << "'" << *a->getName() << "' " << verb << " at (" << p.x << ", " << p.y << ", " << p.z << ")";
-      if (withStates) {
-        std::cout << " in '";
-        for (int d = 0; d < a->pathLength; ++d)
-          std::cout << (d ? " " : "") << (a->activePath[d] ? *a->activePath[d]->name : "-");
-        std::cout << "'";
-      }
-      std::cout << eendl;
-    }
-}
-
 // The level's environment "global_env", else the scene: where heroes and
 // companions go.
 eGroup* environment(eScene* scene) {
@@ -138,6 +121,21 @@ void installGameLinks() {
         return app ? app->checkpoint.get() : nullptr;
       },
   });
+}
+
+void reportHeroes(const char* verb, bool withStates) {
+  for (int i = 0; i < theMPGame.getPlayerCount(); ++i)
+    if (Actor* a = theMPGame.getPlayer(i)) {
+      const ePoint3& p = a->getWorldSRP().position;
+      std::cout << "'" << *a->getName() << "' " << verb << " at (" << p.x << ", " << p.y << ", " << p.z << ")";
+      if (withStates) {
+        std::cout << " in '";
+        for (int d = 0; d < a->pathLength; ++d)
+          std::cout << (d ? " " : "") << (a->activePath[d] ? *a->activePath[d]->name : "-");
+        std::cout << "'";
+      }
+      std::cout << eendl;
+    }
 }
 
 Actor* gameHero() {

@@ -152,10 +152,12 @@ class eGameApplication : public eApplication {
   eRef<Actor> checkpoint;
   int restartRequest = 0;
 
- private:
+ protected:
   // A fresh actor of the script file (path with ".def"), null when it cannot
   // be made.
   static eRef<Actor> factoryActor(const eString& path);
+
+ private:
   void restartAtStartPoint(int index);
   eString quickSavePath() const;
   // The application's camera when it is a game camera (a hero's), else null.
@@ -164,4 +166,7 @@ class eGameApplication : public eApplication {
 
 // The hero of the running game application, null without one.
 Actor* gameHero();
+// Each player's hero where it stands: "'$hero' <verb> at (x, y, z)", with the
+// path of its script's states when asked.
+void reportHeroes(const char* verb, bool withStates);
 

@@ -136,6 +136,8 @@ eZub2Gamelet::eZub2Gamelet() {
 }
 
 eZub2Gamelet::~eZub2Gamelet() {
+  // The heroes where the game leaves them, before the level goes.
+  reportHeroes("ends", true);
   thePopupMgr.setListener(nullptr);
   _optionsMenu.saveIniFileIfDirty();
   freeLevel();
@@ -353,43 +355,4 @@ void eZub2Gamelet::processMenu(int command) {
   // seam: the menu commands are carried out here; a level number loads it.
   if (command >= 1 && command <= theGame.getActiveList().length()) loadLevel(command);
   else if (command == kUserLevel && !_userLevelName.isEmpty()) loadLevel(command);
-}
-
-// ---- The level ----
-
-eString eZub2Gamelet::getLevelName() const {
-  if (_loadedLevel == kUserLevel) return _userLevelName;
-  const eArray<eLevelDesc*>& list = theGame.getActiveList();
-  if (_loadedLevel < 1 || _loadedLevel > list.length()) return eString();
-  return list[_loadedLevel - 1]->_name;
-}
-
-void eZub2Gamelet::loadLevel(int level) {
-  // seam: the shell's own level-load pipeline replaces the game
-  // application's level start here.
-  _loadedLevel = level;
-  const eString name = getLevelName();
-  theGame.setPersistentFloat(5, -1.0f);
-  if (!eFS::exists(*(eFS::getBuildPath() + "levels/" + name + ".ar"))) {
-    std::cout << eyellow << "level " << level << " ('" << *name << "') has no archive on the disc: the empty level shows"
-              << enormal << eendl;
-    freeLevel();
-    showEmptyLevel(this);
-  } else {
-    playLevel(name);
-  }
-  _loadedLevel = level;
-}
-
-void eZub2Gamelet::syncLeader() { _leader = theMPGame.getPlayer(theGame.getPersistentFloat(5) == 0.0f ? 1 : 0); }
-
-void eZub2Gamelet::loadHero(eString scriptName) {
-  eGameApplication::loadHero(scriptName);
-  syncLeader();
-}
-
-void eZub2Gamelet::freeLevel() {
-  _leader = nullptr;
-  eGameApplication::freeLevel();
-  _loadedLevel = kNoLevel;
 }

@@ -79,14 +79,45 @@ class eZub2Gamelet : public eGameApplication, public eMenuListener {
   virtual void setupMultiplayerMenu(eMenuItemGroup*) {}
   virtual void setupMultiplayerItemVisible(bool) {}
 
-  // ---- The level (the load pipeline) ----
+  // ---- The level (the load pipeline, levelLoad.cpp) ----
+  // Frees the level, then loads level number level (a list position or 51)
+  // in its preparation, compile, begin and verify phases. The number must be
+  // a position of the current list or 51.
   using eGameApplication::loadLevel;
   virtual void loadLevel(int level);
   void freeLevel() override;
+  // Loads the archive (eApplication's), keeping the level's 2D node, then
+  // the hero (loadCharacter).
+  void loadScene(const char* path) override;
+  void restartScene() override;
   // The name of _loadedLevel: "" for none, _userLevelName for 51, else the
   // list's entry; "" for a number the list does not hold.
   eString getLevelName() const;
+  // The scene archive of a level name (without ".ar"): "levels/psp/" and the
+  // name, or for a name with a folder the name itself, or with "-miscini"
+  // "levels/psp/" and the tail from the last separator on.
+  static eString archiveName(const eString& name, bool alwaysMiscIni);
+  void configureActiveLoadedLevel();
+  // One fluff proxy per extra script: "file.def@x,y,z,angle" places it.
+  void initExtraScripts();
+  // Consumes the cheats OPEN_NEXT_LEVEL, LOADTEST and OPEN_ALL_LEVELS.
+  void applyCheatCodes();
   void rebuildLevel(eString) {}
+  // The hero script: misc.ini's "heroScript" (default "Orvendal") or "-ldd=",
+  // under "characters/zub/<letter>scripts/" unless it starts with a separator.
+  eString getLoadHeroName();
+  void loadCharacter();
+  eRef<Actor> loadTracker(const char* name, const char* script);
+  void reattachHeroesAndCameras();
+  // The leader from persistent float 5: the second player's hero at 0.0,
+  // else the first player's.
+  void syncLeader();
+  void loadHero(eString scriptName) override;
+  // The current level again at the next postTick.
+  void deferReloadLevel();
+  void activateNextLevel();
+  // One frame of the load test (while _loadTest).
+  void makeLoadTest();
 
   // ---- Menus and boot screens (seam: the front-end wiring fills them) ----
   virtual void showWristStrapOnMessages() {}
@@ -175,10 +206,9 @@ class eZub2Gamelet : public eGameApplication, public eMenuListener {
   // screen it creates.
   bool _noLoadingScreen = false;
 
-  // The leader from persistent float 5: the second player's hero at 0.0,
-  // else the first player's.
-  void syncLeader();
-  void loadHero(eString scriptName) override;
+  // The load test's frame counter and its end-of-pass report, once.
+  int _loadTestFrames = 0;
+  bool _loadTestFirstEnd = true;
 
  private:
   bool _firstLevelLoaded = false;

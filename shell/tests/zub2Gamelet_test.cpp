@@ -15,32 +15,12 @@
 #include "script/runtime/StaticPool.h"
 #include "shell/eLoadingScreen.h"
 #include "shell/eZub2Gamelet.h"
+#include "shell/tests/shellKit.h"
 #include "ui/hud/eUIManager.h"
-#include "ui/menus/tests/menusKit.h"
 
 namespace {
 
-struct GameletTest : menusKit::MenusTest {
-  void SetUp() override {
-    MenusTest::SetUp();
-    // The application's start-up reads the language from the disc.
-    for (const char* name : {"localization/en/lang_en.ini", "localization/lang_extra.ini"}) {
-      const std::vector<u8> bytes = menusKit::sourceDiscFile(name);
-      writeDiscFile(name, bytes.data(), bytes.size());
-    }
-  }
-  // The disc's level list, read afresh by the next init.
-  void levels(const std::string& text) {
-    writeDiscFile("levels.ini", text.data(), text.size());
-    menusKit::rebuild(theGame);
-  }
-  // A shell with these options parsed, before init.
-  static std::unique_ptr<eZub2Gamelet> parsed(std::initializer_list<const char*> options) {
-    auto app = std::make_unique<eZub2Gamelet>();
-    for (const char* o : options) app->parseOption(eString(o));
-    return app;
-  }
-};
+using GameletTest = shellKit::ShellTest;
 
 TEST_F(GameletTest, ParseOptionTable) {
   struct Case {
