@@ -341,54 +341,6 @@ void eGameApplication::createObserver() {
 
 // ---- Levels ----
 
-void attachLevelWater(eNode* level) {
-  if (theMiscINI.getBoolProp("useWaterModifier", true)) theGameAppLink.attachWaterModifiers(level);
-}
-
-void eGameApplication::playLevel(const eString& name) {
-  freeLevel();
-  // Its settings, when it has any.
-  const bool settings = eFS::exists(*(eString("levels/") + name + "/misc.ini"));
-  if (settings)
-    theMiscINI.load(name);
-  else
-    theMiscINI.free();
-  beginLevelProgress(name);
-  // Sound is muted while the level loads; the songs and the effects fade in
-  // once it plays (fadeInMuteVolume at every tick).
-  const int muted = theMusicManager.mute();
-  loadLevel(eString("levels/") + name);
-  if (!scene) {
-    theMusicManager.turnOn(muted);
-    return;
-  }
-  loadHero(eString(kTestHero));
-  theGameAppLink.compileNavigation(*name, theGame.find(name));
-  // The compile steps (the models, then the whole scene), the begin phase,
-  // then what waits for the begun scene.
-  theModelMgr.compile();
-  attachLevelWater(scene);
-  compileScene(scene);
-  beginScene(scene);
-  theGameAppLink.postBegin(this);
-  // The verify phase: the instanced models the scripts attached at begin.
-  meshInstanceLink().compileMgr();
-  theGame.beginSession(scene);
-  trackOptimizer::processAllActors();
-  applyGrayMaterialToCollisionOnlyMeshes(scene);
-  eSpeechUploader::uploadAllSpeeches();
-  // The songs its settings name; its own song is what every restart plays.
-  if (settings) {
-    theMusicManager.begin(nullptr, nullptr);
-    theMusicManager.play(0);
-    theMusicManager.commit();
-  }
-  theMusicManager.turnOn(muted);
-  configureInitialCheckPoint();
-  restartScene();
-  reportHeroes("starts", false);
-}
-
 void eGameApplication::loadLevel(eString name) {
   levelName = name;
   checkpoint = nullptr;
@@ -397,17 +349,6 @@ void eGameApplication::loadLevel(eString name) {
   enumStartPoints();
   startPointIndex = 0;
   putHeroAtHeroProxy();
-}
-
-void eGameApplication::beginLevelProgress(const eString& name) {
-  if (!eFS::exists("levels.ini")) return;
-  if (theGame.getActiveList().isEmpty()) {
-    theGame.initialize();
-    theGame.newGame();
-    theMC.init();
-    resumeSelectedSlot();
-  }
-  theGame.setActiveLevel(theGame.find(name));
 }
 
 void eGameApplication::resumeSelectedSlot() {

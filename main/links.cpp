@@ -56,12 +56,6 @@ void installLinks() {
   installShellLinks();
   installAiLinks();
   installGamePowerupsLinks();
-  // The game application's view of the packages above it, once they are in.
-  setGameAppLink({
-      .postBegin = fxPostBegin,
-      .attachWaterModifiers = fxAttachWaterModifiers,
-      .compileNavigation = aiCompileLevel,
-  });
 }
 
 namespace {
@@ -135,7 +129,6 @@ const Required kRequired[] = {
     E_REQUIRED(defaultFontLink(), eDefaultFontLink, draw),
     E_REQUIRED(levelContentLink(), eLevelContentLink, uploadProxies),
     E_REQUIRED(mathHooks(), MathHooks, isOnScreen),
-    E_REQUIRED(gameAppLink(), eGameAppLink, postBegin),
     E_REQUIRED(wsGroupLink(), eWSGroupLink, shadowManagerType),
     E_REQUIRED(meshInstanceLink(), eMeshInstanceLink, manager),
     E_REQUIRED(meshInstanceLink(), eMeshInstanceLink, preFrame),
@@ -151,9 +144,7 @@ const Required kRequired[] = {
     E_REQUIRED(observerLink(), eObserverLink, applicationObserver),
     E_REQUIRED(meshInstanceLink(), eMeshInstanceLink, compileMgr),
     E_REQUIRED(meshInstanceLink(), eMeshInstanceLink, purge),
-    E_REQUIRED(gameAppLink(), eGameAppLink, attachWaterModifiers),
     E_REQUIRED(skyLink(), eSkyLink, reloadTextures),
-    E_REQUIRED(gameAppLink(), eGameAppLink, compileNavigation),
     E_REQUIRED(parentLinkHooks(), ParentLinkHooks, findNaviPoint),
     E_REQUIRED(powerUpHudLink(), ePowerUpHudLink, getCount),
     E_REQUIRED(powerUpHudLink(), ePowerUpHudLink, setCount),

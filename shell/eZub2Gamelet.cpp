@@ -346,13 +346,24 @@ void eZub2Gamelet::tick(float dt) {
 
 void eZub2Gamelet::postTick() {
   eGameApplication::postTick();
+  if (_loadTest) makeLoadTest();
   const int command = _pendingMenuCommand;
   _pendingMenuCommand = 0;
   if (command) processMenu(command);
 }
 
 void eZub2Gamelet::processMenu(int command) {
-  // seam: the menu commands are carried out here; a level number loads it.
-  if (command >= 1 && command <= theGame.getActiveList().length()) loadLevel(command);
-  else if (command == kUserLevel && !_userLevelName.isEmpty()) loadLevel(command);
+  // seam: the front end's commands join here with the menu wiring. Level
+  // numbers (and MC_SELECT_LEVEL, the list position + 0x5000) load a level;
+  // a number the current list does not hold is refused.
+  int level = command;
+  if (command >= MC_SELECT_LEVEL && command < MC_SELECT_LEVEL + 0x100) level = command - MC_SELECT_LEVEL + 1;
+  else if (command < 1 || command > kUserLevel) return;
+  const bool listed = level >= 1 && level <= theGame.getActiveList().length();
+  if (!listed && !(level == kUserLevel && !_userLevelName.isEmpty())) {
+    std::cout << eyellow << "WARNING: menu command 0x" << std::hex << command << std::dec << ": level " << level
+              << " is not in the level list; nothing loads." << enormal << eendl;
+    return;
+  }
+  loadLevel(level);
 }

@@ -41,6 +41,7 @@ class eMenu;
 class eOrtho2D;
 
 inline constexpr int MC_EXIT_TO_OS = 0x5804;
+inline constexpr int MC_SELECT_LEVEL = 0x5000;  // + a list position: load the level after it
 
 class eZub2Gamelet : public eGameApplication, public eMenuListener {
  public:
@@ -98,6 +99,9 @@ class eZub2Gamelet : public eGameApplication, public eMenuListener {
   // "levels/psp/" and the tail from the last separator on.
   static eString archiveName(const eString& name, bool alwaysMiscIni);
   void configureActiveLoadedLevel();
+  // The compile phase's water: on unless the level's misc.ini sets
+  // "useWaterModifier" false.
+  static bool levelUsesWater();
   // One fluff proxy per extra script: "file.def@x,y,z,angle" places it.
   void initExtraScripts();
   // Consumes the cheats OPEN_NEXT_LEVEL, LOADTEST and OPEN_ALL_LEVELS.

@@ -206,7 +206,7 @@ void eZub2Gamelet::loadLevel(int level) {
   combineMultiTransforms(scene);
   if (!_noForest) convertProxiesToForest(scene);
   normalizeTexCoords(scene);
-  if (theMiscINI.getBoolProp("useWaterModifier", true)) attachWaterModifiers(scene);
+  if (levelUsesWater()) attachWaterModifiers(scene);
   aiCompileLevel(*name, level);
   syncLeader();
 
@@ -351,6 +351,8 @@ void eZub2Gamelet::loadScene(const char* path) {
   if (_levelOrtho && scene) scene->attachChild(_levelOrtho, -1);
   loadCharacter();
 }
+
+bool eZub2Gamelet::levelUsesWater() { return theMiscINI.getBoolProp("useWaterModifier", true); }
 
 void eZub2Gamelet::configureActiveLoadedLevel() {
   if (_loadedLevel != kUserLevel && (!theGame.isMPMode() || _noNetMultiplayerMenu)) {

@@ -161,4 +161,19 @@ TEST_F(LevelLoadTest, ReloadRequest) {
   app->_loadedLevel = -1;
 }
 
+// A level command outside the current list is refused and loads nothing.
+TEST_F(LevelLoadTest, LevelCommandsOutsideTheListAreRefused) {
+  levels("l0\nl1\n");
+  auto app = parsed({});
+  {
+    menusKit::Quiet quiet;
+    theGame.initialize();
+  }
+  for (int command : {0x5033, 3, 50, 51, 0x5002}) {
+    const std::string said = printed([&] { app->processMenu(command); });
+    EXPECT_NE(said.find("is not in the level list; nothing loads."), std::string::npos) << std::hex << command;
+    EXPECT_EQ(app->_loadedLevel, -1) << std::hex << command;
+  }
+}
+
 }  // namespace
