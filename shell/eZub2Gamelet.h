@@ -216,6 +216,7 @@ class eZub2Gamelet : public eGameApplication, public eMenuListener {
 
  private:
   bool _firstLevelLoaded = false;
+  bool _emptyLevel = false;  // the empty level shows: no hero
   // The own options' effects; false when the option is not this class's.
   bool parseOwnOption(const char* option);
 };

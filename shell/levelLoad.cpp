@@ -174,6 +174,13 @@ void eZub2Gamelet::loadLevel(int level) {
   if (archive.left(11) == "levels/psp/" && !eFS::exists(*(eFS::getBuildPath() + archive + ".ar")))
     archive = eString("levels/") + archive.right(archive.length() - 11);
   if ((!hasFolder || _alwaysLoadMiscIni) && _rebuildLevel) rebuildLevel(archive.right(archive.length() - 11));
+  // A level whose archive the disc lacks shows the empty level, with a word.
+  if (!eFS::exists(*(eFS::getBuildPath() + archive + ".ar"))) {
+    std::cout << eyellow << "level " << level << " ('" << *name << "') has no archive on the disc: the empty level shows"
+              << enormal << eendl;
+    archive = eString("levels/empty");
+  }
+  _emptyLevel = archive == "levels/empty";
   // Sound and music stay muted while the level loads (freeLevel muted them).
   eGameApplication::loadLevel(archive);
   theAnimBillboardMgr.postLoadLevel();
@@ -421,7 +428,7 @@ eString eZub2Gamelet::getLoadHeroName() {
 void eZub2Gamelet::loadCharacter() {
   const bool skipTracker = _noTrackers || _raceLevel || theMiscINI.getBoolProp("noTrackers", false);
   eGroup* env = globalEnvOrScene(scene);
-  if (_noHero || env == scene.get()) {
+  if (_noHero || _emptyLevel || env == scene.get()) {
     eInputManager::setMouseExclusive(false);
     return;
   }
