@@ -26,6 +26,7 @@
 #include "script/runtime/StaticPool.h"
 #include "sdk/host/options.h"
 #include "shell/eLoadingScreen.h"
+#include "shell/levelNumbers.h"
 #include "ui/menu/eMenu.h"
 #include "ui/menu/ePopupMgr.h"
 #include "ui/menu/menuRegistration.h"
@@ -359,11 +360,6 @@ void eZub2Gamelet::processMenu(int command) {
   int level = command;
   if (command >= MC_SELECT_LEVEL && command < MC_SELECT_LEVEL + 0x100) level = command - MC_SELECT_LEVEL + 1;
   else if (command < 1 || command > kUserLevel) return;
-  const bool listed = level >= 1 && level <= theGame.getActiveList().length();
-  if (!listed && !(level == kUserLevel && !_userLevelName.isEmpty())) {
-    std::cout << eyellow << "WARNING: menu command 0x" << std::hex << command << std::dec << ": level " << level
-              << " is not in the level list; nothing loads." << enormal << eendl;
-    return;
-  }
+  if (!acceptLevelNumber(level, !_userLevelName.isEmpty())) return;
   loadLevel(level);
 }

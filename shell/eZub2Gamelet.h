@@ -26,6 +26,7 @@
 #include "game/eGameApplication.h"
 #include "shell/dev/eAR.h"
 #include "shell/dev/eDebugMenu.h"
+#include "shell/levelNumbers.h"
 #include "ui/menu/eMenuItem.h"
 #include "ui/menu/eMenuItemGroup.h"
 #include "ui/menus/eBootMenu.h"
@@ -47,7 +48,7 @@ class eZub2Gamelet : public eGameApplication, public eMenuListener {
  public:
   E_CLASS(eZub2Gamelet)
   E_HANDLER()
-  static constexpr int kUserLevel = 51;
+  static constexpr int kUserLevel = kUserLevelNumber;
   static constexpr int kNoLevel = -1;
 
   eZub2Gamelet();

@@ -87,10 +87,7 @@ eGroup* globalEnvOrScene(eScene* scene) {
 // ---- Names ----
 
 eString eZub2Gamelet::getLevelName() const {
-  if (_loadedLevel == kUserLevel) return _userLevelName;
-  const eArray<eLevelDesc*>& list = theGame.getActiveList();
-  if (_loadedLevel < 1 || _loadedLevel > list.length()) return eString();
-  return list[_loadedLevel - 1]->_name;
+  return levelNameOf(_loadedLevel, _userLevelName);
 }
 
 eString eZub2Gamelet::archiveName(const eString& name, bool alwaysMiscIni) {

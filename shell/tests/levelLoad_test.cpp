@@ -171,7 +171,7 @@ TEST_F(LevelLoadTest, LevelCommandsOutsideTheListAreRefused) {
   }
   for (int command : {0x5033, 3, 50, 51, 0x5002}) {
     const std::string said = printed([&] { app->processMenu(command); });
-    EXPECT_NE(said.find("is not in the level list; nothing loads."), std::string::npos) << std::hex << command;
+    EXPECT_NE(said.find("lies outside the level list"), std::string::npos) << std::hex << command;
     EXPECT_EQ(app->_loadedLevel, -1) << std::hex << command;
   }
 }
