@@ -12,9 +12,9 @@
 int aiRegistration();
 
 // The level's navigation in the compile phase: the cache of the level, or
-// generation for level 51. Until the shell's level-load pipeline makes this
-// call, the game application's level start does, and generates a level whose
-// cache is missing (with a message) instead of stopping.
+// generation for level 51. The shell's level-load pipeline makes this call in
+// its compile phase; a level whose cache is missing is generated (with a
+// message) instead of stopping.
 void aiCompileLevel(const char* level, int levelNumber);
 
 // Before each update substep: theGroupManager balances the heroes' enemies

@@ -3,7 +3,6 @@
 #include "app/eMPGame.h"
 #include "engine/render/eWSGroup.h"
 #include "fx/eMeshInstanceMgr.h"
-#include "fx/effects/eWaterTexGen.h"
 #include "fx/shadows/eShadowManager.h"
 
 void installFxLinks() {
@@ -16,7 +15,3 @@ void installFxLinks() {
   });
   setWSGroupLink({.shadowManagerType = &eShadowManager::_TypeInfo});
 }
-
-void fxPostBegin(eGameApplication*) { eShadowManager::postBegin(); }
-
-void fxAttachWaterModifiers(eNode* root) { attachWaterModifiers(root); }

@@ -9,7 +9,6 @@
 
 #include "app/eMPGame.h"
 #include "app/net/eNetMgr.h"
-#include "app/startup.h"
 #include "engine/render/eObserver.h"
 #include "engine/scene/content/compileScene.h"
 #include "engine/scene/collision/eALBox.h"
@@ -25,7 +24,6 @@
 #include "foundation/platform/gle.h"
 #include "game/camera/eGameCamera.h"
 #include "game/base/diagnostics.h"
-#include "game/gameRegistration.h"
 #include "game/collision/eHShape.h"
 #include "game/motion/eMathHelpers.h"
 #include "game/progress/eLevelList.h"
@@ -81,23 +79,6 @@ eProxy* heroProxy(eNode* node) {
   return static_cast<u32>(p->getCategory()) == kHeroCategory ? p : nullptr;
 }
 
-// Each player's hero where it stands: "'$hero' <verb> at (x, y, z)", with the
-// path of its script's states when asked.
-void reportHeroes(const char* verb, bool withStates) {
-  for (int i = 0; i < theMPGame.getPlayerCount(); ++i)
-    if (Actor* a = theMPGame.getPlayer(i)) {
-      const ePoint3& p = a->getWorldSRP().position;
-      std::cout << "'" << *a->getName() << "' " << verb << " at (" << p.x << ", " << p.y << ", " << p.z << ")";
-      if (withStates) {
-        std::cout << " in '";
-        for (int d = 0; d < a->pathLength; ++d)
-          std::cout << (d ? " " : "") << (a->activePath[d] ? *a->activePath[d]->name : "-");
-        std::cout << "'";
-      }
-      std::cout << eendl;
-    }
-}
-
 // The level's environment "global_env", else the scene: where heroes and
 // companions go.
 eGroup* environment(eScene* scene) {
@@ -107,16 +88,9 @@ eGroup* environment(eScene* scene) {
 
 }  // namespace
 
-// The game's start-up: the game package's classes and global gadgets, then
-// the one application object; the script runtime finds the hero through it.
+// The links the game fills for the layers below; the script runtime finds the
+// hero through the running application.
 void installGameLinks() {
-  setStartupLink({.create = []() -> eApplication* {
-    theGameAppLink.aiRegistration();
-    gameRegistration();
-    theGameAppLink.menuRegistration();
-    theGameAppLink.particleRegistration();
-    return new eGameApplication;
-  }});
   // A level's load uploads its proxies.
   setLevelContentLink({.uploadProxies = eProxy::uploadProxies});
   // Sound gadgets that play only while a persistent value holds read it here;
@@ -147,6 +121,21 @@ void installGameLinks() {
         return app ? app->checkpoint.get() : nullptr;
       },
   });
+}
+
+void reportHeroes(const char* verb, bool withStates) {
+  for (int i = 0; i < theMPGame.getPlayerCount(); ++i)
+    if (Actor* a = theMPGame.getPlayer(i)) {
+      const ePoint3& p = a->getWorldSRP().position;
+      std::cout << "'" << *a->getName() << "' " << verb << " at (" << p.x << ", " << p.y << ", " << p.z << ")";
+      if (withStates) {
+        std::cout << " in '";
+        for (int d = 0; d < a->pathLength; ++d)
+          std::cout << (d ? " " : "") << (a->activePath[d] ? *a->activePath[d]->name : "-");
+        std::cout << "'";
+      }
+      std::cout << eendl;
+    }
 }
 
 Actor* gameHero() {
@@ -192,16 +181,7 @@ eRef<Actor> eGameApplication::factoryActor(const eString& path) {
 
 bool eGameApplication::init() {
   defaultFontLink().create(false);
-  const bool ok = eApplication::init();
-  theGameAppLink.startGame(this);
-  return ok;
-}
-
-void startDefaultGame(eGameApplication* app) {
-  if (!app->getLevelOption().isEmpty())
-    app->playLevel(app->getLevelOption());
-  else
-    showEmptyLevel(app);
+  return eApplication::init();
 }
 
 namespace {
@@ -361,54 +341,6 @@ void eGameApplication::createObserver() {
 
 // ---- Levels ----
 
-void attachLevelWater(eNode* level) {
-  if (theMiscINI.getBoolProp("useWaterModifier", true)) theGameAppLink.attachWaterModifiers(level);
-}
-
-void eGameApplication::playLevel(const eString& name) {
-  freeLevel();
-  // Its settings, when it has any.
-  const bool settings = eFS::exists(*(eString("levels/") + name + "/misc.ini"));
-  if (settings)
-    theMiscINI.load(name);
-  else
-    theMiscINI.free();
-  beginLevelProgress(name);
-  // Sound is muted while the level loads; the songs and the effects fade in
-  // once it plays (fadeInMuteVolume at every tick).
-  const int muted = theMusicManager.mute();
-  loadLevel(eString("levels/") + name);
-  if (!scene) {
-    theMusicManager.turnOn(muted);
-    return;
-  }
-  loadHero(eString(kTestHero));
-  theGameAppLink.compileNavigation(*name, theGame.find(name));
-  // The compile steps (the models, then the whole scene), the begin phase,
-  // then what waits for the begun scene.
-  theModelMgr.compile();
-  attachLevelWater(scene);
-  compileScene(scene);
-  beginScene(scene);
-  theGameAppLink.postBegin(this);
-  // The verify phase: the instanced models the scripts attached at begin.
-  meshInstanceLink().compileMgr();
-  theGame.beginSession(scene);
-  trackOptimizer::processAllActors();
-  applyGrayMaterialToCollisionOnlyMeshes(scene);
-  eSpeechUploader::uploadAllSpeeches();
-  // The songs its settings name; its own song is what every restart plays.
-  if (settings) {
-    theMusicManager.begin(nullptr, nullptr);
-    theMusicManager.play(0);
-    theMusicManager.commit();
-  }
-  theMusicManager.turnOn(muted);
-  configureInitialCheckPoint();
-  restartScene();
-  reportHeroes("starts", false);
-}
-
 void eGameApplication::loadLevel(eString name) {
   levelName = name;
   checkpoint = nullptr;
@@ -419,24 +351,17 @@ void eGameApplication::loadLevel(eString name) {
   putHeroAtHeroProxy();
 }
 
-void eGameApplication::beginLevelProgress(const eString& name) {
-  if (!eFS::exists("levels.ini")) return;
-  if (theGame.getActiveList().isEmpty()) {
-    theGame.initialize();
-    theGame.newGame();
-    theMC.init();
-    char slot[16];
-    std::snprintf(slot, sizeof slot, "%d.sav", theMC._selectedSlot);
-    eSaveGame& sg = theMC.getSaveGame();
-    int length = 0;
-    if (theMC.findSlotIndex(slot) >= 0 && theMC.loadFile(slot, sg.data(), length)) {
-      if (sg.beginLoad(length) && theGame.serialize(sg))
-        std::cout << "'" << slot << "' read: resuming at '" << *theGame.getCheckPointName() << "'" << eendl;
-      else
-        std::cout << ered << "'" << slot << "' is damaged; a new game begins." << enormal << eendl;
-    }
+void eGameApplication::resumeSelectedSlot() {
+  char slot[16];
+  std::snprintf(slot, sizeof slot, "%d.sav", theMC._selectedSlot);
+  eSaveGame& sg = theMC.getSaveGame();
+  int length = 0;
+  if (theMC.findSlotIndex(slot) >= 0 && theMC.loadFile(slot, sg.data(), length)) {
+    if (sg.beginLoad(length) && theGame.serialize(sg))
+      std::cout << "'" << slot << "' read: resuming at '" << *theGame.getCheckPointName() << "'" << eendl;
+    else
+      std::cout << ered << "'" << slot << "' is damaged; a new game begins." << enormal << eendl;
   }
-  theGame.setActiveLevel(theGame.find(name));
 }
 
 void eGameApplication::freeLevel() {

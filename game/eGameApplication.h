@@ -22,13 +22,8 @@
 // requestRestart() asks for one restart; more requests before the next tick
 // change nothing.
 //
-// Until a game flow is installed, the option "-level=<name>" plays the level
-// "levels/<name>" with the test disc's hero (kTestHero) for each player;
-// without it the empty level shows. Such a level keeps the game's progress
-// itself when the disc lists its levels: a new game from "levels.ini" and
-// "items.ini", the NAND's save of the selected slot read back when it has one
-// (a checkpoint it names is where the hero resumes), and the level's session
-// begun with its scene; a checkpoint script saves into that slot.
+// The game shell loads and frees the levels (its level-load pipeline) and
+// reads the selected slot's save (resumeSelectedSlot).
 #pragma once
 #include "app/eApplication.h"
 #include "engine/scene/eTraverseAction.h"
@@ -41,40 +36,14 @@ class eGameApplication;
 class eGameCamera;
 class eTransform;
 
-// Starts the game when no game flow is installed: "-level=" plays that level,
-// otherwise the empty level through a camera-only viewport.
-void startDefaultGame(eGameApplication* app);
-
 // What the game application asks of the packages above it. The entry point
 // installs it whole, once every package's links are in.
 struct eGameAppLink {
   // The AI's enemy balancing before each update substep.
   void (*groupManagerPreUpdate)() = [] {};
-  // seam: the game flow's first level and heroes, after init.
-  void (*startGame)(eGameApplication* app) = startDefaultGame;
-  // The packages' registrations, run at start-up around the game's own:
-  // the AI's before it, the menus' and the particles' after it.
-  void (*aiRegistration)() = [] {};  // seam: the AI package
-  void (*menuRegistration)() = [] {};
-  // The particle package answers the sum of its class identifiers (0 after
-  // its first call).
-  int (*particleRegistration)() = [] { return 0; };
-  // Runs after a level's begin phase (the shadow manager configures its
-  // casters there).
-  void (*postBegin)(eGameApplication* app) = [](eGameApplication*) {};
-  // The compile phase's water: every water mesh of the level gets its wave
-  // modifier (when misc.ini's "useWaterModifier" is true, the default).
-  void (*attachWaterModifiers)(eNode* root) = [](eNode*) {};
-  // The level's navigation in its compile phase, before its scripts begin:
-  // the level's name and its number in the active level list (-1: none).
-  // seam: the shell's level-load pipeline makes this call once it is built.
-  void (*compileNavigation)(const char* level, int levelNumber) = [](const char*, int) {};
 };
 const eGameAppLink& gameAppLink();
 void setGameAppLink(const eGameAppLink& link);
-// The compile phase's water: the wave modifiers go on, unless the level's
-// misc.ini sets "useWaterModifier" false.
-void attachLevelWater(eNode* level);
 
 // The cosine of 40 degrees: a surface normal whose z lies below it is a slope.
 extern const float SLOPE_NORMAL_Z;
@@ -88,8 +57,6 @@ class eGameApplication : public eApplication {
  public:
   static constexpr int kRestartScene = 2;
   static constexpr int kQuickSaveVersion = 149, kQuickSaveOldest = 139;
-  // The hero script "-level=" plays with.
-  static constexpr const char* kTestHero = "scripts/hero";
 
   eGameApplication();
   ~eGameApplication() override;
@@ -117,12 +84,10 @@ class eGameApplication : public eApplication {
   bool init() override;
   void restartScene() override;
 
-  // Loads the level "levels/<name>" and the heroes of kTestHero, begins the
-  // scene and restarts it with the heroes on their start points.
-  void playLevel(const eString& name);
   const eString& getLevelOption() const { return levelOption; }
-  // The progress the level "name" is played with when no game flow keeps it.
-  void beginLevelProgress(const eString& name);
+  // The selected slot's save read into theGame (storage started); a damaged
+  // one is reported and leaves the new game.
+  static void resumeSelectedSlot();
 
   void requestRestart() {
     if (restartRequest == 0) restartRequest = kRestartScene;
@@ -163,10 +128,12 @@ class eGameApplication : public eApplication {
   eRef<Actor> checkpoint;
   int restartRequest = 0;
 
- private:
+ protected:
   // A fresh actor of the script file (path with ".def"), null when it cannot
   // be made.
   static eRef<Actor> factoryActor(const eString& path);
+
+ private:
   void restartAtStartPoint(int index);
   eString quickSavePath() const;
   // The application's camera when it is a game camera (a hero's), else null.
@@ -175,4 +142,7 @@ class eGameApplication : public eApplication {
 
 // The hero of the running game application, null without one.
 Actor* gameHero();
+// Each player's hero where it stands: "'$hero' <verb> at (x, y, z)", with the
+// path of its script's states when asked.
+void reportHeroes(const char* verb, bool withStates);
 

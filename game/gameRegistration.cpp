@@ -45,8 +45,8 @@ int gameRegistration() {
                                    eMultiTargetThrower_ClassID + ePowerArrowGadget_ClassID + eWaterBullet_ClassID +
                                    eGloveBullet_ClassID + eWaterTarget_ClassID + eGloveTarget_ClassID +
                                    ePseudoMesh_ClassID + ePseudoMeshSwitch_ClassID);
-  if (theStaticPool.findGadget(&theGame) < 0) theStaticPool.registerGadget(&theGame);
   if (theStaticPool.findGadget(&theAutosaver) < 0) theStaticPool.registerGadget(&theAutosaver);
+  if (theStaticPool.findGadget(&theGame) < 0) theStaticPool.registerGadget(&theGame);
   if (theStaticPool.findGadget(&theMath) < 0) theStaticPool.registerGadget(&theMath);
   if (theStaticPool.findGadget(&theSlowMotionCtrl) < 0) theStaticPool.registerGadget(&theSlowMotionCtrl);
   if (theStaticPool.findGadget(&theObjectThrowerPool) < 0) theStaticPool.registerGadget(&theObjectThrowerPool);

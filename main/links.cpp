@@ -21,7 +21,6 @@
 #include "foundation/natives/Gadget.h"
 #include "foundation/platform/platformLink.h"
 #include "fx/fxLinks.h"
-#include "fx/particleRegistration.h"
 #include "fx/look/eSkyManager.h"
 #include "game/collision/zEzadoVE.h"
 #include "game/combat/eZubKiller.h"
@@ -37,7 +36,6 @@
 #include "script/runtime/GameLink.h"
 #include "script/sound/eSnd.h"
 #include "sound/getPlayerAndObserver.h"
-#include "ui/menu/menuRegistration.h"
 #include "ui/uiLinks.h"
 
 void installLinks() {
@@ -60,15 +58,7 @@ void installLinks() {
   installAiLinks();
   installGamePowerupsLinks();
   // The game application's view of the packages above it, once they are in.
-  setGameAppLink({
-      .groupManagerPreUpdate = aiPreUpdate,
-      .aiRegistration = [] { aiRegistration(); },
-      .menuRegistration = [] { menuRegistration(); },
-      .particleRegistration = particleRegistration,
-      .postBegin = fxPostBegin,
-      .attachWaterModifiers = fxAttachWaterModifiers,
-      .compileNavigation = aiCompileLevel,
-  });
+  setGameAppLink({.groupManagerPreUpdate = aiPreUpdate});
 }
 
 namespace {
@@ -136,15 +126,12 @@ const Required kRequired[] = {
     E_REQUIRED(sndGameLink(), eSndGameLink, getPersistentFloat),
     E_REQUIRED(sndNetLink(), eSndNetLink, localPlayerActor),
     E_REQUIRED(startupLink(), eStartupLink, create),
-    E_REQUIRED(gameAppLink(), eGameAppLink, menuRegistration),
     E_REQUIRED(defaultFontLink(), eDefaultFontLink, create),
     E_REQUIRED(defaultFontLink(), eDefaultFontLink, select),
     E_REQUIRED(defaultFontLink(), eDefaultFontLink, width),
     E_REQUIRED(defaultFontLink(), eDefaultFontLink, draw),
     E_REQUIRED(levelContentLink(), eLevelContentLink, uploadProxies),
-    E_REQUIRED(gameAppLink(), eGameAppLink, particleRegistration),
     E_REQUIRED(mathHooks(), MathHooks, isOnScreen),
-    E_REQUIRED(gameAppLink(), eGameAppLink, postBegin),
     E_REQUIRED(wsGroupLink(), eWSGroupLink, shadowManagerType),
     E_REQUIRED(meshInstanceLink(), eMeshInstanceLink, manager),
     E_REQUIRED(meshInstanceLink(), eMeshInstanceLink, preFrame),
@@ -160,10 +147,7 @@ const Required kRequired[] = {
     E_REQUIRED(observerLink(), eObserverLink, applicationObserver),
     E_REQUIRED(meshInstanceLink(), eMeshInstanceLink, compileMgr),
     E_REQUIRED(meshInstanceLink(), eMeshInstanceLink, purge),
-    E_REQUIRED(gameAppLink(), eGameAppLink, attachWaterModifiers),
     E_REQUIRED(skyLink(), eSkyLink, reloadTextures),
-    E_REQUIRED(gameAppLink(), eGameAppLink, aiRegistration),
-    E_REQUIRED(gameAppLink(), eGameAppLink, compileNavigation),
     E_REQUIRED(parentLinkHooks(), ParentLinkHooks, findNaviPoint),
     E_REQUIRED(powerUpHudLink(), ePowerUpHudLink, getCount),
     E_REQUIRED(powerUpHudLink(), ePowerUpHudLink, setCount),

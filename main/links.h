@@ -38,5 +38,5 @@ void installNetLinks();             // app/net
 void installGameHeroLinks();        // game/hero
 void installGameLinks();            // game
 void installFxLinks();              // fx
-void installShellLinks();           // shell (the movie player's platform slots)
+void installShellLinks();           // shell (the application, the movie player's platform slots)
 void installAiLinks();              // ai (the parent link's navigation points)

@@ -14,10 +14,13 @@
 #include "game/base/eVibrate.h"
 #include "game/camera/eGameCamera.h"
 #include "game/eGameApplication.h"
+#include "game/progress/eLevelList.h"
 #include "game/progress/ePersistentFloatRef.h"
 #include "script/runtime/Actor.h"
 #include "script/runtime/NodeRefLinker.h"
 #include "script/runtime/gadgets/Anim.h"
+#include "shell/dev/eAR.h"
+#include "shell/eZub2Gamelet.h"
 #include "sound/eMusicManager.h"
 #include "ui/hud/eUIManager.h"
 #include "ui/menus/eMultiplayerMenu.h"
@@ -27,6 +30,10 @@ const std::vector<const host::OptionTable*>& allOptionTables() {
       &host::hostOptions(),
       &eApplication::optionTable(),
       &eGameApplication::optionTable(),
+      // The shell's stages after the game application's, in its offer order.
+      &eLevelList::optionTable(),
+      &eZub2Gamelet::optionTable(),
+      &eAR::optionTable(),
       // Offered to every registered class through a "parseOption" message.
       &Actor::optionTable(),
       &Anim::optionTable(),

@@ -11,8 +11,8 @@ bool inList(int level) { return level >= 1 && level <= theGame.getActiveList().l
 
 }  // namespace
 
-bool acceptLevelNumber(int level) {
-  if (level == kUserLevelNumber || inList(level)) return true;
+bool acceptLevelNumber(int level, bool userLevelNamed) {
+  if ((level == kUserLevelNumber && userLevelNamed) || inList(level)) return true;
   std::cout << eyellow << "WARNING: level number " << level << " lies outside the level list (1 to "
             << theGame.getActiveList().length() << ", or " << kUserLevelNumber << "); nothing is loaded." << enormal
             << eendl;

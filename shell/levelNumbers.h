@@ -12,9 +12,10 @@
 constexpr int kUserLevelNumber = 51;
 constexpr int kMaxLevelNumbers = 50;  // a level list holds at most this many levels
 
-// True for 1 to the current list's count and for 51; any other number is
-// refused with a warning naming it and the list's range.
-bool acceptLevelNumber(int level);
+// True for 1 to the current list's count and for 51 (when a user level is
+// named); any other number is refused with a warning naming it and the list's
+// range.
+bool acceptLevelNumber(int level, bool userLevelNamed = true);
 // The name of level number `level`: "" for -1 and for a number outside the
 // current list, userLevelName for 51, else its entry's name.
 eString levelNameOf(int level, const eString& userLevelName);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/startup.h"
 #include "engine/render/eDrawContext.h"
 #include "foundation/eFS.h"
 #include "foundation/eLang.h"
@@ -18,6 +19,7 @@
 #include "sdk/thp/thp.h"
 #include "sdk/vi/vi.h"
 #include "shell/dev/reloadTextures.h"
+#include "shell/eZub2Gamelet.h"
 #include "sound/eMusicManager.h"
 
 namespace {
@@ -263,4 +265,6 @@ void installShellLinks() {
   setPlatformMovieLink(link);
   // The sky reloads the textures of the material copies it makes.
   setSkyLink({.reloadTextures = [](eNode* node) { reloadTextures_process(node); }});
+  // The program's application: the packages' registrations, then the shell.
+  setStartupLink({.create = createGamelet});
 }

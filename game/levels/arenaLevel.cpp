@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/render/eEnvironment.h"
 #include "engine/render/eMaterial.h"
 #include "engine/scene/collision/eALBox.h"
 #include "engine/scene/geometry/eGeoWriter.h"
@@ -34,7 +35,12 @@ eRef<eScene> level() {
   ground->setTwoSided(true);
   ground->physicProp().surfaceType = ePhysicProp::NORMAL;
 
-  eTransform* ring = new eTransform(eString("ring"), scene);
+  // The ring lies in the level's environment: the shell puts heroes only into
+  // a level with a "global_env".
+  eEnvironment* env = new eEnvironment("global_env");
+  env->setName("global_env");
+  scene->attachChild(env, -1);
+  eTransform* ring = new eTransform(eString("ring"), env);
   ring->setNoCollisionFlags(0);
   std::vector<ePoint3> outline;
   for (int i = 0; i < kSides; ++i) outline.push_back(rim(i, kRadius));

@@ -1,5 +1,6 @@
 #include "game/levels/heroBaysLevel.h"
 
+#include "engine/render/eEnvironment.h"
 #include "engine/render/eMaterial.h"
 #include "engine/scene/collision/eALBox.h"
 #include "engine/scene/geometry/eGeoEdge.h"
@@ -38,10 +39,15 @@ void mesh(eGroup* parent, const char* name, const Tris& tris, eRGBAColor colour,
 eRef<eScene> level() {
   eCurrentSceneKeeper keep;
   eRef<eScene> scene = new eScene;
+  // The level's environment holds the bays: the shell puts heroes only into
+  // a level with a "global_env".
+  eEnvironment* env = new eEnvironment("global_env");
+  env->setName("global_env");
+  scene->attachChild(env, -1);
   const Surfaces s;
   eTransform* bay[kBays] = {};
   for (int i = 0; i < kBays; ++i) {
-    bay[i] = new eTransform(eString::printf("bay%d", i), scene);
+    bay[i] = new eTransform(eString::printf("bay%d", i), env);
     bay[i]->setNoCollisionFlags(0);
     bay[i]->setPos({levelGeometry::kBaySize * static_cast<float>(i), 0, 0});
     if (i != kLedge && i != kIce) mesh(bay[i], "floor", levelGeometry::floor(), kGround, s.normal);

@@ -28,6 +28,20 @@ void StaticPool::registerNode(const char* name, const eTypeInfo* cls, const char
   nodes[nodeCount++] = {name, cls, where, scriptPath, nullptr};
 }
 
+int StaticPool::findNode(const eString& name) const {
+  for (int i = 0; i < nodeCount; ++i)
+    if (name == nodes[i].name) return i;
+  return -1;
+}
+
+void StaticPool::unregisterNode(eNode** where) {
+  int kept = 0;
+  for (int i = 0; i < nodeCount; ++i)
+    if (nodes[i].where != where) nodes[kept++] = nodes[i];
+  for (int i = kept; i < nodeCount; ++i) nodes[i] = {};
+  nodeCount = kept;
+}
+
 void StaticPool::begin() {
   for (int i = 0; i < gadgetCount; ++i) gadgets[i]->begin(nullptr, nullptr);
 }

@@ -40,6 +40,10 @@ class StaticPool {
   int findGadget(Gadget* g) const;
   int findGadget(const eTypeInfo* cls) const;
   int findGadget(const eString& name) const;
+  // The node slot of that name, -1 when absent.
+  int findNode(const eString& name) const;
+  // Forgets the slots read through where (a registrant that goes away).
+  void unregisterNode(eNode** where);
 
   // The node slots' script types: loadExtTypes looks them up before a level's
   // scripts compile (the compiler's lookup, through ScriptCompilerLink);

@@ -2,30 +2,17 @@
 // misc.ini turns them off.
 #include <gtest/gtest.h>
 
-#include "engine/scene/eScene.h"
 #include "foundation/eMiscINI.h"
 #include "foundation/tests/configDisc.h"
-#include "game/eGameApplication.h"
+#include "shell/eZub2Gamelet.h"
 
 namespace {
 
-int attached = 0;
-
 struct LevelWater : ConfigDiscTest {
-  void SetUp() override {
-    ConfigDiscTest::SetUp();
-    saved = gameAppLink();
-    eGameAppLink link = saved;
-    link.attachWaterModifiers = [](eNode*) { ++attached; };
-    setGameAppLink(link);
-    attached = 0;
-  }
   void TearDown() override {
-    setGameAppLink(saved);
     theMiscINI.free();
     ConfigDiscTest::TearDown();
   }
-  eGameAppLink saved;
 };
 
 TEST_F(LevelWater, MiscIniDecides) {
@@ -37,17 +24,14 @@ TEST_F(LevelWater, MiscIniDecides) {
                {"not named", "gamma = 2", 1},
                {"on", "useWaterModifier = true", 1},
                {"off", "useWaterModifier = 0", 0}};
-  eRef<eScene> level = new eScene;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    attached = 0;
     theMiscINI.free();
     if (c.ini) {
       write("levels/t/misc.ini", c.ini);
       theMiscINI.load("t");
     }
-    attachLevelWater(level);
-    EXPECT_EQ(attached, c.attached);
+    EXPECT_EQ(eZub2Gamelet::levelUsesWater() ? 1 : 0, c.attached);
   }
 }
 

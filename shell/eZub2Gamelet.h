@@ -1,0 +1,229 @@
+// eZub2Gamelet: the game's application class. It sits on eGameApplication
+// and is the menu listener of the menu framework: it owns every front-end
+// panel by value, the benchmark rig (_ar), the debug menu, the loading
+// screen, the command-line state that drives the first level load and the
+// extra scripts named on the command line.
+//
+// Life of the one instance (the final game class derives from it):
+//   eApplication* app = create();       // the startup link: registrations, then new eZub2Gamelet
+//   app->parseOptions(argc, argv);      // parseOption for every argument, in order
+//   app->init();                        // level list, language, storage, menus; the boot phase
+//   ... preTick / tick / postTick / postFrame each frame; the first tick
+//   after the boot phase loads _levelToLoad (loadLevel).
+//
+// Level numbers are 1-based positions in the current level list; 51 is the
+// user level (named on the command line or by a script, not in the list), -1
+// none. A level number is also a menu command.
+//
+// Options: parseOption offers each option to eGameApplication, the level
+// list, this class's own table (optionTable()), the multiplayer menu and the
+// rig, in that order. Any other "-" option is not claimed; a word without the
+// minus is a script file (".def"), a registered class (an inline actor with
+// one gadget of that class) or the user level ("levels/" stripped).
+#pragma once
+#include "foundation/eArray.h"
+#include "foundation/eString.h"
+#include "game/eGameApplication.h"
+#include "shell/dev/eAR.h"
+#include "shell/dev/eDebugMenu.h"
+#include "shell/levelNumbers.h"
+#include "ui/menu/eMenuItem.h"
+#include "ui/menu/eMenuItemGroup.h"
+#include "ui/menus/eBootMenu.h"
+#include "ui/menus/eNickMenuGroup.h"
+#include "ui/menus/eNoPadMenu.h"
+#include "ui/menus/eOptionsMenu.h"
+#include "ui/menus/eSaveGameMenu.h"
+#include "ui/menus/eTextMenu.h"
+
+class eLoadingScreen;
+class eMaterial;
+class eMenu;
+class eOrtho2D;
+
+inline constexpr int MC_EXIT_TO_OS = 0x5804;
+inline constexpr int MC_SELECT_LEVEL = 0x5000;  // + a list position: load the level after it
+
+class eZub2Gamelet : public eGameApplication, public eMenuListener {
+ public:
+  E_CLASS(eZub2Gamelet)
+  E_HANDLER()
+  static constexpr int kUserLevel = kUserLevelNumber;
+  static constexpr int kNoLevel = -1;
+
+  eZub2Gamelet();
+  ~eZub2Gamelet() override;
+  // The running application when it is the shell, else null.
+  static eZub2Gamelet* current();
+
+  bool init() override;
+  bool parseOption(const eString& option) override;
+  // This class's own options (the third stage of parseOption).
+  static const host::OptionTable& optionTable();
+  Actor* getHero() override { return _leader; }
+  void tick(float dt) override;
+  void postTick() override;
+
+  // ---- New operations (the final class replaces the hooks) ----
+  virtual void startDummyMetaGame(bool) {}
+  virtual eLoadingScreen* createLoadingScreen();
+  void menuActivated(unsigned mask) override;
+  void menuPassivated(unsigned mask) override;
+  void menuCallback(int command) override { _pendingMenuCommand = command; }
+  virtual void onLoadGame() {}
+  virtual void onNewGame() {}
+  virtual void onQuitGame() {}
+  virtual void onAutosave() {}
+  virtual void loadMedia() {}
+  virtual void freeMedia() {}
+  virtual void setupMenu();
+  virtual void processMenu(int command);
+  virtual void setupMultiplayerMenu(eMenuItemGroup*) {}
+  virtual void setupMultiplayerItemVisible(bool) {}
+
+  // ---- The level (the load pipeline, levelLoad.cpp) ----
+  // Frees the level, then loads level number level (a list position or 51)
+  // in its preparation, compile, begin and verify phases. The number must be
+  // a position of the current list or 51.
+  using eGameApplication::loadLevel;
+  virtual void loadLevel(int level);
+  void freeLevel() override;
+  // Loads the archive (eApplication's), keeping the level's 2D node, then
+  // the hero (loadCharacter).
+  void loadScene(const char* path) override;
+  void restartScene() override;
+  // The name of _loadedLevel: "" for none, _userLevelName for 51, else the
+  // list's entry; "" for a number the list does not hold.
+  eString getLevelName() const;
+  // The scene archive of a level name (without ".ar"): "levels/psp/" and the
+  // name, or for a name with a folder the name itself, or with "-miscini"
+  // "levels/psp/" and the tail from the last separator on.
+  static eString archiveName(const eString& name, bool alwaysMiscIni);
+  void configureActiveLoadedLevel();
+  // The compile phase's water: on unless the level's misc.ini sets
+  // "useWaterModifier" false.
+  static bool levelUsesWater();
+  // One fluff proxy per extra script: "file.def@x,y,z,angle" places it.
+  void initExtraScripts();
+  // Consumes the cheats OPEN_NEXT_LEVEL, LOADTEST and OPEN_ALL_LEVELS.
+  void applyCheatCodes();
+  void rebuildLevel(eString) {}
+  // The hero script: misc.ini's "heroScript" (default "Orvendal") or "-ldd=",
+  // under "characters/zub/<letter>scripts/" unless it starts with a separator.
+  eString getLoadHeroName();
+  void loadCharacter();
+  eRef<Actor> loadTracker(const char* name, const char* script);
+  void reattachHeroesAndCameras();
+  // The leader from persistent float 5: the second player's hero at 0.0,
+  // else the first player's.
+  void syncLeader();
+  void loadHero(eString scriptName) override;
+  // The current level again at the next postTick.
+  void deferReloadLevel();
+  void activateNextLevel();
+  // One frame of the load test (while _loadTest).
+  void makeLoadTest();
+
+  // ---- Menus and boot screens (seam: the front-end wiring fills them) ----
+  virtual void showWristStrapOnMessages() {}
+  virtual void createMenu(bool) {}
+  virtual void freeMenu() {}
+  virtual void configureMenu(bool) {}
+
+  void enableDebugFeatures(bool);
+  eMenuItem* getDebugMenuRootItem() { return nullptr; }
+  void postExitToOS() { _pendingMenuCommand = MC_EXIT_TO_OS; }
+
+  // ---- Fields, in declaration order ----
+  int _loadedLevel = kNoLevel;
+  int _levelToLoad = kNoLevel;
+  bool _showBootScreens = true;
+  bool _loadTest = false;
+  int _loadTestIndex = 0;
+  int _mpHostRequest = -1;
+  bool _noSPvsMP = false;
+  bool _build = false;
+  int _quitCounter = -1;
+  eString _userLevelName;
+  eString _heroScriptDir;
+  eString _heroScriptName;
+  eRef<eOrtho2D> _menuOrtho;
+  eRef<eMenu> _menu;
+  eMainMenu _mainMenu;
+  eMenuItem _menuTitleItem;
+  eMenuItem _continueItem;
+  eMenuItem _pauseContinueItem;
+  eMenuItemGroup _versionGroup;
+  eMenuItem _versionBackItem;
+  eMenuItem _versionItems[3];
+  eMenuItem _ownerLineItem;
+  eMenuItem _newGameItem;
+  eMenuItemGroup _pauseMenu;
+  eMenuItem _pauseTitleItem;
+  eMenuItem _playItem;
+  eMenuItem _creditsItem;
+  eConfirmMenu _quitConfirm;
+  eConfirmMenu _exitToOSConfirm;
+  eConfirmMenu _restartConfirm;
+  eNickMenuGroup _nickMenu;
+  eNoPadMenu _noPadMenu;
+  eConfirmMenu _exitLevelConfirm;
+  eSaveGameMenu _saveGameMenu;
+  // seam: _multiplayerMenu (eMultiplayerMenu), with its options "-fl=",
+  // "-tl=", "-gtd", joins here once the multiplayer menu is built.
+  eOptionsMenu _optionsMenu;
+  eDebugMenu _debugMenu;
+  eBootMenu _bootMenu;
+  bool _bootMenuActive = false;
+  bool _bootMusicPending = false;
+  int _pendingMenuCommand = 0;
+  bool _changeMapMode = false;
+  bool _noHero = false;
+  bool _noTrackers = false;
+  bool _raceLevel = false;
+  bool _makeStatistics = false;
+  bool _freeCamera = false;
+  bool _noVS = false;
+  bool _quickLoadOnRestart = false;
+  bool _noNetMultiplayerMenu = false;
+  eRef<eOrtho2D> _levelOrtho;
+  eAR _ar;
+  bool _warningsAsErrors = false;
+  bool _dumpInstanceCounts = false;
+  bool _alwaysLoadMiscIni = false;
+  bool _fewLevels = false;
+  eRef<eMaterial> _titleMaterial;
+  bool _showTitle = false;
+  bool _lowQualityTextures = false;
+  bool _showReloadPrompt = false;
+  bool _noForest = true;
+  bool _splitScreenOnly = false;
+  eArray<eString> _extraScripts;
+  bool _screenshotMode = false;
+  bool _mpLevelList = false;
+  bool _setupGameParamsPending = false;
+  Actor* _leader = nullptr;
+  eRef<eLoadingScreen> _loadingScreen;
+  bool _skipNewGame = false;
+  bool _rebuildLevel = false;
+  int _savedMusicState = 0;
+  // "-nols" read before the loading screen exists: init applies it to the
+  // screen it creates.
+  bool _noLoadingScreen = false;
+
+  // The load test's frame counter and its end-of-pass report, once.
+  int _loadTestFrames = 0;
+  bool _loadTestFirstEnd = true;
+
+ private:
+  bool _firstLevelLoaded = false;
+  bool _emptyLevel = false;  // the empty level shows: no hero
+  // The own options' effects; false when the option is not this class's.
+  bool parseOwnOption(const char* option);
+};
+
+extern u32 eZub2Gamelet_ClassID;
+
+// The program's application: the packages' registrations (ai, game, menu,
+// particle), then the one shell object. The startup link's create.
+eApplication* createGamelet();

@@ -1,0 +1,179 @@
+// The shell's level load: its phases in order, the level's 2D node, the
+// archive names, the settings file, the extra scripts and the reload.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/render/eEnvironment.h"
+#include "engine/render/eOrtho2D.h"
+#include "engine/scene/content/eProxy.h"
+#include "engine/scene/eScene.h"
+#include "engine/scene/geometry/eGeoWriter.h"
+#include "game/progress/eLevelList.h"
+#include "shell/eZub2Gamelet.h"
+#include "shell/tests/shellKit.h"
+#include "sound/eSoundDevice.h"
+
+namespace {
+
+struct LevelLoadTest : shellKit::ShellTest {
+  void SetUp() override {
+    ShellTest::SetUp();
+    eSoundDevice::isNoSound = true;  // no songs to stream
+  }
+  // A level "room": a scene with its "global_env", and its settings file.
+  void writeRoom(const std::string& settings) {
+    eRef<eScene> room = new eScene;
+    eEnvironment* env = new eEnvironment(eString("global_env"));
+    env->setName(eString("global_env"));
+    room->attachChild(env, -1);
+    const std::vector<u8> bytes = sceneArchiveBytes(room.get());
+    writeDiscFile("build/levels/room.ar", bytes.data(), bytes.size());
+    writeDiscFile("levels/room/misc.ini", settings.data(), settings.size());
+    levels("l0\nroom\n");
+  }
+  // The console lines of f.
+  template <class F>
+  static std::string printed(F&& f) {
+    std::ostringstream out;
+    auto* old = std::cout.rdbuf(out.rdbuf());
+    f();
+    std::cout.rdbuf(old);
+    return out.str();
+  }
+};
+
+// One load's console trace: the archive, the three phases, the unread key's
+// warning, the restart, the level session, in this order; the level's 2D node ends up last in the scene.
+TEST_F(LevelLoadTest, OneLoadInStepOrder) {
+  writeRoom("gamma = 1.2\nunread = 3\n");
+  auto app = parsed({"-nohero", "room"});
+  {
+    menusKit::Quiet quiet;
+    app->init();
+  }
+  ASSERT_EQ(app->_levelToLoad, 2);
+  eSoundDevice::isNoSound = true;  // the start-up's device: no songs to stream
+  const std::string trace = printed([&] { app->loadLevel(2); });
+  const char* steps[] = {
+      "* loading 'levels/room.ar'",
+      "  -------------------------------.compile.-----------------------------\n",
+      "  -------------------------------.begin.-------------------------------\n",
+      "  -------------------------------.verify.------------------------------\n",
+      "unread",
+      "  -------------------------------.restart.-----------------------------\n",
+      "theGame.beginSession()",
+  };
+  size_t at = 0;
+  for (const char* step : steps) {
+    const size_t next = trace.find(step, at);
+    ASSERT_NE(next, std::string::npos) << "'" << step << "' after offset " << at << " in:\n" << trace;
+    at = next;
+  }
+  EXPECT_EQ(trace.find("gamma"), std::string::npos) << "asked for: no warning";
+  ASSERT_TRUE(app->getScene());
+  eScene* scene = app->getScene();
+  eNode* last = scene->getIthChild(scene->numChildren() - 1);
+  EXPECT_STREQ(*last->getName(), "OrthoNode");
+  EXPECT_TRUE(last->instanceOf(&eOrtho2D::_TypeInfo));
+  EXPECT_EQ(app->_loadedLevel, 2);
+  EXPECT_STREQ(*app->getLevelName(), "room");
+  EXPECT_EQ(theGame._currentLevel, 1);
+  EXPECT_EQ(app->getHero(), nullptr);
+  EXPECT_NE(app->getObserver(), nullptr) << "no hero: the free pad camera";
+  EXPECT_EQ(theGame.getPersistentFloat(5), -1.0f);
+
+  // Freed, nothing of the level stays.
+  printed([&] { app->freeLevel(); });
+  EXPECT_EQ(app->_loadedLevel, -1);
+  EXPECT_EQ(app->getScene(), nullptr);
+  EXPECT_EQ(app->_levelOrtho.get(), nullptr);
+}
+
+TEST(LevelLoadNames, ArchiveNames) {
+  struct Case {
+    const char* name;
+    bool miscIni;
+    const char* archive;
+  };
+  const Case cases[] = {
+      {"room", false, "levels/psp/room"},
+      {"mine/room", false, "mine/room"},
+      {"mine\\deep/room", false, "mine\\deep/room"},
+      {"mine/room", true, "levels/psp//room"},
+      {"a/b\\room", true, "levels/psp/\\room"},
+  };
+  for (const Case& c : cases)
+    EXPECT_STREQ(*eZub2Gamelet::archiveName(eString(c.name), c.miscIni), c.archive) << c.name;
+}
+
+// getLevelName never reads past the list.
+TEST_F(LevelLoadTest, LevelNamesOfEveryNumber) {
+  levels("l0\nl1\n");
+  auto app = parsed({"mine"});
+  menusKit::Quiet quiet;
+  theGame.initialize();
+  const std::pair<int, const char*> cases[] = {{-1, ""}, {1, "l0"}, {2, "l1"}, {3, ""}, {50, ""}, {51, "mine"}, {0, ""}};
+  for (const auto& [level, name] : cases) {
+    app->_loadedLevel = level;
+    EXPECT_STREQ(*app->getLevelName(), name) << level;
+  }
+  app->_loadedLevel = -1;
+}
+
+// "@x,y,z,angle" places the fluff proxy; one number places it on x only.
+TEST_F(LevelLoadTest, ExtraScriptsBecomeFluffProxies) {
+  auto app = parsed({"a.def@100,200,0,90", "b.def@7"});
+  app->noProxy = true;
+  app->scene = new eScene;
+  eEnvironment* env = new eEnvironment(eString("global_env"));
+  env->setName(eString("global_env"));
+  app->scene->attachChild(env, -1);
+  app->initExtraScripts();
+  ASSERT_EQ(env->numChildren(), 2);
+  eProxy* first = static_cast<eProxy*>(env->getIthChild(0));
+  eProxy* second = static_cast<eProxy*>(env->getIthChild(1));
+  EXPECT_STREQ(*first->getName(), "0");
+  EXPECT_STREQ(*first->getTargetName(), "a.def");
+  EXPECT_EQ(first->getCategory(), 4);
+  EXPECT_EQ(first->getLocalSRP().position.x, 100.0f);
+  EXPECT_EQ(first->getLocalSRP().position.y, 200.0f);
+  EXPECT_NEAR(first->getLocalSRP().rotation.z, std::sqrt(0.5f), 1e-3f) << "90 degrees about Z";
+  EXPECT_STREQ(*second->getTargetName(), "b.def");
+  EXPECT_EQ(second->getLocalSRP().position.x, 7.0f);
+  EXPECT_EQ(second->getLocalSRP().rotation.w, 1.0f);
+  app->scene = nullptr;
+}
+
+// A reload asks for the same level at the next postTick and raises the
+// checkpoint state to at least -1.
+TEST_F(LevelLoadTest, ReloadRequest) {
+  auto app = parsed({});
+  app->_loadedLevel = 2;
+  for (const auto& [before, after] : {std::pair{-5.0f, -1.0f}, std::pair{3.0f, 3.0f}}) {
+    theGame.setPersistentFloat(2, before);
+    printed([&] { app->deferReloadLevel(); });
+    EXPECT_EQ(app->_pendingMenuCommand, 2);
+    EXPECT_EQ(theGame.getPersistentFloat(2), after) << before;
+  }
+  app->_loadedLevel = -1;
+}
+
+// A level command outside the current list is refused and loads nothing.
+TEST_F(LevelLoadTest, LevelCommandsOutsideTheListAreRefused) {
+  levels("l0\nl1\n");
+  auto app = parsed({});
+  {
+    menusKit::Quiet quiet;
+    theGame.initialize();
+  }
+  for (int command : {0x5033, 3, 50, 51, 0x5002}) {
+    const std::string said = printed([&] { app->processMenu(command); });
+    EXPECT_NE(said.find("lies outside the level list"), std::string::npos) << std::hex << command;
+    EXPECT_EQ(app->_loadedLevel, -1) << std::hex << command;
+  }
+}
+
+}  // namespace

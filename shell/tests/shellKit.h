@@ -1,0 +1,48 @@
+// Shared set-up of the game shell's tests: the front-end panels' kit (the
+// disc's language, theGame, the save storage on the test's NAND) with the
+// language files the application's start-up reads, a level list of the
+// test's own, and shells built with their options parsed.
+//
+//   struct MyTest : shellKit::ShellTest {};
+//   TEST_F(MyTest, X) {
+//     levels("l0\nroom\n");
+//     auto app = parsed({"-nohero"});
+//     app->init();
+//   }
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/progress/eLevelList.h"
+#include "shell/eZub2Gamelet.h"
+#include "ui/menus/tests/menusKit.h"
+
+namespace shellKit {
+
+struct ShellTest : menusKit::MenusTest {
+  void SetUp() override {
+    MenusTest::SetUp();
+    // The application's start-up reads the language from the disc.
+    // A level load reads the proxies' degradation and conversion lists.
+    for (const char* name :
+         {"localization/en/lang_en.ini", "localization/lang_extra.ini", "objects/geoproxy_degradation.TXT",
+          "objects/px_simple_occ.TXT"}) {
+      const std::vector<u8> bytes = menusKit::sourceDiscFile(name);
+      writeDiscFile(name, bytes.data(), bytes.size());
+    }
+  }
+  // The disc's level list, read afresh by the next init.
+  void levels(const std::string& text) {
+    writeDiscFile("levels.ini", text.data(), text.size());
+    menusKit::rebuild(theGame);
+  }
+  // A shell with these options parsed, before init.
+  static std::unique_ptr<eZub2Gamelet> parsed(std::initializer_list<const char*> options) {
+    auto app = std::make_unique<eZub2Gamelet>();
+    for (const char* o : options) app->parseOption(eString(o));
+    return app;
+  }
+};
+
+}  // namespace shellKit
