@@ -13,20 +13,14 @@
 // An actor without a broadphase box has no colliders: the message is then
 // refused with a warning naming the actor.
 #pragma once
+#include "engine/scene/collision/eActorsOnlyIA.h"
 #include "engine/scene/collision/eCylinderIsectAction.h"
 #include "foundation/natives/Gadget.h"
 
 // The query of one "updateAllObjectsAround": actors only; the strings are
 // borrowed from the gadget for the length of the query.
-class eGenericCylinderIA : public eCylinderIsectAction {
+class eGenericCylinderIA : public eActorsOnlyIA<eCylinderIsectAction> {
  public:
-  int processGeo(eGeometry*) override { return 1; }
-  int processMesh(eTriMesh*) override { return 1; }
-  int processGroup(eGroup*) override { return 1; }
-  int processTransform(eTransform*) override { return 1; }
-  int processPivot(ePivot*) override { return 1; }
-  int processCylNode(eCylNode*) override { return 1; }
-  int processSphNode(eSphNode*) override { return 1; }
   // The generic filter first; an actor of the kind hears the message
   // (itself as sender) and its shapes are tested (0); any other is skipped.
   int processActor(ePivot* a) override;

@@ -125,9 +125,10 @@ void eMagnet::drainPlayers(float reach, float step) {
   const int players = std::min(theMPGame.getPlayerCount(), 4);
   for (int i = 0; i < players; ++i) {
     Actor* v = theMPGame.getPlayer(i);
-    if (!v || v == actor || !v->hasFlags(eNode::kEnabled) || !powerUpMgr[i]) continue;
+    if (!v || v == actor || !v->hasFlags(eNode::kEnabled)) continue;
     const ePoint3 at = v->getWorldSRP().position;
     if (!((at - p).length() < reach) || !checkIfActorInCone(actor, v, kConeYaw, nullptr, -1.0f)) continue;
+    if (!powerUpMgr[i]) continue;
     cooldown = kDrainPause;
     const ePoint3 u = ePoint3(p.x - at.x, p.y - at.y, 0).normalize();
     powerUpMgr[i]->throwOneCoin(ePoint3(14.0f * u.x, 14.0f * u.y, 16.1f));

@@ -17,6 +17,7 @@
 // offset mode. Every configuration fault is fatal at begin and names its
 // cause (an empty pool names the eggsFactory property).
 #pragma once
+#include "engine/scene/collision/eActorsOnlyIA.h"
 #include "engine/scene/collision/eSphereIsectAction.h"
 #include "foundation/natives/Gadget.h"
 
@@ -27,15 +28,8 @@ class ePowerUpManagerMP;
 class eTransform;
 
 // The magnet's query: actors only, inside the owner's 30 degree cone.
-class eMagnetIA : public eSphereIsectAction {
+class eMagnetIA : public eActorsOnlyIA<eSphereIsectAction> {
  public:
-  int processGeo(eGeometry*) override { return 1; }
-  int processMesh(eTriMesh*) override { return 1; }
-  int processGroup(eGroup*) override { return 1; }
-  int processTransform(eTransform*) override { return 1; }
-  int processPivot(ePivot*) override { return 1; }
-  int processCylNode(eCylNode*) override { return 1; }
-  int processSphNode(eSphNode*) override { return 1; }
   // A medal is tested (0); an armed kind sends itself "dissarm" and is
   // tested; anything else, or outside the cone, is skipped (1).
   int processActor(ePivot* a) override;
