@@ -9,6 +9,7 @@
 #include "engine/anim/eExtraPosMultiCtrl.h"
 #include "foundation/tests/deathTest.h"
 #include "game/collision/eExtraAlbox.h"
+#include "game/multiplayer/ePowerUpManagerMP.h"
 #include "game/projectiles/eEggsFactory.h"
 #include "game/world/viewCone.h"
 #include "app/eMPGame.h"
@@ -118,6 +119,87 @@ TEST(Magnet, TheQueryCollectsMedalsAndDisarmsArmedKindsInTheCone) {
     EXPECT_EQ(ia.processActor(a), c.answer) << c.name;
     EXPECT_EQ(j.text(), c.heard) << c.name;
   }
+}
+
+// Four players: the owner at the origin facing -Y, two victims ahead, one
+// beside; energies through a HUD link of the test.
+float theVictimEnergy[4] = {};
+
+struct Arena {
+  eRef<Script> heroScript = worldKit::scriptOf("Hero");
+  eRef<Actor> players[4];
+  eRef<ePowerUpManagerMP> mgrs[4];
+  eRef<eMagnet> magnet = new eMagnet;
+  Horn horn;
+  ePowerUpHudLink keptHud = powerUpHudLink();
+
+  Arena() {
+    theMPGame.detachAllPlayers();
+    const ePoint3 at[4] = {{0, 0, 0}, {0, -200, 0}, {30, -300, 0}, {300, 0, 0}};
+    const char* names[4] = {"owner", "v1", "v2", "aside"};
+    for (int i = 0; i < 4; ++i) {
+      players[i] = scripted(names[i], heroScript);
+      place(players[i], at[i]);
+      theMPGame.attachPlayer(players[i], nullptr);
+      mgrs[i] = new ePowerUpManagerMP;
+      mgrs[i]->actor = players[i];
+      magnet->powerUpMgr[i] = mgrs[i];
+      theVictimEnergy[i] = 50;
+    }
+    ePowerUpHudLink hud = keptHud;
+    hud.getCount = [](int, Actor* a) {
+      for (int i = 0; i < 4; ++i)
+        if (theMPGame.getPlayer(i) == a) return theVictimEnergy[i];
+      return 0.0f;
+    };
+    setPowerUpHudLink(hud);
+    magnet->actor = players[0];
+    magnet->ownerPlayer = 0;
+    magnet->chainNodes = horn.magnet->chainNodes;
+    magnet->chainCtrls = horn.magnet->chainCtrls;
+  }
+  ~Arena() {
+    setPowerUpHudLink(keptHud);
+    theMPGame.setActiveViewport(-1);
+    theMPGame.detachAllPlayers();
+  }
+};
+
+TEST(Magnet, DrainsEveryVictimInTheConeThenPausesFiveFrames) {
+  Arena a;
+  worldKit::Journal j;
+  a.magnet->drainPlayers(700, 1);
+  EXPECT_EQ(j.text(), "v1:magnetTakeEnergy owner:magnetGiveEnergy v2:magnetTakeEnergy owner:magnetGiveEnergy ");
+  EXPECT_EQ(a.magnet->cooldown, 5.0f);
+  for (int f = 1; f <= 4; ++f) {
+    worldKit::Journal quiet;
+    a.magnet->drainPlayers(700, 1);
+    EXPECT_EQ(quiet.text(), "") << f;
+  }
+  worldKit::Journal again;
+  a.magnet->drainPlayers(700, 1);
+  EXPECT_NE(again.text(), "") << "ready after 5 frames";
+
+  a.magnet->restart();
+  theVictimEnergy[1] = 0;
+  worldKit::Journal spared;
+  a.magnet->drainPlayers(250, 1);
+  EXPECT_EQ(spared.text(), "") << "v2 beyond the reach; v1 without energy is spared the messages";
+  EXPECT_EQ(a.magnet->cooldown, 5.0f) << "the coin call still counts";
+}
+
+TEST(Magnet, ANetworkClientFoldsTheChainOnly) {
+  Arena a;
+  theMPGame.setActiveViewport(0);
+  ASSERT_TRUE(theMPGame.isMPClient());
+  a.mgrs[0]->magnetActive = true;
+  a.magnet->cooldown = 3;
+  worldKit::Journal j;
+  a.magnet->chainCtrls[1]->offset = ePoint3(1, 2, 3);
+  a.magnet->update(nullptr);
+  EXPECT_EQ(a.magnet->chainCtrls[1]->offset, ePoint3(0, 0, 0)) << "the chain follows the reach (700: untouched)";
+  EXPECT_EQ(a.magnet->cooldown, 3.0f);
+  EXPECT_EQ(j.text(), "");
 }
 
 TEST(MagnetDeathTest, ConfigurationFaultsNameTheirCause) {
