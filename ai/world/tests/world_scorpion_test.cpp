@@ -7,6 +7,8 @@
 #include "ai/world/eScorpionAttack.h"
 #include "ai/world/tests/worldKit.h"
 #include "app/eMPGame.h"
+#include "engine/scene/collision/eALBox.h"
+#include "game/levels/tests/levelKit.h"
 
 namespace {
 
@@ -146,6 +148,27 @@ TEST_F(Swarm, RateRisesWithATargetAndTheHomePointFollowsIt) {
   slow->_isTarget = true;
   slow->update(nullptr);
   EXPECT_NEAR((slow->_homePoint - slow->actor->getLocalSRP().position).length(), 32, 1e-3f) << "at 0.5: 32 behind";
+}
+
+TEST_F(Swarm, HurtingGroundRaisesDieOnEveryUpdateUntilStopped) {
+  levelKit::Level level;
+  const ePoint3 at = levelKit::at(levelKit::kHurt, -100, -100, -2);
+  eScorpionAttack* s = scorpion(at);
+  level.scene->attachChild(s->actor, -1);
+  new eALBox(s->actor, eBox3(at - ePoint3(100, 100, 100), at + ePoint3(100, 100, 200)));
+  s->start();
+  const auto dies = [] {
+    int n = 0;
+    for (size_t at = 0; (at = worldKit::journal().find("s:die", at)) != std::string::npos; ++at) ++n;
+    return n;
+  };
+  worldKit::Journal j;
+  for (int u = 0; u < 3; ++u) s->update(nullptr);
+  EXPECT_EQ(dies(), 3) << j.text();
+  s->stop();
+  s->update(nullptr);
+  EXPECT_EQ(dies(), 3) << "a stopped scorpion does nothing";
+  s->actor->detach();
 }
 
 TEST(ScorpionFacing, VerticalDirectionsTurnByYawOnly) {
