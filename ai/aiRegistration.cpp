@@ -6,6 +6,12 @@
 #include "ai/enemies/eGroupCtrl.h"
 #include "ai/enemies/eGroupManager.h"
 #include "ai/navigation/eNaviWorld.h"
+#include "ai/world/eALBoxEntryCreator.h"
+#include "ai/world/eAnimNotyfier.h"
+#include "ai/world/eBoids.h"
+#include "ai/world/eFloatObject.h"
+#include "ai/world/eGenericIsectAction.h"
+#include "ai/world/eLinkToObject.h"
 #include "foundation/console.h"
 #include "foundation/eFS.h"
 #include "game/combat/eZubKiller.h"
@@ -18,7 +24,9 @@ int aiRegistration() {
   if (!once) return 0;
   once = false;
   const int sum = static_cast<int>(eNaviWorld_ClassID + eNaviMesh_ClassID + eGroupManager_ClassID + eGroupCtrl_ClassID +
-                                   eDirectionCtrl_ClassID);
+                                   eDirectionCtrl_ClassID + eGenericIsectAction_ClassID + eAnimNotyfier_ClassID +
+                                   eLinkToObject_ClassID + eALBoxEntryCreator_ClassID + eFloatObject_ClassID +
+                                   eBoids_ClassID);
   if (theStaticPool.findGadget(&theNaviWorld) < 0) theStaticPool.registerGadget(&theNaviWorld);
   if (theStaticPool.findGadget(&theGroupManager) < 0) theStaticPool.registerGadget(&theGroupManager);
   return sum;

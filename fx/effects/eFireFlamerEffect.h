@@ -22,6 +22,7 @@
 //   gadget eFireFlamerEffect gun(effectStartLatency = 4)
 //   gun.startFlame();  ...  gun.stopFlame();
 #pragma once
+#include "engine/scene/collision/eActorsOnlyIA.h"
 #include "engine/scene/collision/eSphereIsectAction.h"
 #include "fx/particles/eParticleGeometry.h"
 #include "foundation/natives/Gadget.h"
@@ -85,16 +86,9 @@ class eFireFlamerEffectGeometry : public eParticleGeometry {
 };
 
 // The disarm query: the actors in the cone of a sphere around the shooter.
-class eFireFlamerEffectIA : public eSphereIsectAction {
+class eFireFlamerEffectIA : public eActorsOnlyIA<eSphereIsectAction> {
  public:
   int processActor(ePivot* a) override;
-  int processGeo(eGeometry*) override { return 1; }
-  int processMesh(eTriMesh*) override { return 1; }
-  int processGroup(eGroup*) override { return 1; }
-  int processTransform(eTransform*) override { return 1; }
-  int processPivot(ePivot*) override { return 1; }
-  int processCylNode(eCylNode*) override { return 1; }
-  int processSphNode(eSphNode*) override { return 1; }
 
   Actor* shooter = nullptr;
   float range = 0.0f;
