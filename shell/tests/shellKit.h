@@ -31,6 +31,12 @@ struct ShellTest : menusKit::MenusTest {
       const std::vector<u8> bytes = menusKit::sourceDiscFile(name);
       writeDiscFile(name, bytes.data(), bytes.size());
     }
+    // The shell's menu node and its panels read the menus' pictures and
+    // samples.
+    writePictures();
+    writeSamples();
+    writeMenusPictures();
+    writeMenusSamples();
   }
   // The disc's level list, read afresh by the next init.
   void levels(const std::string& text) {
