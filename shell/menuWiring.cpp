@@ -3,11 +3,13 @@
 // level, the menu listener, and processMenu, which executes every menu
 // command.
 #include <iostream>
+#include <string>
 
 #include "app/eMPGame.h"
 #include "app/net/eNetMgr.h"
 #include "engine/render/eOrtho2D.h"
 #include "foundation/console.h"
+#include "foundation/eFS.h"
 #include "foundation/eLang.h"
 #include "foundation/errors.h"
 #include "foundation/platform/eInputManager.h"
@@ -22,6 +24,7 @@
 #include "shell/shellHooks.h"
 #include "sound/eMusicManager.h"
 #include "ui/menu/eMenu.h"
+#include "ui/menu/menuPictures.h"
 
 namespace {
 
@@ -45,6 +48,14 @@ void showInContext1(eMenuItemGroup* panel) {
 }
 
 void setWhite(eMenuItem& item) { item.colour[0] = item.colour[1] = item.colour[2] = 1.0f; }
+
+// seam: a disc the menu tool has not filled (the end-to-end tests' discs)
+// has no menu pictures: its menu goes without materials, sounds and panel
+// media, navigates the same and draws only its texts.
+bool discHasMenuPictures() {
+  const std::string bar = "menu/" + menuPictures::archiveName(eMenu::kMaterialFiles[eMenu::MM_SELECT_BAR]);
+  return eFS::exists(bar.c_str());
+}
 
 }  // namespace
 
@@ -151,10 +162,11 @@ void eZub2Gamelet::setMenuRestartVisible(bool visible) {
 // ---- The menu node ----
 
 void eZub2Gamelet::createMenu(bool withMedia) {
+  const bool media = withMedia && discHasMenuPictures();
   _menuOrtho = new eOrtho2D;
-  _menu = new eMenu(this, withMedia);
+  _menu = new eMenu(this, media);
   _menuOrtho->attachChild(_menu, -1);
-  if (withMedia && listCount() > 0) loadMedia();
+  if (media && listCount() > 0) loadMedia();
 }
 
 void eZub2Gamelet::freeMenu() {
