@@ -249,6 +249,13 @@ void startNewGame(eZub2Gamelet& shell) {
 
 bool inRange(int command, int first, int last) { return command >= first && command <= last; }
 
+// A network start failed: the single-player game, with the menu open.
+void fallBackToSinglePlayer(eMenu* menu) {
+  theNetMgr.stop();
+  theMPGame.setupSPGame();
+  if (menu) menu->setActive(true, true);
+}
+
 }  // namespace
 
 void eZub2Gamelet::processMenu(int command) {
@@ -262,11 +269,7 @@ void eZub2Gamelet::processMenu(int command) {
     // dormant and the join would pass for a success.
     const bool joined = _multiplayerMenu.setupHostToJoin() && theNetMgr.start(false);
     command = joined ? _levelToLoad : 0;
-    if (!joined) {
-      theNetMgr.stop();
-      theMPGame.setupSPGame();
-      if (_menu) _menu->setActive(true, true);
-    }
+    if (!joined) fallBackToSinglePlayer(_menu.get());
   }
   if (command == MC_MP_CHANGE_MAP_ON) _changeMapMode = true;
   if (command == MC_MP_CHANGE_MAP_OFF) _changeMapMode = false;
@@ -285,9 +288,7 @@ void eZub2Gamelet::processMenu(int command) {
         _multiplayerMenu.setupGameParams(name);
         command = level;
       } else {
-        theNetMgr.stop();
-        theMPGame.setupSPGame();
-        if (_menu) _menu->setActive(true, true);
+        fallBackToSinglePlayer(_menu.get());
         command = 0;
       }
     } else {

@@ -5,7 +5,6 @@
 
 #include <cstring>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -44,14 +43,6 @@ struct MenuWiringTest : shellKit::ShellTest {
     theMPGame.setupSPGame();
     theGame.setMPMode(false);
     ShellTest::TearDown();
-  }
-  template <class F>
-  static std::string printed(F&& f) {
-    std::ostringstream out;
-    auto* old = std::cout.rdbuf(out.rdbuf());
-    f();
-    std::cout.rdbuf(old);
-    return out.str();
   }
   static bool checkpointCleared() { return theGame.getCheckPointName().isEmpty(); }
   static void setCheckpoint() { std::memcpy(theGame._checkPointName, "cp", 2); }

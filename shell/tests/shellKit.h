@@ -10,7 +10,9 @@
 //     app->init();
 //   }
 #pragma once
+#include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,15 @@ struct ShellTest : menusKit::MenusTest {
     writeSamples();
     writeMenusPictures();
     writeMenusSamples();
+  }
+  // What f printed to the console.
+  template <class F>
+  static std::string printed(F&& f) {
+    std::ostringstream out;
+    auto* old = std::cout.rdbuf(out.rdbuf());
+    f();
+    std::cout.rdbuf(old);
+    return out.str();
   }
   // The disc's level list, read afresh by the next init.
   void levels(const std::string& text) {
