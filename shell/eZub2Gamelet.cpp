@@ -29,6 +29,7 @@
 #include "shell/levelNumbers.h"
 #include "ui/menu/eMenu.h"
 #include "ui/menu/ePopupMgr.h"
+#include "ui/menu/eQuestion.h"
 #include "ui/menu/menuRegistration.h"
 
 E_REGISTER(eZub2Gamelet, eObject, 0xCA027A7E);
@@ -111,7 +112,7 @@ eZub2Gamelet* eZub2Gamelet::current() {
   return app ? dynamic_cast<eZub2Gamelet*>(app) : nullptr;
 }
 
-eZub2Gamelet::eZub2Gamelet() {
+eZub2Gamelet::eZub2Gamelet() : _firstTempItem(_NumTempItems) {
   _saveGameMenu.setMenuListener(this);
   thePopupMgr.setListener(this);
   _mainMenu.listener = this;
@@ -149,6 +150,9 @@ eZub2Gamelet::~eZub2Gamelet() {
   // The hero slots go with the shell (the leader's points into it).
   theStaticPool.unregisterNode(reinterpret_cast<eNode**>(&_leader));
   for (eNode*& slot : theMPGame.heroSlots) theStaticPool.unregisterNode(&slot);
+  // The answer items of the panels' questions go back to the pool with the
+  // panels (taken after this shell was built, they are its own).
+  if (_NumTempItems > _firstTempItem) _NumTempItems = _firstTempItem;
 }
 
 eLoadingScreen* eZub2Gamelet::createLoadingScreen() { return new eLoadingScreen; }
@@ -159,9 +163,6 @@ void eZub2Gamelet::enableDebugFeatures(bool) {
   _pauseTitleItem.spacing = -64.0f;
 }
 
-void eZub2Gamelet::menuActivated(unsigned mask) { enableFreezeBit(mask); }
-void eZub2Gamelet::menuPassivated(unsigned mask) { disableFreezeBit(mask); }
-
 // ---- Options ----
 
 bool eZub2Gamelet::parseOption(const eString& option) {
@@ -169,7 +170,7 @@ bool eZub2Gamelet::parseOption(const eString& option) {
   if (theGame.parseOption(option)) return true;
   const char* o = *option;
   if (parseOwnOption(o)) return true;
-  // seam: the multiplayer menu's options come here once it is built.
+  if (_multiplayerMenu.parseOption(option)) return true;
   if (_ar.parseOption(option)) return true;
   if (o[0] == '-') return false;
   if (std::strlen(o) > 4 && std::strstr(o, ".def")) {
@@ -329,11 +330,6 @@ bool eZub2Gamelet::init() {
   return true;
 }
 
-void eZub2Gamelet::setupMenu() {
-  // seam: the front-end panels are wired here with the menu commands.
-  _debugMenu.setupMenu(_levelToLoad == kUserLevel, _userLevelName);
-}
-
 // ---- Frame ----
 
 void eZub2Gamelet::tick(float dt) {
@@ -351,15 +347,4 @@ void eZub2Gamelet::postTick() {
   const int command = _pendingMenuCommand;
   _pendingMenuCommand = 0;
   if (command) processMenu(command);
-}
-
-void eZub2Gamelet::processMenu(int command) {
-  // seam: the front end's commands join here with the menu wiring. Level
-  // numbers (and MC_SELECT_LEVEL, the list position + 0x5000) load a level;
-  // a number the current list does not hold is refused.
-  int level = command;
-  if (command >= MC_SELECT_LEVEL && command < MC_SELECT_LEVEL + 0x100) level = command - MC_SELECT_LEVEL + 1;
-  else if (command < 1 || command > kUserLevel) return;
-  if (!acceptLevelNumber(level, !_userLevelName.isEmpty())) return;
-  loadLevel(level);
 }

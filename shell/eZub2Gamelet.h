@@ -27,9 +27,11 @@
 #include "shell/dev/eAR.h"
 #include "shell/dev/eDebugMenu.h"
 #include "shell/levelNumbers.h"
+#include "shell/shellCommands.h"
 #include "ui/menu/eMenuItem.h"
 #include "ui/menu/eMenuItemGroup.h"
 #include "ui/menus/eBootMenu.h"
+#include "ui/menus/eMultiplayerMenu.h"
 #include "ui/menus/eNickMenuGroup.h"
 #include "ui/menus/eNoPadMenu.h"
 #include "ui/menus/eOptionsMenu.h"
@@ -40,9 +42,6 @@ class eLoadingScreen;
 class eMaterial;
 class eMenu;
 class eOrtho2D;
-
-inline constexpr int MC_EXIT_TO_OS = 0x5804;
-inline constexpr int MC_SELECT_LEVEL = 0x5000;  // + a list position: load the level after it
 
 class eZub2Gamelet : public eGameApplication, public eMenuListener {
  public:
@@ -65,21 +64,36 @@ class eZub2Gamelet : public eGameApplication, public eMenuListener {
   void postTick() override;
 
   // ---- New operations (the final class replaces the hooks) ----
-  virtual void startDummyMetaGame(bool) {}
+  // The meta-game hooks: the shell's versions take the game's steps
+  // through shellHooks() (shell/shellHooks.h).
+  virtual void startDummyMetaGame(bool mp);
   virtual eLoadingScreen* createLoadingScreen();
+  // The menu listener (menuWiring.cpp): the first menu or popup to open
+  // freezes the game (outside a network game), mutes the music for the menu
+  // song and pauses a movie; the last to close undoes it. A command is kept
+  // for the next postTick.
   void menuActivated(unsigned mask) override;
   void menuPassivated(unsigned mask) override;
   void menuCallback(int command) override { _pendingMenuCommand = command; }
-  virtual void onLoadGame() {}
-  virtual void onNewGame() {}
-  virtual void onQuitGame() {}
-  virtual void onAutosave() {}
-  virtual void loadMedia() {}
-  virtual void freeMedia() {}
+  virtual void onLoadGame();
+  virtual void onNewGame();
+  virtual void onQuitGame();
+  // The profile was saved: before any level was played the pause menu
+  // shows and the menu closes.
+  virtual void onAutosave();
+  virtual void loadMedia();
+  virtual void freeMedia();
+  // Texts, commands and targets of every entry and panel; once, by init.
   virtual void setupMenu();
+  // Executes a menu command in two stages: the first rewrites multiplayer,
+  // next-level, load-slot and play commands into level numbers (or takes
+  // their side steps), the second executes the result. A level number the
+  // current list does not hold is refused with a warning.
   virtual void processMenu(int command);
-  virtual void setupMultiplayerMenu(eMenuItemGroup*) {}
-  virtual void setupMultiplayerItemVisible(bool) {}
+  // The multiplayer entry of the main menu (unless "-nonetmultiplayermenu",
+  // and only with a multiplayer level list).
+  virtual void setupMultiplayerMenu(eMenuItemGroup* parent);
+  virtual void setupMultiplayerItemVisible(bool visible);
 
   // ---- The level (the load pipeline, levelLoad.cpp) ----
   // Frees the level, then loads level number level (a list position or 51)
@@ -124,11 +138,21 @@ class eZub2Gamelet : public eGameApplication, public eMenuListener {
   // One frame of the load test (while _loadTest).
   void makeLoadTest();
 
-  // ---- Menus and boot screens (seam: the front-end wiring fills them) ----
+  // ---- Menus (menuWiring.cpp) and boot screens ----
   virtual void showWristStrapOnMessages() {}
-  virtual void createMenu(bool) {}
-  virtual void freeMenu() {}
-  virtual void configureMenu(bool) {}
+  // Puts the entries into their panels (by setupMenu).
+  void addAllMenuItems();
+  // _menuOrtho and _menu (this shell the listener), the menu last under the
+  // 2D node; with media and a non-empty level list, loadMedia.
+  virtual void createMenu(bool withMedia);
+  virtual void freeMenu();
+  // Adapts the entries to _loadedLevel (the hub, level 1, is the front end);
+  // with setGroup context 1 shows getMainMenuGroup().
+  virtual void configureMenu(bool setGroup);
+  // The multiplayer panel while the multiplayer list is on (and the network
+  // menu is not left out), else _mainMenu.
+  eMenuItemGroup* getMainMenuGroup();
+  void setMenuRestartVisible(bool visible);
 
   void enableDebugFeatures(bool);
   eMenuItem* getDebugMenuRootItem() { return nullptr; }
@@ -169,8 +193,7 @@ class eZub2Gamelet : public eGameApplication, public eMenuListener {
   eNoPadMenu _noPadMenu;
   eConfirmMenu _exitLevelConfirm;
   eSaveGameMenu _saveGameMenu;
-  // seam: _multiplayerMenu (eMultiplayerMenu), with its options "-fl=",
-  // "-tl=", "-gtd", joins here once the multiplayer menu is built.
+  eMultiplayerMenu _multiplayerMenu;
   eOptionsMenu _optionsMenu;
   eDebugMenu _debugMenu;
   eBootMenu _bootMenu;
@@ -214,6 +237,8 @@ class eZub2Gamelet : public eGameApplication, public eMenuListener {
   // The load test's frame counter and its end-of-pass report, once.
   int _loadTestFrames = 0;
   bool _loadTestFirstEnd = true;
+  // The question pool's use when this shell was built.
+  int _firstTempItem = 0;
 
  private:
   bool _firstLevelLoaded = false;

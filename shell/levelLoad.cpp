@@ -133,7 +133,7 @@ void eZub2Gamelet::loadLevel(int level) {
                              level == kUserLevel ? 0.0f : theGame.getLevelFloatProp(level - 1, "levelParam", 0.0f));
   if (_loadingScreen) _loadingScreen->_fadeShowsPicture = true;
   setFrozenMask(0);
-  // seam: the multiplayer menu hands its game parameters to the network here.
+  if (_setupGameParamsPending && !theMPGame.isMPClient()) _multiplayerMenu.setupGameParams(name);
   _setupGameParamsPending = false;
   theGame.setPersistentFloat(kLeaderChoice, -1.0f);
   const eString data = theLang.getLangID() == "nl" ? eString("en") : theLang.getLangID();
@@ -234,7 +234,7 @@ void eZub2Gamelet::loadLevel(int level) {
   eShadowManager::postBegin();
   eWSGroup::postBegin();
   trackOptimizer::processAllActors();
-  // seam: the vote's draw node goes under the 2D node in multiplayer levels.
+  if (_mpLevelList) _multiplayerMenu.vote.setupOrthoDraw();
   _levelOrtho->detach();
   scene->attachChild(_levelOrtho, -1);
   theNetMgr.postBegin();
@@ -265,7 +265,7 @@ void eZub2Gamelet::loadLevel(int level) {
   eFS::endGroup();
   eProxy::freeDegradationDb();
   configureInitialCheckPoint();
-  // seam: the character selection's postLoadLevel(_raceLevel) runs here.
+  _multiplayerMenu.vote.characterSel.postLoadLevel(_raceLevel);
   configureActiveLoadedLevel();
   _debugMenu.restoreDebugCameraPosition(getObserver());
   theDumpMgr.beginAll();
@@ -364,7 +364,7 @@ void eZub2Gamelet::configureActiveLoadedLevel() {
     return;
   }
   theGame.setActiveLevel(-1);
-  // seam: in multiplayer the mission objectives show _loadedLevel.
+  if (theGame.isMPMode()) _multiplayerMenu.setMissionObjectiveLevelId(_loadedLevel);
 }
 
 void eZub2Gamelet::initExtraScripts() {
@@ -481,7 +481,7 @@ void eZub2Gamelet::restartScene() {
   eGameApplication::restartScene();
   if (_quickLoadOnRestart) quickLoad();
   configureMenu(false);
-  // seam: the character selection's postRestart runs here.
+  _multiplayerMenu.vote.characterSel.postRestart();
 }
 
 void eZub2Gamelet::deferReloadLevel() {

@@ -10,7 +10,9 @@
 //     app->init();
 //   }
 #pragma once
+#include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,21 @@ struct ShellTest : menusKit::MenusTest {
       const std::vector<u8> bytes = menusKit::sourceDiscFile(name);
       writeDiscFile(name, bytes.data(), bytes.size());
     }
+    // The shell's menu node and its panels read the menus' pictures and
+    // samples.
+    writePictures();
+    writeSamples();
+    writeMenusPictures();
+    writeMenusSamples();
+  }
+  // What f printed to the console.
+  template <class F>
+  static std::string printed(F&& f) {
+    std::ostringstream out;
+    auto* old = std::cout.rdbuf(out.rdbuf());
+    f();
+    std::cout.rdbuf(old);
+    return out.str();
   }
   // The disc's level list, read afresh by the next init.
   void levels(const std::string& text) {
