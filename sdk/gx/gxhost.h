@@ -38,3 +38,6 @@ struct GXHostRasterTimes {
   int threads;        // raster threads drawing now
 };
 GXHostRasterTimes gxHostRasterTimes();
+// Whether the raster threads back off to fewer on a busy machine (on by
+// default): the raster benchmark turns it off to time a fixed count.
+void gxHostRasterBackOff(bool on);

@@ -576,9 +576,11 @@ class Pool {
   Job job_{};
   u32 generation_ = 0;
   bool stop_ = false;
-  std::atomic<u64> claim_{0};
-  std::atomic<int> finished_{0};
-  std::atomic<u32> posted_{0};  // generation_, read without the lock
+  // Each on its own cache line: every item claims and finishes, and sleeping
+  // workers' spins read posted_.
+  alignas(64) std::atomic<u64> claim_{0};
+  alignas(64) std::atomic<int> finished_{0};
+  alignas(64) std::atomic<u32> posted_{0};  // generation_, read without the lock
 };
 
 // ---- Triangle set-up -----------------------------------------------------------------------
@@ -653,7 +655,8 @@ enum class SetUp { kEmpty, kReady };  // counted but covering nothing; c filled
 // ---- The queue ---------------------------------------------------------------------------
 // Two sets of work: while the raster threads draw one, the calling thread files
 // primitives into the other. The caller only clips and copies vertices; the
-// threads set the primitives up, a chunk of them each, and then draw the tiles.
+// threads set the primitives up, a chunk of them each, and draw the tiles, each
+// chunk as soon as it is set up.
 // Each chunk records which of its primitives touch each tile, and a tile draws
 // the chunks in order, so every tile still sees its primitives in submission
 // order. A set is drawn whole before the next one starts.
@@ -715,36 +718,51 @@ struct WorkSet {
   std::size_t usedBlocks = 0, blockFill = 0;
   int pixels[kTiles] = {};
   int setUpItems = 0;  // chunks in the job: items below this set up, the rest draw tiles
-  std::atomic<int> setUpLeft{0};
+  // Chunk k's set-up is done for this job once ready[k] holds the job's stamp: a
+  // tile draws each chunk as soon as it is set up, in order, instead of waiting
+  // for the whole set's set-up.
+  std::unique_ptr<std::atomic<u32>[]> ready;
+  std::size_t readySize = 0;
+  u32 stamp = 0;
 
-  static constexpr int kSetUpSpin = 4000;  // pauses a tile waits for the set-up before it sleeps
+  static constexpr int kSetUpSpin = 4000;  // pauses a tile waits for a chunk's set-up before it sleeps
 
-  // Item i < setUpItems sets up chunk i; item setUpItems + t draws tile t once
-  // every chunk is set up.
+  // Item i < setUpItems sets up chunk i; item setUpItems + t draws tile t, each
+  // chunk once it is set up.
   static void run(void* data, int item) {
     WorkSet& w = *static_cast<WorkSet*>(data);
     if (item < w.setUpItems) {
       const u64 t0 = phaseStart();
       w.setUpChunk(item);
       addNs(phases().setUp, t0);
-      if (w.setUpLeft.fetch_sub(1, std::memory_order_acq_rel) == 1) w.setUpLeft.notify_all();
+      std::atomic<u32>& done = w.ready[std::size_t(item)];
+      done.store(w.stamp, std::memory_order_release);
+      done.notify_all();
       return;
     }
-    // Every set-up item was claimed before this one, and they are short: spin a
-    // little, then sleep, since on a busy machine the thread setting one up may
-    // be waiting for a core.
+    w.drawTile(item - w.setUpItems);
+  }
+
+  // Waits for chunk k's set-up. Every set-up item was claimed before any tile's
+  // and they are short: spin a little, then sleep, since on a busy machine the
+  // thread setting one up may be waiting for a core. Returns the ns waited
+  // where phases are timed.
+  u64 awaitChunk(int k) {
+    std::atomic<u32>& done = ready[std::size_t(k)];
+    if (done.load(std::memory_order_acquire) == stamp) return 0;
     const u64 t0 = phaseStart();
     for (int spins = 0;; ++spins) {
-      const int left = w.setUpLeft.load(std::memory_order_acquire);
-      if (left == 0) break;
+      const u32 seen = done.load(std::memory_order_acquire);
+      if (seen == stamp) break;
       if (spins < kSetUpSpin)
         __builtin_ia32_pause();
       else
-        w.setUpLeft.wait(left, std::memory_order_acquire);
+        done.wait(seen, std::memory_order_acquire);
     }
-    addNs(phases().setUpWait, t0);
-    const u64 t1 = phaseStart();
-    if (w.drawTile(item - w.setUpItems)) addNs(phases().tiles, t1);
+    if (!t0) return 0;
+    const u64 waited = nowNs() - t0;
+    phases().setUpWait.fetch_add(waited, std::memory_order_relaxed);
+    return waited;
   }
 
   void setUpChunk(int chunk) {
@@ -796,22 +814,28 @@ struct WorkSet {
     }
   }
 
-  // Whether the tile had anything to draw.
-  bool drawTile(int tile) {
-    bool any = false;
-    for (int k = 0; k < setUpItems && !any; ++k) any = chunks[std::size_t(k)].tiles[tile] != 0;
-    if (!any) return false;
-    settleTile(tile);  // the clear left pending, before the tile's first pixel
+  // Draws the tile's primitives chunk by chunk, settling the clear left pending
+  // before its first pixel.
+  void drawTile(int tile) {
     const int tx = tile % kTilesX, ty = tile / kTilesX;
     const Rect clip{tx * kTileWidth, ty * kTileHeight, tx * kTileWidth + kTileWidth - 1,
                     std::min(ty * kTileHeight + kTileHeight, kEfbHeight) - 1};
     int written = 0;
+    u64 t0 = 0, waited = 0;  // the tile's drawing started; set-up waited for since (timed phases)
     for (int k = 0; k < setUpItems; ++k) {
+      const u64 w = awaitChunk(k);
+      if (t0) waited += w;
+      u64 m = chunks[std::size_t(k)].tiles[tile];
+      if (!m) continue;
+      if (!t0) {
+        t0 = gTimePhases ? nowNs() : 1;
+        settleTile(tile);
+      }
       const Command* c = commands.data.get() + std::size_t(k) * kChunk;
-      for (u64 m = chunks[std::size_t(k)].tiles[tile]; m; m &= m - 1) written += drawCommand(c[__builtin_ctzll(m)], clip);
+      for (; m; m &= m - 1) written += drawCommand(c[__builtin_ctzll(m)], clip);
     }
     pixels[tile] = written;
-    return true;
+    if (t0 > 1) phases().tiles.fetch_add(nowNs() - t0 - waited, std::memory_order_relaxed);
   }
 
   // Readies the chunks for the primitives filed and returns the job's items.
@@ -821,7 +845,15 @@ struct WorkSet {
       chunks.emplace_back();
       chunks.back().planes = std::make_unique<float[]>(std::size_t(kChunk) * 3 * kMaxAttrs);
     }
-    setUpLeft.store(setUpItems);
+    if (readySize < std::size_t(setUpItems)) {
+      readySize = std::max<std::size_t>(2 * readySize, std::size_t(setUpItems));
+      ready = std::make_unique<std::atomic<u32>[]>(readySize);
+    }
+    ++stamp;  // no chunk holds it yet: a new array holds zeros, and stamps only grow
+    if (stamp == 0) {
+      for (std::size_t k = 0; k < readySize; ++k) ready[k].store(0);
+      stamp = 1;
+    }
     return setUpItems + kTiles;
   }
 
@@ -889,14 +921,18 @@ Governor& governor() {
   return g;
 }
 
+bool gBackOff = true;  // gxHostRasterBackOff
 int threadSetting() { return std::clamp(host::settings().rasterThreads, 1, 64); }
-int rasterThreads() { return governor().threads(threadSetting()); }
+int rasterThreads() {
+  const int setting = threadSetting();
+  return gBackOff ? governor().threads(setting) : setting;
+}
 bool queued() { return rasterThreads() > 1; }
 
 // As many threads as the setting asks, as many of them taking part as draw now.
 Pool& pool() {
   Queue& q = queue();
-  const int threads = rasterThreads(), setting = governor().setting();
+  const int threads = rasterThreads(), setting = threadSetting();
   if (q.pool && !q.pool->ours()) (void)q.pool.release();  // its threads stayed with the parent
   if (!q.pool || q.pool->size() != setting) q.pool = std::make_unique<Pool>(setting);
   q.pool->setLimit(threads);
@@ -1049,7 +1085,9 @@ void finishDrawing() {
   }
 }
 
-void frameCopied() { governor().frame(threadSetting(), nowNs()); }
+void frameCopied() {
+  if (gBackOff) governor().frame(threadSetting(), nowNs());
+}
 
 void restartRasterThreads() { governor().restart(threadSetting()); }
 
@@ -1234,6 +1272,11 @@ void drawPoint(const Vtx& a) {
 }
 
 }  // namespace gx
+
+void gxHostRasterBackOff(bool on) {
+  gx::gBackOff = on;
+  gx::restartRasterThreads();
+}
 
 GXHostRasterTimes gxHostRasterTimes() {
   gx::gTimePhases = true;
