@@ -454,6 +454,29 @@ int drawCommand(const Command& c, const Rect& clip) {
   return c.batch->shade(*c.batch, f, c.attrs, false);
 }
 
+// Whether a stamp that only grows (and wraps) has reached `stamp`.
+inline bool reached(u32 seen, u32 stamp) { return s32(seen - stamp) >= 0; }
+
+// Waits until a stamp reaches `stamp`, spinning for `spin` pauses first; the
+// waiting ends with an acquire of what was written before the stamp. A stamp
+// may have gone past: a set handed over later may have marked an empty tile
+// drawn while a straggler of the set before it still looked for its older
+// stamp. The stamp
+// is stored sequentially consistent before notify_all: notify_all skips the
+// wake-up where it sees no sleeper, and a release store could still sit in the
+// store buffer while it looks, the sleeper then reading the old stamp and
+// sleeping for good.
+void awaitStamp(const std::atomic<u32>& at, u32 stamp, int spin) {
+  for (int spins = 0;; ++spins) {
+    const u32 seen = at.load(std::memory_order_acquire);
+    if (reached(seen, stamp)) return;
+    if (spins < spin)
+      __builtin_ia32_pause();
+    else
+      at.wait(seen, std::memory_order_acquire);
+  }
+}
+
 // ---- The pool -------------------------------------------------------------------------
 // threads - 1 workers, of which the first limit - 1 take part (the rest sleep
 // until the limit rises again). start() hands them a job and returns; wait()
@@ -462,12 +485,16 @@ int drawCommand(const Command& c, const Rect& clip) {
 // which matters on a busy machine where a woken thread may wait long for a core.
 // start() wakes the first worker and each woken worker the next while items are
 // left, so that the submitting thread pays for one wake-up, not one per worker.
+// A job may start once every item of the one before is claimed (help() returns
+// then): its items run while the last of the one before finish, and each job
+// counts its own unfinished items.
 class Pool {
  public:
   struct Job {
     void (*run)(void* data, int index);
     void* data;
     int count;
+    std::atomic<int>* left;  // items not finished yet; start() sets it to count
   };
 
   explicit Pool(int threads)
@@ -492,6 +519,7 @@ class Pool {
     }
     for (std::size_t i = 0; i < workers_.size(); ++i) wakes_[i].notify_all();
   }
+  std::atomic<int>& left() { return left_; }
   // A pool inherited through fork() has no threads behind it.
   bool ours() const { return owner_ == getpid(); }
 
@@ -501,7 +529,7 @@ class Pool {
       std::lock_guard<std::mutex> lock(mutex_);
       job_ = job;
       ++generation_;
-      finished_.store(0);
+      job.left->store(job.count);
       claim_.store(u64(generation_) << 32);
       posted_.store(generation_, std::memory_order_release);
     }
@@ -509,16 +537,26 @@ class Pool {
   }
 
   // Every item of the last job has run (the caller still has to wait()).
-  bool idle() const { return finished_.load() == job_.count; }
+  bool idle() const { return job_.left->load() == 0; }
 
+  // Runs items of the last job until every one is claimed.
+  void help() { take(job_, generation_); }
+
+  // Helps with the last job, then waits until every item of it has run.
   void wait() {
-    take(job_, generation_);
+    help();
+    finish(*job_.left);
+  }
+
+  // Waits until every item of the job that counts its unfinished items in left
+  // has run.
+  void finish(const std::atomic<int>& left) {
     for (int i = 0; i < kSpin; ++i) {
-      if (finished_.load() == job_.count) return;
+      if (left.load() == 0) return;
       __builtin_ia32_pause();
     }
     std::unique_lock<std::mutex> lock(mutex_);
-    done_.wait(lock, [this] { return finished_.load() == job_.count; });
+    done_.wait(lock, [&] { return left.load() == 0; });
   }
 
  private:
@@ -530,9 +568,9 @@ class Pool {
     while (u32(c >> 32) == gen && int(u32(c)) < job.count) {
       if (!claim_.compare_exchange_weak(c, c + 1)) continue;
       job.run(job.data, int(u32(c)));
-      if (finished_.fetch_add(1) + 1 == job.count) {
+      if (job.left->fetch_sub(1) == 1) {
         std::lock_guard<std::mutex> lock(mutex_);
-        done_.notify_one();
+        done_.notify_all();  // the caller may wait for this job or the one after
       }
       c = claim_.load();
     }
@@ -573,13 +611,13 @@ class Pool {
   std::unique_ptr<std::condition_variable[]> wakes_;  // one per worker
   std::condition_variable done_;
   int limit_;
-  Job job_{};
+  Job job_{nullptr, nullptr, 0, &left_};
   u32 generation_ = 0;
   bool stop_ = false;
   // Each on its own cache line: every item claims and finishes, and sleeping
   // workers' spins read posted_.
   alignas(64) std::atomic<u64> claim_{0};
-  alignas(64) std::atomic<int> finished_{0};
+  alignas(64) std::atomic<int> left_{0};  // runOnRasterThreads' jobs
   alignas(64) std::atomic<u32> posted_{0};  // generation_, read without the lock
 };
 
@@ -665,7 +703,7 @@ constexpr int kChunk = 64;               // primitives per set-up item: one bit 
 // A set goes to the threads once it holds kSetPrims, or kEagerPrims when the
 // threads have nothing left to draw: they are kept busy, and what is left to
 // draw after submission ends stays short.
-constexpr std::size_t kSetPrims = 1024, kEagerPrims = 256;
+constexpr std::size_t kSetPrims = 4096, kEagerPrims = 512;
 constexpr u32 kPreparedPrim = ~0u;       // a Prim whose command the caller filled (a fragment)
 
 // A growing array of trivially copyable T whose new slots are left unset: what
@@ -724,6 +762,17 @@ struct WorkSet {
   std::unique_ptr<std::atomic<u32>[]> ready;
   std::size_t readySize = 0;
   u32 stamp = 0;
+  // The set's next job starts once every item of the other set's is claimed,
+  // while the last of them may still draw: tile t holds the job's stamp in
+  // tileDone[t] once drawn, and a tile with primitives first waits for the tile
+  // of the set handed over before (after, with its stamp then). An empty tile
+  // waits for nothing and may be marked drawn while the set before still draws
+  // it: the set after this one is that one filled again, which starts only
+  // once it finished.
+  std::atomic<u32> tileDone[kTiles] = {};
+  const WorkSet* after = nullptr;
+  u32 afterStamp = 0;
+  std::atomic<int> left{0};  // items of the job not finished
 
   static constexpr int kSetUpSpin = 4000;  // pauses a tile waits for a chunk's set-up before it sleeps
 
@@ -735,9 +784,8 @@ struct WorkSet {
       const u64 t0 = phaseStart();
       w.setUpChunk(item);
       addNs(phases().setUp, t0);
-      std::atomic<u32>& done = w.ready[std::size_t(item)];
-      done.store(w.stamp, std::memory_order_release);
-      done.notify_all();
+      w.ready[std::size_t(item)].store(w.stamp);  // seq_cst: see awaitStamp
+      w.ready[std::size_t(item)].notify_all();
       return;
     }
     w.drawTile(item - w.setUpItems);
@@ -749,16 +797,9 @@ struct WorkSet {
   // where phases are timed.
   u64 awaitChunk(int k) {
     std::atomic<u32>& done = ready[std::size_t(k)];
-    if (done.load(std::memory_order_acquire) == stamp) return 0;
+    if (reached(done.load(std::memory_order_acquire), stamp)) return 0;
     const u64 t0 = phaseStart();
-    for (int spins = 0;; ++spins) {
-      const u32 seen = done.load(std::memory_order_acquire);
-      if (seen == stamp) break;
-      if (spins < kSetUpSpin)
-        __builtin_ia32_pause();
-      else
-        done.wait(seen, std::memory_order_acquire);
-    }
+    awaitStamp(done, stamp, kSetUpSpin);
     if (!t0) return 0;
     const u64 waited = nowNs() - t0;
     phases().setUpWait.fetch_add(waited, std::memory_order_relaxed);
@@ -829,6 +870,8 @@ struct WorkSet {
       if (!m) continue;
       if (!t0) {
         t0 = gTimePhases ? nowNs() : 1;
+        // The set before may still be drawing this tile.
+        if (after) waited += awaitTile(*after, afterStamp, tile);
         settleTile(tile);
       }
       const Command* c = commands.data.get() + std::size_t(k) * kChunk;
@@ -836,6 +879,21 @@ struct WorkSet {
     }
     pixels[tile] = written;
     if (t0 > 1) phases().tiles.fetch_add(nowNs() - t0 - waited, std::memory_order_relaxed);
+    tileDone[tile].store(stamp);  // seq_cst: see awaitStamp
+    tileDone[tile].notify_all();
+  }
+
+  // Waits until the set w, as handed over with stamp, has drawn the tile;
+  // returns the ns waited where phases are timed.
+  static u64 awaitTile(const WorkSet& w, u32 stamp, int tile) {
+    const std::atomic<u32>& done = w.tileDone[tile];
+    if (reached(done.load(std::memory_order_acquire), stamp)) return 0;
+    const u64 t0 = phaseStart();
+    awaitStamp(done, stamp, kSetUpSpin);
+    if (!t0) return 0;
+    const u64 waited = nowNs() - t0;
+    phases().setUpWait.fetch_add(waited, std::memory_order_relaxed);
+    return waited;
   }
 
   // Readies the chunks for the primitives filed and returns the job's items.
@@ -848,12 +906,14 @@ struct WorkSet {
     if (readySize < std::size_t(setUpItems)) {
       readySize = std::max<std::size_t>(2 * readySize, std::size_t(setUpItems));
       ready = std::make_unique<std::atomic<u32>[]>(readySize);
+      for (std::size_t k = 0; k < readySize; ++k) ready[k].store(stamp);
     }
-    ++stamp;  // no chunk holds it yet: a new array holds zeros, and stamps only grow
-    if (stamp == 0) {
-      for (std::size_t k = 0; k < readySize; ++k) ready[k].store(0);
-      stamp = 1;
-    }
+    // No chunk has reached the new stamp: each holds an older one, and every
+    // 2^30 jobs those are brought up to the one before, so that none lags so
+    // far that its wrapped difference reads as reached. Every tile of every job
+    // stores its stamp in tileDone, so none of those lags.
+    if ((++stamp & 0x3fffffff) == 0)
+      for (std::size_t k = 0; k < readySize; ++k) ready[k].store(stamp - 1);
     return setUpItems + kTiles;
   }
 
@@ -959,20 +1019,40 @@ void drawSetBeforeFork() {
 }
 
 // Hands the filled set to the threads and starts filling the other, which takes
-// over the Draw being filed.
+// over the Draw being filed. The set the threads are drawing is helped with
+// until every item of it is claimed; the filled one starts then, and the
+// caller waits (without drawing) for the last items of the one before.
 void handOver() {
   Queue& q = queue();
-  waitForSet();
   q.shared.forgetStored();
   WorkSet& w = q.fill();
   if (w.prims.size == 0) {
+    waitForSet();
     if (!q.current.batch) w.retire();  // else the set keeps the Draw being filed
     return;
   }
   static const bool forkSafe = pthread_atfork(drawSetBeforeFork, nullptr, nullptr) == 0;
   (void)forkSafe;
-  pool().start({WorkSet::run, &w, w.items()});
+  // A pool made again (another setting) starts with no job left running.
+  if (q.drawing && (!q.pool->ours() || q.pool->size() != threadSetting())) waitForSet();
+  WorkSet* before = nullptr;
+  if (q.drawing) {
+    const u64 t0 = phaseStart();
+    q.pool->help();
+    addNs(phases().callerWait, t0);
+    before = &q.sets[q.filling ^ 1];
+  }
+  w.after = before;
+  w.afterStamp = before ? before->stamp : 0;
+  Pool& p = pool();
+  p.start({WorkSet::run, &w, w.items(), &w.left});
   phases().sets.fetch_add(1, std::memory_order_relaxed);
+  if (before) {
+    const u64 t0 = phaseStart();
+    p.finish(before->left);
+    addNs(phases().callerWait, t0);
+    before->retire();
+  }
   q.drawing = true;
   q.filling ^= 1;
   WorkSet& next = q.fill();
@@ -1097,7 +1177,7 @@ void runOnRasterThreads(int count, void (*run)(void* data, int index), void* dat
     return;
   }
   Pool& p = pool();
-  p.start({run, data, count});
+  p.start({run, data, count, &p.left()});
   const u64 t0 = phaseStart();
   p.wait();
   addNs(phases().callerWait, t0);
