@@ -7,13 +7,14 @@
 // Each reports the pixels that passed the depth test per frame, so the two
 // rasterisers are seen to do the same work. The GX runs also report, per frame,
 // where the raster threads' time went (milliseconds summed over threads: set-up
-// and binning, tiles drawn, tiles waiting for their set's set-up, the calling
-// thread waiting for the threads), the sets handed over, and the threads drawing
-// at the end (fewer than asked where frames drew faster with fewer: a loaded
-// machine), and the fastest frame (best_ms: the nearest to an idle machine's).
-// LitTexturedSceneHeld keeps the thread count it is given. llvmpipe takes its thread count from
-// LP_NUM_THREADS (0: it draws on the calling thread); pin with taskset to
-// compare one core with one core:
+// and binning, tiles drawn, tiles waiting for set-up or the set before, the
+// calling thread waiting for the threads), the sets handed over, the threads
+// drawing at the end (fewer than asked where frames drew faster with fewer: a
+// loaded machine), and the fastest frame (best_ms: the nearest to an idle
+// machine's).
+// LitTexturedSceneHeld keeps the thread count it is given. llvmpipe takes its
+// thread count from LP_NUM_THREADS (0: it draws on the calling thread); pin
+// with taskset to compare one core with one core:
 //   taskset -c 2 env LP_NUM_THREADS=0 build/release/bench_gx_raster
 #include <benchmark/benchmark.h>
 

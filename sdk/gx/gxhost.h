@@ -33,7 +33,7 @@ struct GXHostRasterTimes {
   double callerWait;  // the submitting thread waiting for the threads (a set, a copy)
   double setUp;       // primitives set up and binned
   double tiles;       // tiles drawn
-  double setUpWait;   // tiles waiting for their set's set-up
+  double setUpWait;   // tiles waiting for their set's set-up, or for the set before to draw them
   u64 sets, jobs;     // sets handed to the threads; jobs the pool ran (sets, copies)
   int threads;        // raster threads drawing now
 };

@@ -461,11 +461,10 @@ inline bool reached(u32 seen, u32 stamp) { return s32(seen - stamp) >= 0; }
 // waiting ends with an acquire of what was written before the stamp. A stamp
 // may have gone past: a set handed over later may have marked an empty tile
 // drawn while a straggler of the set before it still looked for its older
-// stamp. The stamp
-// is stored sequentially consistent before notify_all: notify_all skips the
-// wake-up where it sees no sleeper, and a release store could still sit in the
-// store buffer while it looks, the sleeper then reading the old stamp and
-// sleeping for good.
+// stamp. Stamps are stored sequentially consistent before notify_all:
+// notify_all skips the wake-up where it sees no sleeper, and a release store
+// could still sit in the store buffer while it looks, the sleeper then reading
+// the old stamp and sleeping for good.
 void awaitStamp(const std::atomic<u32>& at, u32 stamp, int spin) {
   for (int spins = 0;; ++spins) {
     const u32 seen = at.load(std::memory_order_acquire);
@@ -697,7 +696,8 @@ enum class SetUp { kEmpty, kReady };  // counted but covering nothing; c filled
 // chunk as soon as it is set up.
 // Each chunk records which of its primitives touch each tile, and a tile draws
 // the chunks in order, so every tile still sees its primitives in submission
-// order. A set is drawn whole before the next one starts.
+// order. The next set starts while the last tiles of the one before are drawn,
+// each of its tiles after the same tile of the set before.
 constexpr std::size_t kBlockFloats = 1 << 16;
 constexpr int kChunk = 64;               // primitives per set-up item: one bit each in a tile's mask
 // A set goes to the threads once it holds kSetPrims, or kEagerPrims when the
