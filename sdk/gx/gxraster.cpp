@@ -457,23 +457,33 @@ int drawCommand(const Command& c, const Rect& clip) {
 // Whether a stamp that only grows (and wraps) has reached `stamp`.
 inline bool reached(u32 seen, u32 stamp) { return s32(seen - stamp) >= 0; }
 
-// Waits until a stamp reaches `stamp`, spinning for `spin` pauses first; the
-// waiting ends with an acquire of what was written before the stamp. A stamp
+// Waits until a stamp reaches `stamp`: what it waits for is short, so it spins
+// a little, then sleeps, since on a busy machine the thread it waits for may be
+// waiting for a core. The waiting ends with an acquire of what was written
+// before the stamp, and the time waited is counted as waiting for set-up (and
+// returned) where phases are timed. A stamp
 // may have gone past: a set handed over later may have marked an empty tile
 // drawn while a straggler of the set before it still looked for its older
 // stamp. Stamps are stored sequentially consistent before notify_all:
 // notify_all skips the wake-up where it sees no sleeper, and a release store
 // could still sit in the store buffer while it looks, the sleeper then reading
 // the old stamp and sleeping for good.
-void awaitStamp(const std::atomic<u32>& at, u32 stamp, int spin) {
+u64 awaitStamp(const std::atomic<u32>& at, u32 stamp) {
+  constexpr int kSpin = 4000;  // pauses before it sleeps
+  if (reached(at.load(std::memory_order_acquire), stamp)) return 0;
+  const u64 t0 = phaseStart();
   for (int spins = 0;; ++spins) {
     const u32 seen = at.load(std::memory_order_acquire);
-    if (reached(seen, stamp)) return;
-    if (spins < spin)
+    if (reached(seen, stamp)) break;
+    if (spins < kSpin)
       __builtin_ia32_pause();
     else
       at.wait(seen, std::memory_order_acquire);
   }
+  if (!t0) return 0;
+  const u64 waited = nowNs() - t0;
+  phases().setUpWait.fetch_add(waited, std::memory_order_relaxed);
+  return waited;
 }
 
 // ---- The pool -------------------------------------------------------------------------
@@ -774,8 +784,6 @@ struct WorkSet {
   u32 afterStamp = 0;
   std::atomic<int> left{0};  // items of the job not finished
 
-  static constexpr int kSetUpSpin = 4000;  // pauses a tile waits for a chunk's set-up before it sleeps
-
   // Item i < setUpItems sets up chunk i; item setUpItems + t draws tile t, each
   // chunk once it is set up.
   static void run(void* data, int item) {
@@ -791,20 +799,9 @@ struct WorkSet {
     w.drawTile(item - w.setUpItems);
   }
 
-  // Waits for chunk k's set-up. Every set-up item was claimed before any tile's
-  // and they are short: spin a little, then sleep, since on a busy machine the
-  // thread setting one up may be waiting for a core. Returns the ns waited
-  // where phases are timed.
-  u64 awaitChunk(int k) {
-    std::atomic<u32>& done = ready[std::size_t(k)];
-    if (reached(done.load(std::memory_order_acquire), stamp)) return 0;
-    const u64 t0 = phaseStart();
-    awaitStamp(done, stamp, kSetUpSpin);
-    if (!t0) return 0;
-    const u64 waited = nowNs() - t0;
-    phases().setUpWait.fetch_add(waited, std::memory_order_relaxed);
-    return waited;
-  }
+  // Waits for chunk k's set-up (claimed before any tile was); returns the ns
+  // waited where phases are timed.
+  u64 awaitChunk(int k) { return awaitStamp(ready[std::size_t(k)], stamp); }
 
   void setUpChunk(int chunk) {
     ChunkBins& bins = chunks[std::size_t(chunk)];
@@ -871,7 +868,7 @@ struct WorkSet {
       if (!t0) {
         t0 = gTimePhases ? nowNs() : 1;
         // The set before may still be drawing this tile.
-        if (after) waited += awaitTile(*after, afterStamp, tile);
+        if (after) waited += awaitStamp(after->tileDone[tile], afterStamp);
         settleTile(tile);
       }
       const Command* c = commands.data.get() + std::size_t(k) * kChunk;
@@ -883,18 +880,6 @@ struct WorkSet {
     tileDone[tile].notify_all();
   }
 
-  // Waits until the set w, as handed over with stamp, has drawn the tile;
-  // returns the ns waited where phases are timed.
-  static u64 awaitTile(const WorkSet& w, u32 stamp, int tile) {
-    const std::atomic<u32>& done = w.tileDone[tile];
-    if (reached(done.load(std::memory_order_acquire), stamp)) return 0;
-    const u64 t0 = phaseStart();
-    awaitStamp(done, stamp, kSetUpSpin);
-    if (!t0) return 0;
-    const u64 waited = nowNs() - t0;
-    phases().setUpWait.fetch_add(waited, std::memory_order_relaxed);
-    return waited;
-  }
 
   // Readies the chunks for the primitives filed and returns the job's items.
   int items() {
