@@ -7,15 +7,19 @@
 // Each reports the pixels that passed the depth test per frame, so the two
 // rasterisers are seen to do the same work. The GX runs also report, per frame,
 // where the raster threads' time went (milliseconds summed over threads: set-up
-// and binning, tiles drawn, tiles waiting for their set's set-up, the calling
-// thread waiting for the threads), the sets handed over, and the threads drawing
-// at the end (fewer than asked where frames drew faster with fewer: a loaded
-// machine). llvmpipe takes its thread count from
-// LP_NUM_THREADS (0: it draws on the calling thread); pin with taskset to
-// compare one core with one core:
+// and binning, tiles drawn, tiles waiting for set-up or the set before, the
+// calling thread waiting for the threads), the sets handed over, the threads
+// drawing at the end (fewer than asked where frames drew faster with fewer: a
+// loaded machine), and the fastest frame (best_ms: the nearest to an idle
+// machine's).
+// LitTexturedSceneHeld keeps the thread count it is given. llvmpipe takes its
+// thread count from LP_NUM_THREADS (0: it draws on the calling thread); pin
+// with taskset to compare one core with one core:
 //   taskset -c 2 env LP_NUM_THREADS=0 build/release/bench_gx_raster
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <thread>
 #include <vector>
@@ -138,19 +142,24 @@ void drawFrame(Scene& s) {
   }
 }
 
-// Arg: raster threads, 0 for one per core.
-void BM_LitTexturedScene(benchmark::State& st) {
+// Arg: raster threads, 0 for one per core; backOff: whether fewer draw while
+// frames drawn with fewer are faster (a loaded machine), as in the game.
+void litTexturedScene(benchmark::State& st, bool backOff) {
   static Scene scene;
   host::reset();
   host::settings().rasterThreads = st.range(0) ? int(st.range(0)) : int(std::thread::hardware_concurrency());
+  gxHostRasterBackOff(backOff);
   setUp(scene);
   alignas(32) static u8 xfb[640 * 480 * 2];
   GXHostStats start = gxHostStats();
   const GXHostRasterTimes before = gxHostRasterTimes();
+  double best = 1e9;  // s: the fastest frame, the nearest to an idle machine's
   for (auto _ : st) {
+    const auto t0 = std::chrono::steady_clock::now();
     drawFrame(scene);
     GXCopyDisp(xfb, GX_TRUE);
     GXDrawDone();
+    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
   }
   GXHostStats end = gxHostStats();
   const GXHostRasterTimes after = gxHostRasterTimes();
@@ -167,9 +176,30 @@ void BM_LitTexturedScene(benchmark::State& st) {
   st.counters["tris/frame"] = double(end.triangles - start.triangles) / double(st.iterations());
   st.counters["pixels/frame"] = double(end.pixels - start.pixels) / double(st.iterations());
   st.counters["frames/s"] = benchmark::Counter(double(st.iterations()), benchmark::Counter::kIsRate);
+  st.counters["best_ms"] = best * 1e3;
+  gxHostRasterBackOff(true);
   host::reset();
 }
-BENCHMARK(BM_LitTexturedScene)->Arg(1)->Arg(2)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_LitTexturedScene(benchmark::State& st) { litTexturedScene(st, true); }
+// The thread count held: the scaling figure, and the work efficiency.
+void BM_LitTexturedSceneHeld(benchmark::State& st) { litTexturedScene(st, false); }
+// CPU is the whole process's: with Time it gives the work efficiency (CPU at
+// eight threads over CPU at one), which a loaded machine disturbs far less than
+// the wall time.
+BENCHMARK(BM_LitTexturedScene)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+BENCHMARK(BM_LitTexturedSceneHeld)
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 // A frame with nothing drawn: the clearing display copy and its presentation.
 void BM_EmptyFrame(benchmark::State& st) {

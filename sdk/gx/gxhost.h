@@ -33,8 +33,11 @@ struct GXHostRasterTimes {
   double callerWait;  // the submitting thread waiting for the threads (a set, a copy)
   double setUp;       // primitives set up and binned
   double tiles;       // tiles drawn
-  double setUpWait;   // tiles waiting for their set's set-up
+  double setUpWait;   // tiles waiting for their set's set-up, or for the set before to draw them
   u64 sets, jobs;     // sets handed to the threads; jobs the pool ran (sets, copies)
   int threads;        // raster threads drawing now
 };
 GXHostRasterTimes gxHostRasterTimes();
+// Whether the raster threads back off to fewer on a busy machine (on by
+// default): the raster benchmark turns it off to time a fixed count.
+void gxHostRasterBackOff(bool on);

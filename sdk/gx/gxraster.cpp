@@ -454,6 +454,38 @@ int drawCommand(const Command& c, const Rect& clip) {
   return c.batch->shade(*c.batch, f, c.attrs, false);
 }
 
+// Whether a stamp that only grows (and wraps) has reached `stamp`.
+inline bool reached(u32 seen, u32 stamp) { return s32(seen - stamp) >= 0; }
+
+// Waits until a stamp reaches `stamp`: what it waits for is short, so it spins
+// a little, then sleeps, since on a busy machine the thread it waits for may be
+// waiting for a core. The waiting ends with an acquire of what was written
+// before the stamp, and the time waited is counted as waiting for set-up (and
+// returned) where phases are timed. A stamp
+// may have gone past: a set handed over later may have marked an empty tile
+// drawn while a straggler of the set before it still looked for its older
+// stamp. Stamps are stored sequentially consistent before notify_all:
+// notify_all skips the wake-up where it sees no sleeper, and a release store
+// could still sit in the store buffer while it looks, the sleeper then reading
+// the old stamp and sleeping for good.
+u64 awaitStamp(const std::atomic<u32>& at, u32 stamp) {
+  constexpr int kSpin = 4000;  // pauses before it sleeps
+  if (reached(at.load(std::memory_order_acquire), stamp)) return 0;
+  const u64 t0 = phaseStart();
+  for (int spins = 0;; ++spins) {
+    const u32 seen = at.load(std::memory_order_acquire);
+    if (reached(seen, stamp)) break;
+    if (spins < kSpin)
+      __builtin_ia32_pause();
+    else
+      at.wait(seen, std::memory_order_acquire);
+  }
+  if (!t0) return 0;
+  const u64 waited = nowNs() - t0;
+  phases().setUpWait.fetch_add(waited, std::memory_order_relaxed);
+  return waited;
+}
+
 // ---- The pool -------------------------------------------------------------------------
 // threads - 1 workers, of which the first limit - 1 take part (the rest sleep
 // until the limit rises again). start() hands them a job and returns; wait()
@@ -462,12 +494,16 @@ int drawCommand(const Command& c, const Rect& clip) {
 // which matters on a busy machine where a woken thread may wait long for a core.
 // start() wakes the first worker and each woken worker the next while items are
 // left, so that the submitting thread pays for one wake-up, not one per worker.
+// A job may start once every item of the one before is claimed (help() returns
+// then): its items run while the last of the one before finish, and each job
+// counts its own unfinished items.
 class Pool {
  public:
   struct Job {
     void (*run)(void* data, int index);
     void* data;
     int count;
+    std::atomic<int>* left;  // items not finished yet; start() sets it to count
   };
 
   explicit Pool(int threads)
@@ -492,6 +528,7 @@ class Pool {
     }
     for (std::size_t i = 0; i < workers_.size(); ++i) wakes_[i].notify_all();
   }
+  std::atomic<int>& left() { return left_; }
   // A pool inherited through fork() has no threads behind it.
   bool ours() const { return owner_ == getpid(); }
 
@@ -501,7 +538,7 @@ class Pool {
       std::lock_guard<std::mutex> lock(mutex_);
       job_ = job;
       ++generation_;
-      finished_.store(0);
+      job.left->store(job.count);
       claim_.store(u64(generation_) << 32);
       posted_.store(generation_, std::memory_order_release);
     }
@@ -509,16 +546,26 @@ class Pool {
   }
 
   // Every item of the last job has run (the caller still has to wait()).
-  bool idle() const { return finished_.load() == job_.count; }
+  bool idle() const { return job_.left->load() == 0; }
 
+  // Runs items of the last job until every one is claimed.
+  void help() { take(job_, generation_); }
+
+  // Helps with the last job, then waits until every item of it has run.
   void wait() {
-    take(job_, generation_);
+    help();
+    finish(*job_.left);
+  }
+
+  // Waits until every item of the job that counts its unfinished items in left
+  // has run.
+  void finish(const std::atomic<int>& left) {
     for (int i = 0; i < kSpin; ++i) {
-      if (finished_.load() == job_.count) return;
+      if (left.load() == 0) return;
       __builtin_ia32_pause();
     }
     std::unique_lock<std::mutex> lock(mutex_);
-    done_.wait(lock, [this] { return finished_.load() == job_.count; });
+    done_.wait(lock, [&] { return left.load() == 0; });
   }
 
  private:
@@ -530,9 +577,9 @@ class Pool {
     while (u32(c >> 32) == gen && int(u32(c)) < job.count) {
       if (!claim_.compare_exchange_weak(c, c + 1)) continue;
       job.run(job.data, int(u32(c)));
-      if (finished_.fetch_add(1) + 1 == job.count) {
+      if (job.left->fetch_sub(1) == 1) {
         std::lock_guard<std::mutex> lock(mutex_);
-        done_.notify_one();
+        done_.notify_all();  // the caller may wait for this job or the one after
       }
       c = claim_.load();
     }
@@ -573,12 +620,14 @@ class Pool {
   std::unique_ptr<std::condition_variable[]> wakes_;  // one per worker
   std::condition_variable done_;
   int limit_;
-  Job job_{};
+  Job job_{nullptr, nullptr, 0, &left_};
   u32 generation_ = 0;
   bool stop_ = false;
-  std::atomic<u64> claim_{0};
-  std::atomic<int> finished_{0};
-  std::atomic<u32> posted_{0};  // generation_, read without the lock
+  // Each on its own cache line: every item claims and finishes, and sleeping
+  // workers' spins read posted_.
+  alignas(64) std::atomic<u64> claim_{0};
+  alignas(64) std::atomic<int> left_{0};  // runOnRasterThreads' jobs
+  alignas(64) std::atomic<u32> posted_{0};  // generation_, read without the lock
 };
 
 // ---- Triangle set-up -----------------------------------------------------------------------
@@ -653,16 +702,18 @@ enum class SetUp { kEmpty, kReady };  // counted but covering nothing; c filled
 // ---- The queue ---------------------------------------------------------------------------
 // Two sets of work: while the raster threads draw one, the calling thread files
 // primitives into the other. The caller only clips and copies vertices; the
-// threads set the primitives up, a chunk of them each, and then draw the tiles.
+// threads set the primitives up, a chunk of them each, and draw the tiles, each
+// chunk as soon as it is set up.
 // Each chunk records which of its primitives touch each tile, and a tile draws
 // the chunks in order, so every tile still sees its primitives in submission
-// order. A set is drawn whole before the next one starts.
+// order. The next set starts while the last tiles of the one before are drawn,
+// each of its tiles after the same tile of the set before.
 constexpr std::size_t kBlockFloats = 1 << 16;
 constexpr int kChunk = 64;               // primitives per set-up item: one bit each in a tile's mask
 // A set goes to the threads once it holds kSetPrims, or kEagerPrims when the
 // threads have nothing left to draw: they are kept busy, and what is left to
 // draw after submission ends stays short.
-constexpr std::size_t kSetPrims = 1024, kEagerPrims = 256;
+constexpr std::size_t kSetPrims = 4096, kEagerPrims = 512;
 constexpr u32 kPreparedPrim = ~0u;       // a Prim whose command the caller filled (a fragment)
 
 // A growing array of trivially copyable T whose new slots are left unset: what
@@ -715,37 +766,42 @@ struct WorkSet {
   std::size_t usedBlocks = 0, blockFill = 0;
   int pixels[kTiles] = {};
   int setUpItems = 0;  // chunks in the job: items below this set up, the rest draw tiles
-  std::atomic<int> setUpLeft{0};
+  // Chunk k's set-up is done for this job once ready[k] holds the job's stamp: a
+  // tile draws each chunk as soon as it is set up, in order, instead of waiting
+  // for the whole set's set-up.
+  std::unique_ptr<std::atomic<u32>[]> ready;
+  std::size_t readySize = 0;
+  u32 stamp = 0;
+  // The set's next job starts once every item of the other set's is claimed,
+  // while the last of them may still draw: tile t holds the job's stamp in
+  // tileDone[t] once drawn, and a tile with primitives first waits for the tile
+  // of the set handed over before (after, with its stamp then). An empty tile
+  // waits for nothing and may be marked drawn while the set before still draws
+  // it: the set after this one is that one filled again, which starts only
+  // once it finished.
+  std::atomic<u32> tileDone[kTiles] = {};
+  const WorkSet* after = nullptr;
+  u32 afterStamp = 0;
+  std::atomic<int> left{0};  // items of the job not finished
 
-  static constexpr int kSetUpSpin = 4000;  // pauses a tile waits for the set-up before it sleeps
-
-  // Item i < setUpItems sets up chunk i; item setUpItems + t draws tile t once
-  // every chunk is set up.
+  // Item i < setUpItems sets up chunk i; item setUpItems + t draws tile t, each
+  // chunk once it is set up.
   static void run(void* data, int item) {
     WorkSet& w = *static_cast<WorkSet*>(data);
     if (item < w.setUpItems) {
       const u64 t0 = phaseStart();
       w.setUpChunk(item);
       addNs(phases().setUp, t0);
-      if (w.setUpLeft.fetch_sub(1, std::memory_order_acq_rel) == 1) w.setUpLeft.notify_all();
+      w.ready[std::size_t(item)].store(w.stamp);  // seq_cst: see awaitStamp
+      w.ready[std::size_t(item)].notify_all();
       return;
     }
-    // Every set-up item was claimed before this one, and they are short: spin a
-    // little, then sleep, since on a busy machine the thread setting one up may
-    // be waiting for a core.
-    const u64 t0 = phaseStart();
-    for (int spins = 0;; ++spins) {
-      const int left = w.setUpLeft.load(std::memory_order_acquire);
-      if (left == 0) break;
-      if (spins < kSetUpSpin)
-        __builtin_ia32_pause();
-      else
-        w.setUpLeft.wait(left, std::memory_order_acquire);
-    }
-    addNs(phases().setUpWait, t0);
-    const u64 t1 = phaseStart();
-    if (w.drawTile(item - w.setUpItems)) addNs(phases().tiles, t1);
+    w.drawTile(item - w.setUpItems);
   }
+
+  // Waits for chunk k's set-up (claimed before any tile was); returns the ns
+  // waited where phases are timed.
+  u64 awaitChunk(int k) { return awaitStamp(ready[std::size_t(k)], stamp); }
 
   void setUpChunk(int chunk) {
     ChunkBins& bins = chunks[std::size_t(chunk)];
@@ -796,23 +852,34 @@ struct WorkSet {
     }
   }
 
-  // Whether the tile had anything to draw.
-  bool drawTile(int tile) {
-    bool any = false;
-    for (int k = 0; k < setUpItems && !any; ++k) any = chunks[std::size_t(k)].tiles[tile] != 0;
-    if (!any) return false;
-    settleTile(tile);  // the clear left pending, before the tile's first pixel
+  // Draws the tile's primitives chunk by chunk, settling the clear left pending
+  // before its first pixel.
+  void drawTile(int tile) {
     const int tx = tile % kTilesX, ty = tile / kTilesX;
     const Rect clip{tx * kTileWidth, ty * kTileHeight, tx * kTileWidth + kTileWidth - 1,
                     std::min(ty * kTileHeight + kTileHeight, kEfbHeight) - 1};
     int written = 0;
+    u64 t0 = 0, waited = 0;  // the tile's drawing started; set-up waited for since (timed phases)
     for (int k = 0; k < setUpItems; ++k) {
+      const u64 w = awaitChunk(k);
+      if (t0) waited += w;
+      u64 m = chunks[std::size_t(k)].tiles[tile];
+      if (!m) continue;
+      if (!t0) {
+        t0 = gTimePhases ? nowNs() : 1;
+        // The set before may still be drawing this tile.
+        if (after) waited += awaitStamp(after->tileDone[tile], afterStamp);
+        settleTile(tile);
+      }
       const Command* c = commands.data.get() + std::size_t(k) * kChunk;
-      for (u64 m = chunks[std::size_t(k)].tiles[tile]; m; m &= m - 1) written += drawCommand(c[__builtin_ctzll(m)], clip);
+      for (; m; m &= m - 1) written += drawCommand(c[__builtin_ctzll(m)], clip);
     }
     pixels[tile] = written;
-    return true;
+    if (t0 > 1) phases().tiles.fetch_add(nowNs() - t0 - waited, std::memory_order_relaxed);
+    tileDone[tile].store(stamp);  // seq_cst: see awaitStamp
+    tileDone[tile].notify_all();
   }
+
 
   // Readies the chunks for the primitives filed and returns the job's items.
   int items() {
@@ -821,7 +888,17 @@ struct WorkSet {
       chunks.emplace_back();
       chunks.back().planes = std::make_unique<float[]>(std::size_t(kChunk) * 3 * kMaxAttrs);
     }
-    setUpLeft.store(setUpItems);
+    if (readySize < std::size_t(setUpItems)) {
+      readySize = std::max<std::size_t>(2 * readySize, std::size_t(setUpItems));
+      ready = std::make_unique<std::atomic<u32>[]>(readySize);
+      for (std::size_t k = 0; k < readySize; ++k) ready[k].store(stamp);
+    }
+    // No chunk has reached the new stamp: each holds an older one, and every
+    // 2^30 jobs those are brought up to the one before, so that none lags so
+    // far that its wrapped difference reads as reached. Every tile of every job
+    // stores its stamp in tileDone, so none of those lags.
+    if ((++stamp & 0x3fffffff) == 0)
+      for (std::size_t k = 0; k < readySize; ++k) ready[k].store(stamp - 1);
     return setUpItems + kTiles;
   }
 
@@ -889,14 +966,18 @@ Governor& governor() {
   return g;
 }
 
+bool gBackOff = true;  // gxHostRasterBackOff
 int threadSetting() { return std::clamp(host::settings().rasterThreads, 1, 64); }
-int rasterThreads() { return governor().threads(threadSetting()); }
+int rasterThreads() {
+  const int setting = threadSetting();
+  return gBackOff ? governor().threads(setting) : setting;
+}
 bool queued() { return rasterThreads() > 1; }
 
 // As many threads as the setting asks, as many of them taking part as draw now.
 Pool& pool() {
   Queue& q = queue();
-  const int threads = rasterThreads(), setting = governor().setting();
+  const int threads = rasterThreads(), setting = threadSetting();
   if (q.pool && !q.pool->ours()) (void)q.pool.release();  // its threads stayed with the parent
   if (!q.pool || q.pool->size() != setting) q.pool = std::make_unique<Pool>(setting);
   q.pool->setLimit(threads);
@@ -923,20 +1004,40 @@ void drawSetBeforeFork() {
 }
 
 // Hands the filled set to the threads and starts filling the other, which takes
-// over the Draw being filed.
+// over the Draw being filed. The set the threads are drawing is helped with
+// until every item of it is claimed; the filled one starts then, and the
+// caller waits (without drawing) for the last items of the one before.
 void handOver() {
   Queue& q = queue();
-  waitForSet();
   q.shared.forgetStored();
   WorkSet& w = q.fill();
   if (w.prims.size == 0) {
+    waitForSet();
     if (!q.current.batch) w.retire();  // else the set keeps the Draw being filed
     return;
   }
   static const bool forkSafe = pthread_atfork(drawSetBeforeFork, nullptr, nullptr) == 0;
   (void)forkSafe;
-  pool().start({WorkSet::run, &w, w.items()});
+  // A pool made again (another setting) starts with no job left running.
+  if (q.drawing && (!q.pool->ours() || q.pool->size() != threadSetting())) waitForSet();
+  WorkSet* before = nullptr;
+  if (q.drawing) {
+    const u64 t0 = phaseStart();
+    q.pool->help();
+    addNs(phases().callerWait, t0);
+    before = &q.sets[q.filling ^ 1];
+  }
+  w.after = before;
+  w.afterStamp = before ? before->stamp : 0;
+  Pool& p = pool();
+  p.start({WorkSet::run, &w, w.items(), &w.left});
   phases().sets.fetch_add(1, std::memory_order_relaxed);
+  if (before) {
+    const u64 t0 = phaseStart();
+    p.finish(before->left);
+    addNs(phases().callerWait, t0);
+    before->retire();
+  }
   q.drawing = true;
   q.filling ^= 1;
   WorkSet& next = q.fill();
@@ -1049,7 +1150,9 @@ void finishDrawing() {
   }
 }
 
-void frameCopied() { governor().frame(threadSetting(), nowNs()); }
+void frameCopied() {
+  if (gBackOff) governor().frame(threadSetting(), nowNs());
+}
 
 void restartRasterThreads() { governor().restart(threadSetting()); }
 
@@ -1059,7 +1162,7 @@ void runOnRasterThreads(int count, void (*run)(void* data, int index), void* dat
     return;
   }
   Pool& p = pool();
-  p.start({run, data, count});
+  p.start({run, data, count, &p.left()});
   const u64 t0 = phaseStart();
   p.wait();
   addNs(phases().callerWait, t0);
@@ -1234,6 +1337,11 @@ void drawPoint(const Vtx& a) {
 }
 
 }  // namespace gx
+
+void gxHostRasterBackOff(bool on) {
+  gx::gBackOff = on;
+  gx::restartRasterThreads();
+}
 
 GXHostRasterTimes gxHostRasterTimes() {
   gx::gTimePhases = true;
