@@ -26,10 +26,10 @@
 #include "game/base/diagnostics.h"
 #include "game/collision/eHShape.h"
 #include "game/motion/eMathHelpers.h"
+#include "game/powerups/ePowerUpManager.h"
 #include "game/progress/eLevelList.h"
 #include "game/progress/eMemoryCard.h"
 #include "game/physics/ePushPhysics.h"
-#include "game/powerups/ePowerUpManager.h"
 #include "game/projectiles/targeting.h"
 #include "script/model/eModelMgr.h"
 #include "script/model/trackOptimizer.h"
@@ -135,6 +135,10 @@ void reportHeroes(const char* verb, bool withStates) {
         std::cout << "'";
       }
       std::cout << eendl;
+      // The energy it is left with, for a hero that keeps one.
+      if (withStates)
+        if (auto* m = static_cast<ePowerUpManager*>(a->findGadget(&ePowerUpManager::_TypeInfo)))
+          std::cout << "'" << *a->getName() << "' " << verb << " with energy " << m->getEnergy() << eendl;
     }
 }
 
