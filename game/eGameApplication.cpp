@@ -135,6 +135,10 @@ void reportHeroes(const char* verb, bool withStates) {
         std::cout << "'";
       }
       std::cout << eendl;
+      // The energy it is left with, for a hero that keeps one.
+      if (withStates)
+        if (auto* m = static_cast<ePowerUpManager*>(a->findGadget(&ePowerUpManager::_TypeInfo)))
+          std::cout << "'" << *a->getName() << "' " << verb << " with energy " << m->getEnergy() << eendl;
     }
 }
 

@@ -143,6 +143,7 @@ class eGameApplication : public eApplication {
 // The hero of the running game application, null without one.
 Actor* gameHero();
 // Each player's hero where it stands: "'$hero' <verb> at (x, y, z)", with the
-// path of its script's states when asked.
+// path of its script's states when asked, and then, for a hero with a
+// power-up manager, "'$hero' <verb> with energy <n>".
 void reportHeroes(const char* verb, bool withStates);
 

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "foundation/eFactory.h"
@@ -274,6 +275,41 @@ TEST_F(TestLevel, TheHeroWalksThroughTheDoorItOpensUnderTheSongAndTheRouteRepeat
     EXPECT_EQ(readFile(first.captures / name), readFile(second.captures / name)) << name;
   }
   EXPECT_EQ(readFile(first.wav), readFile(second.wav));
+}
+
+// The hall's enemy: once the hero stands in the hall it comes at it over the
+// floor and strikes in turn, each blow that lands taking 5 of the hero's 100
+// energy; the hero, standing still, is not driven from its place. A second
+// boot gives the same blows and the same ending.
+TEST_F(TestLevel, TheHallsEnemyComesAtTheHeroAndStrikesAndTheBootRepeatsItself) {
+  constexpr int kFrames = 520;
+  const auto strikes = [](const std::string& output) {
+    std::string lines;
+    for (size_t at = output.find("ZUB: strike"); at != std::string::npos; at = output.find("ZUB: strike", at + 1))
+      lines += output.substr(at, output.find('\n', at) - at) + "\n";
+    return lines;
+  };
+  const auto energy = [](const std::string& output) {
+    const size_t at = output.find("'$hero' ends with energy ");
+    return at == std::string::npos ? -1 : std::atoi(output.c_str() + at + 25);
+  };
+  const Boot first = boot("enemy", "enemy-nand", kFrames, 0);
+  ASSERT_EQ(first.run.exitCode, 0) << first.run.output;
+  const std::string blows = strikes(first.run.output);
+  const int n = int(std::count(blows.begin(), blows.end(), '\n'));
+  EXPECT_GE(n, 2) << first.run.output;
+  EXPECT_EQ(energy(first.run.output), 100 - 5 * n) << first.run.output;
+  const Ending end = ending(first.run.output);
+  EXPECT_EQ(end.states, "Hero Standing") << first.run.output;
+  EXPECT_LT(end.y, 300.0f);
+  EXPECT_EQ(end.z, 0.0f);
+
+  const Boot second = boot("enemy-again", "enemy-again-nand", kFrames, 0);
+  ASSERT_EQ(second.run.exitCode, 0) << second.run.output;
+  EXPECT_EQ(strikes(second.run.output), blows);
+  EXPECT_EQ(energy(second.run.output), energy(first.run.output));
+  const Ending again = ending(second.run.output);
+  EXPECT_EQ(std::make_tuple(again.x, again.y, again.z), std::make_tuple(end.x, end.y, end.z));
 }
 
 }  // namespace
