@@ -96,8 +96,6 @@ eString dataLanguage() {
 
 const host::OptionTable& eZub2Gamelet::optionTable() { return kTable; }
 
-int eZub2Gamelet::handler(eObject* self, eMsg* msg) { return eGameApplication::handler(self, msg); }
-
 eApplication* createGamelet() {
   aiRegistration();
   gameRegistration();
@@ -259,18 +257,7 @@ bool eZub2Gamelet::init() {
   const eArray<eLevelDesc*>& list = theGame.getActiveList();
   _fewLevels = list.length() <= 2;
   theGame.setHubLevel(list.length() > 0 && list[0]->_name == "21_ladownia" ? 1 : 0);
-  // seam: "-level=" names the user level until level words replace it.
-  if (_userLevelName.isEmpty() && !getLevelOption().isEmpty()) _userLevelName = getLevelOption();
-  if (!_userLevelName.isEmpty()) {
-    if (!_noNetMultiplayerMenu) theGame.setMPMode(eLevelList::isMPLevel(*_userLevelName) || theNetMgr._enabled);
-    const int i = theGame.find(_userLevelName);
-    if (i >= 0) {
-      _levelToLoad = i + 1;
-      _loadTestIndex = i;
-    } else {
-      _levelToLoad = kUserLevel;
-    }
-  }
+  if (!_userLevelName.isEmpty()) chooseUserLevel();
   _showBootScreens = _levelToLoad == kNoLevel;
   if (_showBootScreens) showWristStrapOnMessages();
   theMC.init();
@@ -332,25 +319,6 @@ bool eZub2Gamelet::init() {
 void eZub2Gamelet::setupMenu() {
   // seam: the front-end panels are wired here with the menu commands.
   _debugMenu.setupMenu(_levelToLoad == kUserLevel, _userLevelName);
-}
-
-// ---- Frame ----
-
-void eZub2Gamelet::tick(float dt) {
-  // The first level loads on the first tick after the boot phase.
-  if (!_bootMenuActive && _loadedLevel == kNoLevel && _levelToLoad != kNoLevel && !_firstLevelLoaded) {
-    _firstLevelLoaded = true;
-    loadLevel(_levelToLoad);
-  }
-  eGameApplication::tick(dt);
-}
-
-void eZub2Gamelet::postTick() {
-  eGameApplication::postTick();
-  if (_loadTest) makeLoadTest();
-  const int command = _pendingMenuCommand;
-  _pendingMenuCommand = 0;
-  if (command) processMenu(command);
 }
 
 void eZub2Gamelet::processMenu(int command) {

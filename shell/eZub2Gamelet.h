@@ -21,6 +21,7 @@
 // minus is a script file (".def"), a registered class (an inline actor with
 // one gadget of that class) or the user level ("levels/" stripped).
 #pragma once
+#include "app/net/eLobby.h"
 #include "foundation/eArray.h"
 #include "foundation/eString.h"
 #include "game/eGameApplication.h"
@@ -36,6 +37,7 @@
 #include "ui/menus/eSaveGameMenu.h"
 #include "ui/menus/eTextMenu.h"
 
+class eDrawContext;
 class eLoadingScreen;
 class eMaterial;
 class eMenu;
@@ -61,8 +63,47 @@ class eZub2Gamelet : public eGameApplication, public eMenuListener {
   // This class's own options (the third stage of parseOption).
   static const host::OptionTable& optionTable();
   Actor* getHero() override { return _leader; }
+
+  // ---- The frame (frame.cpp) ----
+  // The boot phase (the storage check's panels, then the boot screens and
+  // the first level load), the menu node's update, the cheats, the play
+  // time and the music's fade-in around eGameApplication::tick.
   void tick(float dt) override;
+  // The frame swap, the load test, the quit countdown ("-quit=": the level
+  // again every eleventh postTick, the exit when it runs out), the network
+  // watchdog (back to the hub when the link breaks) and the command a menu
+  // or script left for the end of the frame.
   void postTick() override;
+  // The scene, the full-screen passes, the HUD's extra 2D group, the menu
+  // node or popups (or else the title screen), the pointer, the hero's
+  // position line and the settings-saving notice, in this order.
+  void draw() override;
+  void update(float step, float time) override;
+  void postFrame() override;
+  void frame(float dt) override { eGameApplication::frame(dt); }
+  // The chat line takes the key first; a key it leaves goes to the game's
+  // developer keys.
+  void onKey(int key) override;
+  void handleMenuCombos();
+  void handleAltF4() {}
+  void handleScreenShoots() {}
+  // The boot screens (bootScreens.h) on the shell's loading screen:
+  // showWristStrapOnMessages from init, prepareDemo from the first load,
+  // the title screen from draw.
+  virtual void showWristStrapOnMessages();
+  virtual void prepareDemo();
+  void drawPimbraxTitleScreen(eDrawContext* dc);
+  // seam: the multiplayer menu's chat line (its vote) takes the keys here
+  // until the shell holds the multiplayer menu.
+  eChat _chat;
+
+  // ---- The script interface (scriptHandler.cpp) ----
+  // "setUserLevelName": the level of that name (a list position, else the
+  // user level) becomes the one to load; a running game loads it at the end
+  // of the frame (a network client joining the server's level).
+  void setUserLevelName(const eString& name);
+  // "activateLevelByIdx": the list entry after idx becomes accessible.
+  void activateLevelByIdx(int idx);
 
   // ---- New operations (the final class replaces the hooks) ----
   virtual void startDummyMetaGame(bool) {}
@@ -125,7 +166,6 @@ class eZub2Gamelet : public eGameApplication, public eMenuListener {
   void makeLoadTest();
 
   // ---- Menus and boot screens (seam: the front-end wiring fills them) ----
-  virtual void showWristStrapOnMessages() {}
   virtual void createMenu(bool) {}
   virtual void freeMenu() {}
   virtual void configureMenu(bool) {}
@@ -216,10 +256,14 @@ class eZub2Gamelet : public eGameApplication, public eMenuListener {
   bool _loadTestFirstEnd = true;
 
  private:
-  bool _firstLevelLoaded = false;
+  bool _firstLevelLoaded = false;  // the boot phase's one first load
+  int _quitFrames = 0;             // postTicks since the quit countdown last counted
   bool _emptyLevel = false;  // the empty level shows: no hero
   // The own options' effects; false when the option is not this class's.
   bool parseOwnOption(const char* option);
+  // _userLevelName chooses _levelToLoad: its list position (the list in
+  // multiplayer mode for a multiplayer name or a network game), else 51.
+  void chooseUserLevel();
 };
 
 extern u32 eZub2Gamelet_ClassID;

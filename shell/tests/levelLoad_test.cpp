@@ -34,15 +34,6 @@ struct LevelLoadTest : shellKit::ShellTest {
     writeDiscFile("levels/room/misc.ini", settings.data(), settings.size());
     levels("l0\nroom\n");
   }
-  // The console lines of f.
-  template <class F>
-  static std::string printed(F&& f) {
-    std::ostringstream out;
-    auto* old = std::cout.rdbuf(out.rdbuf());
-    f();
-    std::cout.rdbuf(old);
-    return out.str();
-  }
 };
 
 // One load's console trace: the archive, the three phases, the unread key's

@@ -75,7 +75,7 @@ TEST(NetPlay, OnTheArenaTheClientSeesTheServersMoverAndChatGoesBothWays) {
   for (const char* picture : {"characterSel.tga: 32x32", "B_cross.tga: 16x16", "B_triangle.tga: 16x16"})
     EXPECT_NE(tool.output.find(std::string("menu/uiMP/CharacterSel/") + picture), std::string::npos) << tool.output;
 
-  const std::string port = freePort(1), level = "-level=arena -mpgame ";
+  const std::string port = freePort(1), level = "arena -mpgame ";
   auto server = std::async(std::launch::async,
                            [&] { return brisko("--frames=100 " + level + "-chat=ready -net=:" + port, disc); });
   auto client = std::async(std::launch::async, [&] {
