@@ -81,8 +81,9 @@ void eZub2Gamelet::tick(float dt) {
     }
   }
   // The first level loads once, on the tick that ends the boot phase (the
-  // first tick without one); that frame blocks for the whole load.
-  if (bootDone && !_firstLevelLoaded) {
+  // first tick without one); that frame blocks for the whole load. A shell
+  // that init never chose a level for loads none.
+  if (bootDone && !_firstLevelLoaded && _levelToLoad != kNoLevel) {
     _firstLevelLoaded = true;
     prepareDemo();
     loadLevel(_levelToLoad);
