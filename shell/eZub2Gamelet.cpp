@@ -79,12 +79,6 @@ bool isHeroFolderOption(const char* o) {
 
 bool startsWith(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
 
-// "levels/" or "levels\" (any letter case) in front of a level word.
-const char* withoutLevelsFolder(const char* word) {
-  if (std::strlen(word) >= 7 && strncasecmp(word, "levels", 6) == 0 && (word[6] == '/' || word[6] == '\\'))
-    return word + 7;
-  return word;
-}
 
 // The data language: the language, but "en" data for "nl".
 eString dataLanguage() {
@@ -95,6 +89,15 @@ eString dataLanguage() {
 }  // namespace
 
 const host::OptionTable& eZub2Gamelet::optionTable() { return kTable; }
+
+eString eZub2Gamelet::levelWord(const char* text) {
+  // "levels/" or "levels\" (any letter case) in front, ".ar" behind.
+  if (std::strlen(text) >= 7 && strncasecmp(text, "levels", 6) == 0 && (text[6] == '/' || text[6] == '\\'))
+    text += 7;
+  const std::size_t n = std::strlen(text);
+  if (n > 3 && strcasecmp(text + n - 3, ".ar") == 0) return eString(text).left(static_cast<int>(n - 3));
+  return eString(text);
+}
 
 eApplication* createGamelet() {
   aiRegistration();
@@ -180,7 +183,7 @@ bool eZub2Gamelet::parseOption(const eString& option) {
     _extraScripts.add(eString(text));
     return true;
   }
-  _userLevelName = eString(withoutLevelsFolder(o));
+  _userLevelName = levelWord(o);
   return true;
 }
 

@@ -62,6 +62,9 @@ class eZub2Gamelet : public eGameApplication, public eMenuListener {
   bool parseOption(const eString& option) override;
   // This class's own options (the third stage of parseOption).
   static const host::OptionTable& optionTable();
+  // A level's name as a level word or a network game's level names it:
+  // without a "levels/" folder in front and ".ar" behind.
+  static eString levelWord(const char* text);
   Actor* getHero() override { return _leader; }
 
   // ---- The frame (frame.cpp) ----

@@ -21,7 +21,6 @@
 #include "shell/configSave.h"
 #include "shell/eLoadingScreen.h"
 #include "shell/eZub2Gamelet.h"
-#include "sound/eMusicDriver.h"
 #include "sound/eMusicManager.h"
 #include "ui/hud/eUIManager.h"
 #include "ui/menu/eCursor.h"
@@ -64,8 +63,7 @@ void eZub2Gamelet::tick(float dt) {
   bool bootDone = true;
   if (_bootMenuActive && _menu) {
     if (_bootMusicPending) {
-      theMusicDriver.load("empty");  // a new song: it starts at position 0
-      theMusicDriver.play(theMusicDriver.songs.length() - 1);
+      playSilentStream();
       _bootMusicPending = false;
     }
     if (_menu->isActive() || thePopupMgr.hasAnyActivePopup()) {
@@ -76,8 +74,7 @@ void eZub2Gamelet::tick(float dt) {
       freeMedia();
       _menu = nullptr;
       _menuOrtho = nullptr;
-      theMusicDriver.stop();
-      theMusicDriver.release();
+      stopSilentStream();
     }
   }
   // The first level loads once, on the tick that ends the boot phase (the

@@ -78,7 +78,7 @@ int eZub2Gamelet::handler(eObject* self, eMsg* msg) {
     app->menuCallback(levelOf(msg));
     return 1;
   } else if (msg->equals("setUserLevelName")) {
-    if (const eString* name = nameOf(msg)) app->setUserLevelName(*name);
+    if (const eString* name = nameOf(msg)) app->setUserLevelName(levelWord(**name));
     return 1;
   } else if (msg->equals("activateNextLevel")) {
     app->activateNextLevel();

@@ -114,9 +114,10 @@ TEST_F(ScriptHandlerTest, AClientJoiningTheArenaLoadsTheServersLevel) {
   RecordingShell app;
   app._loadedLevel = 1;
   theNetMgr._enabled = true;
-  eStringMsg told(eString("setUserLevelName"), eString("arena"));
+  eStringMsg told(eString("setUserLevelName"), eString("levels/arena.ar"));  // the archive the server loaded
   EXPECT_EQ(send(app, told), 1);
   EXPECT_TRUE(theGame.isMPMode());
+  EXPECT_STREQ(*app._userLevelName, "arena");
   EXPECT_EQ(app._levelToLoad, 1) << "the first of the multiplayer list";
   printed([&] { app.postTick(); });
   EXPECT_EQ(app.commands, std::vector<int>{1});
