@@ -19,7 +19,9 @@
 // list, this class's own table (optionTable()), the multiplayer menu and the
 // rig, in that order. Any other "-" option is not claimed; a word without the
 // minus is a script file (".def"), a registered class (an inline actor with
-// one gadget of that class) or the user level ("levels/" stripped).
+// one gadget of that class) or the level word (levelWord: a level of the
+// list by its name, else the user level); without one the game starts at
+// the front end, level 1, after the boot screens.
 #pragma once
 #include "app/net/eLobby.h"
 #include "foundation/eArray.h"
