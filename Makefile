@@ -11,7 +11,7 @@ FUZZ_SECONDS ?= 600
 FUZZ_CHECK_SECONDS ?= 5
 FUZZ_JOBS ?= 3
 FUZZ_TARGETS ?=
-LEVEL   ?= testlevel
+LEVEL   ?=
 
 # CI=1 (.ci/run): one clang tree, $(BUILD)/ci, compiled once with ASan, UBSan and
 # libFuzzer's coverage, serves both `make test` and `make fuzz-check`: the test
@@ -56,8 +56,9 @@ release: setup $(BUILD)/release/build.ninja
 # The test disc: its text sources, with the built assets added beside them
 # (the sound tool's samples and songs, the level objects, the camera shake track,
 # the particle effects, the glTF levels and models, the hero bays level, the network arena and the
-# lobby's pictures, the font archives that "-f" reads, the menus' pictures), then the game plays the test level with one hero per player
-# (LEVEL=bays plays the bays).
+# lobby's pictures, the font archives that "-f" reads, the menus' pictures), then the game starts at the front end
+# (level 1 of levels.ini, after the boot screens); LEVEL=testlevel passes the level word and plays the test level
+# with one hero per player (LEVEL=bays plays the bays).
 # Headless unless ARGS=--window; FRAMES=N ends the game after N frames;
 # ARGS=-np=2 splits the screen between two players.
 run: release
@@ -77,7 +78,7 @@ run: release
 	$(BUILD)/release/moviedisc $(BUILD)/disc
 	cp $(BUILD)/release/generated/shapenet/nn.bin $(BUILD)/disc/media/misc/nn.bin
 	$(BUILD)/release/navidisc $(BUILD)/disc
-	$(BUILD)/release/brisko --disc=$(BUILD)/disc -level=$(LEVEL) $(if $(FRAMES),--frames=$(FRAMES)) $(ARGS)
+	$(BUILD)/release/brisko --disc=$(BUILD)/disc $(LEVEL) $(if $(FRAMES),--frames=$(FRAMES)) $(ARGS)
 
 bench:
 	@./setup.sh bench

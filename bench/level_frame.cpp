@@ -1,7 +1,7 @@
 // The test level's full frame at 640 x 480 on one core: the disc built as the
 // end-to-end test builds it (the asset tool's levels and models, the sound
 // tool's samples and songs, the camera shake track) into a temporary folder,
-// then the game started headless on "-level=testlevel" with one raster
+// then the game started headless on the level word "testlevel" with one raster
 // thread, its hero walked out of the cellar by a scripted remote (away from
 // its follow camera). Three measures of the one running game:
 //   LevelFrame   the whole frame as main's loop runs it (frames_per_s);
@@ -80,7 +80,7 @@ struct Level {
     s.nandDir = (folder / "nand").string();
     s.inputScript = (folder / "route.txt").string();
     s.rasterThreads = 1;
-    static char program[] = "brisko", level[] = "-level=testlevel";
+    static char program[] = "brisko", level[] = "testlevel";
     static char* args[] = {program, level, nullptr};
     int argc = 2;
     char** argv = args;

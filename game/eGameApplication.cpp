@@ -192,7 +192,6 @@ namespace {
 constexpr host::Option kGameApplicationOptions[] = {
     {"-f", false, "create the default font at start-up"},
     {"-start=", true, "the start point's name in the level"},
-    {"-level=", true, "play this level"},
     {"-np=", true, "number of players (1 to 4)"},
     {"-mpgame", true, "multiplayer game"},
     {"-mpc=", true, "multiplayer character (0 or 1)"},
@@ -214,10 +213,6 @@ bool eGameApplication::parseOption(const eString& option) {
   }
   if (prefix("-start=")) {
     startName = eString(o + 7);
-    return true;
-  }
-  if (prefix("-level=")) {
-    levelOption = eString(o + 7);
     return true;
   }
   if (prefix("-np=")) {
@@ -490,7 +485,6 @@ void eGameApplication::configureInitialCheckPoint() {
 void eGameApplication::tick(float dt) {
   if (restartRequest == kRestartScene) restartScene();
   restartRequest = 0;
-  theMusicManager.fadeInMuteVolume(30.0f * dt);
   eApplication::tick(dt);
 }
 

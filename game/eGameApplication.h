@@ -84,7 +84,6 @@ class eGameApplication : public eApplication {
   bool init() override;
   void restartScene() override;
 
-  const eString& getLevelOption() const { return levelOption; }
   // The selected slot's save read into theGame (storage started); a damaged
   // one is reported and leaves the new game.
   static void resumeSelectedSlot();
@@ -121,7 +120,6 @@ class eGameApplication : public eApplication {
   eRef<Actor> hero;
   eString levelName;
   eString startName;
-  eString levelOption;  // "-level="
   eArray<eString> startPointNames;
   int startPointIndex = 0;
   eArray<eTransform*> startPoints;

@@ -57,7 +57,9 @@ const std::vector<const host::OptionTable*>& allOptionTables() {
 }
 
 void printOptionHelp(std::ostream& out) {
-  out << "usage: brisko [host options] [game options]\n";
+  out << "usage: brisko [host options] [game options] [level word]\n"
+         "  level word: a level of levels.ini by its name (\"testlevel\"), or any other level archive's name\n"
+         "  (the user level); without one the game starts at the front end, level 1, after the boot screens\n";
   for (const host::OptionTable* table : allOptionTables()) host::printOptionTable(out, *table);
 }
 

@@ -38,12 +38,10 @@ eRef<eBitmap> loadPicture(const eString& path) {
 struct SilentStream {
   SilentStream() {
     disableHomeMenu();
-    theMusicDriver.load("empty");  // a new song: it starts at position 0
-    theMusicDriver.play(theMusicDriver.songs.length() - 1);
+    playSilentStream();
   }
   ~SilentStream() {
-    theMusicDriver.stop();
-    theMusicDriver.release();
+    stopSilentStream();
     enableHomeMenu();
   }
   SilentStream(const SilentStream&) = delete;
@@ -53,6 +51,20 @@ struct SilentStream {
 bool isFrench() { return theLang.getLangID() == "fr"; }
 
 }  // namespace
+
+void playSilentStream() {
+  if (!eFS::exists("music/wii/empty.raw")) {
+    OSReport("WARNING: the silent stream 'music/wii/empty.raw' is not on the disc: no stream plays\n");
+    return;
+  }
+  theMusicDriver.load("empty");  // a new song: it starts at position 0
+  theMusicDriver.play(theMusicDriver.songs.length() - 1);
+}
+
+void stopSilentStream() {
+  theMusicDriver.stop();
+  theMusicDriver.release();
+}
 
 eString strapPagePath(char page, const eString& langID) {
   return eString("menu//TRC//strapon//strap") + eString::printf("%c", page) + langID + ".bmp";

@@ -29,6 +29,13 @@ class eDrawContext;
 class eLoadingScreen;
 class eMaterial;
 
+// The silent stream "empty" that keeps the music driver busy while the boot
+// pictures or the boot phase's panels are up, started at position 0; a disc
+// without it is warned about and nothing plays. stopSilentStream stops and
+// releases the driver's songs.
+void playSilentStream();
+void stopSilentStream();
+
 // The wrist-strap pages' file of the language: page 'A' or 'B'.
 eString strapPagePath(char page, const eString& langID);
 

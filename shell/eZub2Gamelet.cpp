@@ -80,12 +80,6 @@ bool isHeroFolderOption(const char* o) {
 
 bool startsWith(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
 
-// "levels/" or "levels\" (any letter case) in front of a level word.
-const char* withoutLevelsFolder(const char* word) {
-  if (std::strlen(word) >= 7 && strncasecmp(word, "levels", 6) == 0 && (word[6] == '/' || word[6] == '\\'))
-    return word + 7;
-  return word;
-}
 
 // The data language: the language, but "en" data for "nl".
 eString dataLanguage() {
@@ -97,7 +91,14 @@ eString dataLanguage() {
 
 const host::OptionTable& eZub2Gamelet::optionTable() { return kTable; }
 
-int eZub2Gamelet::handler(eObject* self, eMsg* msg) { return eGameApplication::handler(self, msg); }
+eString eZub2Gamelet::levelWord(const char* text) {
+  // "levels/" or "levels\" (any letter case) in front, ".ar" behind.
+  if (std::strlen(text) >= 7 && strncasecmp(text, "levels", 6) == 0 && (text[6] == '/' || text[6] == '\\'))
+    text += 7;
+  const std::size_t n = std::strlen(text);
+  if (n > 3 && strcasecmp(text + n - 3, ".ar") == 0) return eString(text).left(static_cast<int>(n - 3));
+  return eString(text);
+}
 
 eApplication* createGamelet() {
   aiRegistration();
@@ -183,7 +184,7 @@ bool eZub2Gamelet::parseOption(const eString& option) {
     _extraScripts.add(eString(text));
     return true;
   }
-  _userLevelName = eString(withoutLevelsFolder(o));
+  _userLevelName = levelWord(o);
   return true;
 }
 
@@ -260,18 +261,7 @@ bool eZub2Gamelet::init() {
   const eArray<eLevelDesc*>& list = theGame.getActiveList();
   _fewLevels = list.length() <= 2;
   theGame.setHubLevel(list.length() > 0 && list[0]->_name == "21_ladownia" ? 1 : 0);
-  // seam: "-level=" names the user level until level words replace it.
-  if (_userLevelName.isEmpty() && !getLevelOption().isEmpty()) _userLevelName = getLevelOption();
-  if (!_userLevelName.isEmpty()) {
-    if (!_noNetMultiplayerMenu) theGame.setMPMode(eLevelList::isMPLevel(*_userLevelName) || theNetMgr._enabled);
-    const int i = theGame.find(_userLevelName);
-    if (i >= 0) {
-      _levelToLoad = i + 1;
-      _loadTestIndex = i;
-    } else {
-      _levelToLoad = kUserLevel;
-    }
-  }
+  if (!_userLevelName.isEmpty()) chooseUserLevel();
   _showBootScreens = _levelToLoad == kNoLevel;
   if (_showBootScreens) showWristStrapOnMessages();
   theMC.init();
@@ -330,21 +320,3 @@ bool eZub2Gamelet::init() {
   return true;
 }
 
-// ---- Frame ----
-
-void eZub2Gamelet::tick(float dt) {
-  // The first level loads on the first tick after the boot phase.
-  if (!_bootMenuActive && _loadedLevel == kNoLevel && _levelToLoad != kNoLevel && !_firstLevelLoaded) {
-    _firstLevelLoaded = true;
-    loadLevel(_levelToLoad);
-  }
-  eGameApplication::tick(dt);
-}
-
-void eZub2Gamelet::postTick() {
-  eGameApplication::postTick();
-  if (_loadTest) makeLoadTest();
-  const int command = _pendingMenuCommand;
-  _pendingMenuCommand = 0;
-  if (command) processMenu(command);
-}

@@ -19,8 +19,11 @@
 // list, this class's own table (optionTable()), the multiplayer menu and the
 // rig, in that order. Any other "-" option is not claimed; a word without the
 // minus is a script file (".def"), a registered class (an inline actor with
-// one gadget of that class) or the user level ("levels/" stripped).
+// one gadget of that class) or the level word (levelWord: a level of the
+// list by its name, else the user level); without one the game starts at
+// the front end, level 1, after the boot screens.
 #pragma once
+#include "app/net/eLobby.h"
 #include "foundation/eArray.h"
 #include "foundation/eString.h"
 #include "game/eGameApplication.h"
@@ -38,6 +41,7 @@
 #include "ui/menus/eSaveGameMenu.h"
 #include "ui/menus/eTextMenu.h"
 
+class eDrawContext;
 class eLoadingScreen;
 class eMaterial;
 class eMenu;
@@ -59,9 +63,48 @@ class eZub2Gamelet : public eGameApplication, public eMenuListener {
   bool parseOption(const eString& option) override;
   // This class's own options (the third stage of parseOption).
   static const host::OptionTable& optionTable();
+  // A level's name as a level word or a network game's level names it:
+  // without a "levels/" folder in front and ".ar" behind.
+  static eString levelWord(const char* text);
   Actor* getHero() override { return _leader; }
+
+  // ---- The frame (frame.cpp) ----
+  // The boot phase (the storage check's panels, then the boot screens and
+  // the first level load), the menu node's update, the cheats, the play
+  // time and the music's fade-in around eGameApplication::tick.
   void tick(float dt) override;
+  // The frame swap, the load test, the quit countdown ("-quit=": the level
+  // again every eleventh postTick, the exit when it runs out), the network
+  // watchdog (back to the hub when the link breaks) and the command a menu
+  // or script left for the end of the frame.
   void postTick() override;
+  // The scene, the full-screen passes, the HUD's extra 2D group, the menu
+  // node or popups (or else the title screen), the pointer, the hero's
+  // position line and the settings-saving notice, in this order.
+  void draw() override;
+  void update(float step, float time) override;
+  void postFrame() override;
+  void frame(float dt) override { eGameApplication::frame(dt); }
+  // The chat line takes the key first; a key it leaves goes to the game's
+  // developer keys.
+  void onKey(int key) override;
+  void handleMenuCombos();
+  void handleAltF4() {}
+  void handleScreenShoots() {}
+  // The boot screens (bootScreens.h) on the shell's loading screen:
+  // showWristStrapOnMessages from init, prepareDemo from the first load,
+  // the title screen from draw.
+  virtual void showWristStrapOnMessages();
+  virtual void prepareDemo();
+  void drawPimbraxTitleScreen(eDrawContext* dc);
+
+  // ---- The script interface (scriptHandler.cpp) ----
+  // "setUserLevelName": the level of that name (a list position, else the
+  // user level) becomes the one to load; a running game loads it at the end
+  // of the frame (a network client joining the server's level).
+  void setUserLevelName(const eString& name);
+  // "activateLevelByIdx": the list entry after idx becomes accessible.
+  void activateLevelByIdx(int idx);
 
   // ---- New operations (the final class replaces the hooks) ----
   // The meta-game hooks: the shell's versions take the game's steps
@@ -138,8 +181,7 @@ class eZub2Gamelet : public eGameApplication, public eMenuListener {
   // One frame of the load test (while _loadTest).
   void makeLoadTest();
 
-  // ---- Menus (menuWiring.cpp) and boot screens ----
-  virtual void showWristStrapOnMessages() {}
+  // ---- Menus (menuWiring.cpp) ----
   // Puts the entries into their panels (by setupMenu).
   void addAllMenuItems();
   // _menuOrtho and _menu (this shell the listener), the menu last under the
@@ -241,10 +283,14 @@ class eZub2Gamelet : public eGameApplication, public eMenuListener {
   int _firstTempItem = 0;
 
  private:
-  bool _firstLevelLoaded = false;
+  bool _firstLevelLoaded = false;  // the boot phase's one first load
+  int _quitFrames = 0;             // postTicks since the quit countdown last counted
   bool _emptyLevel = false;  // the empty level shows: no hero
   // The own options' effects; false when the option is not this class's.
   bool parseOwnOption(const char* option);
+  // _userLevelName chooses _levelToLoad: its list position (the list in
+  // multiplayer mode for a multiplayer name or a network game), else 51.
+  void chooseUserLevel();
 };
 
 extern u32 eZub2Gamelet_ClassID;

@@ -9,9 +9,10 @@
 
 namespace {
 
-// brisko is built beside the test programs.
+// brisko is built beside the test programs. The level word "frontend" starts
+// at the front end without the boot screens.
 ProgramRun brisko(const std::string& args) {
-  return runProgram("brisko", "--headless --disc='" BRISKO_SOURCE_DIR "/disc' " + args);
+  return runProgram("brisko", "--headless --disc='" BRISKO_SOURCE_DIR "/disc' frontend " + args);
 }
 
 TEST(Brisko, RunsTheGivenFramesAndEndsCleanly) {

@@ -1,6 +1,6 @@
 // The arena: the test disc's level for network duels, built in code and
 // written by the disc tool arenadisc as "build/levels/arena.ar" under the
-// media path ("levels.ini" lists it as "mp:arena"; "-level=arena" plays it).
+// media path ("levels.ini" lists it as "mp:arena"; the level word "arena" plays it).
 //
 // An open ring on the ground plane, centred on the origin:
 //

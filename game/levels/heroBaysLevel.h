@@ -1,7 +1,7 @@
 // The hero bays: the test disc's level for the heroes, built in code with
 // the bay shapes of levelGeometry.h and written by the disc tool as
 // "build/levels/bays.ar" under the media path ("levels.ini" lists it as
-// "bays"; "-level=bays" plays it).
+// "bays"; the level word "bays" plays it).
 //
 // A row of bays along +x, each a transform "bay<i>" at (kBaySize i, 0, 0)
 // with a broadphase box over its square (z from -400 to 600); every surface

@@ -59,10 +59,12 @@ TEST(OptionTables, HelpNamesEveryTableAndOption) {
 
 // The help needs no disc: the folder given does not exist.
 TEST(OptionTables, HelpRunEndsAtOnceWithoutADisc) {
-  const ProgramRun run = runProgram("brisko", "--headless --disc=/nonexistent/disc --help -level=testlevel");
+  const ProgramRun run = runProgram("brisko", "--headless --disc=/nonexistent/disc --help testlevel");
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_NE(run.output.find("--disc="), std::string::npos) << run.output;
-  EXPECT_NE(run.output.find("-level="), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("-start="), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("[level word]"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("-level="), std::string::npos) << "level words replace it: " << run.output;
   EXPECT_EQ(run.output.find("theEnd"), std::string::npos) << run.output;
   EXPECT_EQ(run.output.find("gcn_malloc"), std::string::npos) << "no heaps, no start-up: " << run.output;
 }

@@ -39,7 +39,7 @@ TEST(ShapesLevel, AScriptedCircleReadsCircle) {
   tmp.write("route.txt", route);
   const ProgramRun game = runProgram("brisko", "--headless --disc='" + disc.string() + "' --nand='" +
                                                    (tmp.path / "nand").string() + "' --input='" +
-                                                   (tmp.path / "route.txt").string() + "' --frames=180 -level=shapes");
+                                                   (tmp.path / "route.txt").string() + "' --frames=180 shapes");
   EXPECT_EQ(game.exitCode, 0) << game.output;
   EXPECT_NE(game.output.find("Recognized shape: CIRCLE"), std::string::npos) << game.output;
   EXPECT_EQ(game.output.find("Not recognized"), std::string::npos) << game.output;

@@ -14,7 +14,7 @@ namespace host {
 
 struct Option {
   const char* name;
-  bool prefix;       // the name starts the option ("-level=" + a level name)
+  bool prefix;       // the name starts the option ("-start=" + a start point's name)
   const char* help;  // one line
 
   bool matches(std::string_view text) const {

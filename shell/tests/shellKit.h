@@ -6,8 +6,9 @@
 //   struct MyTest : shellKit::ShellTest {};
 //   TEST_F(MyTest, X) {
 //     levels("l0\nroom\n");
-//     auto app = parsed({"-nohero"});
+//     auto app = parsed({"-nohero", "room"});   // a level word: no boot screens
 //     app->init();
+//     auto front = parsed<shellKit::BootlessShell>({});   // the front end, its boot screens counted
 //   }
 #pragma once
 #include <iostream>
@@ -21,6 +22,15 @@
 #include "ui/menus/tests/menusKit.h"
 
 namespace shellKit {
+
+// A shell whose boot screens (the strap pages and licence of init, the logos
+// and legal text of the first load) only count themselves: a start without
+// a level word, without their seconds of frames.
+struct BootlessShell : eZub2Gamelet {
+  int strapPages = 0, demos = 0;
+  void showWristStrapOnMessages() override { ++strapPages; }
+  void prepareDemo() override { ++demos; }
+};
 
 struct ShellTest : menusKit::MenusTest {
   void SetUp() override {
@@ -54,11 +64,21 @@ struct ShellTest : menusKit::MenusTest {
     writeDiscFile("levels.ini", text.data(), text.size());
     menusKit::rebuild(theGame);
   }
-  // A shell with these options parsed, before init.
-  static std::unique_ptr<eZub2Gamelet> parsed(std::initializer_list<const char*> options) {
-    auto app = std::make_unique<eZub2Gamelet>();
+  // A shell (or a shell class of the test's) with these options parsed, before init.
+  template <class Shell = eZub2Gamelet>
+  static std::unique_ptr<Shell> parsed(std::initializer_list<const char*> options) {
+    auto app = std::make_unique<Shell>();
     for (const char* o : options) app->parseOption(eString(o));
     return app;
+  }
+  // The console lines of f.
+  template <class F>
+  static std::string printed(F&& f) {
+    std::ostringstream out;
+    auto* old = std::cout.rdbuf(out.rdbuf());
+    f();
+    std::cout.rdbuf(old);
+    return out.str();
   }
 };
 

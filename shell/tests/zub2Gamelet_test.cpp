@@ -43,6 +43,8 @@ TEST_F(GameletTest, ParseOptionTable) {
       {{"levels/x"}, "", "", -1, "x", nullptr},
       {{"LEVELS\\x"}, "", "", -1, "x", nullptr},
       {{"levelsx"}, "", "", -1, "levelsx", nullptr},
+      {{"levels/arena.AR"}, "", "", -1, "arena", nullptr},
+      {{".ar"}, "", "", -1, ".ar", nullptr},
       {{"a.def"}, "", "", -1, "", "a.def"},
       {{".def"}, "", "", -1, ".def", nullptr},
       {{"eGroup"}, "", "", -1, "", "?actor eGroup\n{\n    gadget eGroup\n}"},
@@ -98,7 +100,7 @@ TEST_F(GameletTest, InitChoosesTheFirstLevel) {
   };
   for (const InitCase& c : cases) {
     levels(c.levels);
-    auto app = parsed({});
+    auto app = parsed<shellKit::BootlessShell>({});
     for (const char* o : c.options) app->parseOption(eString(o));
     {
       menusKit::Quiet quiet;
@@ -106,6 +108,7 @@ TEST_F(GameletTest, InitChoosesTheFirstLevel) {
     }
     EXPECT_EQ(app->_levelToLoad, c.levelToLoad) << c.name;
     EXPECT_EQ(app->_showBootScreens, c.boot) << c.name;
+    EXPECT_EQ(app->strapPages, c.boot ? 1 : 0) << c.name;
     EXPECT_EQ(theGame._hubLevel, c.hub) << c.name;
     EXPECT_EQ(app->_loadTestIndex, c.levelToLoad == 51 || c.boot ? 0 : c.levelToLoad - 1) << c.name;
     EXPECT_EQ(app->_loadedLevel, -1) << c.name << ": init loads nothing";
@@ -117,7 +120,7 @@ TEST_F(GameletTest, InitChoosesTheFirstLevel) {
 // "-nols" comes before the loading screen exists; init applies it.
 TEST_F(GameletTest, NoLoadingScreenOptionReachesTheScreenInitMakes) {
   levels("l0\nl1\n");
-  auto app = parsed({"-nols"});
+  auto app = parsed<shellKit::BootlessShell>({"-nols"});
   menusKit::Quiet quiet;
   app->init();
   ASSERT_TRUE(app->_loadingScreen);
@@ -127,7 +130,7 @@ TEST_F(GameletTest, NoLoadingScreenOptionReachesTheScreenInitMakes) {
 TEST_F(GameletTest, PolishBecomesEnglishBeforeAnythingIsLocalised) {
   levels("l0\nl1\n");
   theLang.setLangID(eString("pl"));
-  auto app = parsed({});
+  auto app = parsed<shellKit::BootlessShell>({});
   menusKit::Quiet quiet;
   app->init();
   EXPECT_STREQ(*theLang.getLangID(), "en");

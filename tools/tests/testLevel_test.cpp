@@ -131,7 +131,7 @@ class TestLevel : public testing::Test {
                                      "' --input='" + (tmp->path / "route.txt").string() + "' --capture='" +
                                      b.captures.string() + "' --capture-every=" + std::to_string(every) + " --wav='" +
                                      b.wav.string() + "' --frames=" + std::to_string(frames) +
-                                     " -level=testlevel");
+                                     " testlevel");
     expectNoSanitizerReport(b.run.output);
     return b;
   }

@@ -25,7 +25,7 @@ TEST(NaviDisc, TheToolsCacheOfTheTestLevelLoadsInTheGame) {
             std::string::npos)
       << navi.output;
 
-  const ProgramRun game = runProgram("brisko", "--headless --disc='" + disc.string() + "' -level=testlevel --frames=3");
+  const ProgramRun game = runProgram("brisko", "--headless --disc='" + disc.string() + "' testlevel --frames=3");
   ASSERT_EQ(game.exitCode, 0) << game.output;
   // The cache's three meshes, from the three source meshes the load removed.
   EXPECT_NE(game.output.find(" ms, 3 in, 3 nmesh(es)\n"), std::string::npos) << game.output;
@@ -35,7 +35,7 @@ TEST(NaviDisc, TheToolsCacheOfTheTestLevelLoadsInTheGame) {
   // Without its cache the level is generated at its load, to the same meshes.
   fs::remove(disc / "media/build/naviMeshes/testlevel.enw");
   const ProgramRun uncached =
-      runProgram("brisko", "--headless --disc='" + disc.string() + "' -level=testlevel --frames=3");
+      runProgram("brisko", "--headless --disc='" + disc.string() + "' testlevel --frames=3");
   ASSERT_EQ(uncached.exitCode, 0) << uncached.output;
   EXPECT_NE(uncached.output.find("no 'build/naviMeshes/testlevel.enw': generated"), std::string::npos)
       << uncached.output;

@@ -25,9 +25,9 @@ std::string freePort(int offset) { return std::to_string(20000 + (getpid() * 2 +
 
 TEST(NetPlay, AServerAndTwoClientsJoinAndPlayInStep) {
   const std::string port = freePort(0);
-  auto server = std::async(std::launch::async, [&] { return brisko("--frames=150 -np=3 -net=:" + port); });
-  auto first = std::async(std::launch::async, [&] { return brisko("--frames=90 -net=127.0.0.1:" + port); });
-  auto second = std::async(std::launch::async, [&] { return brisko("--frames=90 -net=localhost:" + port); });
+  auto server = std::async(std::launch::async, [&] { return brisko("--frames=150 frontend -np=3 -net=:" + port); });
+  auto first = std::async(std::launch::async, [&] { return brisko("--frames=90 frontend -net=127.0.0.1:" + port); });
+  auto second = std::async(std::launch::async, [&] { return brisko("--frames=90 frontend -net=localhost:" + port); });
   const ProgramRun s = server.get(), a = first.get(), b = second.get();
   EXPECT_EQ(s.exitCode, 0) << s.output;
   for (const ProgramRun* c : {&a, &b}) {
@@ -75,7 +75,7 @@ TEST(NetPlay, OnTheArenaTheClientSeesTheServersMoverAndChatGoesBothWays) {
   for (const char* picture : {"characterSel.tga: 32x32", "B_cross.tga: 16x16", "B_triangle.tga: 16x16"})
     EXPECT_NE(tool.output.find(std::string("menu/uiMP/CharacterSel/") + picture), std::string::npos) << tool.output;
 
-  const std::string port = freePort(1), level = "-level=arena -mpgame ";
+  const std::string port = freePort(1), level = "arena -mpgame ";
   auto server = std::async(std::launch::async,
                            [&] { return brisko("--frames=100 " + level + "-chat=ready -net=:" + port, disc); });
   auto client = std::async(std::launch::async, [&] {

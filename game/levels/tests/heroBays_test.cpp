@@ -47,7 +47,7 @@ struct BaysDisc : testing::Test {
     tmp.write("disc/media/" + rel, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   }
   ProgramRun play(const std::string& args) {
-    return runProgram("brisko", "--headless --disc='" + disc.string() + "' -level=bays " + args);
+    return runProgram("brisko", "--headless --disc='" + disc.string() + "' bays " + args);
   }
 };
 
