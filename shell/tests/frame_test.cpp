@@ -43,7 +43,7 @@ struct RecordingShell : eZub2Gamelet {
 };
 
 // A network driver whose local network may be down.
-struct FakeNetDrv : eNetDrv {
+struct DownableNetDrv : eNetDrv {
   bool lanDown = false;
   bool isLanDisconnected() override { return lanDown; }
   void send(int, int, const void*, int) override {}
@@ -129,7 +129,7 @@ TEST_F(FrameTest, TheWatchdogTakesABrokenNetworkGameBackToTheHub) {
     theMPGame.setActiveViewport(c.viewport);
     theMPGame.isServer = c.server;
     if (c.driver) {
-      auto drv = std::make_unique<FakeNetDrv>();
+      auto drv = std::make_unique<DownableNetDrv>();
       drv->lanDown = c.lanDown;
       theNetMgr._drv = std::move(drv);
       theNetMgr._enabled = true;

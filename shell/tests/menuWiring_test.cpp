@@ -22,7 +22,7 @@
 namespace {
 
 // A shell whose level loads are only recorded.
-struct RecordingShell : eZub2Gamelet {
+struct LoadRecordingShell : eZub2Gamelet {
   std::vector<int> loads;
   void loadLevel(int level) override {
     loads.push_back(level);
@@ -77,7 +77,7 @@ TEST_F(MenuWiringTest, CommandsThatLoadLevels) {
       {"user level not named", 1, 0, kUserLevelNumber, {}, false, true},
   };
   for (const Case& c : cases) {
-    RecordingShell app;
+    LoadRecordingShell app;
     app._loadedLevel = c.loaded;
     theGame._lastVisitedLevel = c.lastVisited;
     setCheckpoint();
@@ -95,7 +95,7 @@ TEST_F(MenuWiringTest, MultiplayerLevelPicks) {
   FakeWire wire;
   wire.install();
   {
-    RecordingShell app;
+    LoadRecordingShell app;
     app._setupGameParamsPending = false;
     printed([&] { app.processMenu(MC_HOST_LEVEL); });
     EXPECT_EQ(app.loads, std::vector<int>{2});
@@ -107,14 +107,14 @@ TEST_F(MenuWiringTest, MultiplayerLevelPicks) {
   }
   {
     wire.refuseServer = true;
-    RecordingShell app;
+    LoadRecordingShell app;
     printed([&] { app.processMenu(MC_HOST_LEVEL + 1); });
     EXPECT_TRUE(app.loads.empty());
     EXPECT_EQ(theMPGame.numPlayers, 1) << "back to the single-player game";
     EXPECT_FALSE(theNetMgr._enabled);
   }
   {
-    RecordingShell app;
+    LoadRecordingShell app;
     app.processMenu(MC_MP_CHANGE_MAP_ON);
     EXPECT_TRUE(app._changeMapMode);
     printed([&] { app.processMenu(MC_HOST_LEVEL + 2); });
@@ -123,7 +123,7 @@ TEST_F(MenuWiringTest, MultiplayerLevelPicks) {
     EXPECT_FALSE(app._multiplayerMenu.newMatchItem.enabled) << "the vote items wait for the vote";
   }
   {
-    RecordingShell app;
+    LoadRecordingShell app;
     const std::string said = printed([&] { app.processMenu(MC_MP_LEVEL + 5); });
     EXPECT_TRUE(app.loads.empty()) << "level 6 is past the list";
     EXPECT_NE(said.find("lies outside the level list"), std::string::npos);
@@ -135,7 +135,7 @@ TEST_F(MenuWiringTest, MultiplayerLevelPicks) {
 TEST_F(MenuWiringTest, MultiplayerGame) {
   for (const bool alreadyMP : {false, true}) {
     theGame.setMPMode(alreadyMP);
-    RecordingShell app;
+    LoadRecordingShell app;
     app._loadedLevel = 3;
     app._userLevelName = eString("mine");
     const std::string said = printed([&] { app.processMenu(MC_MP_GAME); });
@@ -146,7 +146,7 @@ TEST_F(MenuWiringTest, MultiplayerGame) {
     EXPECT_EQ(theMPGame.numPlayers, 2);
     EXPECT_TRUE(app._userLevelName.isEmpty());
   }
-  RecordingShell app;
+  LoadRecordingShell app;
   app._mpLevelList = true;
   app.processMenu(MC_SP_GAME);
   EXPECT_FALSE(theGame.isMPMode());
@@ -157,7 +157,7 @@ TEST_F(MenuWiringTest, MultiplayerGame) {
 // A slot pick starts a new game in that slot; the nick keyboard's accept
 // names the profile.
 TEST_F(MenuWiringTest, NewGameCommands) {
-  RecordingShell app;
+  LoadRecordingShell app;
   theGame._lastVisitedLevel = 3;
   printed([&] { app.processMenu(MC_SAVEGAMEx + 4); });
   EXPECT_EQ(theMC._selectedSlot, 4);
@@ -176,7 +176,7 @@ struct Entry {
 // The main menu in the hub (level 1) and in level 3; with the list's two
 // levels or fewer there is no new game and no load entry.
 TEST_F(MenuWiringTest, MainMenuEntriesFollowTheLevel) {
-  RecordingShell app;
+  LoadRecordingShell app;
   printed([&] { app.setupMenu(); });
   const Entry order[] = {{"title", &app._menuTitleItem},
                          {"new game", &app._newGameItem},
@@ -212,7 +212,7 @@ TEST_F(MenuWiringTest, MainMenuEntriesFollowTheLevel) {
 
   levels("l0\nl1\n");
   printed([] { theGame.initialize(); });
-  RecordingShell few;
+  LoadRecordingShell few;
   few._fewLevels = true;
   printed([&] { few.setupMenu(); });
   EXPECT_EQ(few._mainMenu.items[1], &few._continueItem) << "no new game, no load";
@@ -222,7 +222,7 @@ TEST_F(MenuWiringTest, MainMenuEntriesFollowTheLevel) {
 // the main menu stays the main panel even with the multiplayer list on.
 TEST_F(MenuWiringTest, NoNetMultiplayerMenu) {
   for (const bool leftOut : {false, true}) {
-    RecordingShell app;
+    LoadRecordingShell app;
     if (leftOut) {
       EXPECT_TRUE(app.parseOption(eString("-nonetmultiplayermenu")));
     }
@@ -243,7 +243,7 @@ TEST_F(MenuWiringTest, NoNetMultiplayerMenu) {
 
 // The multiplayer menu's options go through the shell's option parsing.
 TEST_F(MenuWiringTest, MultiplayerOptions) {
-  RecordingShell app;
+  LoadRecordingShell app;
   printed([&] {
     for (const char* o : {"-fl=30", "-tl=9", "-gtd"}) EXPECT_TRUE(app.parseOption(eString(o))) << o;
   });
@@ -255,7 +255,7 @@ TEST_F(MenuWiringTest, MultiplayerOptions) {
 // A popup over an open menu neither freezes anew nor mutes the music a
 // second time: closing both gives the music back.
 TEST_F(MenuWiringTest, PopupOverAMenuMutesOnce) {
-  RecordingShell app;
+  LoadRecordingShell app;
   theMusicManager.turnOn(0);
   ASSERT_FALSE(theMusicManager.musicMuted);
   const unsigned popupBit = 8;

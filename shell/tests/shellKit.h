@@ -71,15 +71,6 @@ struct ShellTest : menusKit::MenusTest {
     for (const char* o : options) app->parseOption(eString(o));
     return app;
   }
-  // The console lines of f.
-  template <class F>
-  static std::string printed(F&& f) {
-    std::ostringstream out;
-    auto* old = std::cout.rdbuf(out.rdbuf());
-    f();
-    std::cout.rdbuf(old);
-    return out.str();
-  }
 };
 
 }  // namespace shellKit
