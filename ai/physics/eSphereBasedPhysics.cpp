@@ -84,7 +84,8 @@ void eSphereBasedPhysics::raise(const char* event) {
 
 void eSphereBasedPhysics::begin(Actor* a, State* s) {
   Gadget::begin(a, s);
-  if (!actor->getALBox()) error("need eALBox...");
+  // A pool's projectiles begin before the collision manager gives them
+  // their boxes: the box is required from the first update on.
 }
 
 void eSphereBasedPhysics::restart() {
@@ -173,6 +174,7 @@ void eSphereBasedPhysics::respond(const ePoint3& R, const ePoint3& P) {
 
 void eSphereBasedPhysics::update(eAnimate* player) {
   if (!_active || !actor) return;
+  if (!actor->getALBox()) error("need eALBox...");
   eScene* scene = eScene::current();
   const float delta = scene ? scene->getPlayer().delta : (player ? player->delta : 1.0f);
   const ePoint3 P0 = actor->getLocalSRP().position;

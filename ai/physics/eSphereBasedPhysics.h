@@ -43,8 +43,9 @@ class eSphereBasedPhysics : public Gadget {
   static constexpr float kContact = 0.0001f;     // a longer response is a contact
   static constexpr float kFallLimit = -200.0f;   // fallInInfinity below this vertical speed
 
-  // Fatal "need eALBox..." for an actor without a broadphase box.
   void begin(Actor* actor, State* state) override;
+  // Fatal "need eALBox..." for an actor without a broadphase box (checked
+  // here, not at begin: a pool's projectiles get theirs after they begin).
   void update(eAnimate* player) override;
   // At rest, inactive, dry, with a random roll axis (three draws: z, y, x).
   void restart() override;

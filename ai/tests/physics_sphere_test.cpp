@@ -10,6 +10,7 @@
 #include "ai/tests/physicsKit.h"
 #include "foundation/eGeom.h"
 #include "foundation/eRnd.h"
+#include "foundation/tests/deathTest.h"
 #include "game/levels/tests/levelKit.h"
 
 using levelKit::at;
@@ -248,4 +249,24 @@ TEST(SphereBody, RollIsQuantisedAndAZeroAxisRollsNothing) {
   b.step<Sphere>(1.0f);
   EXPECT_EQ(s->_rollAxis, ePoint3(0, 0, 0));
   EXPECT_EQ(b.actor->getLocalSRP().rotation.w, 1.0f);
+}
+
+TEST(SphereBodyDeathTest, AnActiveBodyWithoutABroadphaseBoxStops) {
+  levelKit::Level level;
+  // A pool's projectile begins without its box; it moves only once it has one.
+  scriptKit::ScriptBuilder b("KitPooled");
+  heroKit::Gadgets(b).declare("body", &Sphere::_TypeInfo);
+  eRef<Actor> a = new Actor;
+  a->setScript(b.script);
+  level.scene->attachChild(a, -1);
+  a->begin();
+  Sphere* s = static_cast<Sphere*>(a->findGadget(&Sphere::_TypeInfo));
+  s->update(&level.scene->getPlayer());  // inactive: nothing asked
+  s->_active = true;
+  EXPECT_DEATH(
+      {
+        consoleToStderr();
+        s->update(&level.scene->getPlayer());
+      },
+      "need eALBox...");
 }
