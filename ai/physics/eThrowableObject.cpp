@@ -7,7 +7,6 @@
 #include "engine/render/eObserver.h"
 #include "foundation/natives/eEnumMsg.h"
 #include "script/runtime/GameLink.h"
-#include "script/runtime/gadgets/Float.h"
 
 E_REGISTER(eThrowableObject, eSphereBasedPhysics, 0xfac1f2);
 
@@ -30,18 +29,12 @@ int onPosition(eObject* self, eMsg* msg) {
   }
   return -1;
 }
-float floatOf(eMsg* msg) {
-  eRefCounter* p = paramOf(msg);
-  if (const eFloat* f = objectAs<eFloat>(p)) return f->value;
-  if (Float* f = objectAs<Float>(p)) return f->get();
-  return 0.0f;
-}
 int onPowerL(eObject* self, eMsg* msg) {
-  throwableOf(self)->_powerL = floatOf(msg);
+  throwableOf(self)->_powerL = throwRules::numberOf(msg);
   return -1;
 }
 int onPowerZ(eObject* self, eMsg* msg) {
-  throwableOf(self)->_powerZ = floatOf(msg);
+  throwableOf(self)->_powerZ = throwRules::numberOf(msg);
   return -1;
 }
 
@@ -99,21 +92,8 @@ E_FEATURES_END
 
 int eThrowableObject::handler(eObject* self, eMsg* msg) {
   if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kThrowableFeatures, self, eSphereBasedPhysics::handler);
-  eThrowableObject* t = throwableOf(self);
-  if (msg->equals("throw")) {
-    t->throwObject(floatOf(msg));
-    return 1;
-  }
-  if (msg->equals("startFlyUp")) {
-    t->_velocity = ePoint3(0, 0, floatOf(msg));
-    t->_active = true;
-    t->_inWater = t->_floating = false;
-    return 1;
-  }
-  if (msg->equals("touch")) {
-    t->_touchActor = objectAs<Actor>(msg->getSender());
-    return -1;
-  }
+  int result = -1;
+  if (throwRules::answer(*throwableOf(self), msg, result)) return result;
   return eSphereBasedPhysics::handler(self, msg);
 }
 

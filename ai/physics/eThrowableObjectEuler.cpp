@@ -7,7 +7,6 @@
 #include "foundation/console.h"
 #include "foundation/eEulerAngles.h"
 #include "foundation/natives/eEnumMsg.h"
-#include "script/runtime/gadgets/Float.h"
 
 E_REGISTER(eThrowableObjectEuler, eSphereBasedPhysics, 0xfad1f3);
 
@@ -16,13 +15,6 @@ namespace {
 constexpr float kEulerDegrees = 57.295776f;
 
 eThrowableObjectEuler* eulerOf(eObject* self) { return static_cast<eThrowableObjectEuler*>(self); }
-
-float eulerFloatOf(eMsg* msg) {
-  eRefCounter* p = paramOf(msg);
-  if (const eFloat* f = objectAs<eFloat>(p)) return f->value;
-  if (Float* f = objectAs<Float>(p)) return f->get();
-  return 0.0f;
-}
 
 // "(" axis ", " degrees ")"; the axis (0, 0, 1) and 0 for no turn.
 void printAxisAngle(std::ostream& os, const eQuat& q) {
@@ -74,20 +66,8 @@ int eThrowableObjectEuler::handler(eObject* self, eMsg* msg) {
     return 1;
   }
   if (msg->equals("aim_to")) b->_aimTarget = objectAs<eEggTarget>(paramOf(msg));
-  if (msg->equals("throw")) {
-    b->throwObject(eulerFloatOf(msg));
-    return 1;
-  }
-  if (msg->equals("startFlyUp")) {
-    b->_velocity = ePoint3(0, 0, eulerFloatOf(msg));
-    b->_active = true;
-    b->_inWater = b->_floating = false;
-    return 1;
-  }
-  if (msg->equals("touch")) {
-    b->_touchActor = objectAs<Actor>(msg->getSender());
-    return -1;
-  }
+  int result = -1;
+  if (throwRules::answer(*b, msg, result)) return result;
   return eSphereBasedPhysics::handler(self, msg);
 }
 

@@ -15,6 +15,7 @@
 #include "foundation/eRnd.h"
 #include "game/projectiles/eEggTarget.h"
 #include "game/world/viewCone.h"
+#include "script/runtime/gadgets/Float.h"
 #include "script/runtime/Actor.h"
 
 namespace throwRules {
@@ -130,6 +131,37 @@ void searchPlayers(B& b, float& power) {
     }
     return;
   }
+}
+
+// The number a "throw" or "startFlyUp" carries: an eFloat or a Float
+// gadget's value; 0 without.
+inline float numberOf(eMsg* msg) {
+  eRefCounter* p = paramOf(msg);
+  if (const eFloat* f = objectAs<eFloat>(p)) return f->value;
+  if (Float* f = objectAs<Float>(p)) return f->get();
+  return 0.0f;
+}
+
+// The messages both throwables answer themselves: "throw", "startFlyUp"
+// (straight up, no throw rules) and "touch" (the sender, when an actor, is
+// the touching actor; the message goes on). False for any other message.
+template <class B>
+bool answer(B& b, eMsg* msg, int& result) {
+  if (msg->equals("throw")) {
+    b.throwObject(numberOf(msg));
+    result = 1;
+  } else if (msg->equals("startFlyUp")) {
+    b._velocity = ePoint3(0, 0, numberOf(msg));
+    b._active = true;
+    b._inWater = b._floating = false;
+    result = 1;
+  } else if (msg->equals("touch")) {
+    b._touchActor = objectAs<Actor>(msg->getSender());
+    result = -1;
+  } else {
+    return false;
+  }
+  return true;
 }
 
 }  // namespace throwRules
