@@ -6,6 +6,7 @@
 #include "ai/enemies/eGroupCtrl.h"
 #include "ai/enemies/eGroupManager.h"
 #include "ai/navigation/eNaviWorld.h"
+#include "ai/physics/eThrowableObject.h"
 #include "ai/world/eALBoxEntryCreator.h"
 #include "ai/world/eAnimNotyfier.h"
 #include "ai/world/eBoids.h"
@@ -26,7 +27,8 @@ int aiRegistration() {
   const int sum = static_cast<int>(eNaviWorld_ClassID + eNaviMesh_ClassID + eGroupManager_ClassID + eGroupCtrl_ClassID +
                                    eDirectionCtrl_ClassID + eGenericIsectAction_ClassID + eAnimNotyfier_ClassID +
                                    eLinkToObject_ClassID + eALBoxEntryCreator_ClassID + eFloatObject_ClassID +
-                                   eBoids_ClassID);
+                                   eBoids_ClassID + eThrowableObject_ClassID +
+                                   eSphereBasedPhysics_ClassID);
   if (theStaticPool.findGadget(&theNaviWorld) < 0) theStaticPool.registerGadget(&theNaviWorld);
   if (theStaticPool.findGadget(&theGroupManager) < 0) theStaticPool.registerGadget(&theGroupManager);
   return sum;

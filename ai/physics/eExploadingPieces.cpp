@@ -1,0 +1,39 @@
+#include "ai/physics/eExploadingPieces.h"
+
+#include <cmath>
+
+#include "ai/physics/throwRules.h"
+#include "foundation/natives/eEnumMsg.h"
+
+E_REGISTER(eExploadingPieces, eThrowableObject, 0xfab1f3);
+
+float eExploadingPieces::angle = 0.0f;
+
+E_FEATURES(kPiecesFeatures)
+  E_FPROP("angleStep", eExploadingPieces, angleStep, 95.0f),
+E_FEATURES_END
+
+int eExploadingPieces::handler(eObject* self, eMsg* msg) {
+  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kPiecesFeatures, self, eThrowableObject::handler);
+  return eThrowableObject::handler(self, msg);
+}
+
+void eExploadingPieces::restart() {
+  eThrowableObject::restart();
+  angle = 0.0f;
+}
+
+void eExploadingPieces::throwObject(float power) {
+  if (refusesMass()) return;
+  baseThrowVector.z *= 0.9f + 0.2f * eRnd::ranf();
+  _velocity = throwRules::turnedAboutZ(baseThrowVector, angle);
+  angle = std::fmod(angle + angleStep, 360.0f);
+  _velocity.unify();
+  const float heading = 3.14159f + std::atan2(_velocity.x, _velocity.y);
+  actor->setRot(eQuat(eAxisAngle(ePoint3(0, 0, 1), static_cast<int32_t>(heading * 10430.378f), true)));
+  actor->dirtySphBound();
+  _active = true;
+  _floating = _inWater = false;
+  _velocity = _velocity * (power * (0.7f + 0.4f * eRnd::ranf()));
+  if (useRigidBodyDynamics) setRigidState(actor->getLocalSRP().rotation);
+}
