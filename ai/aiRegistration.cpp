@@ -6,6 +6,7 @@
 #include "ai/enemies/eGroupCtrl.h"
 #include "ai/enemies/eGroupManager.h"
 #include "ai/navigation/eNaviWorld.h"
+#include "ai/presentation/eLevelChanger.h"
 #include "foundation/console.h"
 #include "foundation/eFS.h"
 #include "game/combat/eZubKiller.h"
@@ -18,7 +19,7 @@ int aiRegistration() {
   if (!once) return 0;
   once = false;
   const int sum = static_cast<int>(eNaviWorld_ClassID + eNaviMesh_ClassID + eGroupManager_ClassID + eGroupCtrl_ClassID +
-                                   eDirectionCtrl_ClassID);
+                                   eDirectionCtrl_ClassID + eLevelChanger_ClassID);
   if (theStaticPool.findGadget(&theNaviWorld) < 0) theStaticPool.registerGadget(&theNaviWorld);
   if (theStaticPool.findGadget(&theGroupManager) < 0) theStaticPool.registerGadget(&theGroupManager);
   return sum;
