@@ -107,7 +107,7 @@ eGamePointsManager::~eGamePointsManager() {
 }
 
 void eGamePointsManager::freePoints() {
-  releaseDrawnMaterial();
+  if (points.length() > 0) releaseDrawnMaterial();
   for (eGamePoint* p : points) delete p;
   points.empty();
   material = nullptr;
