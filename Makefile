@@ -78,6 +78,7 @@ run: release
 	$(BUILD)/release/moviedisc $(BUILD)/disc
 	cp $(BUILD)/release/generated/shapenet/nn.bin $(BUILD)/disc/media/misc/nn.bin
 	$(BUILD)/release/navidisc $(BUILD)/disc
+	$(BUILD)/release/flowdisc $(BUILD)/disc
 	$(BUILD)/release/brisko --disc=$(BUILD)/disc $(LEVEL) $(if $(FRAMES),--frames=$(FRAMES)) $(ARGS)
 
 bench:

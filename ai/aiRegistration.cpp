@@ -7,6 +7,7 @@
 #include "ai/enemies/eGroupManager.h"
 #include "ai/navigation/eNaviWorld.h"
 #include "ai/physics/eThrowableObject.h"
+#include "ai/presentation/eLevelChanger.h"
 #include "ai/world/eALBoxEntryCreator.h"
 #include "ai/world/eAnimNotyfier.h"
 #include "ai/world/eBoids.h"
@@ -28,7 +29,7 @@ int aiRegistration() {
                                    eDirectionCtrl_ClassID + eGenericIsectAction_ClassID + eAnimNotyfier_ClassID +
                                    eLinkToObject_ClassID + eALBoxEntryCreator_ClassID + eFloatObject_ClassID +
                                    eBoids_ClassID + eThrowableObject_ClassID +
-                                   eSphereBasedPhysics_ClassID);
+                                   eSphereBasedPhysics_ClassID + eLevelChanger_ClassID);
   if (theStaticPool.findGadget(&theNaviWorld) < 0) theStaticPool.registerGadget(&theNaviWorld);
   if (theStaticPool.findGadget(&theGroupManager) < 0) theStaticPool.registerGadget(&theGroupManager);
   return sum;

@@ -42,3 +42,10 @@ if(TARGET bench_shape_recognition)
   add_dependencies(bench_shape_recognition shapenet)
   target_compile_definitions(bench_shape_recognition PRIVATE BRISKO_SHAPENET="${BRISKO_SHAPENET}")
 endif()
+# The game flow's pictures (tools/flowdisc) join the disc that the tests'
+# disc builder (testsupport/discTools.h) makes.
+foreach(t ai_tests game_tests minigames_tests bench_level_frame)
+  if(TARGET ${t})
+    add_dependencies(${t} flowdisc)
+  endif()
+endforeach()
