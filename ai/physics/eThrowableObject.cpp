@@ -92,6 +92,7 @@ E_FEATURES_END
 
 int eThrowableObject::handler(eObject* self, eMsg* msg) {
   if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kThrowableFeatures, self, eSphereBasedPhysics::handler);
+  if (!self) return eSphereBasedPhysics::handler(self, msg);  // a class-level question
   int result = -1;
   if (throwRules::answer(*throwableOf(self), msg, result)) return result;
   return eSphereBasedPhysics::handler(self, msg);

@@ -53,6 +53,7 @@ E_FEATURES_END
 
 int eThrowableObjectEuler::handler(eObject* self, eMsg* msg) {
   if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kEulerFeatures, self, eSphereBasedPhysics::handler);
+  if (!self) return eSphereBasedPhysics::handler(self, msg);  // a class-level question
   eThrowableObjectEuler* b = eulerOf(self);
   if (msg->equals("position")) {
     if (const eTransform* t = objectAs<eTransform>(paramOf(msg))) {

@@ -60,6 +60,10 @@ class eDrawContext : public eRefCounter {
 
   eDrawContext();
   ~eDrawContext() override;
+  // A material, material state or texture being freed: the current context
+  // stops holding it as the one it applied last (the next setMaterial binds
+  // afresh, and a new object at the same address is not taken for it).
+  static void forgetFreed(const void* freed);
 
   // ---- Frame ----
   void beginFrame(eObserver* obs);

@@ -322,6 +322,17 @@ void drawInit() {
 
 // ---- Materials ----
 
+void eDrawContext::forgetFreed(const void* freed) {
+  eDrawContext* dc = _Current;
+  if (!dc || !freed) return;
+  if (dc->material == freed) {
+    dc->material = nullptr;
+    dc->disableTexture();
+  }
+  if (dc->texture == freed) dc->disableTexture();
+  if (dc->materialState == freed) dc->setMaterialState(nullptr);
+}
+
 bool eDrawContext::isA3DEnabled() const { return materialState && materialState->a3d; }
 
 void eDrawContext::setMaterial(eMaterial* m, int map) {

@@ -3,6 +3,7 @@
 #include <ostream>
 #include <string>
 
+#include "engine/render/eDrawContext.h"
 #include "engine/scene/eNode.h"
 #include "foundation/eArchive.h"
 #include "foundation/errors.h"
@@ -33,7 +34,10 @@ eMaterial::eMaterial(const eMaterial& o)
   ++_InstanceCount;
 }
 
-eMaterial::~eMaterial() { --_InstanceCount; }
+eMaterial::~eMaterial() {
+  --_InstanceCount;
+  eDrawContext::forgetFreed(this);
+}
 
 void eMaterial::serialize(eArchive& ar) {
   ar << maps << flags;

@@ -4,11 +4,17 @@
 #include <ostream>
 #include <string>
 
+#include "engine/render/eDrawContext.h"
 #include "foundation/eArchive.h"
 
 E_REGISTER(eMaterialState, eRefCounter, 0x1005);
 
 int eMaterialState::_InstanceCount = 0;
+
+eMaterialState::~eMaterialState() {
+  --_InstanceCount;
+  eDrawContext::forgetFreed(this);
+}
 
 namespace {
 

@@ -21,7 +21,7 @@ class eMaterialState : public eRefCounter {
 
   eMaterialState() { ++_InstanceCount; }
   eMaterialState(const eMaterialState& o) : eRefCounter(o) { copyFrom(o), ++_InstanceCount; }
-  ~eMaterialState() override { --_InstanceCount; }
+  ~eMaterialState() override;
 
   void serialize(eArchive& ar) override;
   eString toString() const override;

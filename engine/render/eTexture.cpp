@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "engine/render/eDrawContext.h"
-#include "engine/render/eDrawContext.h"
 #include "foundation/eArchive.h"
 #include "foundation/eCloner.h"
 
@@ -11,6 +10,11 @@ E_REGISTER(eTexture, eRefCounter, 0x1002);
 E_REGISTER(eTexTransform, eRefCounter, 0x1004);
 
 int eTexture::_InstanceCount = 0;
+
+eTexture::~eTexture() {
+  --_InstanceCount;
+  eDrawContext::forgetFreed(this);
+}
 bool eTexture_InCompileMode = false;
 
 void eTexTransform::serialize(eArchive& ar) { ar << uScale << vScale << uOffset << vOffset; }

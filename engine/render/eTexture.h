@@ -33,7 +33,7 @@ class eTexture : public eRefCounter {
   explicit eTexture(eBitmap* b = nullptr) : bitmap(b) { ++_InstanceCount; }
   // Same flags, param and transform; the bitmap shared or copied as the cloner says.
   eTexture(eTexture& other, eCloner& cloner);
-  ~eTexture() override { --_InstanceCount; }
+  ~eTexture() override;
   eTexture(const eTexture&) = delete;
   eTexture& operator=(const eTexture&) = delete;
 

@@ -7,7 +7,6 @@
 #include "engine/scene/geometry/createMesh.h"
 #include "foundation/eLang.h"
 #include "foundation/eRnd.h"
-#include "minigames/flow/releaseDrawnMaterial.h"
 
 E_REGISTER(eDorvoLoadingScreen, eLoadingScreen, 0x07060221);
 
@@ -85,7 +84,6 @@ void eDorvoLoadingScreen::loadLoadingBar() {
 }
 
 void eDorvoLoadingScreen::freeLoadingBar() {
-  releaseDrawnMaterial();
   for (const Picture& p : kPictures) {
     if (p.list)
       this->*p.list = nullptr;

@@ -11,7 +11,6 @@
 #include "foundation/eCloner.h"
 #include "foundation/eStringW.h"
 #include "foundation/natives/eEnumMsg.h"
-#include "minigames/flow/releaseDrawnMaterial.h"
 #include "ui/text/eFont.h"
 #include "ui/text/eTextField.h"
 
@@ -107,7 +106,6 @@ eGamePointsManager::~eGamePointsManager() {
 }
 
 void eGamePointsManager::freePoints() {
-  if (points.length() > 0) releaseDrawnMaterial();
   for (eGamePoint* p : points) delete p;
   points.empty();
   material = nullptr;

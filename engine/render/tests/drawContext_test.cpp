@@ -187,6 +187,27 @@ TEST_F(RenderTest, SameMaterialTwiceOnlyCounts) {
   EXPECT_EQ(gs().numStages, 0);
 }
 
+// A freed material, state or texture is never taken for the one applied
+// last: the next material binds afresh.
+TEST_F(RenderTest, FreedMaterialsAreForgotten) {
+  ASSERT_EQ(eDrawContext::_Current, &dc);
+  eRef<eMaterial> m(new eMaterial(new eTexture));
+  m->setMaterialState(new eMaterialState);
+  dc.setMaterial(m, 0);
+  ASSERT_EQ(dc.materialState, m->getMaterialState());
+  m->setMaterialState(nullptr);
+  EXPECT_EQ(dc.materialState, nullptr);
+  EXPECT_EQ(dc.material, m.get());
+  m->maps[0] = nullptr;
+  EXPECT_EQ(dc.texture, eDrawContext::kNoTexture);
+  m = nullptr;
+  EXPECT_EQ(dc.material, nullptr);
+  const int changes = dc.numMaterialChanges;
+  eRef<eMaterial> next(new eMaterial(new eTexture));
+  dc.setMaterial(next, 0);
+  EXPECT_EQ(dc.numMaterialChanges, changes + 1);
+}
+
 TEST_F(RenderTest, BlendedMaterialsLeaveDepthWritesOff) {
   eRef<eMaterial> blend(new eMaterial), additive(new eMaterial), opaque(new eMaterial);
   blend->setTranspMode(eMaterial::TM_BLEND);
