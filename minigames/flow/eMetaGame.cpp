@@ -43,13 +43,9 @@ E_FEATURES_END
 
 int eMetaGame::handler(eObject* self, eMsg* msg) {
   if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kMetaGameFeatures, self, eObject::handler);
-  if (msg->equals("parseOption") && msg->instanceOf(&eRefMsg::_TypeInfo)) {
-    const eRefCounter* param = static_cast<eRefMsg*>(msg)->getParam();
-    if (param && param->instanceOf(&eString2::_TypeInfo) &&
-        kMetaGameOptionTable.find(*static_cast<const eString2*>(param)->value)) {
-      _CanUnlockAll = true;
-      return 1;
-    }
+  if (optionOf(msg, kMetaGameOptionTable)) {
+    _CanUnlockAll = true;
+    return 1;
   }
   return eObject::handler(self, msg);
 }

@@ -10,6 +10,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,23 @@
 #include "ui/menus/tests/menusKit.h"
 
 namespace flowKit {
+
+// A misuse that must end the program with a message (a regular expression).
+struct FatalCase {
+  const char* what;
+  std::function<void()> misuse;
+  std::string message;
+};
+inline void expectFatal(const std::vector<FatalCase>& cases) {
+  for (const FatalCase& c : cases)
+    EXPECT_EXIT(
+        {
+          consoleToStderr();
+          c.misuse();
+        },
+        testing::ExitedWithCode(1), c.message)
+        << c.what;
+}
 
 struct FlowTest : menusKit::MenusTest {
   std::vector<eRef<Actor>> heroes;

@@ -167,24 +167,12 @@ TEST_F(MetaGameTest, FifthPlayerIsRefusedQuitClearsNicksCancelRestartsTheTurns) 
 
 TEST_F(MetaGameDeathTest, SlotsOutsideTheFourAndStrangersAreFatal) {
   Actor* other = stranger();
-  const struct Case {
-    const char* what;
-    std::function<void()> misuse;
-    const char* message;
-  } cases[] = {
+  flowKit::expectFatal({
       {"nick", [] { theMetaGame.getPlayerNick(4); }, "getPlayerNick\\(\\): player slot 4 is outside 0..3"},
       {"sheet", [] { theMetaGame.getPlayerStatistic(-1); }, "getPlayerStatistic\\(\\): player slot -1 is outside 0..3"},
       {"stranger", [other] { theMetaGame.getPlayerStatistic(other); },
        "eMetaGame::getPlayerStatistic\\(\\): works only with heros.\nGot 'stranger'."},
-  };
-  for (const Case& c : cases)
-    EXPECT_EXIT(
-        {
-          consoleToStderr();
-          c.misuse();
-        },
-        testing::ExitedWithCode(1), c.message)
-        << c.what;
+  });
 }
 
 TEST_F(MetaGameTest, UnlockAllOptionOpensEveryLevelAtEachStart) {
@@ -222,18 +210,16 @@ TEST_F(MetaGameTest, DummyStartsGivePlaceholderPlayers) {
 }
 
 TEST_F(MetaGameDeathTest, MpSeqOutsideOneToFourIsFatal) {
+  std::vector<flowKit::FatalCase> cases;
   for (const char* option : {"-mpseq=0", "-mpseq=5", "-mpseq=x", "-mpseq="}) {
     const std::string value = option[7] >= '0' && option[7] <= '9' ? std::string(option + 7) : "0";
-    EXPECT_EXIT(
-        {
-          consoleToStderr();
-          int n = 0;
-          parseMpSeqOption(eString(option), n);
-        },
-        testing::ExitedWithCode(1),
-        "invalid numPlayers for '-mpseq=numPlayers'. \\(numPlayers=" + value + "\\); allowed: 1,2,3,4.")
-        << option;
+    cases.push_back({option, [option] {
+                       int n = 0;
+                       parseMpSeqOption(eString(option), n);
+                     },
+                     "invalid numPlayers for '-mpseq=numPlayers'. \\(numPlayers=" + value + "\\); allowed: 1,2,3,4."});
   }
+  flowKit::expectFatal(cases);
 }
 
 // The script codes of the procedures, and the package registration.

@@ -149,11 +149,7 @@ TEST_F(StatisticDeathTest, MisusesAreFatalNamingTheTagOrTheActor) {
   ePlayerStatisticGadget* g = gadget(first);
   eRef<ePlayerStatisticGadget> unbegun = new ePlayerStatisticGadget;
   ePlayerStatisticGadget* strange = gadget(other);
-  const struct Case {
-    const char* what;
-    std::function<void()> misuse;
-    const char* message;
-  } cases[] = {
+  flowKit::expectFatal({
       {"not a language key", [g] { g->addTag(eString("no_such_key"), 1); }, "tag <no_such_key> not found"},
       {"type 3", [g] { g->addTag(eString("score"), 3); }, "Add tag tag type error !! score 3"},
       {"type -1", [g] { g->addTag(eString("score"), -1); }, "Add tag tag type error !! score -1"},
@@ -162,15 +158,7 @@ TEST_F(StatisticDeathTest, MisusesAreFatalNamingTheTagOrTheActor) {
       {"no hero", [strange] { strange->setValue(eString("score"), 1); }, "works only with heros.\nGot 'stranger'."},
       {"not begun", [unbegun] { unbegun->getValue(eString("score")); },
        "Cannot get player statistic for player \\(none\\). \\(getValue \\(eString\\)\\)"},
-  };
-  for (const Case& c : cases)
-    EXPECT_EXIT(
-        {
-          consoleToStderr();
-          c.misuse();
-        },
-        testing::ExitedWithCode(1), c.message)
-        << c.what;
+  });
 }
 
 }  // namespace
