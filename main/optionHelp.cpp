@@ -16,6 +16,7 @@
 #include "game/eGameApplication.h"
 #include "game/progress/eLevelList.h"
 #include "game/progress/ePersistentFloatRef.h"
+#include "minigames/flow/eMetaGame.h"
 #include "script/runtime/Actor.h"
 #include "script/runtime/NodeRefLinker.h"
 #include "script/runtime/gadgets/Anim.h"
@@ -52,6 +53,7 @@ const std::vector<const host::OptionTable*>& allOptionTables() {
       &eUIManager::optionTable(),
       &eVibrate::optionTable(),
       &eMultiplayerMenu::optionTable(),
+      &eMetaGame::optionTable(),
   };
   return tables;
 }

@@ -1,13 +1,30 @@
 #include "minigames/flow/dorvoRegistration.h"
 
+#include "game/motion/eStageManager.h"
 #include "minigames/flow/eGamePointsManager.h"
+#include "minigames/flow/eMetaGame.h"
+#include "minigames/flow/ePlayerStatistic.h"
+#include "minigames/pointer/eTextureDrawing.h"
 #include "script/runtime/StaticPool.h"
+#include "ui/hud/eUIBulletCounter.h"
 
 int dorvoRegistration() {
   static bool once = true;
   if (!once) return 0;
   once = false;
-  const u32 sum = eGamePointsManager_ClassID;
-  theStaticPool.registerGadget(&theGamePointsManager);
+  // The package's classes in their registration order; the others join
+  // the list as they are built.
+  const u32 classes[] = {
+      ePlayerStatisticGadget_ClassID,
+      eTextureDrawing_ClassID,
+      eUIBulletCounter_ClassID,
+      eStageManager_ClassID,
+      eMetaGame_ClassID,
+      eGamePointsManager_ClassID,
+  };
+  u32 sum = 0;
+  for (u32 id : classes) sum += id;
+  for (Gadget* g : {static_cast<Gadget*>(&theMetaGame), static_cast<Gadget*>(&theGamePointsManager)})
+    if (theStaticPool.findGadget(g) < 0) theStaticPool.registerGadget(g);
   return static_cast<int>(sum);
 }

@@ -1,10 +1,11 @@
-// The game package's start-up registration.
-//
-//   dorvoRegistration();   // once at start-up, after aiRegistration() and gameRegistration()
+// The game package's start-up: the sum of its class identifiers (which keeps
+// every class's registration linked into the program) and its global
+// gadgets in the static pool. Called once by the game's create(), after the
+// game package's registration.
 #pragma once
 
-// On the first call: refers to every class of the package (so that each
-// class's type record is linked into the program) and registers the
-// package's global gadgets in the static pool; returns the wrapping 32-bit
-// sum of the class identifiers. Every later call does nothing and returns 0.
+// On the first call registers theMetaGame and theGamePointsManager in the
+// static pool and returns the
+// unsigned 32-bit sum of the package's class identifiers; later calls
+// return 0 and do nothing.
 int dorvoRegistration();

@@ -11,15 +11,15 @@
 
 #include "foundation/eLang.h"
 #include "foundation/eRnd.h"
-#include "minigames/tests/flowKit.h"
+#include "minigames/tests/flowSceneKit.h"
 #include "sdk/host/host.h"
 #include "testsupport/referencePicture.h"
 
 namespace {
 
-struct DorvoLoadingScreenTest : flowKit::FlowTest {
+struct DorvoLoadingScreenTest : flowSceneKit::SceneTest {
   void SetUp() override {
-    FlowTest::SetUp();
+    SceneTest::SetUp();
     screen = new eDorvoLoadingScreen;
     sink = host::addFrameSink([this](const host::Frame& f) {
       last.assign(f.rgb, f.rgb + size_t(f.width) * f.height * 3);
@@ -30,7 +30,7 @@ struct DorvoLoadingScreenTest : flowKit::FlowTest {
     host::removeFrameSink(sink);
     screen = nullptr;
     theLang.setLangID("en");
-    FlowTest::TearDown();
+    SceneTest::TearDown();
   }
   // The pictures of the screen, in loading order (image lists as their first frame).
   std::vector<eMaterial*> pictures() const {

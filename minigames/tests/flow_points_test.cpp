@@ -15,23 +15,23 @@
 #include "foundation/natives/NativeMemberFnct.h"
 #include "foundation/natives/eEnumMsg.h"
 #include "minigames/flow/dorvoRegistration.h"
-#include "minigames/tests/flowKit.h"
+#include "minigames/tests/flowSceneKit.h"
 #include "script/runtime/StaticPool.h"
 #include "testsupport/referencePicture.h"
 #include "ui/text/eTextField.h"
 
 namespace {
 
-struct PointsTest : flowKit::FlowTest {
+struct PointsTest : flowSceneKit::SceneTest {
   void SetUp() override {
-    FlowTest::SetUp();
+    SceneTest::SetUp();
     points = new eGamePointsManager;
     points->begin(nullptr, nullptr);
   }
   void TearDown() override {
     points->end(nullptr, nullptr);
     points = nullptr;
-    FlowTest::TearDown();
+    SceneTest::TearDown();
   }
   int flying() const {
     int n = 0;
@@ -209,10 +209,7 @@ TEST_F(PointsTest, ScriptStackFormsTakeTheirArgumentsOffTheStack) {
 TEST(GamePointsRegistration, TheGlobalManagerJoinsTheStaticPoolOnce) {
   EXPECT_EQ(eGamePointsManager_ClassID, 0x26062007u);
   EXPECT_STREQ(*theGamePointsManager.getName(), "theGamePointsManager");
-  const bool registered = theStaticPool.findGadget(&theGamePointsManager) >= 0;
-  const int first = dorvoRegistration();
-  EXPECT_EQ(dorvoRegistration(), 0);
-  if (!registered) EXPECT_EQ(u32(first), eGamePointsManager_ClassID);
+  dorvoRegistration();  // the package's sum is the meta-game test's
   EXPECT_GE(theStaticPool.findGadget(&theGamePointsManager), 0);
 }
 
