@@ -12,13 +12,17 @@
 //                picture copied out, at the raster threads of its argument
 //                (0: one per core; wall time, as the frame waits for them).
 // What the frame spends beyond the two is the clears, the sound's voices
-// and the frame's end.
+// and the frame's end. And the level's load:
+//   LevelLoad    the test level loaded again by the shell (loads_per_s, and
+//                first_load_ms: the game's start-up through the frame that
+//                loads it, measured once when the game starts).
 // Each reports the peak bytes the MEM1 and MEM2 heaps have held since the
 // process started (the level's load included) beside the console's 24 MB and
 // 64 MB.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +31,7 @@
 #include <thread>
 
 #include "app/startup.h"
+#include "shell/eZub2Gamelet.h"
 #include "foundation/platform/demoInit.h"
 #include "foundation/platform/eInputManager.h"
 #include "foundation/platform/gcn_malloc.h"
@@ -58,6 +63,7 @@ struct Level {
   fs::path folder;
   eApplication* app = nullptr;
   eApplicationLoop* loop = nullptr;
+  double firstLoadMs = 0;
 
   Level() {
     folder = fs::temp_directory_path() / ("brisko-level-frame-" + std::to_string(::getpid()));
@@ -85,9 +91,14 @@ struct Level {
     int argc = 2;
     char** argv = args;
     std::cout.setstate(std::ios::failbit);  // the load's and the first frames' lines
+    const auto start = std::chrono::steady_clock::now();
     app = startApplication(argc, argv);
     loop = new eApplicationLoop(app);
-    for (int i = 0; i < 60; ++i) mainLoopFrame(*loop);
+    auto* shell = static_cast<eZub2Gamelet*>(app);
+    int frames = 0;
+    for (; shell->_loadedLevel == eZub2Gamelet::kNoLevel && frames < 600; ++frames) mainLoopFrame(*loop);
+    firstLoadMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    for (; frames < 60; ++frames) mainLoopFrame(*loop);
     std::cout.clear();
   }
   ~Level() {
@@ -141,8 +152,19 @@ void LevelDraw(benchmark::State& st) {
   host::settings().rasterThreads = 1;
 }
 
+void LevelLoad(benchmark::State& st) {
+  auto* shell = static_cast<eZub2Gamelet*>(level().app);
+  const int loaded = shell->_loadedLevel;
+  measure(st, "loads_per_s", [&](Level& l) {
+    shell->loadLevel(loaded);
+    mainLoopFrame(*l.loop);
+  });
+  st.counters["first_load_ms"] = level().firstLoadMs;
+}
+
 BENCHMARK(LevelFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(LevelUpdate)->Unit(benchmark::kMillisecond);
 BENCHMARK(LevelDraw)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(LevelLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
