@@ -120,6 +120,12 @@ Picture loading(const std::string& level) {
           })};
 }
 
+Picture loadingBar() {
+  return {"misc/powerBars/loading_bar.ebt", paint(64, 8, [](float, float v) -> Rgb {
+            return {255, u8(255 - 80 * v), u8(255 - 220 * v)};
+          })};
+}
+
 std::vector<u8> bmpBytes(const eBitmap& bitmap) {
   const int w = bitmap.width, h = bitmap.height;
   const int row = (w * 3 + 3) & ~3;

@@ -30,6 +30,10 @@ std::vector<Picture> all();
 // The loading picture of a level ("levels/<name>/loading.bmp"), or the
 // common one ("levels/loading.bmp") for an empty name: a 512 x 256 band.
 Picture loading(const std::string& level);
+// The loading screen's progress bar ("misc/powerBars/loading_bar.ebt", a
+// bitmap archive where the screen reads ".tga"): 64 x 8, white at its top
+// fading to amber.
+Picture loadingBar();
 // The bitmap (RGBA8 or RGBX8, width a multiple of 4) as a 24-bit BMP file,
 // the form the boot screens read.
 std::vector<u8> bmpBytes(const eBitmap& bitmap);

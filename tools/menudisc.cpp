@@ -62,10 +62,16 @@ int main(int argc, char** argv) {
     }
   for (const bootPictures::Picture& p : boot)
     if (!discTool::write("menudisc", media / p.path, bootPictures::bmpBytes(*p.bitmap))) return 1;
+  const bootPictures::Picture bar = bootPictures::loadingBar();
+  if (!discTool::write("menudisc", media / bar.path, sceneArchiveBytes(bar.bitmap.get()))) return 1;
   host::dvd::refresh();
   for (const bootPictures::Picture& p : boot) {
     eRef<eBitmap> b = eLoadingScreen::loadImage(p.path.c_str());
     std::printf("menudisc: %s: %dx%d\n", p.path.c_str(), b ? b->width : 0, b ? b->height : 0);
+  }
+  {
+    eRef<eBitmap> b = eBitmap::load("misc/powerBars/loading_bar.tga");
+    std::printf("menudisc: %s: %dx%d\n", bar.path.c_str(), b ? b->width : 0, b ? b->height : 0);
   }
   theGame.freeLevels();
   theFactory.purge();
