@@ -8,7 +8,9 @@
 // rasterisers are seen to do the same work. The GX runs also report, per frame,
 // where the raster threads' time went (milliseconds summed over threads: set-up
 // and binning, tiles drawn, tiles waiting for set-up or the set before, the
-// calling thread waiting for the threads), the sets handed over, the threads
+// calling thread waiting for the threads), the calling thread's own time
+// filing the frame's primitives (submit_ms: the part no other thread can take,
+// its waits for the threads left out), the sets handed over, the threads
 // drawing at the end (fewer than asked where frames drew faster with fewer: a
 // loaded machine), and the fastest frame (best_ms: the nearest to an idle
 // machine's).
@@ -154,9 +156,13 @@ void litTexturedScene(benchmark::State& st, bool backOff) {
   GXHostStats start = gxHostStats();
   const GXHostRasterTimes before = gxHostRasterTimes();
   double best = 1e9;  // s: the fastest frame, the nearest to an idle machine's
+  double submit = 0, submitWait = 0;  // s: drawFrame's calls; the threads waited for in them
   for (auto _ : st) {
     const auto t0 = std::chrono::steady_clock::now();
+    const double waited = gxHostRasterTimes().callerWait;
     drawFrame(scene);
+    submit += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    submitWait += gxHostRasterTimes().callerWait - waited;
     GXCopyDisp(xfb, GX_TRUE);
     GXDrawDone();
     best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
@@ -171,6 +177,7 @@ void litTexturedScene(benchmark::State& st, bool backOff) {
   st.counters["setup_ms"] = (after.setUp - before.setUp) * perFrame;
   st.counters["tiles_ms"] = (after.tiles - before.tiles) * perFrame;
   st.counters["setupwait_ms"] = (after.setUpWait - before.setUpWait) * perFrame;
+  st.counters["submit_ms"] = (submit - submitWait) * perFrame;
   st.counters["sets"] = double(after.sets - before.sets) / double(st.iterations());
   st.counters["threads"] = after.threads;
   st.counters["tris/frame"] = double(end.triangles - start.triangles) / double(st.iterations());
