@@ -8,10 +8,13 @@
 // rasterisers are seen to do the same work. The GX runs also report, per frame,
 // where the raster threads' time went (milliseconds summed over threads: set-up
 // and binning, tiles drawn, tiles waiting for set-up or the set before, the
-// calling thread waiting for the threads), the sets handed over, the threads
-// drawing at the end (fewer than asked where frames drew faster with fewer: a
-// loaded machine), and the fastest frame (best_ms: the nearest to an idle
-// machine's).
+// calling thread waiting for the threads), the calling thread's own time
+// filing the frame's primitives (submit_ms: the part no other thread can
+// take, its waits for the threads left out) and the wall time from its last
+// primitive to the frame's end (tail_ms, the copy included), the sets handed
+// over, the threads drawing at the end (fewer than asked where frames drew
+// faster with fewer: a loaded machine), and the fastest frame (best_ms: the
+// nearest to an idle machine's).
 // LitTexturedSceneHeld keeps the thread count it is given. llvmpipe takes its
 // thread count from LP_NUM_THREADS (0: it draws on the calling thread); pin
 // with taskset to compare one core with one core:
@@ -154,12 +157,20 @@ void litTexturedScene(benchmark::State& st, bool backOff) {
   GXHostStats start = gxHostStats();
   const GXHostRasterTimes before = gxHostRasterTimes();
   double best = 1e9;  // s: the fastest frame, the nearest to an idle machine's
+  // s: drawFrame's calls, the threads waited for in them, and the rest of the frame
+  double submit = 0, submitWait = 0, tail = 0;
   for (auto _ : st) {
     const auto t0 = std::chrono::steady_clock::now();
+    const double waited = gxHostRasterTimes().callerWait;
     drawFrame(scene);
+    const auto t1 = std::chrono::steady_clock::now();
+    submit += std::chrono::duration<double>(t1 - t0).count();
+    submitWait += gxHostRasterTimes().callerWait - waited;
     GXCopyDisp(xfb, GX_TRUE);
     GXDrawDone();
-    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    const auto t2 = std::chrono::steady_clock::now();
+    tail += std::chrono::duration<double>(t2 - t1).count();
+    best = std::min(best, std::chrono::duration<double>(t2 - t0).count());
   }
   GXHostStats end = gxHostStats();
   const GXHostRasterTimes after = gxHostRasterTimes();
@@ -171,6 +182,8 @@ void litTexturedScene(benchmark::State& st, bool backOff) {
   st.counters["setup_ms"] = (after.setUp - before.setUp) * perFrame;
   st.counters["tiles_ms"] = (after.tiles - before.tiles) * perFrame;
   st.counters["setupwait_ms"] = (after.setUpWait - before.setUpWait) * perFrame;
+  st.counters["submit_ms"] = (submit - submitWait) * perFrame;
+  st.counters["tail_ms"] = tail * perFrame;
   st.counters["sets"] = double(after.sets - before.sets) / double(st.iterations());
   st.counters["threads"] = after.threads;
   st.counters["tris/frame"] = double(end.triangles - start.triangles) / double(st.iterations());

@@ -545,8 +545,12 @@ class Pool {
     if (!workers_.empty()) wakes_[0].notify_one();
   }
 
-  // Every item of the last job has run (the caller still has to wait()).
-  bool idle() const { return job_.left->load() == 0; }
+  // Every item of the last job has been claimed: the next may start without
+  // waiting (its items run while the last of these finish).
+  bool claimed() const {
+    const u64 c = claim_.load(std::memory_order_relaxed);
+    return u32(c >> 32) != generation_ || int(u32(c)) >= job_.count;
+  }
 
   // Runs items of the last job until every one is claimed.
   void help() { take(job_, generation_); }
@@ -700,8 +704,8 @@ enum class SetUp { kEmpty, kReady };  // counted but covering nothing; c filled
 }
 
 // ---- The queue ---------------------------------------------------------------------------
-// Two sets of work: while the raster threads draw one, the calling thread files
-// primitives into the other. The caller only clips and copies vertices; the
+// Sets of work: while the raster threads draw one, the calling thread files
+// primitives into another. The caller only clips and copies vertices; the
 // threads set the primitives up, a chunk of them each, and draw the tiles, each
 // chunk as soon as it is set up.
 // Each chunk records which of its primitives touch each tile, and a tile draws
@@ -711,8 +715,8 @@ enum class SetUp { kEmpty, kReady };  // counted but covering nothing; c filled
 constexpr std::size_t kBlockFloats = 1 << 16;
 constexpr int kChunk = 64;               // primitives per set-up item: one bit each in a tile's mask
 // A set goes to the threads once it holds kSetPrims, or kEagerPrims when the
-// threads have nothing left to draw: they are kept busy, and what is left to
-// draw after submission ends stays short.
+// threads have claimed every item they were given: they are kept busy, and
+// what is left to draw after submission ends stays short.
 constexpr std::size_t kSetPrims = 4096, kEagerPrims = 512;
 constexpr u32 kPreparedPrim = ~0u;       // a Prim whose command the caller filled (a fragment)
 
@@ -772,17 +776,17 @@ struct WorkSet {
   std::unique_ptr<std::atomic<u32>[]> ready;
   std::size_t readySize = 0;
   u32 stamp = 0;
-  // The set's next job starts once every item of the other set's is claimed,
-  // while the last of them may still draw: tile t holds the job's stamp in
-  // tileDone[t] once drawn, and a tile with primitives first waits for the tile
-  // of the set handed over before (after, with its stamp then). An empty tile
-  // waits for nothing and may be marked drawn while the set before still draws
-  // it: the set after this one is that one filled again, which starts only
-  // once it finished.
+  // The set's job starts once every item of the set handed over before it
+  // (after, with its stamp then) is claimed, while the last of them may still
+  // draw: tile t holds the job's stamp in tileDone[t] once drawn, and a tile
+  // first waits for the same tile of the set before: one with primitives
+  // before its first pixel, an empty one before it is marked drawn, so that
+  // the set after this one need look no further back.
   std::atomic<u32> tileDone[kTiles] = {};
   const WorkSet* after = nullptr;
   u32 afterStamp = 0;
   std::atomic<int> left{0};  // items of the job not finished
+  bool busy = false;         // handed to the threads and not retired
 
   // Item i < setUpItems sets up chunk i; item setUpItems + t draws tile t, each
   // chunk once it is set up.
@@ -874,6 +878,9 @@ struct WorkSet {
       const Command* c = commands.data.get() + std::size_t(k) * kChunk;
       for (; m; m &= m - 1) written += drawCommand(c[__builtin_ctzll(m)], clip);
     }
+    // A tile with nothing to draw is done once the set before has drawn it:
+    // the set after this one waits only for this one.
+    if (!t0 && after) awaitStamp(after->tileDone[tile], afterStamp);
     pixels[tile] = written;
     if (t0 > 1) phases().tiles.fetch_add(nowNs() - t0 - waited, std::memory_order_relaxed);
     tileDone[tile].store(stamp);  // seq_cst: see awaitStamp
@@ -904,6 +911,7 @@ struct WorkSet {
 
   // Adds the triangles and pixels drawn to the counters and empties the set.
   void retire() {
+    busy = false;
     State& s = state();
     for (int t = 0; t < kTiles; ++t) {
       s.pixels += u64(pixels[t]);
@@ -939,10 +947,18 @@ struct ResolvedFrom {
   }
 };
 
+// Three sets in turn: one filling, one whose items the threads are claiming,
+// and the one before it, whose last items may still run. The filling set
+// goes to the threads once the set they draw has every item claimed, so the
+// caller hands over without waiting and the threads start on it while the
+// last tiles of the one before are drawn.
+constexpr int kSets = 3;
+
 struct Queue {
-  WorkSet sets[2];
+  WorkSet sets[kSets];
   int filling = 0;         // the set primitives go into
-  bool drawing = false;    // the other set is with the threads
+  bool drawing = false;    // a set is with the threads
+  WorkSet* last = nullptr; // the set handed over last, while it is with the threads
   bool queueing = false;   // more than one raster thread, as beginPrimitives found
   std::unique_ptr<Pool> pool;
   // The batch last resolved: drawn from as primitives arrive with one raster
@@ -984,15 +1000,20 @@ Pool& pool() {
   return *q.pool;
 }
 
-// Waits for the set the threads are drawing, if any.
+// Waits for the sets the threads are drawing, if any.
 void waitForSet() {
   Queue& q = queue();
   if (!q.drawing) return;
   const u64 t0 = phaseStart();
   q.pool->wait();
+  for (WorkSet& w : q.sets)
+    if (w.busy) {
+      q.pool->finish(w.left);
+      w.retire();
+    }
   addNs(phases().callerWait, t0);
   q.drawing = false;
-  q.sets[q.filling ^ 1].retire();
+  q.last = nullptr;
 }
 
 // fork() copies only the calling thread: a set left with the raster threads
@@ -1003,10 +1024,11 @@ void drawSetBeforeFork() {
   if (q.pool && q.pool->ours()) waitForSet();
 }
 
-// Hands the filled set to the threads and starts filling the other, which takes
+// Hands the filled set to the threads and starts filling the next, which takes
 // over the Draw being filed. The set the threads are drawing is helped with
-// until every item of it is claimed; the filled one starts then, and the
-// caller waits (without drawing) for the last items of the one before.
+// until every item of it is claimed; the filled one starts then. The next set
+// to fill was handed over two sets ago: the caller waits (without drawing) for
+// its last items, if any still run.
 void handOver() {
   Queue& q = queue();
   q.shared.forgetStored();
@@ -1020,27 +1042,28 @@ void handOver() {
   (void)forkSafe;
   // A pool made again (another setting) starts with no job left running.
   if (q.drawing && (!q.pool->ours() || q.pool->size() != threadSetting())) waitForSet();
-  WorkSet* before = nullptr;
-  if (q.drawing) {
+  WorkSet* before = q.last;
+  if (before && !q.pool->claimed()) {
     const u64 t0 = phaseStart();
     q.pool->help();
     addNs(phases().callerWait, t0);
-    before = &q.sets[q.filling ^ 1];
   }
   w.after = before;
   w.afterStamp = before ? before->stamp : 0;
   Pool& p = pool();
   p.start({WorkSet::run, &w, w.items(), &w.left});
   phases().sets.fetch_add(1, std::memory_order_relaxed);
-  if (before) {
-    const u64 t0 = phaseStart();
-    p.finish(before->left);
-    addNs(phases().callerWait, t0);
-    before->retire();
-  }
+  w.busy = true;
+  q.last = &w;
   q.drawing = true;
-  q.filling ^= 1;
+  q.filling = (q.filling + 1) % kSets;
   WorkSet& next = q.fill();
+  if (next.busy) {
+    const u64 t0 = phaseStart();
+    p.finish(next.left);
+    addNs(phases().callerWait, t0);
+    next.retire();
+  }
   if (q.current.batch) {
     // The batch stays in the set handed over; the new one keeps its own copy.
     if (next.usedBatches == next.batches.size()) next.batches.push_back(std::make_unique<Batch>());
@@ -1180,8 +1203,8 @@ void beginPrimitives() {
   }
   q.current.batch = nullptr;  // the last one may be retired below
   const WorkSet& f = q.fill();
-  const bool threadsIdle = !q.drawing || q.pool->idle();
-  if (f.prims.size >= (threadsIdle ? kEagerPrims : kSetPrims) || f.usedBlocks > 4 || f.usedBatches >= kSetPrims)
+  const bool threadsFree = !q.drawing || q.pool->claimed();
+  if (f.prims.size >= (threadsFree ? kEagerPrims : kSetPrims) || f.usedBlocks > 4 || f.usedBatches >= kSetPrims)
     handOver();
   // Resolving may decode textures again, which draws what is queued first.
   resolve();

@@ -66,6 +66,38 @@ TEST_F(GxThreads, BatchesAcrossManyWorkSetsDrawTheSameAtOneAndEightThreads) {
   EXPECT_EQ(print[0], print[1]);
 }
 
+// Large batches that each fill a work set on their own, by turns in the left and
+// right halves of the frame and blended over what is there: a tile is drawn by
+// every other set and empty in the ones between, and still sees its sets in the
+// order they were submitted.
+TEST_F(GxThreads, SetsThatSkipATileDrawItInOrder) {
+  u64 print[2];
+  for (int i = 0; i < 2; ++i) {
+    restart(i ? 8 : 1);
+    vertexColour();
+    use2D();
+    GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
+    GXSetCullMode(GX_CULL_NONE);
+    GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
+    gxtest::SceneRandom r(7);
+    for (int batch = 0; batch < 24; ++batch) {
+      const float x0 = batch % 2 ? 330.f : 0.f;
+      constexpr int kTriangles = 600;  // above what starts a set of its own
+      GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3 * kTriangles);
+      for (int t = 0; t < kTriangles; ++t) {
+        const float x = x0 + r.range(0, 280), y = r.range(0, 500);
+        const u8 c[3] = {r.byte(), r.byte(), r.byte()};
+        for (int v = 0; v < 3; ++v) {
+          GXPosition3f32(x + r.range(0, 30), y + r.range(0, 30), 0);
+          GXColor4u8(c[0], c[1], c[2], 160);
+        }
+      }
+    }
+    print[i] = gxtest::efbFingerprint();
+  }
+  EXPECT_EQ(print[0], print[1]);
+}
+
 // The eight-lane routines shade what the four-lane ones do, pixel for pixel.
 TEST_F(GxThreads, RandomScenesDrawTheSameInFourAndEightLanes) {
   if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no AVX2 here: only the four-lane routines run";
