@@ -312,4 +312,84 @@ TEST_F(TestLevel, TheHallsEnemyComesAtTheHeroAndStrikesAndTheBootRepeatsItself) 
   EXPECT_EQ(std::make_tuple(again.x, again.y, again.z), std::make_tuple(end.x, end.y, end.z));
 }
 
+// The hall's physics bodies and world movers, all seen in one boot along the
+// route (the hero in the hall from frame 200): the lines their scripts print.
+class TestLevelActors : public TestLevel {
+ protected:
+  static const std::string& output() {
+    static const Boot run = boot("actors", "actors-nand", kFrames, 0);
+    return run.run.output;
+  }
+  static constexpr int kFrames = 330;
+};
+
+size_t count(const std::string& output, const std::string& line) {
+  size_t n = 0;
+  for (size_t at = output.find(line); at != std::string::npos; at = output.find(line, at + 1)) ++n;
+  return n;
+}
+
+// The numbers a line "<prefix><number>" gives, in the order printed.
+std::vector<float> numbersAfter(const std::string& output, const std::string& prefix) {
+  std::vector<float> out;
+  for (size_t at = output.find(prefix); at != std::string::npos; at = output.find(prefix, at + 1))
+    out.push_back(std::strtof(output.c_str() + at + prefix.size(), nullptr));
+  return out;
+}
+
+// The stone thrower lobs its stone onto the egg target, where the stone comes
+// to rest; the crate bursts into four pieces that fly off and settle; the
+// item box bursts out its four energy items, which land and settle.
+TEST_F(TestLevelActors, TheThrowerHitsTheTargetTheCrateBurstsAndTheItemBoxBurstsItsItems) {
+  const std::string& out = output();
+  ASSERT_TRUE(has(out, "'$hero' ends at (")) << out;
+  size_t at = 0;
+  for (const char* line : {"Stone: thrown\n", "Stone: at rest\n", "Stone: on the egg target\n"}) {
+    at = out.find(line, at);
+    ASSERT_NE(at, std::string::npos) << line << " in " << out;
+  }
+  EXPECT_EQ(count(out, "BurstCrate: burst\n"), 1u) << out;
+  EXPECT_EQ(count(out, "CratePiece: flying\n"), 4u) << out;
+  EXPECT_EQ(count(out, "CratePiece: at rest\n"), 4u) << out;
+  EXPECT_LT(out.find("BurstCrate: burst"), out.find("CratePiece: flying"));
+  EXPECT_EQ(count(out, "ItemBox: open\n"), 1u) << out;
+  EXPECT_EQ(count(out, "EnergyItem: out\n"), 4u) << out;
+  EXPECT_EQ(count(out, "EnergyItem: at rest\n"), 4u) << out;
+  EXPECT_LT(out.find("ItemBox: open"), out.find("EnergyItem: out"));
+  EXPECT_FALSE(has(out, "throw:")) << "no throw fell back: " << out;
+}
+
+// The fish swim from one end of the pool to the other; the raft sinks under
+// its rider, bobs and rises back; the lamps switch on and off as one; the
+// crate on the lift rides to both ends of its travel; the chime over the
+// doorway swings as the door opens and its two marks sound once, in order.
+TEST_F(TestLevelActors, TheFishSwimTheRaftBobsTheLampsSwitchTheCrateRidesAndTheChimeMarksSound) {
+  const std::string& out = output();
+  ASSERT_TRUE(has(out, "'$hero' ends at (")) << out;
+  EXPECT_TRUE(has(out, "FishGate: a fish at fishGate east\n")) << out;
+  EXPECT_TRUE(has(out, "FishGate: a fish at fishGate west\n")) << out;
+
+  for (const char* event : {"fallDown", "startFloat", "fallUp"})
+    EXPECT_TRUE(has(out, std::string("FloatPlatform: ") + event + "\n")) << event << " in " << out;
+  const std::vector<float> raft = numbersAfter(out, "RaftRider: raft at ");
+  ASSERT_GE(raft.size(), 20u) << out;
+  EXPECT_FLOAT_EQ(raft.front(), 47.0f) << "afloat at the water's surface";
+  EXPECT_LT(*std::min_element(raft.begin(), raft.end()), 45.0f) << "sunk under the rider";
+
+  const size_t on = count(out, "Lamp: on\n"), off = count(out, "Lamp: off\n");
+  EXPECT_EQ(on % 4, 0u) << "the four lamps together";
+  EXPECT_GE(on, 16u) << out;
+  EXPECT_GE(off, on) << out;
+
+  EXPECT_TRUE(has(out, "LiftStop: the crate at liftStop north\n")) << out;
+  EXPECT_TRUE(has(out, "LiftStop: the crate at liftStop south\n")) << out;
+
+  const size_t opening = out.find("handleSignal 'opening'");
+  ASSERT_NE(opening, std::string::npos) << out;
+  EXPECT_EQ(count(out, "DoorChime: mark A\n"), 1u) << out;
+  EXPECT_EQ(count(out, "DoorChime: mark B\n"), 1u) << out;
+  EXPECT_LT(opening, out.find("DoorChime: mark A"));
+  EXPECT_LT(out.find("DoorChime: mark A"), out.find("DoorChime: mark B"));
+}
+
 }  // namespace
