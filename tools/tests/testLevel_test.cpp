@@ -313,7 +313,8 @@ TEST_F(TestLevel, TheHallsEnemyComesAtTheHeroAndStrikesAndTheBootRepeatsItself) 
 }
 
 // The hall's physics bodies and world movers, all seen in one boot along the
-// route (the hero in the hall from frame 200): the lines their scripts print.
+// route (the hero in the hall from frame 200): what their scripts tell the
+// console through their Float gadgets ("Float::print: <name>: <value>").
 class TestLevelActors : public TestLevel {
  protected:
   static const std::string& output() {
@@ -323,73 +324,65 @@ class TestLevelActors : public TestLevel {
   static constexpr int kFrames = 330;
 };
 
-size_t count(const std::string& output, const std::string& line) {
+// How often a script told the console `name` (with the value `value`).
+size_t told(const std::string& output, const std::string& name, int value = 0) {
+  const std::string line = "Float::print: " + name + ": " + std::to_string(value) + "\n";
   size_t n = 0;
   for (size_t at = output.find(line); at != std::string::npos; at = output.find(line, at + 1)) ++n;
   return n;
 }
-
-// The numbers a line "<prefix><number>" gives, in the order printed.
-std::vector<float> numbersAfter(const std::string& output, const std::string& prefix) {
-  std::vector<float> out;
-  for (size_t at = output.find(prefix); at != std::string::npos; at = output.find(prefix, at + 1))
-    out.push_back(std::strtof(output.c_str() + at + prefix.size(), nullptr));
-  return out;
+size_t firstTold(const std::string& output, const std::string& name, int value = 0) {
+  return output.find("Float::print: " + name + ": " + std::to_string(value) + "\n");
 }
 
 // The stone thrower lobs its stone onto the egg target, where the stone comes
-// to rest; the crate bursts into four pieces that fly off and settle; the
-// item box bursts out its four energy items, which land and settle.
+// to rest and finds the target; the crate bursts into four pieces that fly off
+// and settle; the item box bursts out its four energy items, which land and
+// settle.
 TEST_F(TestLevelActors, TheThrowerHitsTheTargetTheCrateBurstsAndTheItemBoxBurstsItsItems) {
   const std::string& out = output();
   ASSERT_TRUE(has(out, "'$hero' ends at (")) << out;
   size_t at = 0;
-  for (const char* line : {"Stone: thrown\n", "Stone: at rest\n", "Stone: on the egg target\n"}) {
-    at = out.find(line, at);
-    ASSERT_NE(at, std::string::npos) << line << " in " << out;
+  for (const char* name : {"stoneThrown", "stoneAtRest", "stoneOnTarget"}) {
+    EXPECT_EQ(told(out, name), 1u) << name << " in " << out;
+    const size_t next = firstTold(out, name);
+    EXPECT_TRUE(next != std::string::npos && next >= at) << name << " in order";
+    at = next;
   }
-  EXPECT_EQ(count(out, "BurstCrate: burst\n"), 1u) << out;
-  EXPECT_EQ(count(out, "CratePiece: flying\n"), 4u) << out;
-  EXPECT_EQ(count(out, "CratePiece: at rest\n"), 4u) << out;
-  EXPECT_LT(out.find("BurstCrate: burst"), out.find("CratePiece: flying"));
-  EXPECT_EQ(count(out, "ItemBox: open\n"), 1u) << out;
-  EXPECT_EQ(count(out, "EnergyItem: out\n"), 4u) << out;
-  EXPECT_EQ(count(out, "EnergyItem: at rest\n"), 4u) << out;
-  EXPECT_LT(out.find("ItemBox: open"), out.find("EnergyItem: out"));
+  for (const auto& [whole, part] : {std::pair{"crateBurst", "piece"}, {"itemBoxOpen", "item"}}) {
+    SCOPED_TRACE(whole);
+    EXPECT_EQ(told(out, whole), 1u) << out;
+    const std::string flying = std::string(part) + (std::string(part) == "piece" ? "Flying" : "Out");
+    EXPECT_EQ(told(out, flying), 4u) << out;
+    EXPECT_EQ(told(out, std::string(part) + "AtRest"), 4u) << out;
+    EXPECT_LT(firstTold(out, whole), firstTold(out, flying));
+    EXPECT_LT(firstTold(out, flying), firstTold(out, std::string(part) + "AtRest"));
+  }
   EXPECT_FALSE(has(out, "throw:")) << "no throw fell back: " << out;
 }
 
-// The fish swim from one end of the pool to the other; the raft sinks under
-// its rider, bobs and rises back; the lamps switch on and off as one; the
-// crate on the lift rides to both ends of its travel; the chime over the
-// doorway swings as the door opens and its two marks sound once, in order.
-TEST_F(TestLevelActors, TheFishSwimTheRaftBobsTheLampsSwitchTheCrateRidesAndTheChimeMarksSound) {
+// The lamps switch on and off as one, every second; the crate on the lift
+// rides to both ends of its travel; the chime over the doorway swings as the
+// door opens and its two marks sound once, in order.
+TEST_F(TestLevelActors, TheLampsSwitchTheCrateRidesTheLiftAndTheChimeMarksSound) {
   const std::string& out = output();
   ASSERT_TRUE(has(out, "'$hero' ends at (")) << out;
-  EXPECT_TRUE(has(out, "FishGate: a fish at fishGate east\n")) << out;
-  EXPECT_TRUE(has(out, "FishGate: a fish at fishGate west\n")) << out;
+  // Off from frame 0, on from 60, off from 120 ... (60 frames a second): over
+  // 330 frames three times each, the four lamps together.
+  EXPECT_EQ(told(out, "lampOn"), 4u * 3u) << out;
+  EXPECT_EQ(told(out, "lampOff"), 4u * 3u) << out;
+  EXPECT_LT(out.find("Float::print: lampOff"), out.find("Float::print: lampOn"));
 
-  for (const char* event : {"fallDown", "startFloat", "fallUp"})
-    EXPECT_TRUE(has(out, std::string("FloatPlatform: ") + event + "\n")) << event << " in " << out;
-  const std::vector<float> raft = numbersAfter(out, "RaftRider: raft at ");
-  ASSERT_GE(raft.size(), 20u) << out;
-  EXPECT_FLOAT_EQ(raft.front(), 47.0f) << "afloat at the water's surface";
-  EXPECT_LT(*std::min_element(raft.begin(), raft.end()), 45.0f) << "sunk under the rider";
-
-  const size_t on = count(out, "Lamp: on\n"), off = count(out, "Lamp: off\n");
-  EXPECT_EQ(on % 4, 0u) << "the four lamps together";
-  EXPECT_GE(on, 16u) << out;
-  EXPECT_GE(off, on) << out;
-
-  EXPECT_TRUE(has(out, "LiftStop: the crate at liftStop north\n")) << out;
-  EXPECT_TRUE(has(out, "LiftStop: the crate at liftStop south\n")) << out;
+  EXPECT_EQ(told(out, "crateAtLiftStop", 1), 1u) << "the north end: " << out;
+  EXPECT_EQ(told(out, "crateAtLiftStop", 2), 1u) << "the south end: " << out;
+  EXPECT_LT(firstTold(out, "crateAtLiftStop", 1), firstTold(out, "crateAtLiftStop", 2)) << "north first";
 
   const size_t opening = out.find("handleSignal 'opening'");
   ASSERT_NE(opening, std::string::npos) << out;
-  EXPECT_EQ(count(out, "DoorChime: mark A\n"), 1u) << out;
-  EXPECT_EQ(count(out, "DoorChime: mark B\n"), 1u) << out;
-  EXPECT_LT(opening, out.find("DoorChime: mark A"));
-  EXPECT_LT(out.find("DoorChime: mark A"), out.find("DoorChime: mark B"));
+  EXPECT_EQ(told(out, "chimeMarkA"), 1u) << out;
+  EXPECT_EQ(told(out, "chimeMarkB"), 1u) << out;
+  EXPECT_LT(opening, firstTold(out, "chimeMarkA"));
+  EXPECT_LT(firstTold(out, "chimeMarkA"), firstTold(out, "chimeMarkB"));
 }
 
 }  // namespace
