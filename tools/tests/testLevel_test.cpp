@@ -136,6 +136,13 @@ class TestLevel : public testing::Test {
     return b;
   }
 
+  // The boot of the enemy's test (520 frames along the route), made once
+  // for it and for the checks of the hall's other actors.
+  static const Boot& hallBoot() {
+    static const Boot run = boot("enemy", "enemy-nand", 520, 0);
+    return run;
+  }
+
   static TempDir* tmp;
   static fs::path disc;
 };
@@ -282,7 +289,6 @@ TEST_F(TestLevel, TheHeroWalksThroughTheDoorItOpensUnderTheSongAndTheRouteRepeat
 // energy; the hero, standing still, is not driven from its place. A second
 // boot gives the same blows and the same ending.
 TEST_F(TestLevel, TheHallsEnemyComesAtTheHeroAndStrikesAndTheBootRepeatsItself) {
-  constexpr int kFrames = 520;
   const auto strikes = [](const std::string& output) {
     std::string lines;
     for (size_t at = output.find("ZUB: strike"); at != std::string::npos; at = output.find("ZUB: strike", at + 1))
@@ -293,7 +299,7 @@ TEST_F(TestLevel, TheHallsEnemyComesAtTheHeroAndStrikesAndTheBootRepeatsItself) 
     const size_t at = output.find("'$hero' ends with energy ");
     return at == std::string::npos ? -1 : std::atoi(output.c_str() + at + 25);
   };
-  const Boot first = boot("enemy", "enemy-nand", kFrames, 0);
+  const Boot& first = hallBoot();
   ASSERT_EQ(first.run.exitCode, 0) << first.run.output;
   const std::string blows = strikes(first.run.output);
   const int n = int(std::count(blows.begin(), blows.end(), '\n'));
@@ -304,7 +310,7 @@ TEST_F(TestLevel, TheHallsEnemyComesAtTheHeroAndStrikesAndTheBootRepeatsItself) 
   EXPECT_LT(end.y, 300.0f);
   EXPECT_EQ(end.z, 0.0f);
 
-  const Boot second = boot("enemy-again", "enemy-again-nand", kFrames, 0);
+  const Boot second = boot("enemy-again", "enemy-again-nand", 520, 0);
   ASSERT_EQ(second.run.exitCode, 0) << second.run.output;
   EXPECT_EQ(strikes(second.run.output), blows);
   EXPECT_EQ(energy(second.run.output), energy(first.run.output));
@@ -312,17 +318,10 @@ TEST_F(TestLevel, TheHallsEnemyComesAtTheHeroAndStrikesAndTheBootRepeatsItself) 
   EXPECT_EQ(std::make_tuple(again.x, again.y, again.z), std::make_tuple(end.x, end.y, end.z));
 }
 
-// The hall's physics bodies and world movers, all seen in one boot along the
-// route (the hero in the hall from frame 200): what their scripts tell the
-// console through their Float gadgets ("Float::print: <name>: <value>").
-class TestLevelActors : public TestLevel {
- protected:
-  static const std::string& output() {
-    static const Boot run = boot("actors", "actors-nand", kFrames, 0);
-    return run.run.output;
-  }
-  static constexpr int kFrames = 330;
-};
+// The hall's physics bodies and world movers, seen in the enemy's boot along
+// the route (the hero in the hall from frame 200, 520 frames): what their
+// scripts tell the console through their Float gadgets ("Float::print:
+// <name>: <value>").
 
 // How often a script told the console `name` (with the value `value`).
 size_t told(const std::string& output, const std::string& name, int value = 0) {
@@ -339,8 +338,8 @@ size_t firstTold(const std::string& output, const std::string& name, int value =
 // to rest and finds the target; the crate bursts into four pieces that fly off
 // and settle; the item box bursts out its four energy items, which land and
 // settle.
-TEST_F(TestLevelActors, TheThrowerHitsTheTargetTheCrateBurstsAndTheItemBoxBurstsItsItems) {
-  const std::string& out = output();
+TEST_F(TestLevel, TheThrowerHitsTheTargetTheCrateBurstsAndTheItemBoxBurstsItsItems) {
+  const std::string& out = hallBoot().run.output;
   ASSERT_TRUE(has(out, "'$hero' ends at (")) << out;
   size_t at = 0;
   for (const char* name : {"stoneThrown", "stoneAtRest", "stoneOnTarget"}) {
@@ -364,13 +363,13 @@ TEST_F(TestLevelActors, TheThrowerHitsTheTargetTheCrateBurstsAndTheItemBoxBursts
 // The lamps switch on and off as one, every second; the crate on the lift
 // rides to both ends of its travel; the chime over the doorway swings as the
 // door opens and its two marks sound once, in order.
-TEST_F(TestLevelActors, TheLampsSwitchTheCrateRidesTheLiftAndTheChimeMarksSound) {
-  const std::string& out = output();
+TEST_F(TestLevel, TheLampsSwitchTheCrateRidesTheLiftAndTheChimeMarksSound) {
+  const std::string& out = hallBoot().run.output;
   ASSERT_TRUE(has(out, "'$hero' ends at (")) << out;
   // Off from frame 0, on from 60, off from 120 ... (60 frames a second): over
-  // 330 frames three times each, the four lamps together.
-  EXPECT_EQ(told(out, "lampOn"), 4u * 3u) << out;
-  EXPECT_EQ(told(out, "lampOff"), 4u * 3u) << out;
+  // 520 frames off five times and on four, the four lamps together.
+  EXPECT_EQ(told(out, "lampOn"), 4u * 4u) << out;
+  EXPECT_EQ(told(out, "lampOff"), 4u * 5u) << out;
   EXPECT_LT(out.find("Float::print: lampOff"), out.find("Float::print: lampOn"));
 
   EXPECT_EQ(told(out, "crateAtLiftStop", 1), 1u) << "the north end: " << out;
