@@ -119,11 +119,12 @@ class TestLevel : public testing::Test {
   };
   // The game on the level for `frames` frames along the route with the NAND
   // folder `nand`, capturing every `every` frames into the folder `name`
-  // (with its WAV beside it).
+  // (with its WAV beside it), on `level`.
   // Every boot is also checked for a sanitizer's report in what it printed
   // (the test build runs the game under the address and undefined-behaviour
   // sanitizers; a report need not end the game).
-  static Boot boot(const std::string& name, const std::string& nand, int frames, int every) {
+  static Boot boot(const std::string& name, const std::string& nand, int frames, int every,
+                   const std::string& level = "testlevel") {
     Boot b;
     b.captures = tmp->path / name;
     b.wav = tmp->path / (name + ".wav");
@@ -131,7 +132,7 @@ class TestLevel : public testing::Test {
                                      "' --input='" + (tmp->path / "route.txt").string() + "' --capture='" +
                                      b.captures.string() + "' --capture-every=" + std::to_string(every) + " --wav='" +
                                      b.wav.string() + "' --frames=" + std::to_string(frames) +
-                                     " testlevel");
+                                     " " + level);
     expectNoSanitizerReport(b.run.output);
     return b;
   }
@@ -382,6 +383,19 @@ TEST_F(TestLevel, TheLampsSwitchTheCrateRidesTheLiftAndTheChimeMarksSound) {
   EXPECT_EQ(told(out, "chimeMarkB"), 1u) << out;
   EXPECT_LT(opening, firstTold(out, "chimeMarkA"));
   EXPECT_LT(firstTold(out, "chimeMarkA"), firstTold(out, "chimeMarkB"));
+}
+
+// The arena (its tool run on the same disc), two heroes at their starts: the
+// scorpion swarm on the far side runs at them and reaches the marks before
+// both.
+TEST_F(TestLevel, TheArenasScorpionSwarmComesAtBothHeroes) {
+  const ProgramRun tool = runProgram("arenadisc", "'" + disc.string() + "'");
+  ASSERT_EQ(tool.exitCode, 0) << tool.output;
+  const Boot arena = boot("arena", "arena-nand", 400, 0, "arena");
+  ASSERT_EQ(arena.run.exitCode, 0) << arena.run.output;
+  EXPECT_EQ(told(arena.run.output, "scorpionsAtHero", 1), 1u) << arena.run.output;
+  EXPECT_EQ(told(arena.run.output, "scorpionsAtHero", 2), 1u) << arena.run.output;
+  EXPECT_TRUE(has(arena.run.output, "'$hero' ends at (-300, 0, 0)")) << "the swarm moves no hero";
 }
 
 }  // namespace
