@@ -319,12 +319,13 @@ TEST_F(TestLevel, TheHallsEnemyComesAtTheHeroAndStrikesAndTheBootRepeatsItself) 
   EXPECT_EQ(std::make_tuple(again.x, again.y, again.z), std::make_tuple(end.x, end.y, end.z));
 }
 
-// The hall's physics bodies and world movers, seen in the enemy's boot along
-// the route (the hero in the hall from frame 200, 520 frames): what their
-// scripts tell the console through their Float gadgets ("Float::print:
-// <name>: <value>").
-
-// How often a script told the console `name` (with the value `value`).
+// The hall's physics bodies and world movers are seen in the enemy's boot
+// along the route (the hero in the hall from frame 200, 520 frames), the
+// arena's swarm in a boot of its own: their scripts tell the console through
+// their Float gadgets ("Float::print: <name>: <value>").
+//
+// How often a script told the console `name` (with the value `value`), and
+// where it first did.
 size_t told(const std::string& output, const std::string& name, int value = 0) {
   const std::string line = "Float::print: " + name + ": " + std::to_string(value) + "\n";
   size_t n = 0;
@@ -349,14 +350,15 @@ TEST_F(TestLevel, TheThrowerHitsTheTargetTheCrateBurstsAndTheItemBoxBurstsItsIte
     EXPECT_TRUE(next != std::string::npos && next >= at) << name << " in order";
     at = next;
   }
-  for (const auto& [whole, part] : {std::pair{"crateBurst", "piece"}, {"itemBoxOpen", "item"}}) {
+  // The burst, then each of the four parts off, then each at rest.
+  for (const auto& [whole, off, rest] :
+       {std::tuple{"crateBurst", "pieceFlying", "pieceAtRest"}, {"itemBoxOpen", "itemOut", "itemAtRest"}}) {
     SCOPED_TRACE(whole);
     EXPECT_EQ(told(out, whole), 1u) << out;
-    const std::string flying = std::string(part) + (std::string(part) == "piece" ? "Flying" : "Out");
-    EXPECT_EQ(told(out, flying), 4u) << out;
-    EXPECT_EQ(told(out, std::string(part) + "AtRest"), 4u) << out;
-    EXPECT_LT(firstTold(out, whole), firstTold(out, flying));
-    EXPECT_LT(firstTold(out, flying), firstTold(out, std::string(part) + "AtRest"));
+    EXPECT_EQ(told(out, off), 4u) << out;
+    EXPECT_EQ(told(out, rest), 4u) << out;
+    EXPECT_LT(firstTold(out, whole), firstTold(out, off));
+    EXPECT_LT(firstTold(out, off), firstTold(out, rest));
   }
   EXPECT_FALSE(has(out, "throw:")) << "no throw fell back: " << out;
 }
