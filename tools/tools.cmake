@@ -49,3 +49,7 @@ foreach(t ai_tests game_tests minigames_tests bench_level_frame)
     add_dependencies(${t} flowdisc)
   endif()
 endforeach()
+# The test level's tests also boot the arena, which its own tool writes.
+if(TARGET tools_tests)
+  add_dependencies(tools_tests arenadisc)
+endif()

@@ -1,6 +1,7 @@
 #include "game/levels/arenaLevel.h"
 
 #include <cmath>
+#include <string>
 
 #include "engine/render/eEnvironment.h"
 #include "engine/render/eMaterial.h"
@@ -58,6 +59,21 @@ eRef<eScene> level() {
   proxy(ring, "zub02", eProxy::kHero, "scripts/hero.def", {kStartX, 0, 0});
   eProxy* mover = proxy(ring, "mover", eProxy::kObject, "scripts/platform.def", {0, 0, 0});
   mover->attachChild1(storedMesh("block", levelGeometry::corners(levelGeometry::platformBlock()), kStone, ground));
+
+  // The swarm: four scorpions across the far side of the ring, running at
+  // the heroes; a flat mark on the floor before each hero's start hears them
+  // come.
+  for (int i = 0; i < 4; ++i) {
+    const std::string name = "scorpion" + std::to_string(i + 1);
+    eProxy* s = proxy(ring, name.c_str(), eProxy::kObject, "scripts/scorpion.def", {-90.0f + 60.0f * float(i), 350, 0});
+    s->attachChild1(storedMesh("body", levelGeometry::corners(levelGeometry::box({-15, -20, 0}, {15, 20, 12})), kStone, ground));
+  }
+  for (const int hero : {1, 2}) {
+    const float x = hero == 1 ? -240.0f : 240.0f;
+    const std::string script = "scripts/scorpionMark.def?_hero=" + std::to_string(hero);
+    eProxy* m = proxy(ring, hero == 1 ? "scorpionMark1" : "scorpionMark2", eProxy::kObject, script.c_str(), {x, 60, 0});
+    m->attachChild1(storedMesh("plate", levelGeometry::corners(levelGeometry::box({-30, -30, 0}, {30, 30, 1})), kSand, ground));
+  }
 
   // The stored world transform (start points are read before any update),
   // then the box around the ring.

@@ -12,6 +12,11 @@
 //   mover   an object proxy of "scripts/platform.def" holding a block 20
 //           high at the centre: it glides along y on the server, so that
 //           every client sees an actor move that no player drives
+//   scorpion1..4  object proxies of "scripts/scorpion.def" across the far
+//           side (y = 350): a swarm that runs at the heroes
+//   scorpionMark1, 2  flat marks ("scripts/scorpionMark.def?_hero=n")
+//           before each hero's start (x = -+240, y = 60): they hear the
+//           swarm come
 //
 // A broadphase box covers the ring (z from -400 to 600).
 //

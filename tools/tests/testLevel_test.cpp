@@ -119,11 +119,12 @@ class TestLevel : public testing::Test {
   };
   // The game on the level for `frames` frames along the route with the NAND
   // folder `nand`, capturing every `every` frames into the folder `name`
-  // (with its WAV beside it).
+  // (with its WAV beside it), on `level`.
   // Every boot is also checked for a sanitizer's report in what it printed
   // (the test build runs the game under the address and undefined-behaviour
   // sanitizers; a report need not end the game).
-  static Boot boot(const std::string& name, const std::string& nand, int frames, int every) {
+  static Boot boot(const std::string& name, const std::string& nand, int frames, int every,
+                   const std::string& level = "testlevel") {
     Boot b;
     b.captures = tmp->path / name;
     b.wav = tmp->path / (name + ".wav");
@@ -131,9 +132,16 @@ class TestLevel : public testing::Test {
                                      "' --input='" + (tmp->path / "route.txt").string() + "' --capture='" +
                                      b.captures.string() + "' --capture-every=" + std::to_string(every) + " --wav='" +
                                      b.wav.string() + "' --frames=" + std::to_string(frames) +
-                                     " testlevel");
+                                     " " + level);
     expectNoSanitizerReport(b.run.output);
     return b;
+  }
+
+  // The boot of the enemy's test (520 frames along the route), made once
+  // for it and for the checks of the hall's other actors.
+  static const Boot& hallBoot() {
+    static const Boot run = boot("enemy", "enemy-nand", 520, 0);
+    return run;
   }
 
   static TempDir* tmp;
@@ -282,7 +290,6 @@ TEST_F(TestLevel, TheHeroWalksThroughTheDoorItOpensUnderTheSongAndTheRouteRepeat
 // energy; the hero, standing still, is not driven from its place. A second
 // boot gives the same blows and the same ending.
 TEST_F(TestLevel, TheHallsEnemyComesAtTheHeroAndStrikesAndTheBootRepeatsItself) {
-  constexpr int kFrames = 520;
   const auto strikes = [](const std::string& output) {
     std::string lines;
     for (size_t at = output.find("ZUB: strike"); at != std::string::npos; at = output.find("ZUB: strike", at + 1))
@@ -293,7 +300,7 @@ TEST_F(TestLevel, TheHallsEnemyComesAtTheHeroAndStrikesAndTheBootRepeatsItself) 
     const size_t at = output.find("'$hero' ends with energy ");
     return at == std::string::npos ? -1 : std::atoi(output.c_str() + at + 25);
   };
-  const Boot first = boot("enemy", "enemy-nand", kFrames, 0);
+  const Boot& first = hallBoot();
   ASSERT_EQ(first.run.exitCode, 0) << first.run.output;
   const std::string blows = strikes(first.run.output);
   const int n = int(std::count(blows.begin(), blows.end(), '\n'));
@@ -304,12 +311,93 @@ TEST_F(TestLevel, TheHallsEnemyComesAtTheHeroAndStrikesAndTheBootRepeatsItself) 
   EXPECT_LT(end.y, 300.0f);
   EXPECT_EQ(end.z, 0.0f);
 
-  const Boot second = boot("enemy-again", "enemy-again-nand", kFrames, 0);
+  const Boot second = boot("enemy-again", "enemy-again-nand", 520, 0);
   ASSERT_EQ(second.run.exitCode, 0) << second.run.output;
   EXPECT_EQ(strikes(second.run.output), blows);
   EXPECT_EQ(energy(second.run.output), energy(first.run.output));
   const Ending again = ending(second.run.output);
   EXPECT_EQ(std::make_tuple(again.x, again.y, again.z), std::make_tuple(end.x, end.y, end.z));
+}
+
+// The hall's physics bodies and world movers are seen in the enemy's boot
+// along the route (the hero in the hall from frame 200, 520 frames), the
+// arena's swarm in a boot of its own: their scripts tell the console through
+// their Float gadgets ("Float::print: <name>: <value>").
+//
+// How often a script told the console `name` (with the value `value`), and
+// where it first did.
+size_t told(const std::string& output, const std::string& name, int value = 0) {
+  const std::string line = "Float::print: " + name + ": " + std::to_string(value) + "\n";
+  size_t n = 0;
+  for (size_t at = output.find(line); at != std::string::npos; at = output.find(line, at + 1)) ++n;
+  return n;
+}
+size_t firstTold(const std::string& output, const std::string& name, int value = 0) {
+  return output.find("Float::print: " + name + ": " + std::to_string(value) + "\n");
+}
+
+// The stone thrower lobs its stone onto the egg target, where the stone comes
+// to rest and finds the target; the crate bursts into four pieces that fly off
+// and settle; the item box bursts out its four energy items, which land and
+// settle.
+TEST_F(TestLevel, TheThrowerHitsTheTargetTheCrateBurstsAndTheItemBoxBurstsItsItems) {
+  const std::string& out = hallBoot().run.output;
+  ASSERT_TRUE(has(out, "'$hero' ends at (")) << out;
+  size_t at = 0;
+  for (const char* name : {"stoneThrown", "stoneAtRest", "stoneOnTarget"}) {
+    EXPECT_EQ(told(out, name), 1u) << name << " in " << out;
+    const size_t next = firstTold(out, name);
+    EXPECT_TRUE(next != std::string::npos && next >= at) << name << " in order";
+    at = next;
+  }
+  // The burst, then each of the four parts off, then each at rest.
+  for (const auto& [whole, off, rest] :
+       {std::tuple{"crateBurst", "pieceFlying", "pieceAtRest"}, {"itemBoxOpen", "itemOut", "itemAtRest"}}) {
+    SCOPED_TRACE(whole);
+    EXPECT_EQ(told(out, whole), 1u) << out;
+    EXPECT_EQ(told(out, off), 4u) << out;
+    EXPECT_EQ(told(out, rest), 4u) << out;
+    EXPECT_LT(firstTold(out, whole), firstTold(out, off));
+    EXPECT_LT(firstTold(out, off), firstTold(out, rest));
+  }
+  EXPECT_FALSE(has(out, "throw:")) << "no throw fell back: " << out;
+}
+
+// The lamps switch on and off as one, every second; the crate on the lift
+// rides to both ends of its travel; the chime over the doorway swings as the
+// door opens and its two marks sound once, in order.
+TEST_F(TestLevel, TheLampsSwitchTheCrateRidesTheLiftAndTheChimeMarksSound) {
+  const std::string& out = hallBoot().run.output;
+  ASSERT_TRUE(has(out, "'$hero' ends at (")) << out;
+  // Off from frame 0, on from 60, off from 120 ... (60 frames a second): over
+  // 520 frames off five times and on four, the four lamps together.
+  EXPECT_EQ(told(out, "lampOn"), 4u * 4u) << out;
+  EXPECT_EQ(told(out, "lampOff"), 4u * 5u) << out;
+  EXPECT_LT(out.find("Float::print: lampOff"), out.find("Float::print: lampOn"));
+
+  EXPECT_EQ(told(out, "crateAtLiftStop", 1), 1u) << "the north end: " << out;
+  EXPECT_EQ(told(out, "crateAtLiftStop", 2), 1u) << "the south end: " << out;
+  EXPECT_LT(firstTold(out, "crateAtLiftStop", 1), firstTold(out, "crateAtLiftStop", 2)) << "north first";
+
+  const size_t opening = out.find("handleSignal 'opening'");
+  ASSERT_NE(opening, std::string::npos) << out;
+  EXPECT_EQ(told(out, "chimeMarkA"), 1u) << out;
+  EXPECT_EQ(told(out, "chimeMarkB"), 1u) << out;
+  EXPECT_LT(opening, firstTold(out, "chimeMarkA"));
+  EXPECT_LT(firstTold(out, "chimeMarkA"), firstTold(out, "chimeMarkB"));
+}
+
+// The arena (its tool run on the same disc), two heroes at their starts: the
+// scorpion swarm on the far side runs at them and reaches the marks before
+// both.
+TEST_F(TestLevel, TheArenasScorpionSwarmComesAtBothHeroes) {
+  const ProgramRun tool = runProgram("arenadisc", "'" + disc.string() + "'");
+  ASSERT_EQ(tool.exitCode, 0) << tool.output;
+  const Boot arena = boot("arena", "arena-nand", 400, 0, "arena");
+  ASSERT_EQ(arena.run.exitCode, 0) << arena.run.output;
+  EXPECT_EQ(told(arena.run.output, "scorpionsAtHero", 1), 1u) << arena.run.output;
+  EXPECT_EQ(told(arena.run.output, "scorpionsAtHero", 2), 1u) << arena.run.output;
+  EXPECT_TRUE(has(arena.run.output, "'$hero' ends at (-300, 0, 0)")) << "the swarm moves no hero";
 }
 
 }  // namespace
