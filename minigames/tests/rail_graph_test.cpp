@@ -306,3 +306,22 @@ TEST(RailGraph, SecondBeginBuildsAfresh) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RailGraph, KnotsThatAreNotNumbersBuildAndRideWithinThePassLimit) {
+  Rails r;
+  const float nan = NAN;
+  r.add({{0, 0, 0}, {nan, 0, 0}, {2000, nan, 0}});
+  r.add({{nan, nan, nan}, {1000, 1000, 0}});
+  eRailGraph g;
+  built(g);
+  testing::internal::CaptureStdout();
+  for (int way : {-1, 0, 1})
+    for (float d : {120.0f, 600.0f, -900.0f}) g.update(d, way);
+  testing::internal::GetCapturedStdout();
+  EXPECT_GE(g.state.segId, 0);
+  EXPECT_LT(g.state.segId, g.segs.length());
+}
+
+}  // namespace
