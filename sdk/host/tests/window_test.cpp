@@ -129,7 +129,7 @@ TEST(WindowInput, TiltAndShakeKeysMoveRemoteZero) {
       {"left", {{WindowEvent::KeyDown, 'j'}}, {0, -h, h}},
       {"right", {{WindowEvent::KeyDown, 'l'}}, {0, -h, -h}},
       {"let go", {{WindowEvent::KeyDown, 'l'}, {WindowEvent::KeyUp, 'l'}}, {0, -1, 0}},
-      {"forward and left", {{WindowEvent::KeyDown, 'i'}, {WindowEvent::KeyDown, 'j'}}, {-0.5774f, -0.8165f, 0.5774f}},
+      {"forward and left", {{WindowEvent::KeyDown, 'i'}, {WindowEvent::KeyDown, 'j'}}, {-0.4082f, -0.8165f, 0.4082f}},
   };
   for (const Case& c : cases) {
     const Vec3 a = remoteAfter(c.events).accel;
