@@ -243,7 +243,7 @@ void eRailGraph::attachWay(int segId, int knot, const ePoint3&, eRailEnd& branch
 // ---- Moving ----
 
 void eRailGraph::solve(eRailState& s, float d, int way) const {
-  if (d == 0.0f) return;
+  if (d == 0.0f || segs.length() == 0) return;
   if (d < 0.0f) way = -way;
   const int slot = (way > 0) - (way < 0) + 1;
   for (int pass = 0; pass < kMaxPasses; ++pass) {

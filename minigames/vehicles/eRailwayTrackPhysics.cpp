@@ -420,9 +420,10 @@ ePoint3 eRailwayTrackPhysics::padResponse() {
       _groundQuat = railHeading();
       _sphereResponse = ePoint3(0, 0, 0);
     }
-    // seam: the Grebel cart and the dog's cart drive themselves
-    // (computeGrebel, computeQuarbendil); until then they ride as players.
-    padSingleQuantResponse(dt);
+    if (isGrebel || isQuarbendil)
+      newSRP = startSRP;  // seam: they drive themselves (computeGrebel, computeQuarbendil)
+    else
+      padSingleQuantResponse(dt);
     const float t = _railGraph.getTime();
     readRailLabel(t);
     // seam: the hints of "spline_interface" on the actor's eUIIconList.

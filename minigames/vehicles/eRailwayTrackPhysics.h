@@ -21,7 +21,7 @@
 // What the cart does not do yet (seams, each marked where it belongs): the
 // rotation integrator and body pose turn the cart straight to the rail's
 // heading; no sphere response, holes, surface check or strikes; the Grebel
-// cart and the dog's cart do not drive themselves; no hints and no camera.
+// cart and the dog's cart stand where launch put them; no hints, no camera.
 #pragma once
 #include "foundation/eGeom.h"
 #include "game/collision/eSphereResponseIA.h"
