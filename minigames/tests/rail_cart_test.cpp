@@ -32,7 +32,7 @@ int countOf(const std::string& text, const std::string& what) {
 }
 
 // A cart actor (anim, probe, history, pad, the rail physics, the body's
-// "rot1".."rot3") on rails laid by lay, the one player; the remote rests
+// "rot1".."rot3" and the mining truck's wheels) on rails laid by lay, the one player; the remote rests
 // flat at (0, 0, 1) g.
 struct Ride {
   explicit Ride(const std::function<void(railKit::Rails&)>& lay,
@@ -52,7 +52,7 @@ struct Ride {
         [&](Actor* a) {
           new eALBox(a, eBox3({-200, -200, -200}, {200, 200, 200}));
           if (!body) return;
-          for (const char* name : {"rot1", "rot2", "rot3"}) {
+          for (const char* name : {"rot1", "rot2", "rot3", "wheelFR", "wheelFL", "wheelRR", "wheelRL"}) {
             eTransform* t = new eTransform;
             t->setName(name);
             a->attachChild(t, -1);
@@ -233,6 +233,41 @@ TEST(RailCart, RespawnRewindsToTheSectionOrThreeThousandBack) {
   // A rewind that reaches the start of the rails stays there.
   plain.physics->respawnOnSpline();
   EXPECT_NEAR(plain.position().x, 0, 2);
+}
+
+TEST(RailCart, AJumpAskedForLeavesTheRailsUpAndLandsOnThem) {
+  Ride ride(mainLine);
+  ride.accel(kTilt, 0, kTilt);
+  ride.frames(40);
+  ride.physics->enterJump();
+  EXPECT_TRUE(ride.physics->isJumping());
+  EXPECT_GE(ride.history->motionV.z, 17.0f) << "up as fast as forward";
+  EXPECT_EQ(motionKit::heard(scriptKit::take(), "cart"), "succesTruckJump");
+  ride.physics->enterJump();
+  EXPECT_EQ(motionKit::heard(scriptKit::take(), "cart"), "") << "once per jump";
+  std::string heard;
+  float top = 0;
+  for (int i = 0; i < 40 && ride.physics->isJumping(); ++i) {
+    heard += ride.frames(1);
+    top = std::max(top, ride.position().z);
+  }
+  EXPECT_FALSE(ride.physics->isJumping());
+  EXPECT_EQ(heard, "endJump");
+  EXPECT_GT(top, 20);
+  EXPECT_NEAR(ride.position().y, 0, 1) << "in plan the jump follows the rails";
+  EXPECT_NEAR(ride.position().z, 0, 1);
+}
+
+TEST(RailCart, LeanIsTheRollOverItsLimit) {
+  const struct {
+    bool truck;
+    float lean;
+  } cases[] = {{false, 0.5f}, {true, 12.5f / 35}};
+  for (const auto& c : cases) {
+    Ride ride(mainLine, [&](heroKit::Gadgets& g) { g.set("isMiningTruck", c.truck).set("useBounce", false); }, true);
+    ride.physics->startSRP.rotation = buildQuat(ePoint3(0, 1, 0), 12.5f / 57.29578f);
+    EXPECT_NEAR(std::fabs(ride.physics->getLean()), c.lean, 1e-3f) << c.truck;
+  }
 }
 
 TEST(RailCart, RefusedSetUps) {
