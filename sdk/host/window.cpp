@@ -18,10 +18,17 @@ namespace {
 
 // ---- Input mapping ------------------------------------------------------
 
+constexpr float kTilt = 0.70710678f;
+constexpr float kShake = 2.5f;  // g on two axes, each way in turn
+
 struct KeyBinding {
   int key;
   std::uint32_t button;
   float stickX, stickY;
+  // The remote held tilted 45 degrees (its acceleration in g, KPAD's axes),
+  // or shaken.
+  float tiltX = 0, tiltY = 0, tiltZ = 0;
+  bool shake = false;
 };
 constexpr KeyBinding kKeys[] = {
     {kKeyUp, WPAD_BUTTON_UP, 0, 0},       {kKeyDown, WPAD_BUTTON_DOWN, 0, 0},
@@ -34,6 +41,9 @@ constexpr KeyBinding kKeys[] = {
     {'c', WPAD_BUTTON_C, 0, 0},           {'z', WPAD_BUTTON_Z, 0, 0},
     {'w', 0, 0, 1},                       {'s', 0, 0, -1},
     {'a', 0, -1, 0},                      {'d', 0, 1, 0},
+    {'i', 0, 0, 0, -kTilt, -kTilt, 0},    {'k', 0, 0, 0, kTilt, -kTilt, 0},
+    {'j', 0, 0, 0, 0, -kTilt, kTilt},     {'l', 0, 0, 0, 0, -kTilt, -kTilt},
+    {'u', 0, 0, 0, 0, 0, 0, true},
 };
 
 constexpr std::uint32_t kPadButtons[] = {
@@ -52,6 +62,28 @@ void setBit(std::uint32_t& mask, std::uint32_t b, bool on) { mask = on ? mask | 
 input::Vec2 stick(float x, float yDown) {
   if (std::hypot(x, yDown) < kDeadZone) return {};
   return {x, -yDown};
+}
+
+// The remote's acceleration under the tilt and shake keys held: at rest
+// (0, -1, 0); the tilts held summed and made 1 g long; a shake adds 2.5 g on
+// X and Y, one way on even frames and the other on odd ones.
+input::Vec3 keyAccel(std::uint32_t keys) {
+  input::Vec3 a{0, 0, 0};
+  bool tilted = false, shaken = false;
+  for (std::size_t i = 0; i < std::size(kKeys); ++i)
+    if (keys & bit(static_cast<int>(i))) {
+      a.x += kKeys[i].tiltX, a.y += kKeys[i].tiltY, a.z += kKeys[i].tiltZ;
+      tilted = tilted || kKeys[i].tiltX != 0 || kKeys[i].tiltY != 0 || kKeys[i].tiltZ != 0;
+      shaken = shaken || kKeys[i].shake;
+    }
+  const float len = std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
+  if (tilted && len > 0) a = {a.x / len, a.y / len, a.z / len};
+  else a = {0, -1, 0};
+  if (shaken) {
+    const float s = (input::frame() & 1) ? kShake : -kShake;
+    a.x += s, a.y += s;
+  }
+  return a;
 }
 
 }  // namespace
@@ -133,6 +165,7 @@ void toRemote(const WindowInput& in, int chan, input::RemoteState& r) {
       const float len = std::hypot(keyStick.x, keyStick.y);
       r.stick = {keyStick.x / len, keyStick.y / len};
     }
+    r.accel = keyAccel(in.keys);
   }
   r.buttons = buttons;
   r.pointerValid = in.pointers[chan].valid;

@@ -17,6 +17,8 @@
 //   1, 2            1, 2                   + (=), -       plus, minus
 //   H, Escape       Home                   C, Z           nunchuk C, Z
 //   mouse           pointer (valid over the picture); left button A, right B
+//   I, K            remote tilted forward, back (45 degrees; rests flat otherwise)
+//   J, L            remote tilted left, right   U  remote shaken (2.5 g each way)
 // Game controller N (in the order they are plugged in) plays remote N with a
 // nunchuk: A, B, X, Y are A, B, 1, 2; Start plus, Back minus, Guide Home;
 // the d-pad the cross key; the left stick the nunchuk stick; the right stick
@@ -88,7 +90,8 @@ struct WindowInput {
 
 void applyWindowEvent(WindowInput& in, const WindowEvent& e);
 // Writes what the window's devices do to a channel's remote into r: presence,
-// nunchuk, buttons, stick and pointer; other fields are left as they are.
+// nunchuk, buttons, stick and pointer, and remote 0's acceleration (the tilt
+// and shake keys); other fields are left as they are.
 void toRemote(const WindowInput& in, int chan, input::RemoteState& r);
 
 // ---- The window ---------------------------------------------------------

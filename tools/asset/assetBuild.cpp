@@ -234,19 +234,19 @@ eSRP srpOfMatrix(const Source& s, const std::string& what, const eMatrix4& m) {
 // smooth ones, a sixth of the way between its neighbours (a third of the way
 // to its one neighbour at an end of an open spline); its length is measured
 // along the curve.
-eRef<eSpline3D> engineSpline(const Spline& sp, const eMatrix4& place) {
-  const size_t n = sp.knots.size();
+eRef<eSpline3D> engineSpline(const std::vector<SplineKnot>& knots, const eMatrix4& place) {
+  const size_t n = knots.size();
   std::vector<ePoint3> at;
-  for (const SplineKnot& k : sp.knots) at.push_back(xformPoint(place, k.at));
+  for (const SplineKnot& k : knots) at.push_back(xformPoint(place, k.at));
   const bool looped = n > 2 && at.front() == at.back();
   eRef<eSpline3D> r = new eSpline3D;
   for (size_t k = 0; k < n; ++k) {
     eSplineKnot knot;
     knot.pos = at[k];
-    knot.name = sp.knots[k].name.c_str();
-    if (sp.knots[k].handles) {
-      knot.inHandle = xformPoint(place, sp.knots[k].in);
-      knot.outHandle = xformPoint(place, sp.knots[k].out);
+    knot.name = knots[k].name.c_str();
+    if (knots[k].handles) {
+      knot.inHandle = xformPoint(place, knots[k].in);
+      knot.outHandle = xformPoint(place, knots[k].out);
     } else {
       ePoint3 tangent;
       if (k > 0 && k + 1 < n) tangent = (at[k + 1] - at[k - 1]) * (1.0f / 6.0f);
@@ -396,7 +396,8 @@ void LevelBuild::addSplines() {
     eGroup* holder = standIn(sp.node, "spline '" + sp.name + "' lies in a proxy", local);
     eBezierSplineNode* node = new eBezierSplineNode;
     node->setName(sp.name.c_str());
-    node->splines.add(engineSpline(sp, local));
+    node->splines.add(engineSpline(sp.knots, local));
+    for (const std::vector<SplineKnot>& more : sp.more) node->splines.add(engineSpline(more, local));
     holder->attachChild(node, -1);
   }
 }

@@ -224,17 +224,10 @@ struct Reader {
     return axes(number(&v->Get(0), what), number(&v->Get(1), what), number(&v->Get(2), what));
   }
 
-  Spline spline(const tinygltf::Value& path, const tinygltf::Node& n, const Node& node, int index) const {
-    const std::string where = "spline '" + node.name + "'";
-    if (n.mesh >= 0 || !n.children.empty()) refuse(where + " holds a mesh or children");
-    for (const char* other : {"room", "portal", "transform", "proxy"})
-      if (member(n.extras, other)) refuse(where + " is also a " + other);
-    const tinygltf::Value* knots = member(path, "knots");
+  std::vector<SplineKnot> knotList(const tinygltf::Value* knots, const std::string& where) const {
     if (!knots || !knots->IsArray()) refuse(where + ": \"knots\" is a list of knots");
     if (knots->ArrayLen() < 2) refuse(where + " has fewer than two knots");
-    Spline r;
-    r.name = node.name;
-    r.node = index;
+    std::vector<SplineKnot> r;
     for (size_t k = 0; k < knots->ArrayLen(); ++k) {
       const tinygltf::Value& v = knots->Get(int(k));
       const std::string what = where + ": knot " + std::to_string(k);
@@ -251,8 +244,28 @@ struct Reader {
         if (!name->IsString()) refuse(what + "'s name is not a string");
         knot.name = name->Get<std::string>();
       }
-      if (k > 0 && knot.at == r.knots.back().at) refuse(what + " lies on the knot before it");
-      r.knots.push_back(knot);
+      if (k > 0 && knot.at == r.back().at) refuse(what + " lies on the knot before it");
+      r.push_back(knot);
+    }
+    return r;
+  }
+
+  Spline spline(const tinygltf::Value& path, const tinygltf::Node& n, const Node& node, int index) const {
+    const std::string where = "spline '" + node.name + "'";
+    if (n.mesh >= 0 || !n.children.empty()) refuse(where + " holds a mesh or children");
+    for (const char* other : {"room", "portal", "transform", "proxy"})
+      if (member(n.extras, other)) refuse(where + " is also a " + other);
+    Spline r;
+    r.name = node.name;
+    r.node = index;
+    r.knots = knotList(member(path, "knots"), where);
+    if (const tinygltf::Value* more = member(path, "subsplines")) {
+      if (!more->IsArray()) refuse(where + ": \"subsplines\" is a list of subsplines");
+      for (size_t i = 0; i < more->ArrayLen(); ++i) {
+        const tinygltf::Value& sub = more->Get(int(i));
+        r.more.push_back(knotList(sub.IsObject() ? member(sub, "knots") : nullptr,
+                                  where + ": subspline " + std::to_string(i + 1)));
+      }
     }
     return r;
   }

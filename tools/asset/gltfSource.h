@@ -175,6 +175,9 @@ struct Spline {
   std::string name;
   int node = -1;
   std::vector<SplineKnot> knots;  // engine axes, the node's own space
+  // Further subsplines of the same node ("subsplines": [{"knots": ...}]),
+  // as the rail network of a rail race draws its side tracks.
+  std::vector<std::vector<SplineKnot>> more;
 };
 
 struct Emitter {

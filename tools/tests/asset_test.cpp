@@ -421,6 +421,24 @@ TEST(AssetSources, BadSourcesAreRefusedWithTheFileAndTheReason) {
                         {"knots": [{"at": [0, 0, 0], "out": [1, 0, 0]}, {"at": [3, 0, 0]}]}}})");
        },
        "spline 'path': knot 0 gives one handle"},
+      {"a spline of several subsplines",
+       [](json& j) {
+         addNode(j, R"({"name": "rails", "extras": {"spline": {"knots": [{"at": [0, 0, 0]}, {"at": [9, 0, 0]}],
+                    "subsplines": [{"knots": [{"at": [9, 0, 0]}, {"at": [9, 9, 0]}]}]}}})");
+       },
+       nullptr},
+      {"a subspline of one knot",
+       [](json& j) {
+         addNode(j, R"({"name": "rails", "extras": {"spline": {"knots": [{"at": [0, 0, 0]}, {"at": [9, 0, 0]}],
+                    "subsplines": [{"knots": [{"at": [9, 0, 0]}, {"at": [9, 9, 0]}]}, {"knots": [{"at": [1, 1, 1]}]}]}}})");
+       },
+       "spline 'rails': subspline 2 has fewer than two knots"},
+      {"subsplines that are no list",
+       [](json& j) {
+         addNode(j, R"({"name": "rails", "extras": {"spline": {"knots": [{"at": [0, 0, 0]}, {"at": [9, 0, 0]}],
+                    "subsplines": "the side track"}}})");
+       },
+       "spline 'rails': \"subsplines\" is a list of subsplines"},
       {"a spline with a mesh",
        [](json& j) { j["nodes"][0]["extras"]["spline"] = json::parse(R"({"knots": [{"at": [0, 0, 0]}, {"at": [1, 0, 0]}]})"); },
        "spline 'tri' holds a mesh or children"},
@@ -455,6 +473,29 @@ TEST(AssetSources, BadSourcesAreRefusedWithTheFileAndTheReason) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
     }
   }
+}
+
+TEST(AssetSources, ASplineNodeCarriesEverySubsplineInOrder) {
+  json j = gltfKit::triangle();
+  addNode(j, R"({"name": "rails", "extras": {"spline": {"knots": [{"at": [0, 0, 0]}, {"at": [9, 0, 0]}, {"at": [18, 0, 0]}],
+             "subsplines": [{"knots": [{"at": [9, 0, 0]}, {"at": [9, 0, -9]}]},
+                            {"knots": [{"at": [18, 0, 0]}, {"at": [27, 0, 0]}, {"at": [27, 0, 9]}, {"at": [40, 0, 9]}]}]}}})");
+  TempDir tmp;
+  const std::vector<u8> bytes = asset::levelArchive(asset::readGltfText(j.dump(), "rails.gltf", tmp.path.string()));
+  eCurrentSceneKeeper keep;
+  eArchive::MemoryBlock block{0, bytes.data(), u32(bytes.size())};
+  eArchive ar;
+  eRef<eObject> root = ar.load(block.name(), eScene::AR_VERSION_MINIMAL, eScene::AR_VERSION_CURRENT, false);
+  ASSERT_TRUE(root && root->instanceOf(&eScene::_TypeInfo));
+  eBezierSplineNode* rails = find<eBezierSplineNode>(static_cast<eScene*>(root.get()), "rails");
+  ASSERT_NE(rails, nullptr);
+  ASSERT_EQ(rails->splines.length(), 3);
+  EXPECT_EQ(rails->splines[0]->knots.length(), 3);
+  EXPECT_EQ(rails->splines[1]->knots.length(), 2);
+  EXPECT_EQ(rails->splines[2]->knots.length(), 4);
+  expectNear(rails->splines[1]->knots[0].pos, rails->splines[0]->knots[1].pos);
+  expectNear(rails->splines[2]->knots[0].pos, rails->splines[0]->knots[2].pos);
+  EXPECT_GT(rails->splines[2]->length, 30.0f);
 }
 
 TEST(AssetSources, TextPicturesBecomePngAndBack) {

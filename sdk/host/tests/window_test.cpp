@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -112,6 +113,36 @@ TEST(WindowInput, ControllersPlayTheirOwnRemotes) {
                    {WindowEvent::PadMove, host::kPadLeftX, 0, 1.0f}});
   EXPECT_EQ(r.buttons, WPAD_BUTTON_A | WPAD_BUTTON_HOME);
   EXPECT_FLOAT_EQ(r.stick.x, 1.0f);
+}
+
+TEST(WindowInput, TiltAndShakeKeysMoveRemoteZero) {
+  using host::input::Vec3;
+  const float h = 0.70710678f;
+  struct Case {
+    const char* what;
+    std::vector<WindowEvent> events;
+    Vec3 accel;
+  } cases[] = {
+      {"at rest", {}, {0, -1, 0}},
+      {"forward", {{WindowEvent::KeyDown, 'i'}}, {-h, -h, 0}},
+      {"back", {{WindowEvent::KeyDown, 'k'}}, {h, -h, 0}},
+      {"left", {{WindowEvent::KeyDown, 'j'}}, {0, -h, h}},
+      {"right", {{WindowEvent::KeyDown, 'l'}}, {0, -h, -h}},
+      {"let go", {{WindowEvent::KeyDown, 'l'}, {WindowEvent::KeyUp, 'l'}}, {0, -1, 0}},
+      {"forward and left", {{WindowEvent::KeyDown, 'i'}, {WindowEvent::KeyDown, 'j'}}, {-0.4082f, -0.8165f, 0.4082f}},
+  };
+  for (const Case& c : cases) {
+    const Vec3 a = remoteAfter(c.events).accel;
+    EXPECT_NEAR(a.x, c.accel.x, 1e-3f) << c.what;
+    EXPECT_NEAR(a.y, c.accel.y, 1e-3f) << c.what;
+    EXPECT_NEAR(a.z, c.accel.z, 1e-3f) << c.what;
+  }
+  // Shaken: 2.5 g more on X and Y, flipping with the frame; other remotes keep theirs.
+  const Vec3 shaken = remoteAfter({{WindowEvent::KeyDown, 'u'}}).accel;
+  EXPECT_NEAR(std::fabs(shaken.x), 2.5f, 1e-3f);
+  EXPECT_NEAR(shaken.y, shaken.x - 1, 1e-3f);
+  EXPECT_GT(std::sqrt(shaken.x * shaken.x + shaken.y * shaken.y + shaken.z * shaken.z), 2.5f);
+  EXPECT_EQ(remoteAfter({{WindowEvent::PadAdded, 0, 1}, {WindowEvent::KeyDown, 'i'}}, 1).accel, (Vec3{0, -1, 0}));
 }
 
 TEST(Window, HeadlessNeverOpens) {

@@ -1,0 +1,200 @@
+// eRailwayTrackPhysics: the movement physics of a rail cart, declared by the
+// hero's actor script for the rail-cart race in place of its walking physics.
+// It keeps the cart on the rail graph built from the level's spline node
+// "spline_wagonik" ("spline_grebels" for the Grebel cart), pushes it along
+// the rails by the remote's tilt, lets slope and drag act, picks the branch
+// at each junction by the remote's sideways tilt, jumps, finishes the race
+// and puts the cart back on the rails when it has fallen off:
+//
+//   state race { gadget eRailwayTrackPhysics physics; ... }   // with eHistory, ePadGadget
+//   // the actor needs child transforms "rot1", "rot2", "rot3" (the body)
+//
+// Each frame is cut into one to four substeps by the update rate (one at 50
+// updates a second and more, four below 17.5). The remote, held flat, does
+// not push; tilted forward it pushes with 1, back it brakes with -1 (-0.1
+// after setSpeedUp, which also pushes when flat); tilted sideways beyond 0.7 g
+// the push is held within 0.7. Events go to the own actor: "truckJump",
+// "succesTruckJump", "endJump", "respawn", "raceFinished", "hitStudnia",
+// "hitPrzeszkoda" ...; "-knot=N" starts every cart near knot N of its rails,
+// "-quickfinish" finishes the race at rail time 0.03.
+//
+// What the cart does not do yet (seams, each marked where it belongs): the
+// rotation integrator and body pose turn the cart straight to the rail's
+// heading; no sphere response, holes, surface check or strikes; the Grebel
+// cart and the dog's cart stand where launch put them; no hints, no camera.
+#pragma once
+#include "foundation/eGeom.h"
+#include "game/collision/eSphereResponseIA.h"
+#include "game/physics/eWalkingPhysics.h"
+#include "minigames/vehicles/eRailGraph.h"
+
+class eAccelerometer;
+class eBezierSplineNode;
+class eTransform;
+class eUIIconList;
+
+// What the rail camera hears when the cart moves on its rails without
+// driving there (placed at launch, put back by a respawn).
+class eMovedBackListener {
+ public:
+  virtual ~eMovedBackListener() = default;
+  virtual void movedBack() = 0;
+};
+
+class eRailwayTrackPhysics : public eWalkingPhysics {
+ public:
+  E_CLASS(eRailwayTrackPhysics)
+  E_HANDLER()
+
+  static constexpr float kFinish = 0.998f;
+  static constexpr float kQuickFinish = 0.03f;
+
+  static int _InitialKnot;
+  static bool _QuickFinish;
+  // The surface probes' shared query, built on its first use.
+  static eSphereResponseIA& ia2();
+
+  void begin(Actor* actor, State* state) override;
+  void restart() override;
+  void launch() override;
+  ePoint3 padResponse() override;
+
+  // ---- The frame ----
+  static int quantCountFor(float step);
+  void padSingleQuantResponse(float dt);
+  // The push factor of the remote acceleration a (in g, unit length or zero).
+  float pushFactor(const ePoint3& a) const;
+  void computeVelocity(const ePoint3& total, const ePoint3& push, float dt);
+  void computePosition(const ePoint3& push, float dt);
+  void computePositionOnRails(const ePoint3& push, float dt);
+  void respawnOnSpline();
+  void findSplineTimeForCameraAndSplineInterface();
+
+  // ---- Script interface ----
+  ePoint3 getSplinePt() const { return _railGraph.getPoint(); }
+  float getSplineTime() const { return _railGraph.getTime(); }
+  float getMaxVelocityXY() const { return maxVelocityXY + _velocityXYExtra; }
+  void setVibration(bool on);
+  eNode* findChild(const eString& name, const eTypeInfo* type);
+  void setSpeedUp() { _speedUp = true; }
+  void setNormalSpeed() { _speedUp = false; }
+  void setVelocityXYExtra(float v) { _velocityXYExtra = v; }
+  float getCurve() const;
+  float getLocVelocityY() const;
+  bool isJumping() const { return _jumping; }
+  bool isRailing() const { return _onRails && !_derailed; }
+  bool isBraking() const { return _braking; }
+  bool successFinish() const { return _successFinish; }
+  float getLean() const;
+  bool wasCrashedByPoliceman() const { return _crashedByPoliceman; }
+  void enterJump();
+
+  static int touchHandler(eObject* self, eMsg* msg);
+
+  eRailGraph _railGraph;
+  eTransform *_rot1 = nullptr, *_rot2 = nullptr, *_rot3 = nullptr;
+  ePoint3 _rot1Pos, _rot2Pos, _rot3Pos;
+  eQuat _rot1Rot{0, 0, 0, 1}, _rot2Rot{0, 0, 0, 1}, _rot3Rot{0, 0, 0, 1};
+  eMovedBackListener* _cameraListener = nullptr;
+  eAccelerometer* _accelerometer = nullptr;
+  eQuat _groundQuat{0, 0, 0, 1};
+  ePoint3 _sphereResponse;
+  bool _crashedByPoliceman = false;
+  bool _onRails = true;
+  bool _braking = false;
+  bool _jumping = false;
+  ePoint3 _railPoint;
+  ePoint3 _railDir;
+  int _numQuants = 1;
+  bool _derailed = false;
+  bool _derailedInJump = false;
+  ePoint3 _prevVelocity;
+  bool _holeMinusX = false, _holePlusX = false;
+  bool _inHole = false;
+  bool _respawnRequested = false;
+  float wheelOffsetX = 90.0f;
+  float wheelOffsetY = 180.0f;
+  float wheelRadius = 60.0f;
+  float bodySphereRadius = 170.0f;
+  float gravityInJump = 5.0f;
+  float minVelToRoll = 20.0f;
+  float handRollForce = 0.3f;
+  bool _speedUp = false;
+  float _offRailsTime = 0.0f;
+  bool canMoveBack = true;
+  bool _touching = false;
+  float _prevAlongSpeed = 0.0f;
+  float _alongAccel = 0.0f;
+  eQuat _poseRot{0, 0, 0, 1};
+  ePoint3 _poseRate;
+  float _bounceClock = 0.0f, _bounceRate = 0.0f, _bounceOffset = 0.0f;
+  eQuat _physRot{0, 0, 0, 1};
+  bool isRollNoise = true;
+  bool useBounce = true;
+  float _pulseTimer = 0.0f;
+  bool _pulseOn = false;
+  bool _rumbleOn = false;
+  int _rumbleCount = 0;
+  float _curve = 0.0f;
+  float _velocityXYExtra = 0.0f;
+  bool _raceFinished = false;
+  Actor* _manholeActor = nullptr;
+  float _manholeTimer = 0.0f;
+  Actor* _obstacleActor = nullptr;
+  float _obstacleTimer = 0.0f;
+  Actor* _chaserActor = nullptr;
+  bool _chaserHit = false;
+  bool _chaserHitAlong = false;
+  ePoint3 _chaserContactDir;
+  bool isMiningTruck = false;
+  eBezierSplineNode* _interfaceSpline = nullptr;
+  eBezierSplineNode* _rightSpline = nullptr;
+  float _rightSplineTime = 0.0f;
+  ePoint3 _rightSplineDir;
+  ePoint3 _rightSplinePoint;
+  bool _selfJump = false;
+  float _jumpRoll = 0.0f, _jumpPitch = 0.0f;
+  bool _boostSurface = false;
+  bool _marquiseHold = false;
+  bool _swampFloor = false;
+  Actor* _grebelActor = nullptr;
+  eRailwayTrackPhysics* _grebelPhysics = nullptr;
+  bool _hitGrebel = false;
+  float _hitGrebelTime = 0.0f;
+  bool _grebelClose = false;
+  bool isQuarbendil = false;
+  bool _hasSectionKnots = false;
+  bool _respawnTracking = true;
+  float _respawnTime = 0.0f;
+  float _prevRailTime = 0.0f;
+  bool isGrebel = false;
+  float _knotSteer = 0.0f;
+  bool _knotJump = false;
+  bool _autoJumping = false;
+  eTransform* _wheels[4] = {};
+  float _wheelAngle[4] = {};
+  eQuat _wheelRot[4] = {{0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}};
+  bool _successFinish = false;
+  eUIIconList* _iconList = nullptr;
+  float _interfaceTime = 0.0f;
+  bool _iconLeft = false, _iconRight = false, _iconJump = false;
+  bool _hiddenLeft = false, _hiddenRight = false;
+  float _prevInterfaceTime = 0.0f;
+  int _lastJumpKnot = 0, _jumpKnotA = 0, _jumpKnotB = 0;
+  bool _hitObstacleSent = false;
+  bool _grebelStarted = false;
+  bool _touchedSwampWall = false;
+  bool _vibrationReset = false;
+  bool _fellOff = false;
+
+ private:
+  // The heading frame of the rails: forward (-Y) along `_railDir`.
+  eQuat railHeading() const;
+  // The rail point and unit direction read from the graph.
+  void readRail();
+  void trackRightSpline();
+  void readRailLabel(float t);
+  void send(const char* event);
+};
+
+extern u32 eRailwayTrackPhysics_ClassID;
