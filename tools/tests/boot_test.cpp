@@ -1,8 +1,11 @@
 // The game's boot end to end: the disc built by the project's tools as
 // "make run" builds it, then the game started headless with no level word on
 // an empty NAND folder, driven by a scripted remote from the boot screens
-// into the front end's menus, its pictures captured. Two boots of the same
-// route must give the same captures and the same NAND.
+// through the front end's new game (a nick typed with the pointer, the
+// profile saved) into the test level, its pictures captured. Two boots of the
+// same route must give the same captures and the same NAND. The route takes
+// some twenty seconds of the remote's clock, most of them the boot screens'
+// shortest showings and the menus' rolls.
 //
 // The reference pictures live in tools/tests/pictures; after an intended
 // change to what the boot shows, regenerate them with
@@ -39,12 +42,36 @@ namespace fs = std::filesystem;
 constexpr int kBootPulsesEnd = 332;
 
 // The menus, the pointer from -1 to 1 across the screen and down it; each
-// step leaves the menus time to roll in before the next. The main menu is up
-// from about frame 290.
+// step leaves the menus time to roll in before the next (a panel takes the
+// pointer's place from its first move). The main menu is up from about frame
+// 290: "New game" calls the profile's slots, the first slot the nick
+// keyboard, where the pointer types "KAI" and accepts it; the profile is
+// saved and the menu rolls away. + brings the front end's pause menu up, and
+// its "Play" loads the first level of the game, the test level.
 constexpr const char* kMenuRoute =
     "frame 350 pointer 0 -0.35\n"  // on "New game"
     "frame 360 press a\n"
-    "frame 362 release a\n";
+    "frame 362 release a\n"
+    "frame 420 pointer 0.05 -0.36\n"  // the first slot
+    "frame 430 press a\n"
+    "frame 434 release a\n"
+    "frame 500 pointer -0.547 0.208\n"  // K
+    "frame 505 press a\n"
+    "frame 507 release a\n"
+    "frame 515 pointer -0.547 0.0125\n"  // A
+    "frame 520 press a\n"
+    "frame 522 release a\n"
+    "frame 530 pointer 0.697 0.0125\n"  // I
+    "frame 535 press a\n"
+    "frame 537 release a\n"
+    "frame 550 pointer 0.75 0.708\n"  // "Accept"
+    "frame 560 press a\n"
+    "frame 562 release a\n"
+    "frame 830 press plus\n"  // the saved message and the menu's roll are over
+    "frame 832 release plus\n"
+    "frame 880 pointer 0 0.425\n"  // on "Play"
+    "frame 890 press a\n"
+    "frame 892 release a\n";
 
 std::string route() {
   std::string r = "frame 0 connect\n";
@@ -54,15 +81,16 @@ std::string route() {
 }
 
 // The game's own frames: the boot screens and loads left aside, the route's
-// end a little past its last step.
-constexpr int kFrames = 250;
+// end a few frames into the test level.
+constexpr int kFrames = 860;
 
-// The captured frames (every tenth) compared with stored pictures.
+// The captured frames (every tenth) compared with stored pictures; the test
+// level's first frames are the run's last capture.
 const std::map<int, const char*> kPictures = {
-    {60, "boot_strap.png"},
-    {340, "boot_main_menu.png"},
-    {450, "boot_create_profile.png"},
+    {60, "boot_strap.png"},          {340, "boot_main_menu.png"}, {550, "boot_nick_keyboard.png"},
+    {880, "boot_pause_menu.png"},    {980, "boot_loading.png"},
 };
+constexpr const char* kLevelPicture = "boot_testlevel.png";
 
 std::string readFile(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -131,7 +159,7 @@ std::map<std::string, std::string> files(const fs::path& root) {
   return out;
 }
 
-TEST_F(Boot, ANewBootSkipsTheBootScreensAndReachesTheFrontEndsMenusTheSameWayTwice) {
+TEST_F(Boot, ANewBootTypesANickSavesTheProfileAndPlaysTheTestLevelTheSameWayTwice) {
   ASSERT_EQ(discBuilt.exitCode, 0) << discBuilt.output;
   // Two boots side by side: each its own process, NAND and captures.
   Run first, second;
@@ -145,27 +173,49 @@ TEST_F(Boot, ANewBootSkipsTheBootScreensAndReachesTheFrontEndsMenusTheSameWayTwi
       EXPECT_FALSE(has(r->run.output, report)) << r->run.output;
   }
   const std::string& out = first.run.output;
-  // The boot screens were skipped, the movies among them, and the front end loaded.
+  // The boot screens were skipped, the movies among them; the storage check
+  // let the empty NAND by; the front end loaded, the nick typed was taken,
+  // the profile saved in the first slot, and "Play" loaded the test level.
+  size_t at = 0;
   for (const char* line : {"L playVideo(movies/gameIntro.thp)", "* loading 'levels/frontend.ar'...",
-                           "theMC.getFreeSpace() = "})
-    EXPECT_TRUE(has(out, line)) << line << " in " << out;
+                           "-------------------- MC_SAVEGAMEx ------------------",
+                           "eSavePanel::validateNick: 'KAI'", "----------------------- MC NEW GAME --------------------",
+                           "END: saveGame( 0 )", "-------------------- MC_PROFILE_SAVED ------------------",
+                           "* loading 'levels/testlevel.ar'...", "'$hero' starts at (0, 900, 0)"}) {
+    at = out.find(line, at);
+    ASSERT_NE(at, std::string::npos) << line << " in order in " << out;
+  }
+  EXPECT_FALSE(has(out, "ATTACHING question")) << "no storage question on an empty NAND";
 
+  // The profile is on the NAND: the save container holds the nick (UTF-16).
+  const auto nand = files(first.nand);
+  std::string container;
+  for (const auto& [path, bytes] : nand)
+    if (fs::path(path).filename() == "dorvo.sav") container = bytes;
+  ASSERT_FALSE(container.empty()) << "no save container on the NAND";
+  EXPECT_NE(container.find(std::string("\0K\0A\0I", 6)), std::string::npos) << "the nick in the save";
+
+  // The second boot gives the same captures, frame for frame, and the same NAND.
+  const auto captured = files(first.captures);
+  ASSERT_FALSE(captured.empty());
+  std::map<std::string, const char*> pictures;
   for (const auto& [frame, reference] : kPictures) {
-    SCOPED_TRACE(reference);
     char name[32];
     std::snprintf(name, sizeof name, "frame_%06d.png", frame);
+    pictures[name] = reference;
+  }
+  pictures[captured.rbegin()->first] = kLevelPicture;
+  for (const auto& [name, reference] : pictures) {
+    SCOPED_TRACE(reference);
     std::vector<u8> rgb;
     int w = 0, h = 0;
     std::string error;
     ASSERT_TRUE(testsupport::readPng((first.captures / name).string(), rgb, w, h, error)) << error;
     EXPECT_TRUE(testsupport::matchesReference(rgb, w, h, std::string("tools/tests/pictures/") + reference));
   }
-
-  // The second boot gives the same captures, frame for frame, and the same NAND.
-  const auto captured = files(first.captures);
   EXPECT_GT(captured.size(), 40u);
   EXPECT_TRUE(captured == files(second.captures)) << "the two boots' captures differ";
-  EXPECT_TRUE(files(first.nand) == files(second.nand)) << "the two boots' NAND folders differ";
+  EXPECT_TRUE(nand == files(second.nand)) << "the two boots' NAND folders differ";
 }
 
 }  // namespace
