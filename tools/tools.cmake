@@ -49,7 +49,9 @@ foreach(t ai_tests game_tests minigames_tests bench_level_frame)
     add_dependencies(${t} flowdisc)
   endif()
 endforeach()
-# The test level's tests also boot the arena, which its own tool writes.
+# The test level's tests also boot the arena, which its own tool writes; the
+# boot's end-to-end test (tools/tests/boot_test.cpp) boots the game on the
+# disc of the tools "make run" runs for the front end.
 if(TARGET tools_tests)
-  add_dependencies(tools_tests arenadisc)
+  add_dependencies(tools_tests arenadisc assetdisc cameradisc bannerdisc menudisc moviedisc)
 endif()

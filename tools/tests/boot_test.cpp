@@ -1,0 +1,221 @@
+// The game's boot end to end: the disc built by the project's tools as
+// "make run" builds it, then the game started headless with no level word on
+// an empty NAND folder, driven by a scripted remote from the boot screens
+// through the front end's new game (a nick typed with the pointer, the
+// profile saved) into the test level, its pictures captured. Two boots of the
+// same route must give the same captures and the same NAND. The route takes
+// some twenty seconds of the remote's clock, most of them the boot screens'
+// shortest showings and the menus' rolls.
+//
+// The reference pictures live in tools/tests/pictures; after an intended
+// change to what the boot shows, regenerate them with
+//   BRISKO_UPDATE_PICTURES=1 ./build/test/tools_tests --gtest_filter='Boot*'
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "sdk/host/tests/programRun.h"
+#include "sdk/host/tests/tempdir.h"
+#include "testsupport/referencePicture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The route, in the frames of the remote's clock (60 a second; the boot
+// screens and the level loads count their frames too, though the game's own
+// loop stands still meanwhile).
+//
+// Boot screens: + pulses (held two frames, let go two) until the front end is
+// up. A held + skips a boot picture once its shortest showing is over (the
+// first wrist-strap page's 1.75 s, which skips the other pages, then the
+// licence's 2.1 s, the legal text at once); a press and release of + skips a
+// movie. The storage check on an empty NAND has nothing to ask, and the front
+// end's level loads as the intro movie ends (about frame 260).
+constexpr int kBootPulsesEnd = 332;
+
+// The menus, the pointer from -1 to 1 across the screen and down it; each
+// step leaves the menus time to roll in before the next (a panel takes the
+// pointer's place from its first move). The main menu is up from about frame
+// 290: "New game" calls the profile's slots, the first slot the nick
+// keyboard, where the pointer types "KAI" and accepts it; the profile is
+// saved and the menu rolls away. + brings the front end's pause menu up, and
+// its "Play" loads the first level of the game, the test level.
+constexpr const char* kMenuRoute =
+    "frame 350 pointer 0 -0.35\n"  // on "New game"
+    "frame 360 press a\n"
+    "frame 362 release a\n"
+    "frame 420 pointer 0.05 -0.36\n"  // the first slot
+    "frame 430 press a\n"
+    "frame 434 release a\n"
+    "frame 500 pointer -0.547 0.208\n"  // K
+    "frame 505 press a\n"
+    "frame 507 release a\n"
+    "frame 515 pointer -0.547 0.0125\n"  // A
+    "frame 520 press a\n"
+    "frame 522 release a\n"
+    "frame 530 pointer 0.697 0.0125\n"  // I
+    "frame 535 press a\n"
+    "frame 537 release a\n"
+    "frame 550 pointer 0.75 0.708\n"  // "Accept"
+    "frame 560 press a\n"
+    "frame 562 release a\n"
+    "frame 830 press plus\n"  // the saved message and the menu's roll are over
+    "frame 832 release plus\n"
+    "frame 880 pointer 0 0.425\n"  // on "Play"
+    "frame 890 press a\n"
+    "frame 892 release a\n";
+
+std::string route() {
+  std::string r = "frame 0 connect\n";
+  for (int f = 0; f < kBootPulsesEnd; f += 4)
+    r += "frame " + std::to_string(f) + " press plus\nframe " + std::to_string(f + 2) + " release plus\n";
+  return r + kMenuRoute;
+}
+
+// The game's own frames: the boot screens and loads left aside, the route's
+// end a few frames into the test level.
+constexpr int kFrames = 860;
+
+// The captured frames (every tenth) compared with stored pictures; the test
+// level's first frames are the run's last capture.
+const std::map<int, const char*> kPictures = {
+    {60, "boot_strap.png"},          {340, "boot_main_menu.png"}, {550, "boot_nick_keyboard.png"},
+    {880, "boot_pause_menu.png"},    {980, "boot_loading.png"},
+};
+constexpr const char* kLevelPicture = "boot_testlevel.png";
+
+std::string readFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+bool has(const std::string& output, const std::string& text) { return output.find(text) != std::string::npos; }
+
+// The tools "make run" runs for the front end and the test level, each in
+// its own process over the disc folder: the first that fails, else code 0.
+ProgramRun buildDisc(const fs::path& disc) {
+  for (const char* tool :
+       {"sounddisc", "assetdisc", "cameradisc", "particledisc", "bannerdisc", "menudisc", "moviedisc"}) {
+    ProgramRun run = runProgram(tool, "'" + disc.string() + "'");
+    if (run.exitCode != 0) return {run.exitCode, std::string(tool) + ": " + run.output};
+  }
+  return {0, {}};
+}
+
+class Boot : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    tmp = new TempDir;
+    disc = tmp->path / "disc";
+    fs::copy(fs::path(BRISKO_SOURCE_DIR) / "disc", disc, fs::copy_options::recursive);
+    discBuilt = buildDisc(disc);
+    tmp->write("route.txt", route());
+  }
+  static void TearDownTestSuite() {
+    delete tmp;
+    tmp = nullptr;
+  }
+
+  struct Run {
+    ProgramRun run;
+    fs::path captures, nand;
+  };
+  // The game with no level word on the empty NAND folder `name`-nand along
+  // the route, capturing every tenth frame into the folder `name`.
+  static Run boot(const std::string& name) {
+    Run b;
+    b.captures = tmp->path / name;
+    b.nand = tmp->path / (name + "-nand");
+    fs::create_directories(b.nand);
+    b.run = runProgram("brisko", "--headless --disc='" + disc.string() + "' --nand='" + b.nand.string() +
+                                     "' --input='" + (tmp->path / "route.txt").string() + "' --capture='" +
+                                     b.captures.string() + "' --capture-every=10 --frames=" + std::to_string(kFrames));
+    return b;
+  }
+
+  static TempDir* tmp;
+  static fs::path disc;
+  static ProgramRun discBuilt;
+};
+
+TempDir* Boot::tmp = nullptr;
+fs::path Boot::disc;
+ProgramRun Boot::discBuilt;
+
+// Every file below a folder by its path relative to it, with its bytes.
+std::map<std::string, std::string> files(const fs::path& root) {
+  std::map<std::string, std::string> out;
+  if (!fs::exists(root)) return out;
+  for (const auto& f : fs::recursive_directory_iterator(root))
+    if (f.is_regular_file()) out[fs::relative(f.path(), root).string()] = readFile(f.path());
+  return out;
+}
+
+TEST_F(Boot, ANewBootTypesANickSavesTheProfileAndPlaysTheTestLevelTheSameWayTwice) {
+  ASSERT_EQ(discBuilt.exitCode, 0) << discBuilt.output;
+  // Two boots side by side: each its own process, NAND and captures.
+  Run first, second;
+  std::thread other([&] { second = boot("again"); });
+  first = boot("first");
+  other.join();
+
+  for (const Run* r : {&first, &second}) {
+    ASSERT_EQ(r->run.exitCode, 0) << r->run.output;
+    for (const char* report : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"})
+      EXPECT_FALSE(has(r->run.output, report)) << r->run.output;
+  }
+  const std::string& out = first.run.output;
+  // The boot screens were skipped, the movies among them; the storage check
+  // let the empty NAND by; the front end loaded, the nick typed was taken,
+  // the profile saved in the first slot, and "Play" loaded the test level.
+  size_t at = 0;
+  for (const char* line : {"L playVideo(movies/gameIntro.thp)", "* loading 'levels/frontend.ar'...",
+                           "-------------------- MC_SAVEGAMEx ------------------",
+                           "eSavePanel::validateNick: 'KAI'", "----------------------- MC NEW GAME --------------------",
+                           "END: saveGame( 0 )", "-------------------- MC_PROFILE_SAVED ------------------",
+                           "* loading 'levels/testlevel.ar'...", "'$hero' starts at (0, 900, 0)"}) {
+    at = out.find(line, at);
+    ASSERT_NE(at, std::string::npos) << line << " in order in " << out;
+  }
+  EXPECT_FALSE(has(out, "ATTACHING question")) << "no storage question on an empty NAND";
+
+  // The profile is on the NAND: the save container holds the nick (UTF-16).
+  const auto nand = files(first.nand);
+  std::string container;
+  for (const auto& [path, bytes] : nand)
+    if (fs::path(path).filename() == "dorvo.sav") container = bytes;
+  ASSERT_FALSE(container.empty()) << "no save container on the NAND";
+  EXPECT_NE(container.find(std::string("\0K\0A\0I", 6)), std::string::npos) << "the nick in the save";
+
+  // The second boot gives the same captures, frame for frame, and the same NAND.
+  const auto captured = files(first.captures);
+  ASSERT_FALSE(captured.empty());
+  std::map<std::string, const char*> pictures;
+  for (const auto& [frame, reference] : kPictures) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame_%06d.png", frame);
+    pictures[name] = reference;
+  }
+  pictures[captured.rbegin()->first] = kLevelPicture;
+  for (const auto& [name, reference] : pictures) {
+    SCOPED_TRACE(reference);
+    std::vector<u8> rgb;
+    int w = 0, h = 0;
+    std::string error;
+    ASSERT_TRUE(testsupport::readPng((first.captures / name).string(), rgb, w, h, error)) << error;
+    EXPECT_TRUE(testsupport::matchesReference(rgb, w, h, std::string("tools/tests/pictures/") + reference));
+  }
+  EXPECT_GT(captured.size(), 40u);
+  EXPECT_TRUE(captured == files(second.captures)) << "the two boots' captures differ";
+  EXPECT_TRUE(nand == files(second.nand)) << "the two boots' NAND folders differ";
+}
+
+}  // namespace
