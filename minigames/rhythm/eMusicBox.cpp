@@ -1,5 +1,6 @@
 #include "minigames/rhythm/eMusicBox.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 
@@ -10,7 +11,9 @@
 #include "foundation/eRnd.h"
 #include "foundation/natives/eEnumMsg.h"
 #include "foundation/platform/eInputManager.h"
-#include "game/eGameApplication.h"
+#include "foundation/errors.h"
+#include "game/progress/eLevelList.h"
+#include "script/runtime/Actor.h"
 #include "minigames/flow/eMetaGame.h"
 #include "minigames/rhythm/eMusicBoxBar.h"
 #include "sound/eSndEmiter.h"

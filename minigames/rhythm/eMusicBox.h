@@ -139,8 +139,9 @@ class eMusicBoxPiano : public eMusicBox {
   // "C_0.wav" for key 48 ... "Cis_4.wav" for 97; keys above 97 an octave
   // lower; below 48 fatal.
   static eString convertMidiKeyToNoteName(int key);
-  // The sample of a key: prefix + its note name, from the sample cache.
-  static void playNote(eSndEmiter* emitter, const char* folder, int key, float volume, float pan);
+  // Plays the sample of a key (folder + its note name, from the sample
+  // cache) through the emitter, at pitch 1.
+  virtual void playNote(eSndEmiter* emitter, const char* folder, int key, float volume, float pan);
 
   eSndEmiter* emitter = nullptr;  // not owned
 };
