@@ -34,6 +34,18 @@ TEST_F(GameTest, TheChosenScoreIsLoaded) {
   EXPECT_EQ(game<eMusicBox>()->getNumNotes(), 2) << "a negative choice plays the first";
 }
 
+TEST_F(GameTest, ADuelPlaysTheMpScoreOnTwoBars) {
+  theMetaGame.multiplayer = theMetaGame.duel = true;
+  score("test1mp.mid", drums({5, 6}, 64));
+  auto* second = item<eMusicBoxBar>(owner);
+  eMusicBox* g = game<eMusicBox>([&](eMusicBox* m) { m->musicBoxBarGadget2 = second; });
+  theMetaGame.multiplayer = theMetaGame.duel = false;
+  EXPECT_EQ(g->numPlayers, 2);
+  EXPECT_EQ(g->midi->name, eString("music\\MusicGamesScore\\test1mp.mid"));
+  EXPECT_EQ(second->symbols.length(), 2);
+  EXPECT_EQ(g->musicBoxBarGadget->symbols.length(), 1);
+}
+
 TEST_F(GameTest, SetUpErrors) {
   flowKit::expectFatal({
       {"a choice past the scores",
@@ -48,6 +60,13 @@ TEST_F(GameTest, SetUpErrors) {
          game<eMusicBox>([](eMusicBox* g) { g->musicBoxBarGadget = nullptr; });
        },
        "_musicBoxGadget not defined"},
+      {"a duel without the second bar",
+       [&] {
+         theMetaGame.multiplayer = theMetaGame.duel = true;
+         score("test1mp.mid", drums({5}));
+         game<eMusicBox>();
+       },
+       "musicBoxBarGadget2 not defined"},
   });
 }
 
