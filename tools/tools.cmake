@@ -49,3 +49,8 @@ foreach(t ai_tests game_tests minigames_tests bench_level_frame)
     add_dependencies(${t} flowdisc)
   endif()
 endforeach()
+# The music box level's end-to-end test boots the game on a disc with the
+# rhythm games' scores, pictures and samples (tools/scoredisc).
+if(TARGET minigames_tests)
+  add_dependencies(minigames_tests scoredisc)
+endif()
