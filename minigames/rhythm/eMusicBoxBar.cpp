@@ -33,6 +33,11 @@ eTransform* particleXform(const char* name, eTransform* root, eParticleEmiter* f
   return t;
 }
 
+// A symbol's size factor at x: 1.35 to 1.65 as it moves.
+float symbolPulse(int x) {
+  return 1.5f * (1.0f + 0.1f * std::sin(2.0f * static_cast<float>(x) * static_cast<float>(M_PI) / 180.0f));
+}
+
 void burst(eParticleEmiter* fx) {
   if (fx) fx->restartThenPlay();
 }
@@ -194,7 +199,7 @@ void eMusicBoxBar::drawAcceptPoint(eDrawContext* dc) {
 
 void eMusicBoxBar::drawItem(eDrawContext* dc, int x, int symbol) {
   if (x > 800) return;
-  const float f = 1.5f * (1.0f + 0.1f * std::sin(2.0f * static_cast<float>(x) * static_cast<float>(M_PI) / 180.0f));
+  const float f = symbolPulse(x);
   setupMaterial(symbol, dc);
   drawTexturedAlphaRect(static_cast<float>(x), barYPosition + 16.0f * (1.0f - f), 32.0f * f, 32.0f * f, kWhite, 1.0f);
 }
@@ -330,7 +335,7 @@ void eMusicBoxBarBanjo::draw(eDrawContext* dc) {
 
 void eMusicBoxBarBanjo::drawItem(eDrawContext* dc, int x, int symbol) {
   if (x > 800) return;
-  const float f = 1.5f * (1.0f + 0.1f * std::sin(2.0f * static_cast<float>(x) * static_cast<float>(M_PI) / 180.0f));
+  const float f = symbolPulse(x);
   setupMaterial(symbol, dc);
   drawTexturedAlphaRect(static_cast<float>(x), barYPosition + 16.0f * (1.0f - f) - 20.0f + 15.0f * symbol, 32.0f * f,
                         32.0f * f, kWhite, 1.0f);
