@@ -79,6 +79,7 @@ run: release
 	cp $(BUILD)/release/generated/shapenet/nn.bin $(BUILD)/disc/media/misc/nn.bin
 	$(BUILD)/release/navidisc $(BUILD)/disc
 	$(BUILD)/release/flowdisc $(BUILD)/disc
+	$(BUILD)/release/scoredisc $(BUILD)/disc
 	$(BUILD)/release/brisko --disc=$(BUILD)/disc $(LEVEL) $(if $(FRAMES),--frames=$(FRAMES)) $(ARGS)
 
 bench:

@@ -55,3 +55,8 @@ endforeach()
 if(TARGET tools_tests)
   add_dependencies(tools_tests arenadisc assetdisc cameradisc bannerdisc menudisc moviedisc)
 endif()
+# The music box level's end-to-end test boots the game on a disc with the
+# rhythm games' scores, pictures and samples (tools/scoredisc).
+if(TARGET minigames_tests)
+  add_dependencies(minigames_tests scoredisc)
+endif()

@@ -54,6 +54,16 @@ constexpr std::uint32_t kPadButtons[] = {
 
 constexpr float kDeadZone = 0.2f;
 
+// The swing keys, in Swing order, and each swing's dip below rest, by
+// retrace, in engine g (the engine reads z = -y and x = -x of the remote's
+// own axes).
+constexpr int kSwingKeys[4] = {'n', 'm', ',', '.'};
+constexpr float kDipDown[3] = {1.5f, 3.0f, 1.5f};
+constexpr float kDipSide[3] = {1.5f, 4.0f, 1.5f};
+constexpr int kDipLength = 3;
+
+float dip(int age, const float (&wave)[kDipLength]) { return age >= 0 && age < kDipLength ? wave[age] : 0.0f; }
+
 std::uint32_t bit(int i) { return std::uint32_t{1} << i; }
 
 void setBit(std::uint32_t& mask, std::uint32_t b, bool on) { mask = on ? mask | b : mask & ~b; }
@@ -97,6 +107,8 @@ void applyWindowEvent(WindowInput& in, const WindowEvent& e) {
     case WindowEvent::KeyUp:
       for (std::size_t i = 0; i < std::size(kKeys); ++i)
         if (kKeys[i].key == e.code) setBit(in.keys, bit(static_cast<int>(i)), down);
+      for (int s = 0; s < 4; ++s)
+        if (e.type == WindowEvent::KeyDown && kSwingKeys[s] == e.code) in.swingAge[s] = 0;
       break;
     case WindowEvent::MouseMove: {
       const bool inside = e.x >= 0 && e.x <= 1 && e.y >= 0 && e.y <= 1;
@@ -165,11 +177,24 @@ void toRemote(const WindowInput& in, int chan, input::RemoteState& r) {
       const float len = std::hypot(keyStick.x, keyStick.y);
       r.stick = {keyStick.x / len, keyStick.y / len};
     }
+    // The tilt and shake keys' acceleration, and the running swings' dips
+    // over it; the nunchuk rests with 1 g along the engine's z (its -y).
+    const int* age = in.swingAge;
     r.accel = keyAccel(in.keys);
+    r.accel.x += dip(age[kSwingRemoteSide], kDipSide);
+    r.accel.y += dip(age[kSwingRemoteDown], kDipDown);
+    r.nunchukAccel = {dip(age[kSwingNunchukSide], kDipSide), -1.0f + dip(age[kSwingNunchukDown], kDipDown), 0.0f};
   }
   r.buttons = buttons;
   r.pointerValid = in.pointers[chan].valid;
   if (r.pointerValid) r.pointer = in.pointers[chan].at;
+}
+
+void stepWindowInput(WindowInput& in, std::uint32_t frame) {
+  const std::uint32_t passed = frame - in.swingFrame;
+  in.swingFrame = frame;
+  for (int& age : in.swingAge)
+    if (age >= 0) age = passed < std::uint32_t(kDipLength - age) ? age + int(passed) : -1;
 }
 
 // ---- The window ---------------------------------------------------------
@@ -320,6 +345,7 @@ bool translate(const SDL_Event& ev, WindowEvent& out) {
 
 void pollEvents() {
   Window& w = win();
+  stepWindowInput(w.input, input::frame());
   SDL_Event ev;
   while (SDL_PollEvent(&ev)) {
     WindowEvent e;

@@ -19,6 +19,11 @@
 //   mouse           pointer (valid over the picture); left button A, right B
 //   I, K            remote tilted forward, back (45 degrees; rests flat otherwise)
 //   J, L            remote tilted left, right   U  remote shaken (2.5 g each way)
+//   N, M            a swing down of the nunchuk, of the remote
+//   , (comma), .    a swing sideways of the nunchuk, of the remote
+// A swing is a short dip of that axis's acceleration (engine axes: Z for
+// down, X for sideways) over three retraces: by 1.5, 3 (4 sideways) and 1.5 g
+// below its resting value (1 g on Z, 0 on X), as a real swing's dip shows.
 // Game controller N (in the order they are plugged in) plays remote N with a
 // nunchuk: A, B, X, Y are A, B, 1, 2; Start plus, Back minus, Guide Home;
 // the d-pad the cross key; the left stick the nunchuk stick; the right stick
@@ -86,12 +91,24 @@ struct WindowInput {
     bool valid = false;
     input::Vec2 at;
   } pointers[input::kChannels];  // the mouse moves 0; a right stick its own
+  // Swings of remote 0 by kSwing*: the retraces since each began, -1 none;
+  // the retrace they were last stepped at.
+  int swingAge[4] = {-1, -1, -1, -1};
+  std::uint32_t swingFrame = 0;
 };
+
+// The swing keys' motions: nunchuk down, remote down, nunchuk sideways,
+// remote sideways.
+enum Swing : int { kSwingNunchukDown, kSwingRemoteDown, kSwingNunchukSide, kSwingRemoteSide };
+// The remotes are at retrace `frame` (input::frame()): every running swing
+// ages by the retraces passed since the last step and ends after its dip.
+void stepWindowInput(WindowInput& in, std::uint32_t frame);
 
 void applyWindowEvent(WindowInput& in, const WindowEvent& e);
 // Writes what the window's devices do to a channel's remote into r: presence,
-// nunchuk, buttons, stick and pointer, and remote 0's acceleration (the tilt
-// and shake keys); other fields are left as they are.
+// nunchuk, buttons, stick and pointer, and on channel 0 the accelerations
+// (the tilt and shake keys, the running swings' dips); other fields are left
+// as they are.
 void toRemote(const WindowInput& in, int chan, input::RemoteState& r);
 
 // ---- The window ---------------------------------------------------------

@@ -190,3 +190,38 @@ TEST(Window, ShowsFramesFeedsInputAndClosingPressesPower) {
 }
 
 }  // namespace
+
+namespace {
+
+// The swing keys dip remote 0's accelerations over three retraces, then rest.
+TEST(WindowInput, SwingKeysDipTheAccelerations) {
+  host::WindowInput in;
+  RemoteState r;
+  host::toRemote(in, 0, r);
+  EXPECT_EQ(r.accel, (host::input::Vec3{0, -1, 0})) << "resting: 1 g down";
+  EXPECT_EQ(r.nunchukAccel, (host::input::Vec3{0, -1, 0}));
+  host::stepWindowInput(in, 10);
+  host::applyWindowEvent(in, {WindowEvent::KeyDown, 'm'});
+  host::applyWindowEvent(in, {WindowEvent::KeyDown, ','});
+  std::vector<float> remoteY, nunchukX;
+  for (std::uint32_t f = 10; f < 15; ++f) {
+    host::stepWindowInput(in, f);
+    host::toRemote(in, 0, r);
+    remoteY.push_back(r.accel.y);
+    nunchukX.push_back(r.nunchukAccel.x);
+  }
+  // The engine reads z = -y: 1 g, then -0.5, -2, -0.5 g, then 1 g again.
+  EXPECT_EQ(remoteY, (std::vector<float>{0.5f, 2.0f, 0.5f, -1.0f, -1.0f}));
+  EXPECT_EQ(nunchukX, (std::vector<float>{1.5f, 4.0f, 1.5f, 0.0f, 0.0f}));
+  // Retraces skipped between pumps still age the swing; other channels keep theirs.
+  host::applyWindowEvent(in, {WindowEvent::KeyDown, 'n'});
+  host::stepWindowInput(in, 40);
+  host::toRemote(in, 0, r);
+  EXPECT_EQ(r.nunchukAccel.y, -1.0f);
+  RemoteState other;
+  other.accel = {0.3f, 0.3f, 0.3f};
+  host::toRemote(in, 1, other);
+  EXPECT_EQ(other.accel, (host::input::Vec3{0.3f, 0.3f, 0.3f}));
+}
+
+}  // namespace
