@@ -3,8 +3,8 @@
 //
 //   arenadisc <disc folder>
 //
-// Writes "build/levels/arena.ar" under the disc's media path with the
-// engine's archive writer, and each text picture of
+// Writes "build/levels/arena.ar" and the duel's avatar "build/actors/duelist.ar"
+// under the disc's media path with the engine's archive writer, and each text picture of
 // "sources/menu/uiMP/CharacterSel" as the bitmap archive the game reads for
 // "menu/uiMP/CharacterSel/<name>.tga". Then it loads both back as the game
 // does (the level's proxies uploaded, their actors' scripts compiled; the
@@ -49,6 +49,7 @@ int main(int argc, char** argv) {
   fs::path media;
   if (int code = discTool::mediaFolder("arenadisc", argc, argv, media)) return code;
   if (!discTool::write("arenadisc", media / arena::kArchivePath, arena::archive())) return 1;
+  if (!discTool::write("arenadisc", media / arena::kDuelistPath, arena::duelistArchive())) return 1;
   std::vector<std::string> pictures;
   const fs::path sources = fs::path(argv[1]) / "sources" / kLobbyPictures;
   std::error_code ec;
