@@ -9,6 +9,7 @@
 #include "engine/scene/content/eProxy.h"
 #include "engine/scene/collision/ePhysicProp.h"
 #include "game/levels/levelGeometry.h"
+#include "game/projectiles/eWaterBullet.h"
 #include "script/runtime/Actor.h"
 
 namespace arena {
@@ -90,9 +91,8 @@ std::vector<u8> duelistArchive() {
     eTransform* t = new eTransform(eString(b.name), actor);
     eSRP local(eCtorIDENTITY);
     local.position = ePoint3(0, 0, kHandHeight);
-    // Turned about z so that -y, the actor's forward, becomes the facing.
-    const float a = std::atan2(b.facing.x, -b.facing.y) / 2.0f;
-    local.rotation = eQuat(0, 0, std::sin(a), std::cos(a));
+    // Turned so that -y, the actor's forward, becomes the facing.
+    local.rotation = eWaterBullet::computeRotation(b.facing);
     t->setLocalSRP(local);
   }
   return sceneArchiveBytes(scene);
