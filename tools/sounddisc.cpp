@@ -28,6 +28,7 @@
 #include "foundation/eMiscINI.h"
 #include "fx/ambient/eRain.h"
 #include "fx/effects/eElectricity.h"
+#include "game/levels/arenaLevel.h"
 #include "game/multiplayer/ePowerUpManagerMP.h"
 #include "main/links.h"
 #include "sdk/dvd/dvd.h"
@@ -45,7 +46,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr u32 kRate = 32000;
-constexpr const char* kDuelWeapon = "Glove";
 
 // Surfaces by the word in a sample's name, each with its own pitch.
 double pitchOf(const std::string& name) {
@@ -146,7 +146,7 @@ int main(int argc, char** argv) {
   // glove pool (characters/zub/scripts/Duelist.def).
   for (int kind = 0; ePowerUpManagerMP::fixedItemName(kind); ++kind)
     named.emplace(*ePowerUpManagerMP::itemSample(eString(ePowerUpManagerMP::fixedItemName(kind))), false);
-  named.emplace(*ePowerUpManagerMP::itemSample(eString(kDuelWeapon)), false);
+  named.emplace(*ePowerUpManagerMP::itemSample(eString(arena::kDuelWeapon)), false);
   std::map<std::string, std::pair<std::string, bool>> samples;  // by file name
   for (const auto& [name, looped] : named) {
     std::string file = *addExt(name.c_str(), "dsp");

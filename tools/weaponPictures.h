@@ -3,7 +3,7 @@
 // cross, circle, square and triangle), the slot frame, the cursor's
 // indicator, and one icon per item the selector shows: the fixed kinds by
 // their names (the goal as "mpGoal", misc.ini's default), "empty" for a
-// slot no pool fills, and the test disc's one weapon pool, "Glove".
+// slot no pool fills, and the test disc's one weapon pool (arena::kDuelWeapon).
 //
 //   if (!weaponPictures::write("menudisc", media)) return 1;
 //
@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <string>
 
+#include "game/levels/arenaLevel.h"
 #include "game/multiplayer/ePowerUpManagerMP.h"
 #include "tools/hudPictures.h"
 
@@ -31,7 +32,7 @@ struct Icon {
 inline std::vector<Icon> all() {
   std::vector<Icon> icons = {{"cross", 3, 70, 110, 230},    {"circle", 3, 220, 70, 60}, {"square", 0, 220, 120, 200},
                              {"triangle", 2, 60, 200, 120}, {"frame", 1, 235, 235, 235}, {"indicator", 2, 250, 220, 60},
-                             {"Glove", 0, 200, 60, 50}};
+                             {arena::kDuelWeapon, 0, 200, 60, 50}};
   for (int kind = 0; const char* fixed = ePowerUpManagerMP::fixedItemName(kind); ++kind) {
     const std::string name = kind == ePowerUpManagerMP::kGoal ? "mpGoal" : fixed;
     icons.push_back({name, kind == 0 ? 1 : 3, u8(90 + 17 * kind), u8(200 - 13 * kind), u8(60 + 21 * kind)});

@@ -43,6 +43,9 @@ constexpr float kRadius = 600.0f, kWallHeight = 60.0f, kStartX = 300.0f;
 // The avatars' actor archive, under the media path.
 constexpr const char* kDuelistPath = "build/actors/duelist.ar";
 constexpr float kHandHeight = 70.0f;
+// The avatars' one weapon pool (Duelist.def's), whose picture and sample the
+// disc tools add.
+constexpr const char* kDuelWeapon = "Glove";
 
 // The level's scene, made with the current scene kept.
 eRef<eScene> level();
