@@ -8,8 +8,7 @@
 // and the HUD's panes and alarm clock (tools/hudPictures.h), as the bitmap
 // archives the game reads for those names, and the front-end panels' own
 // pictures (ui/menus/menusPictures.h: the nick keyboard's key highlight, the
-// objectives panel's team pictures and a level picture for the host panel),
-// and the multiplayer item selector's icons (tools/weaponPictures.h).
+// objectives panel's team pictures and a level picture for the host panel).
 // The boot screens' pictures (shell/bootPictures.h: the wrist-strap pages in
 // six languages, the licence, the legal texts) and the loading pictures, the
 // common one and one per level of "levels.ini", go as the BMP files the shell
@@ -30,7 +29,6 @@
 #include "shell/eLoadingScreen.h"
 #include "tools/discTool.h"
 #include "tools/hudPictures.h"
-#include "tools/weaponPictures.h"
 #include "ui/menu/menuPictures.h"
 #include "ui/menus/menusPictures.h"
 
@@ -45,7 +43,6 @@ int main(int argc, char** argv) {
                          sceneArchiveBytes(p.bitmap.get())))
       return 1;
   if (!hudPictures::write("menudisc", media)) return 1;
-  if (!weaponPictures::write("menudisc", media)) return 1;
   discTool::openDisc(argv[1]);
   for (const menuPictures::Picture& p : pictures) {
     eRef<eBitmap> b = eBitmap::load(("menu/" + p.name).c_str());

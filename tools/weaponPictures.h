@@ -1,11 +1,11 @@
-// The multiplayer item selector's pictures on a test disc, for the disc tool
-// of the menus to call: the four cross menus' centres (the pad buttons
+// The multiplayer item selector's pictures on a test disc, for the arena's
+// disc tool to call: the four cross menus' centres (the pad buttons
 // cross, circle, square and triangle), the slot frame, the cursor's
 // indicator, and one icon per item the selector shows: the fixed kinds by
 // their names (the goal as "mpGoal", misc.ini's default), "empty" for a
 // slot no pool fills, and the test disc's one weapon pool (arena::kDuelWeapon).
 //
-//   if (!weaponPictures::write("menudisc", media)) return 1;
+//   if (!weaponPictures::write("arenadisc", media)) return 1;
 //
 // Each is a bitmap archive ("misc/powerPanel/<name>.ebt") where the game
 // reads "misc/powerPanel/<name>.tga"; they are drawn with the HUD's widget

@@ -60,15 +60,15 @@ std::set<std::string> positionsOf(const std::string& actor, const std::string& o
 }
 
 // The project's disc with the arena, the lobby's pictures, the duel's
-// avatar, the menus' and items' pictures, the samples and the cameras' shake
-// track added by their tools, as "make run" prepares it; a server and a
-// client play the duel.
+// avatar, the items' pictures, the samples and the cameras' shake track added
+// by their tools, as "make run" prepares it; a server and a client play the
+// duel.
 TEST(NetPlay, OnTheArenaTheClientSeesTheServersMoverAndChatGoesBothWays) {
   TempDir tmp;
   const std::string disc = (tmp.path / "disc").string();
   std::filesystem::copy(BRISKO_SOURCE_DIR "/disc", disc, std::filesystem::copy_options::recursive);
-  // The duel's avatars also need the item selector's pictures and the items' samples.
-  for (const char* other : {"cameradisc", "menudisc", "sounddisc"}) {
+  // The duel's avatars also need the items' samples.
+  for (const char* other : {"cameradisc", "sounddisc"}) {
     const ProgramRun run = runProgram(other, "'" + disc + "'");
     ASSERT_EQ(run.exitCode, 0) << other << ": " << run.output;
   }
