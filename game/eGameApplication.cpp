@@ -26,6 +26,7 @@
 #include "game/base/diagnostics.h"
 #include "game/collision/eHShape.h"
 #include "game/motion/eMathHelpers.h"
+#include "game/multiplayer/ePowerUpManagerMP.h"
 #include "game/progress/eLevelList.h"
 #include "game/progress/eMemoryCard.h"
 #include "game/physics/ePushPhysics.h"
@@ -139,6 +140,10 @@ void reportHeroes(const char* verb, bool withStates) {
       if (withStates)
         if (auto* m = static_cast<ePowerUpManager*>(a->findGadget(&ePowerUpManager::_TypeInfo)))
           std::cout << "'" << *a->getName() << "' " << verb << " with energy " << m->getEnergy() << eendl;
+      // And its frags, for a hero of the multiplayer games.
+      if (withStates)
+        if (auto* mp = static_cast<ePowerUpManagerMP*>(a->findGadget(&ePowerUpManagerMP::_TypeInfo)))
+          std::cout << "'" << *a->getName() << "' " << verb << " with " << mp->getNumFrags() << " frags" << eendl;
     }
 }
 

@@ -12,7 +12,8 @@
 // game's own reader) the songs its "midi" keys name as "music/wii/<song>.raw",
 // together with the songs every level has ("empty", "sp_start", "menu"), and
 // the HUD timer's two samples.
-// The on-screen buttons' sound (ui/menu/eUIButton.h) too.
+// The on-screen buttons' sound (ui/menu/eUIButton.h) too, and the
+// multiplayer items' choice samples (game/multiplayer/ePowerUpManagerMP.h).
 // A settings file the game would refuse stops the tool with the game's
 // message, a source the asset builder would refuse with the builder's.
 #include <cctype>
@@ -27,6 +28,8 @@
 #include "foundation/eMiscINI.h"
 #include "fx/ambient/eRain.h"
 #include "fx/effects/eElectricity.h"
+#include "game/levels/arenaLevel.h"
+#include "game/multiplayer/ePowerUpManagerMP.h"
 #include "main/links.h"
 #include "sdk/dvd/dvd.h"
 #include "sdk/host/host.h"
@@ -139,6 +142,11 @@ int main(int argc, char** argv) {
   // The rain's loop and the electric arc's.
   named.emplace(eRain::kSample, true);
   named.emplace(eElectricity::kSample, true);
+  // The multiplayer items' choice samples: the fixed kinds and the duel's
+  // glove pool (characters/zub/scripts/Duelist.def).
+  for (int kind = 0; ePowerUpManagerMP::fixedItemName(kind); ++kind)
+    named.emplace(*ePowerUpManagerMP::itemSample(eString(ePowerUpManagerMP::fixedItemName(kind))), false);
+  named.emplace(*ePowerUpManagerMP::itemSample(eString(arena::kDuelWeapon)), false);
   std::map<std::string, std::pair<std::string, bool>> samples;  // by file name
   for (const auto& [name, looped] : named) {
     std::string file = *addExt(name.c_str(), "dsp");

@@ -10,6 +10,8 @@
 #include "engine/scene/content/eProxy.h"
 #include "engine/scene/collision/ePhysicProp.h"
 #include "game/levels/levelGeometry.h"
+#include "game/projectiles/eWaterBullet.h"
+#include "script/runtime/Actor.h"
 
 namespace arena {
 
@@ -85,5 +87,31 @@ eRef<eScene> level() {
 }
 
 std::vector<u8> archive() { return sceneArchiveBytes(level()); }
+
+std::vector<u8> duelistArchive() {
+  eCurrentSceneKeeper keep;
+  eRef<eScene> scene = new eScene;
+  eRef<eMaterial> cloth = new eMaterial;
+  Actor* actor = new Actor;
+  actor->setName("duelist");
+  scene->attachChild(actor, -1);
+  eTriMesh* body = storedMesh("body", levelGeometry::corners(levelGeometry::box({-25, -25, 0}, {25, 25, 100})),
+                              {90, 115, 205, 255}, cloth);
+  body->setNoCollisionFlags(0xFF);
+  actor->attachChild1(body);
+  const struct {
+    const char* name;
+    ePoint3 facing;
+  } bones[] = {{"hand", {0, -1, 0}}, {"aimEast", {1, 0, 0}}, {"aimWest", {-1, 0, 0}}};
+  for (const auto& b : bones) {
+    eTransform* t = new eTransform(eString(b.name), actor);
+    eSRP local(eCtorIDENTITY);
+    local.position = ePoint3(0, 0, kHandHeight);
+    // Turned so that -y, the actor's forward, becomes the facing.
+    local.rotation = eWaterBullet::computeRotation(b.facing);
+    t->setLocalSRP(local);
+  }
+  return sceneArchiveBytes(scene);
+}
 
 }  // namespace arena

@@ -20,6 +20,17 @@
 //
 // A broadphase box covers the ring (z from -400 to 600).
 //
+// The duel's avatars (characters/zub/scripts/Duelist.def, "misc.mesh =
+// duelist") are drawn by the actor archive "build/actors/duelist.ar" the
+// same tool writes: an actor "duelist" holding
+//
+//   body     a box 50 square and 100 tall standing on the actor's origin,
+//            drawn only (it collides with nothing)
+//   hand     a transform kHandHeight up, where the gloves leave from
+//   aimEast  a transform there turned so that the actor's forward (-y)
+//   aimWest  points along +x, and one along -x: the two avatars throw
+//            along their own, towards each other across the ring
+//
 //   std::vector<u8> bytes = arena::archive();
 #pragma once
 #include <vector>
@@ -34,10 +45,18 @@ constexpr const char* kLevelName = "arena";
 // Where the tool writes it, under the media path.
 constexpr const char* kArchivePath = "build/levels/arena.ar";
 constexpr float kRadius = 600.0f, kWallHeight = 60.0f, kStartX = 300.0f;
+// The avatars' actor archive, under the media path.
+constexpr const char* kDuelistPath = "build/actors/duelist.ar";
+constexpr float kHandHeight = 70.0f;
+// The avatars' one weapon pool (Duelist.def's), whose picture and sample the
+// disc tools add.
+constexpr const char* kDuelWeapon = "Glove";
 
 // The level's scene, made with the current scene kept.
 eRef<eScene> level();
 // The level as an archive at the current scene version.
 std::vector<u8> archive();
+// The avatars' actor as a scene archive at the current scene version.
+std::vector<u8> duelistArchive();
 
 }  // namespace arena

@@ -229,8 +229,7 @@ void ePowerUpManagerMP::begin(Actor* a, State* s) {
   if (playerIndex >= 0 && playerIndex < eNetMgr::kMaxPlayers) theNetMgr._cl[playerIndex]._weapon = kDefaultItem;
   resetCounts();
   for (int kind = 0; kind < kKinds && kind <= poolCount + 8; ++kind)
-    samples[kind] = theGame.isMPMode() ? createSmpl(eString("powerUps\\mp\\") + getItemName(kind) + ".wav", false, false)
-                                       : nullptr;
+    samples[kind] = theGame.isMPMode() ? createSmpl(itemSample(getItemName(kind)), false, false) : nullptr;
   currentItem = kEmpty;
   setCursor(defaultItem, true);
   pad = static_cast<ePadGadget*>(a->findGadget(&ePadGadget::_TypeInfo));
@@ -441,8 +440,14 @@ int ePowerUpManagerMP::fullCount(int kind) const {
   return 0;
 }
 
+const char* ePowerUpManagerMP::fixedItemName(int kind) {
+  return kind >= 0 && kind < kFirstPool ? kFixedNames[kind] : nullptr;
+}
+
+eString ePowerUpManagerMP::itemSample(const eString& name) { return eString("powerUps\\mp\\") + name + ".wav"; }
+
 eString ePowerUpManagerMP::getItemName(int kind) const {
-  if (kind >= 0 && kind < kFirstPool) return eString(kFixedNames[kind]);
+  if (const char* fixed = fixedItemName(kind)) return eString(fixed);
   const int pool = kind - kFirstPool;
   if (pool >= 0 && pool < kPools && factory && factory->pools[pool]) return factory->getIthName(pool);
   return eString("empty");

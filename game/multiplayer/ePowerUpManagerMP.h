@@ -104,6 +104,11 @@ class ePowerUpManagerMP : public ePowerUpManager, public eNetDataMutator, public
   void handleImmediatePadUse(int kind);
   // "empty" for a kind that names nothing.
   eString getItemName(int kind) const;
+  // The name of a fixed kind 0 .. 8, null for any other.
+  static const char* fixedItemName(int kind);
+  // The sample an item of that name plays when chosen in a multiplayer game
+  // ("powerUps\\mp\\<name>.wav").
+  static eString itemSample(const eString& name);
   // pool >= 0 and named "Dynamite".
   bool isDynamite(int pool) const;
   eSndEmiter* getSndEmiter() const { return sndEmiter; }

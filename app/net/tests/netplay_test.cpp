@@ -59,15 +59,19 @@ std::set<std::string> positionsOf(const std::string& actor, const std::string& o
   return seen;
 }
 
-// The project's disc with the arena, the lobby's pictures and the cameras'
-// shake track added by their tools, as "make run" prepares it; a server and a
-// client play the duel.
+// The project's disc with the arena, the lobby's pictures, the duel's
+// avatar, the items' pictures, the samples and the cameras' shake track added
+// by their tools, as "make run" prepares it; a server and a client play the
+// duel.
 TEST(NetPlay, OnTheArenaTheClientSeesTheServersMoverAndChatGoesBothWays) {
   TempDir tmp;
   const std::string disc = (tmp.path / "disc").string();
   std::filesystem::copy(BRISKO_SOURCE_DIR "/disc", disc, std::filesystem::copy_options::recursive);
-  const ProgramRun shake = runProgram("cameradisc", "'" + disc + "'");
-  ASSERT_EQ(shake.exitCode, 0) << shake.output;
+  // The duel's avatars also need the items' samples.
+  for (const char* other : {"cameradisc", "sounddisc"}) {
+    const ProgramRun run = runProgram(other, "'" + disc + "'");
+    ASSERT_EQ(run.exitCode, 0) << other << ": " << run.output;
+  }
   const ProgramRun tool = runProgram("arenadisc", "'" + disc + "'");
   ASSERT_EQ(tool.exitCode, 0) << tool.output;
   EXPECT_NE(tool.output.find("levels/arena.ar: hero starts 'zub01' 'zub02'; the mover loaded\n"), std::string::npos)
@@ -89,6 +93,10 @@ TEST(NetPlay, OnTheArenaTheClientSeesTheServersMoverAndChatGoesBothWays) {
     EXPECT_NE(p->output.find("startPts: 'zub01' 'zub02' \n"), std::string::npos) << p->output;
     EXPECT_NE(p->output.find("'$hero' starts at (-300, 0, 0)\n"), std::string::npos) << p->output;
     EXPECT_NE(p->output.find("'$hero-2' starts at (300, 0, 0)\n"), std::string::npos) << p->output;
+    // Each avatar begins with its glove pool, thrower, item selector and
+    // multiplayer power-ups (no throw yet: no frags).
+    for (const char* hero : {"'$hero'", "'$hero-2'"})
+      EXPECT_NE(p->output.find(std::string(hero) + " ends with 0 frags\n"), std::string::npos) << p->output;
     EXPECT_EQ(p->output.find("net: refused packet"), std::string::npos) << p->output;
     EXPECT_NE(p->output.find("theEnd\n"), std::string::npos) << p->output;
   }
