@@ -42,6 +42,10 @@ namespace {
 constexpr const char* kPoolName = "waterCirclesGroup";
 constexpr const char* kAmbientEmitter = "&SceneAmbSndEmtr";
 constexpr u32 kHidden = eNode::kVisible | eNode::kEnabled | eNode::kEnabledAtBegin;
+// Restart hides a slot's nodes (visible and enabled cleared); taking them up
+// again shows them as well as enabling them, or nothing of a slot would ever
+// be drawn after the first restart.
+constexpr u32 kShown = eNode::kVisible | eNode::kEnabled;
 
 float sceneTime() { return sceneOuterTime(eScene::current()); }
 
@@ -367,7 +371,7 @@ void eWaterCircles::advance(float time, float dt) {
   const bool live = circles[slot].activeRings.length() > 0 || smallCircles[slot].activeRings.length() > 0 ||
                     bigCircles[slot].activeRings.length() > 0;
   if (live) {
-    wcGroups[slot]->setFlags(eNode::kEnabled, true);
+    wcGroups[slot]->setFlags(kShown, true);
     return;
   }
   wcGroups[slot]->setFlags(eNode::kEnabled, false);
@@ -383,7 +387,7 @@ void eWaterCircles::splash(const ePoint3& p, eTransform* at) {
     slot = freeGroups.pop();
   }
   if (eTransform* t = splashParticle[slot]) {
-    t->setFlags(eNode::kEnabled, true);
+    t->setFlags(kShown, true);
     eSRP l = t->getLocalSRP();
     l.position = p;
     t->setLocalSRP(l);
@@ -397,10 +401,10 @@ void eWaterCircles::splash(const ePoint3& p, eTransform* at) {
   bigOn = true;
   bigTimer = 10.0f;
   if (splashPivot[slot]) {
-    splashPivot[slot]->setFlags(eNode::kEnabled, true);
+    splashPivot[slot]->setFlags(kShown, true);
     splashPivot[slot]->getPlayer().play(0, 0.0f, 0.0f, 0.0f);
   }
-  if (wcGroups[slot]) wcGroups[slot]->setFlags(eNode::kEnabled, true);
+  if (wcGroups[slot]) wcGroups[slot]->setFlags(kShown, true);
   playSnd();
   if (at) centreNode = at;
 }

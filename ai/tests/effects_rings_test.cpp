@@ -116,6 +116,8 @@ TEST_F(Rings, OneSplashGivesAtMostTwoBigRingsAndTheSlotReturnsWhenAllDie) {
   g->sendv(g, "splash");
   EXPECT_EQ(g->splashPoint, ePoint3(0, 0, 8));
   EXPECT_TRUE(eWaterCircles::splashParticle[4]->hasFlags(eNode::kEnabled));
+  EXPECT_TRUE(eWaterCircles::wcGroups[4]->hasFlags(eNode::kVisible | eNode::kEnabled))
+      << "hidden by the restart, shown again by the splash";
   int bigSpawned = 0, smallSpawned = 0;
   float time = 100;  // long after the restart: the first attempts spawn at once
   for (int u = 0; u < 200 && g->slot >= 0; ++u) {
