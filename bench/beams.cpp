@@ -17,6 +17,7 @@
 #include "fx/particles/eParticleEmiter.h"
 #include "script/runtime/Actor.h"
 #include "script/runtime/GameLink.h"
+#include "sound/eSoundDevice.h"
 
 namespace {
 
@@ -128,6 +129,7 @@ void BM_AllRingsLive(benchmark::State& st) {
   ScriptGameLink game = kept;
   game.getHero = [] { return theBenchHero; };
   setScriptGameLink(game);
+  eSoundDevice::isNoSound = true;  // the splash sample is noted, not loaded
   theFactory.addExternal(eWaterCircles::kRing, new eTriMesh, loadFxObjectProxy);
   theFactory.addExternal(eWaterCircles::kSplashParticle, new ePointEmiter, loadArchive);
   theFactory.addExternal("water_splash.ar", new eTransform, loadFxObjectProxy);

@@ -3,12 +3,15 @@
 #include <cmath>
 #include <iostream>
 
+#include "engine/render/eBitmap.h"
 #include "engine/render/eMaterial.h"
+#include "engine/scene/content/eProxy.h"
 #include "engine/scene/content/compileScene.h"
 #include "engine/scene/eScene.h"
 #include "foundation/angleUnits.h"
 #include "foundation/console.h"
 #include "foundation/eCloner.h"
+#include "foundation/eFactory.h"
 #include "fx/particles/eParticleEmiter.h"
 
 namespace {
@@ -211,4 +214,30 @@ void setSpanBounds(eGeometry* mesh, const ePoint3& a, const ePoint3& b, float ma
   mesh->setBoxBound(box);
   const ePoint3 centre = (box.min + box.max) * 0.5f;
   mesh->setSphBound({centre, box.min.x > box.max.x ? -1.0f : (box.max - centre).length()});
+}
+
+eGroup* sceneGroup(const eString& name) {
+  eScene* scene = eScene::current();
+  if (!scene) return nullptr;
+  eNode* found = findNode(scene, name);
+  if (found && found->instanceOf(&eGroup::_TypeInfo)) return static_cast<eGroup*>(found);
+  eGroup* group = new eGroup;
+  group->setName(name);
+  scene->attachChild(group, -1);
+  return group;
+}
+
+eRef<eMaterial> shaftMaterial(const eString& bitmap) {
+  eRef<eBitmap> image = eBitmap::get(bitmap);
+  eRef<eMaterial> material = new eMaterial(image.get());
+  material->setTwoSided(true);
+  material->setTranspMode(eMaterial::TM_ADDITIVE);
+  if (eTexture* t = material->getMap(0)) t->disableMipmap();
+  return material;
+}
+
+eRef<eParticleEmiter> loadEmitter(const char* archive) {
+  eRef<eRefCounter> loaded = theFactory.clone(archive, loadArchive);
+  if (!loaded || !loaded->instanceOf(&eParticleEmiter::_TypeInfo)) return nullptr;
+  return static_cast<eParticleEmiter*>(loaded.get());
 }

@@ -38,6 +38,15 @@ class eParticleEmiter;
 // empty box).
 void setSpanBounds(eGeometry* mesh, const ePoint3& a, const ePoint3& b, float margin);
 
+// The current scene's node of that name when it is a group, else a new group
+// of that name appended to the scene (null without a current scene).
+eGroup* sceneGroup(const eString& name);
+// The beams' material: the bitmap through the resource cache, two-sided,
+// additive, without mipmaps.
+eRef<eMaterial> shaftMaterial(const eString& bitmap);
+// A copy of the emitter archive's root, null when it holds no emitter.
+eRef<eParticleEmiter> loadEmitter(const char* archive);
+
 class eShaftElectricityModyfier : public eElectricityModyfier {
  public:
   ~eShaftElectricityModyfier() override;

@@ -107,28 +107,12 @@ eShaft::~eShaft() {
 
 void eShaft::begin(Actor* a, State* s) {
   Gadget::begin(a, s);
-  const eString name = eString("shaftsGroup") + (a ? a->getName() : eString());
-  eScene* scene = eScene::current();
-  eNode* found = scene ? findNode(scene, name) : nullptr;
-  if (found && found->instanceOf(&eGroup::_TypeInfo)) {
-    group = static_cast<eGroup*>(found);
-  } else {
-    group = new eGroup;
-    group->setName(name);
-    if (scene) scene->attachChild(group, -1);
-  }
-  eRef<eRefCounter> loaded = theFactory.clone(kEmitter, loadArchive);
-  eParticleEmiter* emitter = loaded && loaded->instanceOf(&eParticleEmiter::_TypeInfo)
-                                 ? static_cast<eParticleEmiter*>(loaded.get())
-                                 : nullptr;
+  group = sceneGroup(eString("shaftsGroup") + (a ? a->getName() : eString()));
+  eRef<eParticleEmiter> emitter = loadEmitter(kEmitter);
   if (!extraAlbox) error("eShaft::extraAlbox not set up correctly ");
   // A small beam of fewer than two points cannot be drawn.
   if (numSegmentsSmallShaft < 2) error("eShaft: numSegmentsSmallShaft %i is below 2", numSegmentsSmallShaft);
-  eRef<eBitmap> bitmap = eBitmap::get(textureName);
-  eRef<eMaterial> material = new eMaterial(bitmap.get());
-  material->setTwoSided(true);
-  material->setTranspMode(eMaterial::TM_ADDITIVE);
-  if (eTexture* t = material->getMap(0)) t->disableMipmap();
+  eRef<eMaterial> material = shaftMaterial(textureName);
   beams.empty();
   for (int k = 0; k < kBeams; ++k) {
     eRef<eOneShaft> beam = new eOneShaft;
@@ -140,6 +124,7 @@ void eShaft::begin(Actor* a, State* s) {
       beam->create(material, emitter, 20, group);
     }
   }
+  eScene* scene = eScene::current();
   if (scene && !registeredWith) {
     scene->addPostUpdateCallback(this);
     registeredWith = scene;
@@ -161,7 +146,9 @@ void eShaft::hideGroup() {
   if (group) group->setFlags(eNode::kVisible | eNode::kEnabled | eNode::kEnabledAtBegin, false);
 }
 
-void eShaft::addBonesFromString(int list, const eString& names) {
+void eShaft::addBonesFromString(int list, const eString& names) { addBones(actor, list, names); }
+
+void eShaft::addBones(Actor* owner, int list, const eString& names) {
   if (list < 0) return;
   if (static_cast<int>(boneLists.size()) <= list) boneLists.resize(list + 1);
   const char* text = *names;
@@ -169,7 +156,7 @@ void eShaft::addBonesFromString(int list, const eString& names) {
     const char* semi = std::strchr(from, ';');
     const int n = semi ? static_cast<int>(semi - from) : -1;
     const eString bone = trimString(eString(from), n);
-    eTransform* t = actor ? boneOf(actor, bone) : nullptr;
+    eTransform* t = owner ? boneOf(owner, bone) : nullptr;
     if (!t) error("eTransform '%s' not found.", *bone);
     boneLists[list].push_back(t);
     if (!semi) break;
@@ -196,10 +183,7 @@ void eShaft::restart() {
           const int at = findGadgetIndex(player, &eShaft::_TypeInfo);
           if (at >= 0) {
             auto* other = static_cast<eShaft*>(player->gadgets[at].get());
-            Actor* kept = actor;
-            actor = player;  // the other player's bones are found in its own actor
-            addBonesFromString(i, other->bonesToAttach);
-            actor = kept;
+            addBones(player, i, other->bonesToAttach);
           }
           continue;
         }

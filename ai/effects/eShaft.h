@@ -96,6 +96,9 @@ class eShaft : public Gadget, public ePostUpdateCallback {
   eALBox* box() const;
   void fire(eOneShaft* beam, eTransform* start, const ePoint3& end, float life);
   void hideGroup();
+  // The transforms of owner named in `names` (separated by ";") appended to
+  // list `list`; fatal for a name that is none.
+  void addBones(Actor* owner, int list, const eString& names);
   bool bonesBuilt = false;
   eScene* registeredWith = nullptr;
 };

@@ -150,16 +150,10 @@ void eTransformExplosion::begin(Actor* a, State* s) {
   root->traverse(walk);
 
   eScene* scene = eScene::current();
-  eNode* env = scene ? findNode(scene, eString("_detachedGroupEnv")) : nullptr;
-  if (env && env->instanceOf(&eGroup::_TypeInfo)) {
-    detachedGroupEnv = static_cast<eGroup*>(env);
-  } else {
-    // seam: the scene's environment node (eEnvironment, not built yet): a
-    // plain group at the root serves, its world transform the identity.
-    detachedGroupEnv = new eGroup;
-    detachedGroupEnv->setName("_detachedGroupEnv");
-    if (scene) scene->attachChild(detachedGroupEnv, -1);
-  }
+  // seam: the scene's environment node (eEnvironment, not built yet): a
+  // plain group at the root serves, its world transform the identity.
+  detachedGroupEnv = sceneGroup("_detachedGroupEnv");
+  if (!detachedGroupEnv) return;
   detachXform = new eTransform;
   detachXform->setName(eString("_detachXformForActor") + a->getName());
   detachXform->setLocalSRP(eSRP(eCtorIDENTITY));
@@ -180,27 +174,10 @@ void eTransformExplosion::end(Actor* a, State* s) {
 }
 
 void eTransformExplosion::createShaftStuff() {
-  eScene* scene = eScene::current();
-  eNode* found = scene ? findNode(scene, eString("shaftsGroup")) : nullptr;
-  if (found && found->instanceOf(&eGroup::_TypeInfo)) {
-    shaftsGroup = static_cast<eGroup*>(found);
-  } else {
-    shaftsGroup = new eGroup;
-    shaftsGroup->setName("shaftsGroup");
-    if (scene) scene->attachChild(shaftsGroup, -1);
-  }
-  eRef<eRefCounter> loaded = theFactory.clone(kShaftEmitter, loadArchive);
-  eParticleEmiter* emitter = loaded && loaded->instanceOf(&eParticleEmiter::_TypeInfo)
-                                 ? static_cast<eParticleEmiter*>(loaded.get())
-                                 : nullptr;
-  eRef<eBitmap> bitmap = eBitmap::get(kShaftBitmap);
-  eRef<eMaterial> material = new eMaterial(bitmap.get());
-  material->setTwoSided(true);
-  material->setTranspMode(eMaterial::TM_ADDITIVE);
-  if (eTexture* t = material->getMap(0)) {
-    t->disableMipmap();
-    t->setFilterMode(0);
-  }
+  shaftsGroup = sceneGroup("shaftsGroup");
+  eRef<eParticleEmiter> emitter = loadEmitter(kShaftEmitter);
+  eRef<eMaterial> material = shaftMaterial(kShaftBitmap);
+  if (eTexture* t = material->getMap(0)) t->setFilterMode(0);
   shafts.empty();
   for (int k = 0; k < kShafts; ++k) {
     eRef<eOneShaft> beam = new eOneShaft;

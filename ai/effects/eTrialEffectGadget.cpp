@@ -102,15 +102,8 @@ void eTrialEffectGadget::begin(Actor* a, State* s) {
   mesh->setALBox(nullptr);
   mesh->setName("enemyBullets");
 
-  eScene* scene = eScene::current();
-  eNode* found = scene ? findNode(scene, eString("$trialEffectGroup")) : nullptr;
-  if (found && found->instanceOf(&eGroup::_TypeInfo)) {
-    trailGroup = static_cast<eGroup*>(found);
-  } else {
-    trailGroup = new eGroup;
-    trailGroup->setName("$trialEffectGroup");
-    if (scene) scene->attachChild(trailGroup, -1);
-  }
+  trailGroup = sceneGroup("$trialEffectGroup");
+  if (!trailGroup) trailGroup = new eGroup;
   trailGroup->attachChild(mesh, -1);
   mesh->setFlags(eNode::kEnabled, false);
 }

@@ -21,6 +21,7 @@
 #include "fx/particles/eParticleEmiter.h"
 #include "script/runtime/Actor.h"
 #include "script/runtime/GameLink.h"
+#include "sound/eSoundDevice.h"
 #include "testsupport/referencePicture.h"
 
 namespace {
@@ -176,6 +177,8 @@ TEST_F(EffectPictures, RingsAroundASplash) {
   rings->boneName = "feet";
   rings->numCircles = 16;
   rings->waterSplashName = "water_splash.ar";
+  const bool sound = eSoundDevice::isNoSound;
+  eSoundDevice::isNoSound = true;  // the splash sample is noted, not loaded
   rings->begin(wader, nullptr);
   rings->restart();
   rings->sendv(rings, "splash");
@@ -192,6 +195,7 @@ TEST_F(EffectPictures, RingsAroundASplash) {
   EXPECT_TRUE(testsupport::matchesReference(rgb(), 640, 480, "ai/tests/pictures/rings_splash.png"));
   rings->end(wader, nullptr);
   theFactory.purge();
+  eSoundDevice::isNoSound = sound;
 }
 
 }  // namespace

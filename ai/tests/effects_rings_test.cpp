@@ -11,6 +11,7 @@
 #include "fx/effects/tests/effectKit.h"
 #include "fx/particles/eParticleEmiter.h"
 #include "script/runtime/GameLink.h"
+#include "sound/eSoundDevice.h"
 
 namespace {
 
@@ -23,6 +24,8 @@ struct Rings : testing::Test {
     game.getHero = [] { return theWader; };
     setScriptGameLink(game);
     theWader = stage.actor;
+    sound = eSoundDevice::isNoSound;
+    eSoundDevice::isNoSound = true;  // the splash sample is noted, not loaded
     eTriMesh* ring = new eTriMesh;
     ring->setName("ring");
     theFactory.addExternal(eWaterCircles::kRing, ring, loadFxObjectProxy);
@@ -38,6 +41,7 @@ struct Rings : testing::Test {
     theFactory.purge();
     setScriptGameLink(kept);
     theWader = nullptr;
+    eSoundDevice::isNoSound = sound;
   }
   eWaterCircles* add(int circles = 32) {
     eRef<eWaterCircles> g = new eWaterCircles;
@@ -51,6 +55,7 @@ struct Rings : testing::Test {
   }
   effectKit::Stage stage;
   ScriptGameLink kept;
+  bool sound = false;
   eTransform* feet = nullptr;
   std::vector<eRef<eWaterCircles>> gadgets;
 };
