@@ -217,7 +217,9 @@ void eShaft::activate() {
     inRange[i] = false;
     attackTimer[i] = cooldown[i] = 0.0f;
   }
-  if (group) group->setFlags(eNode::kEnabled, true);
+  // Shown as well as enabled: begin and the inactive updates hide the group,
+  // and a hidden group's beams would never be drawn.
+  if (group) group->setFlags(eNode::kVisible | eNode::kEnabled, true);
   if (actor) sendv(actor, "shaftActive");
   spawnTimer = 0.0f;
 }

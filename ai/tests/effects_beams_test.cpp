@@ -127,7 +127,7 @@ TEST_F(Crackle, DeactivateEndsTheActivationInTwentyFramesWithTwoInactiveEvents) 
   shaft->shaftTime = 300;
   shaft->sendv(shaft, "activate");
   EXPECT_EQ(stage.actor->take(), "shaftActive");
-  EXPECT_TRUE(shaft->group->hasFlags(eNode::kEnabled));
+  EXPECT_TRUE(shaft->group->hasFlags(eNode::kVisible | eNode::kEnabled)) << "hidden at begin, shown now";
   shaft->sendv(shaft, "deactivate");
   EXPECT_EQ(stage.actor->take(), "shaftInactive");
   EXPECT_EQ(shaft->timer, 20.0f);
