@@ -2,6 +2,9 @@
 
 #include <iostream>
 
+#include "ai/effects/eTransformExplosion.h"
+#include "ai/effects/eTrialEffectGadget.h"
+#include "ai/effects/eWaterCircles.h"
 #include "ai/enemies/eDirectionCtrl.h"
 #include "ai/enemies/eGroupCtrl.h"
 #include "ai/enemies/eGroupManager.h"
@@ -29,7 +32,8 @@ int aiRegistration() {
                                    eDirectionCtrl_ClassID + eGenericIsectAction_ClassID + eAnimNotyfier_ClassID +
                                    eLinkToObject_ClassID + eALBoxEntryCreator_ClassID + eFloatObject_ClassID +
                                    eBoids_ClassID + eThrowableObject_ClassID +
-                                   eSphereBasedPhysics_ClassID + eLevelChanger_ClassID);
+                                   eSphereBasedPhysics_ClassID + eLevelChanger_ClassID +
+                                   eTransformExplosion_ClassID + eTrialEffectGadget_ClassID + eWaterCircles_ClassID);
   if (theStaticPool.findGadget(&theNaviWorld) < 0) theStaticPool.registerGadget(&theNaviWorld);
   if (theStaticPool.findGadget(&theGroupManager) < 0) theStaticPool.registerGadget(&theGroupManager);
   return sum;

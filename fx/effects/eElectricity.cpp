@@ -58,10 +58,10 @@ float eElectricityModyfier::fastPerlinNoise(float x) { return perlinNoiseLookUp[
 
 eGeoSet* eElectricityModyfier::createGeoSet(int n, int strips) {
   eGeoSet* gs = new eGeoSet;
-  gs->setVertexCount(8 * n);
+  const int total = strips * 2 * n;
+  gs->setVertexCount(total);
   gs->setNumTexCoordArrays(1);
   gs->beginEdit(eGeoSet::kPoints | eGeoSet::kTexCoords | eGeoSet::kColors);
-  const int total = strips * 2 * n;
   gs->setPointArray(new e3fXArray(total));
   gs->setTexCoordArray(0, new eGeoArray<ePoint2>(total));
   gs->setColorArray(new eGeoArray<eRGBAColor>(total));

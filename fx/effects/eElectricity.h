@@ -37,7 +37,7 @@ class eElectricityModyfier : public eModifier {
   // the shared generator; the lookup table filled.
   void setUp(eTriMesh* mesh, int n, ePoint4* points, float amplitude, float width, ePoint4 start, ePoint4 end,
              int strips);
-  // 8n vertices in `strips` strips of 2n, positions, colours, one set of
+  // 2n vertices in each of `strips` strips, positions, colours, one set of
   // texture coordinates.
   static eGeoSet* createGeoSet(int n, int strips);
   void evalState(eGeoSet* gs) override;
