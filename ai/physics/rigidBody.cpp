@@ -3,6 +3,7 @@
 // frame and an orientation q. R(q) turns body vectors into world ones; the
 // actor's own rotation is (q.x, q.y, q.z, -q.w). Everything works on fixed
 // arrays on the stack; the inverses are computed once per throw.
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 
@@ -195,7 +196,19 @@ void eThrowableObject::responseCollision(ePoint3 response, ePoint3 position) {
 
   const ePoint3 rho = contact - cw;
   const float j = -(1.0f + coeffRestitution) * d / (1.0f / mass + n % (W(rho ^ n) ^ rho));
-  const ePoint3 J = n * j + t * (frictionImpulse * j);
+  // Friction opposes the sliding but may at most stop it: a full-size
+  // impulse on a point that barely slides would turn the sliding back, and
+  // a body resting on the floor would rock from one contact to the next
+  // with a spin that never dies out.
+  float f = frictionImpulse * j;
+  if (f < 0.0f) {
+    // The sliding speed of the contact point that a unit impulse along dir adds.
+    auto slidingPerImpulse = [&](const ePoint3& dir) { return t % (dir * (1.0f / mass) + (W(rho ^ dir) ^ rho)); };
+    const float sliding = u % t + j * slidingPerImpulse(n);
+    const float perImpulse = slidingPerImpulse(t);
+    if (perImpulse > 0.0f) f = std::max(f, -std::max(sliding, 0.0f) / perImpulse);
+  }
+  const ePoint3 J = n * j + t * f;
   vc = vc + J * (1.0f / mass);
   const ePoint3 vw = vc - (ww ^ cw);
   ww = ww + W(rho ^ J);

@@ -74,3 +74,25 @@ TEST(ExplodingPieces, ARigidPieceStartsFromItsOwnTurnedFrame) {
   EXPECT_TRUE(finitePoint(b.position()));
   EXPECT_TRUE(finitePoint(p->_linearVelocity));
 }
+
+// A slow piece that lands and rolls on the floor: the friction at each
+// contact may stop the contact point's sliding but never turn it back, so
+// the spin dies out instead of rocking from one contact to the next.
+TEST(ExplodingPieces, ARigidPieceRollingOnTheFloorStopsSpinning) {
+  for (u32 seed = 1; seed <= 12; ++seed) {
+    levelKit::Level level;
+    Body b(level.scene, at(levelKit::kFlat, 0, 0, 100), piece(true));
+    eExploadingPieces* p = b.gadget<eExploadingPieces>();
+    p->restart();
+    eRnd::randomSeed = seed;
+    p->baseThrowVector = ePoint3(0, -1, 1);
+    for (int piece = 0; piece < 3; ++piece) p->throwObject(2);  // the third piece leaves at 190 degrees
+    physicsKit::events();
+    std::string heard;
+    for (int frame = 0; frame < 300 && heard.empty(); ++frame) {
+      b.step<eExploadingPieces>(1.0f);
+      heard = physicsKit::events();
+    }
+    EXPECT_LT(p->_angularVelocity.length(), eThrowableObject::kIdleSpin) << seed;
+  }
+}
