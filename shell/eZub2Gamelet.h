@@ -294,7 +294,3 @@ class eZub2Gamelet : public eGameApplication, public eMenuListener {
 };
 
 extern u32 eZub2Gamelet_ClassID;
-
-// The program's application: the packages' registrations (ai, game, menu,
-// particle), then the one shell object. The startup link's create.
-eApplication* createGamelet();
