@@ -33,6 +33,7 @@
 #include "ui/hud/eUIManager.h"
 #include "ui/menu/eMenu.h"
 #include "ui/menu/menuRegistration.h"
+#include "ui/menus/eInteractiveMIG.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ struct GameletTest : shellKit::ShellTest {
   }
   void TearDown() override {
     menusKit::rebuild(theMetaGame);
+    eInteractiveMIG::_SecondColumnY = 200.0f;  // the options menu's init widens it for some languages
     ShellTest::TearDown();
   }
   // The meta-game's players as "PL1 PL2 ", and its mode.
