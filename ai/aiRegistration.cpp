@@ -8,35 +8,71 @@
 #include "ai/enemies/eDirectionCtrl.h"
 #include "ai/enemies/eGroupCtrl.h"
 #include "ai/enemies/eGroupManager.h"
+#include "ai/enemies/eNeckCtrl.h"
 #include "ai/navigation/eNaviWorld.h"
 #include "ai/physics/eThrowableObject.h"
+#include "ai/physics/eSphereBasedPhysics.h"
 #include "ai/presentation/eLevelChanger.h"
+#include "ai/splines/eSplineWalk.h"
 #include "ai/world/eALBoxEntryCreator.h"
 #include "ai/world/eAnimNotyfier.h"
 #include "ai/world/eBoids.h"
 #include "ai/world/eFloatObject.h"
 #include "ai/world/eGenericIsectAction.h"
 #include "ai/world/eLinkToObject.h"
+#include "engine/anim/eExtraPosMultiCtrl.h"
 #include "foundation/console.h"
 #include "foundation/eFS.h"
 #include "game/combat/eZubKiller.h"
 #include "game/collision/eHShape.h"
 #include "game/hero/eParentLink.h"
+#include "game/world/eSplineBase.h"
+#include "script/sound/eSnd.h"
+#include "sound/eMusicManager.h"
 #include "script/runtime/StaticPool.h"
 
 int aiRegistration() {
   static bool once = true;
   if (!once) return 0;
   once = false;
-  const int sum = static_cast<int>(eNaviWorld_ClassID + eNaviMesh_ClassID + eGroupManager_ClassID + eGroupCtrl_ClassID +
-                                   eDirectionCtrl_ClassID + eGenericIsectAction_ClassID + eAnimNotyfier_ClassID +
-                                   eLinkToObject_ClassID + eALBoxEntryCreator_ClassID + eFloatObject_ClassID +
-                                   eBoids_ClassID + eThrowableObject_ClassID +
-                                   eSphereBasedPhysics_ClassID + eLevelChanger_ClassID +
-                                   eTransformExplosion_ClassID + eTrialEffectGadget_ClassID + eWaterCircles_ClassID);
-  if (theStaticPool.findGadget(&theNaviWorld) < 0) theStaticPool.registerGadget(&theNaviWorld);
-  if (theStaticPool.findGadget(&theGroupManager) < 0) theStaticPool.registerGadget(&theGroupManager);
-  return sum;
+  // The package's classes in their registration order; the others join the
+  // list as they are built.
+  const u32 classes[] = {
+      eTrialEffectGadget_ClassID,
+      eTransformExplosion_ClassID,
+      eGenericIsectAction_ClassID,
+      eThrowableObject_ClassID,
+      eSphereBasedPhysics_ClassID,
+      eDirectionCtrl_ClassID,
+      eFloatObject_ClassID,
+      eBoids_ClassID,
+      eNeckCtrl_ClassID,
+      eSnd_ClassID,
+      eStaticSnd_ClassID,
+      eExtraPosMultiCtrl_ClassID,
+      eSplineBase_ClassID,
+      eSplineWalk_ClassID,
+      eDoubleSplineWalk_ClassID,
+      eAnimNotyfier_ClassID,
+      eWaterCircles_ClassID,
+      eLinkToObject_ClassID,
+      eMusicManager_ClassID,
+      eLevelChanger_ClassID,
+      eALBoxEntryCreator_ClassID,
+      // The navigation and the enemies' groups.
+      eNaviWorld_ClassID,
+      eNaviMesh_ClassID,
+      eGroupManager_ClassID,
+      eGroupCtrl_ClassID,
+  };
+  u32 sum = 0;  // wraps: the identifiers use all 32 bits
+  for (u32 id : classes) sum += id;
+  // seam: theMusicManager goes first once its begin in the pool (every
+  // level's, also one without settings or songs on the disc) leaves such a
+  // level silent; until then the shell's level load begins it itself.
+  for (Gadget* g : {static_cast<Gadget*>(&theNaviWorld), static_cast<Gadget*>(&theGroupManager)})
+    if (theStaticPool.findGadget(g) < 0) theStaticPool.registerGadget(g);
+  return static_cast<int>(sum);
 }
 
 void aiCompileLevel(const char* level, int levelNumber) {

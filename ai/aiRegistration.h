@@ -5,10 +5,10 @@
 //   aiRegistration();        // first of the registrations (the game's start-up)
 #pragma once
 
-// Registers theNaviWorld, then theGroupManager, in the static pool (once);
-// returns the sum of the package's class identifiers, which keeps their
-// registrations linked.
-// seam: the rest of the AI package's globals join it as they are built.
+// On the first call registers theNaviWorld, then theGroupManager in the
+// static pool and returns the unsigned 32-bit sum of
+// the package's class identifiers (which keeps their registrations linked);
+// later calls return 0 and do nothing.
 int aiRegistration();
 
 // The level's navigation in the compile phase: the cache of the level, or

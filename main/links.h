@@ -38,5 +38,6 @@ void installNetLinks();             // app/net
 void installGameHeroLinks();        // game/hero
 void installGameLinks();            // game
 void installFxLinks();              // fx
-void installShellLinks();           // shell (the application, the movie player's platform slots)
+void installShellLinks();           // shell (the movie player's platform slots, the sky's texture reload)
 void installAiLinks();              // ai (the parent link's navigation points)
+void installMinigamesFlowLinks();   // minigames/flow (the game's application: the startup link's create)

@@ -16,6 +16,7 @@
 #include "game/eGameApplication.h"
 #include "game/progress/eLevelList.h"
 #include "game/progress/ePersistentFloatRef.h"
+#include "minigames/flow/dummyMetaGame.h"
 #include "minigames/flow/eMetaGame.h"
 #include "script/runtime/Actor.h"
 #include "script/runtime/NodeRefLinker.h"
@@ -29,6 +30,8 @@
 const std::vector<const host::OptionTable*>& allOptionTables() {
   static const std::vector<const host::OptionTable*> tables = {
       &host::hostOptions(),
+      // The game's application takes its own before the shell's stages.
+      &mpSeqOptionTable(),
       &eApplication::optionTable(),
       &eGameApplication::optionTable(),
       // The shell's stages after the game application's, in its offer order.

@@ -5,10 +5,8 @@
 #include <cstring>
 #include <iostream>
 
-#include "ai/aiRegistration.h"
 #include "app/eMPGame.h"
 #include "app/net/eNetMgr.h"
-#include "app/startup.h"
 #include "engine/render/eOrtho2D.h"
 #include "engine/scene/eScene.h"
 #include "engine/scene/eTransform.h"
@@ -17,8 +15,6 @@
 #include "foundation/eLang.h"
 #include "foundation/errors.h"
 #include "foundation/platform/eInputManager.h"
-#include "fx/particleRegistration.h"
-#include "game/gameRegistration.h"
 #include "game/progress/eHOF.h"
 #include "game/progress/eLevelList.h"
 #include "game/progress/eMemoryCard.h"
@@ -30,7 +26,6 @@
 #include "ui/menu/eMenu.h"
 #include "ui/menu/ePopupMgr.h"
 #include "ui/menu/eQuestion.h"
-#include "ui/menu/menuRegistration.h"
 
 E_REGISTER(eZub2Gamelet, eObject, 0xCA027A7E);
 
@@ -98,14 +93,6 @@ eString eZub2Gamelet::levelWord(const char* text) {
   const std::size_t n = std::strlen(text);
   if (n > 3 && strcasecmp(text + n - 3, ".ar") == 0) return eString(text).left(static_cast<int>(n - 3));
   return eString(text);
-}
-
-eApplication* createGamelet() {
-  aiRegistration();
-  gameRegistration();
-  menuRegistration();
-  particleRegistration();
-  return new eZub2Gamelet;
 }
 
 eZub2Gamelet* eZub2Gamelet::current() {

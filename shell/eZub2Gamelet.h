@@ -5,7 +5,7 @@
 // extra scripts named on the command line.
 //
 // Life of the one instance (the final game class derives from it):
-//   eApplication* app = create();       // the startup link: registrations, then new eZub2Gamelet
+//   eApplication* app = create();       // the game's (startup link): registrations, then its final class
 //   app->parseOptions(argc, argv);      // parseOption for every argument, in order
 //   app->init();                        // level list, language, storage, menus; the boot phase
 //   ... preTick / tick / postTick / postFrame each frame; the first tick
@@ -107,8 +107,8 @@ class eZub2Gamelet : public eGameApplication, public eMenuListener {
   void activateLevelByIdx(int idx);
 
   // ---- New operations (the final class replaces the hooks) ----
-  // The meta-game hooks: the shell's versions take the game's steps
-  // through shellHooks() (shell/shellHooks.h).
+  // The meta-game hooks: the shell's versions do nothing; the game's
+  // application overrides them with its meta-game's steps.
   virtual void startDummyMetaGame(bool mp);
   virtual eLoadingScreen* createLoadingScreen();
   // The menu listener (menuWiring.cpp): the first menu or popup to open
@@ -294,7 +294,3 @@ class eZub2Gamelet : public eGameApplication, public eMenuListener {
 };
 
 extern u32 eZub2Gamelet_ClassID;
-
-// The program's application: the packages' registrations (ai, game, menu,
-// particle), then the one shell object. The startup link's create.
-eApplication* createGamelet();

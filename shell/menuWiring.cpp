@@ -62,12 +62,12 @@ bool discHasMenuPictures() {
 const eShellHooks& shellHooks() { return hooksSlot(); }
 void setShellHooks(const eShellHooks& hooks) { hooksSlot() = hooks; }
 
-// ---- The meta-game hooks ----
+// ---- The meta-game hooks (the game's application fills them) ----
 
-void eZub2Gamelet::startDummyMetaGame(bool mp) { shellHooks().startDummyMetaGame(mp); }
-void eZub2Gamelet::onNewGame() { shellHooks().startSingleplayer(theGame._profileName); }
-void eZub2Gamelet::onLoadGame() { shellHooks().startSingleplayer(theGame._profileName); }
-void eZub2Gamelet::onQuitGame() { shellHooks().quitGame(); }
+void eZub2Gamelet::startDummyMetaGame(bool) {}
+void eZub2Gamelet::onNewGame() {}
+void eZub2Gamelet::onLoadGame() {}
+void eZub2Gamelet::onQuitGame() {}
 
 // ---- Panels ----
 
@@ -264,7 +264,6 @@ void fallBackToSinglePlayer(eMenu* menu) {
 }  // namespace
 
 void eZub2Gamelet::processMenu(int command) {
-  shellHooks().menuCommand(command);
   const int count = listCount();
 
   // First stage: rewrite the command, or take its side steps.
@@ -406,7 +405,6 @@ void eZub2Gamelet::processMenu(int command) {
       return;
     case MC_RESTART:
       theMusicManager.mute();
-      shellHooks().cancelMinigame();
       restartMinigame();
       return;
     case MC_QUICK_SAVE:

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "app/startup.h"
 #include "engine/render/eDrawContext.h"
 #include "foundation/eFS.h"
 #include "foundation/eLang.h"
@@ -265,6 +264,4 @@ void installShellLinks() {
   setPlatformMovieLink(link);
   // The sky reloads the textures of the material copies it makes.
   setSkyLink({.reloadTextures = [](eNode* node) { reloadTextures_process(node); }});
-  // The program's application: the packages' registrations, then the shell.
-  setStartupLink({.create = createGamelet});
 }

@@ -52,10 +52,10 @@ class eDorvoMultiplayerMenu {
   static constexpr int kMaxNick = 8;
 
   void setupMenu();
-  // seam: the game's application (eDorvoGamelet, with the game's create())
-  // calls these from its overrides of the shell's setupMultiplayerMenu and
-  // processMenu. The entry goes into the shell's main panel in place of the
-  // shell's own; every command reaches the panel first, then the shell.
+  // The game's application (eDorvoGamelet) calls these from its overrides
+  // of the shell's setupMultiplayerMenu and processMenu. The entry goes into
+  // the shell's main panel in place of the shell's own; every command
+  // reaches the panel first, then the shell.
   void setupMultiplayerMenu(eMenuItemGroup* mainPanel) {
     setupMenu();
     mainPanel->addItem(&multiplayerItem);

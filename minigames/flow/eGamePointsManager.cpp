@@ -1,14 +1,17 @@
 #include "minigames/flow/eGamePointsManager.h"
 
 #include <algorithm>
+#include <iostream>
 
 #include "engine/render/eEnvironment.h"
 #include "engine/render/eObserver.h"
 #include "engine/scene/eTraverseAction.h"
 #include "engine/scene/geometry/createMesh.h"
 #include "engine/scene/geometry/eBillboard.h"
+#include "foundation/console.h"
 #include "foundation/eAxisAngle.h"
 #include "foundation/eCloner.h"
+#include "foundation/eFS.h"
 #include "foundation/eStringW.h"
 #include "foundation/natives/eEnumMsg.h"
 #include "ui/text/eFont.h"
@@ -121,8 +124,12 @@ void eGamePointsManager::begin(Actor* a, State* s) {
     eEnvironment* env = new eEnvironment(eString(kGroupName));
     group = env;
     scene->attachChild(env, -1);
-    material = createMaterial(kBubble, eMaterial::TM_BLEND, eTexture::WRAP_CLAMP, false);
-    for (int i = 0; i < kPoints; ++i) {
+    // A disc without the bubble (one the flow tool has not filled) shows no
+    // points rather than stopping the level.
+    const bool bubble = eFS::exists(kBubbleArchive);
+    if (!bubble) std::cout << "WARNING: no '" << kBubbleArchive << "' on the disc: no floating points" << eendl;
+    else material = createMaterial(kBubble, eMaterial::TM_BLEND, eTexture::WRAP_CLAMP, false);
+    for (int i = 0; bubble && i < kPoints; ++i) {
       eGamePoint* p = new eGamePoint;
       p->create(env, material.get());
       p->stop();

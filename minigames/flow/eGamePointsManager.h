@@ -65,6 +65,7 @@ class eGamePointsManager : public Gadget, public ePostUpdateCallback {
   static constexpr int kPoints = 20;
   static constexpr const char* kGroupName = "PointsGroup";
   static constexpr const char* kBubble = "menu\\UserInterface\\shapeRecognition\\dymek.tga";
+  static constexpr const char* kBubbleArchive = "menu\\UserInterface\\shapeRecognition\\dymek.ebt";
   static constexpr float kRise = 256.0f;
   static constexpr float kCameraRise = 1256.0f;
 

@@ -170,18 +170,4 @@ TEST_F(GameletTest, RegistrationAndLeaderSlot) {
   EXPECT_EQ(theStaticPool.getNodeCount(), nodes);
 }
 
-// The packages' registrations put the globals in the game's pool order.
-TEST(GameletRegistration, PoolHoldsTheGlobalsInOrder) {
-  delete createGamelet();
-  const Gadget* order[] = {&theNaviWorld, &theAutosaver, &theGame,     &theMath,
-                           &theUIManager, &theHOF,       &theFSSprite};
-  int last = -1;
-  for (const Gadget* g : order) {
-    const int at = theStaticPool.findGadget(const_cast<Gadget*>(g));
-    ASSERT_GE(at, 0) << g->getType()->getName();
-    EXPECT_GT(at, last) << g->getType()->getName();
-    last = at;
-  }
-}
-
 }  // namespace
