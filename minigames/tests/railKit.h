@@ -72,4 +72,11 @@ struct Rails {
   eBezierSplineNode* node = nullptr;  // the scene's child
 };
 
+// How many times what occurs in text (overlapping).
+inline int countOf(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
 }  // namespace railKit

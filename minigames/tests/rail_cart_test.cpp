@@ -25,11 +25,7 @@
 
 namespace {
 
-int countOf(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
+using railKit::countOf;
 
 // A cart actor (anim, probe, history, pad, the rail physics, the body's
 // "rot1".."rot3" and the mining truck's wheels) on rails laid by lay, the one player; the remote rests

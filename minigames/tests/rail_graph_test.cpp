@@ -14,15 +14,10 @@
 
 namespace {
 
+using railKit::countOf;
 using railKit::Rails;
 using testing::ContainsRegex;
 using testing::HasSubstr;
-
-int countOf(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
 
 std::string built(eRailGraph& g, const char* name = "spline_wagonik") {
   testing::internal::CaptureStdout();
