@@ -53,7 +53,7 @@ endforeach()
 # boot's end-to-end test (tools/tests/boot_test.cpp) boots the game on the
 # disc of the tools "make run" runs for the front end.
 if(TARGET tools_tests)
-  add_dependencies(tools_tests arenadisc assetdisc cameradisc bannerdisc menudisc moviedisc)
+  add_dependencies(tools_tests arenadisc assetdisc cameradisc bannerdisc menudisc moviedisc flowdisc)
 endif()
 # The music box level's end-to-end test boots the game on a disc with the
 # rhythm games' scores, pictures and samples (tools/scoredisc).

@@ -103,7 +103,7 @@ bool has(const std::string& output, const std::string& text) { return output.fin
 // its own process over the disc folder: the first that fails, else code 0.
 ProgramRun buildDisc(const fs::path& disc) {
   for (const char* tool :
-       {"sounddisc", "assetdisc", "cameradisc", "particledisc", "bannerdisc", "menudisc", "moviedisc"}) {
+       {"sounddisc", "assetdisc", "cameradisc", "particledisc", "bannerdisc", "menudisc", "moviedisc", "flowdisc"}) {
     ProgramRun run = runProgram(tool, "'" + disc.string() + "'");
     if (run.exitCode != 0) return {run.exitCode, std::string(tool) + ": " + run.output};
   }

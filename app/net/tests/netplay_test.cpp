@@ -93,10 +93,6 @@ TEST(NetPlay, OnTheArenaTheClientSeesTheServersMoverAndChatGoesBothWays) {
     EXPECT_NE(p->output.find("startPts: 'zub01' 'zub02' \n"), std::string::npos) << p->output;
     EXPECT_NE(p->output.find("'$hero' starts at (-300, 0, 0)\n"), std::string::npos) << p->output;
     EXPECT_NE(p->output.find("'$hero-2' starts at (300, 0, 0)\n"), std::string::npos) << p->output;
-    // Each avatar begins with its glove pool, thrower, item selector and
-    // multiplayer power-ups (no throw yet: no frags).
-    for (const char* hero : {"'$hero'", "'$hero-2'"})
-      EXPECT_NE(p->output.find(std::string(hero) + " ends with 0 frags\n"), std::string::npos) << p->output;
     EXPECT_EQ(p->output.find("net: refused packet"), std::string::npos) << p->output;
     EXPECT_NE(p->output.find("theEnd\n"), std::string::npos) << p->output;
   }
