@@ -1,9 +1,11 @@
 // The particle effects of the test disc, built from code with the engine's
 // classes: a looping smoke plume and a burst of sparks (point emitters, one
 // set each), a snow field and rain with what its splashes load (the drop
-// burst, the splash mesh). Materials are untextured: the particles take
-// their vertex colours. particledisc writes the test level's effects,
-// motiondisc the sparks.
+// burst, the splash mesh), the beams' crackle and pictures, the projectile
+// streak's picture, and what the water's rings load (the ring, the splash
+// burst and model). Materials are untextured: the particles take their
+// vertex colours. particledisc writes the test level's effects, motiondisc
+// the sparks.
 #pragma once
 #include <cmath>
 #include <filesystem>
@@ -115,6 +117,45 @@ inline eGroup* rainSplash() {
   return root;
 }
 
+// The crackle at a beam's end: a looping spray of pale blue sparks.
+inline ePointEmiter* electricity() {
+  return pointEffect("electricity", 90, true,
+                     {3, 10, 32, keyed({{0, 3}, {1, 0.5f}}), keyed({{0, 2}, {1, 1}}), keyed({{0, 1}, {1, 0}}),
+                      {0, 0.8f, 0.9f, 1.0f}, {1, 0.4f, 0.5f, 1.0f}, eMaterial::TM_ADDITIVE});
+}
+
+// The splash where something falls into water: a one-shot of white drops.
+inline ePointEmiter* waterSplash() {
+  return pointEffect("waterSplash", 40, false,
+                     {8, 12, 32, keyed({{0, 3.5f}, {1, 0.5f}}), keyed({{0, 2}, {1, 1.5f}}), keyed({{0, 0.9f}, {1, 0}}),
+                      {0, 0.95f, 0.97f, 1.0f}, {1, 0.7f, 0.8f, 0.95f}, eMaterial::TM_BLEND});
+}
+
+// A flat ring of 16 segments between radii 6 and 8 (a water ring's mesh,
+// which the rings scale), in a group.
+inline eGroup* waterRing() {
+  std::vector<ePoint3> corners;
+  const float inner = 6, outer = 8;
+  for (int i = 0; i < 16; ++i) {
+    const float a = float(i) * float(M_PI) / 8, b = float(i + 1) * float(M_PI) / 8;
+    const ePoint3 ia(inner * std::cos(a), inner * std::sin(a), 0), oa(outer * std::cos(a), outer * std::sin(a), 0);
+    const ePoint3 ib(inner * std::cos(b), inner * std::sin(b), 0), ob(outer * std::cos(b), outer * std::sin(b), 0);
+    corners.insert(corners.end(), {ia, oa, ob, ia, ob, ib});
+  }
+  eGroup* root = new eGroup;
+  root->attachChild(storedMesh("rainDrop", corners, {215, 230, 245, 170}, untextured(eMaterial::TM_BLEND)), -1);
+  return root;
+}
+
+// The splash's model: two crossed upright quads, 12 wide and 16 high, pale.
+inline eGroup* waterSplashModel() {
+  const std::vector<ePoint3> corners = {{-6, 0, 0}, {6, 0, 0}, {6, 0, 16}, {-6, 0, 0}, {6, 0, 16}, {-6, 0, 16},
+                                        {0, -6, 0}, {0, 6, 0}, {0, 6, 16}, {0, -6, 0}, {0, 6, 16}, {0, -6, 16}};
+  eGroup* root = new eGroup;
+  root->attachChild(storedMesh("water_splash", corners, {230, 240, 250, 150}, untextured(eMaterial::TM_BLEND)), -1);
+  return root;
+}
+
 // The effects the test level's "particle" proxies load, under the media path.
 struct LevelEffect {
   const char* path;
@@ -127,20 +168,49 @@ inline const LevelEffect kLevelEffects[] = {
     {"particle/rain.ar", &eRain::_TypeInfo, rain},           // the hall's
     {"particle/fx/deszcz_krople.ar", &ePointEmiter::_TypeInfo, rainDrops},  // the rain's bursts
     {"build/objects/rainDrop.ar", &eGroup::_TypeInfo, rainSplash},         // the rain's splash
+    {"particle/fx/electricity.ar", &ePointEmiter::_TypeInfo, electricity},  // the beams' crackle
+    {"particle/fx/waterSplash.ar", &ePointEmiter::_TypeInfo, waterSplash},  // the rings' splash burst
 };
 
-// The cellar arc's picture: a pale blue glow, brightest along the middle of
-// the ribbon (v), a bitmap archive where the game reads "fx/arc.tga".
-inline std::vector<u8> arcPicture() {
+// The models the water's rings load from the build path's fx folder
+// (loadFxObjectProxy), by the names the game asks for.
+struct FxObject {
+  const char* name;
+  std::function<eNode*()> make;
+};
+inline const FxObject kFxObjects[] = {
+    {"rainDrop.ar", waterRing},             // the rings' mesh
+    {"water_splash.ar", waterSplashModel},  // the splash's model
+};
+
+// A ribbon's picture: a glow brightest along the middle of the ribbon (v),
+// base + lift * v in each channel, as a bitmap archive.
+inline std::vector<u8> ribbonPicture(eRGBAColor base, eRGBAColor lift) {
   eRef<eBitmap> b = new eBitmap(16, 16, eBitmap::RGBA8);
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 16; ++x) {
       const float v = 1.0f - std::fabs(float(y) - 7.5f) / 8.0f;
       u8* t = b->pixels + 4 * (y * 16 + x);
-      t[0] = u8(120 + 130 * v), t[1] = u8(150 + 100 * v), t[2] = 255, t[3] = u8(255 * v);
+      t[0] = u8(base.r + lift.r * v), t[1] = u8(base.g + lift.g * v), t[2] = u8(base.b + lift.b * v);
+      t[3] = u8(255 * v);
     }
   return sceneArchiveBytes(b);
 }
+
+// The ribbons' pictures: the archive under the media path and the name the
+// game reads it by.
+struct Picture {
+  const char* file;
+  const char* gameName;
+  eRGBAColor base, lift;
+};
+inline const Picture kPictures[] = {
+    {"fx/arc.ebt", "fx/arc.tga", {120, 150, 255, 0}, {130, 100, 0, 0}},  // the cellar arc: pale blue
+    {"misc/shaft.ebb", "misc/shaft.bmp", {140, 170, 255, 0}, {115, 85, 0, 0}},  // the statue's beams
+    {"particle/textures/shaft.ebb", "particle//textures//shaft.bmp", {140, 170, 255, 0}, {115, 85, 0, 0}},  // a strike
+    {"particle/textures/crossboweffect.ebt", "\\particle\\TEXTURES\\crossboweffect.tga", {200, 120, 40, 0},
+     {55, 110, 120, 0}},  // a projectile's streak: orange to white
+};
 
 // Writes them with the engine's record writers; false after a message.
 inline bool writeLevelEffects(const char* tool, const std::filesystem::path& media) {
@@ -148,7 +218,13 @@ inline bool writeLevelEffects(const char* tool, const std::filesystem::path& med
     eRef<eNode> root = e.make();
     if (!discTool::write(tool, media / e.path, sceneArchiveBytes(root))) return false;
   }
-  return discTool::write(tool, media / "fx/arc.ebt", arcPicture());
+  for (const FxObject& o : kFxObjects) {
+    eRef<eNode> root = o.make();
+    if (!discTool::write(tool, media / "build/fx" / o.name, sceneArchiveBytes(root))) return false;
+  }
+  for (const Picture& p : kPictures)
+    if (!discTool::write(tool, media / p.file, ribbonPicture(p.base, p.lift))) return false;
+  return true;
 }
 
 }  // namespace particleEffects

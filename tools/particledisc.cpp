@@ -7,13 +7,18 @@
 // the archives that the level's "particle" proxies load:
 //   particle/smoke.ar   a looping smoke emitter (the cellar's)
 //   particle/snow.ar    a snow field (the hall's)
-// Then it loads each back as a proxy does (the resource cache and the scene
-// archive loader) and checks that it holds the effect; one the game would
-// refuse stops the tool with the reason.
+// and what the level's effects load: the beams' crackle and pictures, the
+// projectile streak's picture, the water rings' mesh, splash burst and
+// splash model. Then it loads each back as the game does (the resource
+// cache and the scene archive, fx object and bitmap loaders, by the names
+// the game asks for) and checks that it holds the effect; one the game
+// would refuse stops the tool with the reason.
 #include <cstdio>
 #include <filesystem>
 
+#include "engine/render/eBitmap.h"
 #include "engine/scene/content/eProxy.h"
+#include "engine/scene/geometry/eTriMesh.h"
 #include "foundation/eFactory.h"
 #include "fx/particleRegistration.h"
 #include "main/links.h"
@@ -36,6 +41,23 @@ int main(int argc, char** argv) {
       return 1;
     }
     std::printf("particledisc: %s\n", e.path);
+  }
+  for (const particleEffects::FxObject& o : particleEffects::kFxObjects) {
+    eCurrentSceneKeeper keep;
+    eRef<eRefCounter> loaded = theFactory.clone(o.name, loadFxObjectProxy);
+    if (!loaded || !loaded->instanceOf(&eTriMesh::_TypeInfo)) {
+      std::fprintf(stderr, "particledisc: 'fx/%s' holds no mesh\n", o.name);
+      return 1;
+    }
+    std::printf("particledisc: fx/%s\n", o.name);
+  }
+  for (const particleEffects::Picture& p : particleEffects::kPictures) {
+    eRef<eBitmap> loaded = eBitmap::get(p.gameName);
+    if (!loaded || loaded->width != 16) {
+      std::fprintf(stderr, "particledisc: '%s' holds no picture\n", p.file);
+      return 1;
+    }
+    std::printf("particledisc: %s\n", p.file);
   }
   theFactory.purge();
   return 0;

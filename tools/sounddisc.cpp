@@ -11,7 +11,7 @@
 // "sound/....dsp", and for every level's settings ("levels/<level>/misc.ini", read with the
 // game's own reader) the songs its "midi" keys name as "music/wii/<song>.raw",
 // together with the songs every level has ("empty", "sp_start", "menu"), and
-// the HUD timer's two samples.
+// the HUD timer's two samples, and the water rings' splash (ai/effects/eWaterCircles.h).
 // The on-screen buttons' sound (ui/menu/eUIButton.h) too, and the
 // multiplayer items' choice samples (game/multiplayer/ePowerUpManagerMP.h).
 // A settings file the game would refuse stops the tool with the game's
@@ -24,6 +24,7 @@
 #include <set>
 #include <string>
 
+#include "ai/effects/eWaterCircles.h"
 #include "foundation/eFS.h"
 #include "foundation/eMiscINI.h"
 #include "fx/ambient/eRain.h"
@@ -142,6 +143,8 @@ int main(int argc, char** argv) {
   // The rain's loop and the electric arc's.
   named.emplace(eRain::kSample, true);
   named.emplace(eElectricity::kSample, true);
+  // The splash where something falls into water.
+  named.emplace(eWaterCircles::kSplashSample, false);
   // The multiplayer items' choice samples: the fixed kinds and the duel's
   // glove pool (characters/zub/scripts/Duelist.def).
   for (int kind = 0; ePowerUpManagerMP::fixedItemName(kind); ++kind)

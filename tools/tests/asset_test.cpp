@@ -8,8 +8,12 @@
 #include <cmath>
 #include <memory>
 
+#include "ai/effects/eShaft.h"
+#include "ai/effects/eTransformExplosion.h"
+#include "ai/effects/eWaterCircles.h"
 #include "ai/splines/eSplineWalk.h"
 #include "engine/anim/eBezierSplineNode.h"
+#include "engine/render/eBitmap.h"
 #include "engine/render/eEnvironment.h"
 #include "engine/render/eLight.h"
 #include "engine/render/eMaterial.h"
@@ -21,6 +25,7 @@
 #include "foundation/eArchive.h"
 #include "foundation/eFS.h"
 #include "foundation/eFactory.h"
+#include "fx/particles/eParticleEmiter.h"
 #include "fx/shadows/buildVolumeData.h"
 #include "script/compiler/Context.h"
 #include "script/model/eModel.h"
@@ -341,6 +346,31 @@ TEST_F(DiscSources, TheHeroModelHasItsSkinAndTracks) {
 
 using gltfKit::addNode;
 using gltfKit::triangle;
+
+// The effects tool writes what the beams and the water load, and the game's
+// loaders find each by the name its user asks for: the crackle (by both
+// beams' names), the splash burst, the beams' and the streak's pictures, the
+// rings' mesh (each ring of a set carries it) and the splash's model.
+TEST_F(DiscSources, TheBeamsAndTheWaterFindWhatTheEffectsToolWrites) {
+  ASSERT_TRUE(particleEffects::writeLevelEffects("asset_test", disc / "media"));
+  eCurrentSceneKeeper keep;
+  for (const char* name : {eShaft::kEmitter, eTransformExplosion::kShaftEmitter, eWaterCircles::kSplashParticle}) {
+    eRef<eRefCounter> emitter = theFactory.clone(name, loadArchive);
+    EXPECT_TRUE(emitter && emitter->instanceOf(&ePointEmiter::_TypeInfo)) << name;
+  }
+  for (const char* name :
+       {eTransformExplosion::kShaftBitmap, "particle//textures//shaft.bmp", "\\particle\\TEXTURES\\crossboweffect.tga"}) {
+    eRef<eBitmap> picture = eBitmap::get(name);
+    EXPECT_TRUE(picture && picture->width == 16 && picture->height == 16) << name;
+  }
+  eRef<eGroup> pool = new eGroup;
+  eRef<eWaterCircle> rings = new eWaterCircle;
+  rings->init(eWaterCircles::kRing, 2, pool);
+  ASSERT_EQ(rings->rings.length(), 3);
+  for (const eRef<eTransform>& ring : rings->rings) EXPECT_NE(find<eTriMesh>(ring, "rainDrop"), nullptr);
+  eRef<eRefCounter> splash = theFactory.clone("water_splash.ar", loadFxObjectProxy);
+  EXPECT_TRUE(splash && splash->instanceOf(&eTriMesh::_TypeInfo));
+}
 
 TEST(AssetSources, BadSourcesAreRefusedWithTheFileAndTheReason) {
   struct Case {

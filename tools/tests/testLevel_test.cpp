@@ -387,6 +387,18 @@ TEST_F(TestLevel, TheLampsSwitchTheCrateRidesTheLiftAndTheChimeMarksSound) {
   EXPECT_LT(firstTold(out, "chimeMarkA"), firstTold(out, "chimeMarkB"));
 }
 
+// Away from the hero's route: the statue in the south-east corner shatters
+// with its beams, the pool's surface sways, and the pebble dropped over the
+// pool comes to rest in it, rings spreading around it with a splash.
+TEST_F(TestLevel, TheStatueShattersThePoolSwaysAndRingsSpreadAroundTheDroppedPebble) {
+  const std::string& out = hallBoot().run.output;
+  ASSERT_TRUE(has(out, "'$hero' ends at (")) << out;
+  for (const char* name : {"statueShatters", "poolSways", "pebbleDropped", "pebbleSplash"})
+    EXPECT_EQ(told(out, name), 1u) << name << " in " << out;
+  EXPECT_LT(firstTold(out, "pebbleDropped"), firstTold(out, "pebbleSplash"));
+  EXPECT_FALSE(has(out, "Cannot find bone")) << out;
+}
+
 // The arena (its tool run on the same disc), two heroes at their starts: the
 // scorpion swarm on the far side runs at them and reaches the marks before
 // both.
