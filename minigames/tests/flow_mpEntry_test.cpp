@@ -7,12 +7,15 @@
 // meta-game, and the next load shows the game's loading screen.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "engine/scene/eScene.h"
+#include "foundation/platform/eInputManager.h"
 #include "engine/scene/geometry/eGeoWriter.h"
 #include "minigames/flow/eDorvoGamelet.h"
 #include "minigames/flow/eDorvoLoadingScreen.h"
@@ -23,6 +26,7 @@
 #include "shell/tests/shellTestKit.h"
 #include "sound/eSoundDevice.h"
 #include "ui/menu/eMenu.h"
+#include "ui/menus/eInteractiveMIG.h"
 
 namespace {
 
@@ -34,6 +38,9 @@ struct MpEntryTest : shellKit::ShellTest {
   void TearDown() override {
     menu = nullptr;
     menusKit::rebuild(theMetaGame);
+    theGame.setMPMode(false);
+    eInteractiveMIG::_SecondColumnY = 200.0f;  // the options menu's init widens it for some languages
+    for (ePoint2& p : eInputManager::lastValidCursorPos) p = {};  // the pointer's last place on screen
     ShellTest::TearDown();
   }
   // n frames of the menu node; a command an item sent is handed on to the
@@ -112,7 +119,7 @@ TEST_F(MpEntryTest, ThreePlayersAndATypedNickStartAMultiplayerGameAndTheNextLoad
   eNickMenuGroup& keyboard = panel.nickGroup;
   ASSERT_EQ(ctx->current, &keyboard);
   frames(*app, 60);  // the keys fly in
-  while (!keyboard.nick.isEmpty()) key(*app, keyboard, keyOf(eNickMenuGroup::kDeleteKey));
+  for (int i = 0; i < 2 * eNickMenuGroup::kMaxNick && !keyboard.nick.isEmpty(); ++i) key(*app, keyboard, keyOf(eNickMenuGroup::kDeleteKey));
   for (char16_t c : std::u16string_view(u"ANNA")) key(*app, keyboard, keyOf(c));
   EXPECT_EQ(std::string(*keyboard.nick.toString()), "ANNA");
   key(*app, keyboard, keyboard.acceptButton);
