@@ -20,10 +20,10 @@
 // (48 to 85) as "sound/musicGames/banjo/strings/<note>.dsp", named as the
 // games name them (C_0 for key 48).
 //
-// The bars' pictures, drawn by code, are the bitmap archives the game reads
-// for the bar's default ".tga" names below "menu/UserInterface/": the four
-// hand symbols, the time strip, the bar, the accept point and the gauge.
-#include <algorithm>
+// The bars' pictures (minigames/rhythm/barPictures) are the bitmap archives
+// the game reads for the bar's default ".tga" names below
+// "menu/UserInterface/": the four hand symbols, the time strip, the bar, the
+// accept point and the gauge.
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -31,9 +31,8 @@
 #include <sstream>
 #include <string>
 
-#include "engine/render/eBitmap.h"
-#include "engine/scene/geometry/eGeoWriter.h"
 #include "main/links.h"
+#include "minigames/rhythm/barPictures.h"
 #include "minigames/rhythm/eMusicBox.h"
 #include "minigames/rhythm/eSmfWriter.h"
 #include "sound/eDspWriter.h"
@@ -113,37 +112,9 @@ bool writeSamples(const fs::path& media, const char* folder, int first, int last
   return true;
 }
 
-// A 32 x 32 picture: a square of the colour inside a transparent border of
-// 3, or a ring of it (the accept point, the gauge's frame).
-std::vector<u8> picture(const u8 (&rgba)[4], bool ring) {
-  eRef<eBitmap> b = new eBitmap(32, 32, eBitmap::RGBA8);
-  for (int y = 0; y < 32; ++y)
-    for (int x = 0; x < 32; ++x) {
-      const int edge = std::min(std::min(x, 31 - x), std::min(y, 31 - y));
-      const bool on = edge >= 3 && (!ring || edge < 7);
-      for (int c = 0; c < 4; ++c) b->pixels[4 * (32 * y + x) + c] = on ? rgba[c] : 0;
-    }
-  return sceneArchiveBytes(b.get());
-}
-
 bool writePictures(const fs::path& media) {
-  const struct {
-    const char* name;
-    u8 rgba[4];
-    bool ring;
-  } all[] = {{"musicBox/left", {230, 60, 60, 255}, false},
-             {"musicBox/right", {60, 200, 60, 255}, false},
-             {"musicBox/rightAlternative", {60, 120, 230, 255}, false},
-             {"musicBox/leftAlternative", {230, 200, 40, 255}, false},
-             {"musicBox/timeBar", {240, 240, 240, 255}, false},
-             {"Common/loading", {200, 200, 200, 255}, true},
-             {"Common/loading_bar", {250, 150, 30, 255}, false},
-             {"Common/tanczenie/pasek", {90, 70, 140, 255}, false},
-             {"Common/tanczenie/kolko", {250, 250, 250, 255}, true}};
-  for (const auto& p : all)
-    if (!discTool::write("scoredisc", media / "menu/UserInterface" / (std::string(p.name) + ".ebt"),
-                         picture(p.rgba, p.ring)))
-      return false;
+  for (const barPictures::File& f : barPictures::all())
+    if (!discTool::write("scoredisc", media / f.path, f.bytes)) return false;
   return true;
 }
 

@@ -3,38 +3,15 @@
 // symbols coming from both sides, the banjo bar with one line per string.
 #include "engine/render/eObserver.h"
 #include "engine/scene/content/compileScene.h"
+#include "minigames/rhythm/barPictures.h"
 #include "minigames/tests/rhythmKit.h"
 #include "testsupport/referencePicture.h"
 
 namespace {
 
 struct BarsPicture : rhythmKit::GameTest {
-  // 16 x 16 pictures: a square of one colour in a transparent border of 2;
-  // the accept point a ring.
   void pictures() {
-    const struct {
-      const char* name;
-      u8 rgba[4];
-      bool ring;
-    } all[] = {{"musicBox/left", {230, 60, 60, 255}, false},
-               {"musicBox/right", {60, 200, 60, 255}, false},
-               {"musicBox/rightAlternative", {60, 120, 230, 255}, false},
-               {"musicBox/leftAlternative", {230, 200, 40, 255}, false},
-               {"musicBox/timeBar", {240, 240, 240, 255}, false},
-               {"Common/loading", {200, 200, 200, 255}, true},
-               {"Common/loading_bar", {250, 150, 30, 255}, false},
-               {"Common/tanczenie/pasek", {90, 70, 140, 255}, false},
-               {"Common/tanczenie/kolko", {250, 250, 250, 255}, true}};
-    for (const auto& p : all) {
-      eRef<eBitmap> b = new eBitmap(16, 16, eBitmap::RGBA8);
-      for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 16; ++x) {
-          const int edge = std::min(std::min(x, 15 - x), std::min(y, 15 - y));
-          const bool on = edge >= 2 && (!p.ring || edge < 4);
-          for (int c = 0; c < 4; ++c) b->pixels[4 * (16 * y + x) + c] = on ? p.rgba[c] : 0;
-        }
-      writeMedia(std::string("menu/UserInterface/") + p.name + ".ebt", saveToMemory(b.get()));
-    }
+    for (const barPictures::File& f : barPictures::all()) writeMedia(f.path, f.bytes);
   }
   template <class B>
   B* bar(float y) {
