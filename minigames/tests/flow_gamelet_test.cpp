@@ -103,11 +103,13 @@ TEST_F(GameletTest, OtherOptionsGoToTheShell) {
 
 TEST_F(GameletDeathTest, MpSeqOutsideOneToFourIsFatalWithItsValue) {
   std::vector<flowKit::FatalCase> cases;
-  for (const auto& [option, value] : {std::pair{"-mpseq=0", "0"}, {"-mpseq=5", "5"}, {"-mpseq=x", "0"},
-                                      {"-mpseq=", "0"}, {"-mpseq=-2", "-2"}})
+  for (const auto& c : {std::pair{"-mpseq=0", "0"}, {"-mpseq=5", "5"}, {"-mpseq=x", "0"}, {"-mpseq=", "0"},
+                        {"-mpseq=-2", "-2"}}) {
+    const char* option = c.first;
     cases.push_back({option, [option] { eDorvoGamelet().parseOption(eString(option)); },
-                     std::string("invalid numPlayers for '-mpseq=numPlayers'. \\(numPlayers=") + value +
+                     std::string("invalid numPlayers for '-mpseq=numPlayers'. \\(numPlayers=") + c.second +
                          "\\); allowed: 1,2,3,4."});
+  }
   flowKit::expectFatal(cases);
 }
 
