@@ -59,7 +59,7 @@ void installLinks() {
   installGamePowerupsLinks();
   // The game application's view of the packages above it, once they are in.
   setGameAppLink({.groupManagerPreUpdate = aiPreUpdate});
-  installMinigamesFlowLinks();
+  installMinigamesLinks();
 }
 
 namespace {

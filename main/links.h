@@ -40,4 +40,4 @@ void installGameLinks();            // game
 void installFxLinks();              // fx
 void installShellLinks();           // shell (the movie player's platform slots, the sky's texture reload)
 void installAiLinks();              // ai (the parent link's navigation points)
-void installMinigamesFlowLinks();   // minigames/flow (the game's application: the startup link's create)
+void installMinigamesLinks();   // minigames (the game's application: the startup link's create)

@@ -123,6 +123,11 @@ void reattachChildren(eGroup* to, eGroup* from) {
   }
 }
 
+void disableVisMask(eGroup* group) {
+  group->setVisMask(0xFFFFFFFFu);
+  for (int i = 0; i < group->numChildren(); ++i) group->getIthChild(i)->setVisMask(0xFFFFFFFFu);
+}
+
 void eGroup::detachChild(eNode* n) {
   if (indexOfChild(n) < 0) return;
   eRef<eNode> hold(n);  // released once the group is consistent again

@@ -80,3 +80,7 @@ extern u32 eGroup_ClassID;
 // that is `to` or holds it stays where it is, so no group ends up inside
 // itself.
 void reattachChildren(eGroup* to, eGroup* from);
+
+// Shows the group and its direct children to every viewport (visibility
+// mask all bits); grandchildren keep their masks.
+void disableVisMask(eGroup* group);

@@ -8,7 +8,7 @@
 
 #include "foundation/natives/NativeMemberFnct.h"
 #include "foundation/natives/eEnumMsg.h"
-#include "minigames/flow/dorvoRegistration.h"
+#include "minigames/dorvoRegistration.h"
 #include "minigames/flow/dummyMetaGame.h"
 #include "minigames/tests/flowKit.h"
 #include "script/runtime/StaticPool.h"

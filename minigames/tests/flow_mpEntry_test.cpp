@@ -17,7 +17,7 @@
 #include "engine/scene/eScene.h"
 #include "foundation/platform/eInputManager.h"
 #include "engine/scene/geometry/eGeoWriter.h"
-#include "minigames/flow/eDorvoGamelet.h"
+#include "minigames/eDorvoGamelet.h"
 #include "minigames/flow/eDorvoLoadingScreen.h"
 #include "minigames/flow/eMetaGame.h"
 #include "minigames/flow/flowPictures.h"

@@ -14,7 +14,7 @@
 #include "engine/scene/geometry/eTriMesh.h"
 #include "foundation/natives/NativeMemberFnct.h"
 #include "foundation/natives/eEnumMsg.h"
-#include "minigames/flow/dorvoRegistration.h"
+#include "minigames/dorvoRegistration.h"
 #include "minigames/tests/flowSceneKit.h"
 #include "script/runtime/StaticPool.h"
 #include "testsupport/referencePicture.h"

@@ -73,6 +73,17 @@ TEST(eGroup, ReattachChildrenMovesThemInOrder) {
   EXPECT_EQ(childNames(to), "x a b c d");
 }
 
+TEST(eGroup, DisableVisMaskReachesDirectChildrenOnly) {
+  eRef<eGroup> g(new eGroup("g", nullptr));
+  eGroup* child = new eGroup("child", g);
+  eNode* grandchild = new eNode("grandchild", child);
+  for (eNode* n : {static_cast<eNode*>(g.get()), static_cast<eNode*>(child), grandchild}) n->setVisMask(2);
+  disableVisMask(g);
+  EXPECT_EQ(g->getVisMask(), 0xFFFFFFFFu);
+  EXPECT_EQ(child->getVisMask(), 0xFFFFFFFFu);
+  EXPECT_EQ(grandchild->getVisMask(), 2u);
+}
+
 TEST(eGroup, DetachedChildIsReleased) {
   const int before = eNode::_InstanceCount;
   eRef<eGroup> g(new eGroup("g", nullptr));

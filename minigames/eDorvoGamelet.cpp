@@ -1,4 +1,4 @@
-#include "minigames/flow/eDorvoGamelet.h"
+#include "minigames/eDorvoGamelet.h"
 
 #include "ai/aiRegistration.h"
 #include "app/startup.h"
@@ -7,7 +7,7 @@
 #include "game/gameRegistration.h"
 #include "game/progress/eLevelList.h"
 #include "minigames/flow/dorvoGameName.h"
-#include "minigames/flow/dorvoRegistration.h"
+#include "minigames/dorvoRegistration.h"
 #include "minigames/flow/dummyMetaGame.h"
 #include "minigames/flow/eDorvoLoadingScreen.h"
 #include "minigames/flow/eMetaGame.h"
@@ -25,7 +25,7 @@ eApplication* create() {
   return new eDorvoGamelet;
 }
 
-void installMinigamesFlowLinks() { setStartupLink({.create = create}); }
+void installMinigamesLinks() { setStartupLink({.create = create}); }
 
 bool eDorvoGamelet::parseOption(const eString& option) {
   if (parseMpSeqOption(option, mpSeqNumPlayers)) return true;

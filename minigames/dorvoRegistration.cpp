@@ -1,4 +1,4 @@
-#include "minigames/flow/dorvoRegistration.h"
+#include "minigames/dorvoRegistration.h"
 
 #include "game/motion/eStageManager.h"
 #include "minigames/flow/eGamePointsManager.h"

@@ -8,7 +8,7 @@
 // create() is the program's application (the startup link's create): the
 // packages' registrations, then the one eDorvoGamelet.
 //
-//   installMinigamesFlowLinks();                // with the other packages' links
+//   installMinigamesLinks();                // with the other packages' links
 //   eApplication* app = createApplication();    // create(), through the startup link
 //   app->parseOptions(argc, argv);              // "-mpseq=3": a sequence of PL1..PL3
 //   app->init();
@@ -55,4 +55,4 @@ extern u32 eDorvoGamelet_ClassID;
 eApplication* create();
 
 // The startup link's create.
-void installMinigamesFlowLinks();
+void installMinigamesLinks();
