@@ -67,10 +67,8 @@ int aiRegistration() {
   };
   u32 sum = 0;  // wraps: the identifiers use all 32 bits
   for (u32 id : classes) sum += id;
-  // seam: theMusicManager goes first once its begin in the pool (every
-  // level's, also one without settings or songs on the disc) leaves such a
-  // level silent; until then the shell's level load begins it itself.
-  for (Gadget* g : {static_cast<Gadget*>(&theNaviWorld), static_cast<Gadget*>(&theGroupManager)})
+  for (Gadget* g : {static_cast<Gadget*>(&theMusicManager), static_cast<Gadget*>(&theNaviWorld),
+                    static_cast<Gadget*>(&theGroupManager)})
     if (theStaticPool.findGadget(g) < 0) theStaticPool.registerGadget(g);
   return static_cast<int>(sum);
 }

@@ -217,14 +217,6 @@ void eZub2Gamelet::loadLevel(int level) {
   // Begin phase.
   banner("  -------------------------------.begin.-------------------------------");
   theStaticPool.begin();
-  // seam: the music manager joins the static pool's begin once the pool
-  // holds it; until then the level's songs begin here, and its own song (the
-  // one every restart plays) starts.
-  if (settings) {
-    theMusicManager.begin(nullptr, nullptr);
-    theMusicManager.play(0);
-    theMusicManager.commit();
-  }
   setupNoCollisionFlags(scene);
   theNetMgr.preBegin();
   beginScene(scene);

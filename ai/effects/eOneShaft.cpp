@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "engine/render/eBitmap.h"
+#include "engine/render/eEnvironment.h"
 #include "engine/render/eMaterial.h"
 #include "engine/scene/content/eProxy.h"
 #include "engine/scene/content/compileScene.h"
@@ -216,12 +217,12 @@ void setSpanBounds(eGeometry* mesh, const ePoint3& a, const ePoint3& b, float ma
   mesh->setSphBound({centre, box.min.x > box.max.x ? -1.0f : (box.max - centre).length()});
 }
 
-eGroup* sceneGroup(const eString& name) {
+eGroup* sceneGroup(const eString& name, bool environment) {
   eScene* scene = eScene::current();
   if (!scene) return nullptr;
   eNode* found = findNode(scene, name);
   if (found && found->instanceOf(&eGroup::_TypeInfo)) return static_cast<eGroup*>(found);
-  eGroup* group = new eGroup;
+  eGroup* group = environment ? new eEnvironment(name) : new eGroup;
   group->setName(name);
   scene->attachChild(group, -1);
   return group;

@@ -39,8 +39,9 @@ class eParticleEmiter;
 void setSpanBounds(eGeometry* mesh, const ePoint3& a, const ePoint3& b, float margin);
 
 // The current scene's node of that name when it is a group, else a new group
-// of that name appended to the scene (null without a current scene).
-eGroup* sceneGroup(const eString& name);
+// of that name appended to the scene (null without a current scene); a
+// lighting environment (eEnvironment) when `environment` is set.
+eGroup* sceneGroup(const eString& name, bool environment = false);
 // The beams' material: the bitmap through the resource cache, two-sided,
 // additive, without mipmaps.
 eRef<eMaterial> shaftMaterial(const eString& bitmap);

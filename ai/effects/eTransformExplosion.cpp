@@ -150,9 +150,7 @@ void eTransformExplosion::begin(Actor* a, State* s) {
   root->traverse(walk);
 
   eScene* scene = eScene::current();
-  // seam: the scene's environment node (eEnvironment, not built yet): a
-  // plain group at the root serves, its world transform the identity.
-  detachedGroupEnv = sceneGroup("_detachedGroupEnv");
+  detachedGroupEnv = sceneGroup("_detachedGroupEnv", true);
   if (!detachedGroupEnv) return;
   detachXform = new eTransform;
   detachXform->setName(eString("_detachXformForActor") + a->getName());

@@ -5,6 +5,7 @@
 
 #include "engine/anim/eAnimate.h"
 #include "engine/anim/eTrack.h"
+#include "engine/render/eEnvironment.h"
 #include "engine/render/eObserver.h"
 #include "engine/scene/content/compileScene.h"
 #include "engine/scene/content/eProxy.h"
@@ -220,10 +221,7 @@ void eWaterCircles::begin(Actor* a, State* s) {
       envGroup = static_cast<eGroup*>(pool);
       takeSplashParams();
     } else {
-      // seam: the lighting environment group (eEnvironment, not built yet):
-      // a plain group at the scene's root serves.
-      envGroup = new eGroup;
-      envGroup->setName(kPoolName);
+      envGroup = new eEnvironment(kPoolName);
       if (scene) scene->attachChild(envGroup, -1);
       for (int i = 0; i < kSlots; ++i) {
         wcGroups[i] = new eGroup;

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "ai/effects/eTransformExplosion.h"
+#include "engine/render/eEnvironment.h"
 #include "engine/scene/collision/eALBox.h"
 #include "foundation/eFactory.h"
 #include "engine/scene/content/eProxy.h"
@@ -116,6 +117,7 @@ TEST_F(Statue, TheWalkTakesPlainTransformsBelowTheModelOnly) {
   EXPECT_EQ(boom->skinMeshes.length(), 1);
   EXPECT_EQ(boom->partMeshes.length(), 1);
   EXPECT_EQ(boom->detachXform->getName(), "_detachXformForActorstatue");
+  EXPECT_TRUE(boom->detachedGroupEnv->instanceOf(&eEnvironment::_TypeInfo));
   EXPECT_FALSE(boom->simulating());
   EXPECT_EQ(info(0).homeParent, body);
   EXPECT_NEAR(info(0).spinAxis.length(), 1.0f, 1e-6f);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ai/effects/eWaterCircles.h"
+#include "engine/render/eEnvironment.h"
 #include "engine/scene/content/eProxy.h"
 #include "engine/scene/geometry/eTriMesh.h"
 #include "foundation/eFactory.h"
@@ -145,7 +146,9 @@ TEST_F(Rings, ASixthSplasherGetsNoSlot) {
   for (int i = 0; i < 6; ++i) gadgets[i]->sendv(gadgets[i], "splash");
   for (int i = 0; i < 5; ++i) EXPECT_EQ(gadgets[i]->slot, 4 - i);
   EXPECT_EQ(gadgets[5]->slot, -1);
-  EXPECT_EQ(stage.scene->findNode(eString("waterCirclesGroup"))->getParent(), stage.scene.get());
+  eNode* pool = stage.scene->findNode(eString("waterCirclesGroup"));
+  EXPECT_EQ(pool->getParent(), stage.scene.get());
+  EXPECT_TRUE(pool->instanceOf(&eEnvironment::_TypeInfo)) << "the rings are lit as a group of their own";
 }
 
 TEST_F(Rings, ThePoolStaysWhileAnotherGadgetHoldsASlotAndGoesWithTheLast) {

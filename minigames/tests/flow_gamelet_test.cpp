@@ -29,6 +29,7 @@
 #include "script/runtime/StaticPool.h"
 #include "shell/shellCommands.h"
 #include "shell/tests/shellKit.h"
+#include "sound/eMusicManager.h"
 #include "ui/hud/eUIManager.h"
 #include "ui/menu/eMenu.h"
 #include "ui/menu/menuRegistration.h"
@@ -120,8 +121,7 @@ TEST_F(GameletDeathTest, CreateFillsThePoolInOrderAndSecondCallsDoNothing) {
   const auto createInAFreshProcess = [] {
     const int before = theStaticPool.getGadgetCount();
     eApplication* app = create();
-    // seam: theMusicManager joins ahead of them with its pool registration.
-    Gadget* const order[] = {&theNaviWorld,    &theGroupManager, &theAutosaver,         &theGame,
+    Gadget* const order[] = {&theMusicManager, &theNaviWorld, &theGroupManager, &theAutosaver, &theGame,
                              &theMath,         &theSlowMotionCtrl, &theObjectThrowerPool, &theMetaGame,
                              &theGamePointsManager, &theUIManager, &theHOF,             &theFSSprite,
                              &theFSMB};
@@ -137,7 +137,7 @@ TEST_F(GameletDeathTest, CreateFillsThePoolInOrderAndSecondCallsDoNothing) {
   };
   EXPECT_EXIT(createInAFreshProcess(),
       testing::ExitedWithCode(0),
-      "pool 0 1 2 3 4 5 6 7 8 9 10 11 12 \\| second calls 0, 0 added \\| eDorvoGamelet");
+      "pool 0 1 2 3 4 5 6 7 8 9 10 11 12 13 \\| second calls 0, 0 added \\| eDorvoGamelet");
 }
 
 // The game's loading screen from init on, and the dummy meta-game of a

@@ -399,6 +399,14 @@ TEST_F(TestLevel, TheStatueShattersThePoolSwaysAndRingsSpreadAroundTheDroppedPeb
   EXPECT_FALSE(has(out, "Cannot find bone")) << out;
 }
 
+// In the cellar's north-west corner the crackling character's beams strike
+// the pigeon beside it.
+TEST_F(TestLevel, TheCracklingCharacterStrikesThePigeon) {
+  const std::string& out = hallBoot().run.output;
+  ASSERT_TRUE(has(out, "'$hero' ends at (")) << out;
+  EXPECT_EQ(told(out, "pigeonStruck"), 1u) << out;
+}
+
 // The arena (its tool run on the same disc), two heroes at their starts: the
 // scorpion swarm on the far side runs at them and reaches the marks before
 // both.
