@@ -21,7 +21,7 @@ namespace {
 eTransform* leashScene(int count) {
   eTransform* root = new eTransform;
   for (int i = 1; i <= count; ++i) {
-    char name[16];
+    char name[24];
     std::snprintf(name, sizeof name, "+Point%02i", i);
     eTransform* bone = new eTransform;
     bone->setName(name);

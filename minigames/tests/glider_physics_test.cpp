@@ -10,6 +10,7 @@
 #include "engine/scene/eTransform.h"
 #include "foundation/eMsg.h"
 #include "foundation/tests/deathTest.h"
+#include "game/progress/eLevelList.h"
 #include "game/hero/eHistory.h"
 #include "game/motion/tests/motionKit.h"
 #include "minigames/tests/gliderKit.h"
@@ -33,6 +34,15 @@ TEST(Glider, StartsOnTheTubeWithItsVehicleSwungOut) {
   // 572.958 radians about Y is 68.06 degrees.
   EXPECT_NEAR(angleOf(f.glider->_vehicle->getLocalSRP().rotation) * 57.29578f, 68.06f, 0.05f);
   EXPECT_NEAR(f.glider->getPojazdDeviation(), 68.06f / 90.0f, 0.01f);
+  // Two players start 300 to either side across the tube; others on the axis.
+  theGame.setMPMode(true);
+  f.glider->restart();
+  EXPECT_NEAR(f.position().x, 2000, 1e-2);
+  EXPECT_NEAR(std::fabs(f.position().y) + std::fabs(f.position().z), 300, 1e-2);
+  theMPGame.detachAllPlayers();
+  f.glider->restart();
+  EXPECT_NEAR(f.position().y, 0, 1e-3);
+  theGame.setMPMode(false);
 }
 
 TEST(Glider, SubstepsFollowTheUpdateRateAndAZeroStepRunsNone) {
@@ -216,8 +226,9 @@ TEST(Glider, BalloonSwayAndVehicleBounce) {
   for (const auto& c : cases) {
     const eQuat r = eGliderPhysics::doubledAngle(c.sway);
     EXPECT_NEAR(angleOf(r), c.want, 1e-3f) << c.sway;
-    if (c.want > 0)
+    if (c.want > 0) {
       EXPECT_NEAR(ePoint3(r.x, r.y, r.z).normalize() % ePoint3(c.sway.x, c.sway.y, c.sway.z).normalize(), 1, 1e-4f);
+    }
   }
   // No tilt and the sway at rest: the rigging keeps the identity pose.
   Flight f(longTube);

@@ -28,7 +28,7 @@ void eDogCartSmycz::begin(Actor* a, State* s) {
   eNode* fx = loaded && loaded->instanceOf(&eNode::_TypeInfo) ? static_cast<eNode*>(loaded.get()) : nullptr;
   if (!fx) error("'%s' not found in '%s'.", "+Point01", *fxName);
   for (int i = 0; i < kBones; ++i) {
-    char name[16];
+    char name[24];
     std::snprintf(name, sizeof name, "+Point%02i", i + 1);
     auto* bone = static_cast<eTransform*>(findNodeByNameAndType(fx, eString(name), &eTransform::_TypeInfo));
     if (!bone) error("'%s' not found in '%s'.", name, *fxName);

@@ -26,6 +26,7 @@ class eGliderCameraCtrl : public eSnowCameraCtrl {
   ePoint3 getLookAtPt() override { return _lookAt; }
   bool isLowPassFilterEnabled() override { return false; }
   bool findFloor() override;
+  using eSnowCameraCtrl::update;
   void update(float dt) override;
 
   eGliderPhysics* _glider = nullptr;
