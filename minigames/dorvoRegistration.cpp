@@ -6,6 +6,9 @@
 #include "minigames/flow/ePlayerStatistic.h"
 #include "minigames/pointer/eTextureDrawing.h"
 #include "minigames/vehicles/eRailwayTrackPhysics.h"
+#include "minigames/vehicles/eGliderPhysics.h"
+#include "minigames/vehicles/eGliderCameraCtrl.h"
+#include "minigames/vehicles/eDogCartSmycz.h"
 #include "script/runtime/StaticPool.h"
 #include "ui/hud/eUIBulletCounter.h"
 
@@ -23,6 +26,9 @@ int dorvoRegistration() {
       eMetaGame_ClassID,
       eGamePointsManager_ClassID,
       eRailwayTrackPhysics_ClassID,
+      eGliderPhysics_ClassID,
+      eGliderCameraCtrl_ClassID,
+      eDogCartSmycz_ClassID,
   };
   u32 sum = 0;
   for (u32 id : classes) sum += id;

@@ -52,6 +52,9 @@ void cyclicSplinePlaneIntegrateGeneric(float& t, eBezierSplineNode* node, void* 
   if (!node || spline < 0 || spline >= node->splines.length()) return;
   eSpline3D* S = node->splines[spline];
   const float f0 = fn(t, data, S);
+  // Already on the crossing: a bracket starting at a zero would walk the
+  // bisection to its far end.
+  if (f0 == 0.0f) return;
   const float length = node->getSpline()->length;
   float h = length < 100.0f ? 0.1f : std::fmin(std::fabs(f0) < 1.0f ? 1.0f / length : std::fabs(f0) / length, 0.2f);
   if (f0 < 0.0f) h = -h;
