@@ -23,6 +23,7 @@
 #include "game/hero/ePadGadget.h"
 #include "game/motion/tests/motionKit.h"
 #include "minigames/tests/railKit.h"
+#include "minigames/vehicles/eRailwayTrackCameraCtrl.h"
 #include "minigames/vehicles/eRailwayTrackPhysics.h"
 #include "script/runtime/Actor.h"
 #include "sdk/host/host.h"
@@ -565,6 +566,71 @@ TEST(RailCart, ScriptedTiltsRideTheSameWayTwice) {
   };
   EXPECT_EQ(scriptedRide(), want);
   EXPECT_EQ(scriptedRide(), want) << "the second ride";
+}
+
+// A spline node of one subspline beside the rails.
+eBezierSplineNode* splineBeside(eScene* scene, const char* name, const std::vector<ePoint3>& pts,
+                                const std::vector<std::string>& names = {}) {
+  auto* node = new eBezierSplineNode;
+  node->setName(name);
+  node->splines.add(railKit::straightSpline(pts, names));
+  scene->attachChild(node, -1);
+  return node;
+}
+
+TEST(RailCart, HintsFollowTheKnotsOfTheHintSpline) {
+  Ride ride([](railKit::Rails& r) {
+    longLine(r);
+    std::vector<ePoint3> pts;
+    for (int k = 0; k <= 10; ++k) pts.push_back({1000.0f * float(k), 300, 0});
+    splineBeside(r.scene, "spline_interface", pts, {"", "prawo", "prawo", "lewo", "-"});
+  });
+  ride.physics->launch();
+  eRailwayTrackPhysics& p = *ride.physics;
+  auto driveTo = [&](float x) {
+    for (int i = 0; i < 400 && (ride.position().x - x) * (ride.history->motionV.x >= 0 ? 1 : -1) < 0; ++i) ride.frame();
+  };
+  ride.accel(kTilt, 0, kTilt);
+  driveTo(1100);
+  EXPECT_TRUE(p._iconRight);
+  driveTo(2100);
+  EXPECT_FALSE(p._iconRight) << "a second \"prawo\" switches it off";
+  driveTo(3100);
+  EXPECT_TRUE(p._iconLeft);
+  driveTo(4100);
+  EXPECT_FALSE(p._iconLeft) << "put away by \"-\"";
+  EXPECT_TRUE(p._hiddenLeft);
+  // Back over the "-" knot the hint comes back.
+  ride.accel(-kTilt, 0, kTilt);
+  for (int i = 0; i < 400 && ride.position().x > 3900; ++i) ride.frame();
+  EXPECT_TRUE(p._iconLeft);
+  EXPECT_FALSE(p._hiddenLeft);
+}
+
+TEST(RailCart, CameraEyeKeepsItsDistanceFromTheRailPoint) {
+  for (const bool solver2D : {false, true}) {
+    Ride ride(
+        [](railKit::Rails& r) {
+          longLine(r);
+          splineBeside(r.scene, "spline_kamera", {{-4000, 400, 300}, {20000, 400, 300}, {40000, 400, 300}});
+        },
+        [&](heroKit::Gadgets& g) {
+          g.declare("cam", &eRailwayTrackCameraCtrl::_TypeInfo).set("use2DSolver", solver2D);
+        });
+    auto* cam = static_cast<eRailwayTrackCameraCtrl*>(ride.actor->findGadget(&eRailwayTrackCameraCtrl::_TypeInfo));
+    ASSERT_NE(cam, nullptr);
+    EXPECT_EQ(ride.physics->_cameraListener, static_cast<eMovedBackListener*>(cam));
+    ride.accel(kTilt, 0, kTilt);
+    ride.frames(60);
+    cam->update(1.0f);
+    const ePoint3 rail = ride.physics->getSplinePt(), eye = cam->eye;
+    const ePoint3 d = solver2D ? ePoint3(rail.x - eye.x, rail.y - eye.y, 0) : rail - eye;
+    EXPECT_NEAR(d.length(), 1600, 1) << solver2D;
+    EXPECT_LT(eye.x, rail.x) << "behind the cart";
+    // A placement by launch brings the eye along at once.
+    ride.physics->launch();
+    EXPECT_NEAR((ride.physics->getSplinePt() - cam->eye).length(), solver2D ? std::sqrt(1600.f * 1600 + 300 * 300) : 1600, 2);
+  }
 }
 
 }  // namespace
