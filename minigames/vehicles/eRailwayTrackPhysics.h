@@ -18,10 +18,16 @@
 // "hitPrzeszkoda" ...; "-knot=N" starts every cart near knot N of its rails,
 // "-quickfinish" finishes the race at rail time 0.03.
 //
-// What the cart does not do yet (seams, each marked where it belongs): the
-// rotation integrator and body pose turn the cart straight to the rail's
-// heading; no sphere response, holes, surface check or strikes; the Grebel
-// cart and the dog's cart stand where launch put them; no hints, no camera.
+// The cart turns through the history's angular rates: it leans into curves
+// and by the remote's sideways tilt at speed, falls off the rails when rolled
+// past 25 degrees (35 for the mining truck), is thrown into a jump by a crest
+// and derails when it lands off its heading. Its body sphere and probes push
+// it out of the scene; the chaser (the Grebel cart, the police locomotive)
+// strikes it, holes under the wheels tip it off, and fifty frames off the
+// rails send "respawn". "isGrebel" and "isQuarbendil" make the cart drive
+// itself (the Grebel cart on "spline_grebels"; the dog's cart pushed by the
+// remote's shaking). The hint spline "spline_interface" shows the icons of
+// the actor's eUIIconList; eRailwayTrackCameraCtrl follows the cart.
 #pragma once
 #include "foundation/eGeom.h"
 #include "game/collision/eSphereResponseIA.h"
