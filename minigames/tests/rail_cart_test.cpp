@@ -633,4 +633,31 @@ TEST(RailCart, CameraEyeKeepsItsDistanceFromTheRailPoint) {
   }
 }
 
+TEST(RailCart, TouchesRememberTheirActorsOnce) {
+  for (const bool truck : {false, true}) {
+    Ride ride(longLine, [&](heroKit::Gadgets& g) { g.set("isMiningTruck", truck); });
+    auto other = [&](const char* cls) { return motionKit::actor(ride.rails.scene, cls, {}); };
+    Actor* manhole = other("studzienka_kanalizacyjna");
+    Actor* obstacle = other("Wagonik_Przeszkoda");
+    Actor* police = other("ParowozPolicyjny");
+    Actor* grebel = other("Wagonik_Grebel");
+    scriptKit::take();
+    auto touch = [&](Actor* a) {
+      eRefMsg msg("touch", a);
+      EXPECT_EQ(eRailwayTrackPhysics::touchHandler(ride.physics, &msg), -1);
+      return motionKit::heard(scriptKit::take(), "cart");
+    };
+    EXPECT_EQ(touch(manhole), "hitStudnia");
+    EXPECT_EQ(touch(manhole), "") << "remembered";
+    EXPECT_EQ(ride.physics->_manholeTimer, 60.0f);
+    EXPECT_EQ(touch(obstacle), "hitPrzeszkoda");
+    EXPECT_EQ(touch(obstacle), "");
+    EXPECT_EQ(ride.physics->_obstacleTimer, 5.0f);
+    EXPECT_EQ(touch(police), "");
+    EXPECT_EQ(touch(grebel), "");
+    // The truck races the Grebel cart; the other carts flee the locomotive.
+    EXPECT_EQ(ride.physics->_chaserActor, truck ? grebel : police) << truck;
+  }
+}
+
 }  // namespace

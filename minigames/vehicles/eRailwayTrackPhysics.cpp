@@ -283,11 +283,10 @@ void eRailwayTrackPhysics::respawnOnSpline() {
     actor->setPos(_railPoint);
     actor->dirtySphBound();
   }
-  startSRP.position = _railPoint;
+  startSRP.position = newSRP.position = _railPoint;
   _groundQuat = getQuatNormalToGround();
   const eQuat q = isMiningTruck ? _groundQuat : railHeading();
   if (actor) actor->setRot(q);
-  startSRP.position = newSRP.position = _railPoint;
   startSRP.rotation = newSRP.rotation = q;
   _physRot = q;
   _poseRot = eQuat{0, 0, 0, 1};
