@@ -5,10 +5,11 @@
 #include "minigames/flow/eMetaGame.h"
 #include "minigames/flow/ePlayerStatistic.h"
 #include "minigames/pointer/eTextureDrawing.h"
-#include "minigames/vehicles/eRailwayTrackPhysics.h"
-#include "minigames/vehicles/eGliderPhysics.h"
-#include "minigames/vehicles/eGliderCameraCtrl.h"
 #include "minigames/vehicles/eDogCartSmycz.h"
+#include "minigames/vehicles/eGliderCameraCtrl.h"
+#include "minigames/vehicles/eGliderPhysics.h"
+#include "minigames/vehicles/eRailwayTrackCameraCtrl.h"
+#include "minigames/vehicles/eRailwayTrackPhysics.h"
 #include "script/runtime/StaticPool.h"
 #include "ui/hud/eUIBulletCounter.h"
 
@@ -26,6 +27,7 @@ int dorvoRegistration() {
       eMetaGame_ClassID,
       eGamePointsManager_ClassID,
       eRailwayTrackPhysics_ClassID,
+      eRailwayTrackCameraCtrl_ClassID,
       eGliderPhysics_ClassID,
       eGliderCameraCtrl_ClassID,
       eDogCartSmycz_ClassID,

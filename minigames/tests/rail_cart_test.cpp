@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <vector>
 #include <functional>
 #include <string>
 
 #include "app/eMPGame.h"
 #include "engine/scene/collision/eALBox.h"
+#include "engine/scene/collision/ePhysicProp.h"
+#include "engine/scene/collision/tests/isectKit.h"
 #include "engine/scene/eTransform.h"
 #include "foundation/eMsg.h"
 #include "foundation/platform/eInputManager.h"
@@ -19,6 +23,7 @@
 #include "game/hero/ePadGadget.h"
 #include "game/motion/tests/motionKit.h"
 #include "minigames/tests/railKit.h"
+#include "minigames/vehicles/eRailwayTrackCameraCtrl.h"
 #include "minigames/vehicles/eRailwayTrackPhysics.h"
 #include "script/runtime/Actor.h"
 #include "sdk/host/host.h"
@@ -27,13 +32,23 @@ namespace {
 
 using railKit::countOf;
 
+// A floor of the surface kind at height z over x, y in [-half, half] around
+// (x, y), with a broadphase box of its own.
+void floorAt(eScene* scene, float z, u32 kind = ePhysicProp::NORMAL, float half = 60000.0f, float x = 0.0f,
+             float y = 0.0f) {
+  eTriMesh* m = isectKit::mesh(scene, isectKit::floor(z, half, x, y), isectKit::surface(kind));
+  new eALBox(m, eBox3({x - half, y - half, z - 10}, {x + half, y + half, z + 10}));
+}
+
 // A cart actor (anim, probe, history, pad, the rail physics, the body's
-// "rot1".."rot3" and the mining truck's wheels) on rails laid by lay, the one player; the remote rests
-// flat at (0, 0, 1) g.
+// "rot1".."rot3" and the mining truck's wheels) on rails laid by lay over a
+// floor 50 below them (none when floor is false), the one player; the
+// remote rests flat at (0, 0, 1) g.
 struct Ride {
   explicit Ride(const std::function<void(railKit::Rails&)>& lay,
-                const std::function<void(heroKit::Gadgets&)>& tune = {}, bool body = true) {
+                const std::function<void(heroKit::Gadgets&)>& tune = {}, bool body = true, bool floor = true) {
     lay(rails);
+    if (floor) floorAt(rails.scene, -50.0f);
     ePadGadget::EnableAllPadGadgets = 1;
     accel(0, 0, 1);
     actor = motionKit::actor(
@@ -46,7 +61,8 @@ struct Ride {
           if (tune) tune(g);
         },
         [&](Actor* a) {
-          new eALBox(a, eBox3({-200, -200, -200}, {200, 200, 200}));
+          // Tall enough to reach ground far below the rails.
+          new eALBox(a, eBox3({-200, -200, -3000}, {200, 200, 3000}));
           if (!body) return;
           for (const char* name : {"rot1", "rot2", "rot3", "wheelFR", "wheelFL", "wheelRR", "wheelRL"}) {
             eTransform* t = new eTransform;
@@ -286,6 +302,362 @@ TEST(RailCart, RefusedSetUps) {
                   [](heroKit::Gadgets& g) { g.set("isGrebel", true); });
       },
       "Spline 'spline_grebels' not found\\.");
+}
+
+// A long straight line along +X.
+void longLine(railKit::Rails& r) { r.add({{0, 0, 0}, {20000, 0, 0}, {40000, 0, 0}}); }
+
+float rollOf(const eQuat& q) { return eBasePhysics::computeEulerRPY(q).x; }
+
+TEST(RailCart, OnAStraightRailTheRotationDoesNotDrift) {
+  Ride ride(longLine, [](heroKit::Gadgets& g) { g.set("isRollNoise", false); });
+  ride.accel(kTilt, 0, kTilt);
+  ride.frames(120);
+  EXPECT_NEAR(ride.history->rollRate, 0, 1e-5f);
+  EXPECT_NEAR(ride.history->pitchRate, 0, 1e-5f);
+  EXPECT_NEAR(ride.history->yawRate, 0, 1e-5f);
+  const eQuat q = ride.actor->getLocalSRP().rotation;
+  EXPECT_NEAR(std::fabs(q.dot(buildFullQuatFromHeadingVec3D(ePoint3(1, 0, 0)))), 1.0f, 1e-5f);
+  EXPECT_TRUE(ride.physics->isRailing());
+}
+
+TEST(RailCart, SidewaysTiltLeansTheCartOnlyAtSpeed) {
+  // 0.7 of the tilt times handRollForce 0.3: a roll of 0.21 once the rates settle.
+  const struct {
+    float topSpeed, roll;
+  } cases[] = {{30, 0.21f}, {17, 0}};
+  for (const auto& c : cases) {
+    Ride ride(longLine, [&](heroKit::Gadgets& g) { g.set("isRollNoise", false).set("maxVelocityXY", c.topSpeed); });
+    ride.accel(0.6f, 0.75f, 0.28f);
+    ride.frames(300);
+    EXPECT_NEAR(std::fabs(rollOf(ride.physics->_physRot)), c.roll, 0.01f) << c.topSpeed;
+    EXPECT_TRUE(ride.physics->isRailing()) << c.topSpeed;
+  }
+}
+
+TEST(RailCart, RolledPastItsLimitItLeavesTheRails) {
+  const struct {
+    bool truck;
+    float degrees;
+    bool stays;
+  } cases[] = {{false, 24, true}, {false, 26, false}, {true, 34, true}, {true, 36, false}};
+  for (const auto& c : cases) {
+    Ride ride(longLine, [&](heroKit::Gadgets& g) { g.set("isMiningTruck", c.truck).set("isRollNoise", false); });
+    ride.frame(0.5f);
+    ride.physics->_physRot = buildQuat(ePoint3(0, 1, 0), c.degrees / 57.29578f) * buildFullQuatFromHeadingVec3D(ePoint3(1, 0, 0));
+    ride.frame(0.5f);
+    EXPECT_EQ(ride.physics->_onRails, c.stays) << c.truck << " " << c.degrees;
+    EXPECT_EQ(ride.physics->_fellOff, c.truck && !c.stays);
+  }
+  // Turned more than 10 degrees off its heading in the air: derailed, and the
+  // velocity of the substep before comes back.
+  Ride ride(longLine);
+  ride.frame(0.5f);
+  ride.physics->_jumping = true;
+  ride.physics->_prevVelocity = ePoint3(10, 0, 5);
+  ride.history->motionV = ePoint3(10, 0, 5);
+  ride.physics->_physRot = buildQuat(ePoint3(0, 0, 1), 0.2f) * buildFullQuatFromHeadingVec3D(ePoint3(1, 0, 0));
+  ride.frame(0.5f);
+  EXPECT_TRUE(ride.physics->_derailed);
+  EXPECT_FALSE(ride.physics->_derailedInJump) << "cleared once the velocity is restored";
+}
+
+TEST(RailCart, ACrestThrowsTheCartIntoAJump) {
+  // Flat, then down 0.5 rad; the tangent taken over 20 either way and a
+  // top speed of 40: the rail would have to pull the cart down harder than gravity. The
+  // ground far below is not NORMAL: no hole.
+  Ride ride([](railKit::Rails& r) { r.add({{0, 0, 0}, {4000, 0, 0}, {5000, 0, -546}, {30000, 0, -546}}); },
+            [](heroKit::Gadgets& g) { g.set("wheelOffsetY", 20.0f).set("maxVelocityXY", 40.0f); }, true, false);
+  floorAt(ride.rails.scene, -1000, ePhysicProp::SWAMP_FLOOR);
+  ride.accel(kTilt, 0, kTilt);
+  std::string heard;
+  bool flew = false;
+  for (int i = 0; i < 400 && !flew; ++i) {
+    heard += ride.frames(1);
+    flew = ride.physics->isJumping();
+  }
+  ASSERT_TRUE(flew) << heard;
+  EXPECT_EQ(countOf(heard, "startSelfJump"), 1) << heard;
+  EXPECT_NEAR(ride.position().x, 4000, 60);
+  for (int i = 0; i < 200 && ride.physics->isJumping(); ++i) heard += ride.frames(1);
+  EXPECT_FALSE(ride.physics->isJumping());
+  EXPECT_EQ(countOf(heard, "endJump"), 1) << heard;
+  EXPECT_TRUE(ride.physics->isRailing());
+}
+
+TEST(RailCart, HolesUnderTheWheels) {
+  // A floor 150 under the rails is ground, 150.01 a hole.
+  for (const float depth : {150.0f, 150.01f}) {
+    Ride ride(longLine, {}, true, false);
+    floorAt(ride.rails.scene, -depth);
+    EXPECT_EQ(ride.physics->checkIfHole(ePoint3(0, 0, 0)), depth > 150.0f) << depth;
+  }
+  // Ground only under the +X wheels (world -Y): the -X wheels are over a hole,
+  // which a remote tilted toward +X passes at speed.
+  const struct {
+    float tiltY, speed;
+    bool falls;
+  } cases[] = {{0.9f, 25, false}, {0.9f, 10, true}, {0.0f, 25, true}, {-0.9f, 25, true}};
+  for (const auto& c : cases) {
+    Ride ride(longLine, {}, true, false);
+    floorAt(ride.rails.scene, -50, ePhysicProp::NORMAL, 5000, 0, 5000);
+    ride.physics->pad->wiiAcc = ePoint3(0, c.tiltY, 1);
+    ride.history->motionV = ePoint3(c.speed, 0, 0);
+    ride.physics->checkHoles();
+    EXPECT_EQ(ride.physics->_inHole, c.falls) << c.tiltY << " " << c.speed;
+    EXPECT_EQ(ride.physics->_holeMinusX, c.falls);
+    EXPECT_FALSE(ride.physics->_holePlusX);
+  }
+}
+
+TEST(RailCart, AFallenCartAsksForTheRespawnEverySubstep) {
+  Ride ride(longLine, {}, true, false);
+  floorAt(ride.rails.scene, -400);
+  ride.accel(kTilt, 0, kTilt);
+  std::string heard = ride.frames(20);
+  EXPECT_TRUE(ride.physics->_inHole);
+  EXPECT_FALSE(ride.physics->isRailing());
+  heard += ride.frames(60);
+  EXPECT_GE(countOf(heard, "respawn"), 10) << heard;
+  EXPECT_TRUE(ride.physics->_respawnRequested);
+  EXPECT_LT(ride.position().z, -100) << "it fell into the hole";
+  ride.physics->respawnOnSpline();
+  EXPECT_TRUE(ride.physics->isRailing());
+  EXPECT_FALSE(ride.physics->_inHole || ride.physics->_holeMinusX || ride.physics->_holePlusX);
+}
+
+TEST(RailCart, VelocityReflection) {
+  const ePoint3 wall(-2, 0, 0);
+  const struct {
+    ePoint3 v;
+    bool chaserHit, hitGrebel, marquiseHold;
+    ePoint3 want;
+  } cases[] = {
+      {{-5, 0, 0}, false, false, false, {-5, 0, 0}},  // already leaving
+      {{5, 3, 0}, false, false, false, {0, 3, 0}},
+      {{5, 3, 0}, true, false, false, {-2.5f, 3, 0}},
+      {{5, 3, 0}, false, true, false, {-5, 0, 0}},    // bounced back along the rail
+      {{5, 3, 0}, false, true, true, {0, 0, 0}},      // held by MARQUISE: no bounce
+  };
+  Ride ride(longLine);
+  for (const auto& c : cases) {
+    ride.history->motionV = c.v;
+    ride.physics->_chaserHit = c.chaserHit;
+    ride.physics->_hitGrebel = c.hitGrebel;
+    ride.physics->_marquiseHold = c.marquiseHold;
+    ride.physics->compResVelocity(wall);
+    EXPECT_NEAR((ride.history->motionV - c.want).length(), 0, 1e-4f) << c.v << " " << ride.history->motionV;
+  }
+}
+
+TEST(RailCart, SwampSlowCancelsTheBodyResponseAndPulses) {
+  for (const bool speedUp : {false, true}) {
+    Ride ride(longLine);
+    floorAt(ride.rails.scene, 20, ePhysicProp::SWAMP_SLOW);
+    if (speedUp) ride.physics->setSpeedUp();
+    const ePoint3 r = ride.physics->computeSphereResponse(ePoint3(0, 0, 170), 170, false);
+    EXPECT_EQ(r, ePoint3(0, 0, 0));
+    EXPECT_EQ(ride.physics->_pulseOn, !speedUp);
+  }
+}
+
+// A second spline node, "spline_grebels", beside the cart's rails.
+void grebelLine(railKit::Rails& r) {
+  longLine(r);
+  auto* node = new eBezierSplineNode;
+  node->setName("spline_grebels");
+  node->splines.add(railKit::straightSpline({{0, 0, 0}, {20000, 0, 0}, {40000, 0, 0}}));
+  r.scene->attachChild(node, -1);
+}
+
+TEST(RailCart, GrebelCart) {
+  auto grebel = [](heroKit::Gadgets& g) { g.set("isGrebel", true); };
+  for (const float limit : {17.0f, 40.0f}) {
+    // Held near 25 over MARQUISE whatever its limit.
+    Ride ride(grebelLine, [&](heroKit::Gadgets& g) { g.set("isGrebel", true).set("maxVelocityXY", limit); }, true,
+              false);
+    floorAt(ride.rails.scene, -100, ePhysicProp::MARQUISE);
+    EXPECT_NEAR(ride.position().x, 1500, 1) << "launched 1500 along its rails";
+    ride.frames(3);
+    const float x = ride.position().x;
+    ride.frames(1);
+    EXPECT_NEAR(ride.position().x - x, 25, 0.5f) << limit;
+  }
+  {
+    Ride ride(grebelLine, grebel);
+    ride.physics->maxVelocityXY = 0;
+    ride.frames(10);
+    EXPECT_NEAR(ride.position().x, 1500, 1) << "a limit of 0 keeps it still";
+    // An obstacle cart makes it jump in the next substep; on a level rail it
+    // lands in the one after.
+    ride.physics->maxVelocityXY = 17;
+    ride.physics->_obstacleActor = ride.actor;
+    ride.frame(0.5f);
+    EXPECT_TRUE(ride.physics->_autoJumping);
+    EXPECT_EQ(ride.physics->_obstacleActor, nullptr);
+    ride.frame(0.5f);
+    EXPECT_FALSE(ride.physics->_autoJumping);
+    EXPECT_NEAR(ride.position().z, 0, 1e-3f);
+  }
+}
+
+TEST(RailCart, DogsCartNeverRunsBackwardsAndFinishesOnce) {
+  auto dog = [](heroKit::Gadgets& g) {
+    g.set("isQuarbendil", true);
+    g.declare("accelerometer", &eAccelerometer::_TypeInfo);
+  };
+  Ride ride(longLine, dog);
+  ride.history->motionV = ePoint3(-5, 0, 0);
+  ride.frames(5);
+  EXPECT_GE(ride.history->motionV.x, 0.0f);
+  EXPECT_NEAR(ride.position().x, 0, 1e-3f);
+  ride.history->motionV = ePoint3(10, 0, 0);
+  ride.physics->_braking = true;
+  const std::string heard = ride.frames(120);
+  EXPECT_EQ(countOf(heard, "raceFinished"), 1) << heard;
+  EXPECT_EQ(ride.history->motionV, ePoint3(0, 0, 0));
+}
+
+// The side-tracked line ridden by a script of tilts: every 40 frames the
+// position and the events heard since.
+std::vector<std::string> scriptedRide() {
+  Ride ride(mainLine);
+  struct Tilt {
+    int until;
+    ePoint3 a;
+    bool jump;
+  };
+  const Tilt script[] = {{60, {kTilt, 0, kTilt}, false},     // forward
+                         {140, {0.6f, 0.6f, 0.53f}, false},  // and left at the junction
+                         {141, {2.0f, 0, 2.0f}, false},      // a shake
+                         {200, {kTilt, 0, kTilt}, true},     // a jump asked for
+                         {280, {-kTilt, 0, kTilt}, false}};  // braking
+  std::vector<std::string> rows;
+  std::string heard;
+  int frame = 0;
+  for (const Tilt& t : script) {
+    ride.accel(t.a.x, t.a.y, t.a.z);
+    if (t.jump) ride.physics->enterJump();
+    for (; frame < t.until; ++frame) {
+      heard += ride.frames(1);
+      if ((frame + 1) % 40 == 0) {
+        char row[160];
+        std::snprintf(row, sizeof row, "%d: %.0f %.0f %.0f %s", frame + 1, ride.position().x, ride.position().y,
+                      ride.position().z, heard.c_str());
+        rows.push_back(row);
+        heard.clear();
+      }
+    }
+  }
+  return rows;
+}
+
+TEST(RailCart, ScriptedTiltsRideTheSameWayTwice) {
+  // Onto the side track at the junction, the shake and the jump heard, the
+  // end of the side track reached (the finish), then braked back a little.
+  const std::vector<std::string> want = {
+      "40: 522 0 0 ",
+      "80: 1145 145 3 ",
+      "120: 1628 628 0 ",
+      "160: 2548 1548 121 truckJump truckJumpsuccesTruckJump",
+      "200: 2997 1997 0 endJumpraceFinished",
+      "240: 2989 1989 0 ",
+      "280: 2975 1975 0 ",
+  };
+  EXPECT_EQ(scriptedRide(), want);
+  EXPECT_EQ(scriptedRide(), want) << "the second ride";
+}
+
+// A spline node of one subspline beside the rails.
+eBezierSplineNode* splineBeside(eScene* scene, const char* name, const std::vector<ePoint3>& pts,
+                                const std::vector<std::string>& names = {}) {
+  auto* node = new eBezierSplineNode;
+  node->setName(name);
+  node->splines.add(railKit::straightSpline(pts, names));
+  scene->attachChild(node, -1);
+  return node;
+}
+
+TEST(RailCart, HintsFollowTheKnotsOfTheHintSpline) {
+  Ride ride([](railKit::Rails& r) {
+    longLine(r);
+    std::vector<ePoint3> pts;
+    for (int k = 0; k <= 10; ++k) pts.push_back({1000.0f * float(k), 300, 0});
+    splineBeside(r.scene, "spline_interface", pts, {"", "prawo", "prawo", "lewo", "-"});
+  });
+  ride.physics->launch();
+  eRailwayTrackPhysics& p = *ride.physics;
+  auto driveTo = [&](float x) {
+    for (int i = 0; i < 400 && (ride.position().x - x) * (ride.history->motionV.x >= 0 ? 1 : -1) < 0; ++i) ride.frame();
+  };
+  ride.accel(kTilt, 0, kTilt);
+  driveTo(1100);
+  EXPECT_TRUE(p._iconRight);
+  driveTo(2100);
+  EXPECT_FALSE(p._iconRight) << "a second \"prawo\" switches it off";
+  driveTo(3100);
+  EXPECT_TRUE(p._iconLeft);
+  driveTo(4100);
+  EXPECT_FALSE(p._iconLeft) << "put away by \"-\"";
+  EXPECT_TRUE(p._hiddenLeft);
+  // Back over the "-" knot the hint comes back.
+  ride.accel(-kTilt, 0, kTilt);
+  for (int i = 0; i < 400 && ride.position().x > 3900; ++i) ride.frame();
+  EXPECT_TRUE(p._iconLeft);
+  EXPECT_FALSE(p._hiddenLeft);
+}
+
+TEST(RailCart, CameraEyeKeepsItsDistanceFromTheRailPoint) {
+  for (const bool solver2D : {false, true}) {
+    Ride ride(
+        [](railKit::Rails& r) {
+          longLine(r);
+          splineBeside(r.scene, "spline_kamera", {{-4000, 400, 300}, {20000, 400, 300}, {40000, 400, 300}});
+        },
+        [&](heroKit::Gadgets& g) {
+          g.declare("cam", &eRailwayTrackCameraCtrl::_TypeInfo).set("use2DSolver", solver2D);
+        });
+    auto* cam = static_cast<eRailwayTrackCameraCtrl*>(ride.actor->findGadget(&eRailwayTrackCameraCtrl::_TypeInfo));
+    ASSERT_NE(cam, nullptr);
+    EXPECT_EQ(ride.physics->_cameraListener, static_cast<eMovedBackListener*>(cam));
+    ride.accel(kTilt, 0, kTilt);
+    ride.frames(60);
+    cam->update(1.0f);
+    const ePoint3 rail = ride.physics->getSplinePt(), eye = cam->eye;
+    const ePoint3 d = solver2D ? ePoint3(rail.x - eye.x, rail.y - eye.y, 0) : rail - eye;
+    EXPECT_NEAR(d.length(), 1600, 1) << solver2D;
+    EXPECT_LT(eye.x, rail.x) << "behind the cart";
+    // A placement by launch brings the eye along at once.
+    ride.physics->launch();
+    EXPECT_NEAR((ride.physics->getSplinePt() - cam->eye).length(), solver2D ? std::sqrt(1600.f * 1600 + 300 * 300) : 1600, 2);
+  }
+}
+
+TEST(RailCart, TouchesRememberTheirActorsOnce) {
+  for (const bool truck : {false, true}) {
+    Ride ride(longLine, [&](heroKit::Gadgets& g) { g.set("isMiningTruck", truck); });
+    auto other = [&](const char* cls) { return motionKit::actor(ride.rails.scene, cls, {}); };
+    Actor* manhole = other("studzienka_kanalizacyjna");
+    Actor* obstacle = other("Wagonik_Przeszkoda");
+    Actor* police = other("ParowozPolicyjny");
+    Actor* grebel = other("Wagonik_Grebel");
+    scriptKit::take();
+    auto touch = [&](Actor* a) {
+      eRefMsg msg("touch", a);
+      EXPECT_EQ(eRailwayTrackPhysics::touchHandler(ride.physics, &msg), -1);
+      return motionKit::heard(scriptKit::take(), "cart");
+    };
+    EXPECT_EQ(touch(manhole), "hitStudnia");
+    EXPECT_EQ(touch(manhole), "") << "remembered";
+    EXPECT_EQ(ride.physics->_manholeTimer, 60.0f);
+    EXPECT_EQ(touch(obstacle), "hitPrzeszkoda");
+    EXPECT_EQ(touch(obstacle), "");
+    EXPECT_EQ(ride.physics->_obstacleTimer, 5.0f);
+    EXPECT_EQ(touch(police), "");
+    EXPECT_EQ(touch(grebel), "");
+    // The truck races the Grebel cart; the other carts flee the locomotive.
+    EXPECT_EQ(ride.physics->_chaserActor, truck ? grebel : police) << truck;
+  }
 }
 
 }  // namespace

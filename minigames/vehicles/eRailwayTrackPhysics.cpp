@@ -4,18 +4,23 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/eMPGame.h"
 #include "engine/anim/eBezierSplineNode.h"
 #include "engine/scene/collision/eALBox.h"
+#include "engine/scene/collision/ePhysicProp.h"
+#include "engine/scene/eKeyToggles.h"
 #include "engine/scene/eScene.h"
 #include "engine/scene/eTransform.h"
 #include "engine/scene/eTraverseAction.h"
 #include "foundation/eMsg.h"
 #include "foundation/natives/eEnumMsg.h"
 #include "foundation/perlin.h"
+#include "foundation/platform/gle.h"
 #include "game/base/eVibrate.h"
 #include "game/hero/eAccelerometer.h"
 #include "game/hero/eHistory.h"
 #include "game/hero/ePadGadget.h"
+#include "game/progress/eLevelList.h"
 #include "game/world/splineUtils.h"
 #include "script/runtime/Actor.h"
 #include "sdk/host/options.h"
@@ -226,7 +231,7 @@ void eRailwayTrackPhysics::findSplineTimeForCameraAndSplineInterface() {
     cyclicSplinePlaneIntegrate(_interfaceTime, _interfaceSpline, startSRP.position, 1e-6f, s && s->isLooped(), 0);
     _iconLeft = _iconRight = _iconJump = _hiddenLeft = _hiddenRight = false;
     _prevInterfaceTime = _interfaceTime;
-    // seam: the hint icons are hidden here once eUIIconList shows them.
+    hideIcons();
   }
 }
 
@@ -278,11 +283,10 @@ void eRailwayTrackPhysics::respawnOnSpline() {
     actor->setPos(_railPoint);
     actor->dirtySphBound();
   }
-  // seam: the ground frame follows the probe under the cart (rotation Part).
-  _groundQuat = railHeading();
+  startSRP.position = newSRP.position = _railPoint;
+  _groundQuat = getQuatNormalToGround();
   const eQuat q = isMiningTruck ? _groundQuat : railHeading();
   if (actor) actor->setRot(q);
-  startSRP.position = newSRP.position = _railPoint;
   startSRP.rotation = newSRP.rotation = q;
   _physRot = q;
   _poseRot = eQuat{0, 0, 0, 1};
@@ -326,7 +330,7 @@ void eRailwayTrackPhysics::respawnOnSpline() {
     eSpline3D* s = _interfaceSpline->getSpline();
     cyclicSplinePlaneIntegrate(_interfaceTime, _interfaceSpline, actor->getLocalSRP().position, 1e-6f,
                                s && s->isLooped(), 0);
-    // seam: the hint icons are hidden here once eUIIconList shows them.
+    hideIcons();
   }
 }
 
@@ -411,27 +415,27 @@ ePoint3 eRailwayTrackPhysics::padResponse() {
   }
   const eSRP start = startSRP;
   const float dt = quants > 0 ? s / static_cast<float>(quants) : 0.0f;
-  // seam: the Grebel cart's look-ahead probe runs here (checkIfObstacleForGrebels).
+  if (isGrebel) checkIfObstacleForGrebels();
   for (int i = 0; i < quants; ++i) {
     startSRP.rotation = _physRot;
     if (!isGrebel) {
-      // seam: the ground frame under the cart and the body sphere's response
-      // (getQuatNormalToGround, computeSphereResponse) come with the hazards.
-      _groundQuat = railHeading();
-      _sphereResponse = ePoint3(0, 0, 0);
+      _groundQuat = getQuatNormalToGround();
+      _sphereResponse = computeSphereResponse(ePoint3(0, 0, bodySphereRadius), bodySphereRadius, false);
     }
-    if (isGrebel || isQuarbendil)
-      newSRP = startSRP;  // seam: they drive themselves (computeGrebel, computeQuarbendil)
+    if (isQuarbendil)
+      computeQuarbendil(dt);
+    else if (isGrebel)
+      computeGrebel(dt);
     else
       padSingleQuantResponse(dt);
     const float t = _railGraph.getTime();
     readRailLabel(t);
-    // seam: the hints of "spline_interface" on the actor's eUIIconList.
+    if (_interfaceSpline && !isGrebel) updateHints();
     if (_respawnTracking) _respawnTime = t;
     _prevRailTime = _railGraph.getTime();
     startSRP = newSRP;
   }
-  // seam: the mining truck's surface check (checkMaterial).
+  if (isMiningTruck && _onRails && !isGrebel) checkMaterial();
   if (_hitGrebel) {
     _hitGrebelTime += s;
     if (_hitGrebelTime > 5.0f) _hitGrebel = false, _hitGrebelTime = 0.0f;
@@ -440,13 +444,13 @@ ePoint3 eRailwayTrackPhysics::padResponse() {
     _successFinish = getSplineTime() - _grebelPhysics->getSplineTime() > 0.0f;
   const float finish = _QuickFinish ? kQuickFinish : kFinish;
   if (isQuarbendil) {
-    // seam: the dog's cart brakes past the finish in multiplayer mode.
+    if (theGame.isMPMode() && getSplineTime() > finish) _braking = true;
   } else if (!_raceFinished && getSplineTime() > finish) {
     _raceFinished = true;
     send("raceFinished");
     setVibration(false);
   }
-  // seam: the mining truck's wheels spin here.
+  if (isMiningTruck && !isQuarbendil) spinWheels();
   if (_vibrationReset) setVibration(false);
   const ePoint3 moved = newSRP.position - start.position;
   startSRP = start;
@@ -466,7 +470,7 @@ float eRailwayTrackPhysics::pushFactor(const ePoint3& a) const {
 
 void eRailwayTrackPhysics::padSingleQuantResponse(float dt) {
   ePoint3& v = history->motionV;
-  // seam: the coasting step after the finish (finishComputation).
+  if (_raceFinished) finishComputation();
   if (_manholeActor) {
     _manholeTimer -= dt;
     if (_manholeTimer < 0.0f) _manholeTimer = 0.0f, _manholeActor = nullptr;
@@ -495,15 +499,29 @@ void eRailwayTrackPhysics::padSingleQuantResponse(float dt) {
   ePoint3 push = _railDir * (pushFactor(a) * inertia);
   if (_pulseOn) push = push * 0.2f;
   const ePoint3 total = push + _railDir * (_railDir % ePoint3(0, 0, -5));
-  // seam: the hole check under the wheels (checkHoles) and a mining truck hit
-  // in the air come with the hazards.
-  if (_derailed) target = _groundQuat;
-  // seam: the rotation integrator (integrateRotation) turns the cart by its
-  // rates; until then it faces its target.
-  newSRP.rotation = target;
+  if (isMiningTruck && _jumping && _onRails && startSRP.position.z - _railPoint.z > 200.0f &&
+      _sphereResponse.length() > 1.0f)
+    _derailed = true;  // hit something in the air
+  if (!_jumping && _onRails && !_holeMinusX && !_holePlusX && !isMiningTruck) checkHoles();
+  if (_derailed) {
+    const ePoint3 unit = unitOrZero(v);
+    const bool free = isZero(_sphereResponse) && ePoint3(unit.x, unit.y, 0).length() > 0.001f &&
+                      ePoint3(v.x, v.y, 0).length() > 1.0f;
+    target = free ? buildFullQuatFromHeadingVec3D(v) : _groundQuat;
+  }
+  const ePoint3 accel = dt > 0.0f ? (v - _prevVelocity) / dt : ePoint3(0, 0, 0);
+  newSRP.rotation = integrateRotation(startSRP.rotation, target, accel, a);
   _prevVelocity = v;
-  // seam: crests throw the cart into jumps (the jump checks of the rotation).
-  _grebelClose = false;
+  if (_onRails) checkCrest(accel);
+  bool close = false;
+  if (_grebelActor && isMiningTruck && _onRails) {
+    const ePoint3 d = _grebelActor->getWorldSRP().position - actor->getWorldSRP().position;
+    close = d.length() < 750.0f && unitOrZero(d) % _railDir > 0.5f;
+  }
+  if (close)
+    _grebelClose = true;
+  else if (!(_jumping && _onRails))
+    _grebelClose = false;
   computeVelocity(total, push, dt);
   newSRP.position = startSRP.position + v * dt;
   computePosition(push, dt);
@@ -530,8 +548,16 @@ void eRailwayTrackPhysics::computeVelocity(const ePoint3& total, const ePoint3& 
     _braking = unitOrZero(push) % unitOrZero(v) < -0.5f;
   } else if (!_onRails || _derailed) {
     v += (gj - v * 0.05f) * dt;
+  } else if (isMiningTruck) {
+    const float vA2 = v % _railDir;
+    if (!_selfJump) {
+      v += (gj - v * 0.02f + (_grebelClose && vA2 <= vMax ? push : ePoint3(0, 0, 0))) * dt;
+    } else {
+      v += (gj + unitOrZero(v) * (0.1f * -0.001f * v.norm())) * dt;
+    }
+    const ePoint3 side = _groundQuat * ePoint3(1, 0, 0);
+    v = v - side * (side % v);
   } else if (!_selfJump) {
-    // seam: the mining truck's own flight models come with it.
     v += (gj - v * 0.02f) * dt;
   } else {
     const ePoint3 h(v.x, v.y, 0);
@@ -539,20 +565,31 @@ void eRailwayTrackPhysics::computeVelocity(const ePoint3& total, const ePoint3& 
   }
 }
 
+void eRailwayTrackPhysics::checkCrest(const ePoint3& accel) {
+  // The track would have to pull the cart down to keep it: it flies off.
+  const ePoint3 across = accel - _railDir * (accel % _railDir);
+  const ePoint3 up = (isMiningTruck ? _groundQuat : railHeading()) * ePoint3(0, 0, 1);
+  const float c = unitOrZero(ePoint3(0, 0, -5) - across) % up;
+  if (c <= 0.01f) return;
+  const ePoint3 local = startSRP.rotation.inverse() * history->motionV;
+  if (!_jumping && _onRails && !_marquiseHold && local.y < 0.0f) {
+    _selfJump = _jumping = true;
+    if (!_swampFloor) send("startSelfJump");
+  }
+  if (up.z < 0.0f && !_marquiseHold) {
+    _selfJump = _jumping = false;
+    if (!_swampFloor) _derailed = true;
+  }
+}
+
 void eRailwayTrackPhysics::computePosition(const ePoint3& push, float dt) {
   if (!_onRails || _holeMinusX || _holePlusX || _inHole || _derailed) _offRailsTime += dt;
-  if (_inHole && !isMiningTruck) {
-    // seam: the fall into a hole (computePositionInHole) comes with the hazards.
-  } else if (_onRails && !_derailed) {
+  if (_inHole && !isMiningTruck)
+    computePositionInHole();
+  else if (_onRails && !_derailed)
     computePositionOnRails(push, dt);
-    return;
-  }
-  // seam: off the rails the probes' responses and the rumble train come with
-  // the hazards; the cart falls freely.
-  if (_offRailsTime > 50.0f) {
-    _respawnRequested = true;
-    if (!_raceFinished) send("respawn");
-  }
+  else
+    computePositionOffRails();
 }
 
 void eRailwayTrackPhysics::computePositionOnRails(const ePoint3& push, float dt) {
@@ -598,8 +635,13 @@ void eRailwayTrackPhysics::computePositionOnRails(const ePoint3& push, float dt)
     return;
   }
   newSRP.position = p;
-  const float roll = computeEulerRPY(newSRP.rotation).x;
-  newSRP.position.z += wheelOffsetX * std::fabs(std::sin(roll));
+  // The lower wheel stays on the rail when the cart leans.
+  if (isMiningTruck) {
+    const float roll = computeEulerRPY(_groundQuat * newSRP.rotation.inverse()).x;
+    newSRP.position += (_groundQuat * ePoint3(0, 0, 1)) * (wheelOffsetX * std::fabs(std::sin(roll)));
+  } else {
+    newSRP.position.z += wheelOffsetX * std::fabs(std::sin(computeEulerRPY(newSRP.rotation).x));
+  }
   if (_railGraph.getTime() < 0.0001f && vA < -0.1f && dt > 0.0f)
     v = (newSRP.position - startSRP.position) / dt;
 }
@@ -623,4 +665,778 @@ void eRailwayTrackPhysics::enterJump() {
   }
   if (!_jumping) send("succesTruckJump");
   _jumping = true;
+}
+
+// ---- Rotation and body pose ----
+
+namespace {
+
+constexpr float kDeg = 3.14159265f / 180.0f;
+
+ePoint3 wrapAngles(const ePoint3& a) { return ePoint3(normalizeAngle(a.x), normalizeAngle(a.y), normalizeAngle(a.z)); }
+
+// (roll, pitch, yaw) as (pitch, roll, yaw): the order of the rates.
+ePoint3 pitchRollYaw(const ePoint3& rpy) { return ePoint3(rpy.y, rpy.x, rpy.z); }
+
+float signOf(float x) { return x > 0.0f ? 1.0f : x < 0.0f ? -1.0f : 0.0f; }
+
+}  // namespace
+
+float eRailwayTrackPhysics::quantStep() const {
+  return sceneStep() / static_cast<float>(std::max(_numQuants, 1));
+}
+
+eQuat eRailwayTrackPhysics::getQuatNormalToGround() {
+  const bool truckOnRails = isMiningTruck && _onRails;
+  const ePoint3 at = truckOnRails ? _railPoint : startSRP.position;
+  const eQuat ref = truckOnRails ? railHeading() : startSRP.rotation;
+  ePoint3 axes[3];
+  // Both rails give the frame when the level lays the second one; without
+  // it every cart stands on the ground's normal.
+  const bool twoRails = _rightSpline && ((isMiningTruck && _onRails && !_derailed) || isQuarbendil || isGrebel);
+  if (twoRails) {
+    ePoint3 x = unitOrZero(_railPoint - _rightSplinePoint);
+    const ePoint3 y = -_railDir;
+    const ePoint3 z = unitOrZero(x ^ y);
+    x = unitOrZero(y ^ z);
+    axes[0] = x, axes[1] = y, axes[2] = z;
+  } else {
+    ePoint3 n(0, 0, 1);
+    if (history) {
+      const eHistory::VerticalHits h = history->checkVerticalBounding(at, actor);
+      if (h.groundType != eHistory::kNoSurface) n = h.groundNormal;
+    }
+    const ePoint3 z = unitOrZero(n);
+    const ePoint3 y0 = unitOrZero(ref * ePoint3(0, 1, 0));
+    const ePoint3 y = unitOrZero((z ^ y0) ^ z);
+    axes[0] = unitOrZero(y ^ z), axes[1] = y, axes[2] = z;
+  }
+  if (isZero(axes[0]) || isZero(axes[1]) || isZero(axes[2])) return ref;
+  eQuat q;
+  eQuat_eCoords(q, axes);
+  return q;
+}
+
+eQuat eRailwayTrackPhysics::integrateRotation(const eQuat& current, const eQuat& target, const ePoint3& accel,
+                                              const ePoint3& remote) {
+  const float dt = quantStep();
+  ePoint3& v = history->motionV;
+  const ePoint3 c = computeEulerRPY(current);
+  eQuat goal = target;
+  ePoint3 t = computeEulerRPY(goal);
+  const ePoint3 e = wrapAngles(isMiningTruck ? computeEulerRPY(_groundQuat * current.inverse()) : t - c);
+  if (!_derailed && _onRails && _jumping && std::fabs(e.z) > 10.0f * kDeg && !_derailedInJump)
+    _derailed = _derailedInJump = true;
+  float Y = e.z / 5.0f;
+  const float steer = _marquiseHold ? 0.0f : std::clamp(remote.y, -0.7f, 0.7f);
+  const float vA = std::max(std::fabs(v % _railDir), 1.0f);
+  const ePoint3 lateral = current.inverse() * (accel - _railDir * (accel % _railDir));
+  _curve = -lateral.x;
+  const float h = vA < minVelToRoll ? 0.0f : steer * handRollForce;
+  const float r = h + _curve / 20.0f;
+
+  const bool leansHard = signOf(_curve) == signOf(c.x) && _curve != 0.0f &&
+                         (std::fabs(_curve) > 20.0f || (std::fabs(_curve) > 10.0f && std::fabs(c.x) > 10.0f * kDeg));
+  if (leansHard)
+    setVibration(true);
+  else if (!_pulseOn)
+    setVibration(false);
+
+  const bool struck = _chaserHit;
+  const bool trouble = !_onRails || _holeMinusX || _holePlusX || _inHole || _derailed || _raceFinished;
+  integrateAnimRoatation(trouble && !struck ? ePoint3(0, 0, 0)
+                                            : ePoint3(-_alongAccel / 20.0f, 0.3f * h + 0.75f * _curve / 20.0f, 0));
+
+  const float limit = (isMiningTruck ? 35.0f : 25.0f) * kDeg;
+  if (std::fabs(e.x) > limit && _onRails && !_jumping) {
+    if (!isMiningTruck) {
+      _onRails = false;
+    } else if ((_groundQuat * ePoint3(0, 0, 1)).z > 0.0f && !_swampFloor) {
+      _fellOff = true;
+      _onRails = false;
+    }
+  }
+  const float R = e.x + (isMiningTruck && _jumping ? 0.0f : r);
+
+  // The terms (pitch, roll, yaw); each case below refines the one before.
+  ePoint3 term;
+  const ePoint3 down = current.inverse() * ePoint3(0, 0, -2);
+  const ePoint3 local = current.inverse() * v;
+  auto alignment = [&] {
+    const ePoint3 a(0, local.y > 1.0f ? -5.0f : 5.0f, 0);
+    return (a ^ -local) * 0.002f;
+  };
+  if (_onRails && !struck) {
+    term = ePoint3(e.y, std::clamp(R, -0.5f, 0.5f), Y);
+  } else {
+    // Lying on a side: toward the hole, else toward the side it leans to.
+    float g = signOf(c.x);
+    if (_holePlusX) g = 1.0f;
+    if (_holeMinusX) g = -1.0f;
+    const eQuat side = buildQuat(ePoint3(0, 1, 0), (g > 0.1f ? -90.0f : 90.0f) * kDeg) * _groundQuat;
+    ePoint3 k = ePoint3(g, 0, 1) ^ down;
+    const bool upsideDown = std::fabs(c.x) > 90.0f * kDeg;
+    if (upsideDown) {
+      k = ePoint3(0, 0, 0);
+      history->rollRate = 0.0f;
+    }
+    float P = normalizeAngle(computeEulerRPY(side).y - c.y);
+    if (upsideDown || (_inHole && _offRailsTime > 30.0f) || (_inHole && std::fabs(c.x) > 80.0f * kDeg)) P = 0.0f;
+    term = ePoint3(P, std::clamp(k.y / 5.0f, -0.5f, 0.5f), 0.0f);
+  }
+  if (_jumping && _onRails && !_hitGrebel) {
+    if (_derailedInJump) {
+      _derailedInJump = false;
+      v = _prevVelocity;
+      const ePoint3 flat(v.x, v.y, 0);
+      const ePoint3 unit = unitOrZero(v);
+      goal = flat.length() > 1.0f && ePoint3(unit.x, unit.y, 0).length() > 0.001f ? buildFullQuatFromHeadingVec3D(v)
+                                                                                  : railHeading();
+      t = computeEulerRPY(goal);
+    }
+    const ePoint3 l = current.inverse() * v;
+    if (!_touching) {
+      if (!isMiningTruck) term.y = -c.x;
+      term.x = std::atan2(-l.z, -l.y);
+      if (_derailed) term.z = 0.0f;
+    } else if (_derailed) {
+      term = pitchRollYaw(wrapAngles(t - c));
+      term.z /= 5.0f;
+      if (!isMiningTruck) term = ePoint3(0, 0, -0.5f) ^ down;
+    }
+  }
+  if ((struck || _derailed) && !isMiningTruck) {
+    ePoint3 k(0, 0, 0);
+    if (_touching && !_holeMinusX && !_holePlusX) k = ePoint3(0, 0, -0.5f);
+    if (_holeMinusX) k = ePoint3(0.5f, 0, 0);
+    if (_holePlusX) k = ePoint3(-0.5f, 0, 0);
+    term = k ^ down;
+    if (!_touching && !struck) {
+      const ePoint3 a = alignment();
+      term.x = a.x, term.y = a.y;
+    }
+  }
+  if (isMiningTruck && !_onRails && !_touching) term = alignment();
+  if (isMiningTruck && (!_onRails || _derailed) && _touching && !_inHole && !_fellOff) {
+    const ePoint3 k = std::fabs(c.x) > 20.0f * kDeg ? ePoint3(c.x > 0.0f ? 0.1f : -0.1f, 0, 0) : ePoint3(0, 0, -0.5f);
+    term = (_jumping ? ePoint3(0, 0, 0) : k ^ down) + alignment();
+  }
+  if (_raceFinished) term = pitchRollYaw(wrapAngles(t - c));
+
+  float& wx = history->pitchRate;
+  float& wy = history->rollRate;
+  float& wz = history->yawRate;
+  wz += dt * term.z;
+  wx += dt * term.x / 10.0f;
+  wy += dt * std::clamp(term.y, -0.5f, 0.5f) / 10.0f;
+  eQuat q = advanceByRates(current, ePoint3(wx, wy, wz), dt);
+  if (isMiningTruck) {
+    _jumpRoll += wy * dt;
+    _jumpPitch += wx * dt;
+    if (_onRails && !_derailed)
+      q = _groundQuat * buildQuat(_railDir, _jumpRoll) * buildQuat(_groundQuat * ePoint3(1, 0, 0), -_jumpPitch);
+  }
+  wx -= 0.4f * wx * dt;
+  wy -= 0.4f * wy * dt;
+  wz -= 0.4f * wz * dt;
+  if (egetKeyToggleCount('\\') % 13 == 2) {
+    userYName = "20.f+50.f*_history->_yawRate", userYData = 20.0f + 50.0f * wz;
+    userBName = "40.f+50.f*_history->_pitchRate", userBData = 40.0f + 50.0f * wx;
+    userGName = "60.f+50.f*_history->_rollRate", userGData = 60.0f + 50.0f * wy;
+    userRName = "80.f+1.f*lv.x", userRData = 80.0f + local.x;
+  }
+  return q;
+}
+
+void eRailwayTrackPhysics::integrateAnimRoatation(ePoint3 lean) {
+  const float dt = quantStep();
+  const bool struck = _chaserHit;
+  if (_boostSurface) lean = ePoint3(0, 0, 0);
+  if (struck) lean = _jumping ? ePoint3(0, 0, 0) : lean * 5.0f;
+  const ePoint3 e = computeEulerRPY(_poseRot);
+  lean.y = std::clamp(lean.y, -0.5f, 0.5f);
+  if (isMiningTruck) lean.x = std::clamp(lean.x, -ePI / 4.0f, ePI / 4.0f);
+  ePoint3 err(lean.x - e.y, lean.y - e.x, -e.z);
+  if (_hitGrebel && isMiningTruck)
+    for (int i = 0; i < 3; ++i) err[i] = std::clamp(err[i], -5.0f, 5.0f);
+  if (_derailed || (!_onRails && (_inHole || isMiningTruck))) {
+    const float roll = computeEulerRPY(startSRP.rotation).x;
+    const eQuat tilt = isMiningTruck ? buildQuat(ePoint3(-1, 0, 0), 15.0f * kDeg)
+                                     : buildQuat(ePoint3(0, roll < 0.0f ? -1.0f : 1.0f, 0), 15.0f * kDeg);
+    err = pitchRollYaw(wrapAngles(computeEulerRPY(tilt * _rot2Rot * _poseRot.inverse())));
+    if (isMiningTruck) err *= 0.2f;
+    // The body sinks into the cart, deeper for the second player's hero.
+    const bool second = theGame.isMPMode() && actor && theMPGame.getPlayer(1) == actor;
+    const float floor = second ? -100.0f : -45.0f;
+    _bounceRate -= 0.5f * dt;
+    _bounceOffset += _bounceRate * dt;
+    if (_bounceOffset < floor) _bounceOffset = floor, _bounceRate = 0.0f;
+    if (_rot2) _rot2->setPos(_rot2Pos + ePoint3(0, 0, _bounceOffset));
+  }
+  if (struck && !isMiningTruck) {
+    _chaserContactDir = unitOrZero(_chaserContactDir);
+    const float step = quantStep();
+    const ePoint3 acc = step > 0.0f ? (history->motionV - _prevVelocity) / step : ePoint3(0, 0, 0);
+    err = -pitchRollYaw(e) + (_chaserContactDir ^ (startSRP.rotation.inverse() * acc)) * 0.02f;
+  }
+  _poseRate += err * (0.1f * dt);
+  _poseRot = advanceByRates(_poseRot, _poseRate, dt);
+  _poseRate -= _poseRate * (0.4f * dt);
+  for (eTransform* t : {_rot1, _rot3, _rot2})
+    if (t) {
+      t->setRot(_poseRot);
+      t->dirtySphBound();
+    }
+}
+
+// ---- Hazards and collision response ----
+
+namespace {
+
+using P = ePhysicProp;
+
+// The body's inverse inertia (unit mass, a box of the given extents) in
+// world space for rotation q, applied to x.
+ePoint3 boxInverseInertia(const eQuat& q, const ePoint3& box, const ePoint3& x) {
+  const ePoint3 l = q.inverse() * x;
+  const float ix = (box.y * box.y + box.z * box.z) / 12.0f, iy = (box.x * box.x + box.z * box.z) / 12.0f,
+              iz = (box.x * box.x + box.y * box.y) / 12.0f;
+  return q * ePoint3(l.x / ix, l.y / iy, l.z / iz);
+}
+
+}  // namespace
+
+void eRailwayTrackPhysics::runSphereQuery(eSphereResponseIA& ia, const ePoint3& centre, float radius) {
+  ia.initialize(radius, centre);
+  ia.setNotifier(actor);
+  ia.setNoCollideMask(0x20);
+  ia.materials.setIfCheckMaterial(P::KILL_WATER, true);
+  ia.materials.setIfCheckMaterial(P::GIRAFFE_WATER, true);
+  ia.collectAll = 1;
+  if (eALBox* box = actor ? actor->getALBox() : nullptr) ia.iterateColliders(box);
+}
+
+ePoint3 eRailwayTrackPhysics::computeResponse(const ePoint3& centre, float radius) {
+  eSphereResponseIA& ia = ia2();
+  runSphereQuery(ia, centre, radius);
+  ia.computeResponse();
+  ia.ignoredNode = nullptr;
+  _touchedSwampWall = ia.materials.ifTouchMaterial(P::SWAMP_WALL);
+  return ia.getResponse();
+}
+
+ePoint3 eRailwayTrackPhysics::detectAndResponseSphereCollision(const ePoint3& centre, float radius) {
+  static eSphereResponseIA ia;
+  runSphereQuery(ia, centre, radius);
+  ia.computeResponse();
+  return unitOrZero(ia.getResponse());
+}
+
+ePoint3 eRailwayTrackPhysics::computeSphereResponse(const ePoint3& localCentre, float radius, bool) {
+  const eQuat q = startSRP.rotation, qi = q.inverse();
+  const ePoint3 centre = actor->getWorldSRP().rotation * localCentre + startSRP.position;
+  eSphereResponseIA& ia = ia2();
+  eNode* ignored = isMiningTruck ? _obstacleActor : _manholeActor;
+  if (theGame.isMPMode() && isMiningTruck)
+    ignored = theMPGame.getPlayer(0) == actor ? theMPGame.getPlayer(1) : theMPGame.getPlayer(0);
+  runSphereQuery(ia, centre, radius);
+  ia.ignoredNode = ignored;
+  ia.computeResponse();
+  ia.ignoredNode = nullptr;
+  ePoint3 resp = ia.getResponse();
+  const bool swampWall = ia.materials.ifTouchMaterial(P::SWAMP_WALL);
+  const bool swampSlow = ia.materials.ifTouchMaterial(P::SWAMP_SLOW);
+  ePoint3& v = history->motionV;
+  if (_chaserActor) {
+    // A strike by the chaser: where it hit and which way it turns the cart.
+    _chaserActor = nullptr;
+    const ePoint3 u = detectAndResponseSphereCollision(centre, radius);
+    const ePoint3 contact = centre - u * radius;
+    _chaserContactDir = resp.length() < 1.0f ? ePoint3(0, 0, 0) : qi * unitOrZero(contact - startSRP.position);
+    if (resp.length() > 1.0f) {
+      _chaserHit = true;
+      newSRP.position += resp;
+      const ePoint3 n = unitOrZero(resp);
+      const ePoint3 turn = _chaserContactDir ^ (qi * n);
+      if (_grebelActor && !_hitGrebel && !_jumping && isMiningTruck && _onRails &&
+          unitOrZero(_grebelActor->getWorldSRP().position - startSRP.position) % _railDir > 0.0f) {
+        _hitGrebel = true;
+        send("hitGrebel");
+      }
+      if (!isMiningTruck && _onRails) {
+        _holeMinusX = turn.y > 0.0f;
+        _holePlusX = !_holeMinusX;
+      }
+      _onRails = false;
+      if (isMiningTruck && _hitGrebel) _onRails = true, _chaserHit = false;
+      if (v % resp >= 0.001f) _chaserHitAlong = true;
+      if (isMiningTruck && _hitGrebel)
+        compResVelocity(resp);
+      else
+        compResAngVelocity(resp, centre, bodySphereRadius);
+      if (_chaserHit && !_onRails) _crashedByPoliceman = true;
+    }
+  }
+  _touchedSwampWall = swampWall;
+  if (swampSlow) {
+    resp = ePoint3(0, 0, 0);
+    if (!_speedUp) {
+      if (_manholeActor) v = v * 0.1f;
+      _pulseOn = true;
+      _pulseTimer = 0.0f;
+    }
+  }
+  return resp;
+}
+
+void eRailwayTrackPhysics::compResVelocity(const ePoint3& resp) {
+  ePoint3& v = history->motionV;
+  if (v % resp >= 0.0f) return;
+  const ePoint3 n = unitOrZero(resp);
+  float e = 0.0f;
+  if (_chaserHit && !isMiningTruck) e = 0.5f;
+  if (_hitGrebel) e = _marquiseHold ? 0.0f : 1.0f;
+  const ePoint3 v0 = v;
+  v -= n * ((1.0f + e) * (v % n));
+  if (_hitGrebel) {
+    v = _railDir * (v % _railDir);
+    return;
+  }
+  // A fallen cart lying on a floor slides to a stop.
+  if (!isMiningTruck && _inHole && std::fabs(computeEulerRPY(startSRP.rotation).x) > 50.0f * kDeg && n.z > 0.95f) {
+    const ePoint3 t = unitOrZero(v0 - n * (v0 % n));
+    v += t * (0.98f * (1.0f + e) * (v0 % n));
+  }
+}
+
+ePoint3 eRailwayTrackPhysics::otherBodyVelocity(bool& moving) const {
+  moving = _chaserActor && _touchedSwampWall;
+  if (!moving) return ePoint3(0, 0, 0);
+  const ePoint3 d = _chaserActor->getWorldSRP().position - _chaserActor->getPrevWorldSRP().position;
+  const float s = sceneStep();
+  return s > 0.0f ? d / s : ePoint3(0, 0, 0);
+}
+
+void eRailwayTrackPhysics::compResAngVelocity(const ePoint3& resp, const ePoint3& centre, float r) {
+  const ePoint3 box = isMiningTruck ? ePoint3(150, 200, 250) : ePoint3(150, 300, 400);
+  const eQuat q = startSRP.rotation, qi = q.inverse();
+  ePoint3& V = history->motionV;
+  bool other = false;
+  const ePoint3 vc = otherBodyVelocity(other);
+  const ePoint3 v = V - vc;
+  const ePoint3 n = unitOrZero(resp);
+  const ePoint3 p = centre - n * r;
+  const ePoint3 com = isMiningTruck ? startSRP.position : startSRP.position + q * ePoint3(0, 0, 0.975f * r);
+  const ePoint3 a = p - com, b = p - startSRP.position;
+  float K = 1.0f + n % (boxInverseInertia(q, box, a ^ n) ^ a);
+  if (other) {
+    const ePoint3 ac = p - _chaserActor->getWorldSRP().position;
+    K += 1.0f + n % (boxInverseInertia(_chaserActor->getWorldSRP().rotation, box, ac ^ n) ^ ac);
+  }
+  ePoint3 w = q * ePoint3(history->pitchRate, history->rollRate, history->yawRate);
+  const float un = n % (v + (w ^ b));
+  if (un > 0.001f) return;
+  if (un > -0.001f) {
+    // Resting: a truck against something settles.
+    if (n.length() > 0.1f && isMiningTruck) {
+      V = V * 0.9f;
+      history->pitchRate *= 0.9f, history->rollRate *= 0.9f, history->yawRate *= 0.9f;
+    }
+    return;
+  }
+  const float j = (1.0f + (other ? 1.0f : 0.0f)) * -un / K;
+  V += n * j;
+  w += boxInverseInertia(q, box, a ^ (n * j));
+  const ePoint3 l = qi * w;
+  history->pitchRate = l.x, history->rollRate = l.y, history->yawRate = l.z;
+}
+
+void eRailwayTrackPhysics::dumpResponse(const ePoint3& resp, const ePoint3&) {
+  bool other = false;
+  const ePoint3 vc = otherBodyVelocity(other);
+  ePoint3& V = history->motionV;
+  const ePoint3 n = unitOrZero(resp);
+  V += (resp - n * (0.1f * ((V - vc) % n))) * quantStep();
+}
+
+bool eRailwayTrackPhysics::checkIfHole(const ePoint3& local) {
+  const ePoint3 at = startSRP.rotation * local + startSRP.position;
+  const eHistory::VerticalHits h = history->checkVerticalBounding(at, nullptr);
+  const bool none = h.groundType == eHistory::kNoSurface;
+  const float below = none ? at.z - 2500.0f : h.groundPoint.z;
+  return h.ceilType == eHistory::kNoSurface && (none || h.groundType == 0) && below - _railPoint.z < -150.0f;
+}
+
+void eRailwayTrackPhysics::checkHoles() {
+  const float x = pad ? std::clamp(pad->wiiAcc.y, -1.0f, 1.0f) : 0.0f;
+  const bool slow = std::fabs(history->motionV % _railDir) < minVelToRoll;
+  const bool keepMinus = x > 0.5f && !slow, keepPlus = x < -0.5f && !slow;
+  const float X = wheelOffsetX, Y = wheelOffsetY;
+  // B, D (the -X wheels), then A, C (the +X wheels).
+  const ePoint3 wheels[] = {{-X, -Y, 0}, {-X, Y, 0}, {X, -Y, 0}, {X, Y, 0}};
+  for (int i = 0; i < 4 && !_inHole; ++i) {
+    const bool minus = i < 2;
+    if ((minus ? keepMinus : keepPlus) || !checkIfHole(wheels[i])) continue;
+    (minus ? _holeMinusX : _holePlusX) = true;
+    _onRails = false;
+    _inHole = true;
+  }
+}
+
+void eRailwayTrackPhysics::computePositionInHole() {
+  const float dt = quantStep();
+  const eQuat q = startSRP.rotation;
+  ePoint3& v = history->motionV;
+  const ePoint3 body = q * ePoint3(0, 0, bodySphereRadius) + startSRP.position;
+  const eHistory::VerticalHits hits = history->checkVerticalBounding(body, actor);
+  const float below = hits.groundType == eHistory::kNoSurface ? body.z - 2500.0f : hits.groundPoint.z;
+  const float h = below - startSRP.position.z;
+  const float s = _sphereResponse.length();
+  const ePoint3 side = q * ePoint3(_holeMinusX ? -s : s, 0, 0);
+  const float roll = std::fabs(computeEulerRPY(q).x);
+  const bool upright = roll < 50.0f * kDeg;
+  if (((ePoint3(v.x, v.y, 0).length() < 5.0f && roll > 90.0f * kDeg) || _touching) && std::fabs(h) < 500.0f) {
+    // Resting on the floor of the hole.
+    newSRP.position.z += _sphereResponse.z;
+    v.x -= 0.3f * dt * v.x;
+    v.y -= 0.3f * dt * v.y;
+    const ePoint3 up(0, 0, _sphereResponse.z);
+    compResVelocity(up);
+    dumpResponse(up, ePoint3(0, 0, 0));
+    _touching = true;
+  } else {
+    // Falling: slides toward its open side while nothing holds it sideways.
+    if (ePoint3(_sphereResponse.x, _sphereResponse.y, 0).length() < 0.1f && upright && side.length() > 0.1f) {
+      newSRP.position += side;
+      compResVelocity(side);
+      dumpResponse(side, ePoint3(0, 0, 0));
+    }
+    newSRP.position += _sphereResponse;
+    compResVelocity(_sphereResponse);
+    dumpResponse(_sphereResponse, ePoint3(0, 0, 0));
+  }
+  if (s > 1.0f) {
+    setVibration(true);
+    if (!_hitObstacleSent) _hitObstacleSent = true, send("hitObstacle");
+  } else {
+    setVibration(false);
+  }
+  if (s > 0.0f) {
+    v.x -= 0.1f * dt * v.x;
+    v.y -= 0.1f * dt * v.y;
+  }
+  askRespawnWhenLong();
+}
+
+void eRailwayTrackPhysics::askRespawnWhenLong() {
+  if (_offRailsTime <= 50.0f) return;
+  _respawnRequested = true;
+  if (!_raceFinished) send("respawn");
+}
+
+void eRailwayTrackPhysics::computePositionOffRails() {
+  if (_offRailsTime < 40.0f) {
+    // The rumble train: six substeps on, six off.
+    if (++_rumbleCount > 5) _rumbleCount = 0, _rumbleOn = !_rumbleOn;
+    setVibration(_rumbleOn);
+  } else {
+    setVibration(false);
+    _rumbleOn = false;
+    _rumbleCount = 0;
+  }
+  const float R = isMiningTruck ? 100.0f : bodySphereRadius;
+  const float lift =
+      isMiningTruck ? 100.0f : R + (std::fabs(computeEulerRPY(newSRP.rotation).x) > 30.0f * kDeg ? 50.0f : 0.0f);
+  const float ahead = isMiningTruck ? 100.0f : R;
+  bool touching = false;
+  for (const float y : {ahead, -ahead}) {
+    const ePoint3 p = newSRP.position + startSRP.rotation * ePoint3(0, y, lift);
+    const ePoint3 r = computeResponse(p, R);
+    newSRP.position += r;
+    if (!isMiningTruck || _inHole || _fellOff) dumpResponse(r, ePoint3(0, 0, 0));
+    compResAngVelocity(r, p, R);
+    if (r.length() > (isMiningTruck ? 1.0f : 0.1f)) touching = true;
+  }
+  _touching = touching;
+  if (_touching && !_hitObstacleSent) {
+    _hitObstacleSent = true;
+    send("hitObstacle");
+  } else if (!_touching) {
+    setVibration(false);
+  }
+  askRespawnWhenLong();
+}
+
+void eRailwayTrackPhysics::finishComputation() {
+  const float dt = quantStep();
+  ePoint3& v = history->motionV;
+  const ePoint3 r = computeSphereResponse(ePoint3(0, 0, bodySphereRadius), bodySphereRadius, false);
+  newSRP.position += r;
+  if (r.length() > 0.0f) {
+    dumpResponse(r, ePoint3(0, 0, 0));
+    compResVelocity(r);
+  }
+  v += ePoint3(0, 0, -gravityInJump) * dt;
+  v.x -= 0.05f * v.x * dt;
+  v.y -= 0.05f * v.y * dt;
+  if ((startSRP.rotation.inverse() * v).y > 0.0f) v = ePoint3(0, 0, 0);
+  newSRP.position += v * dt;
+  newSRP.rotation = _physRot = integrateRotation(startSRP.rotation, _groundQuat, ePoint3(0, 0, 0), ePoint3(0, 0, 0));
+}
+
+// ---- Hints, wheels and the surface check ----
+
+void eRailwayTrackPhysics::hideIcons() {
+  if (_iconList) _iconList->hideIcon();
+}
+
+void eRailwayTrackPhysics::updateHints() {
+  eSpline3D* s = _interfaceSpline->getSpline();
+  if (!s || s->knots.length() < 2) return;
+  cyclicSplinePlaneIntegrate(_interfaceTime, _interfaceSpline, newSRP.position, 1e-6f, s->isLooped(), 0);
+  const float dI = _interfaceTime - _prevInterfaceTime;
+  const eString label =
+      _interfaceSpline->getNaviPoint(std::min(_prevInterfaceTime, _interfaceTime), std::max(_prevInterfaceTime, _interfaceTime));
+  const int n = s->knots.length();
+  const int k = std::clamp(static_cast<int>(std::floor(_interfaceTime * static_cast<float>(n - 1))), 0, n - 1);
+  if (s->knots[k].name == "skok" && k != _lastJumpKnot) {
+    _jumpKnotB = _jumpKnotA;
+    _lastJumpKnot = _jumpKnotA = k;
+  }
+  // A hint passed again while it is shown switches it off.
+  auto toggle = [&](bool& icon) {
+    if (_onRails && !icon && dI > 0.0f) {
+      icon = true;
+    } else {
+      hideIcons();
+      icon = false;
+    }
+  };
+  if (label == "prawo") {
+    toggle(_iconRight);
+  } else if (label == "lewo") {
+    toggle(_iconLeft);
+  } else if (label == "skok") {
+    toggle(_iconJump);
+  } else if (label == "-") {
+    if (dI >= 0.0f) {
+      // The end of a hint puts it away; driving back over it brings it back.
+      if (_iconRight) _iconRight = false, _hiddenRight = true, _hiddenLeft = false;
+      if (_iconLeft) _iconLeft = false, _hiddenLeft = true, _hiddenRight = false;
+      if (_iconJump) _iconJump = _hiddenLeft = _hiddenRight = false;
+    } else {
+      if (_hiddenRight) _iconRight = true, _iconLeft = false, _hiddenRight = false;
+      if (_hiddenLeft) _iconLeft = true, _iconRight = false, _hiddenLeft = false;
+    }
+    hideIcons();
+  }
+  if (isMiningTruck && _obstacleActor) {
+    // The jump after an obstacle is lost until the next attempt.
+    const int nearer = std::abs(_jumpKnotA - k) < std::abs(_jumpKnotB - k) ? _jumpKnotA : _jumpKnotB;
+    if (nearer >= 0 && nearer < n) s->knots[nearer].name = "skok-po-przeszkodzie";
+    _iconJump = false;
+    hideIcons();
+  }
+  if (_iconList) {
+    if (_iconRight) _iconList->showIcon(2);
+    if (_iconLeft) _iconList->showIcon(1);
+    if (_iconJump) _iconList->showIcon(3);
+  }
+  if (dI < 0.0f || _offRailsTime > 1.0f) hideIcons();
+  _prevInterfaceTime = _interfaceTime;
+}
+
+void eRailwayTrackPhysics::spinWheels() {
+  const float s = sceneStep();
+  const ePoint3 l = startSRP.rotation.inverse() * history->motionV;
+  const ePoint3 w(0, 0, history->yawRate);
+  for (int k = 0; k < 4; ++k) {
+    eTransform* wheel = _wheels[k];
+    if (!wheel) continue;
+    const ePoint3 p = wheel->getLocalSRP().position;
+    // The wheel's height is its radius; a wheel at the axle's height does not turn.
+    if (p.z != 0.0f) _wheelAngle[k] += s * (l + (w ^ p)).y / std::fabs(p.z);
+    wheel->setRot(buildQuat(ePoint3(1, 0, 0), _wheelAngle[k]) * _wheelRot[k]);
+    wheel->dirtySphBound();
+  }
+}
+
+void eRailwayTrackPhysics::checkMaterial() {
+  eSphereResponseIA& ia = ia2();
+  const eQuat q = startSRP.rotation;
+  const ePoint3 at = startSRP.position;
+  auto touched = [&](u32 kind) { return ia.materials.ifTouchMaterial(kind); };
+  runSphereQuery(ia, at, bodySphereRadius);
+  _swampFloor = touched(P::SWAMP_FLOOR);
+  const bool hurt = touched(P::HURT_NO_RESPONSE);
+  if ((touched(P::SWAMP_WALL) || hurt) && !_chaserActor) {
+    const float X = wheelOffsetX, Y = wheelOffsetY, Z = hurt ? 0.0f : wheelRadius;
+    const ePoint3 wheels[] = {{X, -Y, Z}, {-X, -Y, Z}, {X, Y, Z}, {-X, Y, Z}};
+    for (const ePoint3& w : wheels) {
+      runSphereQuery(ia, at + q * w, wheelRadius);
+      if (touched(P::HURT_NO_RESPONSE) || touched(P::SWAMP_WALL)) (w.x > 0.0f ? _holePlusX : _holeMinusX) = true;
+    }
+  }
+  ia.ignoredNode = nullptr;
+  if (_holeMinusX || _holePlusX) _onRails = false, _inHole = true;
+  if (_holeMinusX && _holePlusX) {
+    // Both sides over holes: the truck falls off whole.
+    _holeMinusX = _holePlusX = _inHole = false;
+    _derailed = true;
+  }
+  if (_hitGrebel) {
+    _holeMinusX = _holePlusX = _inHole = _derailed = false;
+    _onRails = true;
+  }
+  if (touched(P::MARQUISE))
+    _boostSurface = true;
+  else
+    _boostSurface = _marquiseHold = false;
+}
+
+// ---- The Grebel cart and the dog's cart ----
+
+void eRailwayTrackPhysics::checkIfObstacleForGrebels() {
+  eSphereResponseIA& ia = ia2();
+  runSphereQuery(ia, startSRP.position + startSRP.rotation * ePoint3(0, -600, 0), 200.0f);
+  ia.ignoredNode = nullptr;
+  if (_obstacleActor) {
+    // An obstacle cart touched it: it jumps on the next substep.
+    _obstacleActor = nullptr;
+    _knotJump = true;
+  }
+  _boostSurface = ia.materials.ifTouchMaterial(P::MARQUISE);
+  if (!_boostSurface) _marquiseHold = false;
+}
+
+void eRailwayTrackPhysics::enterGrebelOrDogJump() {
+  ePoint3& V = history->motionV;
+  V = _railDir * (V % _railDir);
+  ePoint3 l = startSRP.rotation.inverse() * V;
+  l.y = std::min(l.y, -60.0f);
+  l.z = std::min(std::fabs(l.z), 80.0f);
+  V = _groundQuat * l;
+  _autoJumping = true;
+}
+
+void eRailwayTrackPhysics::moveDrivenCart(float along, float dt, bool endJumpEvent) {
+  _railGraph.update(dt * along, 0);
+  readRail();
+  if (_rightSpline) trackRightSpline();
+  newSRP.position = startSRP.position + history->motionV * dt;
+  const ePoint3 p = _railGraph.getPoint();
+  if (!_autoJumping) {
+    newSRP.position = p;
+    return;
+  }
+  newSRP.position.x = p.x;
+  newSRP.position.y = p.y;
+  if (newSRP.position.z < p.z && !_knotJump) {
+    newSRP.position.z = p.z;
+    _autoJumping = false;
+    if (endJumpEvent) send("endJump");
+  }
+}
+
+void eRailwayTrackPhysics::computeGrebel(float dt) {
+  readRail();
+  _groundQuat = getQuatNormalToGround();
+  ePoint3& V = history->motionV;
+  const ePoint3 a = _railDir * (inertia - gravity * _railDir.z);
+  if (_knotJump) enterGrebelOrDogJump();
+  const float v = V % _railDir;
+  float M = maxVelocityXY + _velocityXYExtra;
+  if (_boostSurface) {
+    M = 25.0f;
+    V = _railDir * 25.0f;
+  }
+  M = std::max(M, 1.0f);
+  if (_autoJumping) {
+    V += (ePoint3(0, 0, -gravityInJump) - V * 0.02f) * dt;
+  } else {
+    // At v = M the quadratic drag cancels the push.
+    const ePoint3 drag = v > M ? _railDir * (inertia * v * v / (M * M)) : ePoint3(0, 0, 0);
+    V += (a - V * 0.02f - drag) * dt;
+    V = _railDir * (V % _railDir);
+  }
+  moveDrivenCart(V % _railDir, dt, false);
+  const ePoint3 acc = dt > 0.0f ? (V - _prevVelocity) / dt : ePoint3(0, 0, 0);
+  newSRP.rotation = drivenCartRotation(acc, true, dt);
+  // A leaning cart stands on its outer wheels.
+  const float r = computeEulerRPY(_groundQuat * newSRP.rotation.inverse()).x;
+  newSRP.position += (_groundQuat * ePoint3(0, 0, 1)) * (wheelOffsetX * std::fabs(std::sin(r)));
+  _prevVelocity = V;
+  _physRot = newSRP.rotation;
+  _knotJump = false;
+}
+
+void eRailwayTrackPhysics::computeQuarbendil(float dt) {
+  readRail();
+  ePoint3& V = history->motionV;
+  const float power = _accelerometer ? _accelerometer->getPowerDog() : 0.0f;
+  const ePoint3 push = _railDir * (inertia * power);
+  const ePoint3 a = push + _railDir * (-gravity * _railDir.z);
+  const float v = V % _railDir;
+  const float limit = maxVelocityXY + _velocityXYExtra, M = std::max(limit, 1.0f);
+  const float k = push.length() / (M * M);
+  if (_knotJump && !_autoJumping) {
+    send("startSelfJump");
+    enterGrebelOrDogJump();
+  }
+  if (_braking) {
+    V += (V + _railDir) * (-0.1f * dt);
+    if (_raceFinished) V = ePoint3(0, 0, 0);
+    V = _railDir * (V % _railDir);
+  } else if (_autoJumping) {
+    V += (ePoint3(0, 0, -gravityInJump) + unitOrZero(V) * (-0.0018f * V.norm())) * dt;
+  } else {
+    const ePoint3 drag = v > limit ? _railDir * (k * v * v) : ePoint3(0, 0, 0);
+    V += (a - V * 0.02f - drag) * dt;
+    V = _railDir * (V % _railDir);
+  }
+  // It never runs backwards.
+  float s = V % _railDir;
+  if (s < 0.0f) {
+    s = 0.0f;
+    if (_autoJumping)
+      V.x = V.y = 0.0f;
+    else
+      V = ePoint3(0, 0, 0);
+  }
+  if (_braking && std::fabs(s) < 1.0f && !_raceFinished) {
+    send("raceFinished");
+    V = ePoint3(0, 0, 0);
+    _raceFinished = true;
+  }
+  moveDrivenCart(s, dt, true);
+  newSRP.rotation = drivenCartRotation(ePoint3(0, 0, 0), false, dt);
+  _knotJump = false;
+  _physRot = newSRP.rotation;
+}
+
+eQuat eRailwayTrackPhysics::drivenCartRotation(const ePoint3& acc, bool grebel, float dt) {
+  const eQuat q = startSRP.rotation, qi = q.inverse();
+  const ePoint3 E = wrapAngles(computeEulerRPY(_groundQuat * qi));
+  float R = E.x;
+  if (grebel) {
+    // It leans by the knots' labels and into curves.
+    const ePoint3 aL = qi * (acc - _railDir * (acc % _railDir));
+    R += std::clamp(_knotSteer, -0.7f, 0.7f) * handRollForce - aL.x / 5.0f;
+  }
+  float P = E.y;
+  if (_autoJumping) {
+    const ePoint3 W = qi * history->motionV;
+    P = std::atan2(-W.z, std::fabs(W.y));
+  }
+  const float Y = E.z / 5.0f;
+  R = std::clamp(R, -0.5f, 0.5f);
+  float& wz = history->yawRate;
+  float& wx = history->pitchRate;
+  float& wy = history->rollRate;
+  wz += dt * (Y - 0.4f * wz);
+  wx += dt * (P / 10.0f - 0.4f * wx);
+  wy += dt * (R / 10.0f - 0.4f * wy);
+  _jumpRoll += wy * dt;
+  _jumpPitch += wx * dt;
+  return _groundQuat * buildQuat(_railDir, _jumpRoll) * buildQuat(_groundQuat * ePoint3(1, 0, 0), -_jumpPitch);
 }

@@ -18,10 +18,16 @@
 // "hitPrzeszkoda" ...; "-knot=N" starts every cart near knot N of its rails,
 // "-quickfinish" finishes the race at rail time 0.03.
 //
-// What the cart does not do yet (seams, each marked where it belongs): the
-// rotation integrator and body pose turn the cart straight to the rail's
-// heading; no sphere response, holes, surface check or strikes; the Grebel
-// cart and the dog's cart stand where launch put them; no hints, no camera.
+// The cart turns through the history's angular rates: it leans into curves
+// and by the remote's sideways tilt at speed, falls off the rails when rolled
+// past 25 degrees (35 for the mining truck), is thrown into a jump by a crest
+// and derails when it lands off its heading. Its body sphere and probes push
+// it out of the scene; the chaser (the Grebel cart, the police locomotive)
+// strikes it, holes under the wheels tip it off, and fifty frames off the
+// rails send "respawn". "isGrebel" and "isQuarbendil" make the cart drive
+// itself (the Grebel cart on "spline_grebels"; the dog's cart pushed by the
+// remote's shaking). The hint spline "spline_interface" shows the icons of
+// the actor's eUIIconList; eRailwayTrackCameraCtrl follows the cart.
 #pragma once
 #include "foundation/eGeom.h"
 #include "game/collision/eSphereResponseIA.h"
@@ -67,8 +73,60 @@ class eRailwayTrackPhysics : public eWalkingPhysics {
   void computeVelocity(const ePoint3& total, const ePoint3& push, float dt);
   void computePosition(const ePoint3& push, float dt);
   void computePositionOnRails(const ePoint3& push, float dt);
+  // A crest that would have to pull the cart down throws it into a jump;
+  // upside down it falls off.
+  void checkCrest(const ePoint3& accel);
   void respawnOnSpline();
   void findSplineTimeForCameraAndSplineInterface();
+
+  // ---- Rotation and body pose ----
+  // The frame of the ground under the cart: across the two rails where the
+  // level has "spline_prawy", else normal to the ground under the probe.
+  eQuat getQuatNormalToGround();
+  // One substep of the cart's rotation from current towards target through
+  // the history's angular rates; accel is the substep's acceleration and
+  // remote the unit remote acceleration. Leans, derails and rumbles.
+  eQuat integrateRotation(const eQuat& current, const eQuat& target, const ePoint3& accel, const ePoint3& remote);
+  // One substep of the body pose ("rot1".."rot3"); lean = (pitch, roll, 0).
+  void integrateAnimRoatation(ePoint3 lean);
+  // The substep's length in frames.
+  float quantStep() const;
+
+  // ---- Hazards and collision response ----
+  // The push-out of a world sphere; notes a touched SWAMP_WALL.
+  ePoint3 computeResponse(const ePoint3& centre, float radius);
+  // The unit push-out of a sphere against everything around it (zero when free).
+  ePoint3 detectAndResponseSphereCollision(const ePoint3& centre, float radius);
+  // The body sphere at localCentre (cart frame): its push-out, with strikes
+  // by the remembered chaser and the SWAMP_SLOW pulse.
+  ePoint3 computeSphereResponse(const ePoint3& localCentre, float radius, bool);
+  // The velocity reflected off a response (nothing when already leaving it).
+  void compResVelocity(const ePoint3& resp);
+  // A rigid-body impulse of a response at the sphere (centre, r) on the
+  // velocity and the angular rates.
+  void compResAngVelocity(const ePoint3& resp, const ePoint3& centre, float r);
+  // A response fed softly into the velocity.
+  void dumpResponse(const ePoint3& resp, const ePoint3&);
+  void checkHoles();
+  bool checkIfHole(const ePoint3& localPoint);
+  void computePositionInHole();
+  void computePositionOffRails();
+  // The coasting after the finish, at the start of every substep.
+  void finishComputation();
+
+  // ---- Hints, wheels and the surface check ----
+  // The hint icons of "spline_interface" passed in this substep.
+  void updateHints();
+  void spinWheels();
+  // The mining truck's body and wheel probes: swamp floor, holes, MARQUISE.
+  void checkMaterial();
+
+  // ---- The Grebel cart and the dog's cart ----
+  // The Grebel cart's look-ahead: obstacle carts make it jump, MARQUISE holds it at 25.
+  void checkIfObstacleForGrebels();
+  void computeGrebel(float dt);
+  void computeQuarbendil(float dt);
+  void enterGrebelOrDogJump();
 
   // ---- Script interface ----
   ePoint3 getSplinePt() const { return _railGraph.getPoint(); }
@@ -195,6 +253,18 @@ class eRailwayTrackPhysics : public eWalkingPhysics {
   void trackRightSpline();
   void readRailLabel(float t);
   void send(const char* event);
+  void runSphereQuery(eSphereResponseIA& ia, const ePoint3& centre, float radius);
+  // The velocity of the chaser pressing against a SWAMP_WALL side (moving is
+  // set then), else zero.
+  ePoint3 otherBodyVelocity(bool& moving) const;
+  // Fifty frames off the rails ask the script for a respawn, every substep.
+  void askRespawnWhenLong();
+  void hideIcons();
+  // The program-steered carts' move along the rails by along x dt, their
+  // automatic jumps in plan on the rails and their landings.
+  void moveDrivenCart(float along, float dt, bool endJumpEvent);
+  // Their rotation: the ground frame leaned by the accumulated roll and pitch.
+  eQuat drivenCartRotation(const ePoint3& acc, bool grebel, float dt);
 };
 
 extern u32 eRailwayTrackPhysics_ClassID;
