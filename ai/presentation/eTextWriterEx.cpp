@@ -45,6 +45,8 @@ float numberParam(eMsg* msg) {
 eTextWriterEx::eTextWriterEx() { ++instanceCounter; }
 
 eTextWriterEx::~eTextWriterEx() {
+  if (registeredWith) registeredWith->removePostUpdateCallback(this);
+  if (drawRegistered && eApplication::_Current) eApplication::_Current->removePostDrawCallback(this);
   if (--instanceCounter < 0) error("eTextWriter instance counter < 0");
   if (instanceCounter == 0 && textFieldInitialized) {
     for (eRef<eTextField>& f : textFields) {
