@@ -12,13 +12,15 @@
 #include "app/eMPGame.h"
 #include "app/net/eNetMgr.h"
 #include "engine/anim/eExtraRotMultiCtrl.h"
-#include "engine/render/eBitmap.h"
+#include "engine/scene/content/eProxy.h"
 #include "foundation/eAxisAngle.h"
 #include "foundation/eFactory.h"
 #include "foundation/eGeom.h"
 #include "foundation/eRnd.h"
 #include "foundation/tests/deathTest.h"
+#include "fx/look/tests/lookKit.h"
 #include "fx/particles/eParticleEmiter.h"
+#include "game/camera/cameraShakeArchive.h"
 #include "game/camera/eGameCamera.h"
 #include "game/levels/tests/levelKit.h"
 
@@ -53,7 +55,7 @@ struct Stone {
     thrower = new Actor;
     thrower->setName("eagle");
     scene->attachChild(thrower, -1);
-    thrower->setRot(buildQuat(0, 0, 1, kHalfPi));
+    thrower->setRot(buildQuat(0, 0, 1, -kHalfPi));
     thrower->setPos(from);
     thrower->setWorldSRP(thrower->getLocalSRP());
     hurt = new eTransform;
@@ -88,19 +90,20 @@ Stone<eMenhir> thrown(eScene* scene, const ePoint3& start, float power, float th
 TEST(Menhir, AThrowOf1024FliesAt50AndPeaks272Point8AboveTheLineAtHalfWay) {
   levelKit::Level level;
   Served served(true);
-  const ePoint3 start = at(levelKit::kFlat, 0, 0, 200);
+  const ePoint3 start = at(levelKit::kFlat, 0, 0, 600);  // above every wall on the way
   Stone<eMenhir> s = thrown(level.scene, start, 1024, start.z);
   eMenhir& m = *s.gadget;
   EXPECT_FALSE(s.body.actor->hasFlags(eNode::kInheritTransform));
   EXPECT_NEAR(m.arcHeight, 272.8f, 1e-3f);
   EXPECT_NEAR(m.targetPos.x - start.x, 1024.0f, 1e-2f);
+  const float length = std::hypot(m.targetPos.x - start.x, m.targetPos.y - start.y);
   s.step();
-  EXPECT_FLOAT_EQ(m.travelled, 50.0f);
-  m.travelled = 512 - 50;  // u = 0.5 after the next step
+  EXPECT_FLOAT_EQ(m.travelled, 50.0f) << "speed 25 + 25 L / 1024";
+  m.travelled = length / 2 - 50;  // u = 0.5 after the next step
   s.step();
   EXPECT_NEAR(s.position().x - start.x, 512.0f, 1e-2f);
   EXPECT_NEAR(s.position().z - start.z, 272.8f, 1e-2f) << "t = 0.5: the top of the arc";
-  m.travelled = 1024 - 50;
+  m.travelled = length - 50;
   s.step();
   EXPECT_NEAR(s.position().x - start.x, 1024.0f, 1e-2f) << "t = 1 at u = 1";
   EXPECT_NEAR(s.position().z, start.z, 1e-2f);
@@ -119,10 +122,12 @@ TEST(Menhir, AThrowOf1024FliesAt50AndPeaks272Point8AboveTheLineAtHalfWay) {
 TEST(Menhir, ATargetFarAboveRisesOnly512OverTheArc) {
   levelKit::Level level;
   Served served(true);
-  const ePoint3 start = at(levelKit::kFlat, 0, 0, 200);
+  const ePoint3 start = at(levelKit::kFlat, 0, 0, 600);
   Stone<eMenhir> s = thrown(level.scene, start, 1024, start.z + 1000);
-  s.gadget->travelled = 1024 - 50;
+  s.gadget->travelled = std::hypot(s.gadget->targetPos.x - start.x, s.gadget->targetPos.y - start.y) - 50;
   s.step();
+  EXPECT_TRUE(s.gadget->launched);
+  EXPECT_NEAR(s.position().x - start.x, 1024.0f, 1e-2f);
   EXPECT_NEAR(s.position().z - start.z, 512.0f, 1e-2f);
 }
 
@@ -176,7 +181,11 @@ TEST(Menhir, TheCameraShakesByTheLocalHerosDistance) {
   const ePoint3 start = at(levelKit::kFlat, 0, 0, 200);
   Stone<eMenhir> s(level.scene, start, start);
   s.body.actor->setWorldSRP(eSRP(eQuat(0, 0, 0, 1), start, 1.0f));
-  eRef<eGameCamera> camera = new eGameCamera;
+  lookKit::Disc disc;
+  const std::vector<u8> track = shakingCameraOffsetArchive();
+  disc.tmp.write(std::string("disc/media/build/fx/") + eGameCamera::kShakeArchive, std::string(track.begin(), track.end()));
+  host::dvd::refresh();
+  eRef<eGameCamera> camera = new eGameCamera("$observer");
   Actor* hero = new Actor;
   level.scene->attachChild(hero, -1);
   theMPGame.attachPlayer(hero, camera.get());
@@ -201,14 +210,16 @@ TEST(Menhir, TheCameraShakesByTheLocalHerosDistance) {
   EXPECT_NE(camera->shakeTime[0], 0.0f) << "no avatar: no shake";
 }
 
-TEST(Menhir, AVerticalPathTurnsByTheYawAlone) {
+TEST(Menhir, AVerticalPathTurnsByTheYawAloneAndALevelOneTurnsTheStonesYAlongIt) {
   const eQuat yaw(eAxisAngle(ePoint3(0, 0, 1), static_cast<int32_t>(3.14159f * 10430.378f), true));
-  for (const ePoint3& d : {ePoint3(0, 0, -1), ePoint3(0.00005f, 0, -1)}) {
+  for (const ePoint3& d : {ePoint3(0, 0, -1), ePoint3(0, 0, 3)}) {
     const eQuat q = computeFollowRotation(d);
-    EXPECT_EQ(q, yaw);
+    EXPECT_TRUE(q.x == yaw.x && q.y == yaw.y && q.z == yaw.z && q.w == yaw.w) << d;
   }
-  const ePoint3 ahead = computeFollowRotation(ePoint3(1, 0, 0)) * ePoint3(0, 0, 1);
-  EXPECT_NEAR(ahead.x, 1.0f, 1e-3f) << "the stone's up axis points along a level path";
+  for (const ePoint3& d : {ePoint3(1, 0, 0), ePoint3(0, 1, 0), ePoint3(-0.6f, 0.8f, 0)}) {
+    const ePoint3 forward = computeFollowRotation(d) * ePoint3(0, 1, 0);
+    EXPECT_NEAR((forward - d).length(), 0.0f, 1e-3f) << d << " " << forward;
+  }
 }
 
 TEST(Menhir, TheHurtCylinderKeepsTheWorldsOrientation) {
@@ -228,17 +239,16 @@ TEST(Menhir, TheHurtCylinderKeepsTheWorldsOrientation) {
 // The beam's emitter and picture, entered into the factory.
 struct SkyDrop : testing::Test {
   void SetUp() override {
+    disc.writeImage("bullets/Menhir/electricityCombo.ebb", 120, 160, 255);
     theFactory.addExternal("particle//fx//fx_menhir_show.ar", new ePointEmiter, loadArchive);
-    theFactory.addExternal("bullets//Menhir//electricityCombo.bmp", new eBitmap(4, 4, eBitmap::RGBA8),
-                           eBitmap::loadResource);
   }
-  void TearDown() override { theFactory.purge(); }
+  lookKit::Disc disc;
 };
 
 TEST_F(SkyDrop, OnePlayerSeesNoBeamAndTheStoneStillFalls) {
   levelKit::Level level;
   Served served(false, 1);
-  const ePoint3 home = at(levelKit::kFlat, 0, 0, 0);
+  const ePoint3 home = at(levelKit::kStep, -150, 0, 0);
   Stone<eMenhirSP> s(level.scene, home + ePoint3(0, 0, 200), home);
   s.gadget->restart();
   EXPECT_EQ(s.gadget->beamSource, s.body.actor.get());
@@ -254,6 +264,7 @@ TEST_F(SkyDrop, OnePlayerSeesNoBeamAndTheStoneStillFalls) {
   EXPECT_EQ(s.position(), target) << "waits five frames up there";
   s.step();
   EXPECT_NEAR(s.position().z, target.z - 38.0f, 1e-3f);
+  s.gadget->targetPos = home + ePoint3(120, -80, 800);  // over the floor whatever the draws
   for (int k = 0; k < 40 && s.gadget->launched; ++k) s.step();
   EXPECT_FALSE(s.gadget->launched) << "hit the floor";
   EXPECT_GT(s.position().z, 0.0f);

@@ -7,13 +7,16 @@
 //                 w->showText(eString("one"), false);
 //                 type(w, 10);     // ten updates of one frame
 #pragma once
+#include <memory>
 #include <string>
 
 #include "ai/presentation/eSpeaking.h"
 #include "ai/presentation/eTextWriterEx.h"
+#include "foundation/natives/eEnumMsg.h"
 #include "foundation/platform/eInputManager.h"
 #include "script/runtime/tests/scriptKit.h"
 #include "script/sound/eSnd.h"
+#include "sound/eSoundDevice.h"
 #include "ui/hud/tests/hudKit.h"
 #include "ui/menus/eInteractiveMIG.h"
 
@@ -32,10 +35,13 @@ struct DialogueTest : hudKit::HudTest {
           u"0008,8,\"Quick\"\r\n"
           u"score,0,\"You got $N! points\"\r\n"
           u"lead,0,\"$N! points\"\r\n"
-          u"tags,0,\"#A##A#\"\r\n");
+          u"tags,0,\"#ITALIC##NOFORMAT#\"\r\n");
     subtitlesEnabled = true;
+    noSound = eSoundDevice::isNoSound;
+    eSoundDevice::isNoSound = true;  // speeches are silent: the cache answers null
   }
   void TearDown() override {
+    eSoundDevice::isNoSound = noSound;
     for (eRef<eTextWriterEx>& w : writers) w->end(w->actor, nullptr);
     writers.clear();
     eInputManager::pad[eInputManager::getActivePad()].current.buttons[eTextWriterEx::kSkipButton] = 0;
@@ -56,21 +62,28 @@ struct DialogueTest : hudKit::HudTest {
   // An actor with an eSpeaking begun on it (a voice actor).
   hudKit::Listener* speaker(const char* jaw = nullptr, const char* head = nullptr) {
     scriptKit::ScriptBuilder b("KitSpeaker");
-    b.gadget(b.root(), "mouth", &eSpeaking::_TypeInfo);
+    const int mouth = b.gadget(b.root(), "mouth", &eSpeaking::_TypeInfo);
     hudKit::Listener* a = actor();
     a->setName(eString("speaker"));
-    a->scriptName = b.script->sourceName;
-    a->setScript(b.script);
     const char* bones[2] = {jaw, head};
+    const char* props[2] = {"bone1Name", "bone2Name"};
     for (int i = 0; i < 2; ++i) {
       if (!bones[i]) continue;
       eTransform* bone = new eTransform;
       bone->setName(eString(bones[i]));
       a->attachChild(bone, -1);
-      (i == 0 ? speaking(a)->bone1Name : speaking(a)->bone2Name) = eString(bones[i]);
+      b.prop(b.root(), mouth, props[i], propertyOffset<eSpeaking>(props[i]))->setStringValue(b.text(bones[i]));
     }
+    a->scriptName = b.script->sourceName;
+    a->setScript(b.script);
     a->begin();
     return a;
+  }
+  // Where a script property of the gadget class G lies in it.
+  template <class G>
+  static int propertyOffset(const char* prop) {
+    std::unique_ptr<FeatureList> list(extractFeatures(&G::_TypeInfo));
+    return static_cast<int>(list->findFeature(prop, FK_PROP)->data);
   }
   static eSpeaking* speaking(Actor* a) { return static_cast<eSpeaking*>(a->findGadget(&eSpeaking::_TypeInfo)); }
   // n letter-animation updates of one frame; the "textFinished" events heard.
@@ -98,6 +111,7 @@ struct DialogueTest : hudKit::HudTest {
   }
 
   std::vector<eRef<eTextWriterEx>> writers;
+  bool noSound = true;
 };
 
 }  // namespace dialogueKit

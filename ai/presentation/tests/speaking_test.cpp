@@ -4,6 +4,7 @@
 // switches, and silence without sound.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "ai/presentation/tests/dialogueKit.h"
@@ -95,7 +96,7 @@ TEST_F(Speaking, ANegativeScaleTurnsTheOtherWayAndAZeroAxisGivesNoVectorPart) {
   eSpeaking* sp = speaking(std::vector<s16>(100, 0));
   sp->update(nullptr);  // closed: bone 1 rests at -offset = 10 degrees
   const ePoint3 along = sp->boneCtrl[0]->_rot * ePoint3(1, 0, 0);
-  EXPECT_GT(along.y, 0.17f);
+  EXPECT_NEAR(std::fabs(along.y), 0.1736f, 1e-3f) << "sin 10 degrees";
   sp->bone1Scale = -1.0f;
   sp->update(nullptr);
   const ePoint3 back = sp->boneCtrl[0]->_rot * ePoint3(1, 0, 0);
@@ -113,10 +114,10 @@ TEST_F(Speaking, StopRestsTheBonesForFiveFramesThenFallsSilent) {
   sp->update(nullptr);
   sp->stop();
   EXPECT_FALSE(sp->playing);
-  EXPECT_EQ(sp->boneCtrl[0]->_rot, eQuat(0, 0, 0, 1));
+  EXPECT_EQ(sp->boneCtrl[0]->_rot.w, 1.0f);
   for (int k = 0; k < 4; ++k) sp->update(nullptr);
   EXPECT_NE(sp->sample, nullptr);
-  EXPECT_EQ(sp->boneCtrl[0]->_rot, eQuat(0, 0, 0, 1)) << "at rest meanwhile";
+  EXPECT_EQ(sp->boneCtrl[0]->_rot.w, 1.0f) << "at rest meanwhile";
   sp->update(nullptr);
   EXPECT_EQ(sp->sample, nullptr);
 }

@@ -35,13 +35,15 @@ struct Writer {
   Asm setActor(float n) { return Asm().gadget(box).pushF(n).send(PK_FLOAT, b.text("setActor")); }
   // Begins the actor in the scene; the writer's walk runs in its begin.
   eTextWriterEx* begin(eScene* scene, bool voice) {
+    if (voice)
+      b.prop(b.root(), box, "isVoiceMode", dialogueKit::DialogueTest::propertyOffset<eTextWriterEx>("isVoiceMode"))
+          ->setBoolValue(true);
     actor = new hudKit::Listener;
     actor->setName(eString("writer"));
     actor->scriptName = b.script->sourceName;
     actor->setScript(b.script);
     scene->attachChild(actor, -1);
     auto* w = static_cast<eTextWriterEx*>(actor->gadgets[box].get());
-    w->isVoiceMode = voice;
     actor->begin();
     return w;
   }

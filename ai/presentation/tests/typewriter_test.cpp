@@ -48,7 +48,7 @@ TEST_F(Typewriter, ALongTextScrollsAndTheNextLetterComesAfterLetterTimePlusAThou
   EXPECT_EQ(w->lineIndex, 1);
   EXPECT_EQ(w->letterIndex, 0);
   EXPECT_NEAR(w->elapsed, -0.001f, 1e-6f);
-  for (int l = 0; l < w->lineLetters[0]; ++l) ASSERT_EQ(alpha(0, l), 1.0f) << "the line that moved up stays shown";
+  for (int l = 0; l < line(0)->getNumLetters(); ++l) ASSERT_EQ(alpha(0, l), 1.0f) << "the line that moved up stays shown";
   EXPECT_EQ(alpha(1, 0), 0.0f);
   w->updateLetters(3.0f);
   EXPECT_LT(alpha(1, 0), 1.0f) << "still fading in at letterTime";
@@ -94,7 +94,7 @@ TEST_F(Typewriter, SubtitlesOffHideASpokenTextButKeepItsTiming) {
     int k = 0, shownAlpha = 0;
     for (; k < 500 && !type(w, 1); ++k)
       for (int i = 0; i < 2; ++i)
-        for (int l = 0; l < w->lineLetters[i]; ++l) shownAlpha += alpha(i, l) > 0.0f;
+        for (int l = 0; l < line(i)->getNumLetters(); ++l) shownAlpha += alpha(i, l) > 0.0f;
     finishedAt[subtitles] = k;
     EXPECT_EQ(shownAlpha > 0, subtitles);
     EXPECT_TRUE(w->done);
