@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "ai/effects/eMenhir.h"
 #include "ai/effects/eTransformExplosion.h"
 #include "ai/effects/eTrialEffectGadget.h"
 #include "ai/effects/eWaterCircles.h"
@@ -13,6 +14,8 @@
 #include "ai/physics/eThrowableObject.h"
 #include "ai/physics/eSphereBasedPhysics.h"
 #include "ai/presentation/eLevelChanger.h"
+#include "ai/presentation/eSpeaking.h"
+#include "ai/presentation/eTextWriterEx.h"
 #include "ai/splines/eSplineWalk.h"
 #include "ai/world/eALBoxEntryCreator.h"
 #include "ai/world/eAnimNotyfier.h"
@@ -64,6 +67,11 @@ int aiRegistration() {
       eNaviMesh_ClassID,
       eGroupManager_ClassID,
       eGroupCtrl_ClassID,
+      // Dialogue, speech and the thrown stones.
+      eTextWriterEx_ClassID,
+      eSpeaking_ClassID,
+      eMenhir_ClassID,
+      eMenhirSP_ClassID,
   };
   u32 sum = 0;  // wraps: the identifiers use all 32 bits
   for (u32 id : classes) sum += id;

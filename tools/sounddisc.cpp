@@ -16,6 +16,9 @@
 // multiplayer items' choice samples (game/multiplayer/ePowerUpManagerMP.h).
 // A settings file the game would refuse stops the tool with the game's
 // message, a source the asset builder would refuse with the builder's.
+// The spoken lines of every language (the entries with an audio flag) as
+// "voices_<audio language>\NNNN.dsp" (ai/presentation/eSpeaking.h), syllables of
+// a voice with their lip-sync envelope at 60 entries a second.
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -25,6 +28,8 @@
 #include <string>
 
 #include "ai/effects/eWaterCircles.h"
+#include "ai/presentation/eSpeaking.h"
+#include "foundation/eLang.h"
 #include "foundation/eFS.h"
 #include "foundation/eMiscINI.h"
 #include "fx/ambient/eRain.h"
@@ -94,6 +99,40 @@ std::vector<u8> song(const std::string& name) {
   for (char c : name) h = h * 31 + static_cast<unsigned char>(c);
   const double root = 220.0 * std::pow(2.0, (h % 12) / 12.0);
   return songFile(tone(root, kSeconds, 0.3, kRate), tone(root * 1.5, kSeconds, 0.3, kRate));
+}
+
+// The speeches of the languages on the disc: one sample per spoken entry in
+// the language's audio folder (Dutch speaks English: its folder is written
+// once), a syllable of 0.28 s per four letters, louder and softer in turn.
+// The number written, or -1 when a file cannot be written.
+int voiceSamples(const fs::path& media) {
+  const fs::path folder = media / "localization";
+  if (!fs::is_directory(folder)) return 0;
+  std::set<std::string> written;
+  for (const fs::directory_entry& language : fs::directory_iterator(folder)) {
+    const std::string id = language.path().filename().string();
+    if (!fs::exists(language.path() / ("lang_" + id + ".ini"))) continue;
+    theLang.free();
+    theLang.setLangID(eString(id.c_str()));
+    theLang.load();
+    for (const eLang::Entry& e : theLang.getEntries()) {
+      if (e.audioFlag == 0) continue;
+      std::string path = *addExt(*tagNameToWave(e.tag), "dsp");
+      for (char& c : path)
+        if (c == '\\') c = '/';
+      if (!written.insert(path).second) continue;
+      std::vector<int> pcm;
+      const int syllables = std::max(1, e.text.length() / 4);
+      for (int k = 0; k < syllables; ++k) {
+        const std::vector<int> syllable = tone(180.0 + 40.0 * (k % 3), 0.28, k % 2 ? 0.25 : 0.7, kRate);
+        pcm.insert(pcm.end(), syllable.begin(), syllable.end());
+      }
+      if (!discTool::write("sounddisc", media / "sound" / path, dspFile(pcm, kRate, false, envelopeOf(pcm, kRate / 60))))
+        return -1;
+    }
+  }
+  theLang.free();
+  return static_cast<int>(written.size());
 }
 
 }  // namespace
@@ -171,6 +210,8 @@ int main(int argc, char** argv) {
 
   for (const std::string& name : songs)
     if (!discTool::write("sounddisc", media / "music/wii" / (name + ".raw"), song(name))) return 1;
-  std::printf("sounddisc: %zu samples, %zu songs\n", samples.size(), songs.size());
+  const int voices = voiceSamples(media);
+  if (voices < 0) return 1;
+  std::printf("sounddisc: %zu samples, %zu songs, %d voices\n", samples.size(), songs.size(), voices);
   return 0;
 }

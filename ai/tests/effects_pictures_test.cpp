@@ -7,11 +7,13 @@
 #include <cmath>
 #include <optional>
 
+#include "ai/effects/eMenhir.h"
 #include "ai/effects/eOneShaft.h"
 #include "ai/effects/eTransformExplosion.h"
 #include "ai/effects/eTrialEffectGadget.h"
 #include "ai/effects/eWaterCircles.h"
 #include "ai/effects/eWaterEffect.h"
+#include "app/eMPGame.h"
 #include "engine/render/tests/roomKit.h"
 #include "engine/render/tests/sceneDrawKit.h"
 #include "engine/scene/content/eProxy.h"
@@ -196,6 +198,42 @@ TEST_F(EffectPictures, RingsAroundASplash) {
   rings->end(wader, nullptr);
   theFactory.purge();
   eSoundDevice::isNoSound = sound;
+}
+
+TEST_F(EffectPictures, TheSkyDropsBeamFromTheSecondPlayersTorso) {
+  floor(-200);
+  disc->writeImage("bullets/Menhir/electricityCombo.ebb", 120, 170, 255);
+  theFactory.addExternal("particle//fx//fx_menhir_show.ar", new ePointEmiter, loadArchive);
+  Actor* first = actor("first", {-300, 900, -200});
+  Actor* second = actor("second", {-250, 700, -200});
+  eTransform* torso = new eTransform;
+  torso->setName("Torse");
+  second->attachChild(torso, -1);
+  place(torso, {0, 0, 120}, second);
+  theMPGame.detachAllPlayers();
+  theMPGame.attachPlayer(first, nullptr);
+  theMPGame.attachPlayer(second, nullptr);
+  Actor* stone = actor("stone", {150, 1100, 100});  // where it waits before the fall
+  eTransform* hurt = new eTransform;
+  hurt->setName("+wybuch");
+  stone->attachChild(hurt, -1);
+  roomKit::mesh("menhir", stone, roomKit::material(false), roomKit::boxFaces({{-30, -30, -80}, {30, 30, 80}}),
+                {150, 140, 130, 255});
+  eRef<eMenhirSP> drop = new eMenhirSP;
+  drop->begin(stone, nullptr);
+  drop->eagleActor = first;
+  drop->restart();
+  eRnd::randomSeed = 18;
+  drop->start();
+  drop->targetPos = ePoint3(150, 1100, 100);  // in view, whatever the draws gave
+  drop->shafts[0]->setEndPoint(drop->targetPos);
+  stone->getPlayer().setDelta(1.0f);
+  for (int f = 0; f < 3; ++f) drop->update(nullptr);
+  scene->getPlayer().outerTime = 21;
+  frame({12, 12, 28, 255});
+  EXPECT_TRUE(testsupport::matchesReference(rgb(), 640, 480, "ai/tests/pictures/sky_drop_beam.png"));
+  theMPGame.detachAllPlayers();
+  theMPGame.setupSPGame();
 }
 
 }  // namespace

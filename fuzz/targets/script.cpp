@@ -2,14 +2,18 @@
 // source as "scripts/fuzz.def" beside the root class "scripts/Actor.def" and
 // a parent "scripts/Base.def" it may extend, then the semantic passes, the
 // shift linking, code generation, the property passes and the deadlock
-// check; an accepted script is listed with its bytecode, and the compiler's types are
-// dropped as a level unload drops them.
+// check; an accepted script is listed with its bytecode, its states are walked
+// by the dialogue tag checker (every gadget taken for the writer, the tags
+// only counted), and the compiler's types are dropped as a level unload drops
+// them.
 #include <ostream>
 #include <streambuf>
 
+#include "ai/presentation/eTextWriterEx.h"
 #include "fuzz/harness.h"
 #include "script/compiler/Compiler.h"
 #include "script/compiler/Context.h"
+#include "script/runtime/Actor.h"
 #include "script/runtime/Script.h"
 #include "script/runtime/listing/ScriptListing.h"
 
@@ -25,6 +29,35 @@ const char* const kBase =
     "  state Run { shift Idle::Look }\n"
     "}\n";
 
+// A writer that counts the tags and animations its walk finds instead of
+// looking them up.
+struct CountingWriter : eTextWriterEx {
+  void checkTag(const eString&, const eString&, State*) override { ++found; }
+  void checkAnim(const eString&, int, State*) override { ++found; }
+  int found = 0;
+};
+
+// Every gadget reference stands for the writer, so every send with a
+// constant is followed.
+struct AnyGadgetWalk : eTextWriterTagChecker {
+  using eTextWriterTagChecker::eTextWriterTagChecker;
+  int getGadget(unsigned short index) override {
+    eTextWriterTagChecker::getGadget(index);
+    target = writer;
+    return 0;
+  }
+};
+
+void walkTags(Script* script) {
+  eRef<Actor> actor = new Actor;
+  actor->setScript(script);
+  eRef<CountingWriter> writer = new CountingWriter;
+  writer->actor = actor.get();
+  AnyGadgetWalk walk(writer.get());
+  script->traverse(walk);
+  writer->actor = nullptr;
+}
+
 // Discards what it is given.
 struct NullBuffer : std::streambuf {
   int overflow(int c) override { return c; }
@@ -39,6 +72,7 @@ void one(fuzz::Input in) {
     NullBuffer sink;
     std::ostream out(&sink);
     dumpScript(script, out);
+    if (script) walkTags(script);
   }
   Context::freeStaticData();
 }
@@ -58,6 +92,8 @@ void seeds(fuzz::Seeds& out) {
            "  initial { _i = 3 _s = \"x\" }\n}\n");
   out.seed("nodes", "actor Fuzz {\n  node eNode door(\"door\")\n  actor Base friend(\"../friend\")\n"
                     "  model_node m(\"x\")\n  void f() { m.disable() friend.touch() }\n}\n");
+  out.seed("dialogue", "actor Fuzz {\n  gadget eTextWriterEx box\n"
+                       "  void f() { box.setActor(1) box.setTag(\"0007\") box.setAnim(\"nod\") box.setText(\"\") }\n}\n");
   out.seed("errors", "actor Fuzz {\n  state S { } state S { }\n  void f() { zz = 1 + \"x\" yield }\n}\n");
 }
 

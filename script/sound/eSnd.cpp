@@ -70,7 +70,7 @@ void eSpeechUploader::uploadAllSpeeches() {
 
 // ---- The gadget ----
 
-eSnd::~eSnd() { _Speeches.removeOrdered(this); }
+eSnd::~eSnd() = default;
 
 void eSnd::begin(Actor* a, State* state) {
   Gadget::begin(a, state);

@@ -34,10 +34,11 @@ class eSpeechSoundCallback : public eSoundCallback {
   bool playing = false;
 };
 
-// Speech gadgets wait in one queue until the level is loaded.
+// Speech gadgets wait in one queue until the level is loaded. An uploader
+// destroyed before the upload leaves the queue with its destruction.
 class eSpeechUploader {
  public:
-  virtual ~eSpeechUploader() = default;
+  virtual ~eSpeechUploader() { _Speeches.removeOrdered(this); }
   virtual void uploadSpeech() = 0;
   // Uploads every queued speech in order, then empties the queue.
   static void uploadAllSpeeches();
