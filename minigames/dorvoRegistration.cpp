@@ -6,6 +6,7 @@
 #include "minigames/flow/ePlayerStatistic.h"
 #include "minigames/pointer/eTextureDrawing.h"
 #include "minigames/vehicles/eRailwayTrackPhysics.h"
+#include "minigames/worldmap/eWorldMapMP.h"
 #include "script/runtime/StaticPool.h"
 #include "ui/hud/eUIBulletCounter.h"
 
@@ -23,6 +24,8 @@ int dorvoRegistration() {
       eMetaGame_ClassID,
       eGamePointsManager_ClassID,
       eRailwayTrackPhysics_ClassID,
+      eWorldMap_ClassID,
+      eWorldMapMP_ClassID,
   };
   u32 sum = 0;
   for (u32 id : classes) sum += id;
