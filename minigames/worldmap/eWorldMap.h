@@ -33,8 +33,8 @@
 #include "foundation/eRef.h"
 #include "foundation/natives/Gadget.h"
 #include "ui/hud/eDrawProxy.h"
+#include "ui/menu/eUIButton.h"
 
-class eUIButton;
 class eDrawContext;
 class eStringW;
 
