@@ -107,7 +107,7 @@ void eWorldMap::begin(Actor* a, State* s) {
   mpegNotifyFileOpen(eString("movies\\new\\intro.avi"));
   mpegNotifyFileOpen(eString("movies\\new\\outro.avi"));
   for (int i = 1; i <= kLevels; ++i)
-    if (hasLevelItsOwnMovie(i)) {
+    if (levelHasFilm(i)) {
       char name[32];
       std::snprintf(name, sizeof name, "movies\\new\\%02i.avi", i);
       mpegNotifyFileOpen(eString(name));

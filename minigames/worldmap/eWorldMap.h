@@ -76,6 +76,12 @@ class eWorldMap : public Gadget, public eDrawProxyTarget {
   static constexpr const char* kFolder = "menu\\UserInterface\\worldMap\\";
   // Levels without a film of their own.
   static constexpr int kNoOwnMovie[17] = {4, 8, 11, 15, 16, 17, 22, 23, 24, 29, 30, 31, 34, 35, 37, 38, 39};
+  // Whether level index i has a film of its own (the table above).
+  static constexpr bool levelHasFilm(int i) {
+    for (int l : kNoOwnMovie)
+      if (l == i) return false;
+    return true;
+  }
   static constexpr const char* kLanguages[6] = {"de", "en", "es", "fr", "it", "nl"};
 
   eWorldMap() = default;
