@@ -18,27 +18,14 @@
 
 #include "foundation/platform/eInputManager.h"
 #include "minigames/tests/flowKit.h"
+#include "ui/hud/tests/hudKit.h"
 #include "minigames/worldmap/eWorldMapMP.h"
 #include "minigames/worldmap/worldMapPictures.h"
 #include "ui/menu/eUIButton.h"
 
 namespace worldmapKit {
 
-class Listener : public Actor {
- public:
-  int vhandler(eMsg* msg) override {
-    heard.push_back(*msg->getName());
-    return Actor::vhandler(msg);
-  }
-  // The names heard, joined by spaces; emptied.
-  std::string take() {
-    std::string s;
-    for (const std::string& h : heard) s += (s.empty() ? "" : " ") + h;
-    heard.clear();
-    return s;
-  }
-  std::vector<std::string> heard;
-};
+using Listener = hudKit::Listener;
 
 struct MapTest : flowKit::FlowTest {
   void SetUp() override {
@@ -47,6 +34,10 @@ struct MapTest : flowKit::FlowTest {
     static const std::vector<flowPictures::File> pictures = worldMapPictures::all();
     for (const flowPictures::File& f : pictures)
       tmp.write("disc/media/" + f.path, std::string_view(reinterpret_cast<const char*>(f.bytes.data()), f.bytes.size()));
+    // The buttons' click sound, for when an earlier test left the sound device on.
+    const std::vector<u8> click = dspFile(tone(660.0, 0.2, 0.5, 32000), 32000, false);
+    tmp.write("disc/media/sound/menu/buttons/buttonSelect.dsp",
+              std::string_view(reinterpret_cast<const char*>(click.data()), click.size()));
     host::dvd::refresh();
     listener = new Listener;
     resetPads();
@@ -86,6 +77,18 @@ struct MapTest : flowKit::FlowTest {
   static void open(const std::string& ones) {
     eArray<eLevelDesc*>& list = theGame.getActiveList();
     for (int i = 1; i < list.length(); ++i) list[i]->_accessible = i - 1 < int(ones.size()) && ones[i - 1] == '1';
+  }
+  // Levels 1 to 8 with "mp" on 3 and 7 and "duel" on 5, all open, and a
+  // multiplayer meta-game of `players` players; then the multiplayer map.
+  eWorldMapMP* mpMap(int players) {
+    std::vector<std::string> props(9);
+    props[3] = props[7] = "[mp]";
+    props[5] = "[duel]";
+    levelList(props, 9);
+    open("11111111");
+    theMetaGame.startMultiplayer();
+    for (int i = 0; i < players; ++i) theMetaGame.addPlayer(eStringW(u"P"));
+    return begin<eWorldMapMP>();
   }
   template <class Map = eWorldMap>
   Map* begin() {

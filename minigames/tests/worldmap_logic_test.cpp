@@ -349,16 +349,9 @@ TEST_F(WorldMapTest, EndTakesTheProxyOutAndAnEndedMapDrawsNothing) {
 // ---- the multiplayer map ----
 
 struct WorldMapMPTest : worldmapKit::MapTest {
-  // Levels 1 to 8 with "mp" on 3 and 7 and "duel" on 5, all open.
+  // The multiplayer map settled with the board open.
   eWorldMapMP* mpMap(int players) {
-    std::vector<std::string> props(9);
-    props[3] = props[7] = "[mp]";
-    props[5] = "[duel]";
-    levelList(props, 9);
-    open("11111111");
-    theMetaGame.startMultiplayer();
-    for (int i = 0; i < players; ++i) theMetaGame.addPlayer(eStringW(u"P"));
-    eWorldMapMP* m = begin<eWorldMapMP>();
+    eWorldMapMP* m = MapTest::mpMap(players);
     settle();
     m->boardOpen = 1;
     return m;

@@ -9,6 +9,7 @@
 
 #include "minigames/tests/worldmapKit.h"
 #include "sdk/gx/gx.h"
+#include "sdk/thp/thpwriter.h"
 #include "testsupport/referencePicture.h"
 #include "ui/text/eFont.h"
 
@@ -117,16 +118,27 @@ TEST_F(WorldMapPictureTest, LevelBoardWithAPreviewMatchesItsPicture) {
   EXPECT_TRUE(matches(frame(), "worldmap_levels.png"));
 }
 
+// Level 3's film on the board, a few frames in, the camera up.
+TEST_F(WorldMapPictureTest, FilmOnTheBoardMatchesItsPicture) {
+  const std::vector<u8> film = thpWriteTestMovie(160, 128, 8, 1, 30000);
+  writeDiscFile("movies/new/03.thp", film.data(), film.size());
+  levelList();
+  open("111");
+  theGame._lastVisitedLevel = 3;
+  begin();
+  map->selectionTimer = -15, map->boardOpenPrev = 1;
+  frame();
+  listener->take();
+  click(map->cameraButton);
+  for (int i = 0; i < 8; ++i) update();
+  EXPECT_EQ(listener->take(), "movieStarted");
+  frame();
+  EXPECT_TRUE(matches(frame(), "worldmap_film.png"));
+  EXPECT_FALSE(map->movieEnded);
+}
+
 TEST_F(WorldMapPictureTest, MultiplayerStripAndTwoRemoteMessageMatchTheirPictures) {
-  std::vector<std::string> props(9);
-  props[3] = props[7] = "[mp]";
-  props[5] = "[duel]";
-  levelList(props, 9);
-  open("11111111");
-  theMetaGame.startMultiplayer();
-  theMetaGame.addPlayer(eStringW(u"A"));
-  theMetaGame.addPlayer(eStringW(u"B"));
-  begin<eWorldMapMP>();
+  mpMap(2);
   map->selectionTimer = -15, map->boardOpenPrev = 1;
   map->selectedLevel = 1;
   frame();
