@@ -10,6 +10,7 @@
 #include "minigames/vehicles/eGliderPhysics.h"
 #include "minigames/vehicles/eRailwayTrackCameraCtrl.h"
 #include "minigames/vehicles/eRailwayTrackPhysics.h"
+#include "minigames/worldmap/eWorldMapMP.h"
 #include "script/runtime/StaticPool.h"
 #include "ui/hud/eUIBulletCounter.h"
 
@@ -31,6 +32,8 @@ int dorvoRegistration() {
       eGliderPhysics_ClassID,
       eGliderCameraCtrl_ClassID,
       eDogCartSmycz_ClassID,
+      eWorldMap_ClassID,
+      eWorldMapMP_ClassID,
   };
   u32 sum = 0;
   for (u32 id : classes) sum += id;

@@ -4,10 +4,13 @@
 //
 // Writes the loading screen's pictures and its two image lists (with their
 // frames) below "menu/UserInterface/loadingScreen/" and the floating points'
-// bubble "menu/UserInterface/shapeRecognition/dymek.tga" under the disc's
-// media path, drawn by code (minigames/flow/flowPictures.h): the pictures as
-// the bitmap archives the game reads for their ".tga" names, the lists as
-// text. Then it loads each picture back through the bitmap loader as the game
+// bubble "menu/UserInterface/shapeRecognition/dymek.tga", and the world
+// maps' pictures below "menu/UserInterface/worldMap/" (with the remote icon
+// "menu/UserInterface/Common/wii_control.tga") under the disc's media path,
+// drawn by code (minigames/flow/flowPictures.h,
+// minigames/worldmap/worldMapPictures.h): the pictures as the bitmap
+// archives the game reads for their ".tga" names, the lists as text. Then it
+// loads each picture back through the bitmap loader as the game
 // does and lists what it found; anything the game would refuse stops the tool
 // with the game's message.
 #include <cstdio>
@@ -18,13 +21,15 @@
 #include "foundation/eFactory.h"
 #include "main/links.h"
 #include "minigames/flow/flowPictures.h"
+#include "minigames/worldmap/worldMapPictures.h"
 #include "tools/discTool.h"
 
 int main(int argc, char** argv) {
   installLinks();
   std::filesystem::path media;
   if (int code = discTool::mediaFolder("flowdisc", argc, argv, media)) return code;
-  const std::vector<flowPictures::File> files = flowPictures::all();
+  std::vector<flowPictures::File> files = flowPictures::all();
+  for (flowPictures::File& f : worldMapPictures::all()) files.push_back(std::move(f));
   for (const flowPictures::File& f : files)
     if (!discTool::write("flowdisc", media / f.path, f.bytes)) return 1;
   discTool::openDisc(argv[1]);
