@@ -5,6 +5,7 @@
 #include "minigames/flow/eMetaGame.h"
 #include "minigames/flow/ePlayerStatistic.h"
 #include "minigames/pointer/eTextureDrawing.h"
+#include "minigames/screen/eMiniTutorial.h"
 #include "minigames/vehicles/eRailwayTrackPhysics.h"
 #include "script/runtime/StaticPool.h"
 #include "ui/hud/eUIBulletCounter.h"
@@ -23,6 +24,7 @@ int dorvoRegistration() {
       eMetaGame_ClassID,
       eGamePointsManager_ClassID,
       eRailwayTrackPhysics_ClassID,
+      eMiniTutorial_ClassID,
   };
   u32 sum = 0;
   for (u32 id : classes) sum += id;
