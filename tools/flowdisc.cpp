@@ -18,7 +18,20 @@
 #include "foundation/eFactory.h"
 #include "main/links.h"
 #include "minigames/flow/flowPictures.h"
+#include "minigames/screen/screenPictures.h"
 #include "tools/discTool.h"
+
+// The mini-game screen's pictures (tutorial page, result page, medals,
+// borders, hall-of-fame table, battery icons), checked like the others.
+static bool writeScreenPictures(const std::filesystem::path& media) {
+  for (const flowPictures::File& f : screenPictures::all()) {
+    if (!discTool::write("flowdisc", media / f.path, f.bytes)) return false;
+    const std::string name = f.path.substr(0, f.path.size() - 4) + ".tga";
+    eRef<eBitmap> b = eBitmap::load(name.c_str());
+    std::printf("flowdisc: %s: %dx%d\n", name.c_str(), b ? b->width : 0, b ? b->height : 0);
+  }
+  return true;
+}
 
 int main(int argc, char** argv) {
   installLinks();
@@ -34,6 +47,7 @@ int main(int argc, char** argv) {
     eRef<eBitmap> b = eBitmap::load(name.c_str());
     std::printf("flowdisc: %s: %dx%d\n", name.c_str(), b ? b->width : 0, b ? b->height : 0);
   }
+  if (!writeScreenPictures(media)) return 1;
   theFactory.purge();
   return 0;
 }

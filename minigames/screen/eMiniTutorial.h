@@ -142,6 +142,9 @@ class eMiniTutorial : public eUIItemBase, public eDrawProxyTarget, public eAskCa
   void drawPlayerInfo(eDrawContext* dc);
   void drawStatistics(eDrawContext* dc);
   float getScoreForPlayer(int player, bool& isTime);
+  // The player's medal: the number of players strictly better (equal
+  // scores share one), -1 for a time that did not finish.
+  int getMedal(int player);
   // The cell of player's item row formatted as player 0's item row says;
   // an empty cell when the player's sheet is shorter.
   static eStringW cellText(int player, int row);

@@ -298,6 +298,19 @@ float eMiniTutorial::getScoreForPlayer(int player, bool& isTime) {
   errorf("No stats defined !");
 }
 
+int eMiniTutorial::getMedal(int player) {
+  bool isTime = false;
+  const float v = getScoreForPlayer(player, isTime);
+  if (isTime && v == eOneStatItem::kDidNotFinish) return -1;
+  int rank = 0;
+  for (int k = 0; k < theMetaGame.getNumPlayers(); ++k) {
+    bool kt = false;
+    const float o = k == player ? v : getScoreForPlayer(k, kt);
+    if (isTime ? o < v : o > v) ++rank;
+  }
+  return rank;
+}
+
 eStringW eMiniTutorial::cellText(int player, int row) {
   const ePlayerStatistic* first = theMetaGame.getPlayerStatistic(0);
   const ePlayerStatistic* sheet = theMetaGame.getPlayerStatistic(player);
@@ -321,7 +334,11 @@ void eMiniTutorial::drawStatistics(eDrawContext* dc) {
   rect(blackMtl.get(), 0, 0, W, H, kStatVeil);
   if (!theFont) return;
   centred(theLang.convert("level_statistic"), 40, Z, A);
+  // Each phase hands over when its clock reaches 0 or below (a clock that
+  // lands exactly on 0 would otherwise end the next phase in its first frame).
+  bool statsRan = false, hofRan = false;
   if (hofTableTime == 0.0f) {
+    statsRan = true;
     const float e = ramp(statTableTime);
     const float X = t != 0.0f ? 0.0f : W * sinDeg(9.0f * e) - W;
     const float R = H / 2.0f - 10.0f * float(n);
@@ -334,16 +351,8 @@ void eMiniTutorial::drawStatistics(eDrawContext* dc) {
       const float s = w > 85.0f ? 85.0f / w : 0.6f;
       const float Y = R - 10.0f - s * h0 / 2.0f;
       if (players > 1) {
-        bool isTime = false;
-        const float v = getScoreForPlayer(j, isTime);
-        int rank = 0;
-        for (int k = 0; k < players; ++k) {
-          if (k == j) continue;
-          bool kt = false;
-          const float o = getScoreForPlayer(k, kt);
-          if (isTime ? o < v : o > v) ++rank;
-        }
-        if (!(isTime && v == eOneStatItem::kDidNotFinish)) rect(medalMtl[std::min(rank, 3)].get(), cj - 8, Y - 40, 40, 40, A);
+        const int rank = getMedal(j);
+        if (rank >= 0) rect(medalMtl[std::min(rank, 3)].get(), cj - 8, Y - 40, 40, 40, A);
       }
       drawText(nick, cj, Y - 3.0f, s * Z, 1, ePoint3(1, 0.8f, 0.8f), A);
     }
@@ -368,18 +377,19 @@ void eMiniTutorial::drawStatistics(eDrawContext* dc) {
     }
     statTableTime -= frameStep;
   }
-  if (statTableTime == 0.0f) {
+  if (statTableTime == 0.0f && !statsRan) {
+    hofRan = true;
     const float e = ramp(hofTableTime);
     const float x = 520.0f - 400.0f * sinDeg(9.0f * e);
     if (const eHOFLevel* block = theHOF.getHOFLevel())
       ::drawHighscoreTable(dc, block, x, 120, 245, 50, 0.7f, hallOfFameMtl.get());
     hofTableTime -= frameStep;
   }
-  if (hofTableTime < 0.0f) {
+  if (hofRan && hofTableTime <= 0.0f) {
     hofTableTime = 0.0f;
     statTableTime = kStatPhase;
   }
-  if (statTableTime < 0.0f) {
+  if (statsRan && statTableTime <= 0.0f) {
     statTableTime = 0.0f;
     hofTableTime = kStatPhase;
   }

@@ -202,14 +202,18 @@ void eMiniTutorial::hideBoxOrWholeTutorial() {
   if (t >= kHideFrames) {
     animTime = kHideFrames;
     boxOffsetX = ORTHO_W - boxPosX;
+    // The next slide starts from its beginning: the box (or table) comes in
+    // over its whole 13 frames rather than jumping in halfway.
     if (boxHiding) {
       boxHiding = false;
       tableShowing = true;
+      animTime = 0.0f;
       for (eUIButton* b : {btnScores.get(), btnDn.get(), btnUp.get()})
         if (b) b->hide();
     } else if (tableHiding) {
       tableHiding = false;
       boxShowing = true;
+      animTime = 0.0f;
       for (eUIButton* b : {btnScores.get(), btnDn.get(), btnUp.get()})
         if (b) b->show();
     } else {
@@ -222,6 +226,7 @@ void eMiniTutorial::hideBoxOrWholeTutorial() {
   } else {
     animTime = t;
   }
+  if (tableShowing || boxShowing) return;  // out; the show slide brings it in
   const float f = animTime / kHideFrames;
   const float s = std::sin(f * float(M_PI) / 2.0f);
   boxOffsetX = (ORTHO_W - boxPosX) * s;
