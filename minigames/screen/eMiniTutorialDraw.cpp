@@ -26,10 +26,14 @@
 #include "minigames/flow/drawHighScores.h"
 #include "minigames/flow/eMetaGame.h"
 #include "minigames/screen/eMiniTutorial.h"
+#include "minigames/screen/screenDraw.h"
 #include "script/runtime/Actor.h"
 #include "ui/text/eFont.h"
 
 namespace {
+using miniScreen::kWhite;
+using miniScreen::rect;
+using miniScreen::somethingOver;
 eRef<eRefCounter> loadActor(const char* name) { return eRef<eRefCounter>(Actor::load(name).get()); }
 
 // The first node under root (root included) whose name passes the test.
@@ -50,13 +54,6 @@ bool startsWith(const eString& name, const char* prefix, bool anyCase) {
   return anyCase ? strnicmp(*name, prefix, n) == 0 : std::strncmp(*name, prefix, n) == 0;
 }
 
-const ePoint3 kWhite(1, 1, 1);
-
-void rect(eMaterial* m, float x, float y, float w, float h, float alpha) {
-  if (!m) return;
-  eDrawContext::_Current->setMaterial(m, 0);
-  drawTexturedAlphaRect(x, y, w, h, kWhite, alpha);
-}
 }  // namespace
 
 void eMiniTutorial::loadDorvoQuib() {

@@ -17,6 +17,7 @@
 #include "minigames/flow/drawHighScores.h"
 #include "minigames/flow/eMetaGame.h"
 #include "minigames/screen/eMiniTutorial.h"
+#include "minigames/screen/screenDraw.h"
 #include "script/runtime/Actor.h"
 #include "sound/eSoundDevice.h"
 #include "sound/eVirtualSound.h"
@@ -27,19 +28,14 @@
 #include "ui/text/eFont.h"
 
 namespace {
-const ePoint3 kWhite(1, 1, 1);
-
-bool somethingOver() { return (theMenu && theMenu->isActive()) || thePopupMgr.hasAnyActivePopup(); }
+using miniScreen::kWhite;
+using miniScreen::rect;
+using miniScreen::somethingOver;
 
 bool bothRemotes() { return eInputManager::isWiiConnectedByIndex(1) && eInputManager::isWiiConnectedByIndex(2); }
 
 bool nunchukOn(int remote) { return eInputManager::isNunchuckConnectedByIndex(remote); }
 
-void rect(eMaterial* m, float x, float y, float w, float h, float alpha) {
-  if (!m) return;
-  eDrawContext::_Current->setMaterial(m, 0);
-  drawTexturedAlphaRect(x, y, w, h, kWhite, alpha);
-}
 
 void drawText(const eStringW& t, float x, float y, float scale, int align, const ePoint3& c, float alpha,
           bool shadow = false) {

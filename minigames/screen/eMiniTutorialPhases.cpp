@@ -11,6 +11,7 @@
 #include "foundation/platform/gle.h"
 #include "game/progress/eLevelList.h"
 #include "minigames/screen/eMiniTutorial.h"
+#include "minigames/screen/screenDraw.h"
 #include "script/runtime/Actor.h"
 #include "sound/eMusicManager.h"
 #include "sound/eVirtualSound.h"
@@ -21,9 +22,10 @@
 #include "ui/menu/eUIButton.h"
 
 namespace {
+using miniScreen::kWhite;
+using miniScreen::rect;
+using miniScreen::somethingOver;
 bool tutorialsOff() { return theUIManager.doNotShowTutorial(); }
-// The front-end menu or a popup has the player's attention.
-bool somethingOver() { return (theMenu && theMenu->isActive()) || thePopupMgr.hasAnyActivePopup(); }
 }  // namespace
 
 void eMiniTutorial::showTutorial(float startTime) {

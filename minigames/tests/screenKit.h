@@ -28,7 +28,7 @@
 namespace screenKit {
 
 // An actor that keeps the names of the messages it hears.
-class Listener : public Actor {
+class ScreenListener : public Actor {
  public:
   int vhandler(eMsg* msg) override {
     heard.push_back(*msg->getName());
@@ -81,14 +81,15 @@ struct ScreenTest : flowKit::FlowTest {
   // A level list of these lines (single player), level 0 active.
   void levels(const std::string& ini, int active = 0) {
     menusKit::Quiet quiet;
+    menusKit::rebuild(theGame);
     writeDiscFile("levels.ini", ini.data(), ini.size());
     theGame.initialize();
     theGame.newGame();
     theGame.setActiveLevel(active);
   }
   // A player's hero that hears events.
-  Listener* player() {
-    eRef<Listener> a = new Listener;
+  ScreenListener* player() {
+    eRef<ScreenListener> a = new ScreenListener;
     a->setName(eString("hero"));
     scene->attachChild(a.get(), -1);
     theMPGame.attachPlayer(a.get(), nullptr);
@@ -104,9 +105,20 @@ struct ScreenTest : flowKit::FlowTest {
     screens.push_back({s, a});
     return s.get();
   }
-  // n drawn frames of the screen.
-  void frames(eMiniTutorial* s, int n = 1) {
+  // n drawn frames of the screen, each `step` frames of 1/30 s long.
+  void frames(eMiniTutorial* s, int n = 1, float step = 1.0f) {
+    eApplication_tick_delta = step / 30.0f;
     for (int i = 0; i < n; ++i) s->draw(&dc);
+    eApplication_tick_delta = 1.0f / 30.0f;
+  }
+  // n frames of the screen's clocks without drawing (the page's own pages,
+  // the question and the warning, are evaluated while drawn only).
+  static void ticks(eMiniTutorial* s, int n = 1) {
+    for (int i = 0; i < n; ++i) {
+      s->frameStep = 1.0f;
+      s->extraUpdate(1.0f);
+      s->padChecksOff = s->fade < 0.05f;
+    }
   }
   // Remote r (1 or 2) connected, with or without its nunchuk; remote 1 also as pad 0.
   static void remote(int r, bool nunchuk) {

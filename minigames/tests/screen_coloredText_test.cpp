@@ -39,10 +39,10 @@ TEST_F(ColoredTextTest, EveryCharacterTakesTheColourInForceAfterItsTag) {
     eColoredText t;
     t.setFont(theFont);
     t.createText(c.text);
-    ASSERT_EQ(t.colors.length(), int(c.head.size()) + eColoredText::kTail) << eString(eStringW(c.text));
+    ASSERT_EQ(t.colors.length(), int(c.head.size()) + eColoredText::kTail) << eStringW(c.text).toString();
     for (int i = 0; i < t.colors.length(); ++i) {
       const ePoint3 want = i < int(c.head.size()) ? c.head[i] : c.head.back();
-      EXPECT_TRUE(t.colors[i] == want) << eString(eStringW(c.text)) << " entry " << i;
+      EXPECT_TRUE(t.colors[i] == want) << eStringW(c.text).toString() << " entry " << i;
     }
     EXPECT_TRUE(t.colorAt(10000) == c.head.back()) << "past the table: its last entry";
     EXPECT_TRUE(t.colorAt(-3) == c.head.front());
@@ -52,7 +52,7 @@ TEST_F(ColoredTextTest, EveryCharacterTakesTheColourInForceAfterItsTag) {
 TEST_F(ColoredTextTest, ALineTakesItsColoursFromWhereItStartsInTheText) {
   eColoredText t;
   t.setFont(theFont);
-  t.createText(u"W #RED#WWW");
+  t.createText(u"WWW #RED#WWW");
   auto redPixels = [](int y0, int y1) {
     return count(0, y0, 640, y1, [](const gxtest::Rgba& p) { return p.r > 120 && p.g < 80; });
   };
@@ -60,9 +60,9 @@ TEST_F(ColoredTextTest, ALineTakesItsColoursFromWhereItStartsInTheText) {
     return count(0, y0, 640, y1, [](const gxtest::Rgba& p) { return p.r > 120 && p.g > 120; });
   };
   frame2D(theFont);
-  // "WWW" on its own, starting at index 7: red, as inside the whole text.
-  t.drawText(u"WWW", 7, 100, 40, 1.0f, 3, 0, 1.0f, false, false);
-  // The same letters said to start at index 0: the first character's white.
+  // "WWW" on its own, starting at index 9: red, as inside the whole text.
+  t.drawText(u"WWW", 9, 100, 40, 1.0f, 3, 0, 1.0f, false, false);
+  // The same letters said to start at index 0: the first three, white.
   t.drawText(u"WWW", 0, 100, 240, 1.0f, 3, 0, 1.0f, false, false);
   dc.endOrtho2D();
   EXPECT_GT(redPixels(0, 200), 50);

@@ -7,18 +7,18 @@
 
 namespace {
 
-using screenKit::Listener;
 
 struct ScreenPagesTest : screenKit::ScreenTest {
-  // The screen on the hero of a level with these properties, page in place.
+  // The screen on the hero of a level with these properties (in both lists:
+  // a multiplayer start turns the list to its multiplayer levels), page in place.
   void start(const std::string& level) {
-    levels(level + "\n");
+    levels(level + "\nmp:" + level + "\n");
     hero = player();
     s = screen(hero);
     s->forceShow();
     frames(s);
   }
-  Listener* hero = nullptr;
+  screenKit::ScreenListener* hero = nullptr;
   eMiniTutorial* s = nullptr;
 };
 
@@ -82,7 +82,7 @@ TEST_F(ScreenPagesTest, MinusGoesBackSilentlyOnTheTutorialAndCancelsOnTheNextPla
   theMetaGame.playMultiplayerSequence();
   theMetaGame.switchToNextPlayerInSequence();
   s->showNextPlayer();
-  frames(s, 13);
+  ticks(s, 13);
   s->checkWiimote();
   hold(eMiniTutorial::kButtonMinus, true);
   frames(s);
@@ -143,12 +143,12 @@ TEST_F(ScreenPagesTest, CellsAreFormattedAsPlayerZerosItemsSay) {
   ePlayerStatistic* a = theMetaGame.getPlayerStatistic(0);
   ePlayerStatistic* b = theMetaGame.getPlayerStatistic(1);
   a->addTag("statistic_total_time", TAG_TYPE_TIME);
-  a->addTag("hits", TAG_TYPE_INT);
+  a->addTag("statistic_points", TAG_TYPE_INT);
   a->addTag("share", TAG_TYPE_PERCENT);
   a->addTag("odd", 7);
   b->addTag("statistic_total_time", TAG_TYPE_TIME);
   a->setTagValue("statistic_total_time", 83.5f);
-  a->setTagValue("hits", 12.9f);
+  a->setTagValue("statistic_points", 12.9f);
   a->setTagValue("share", 50.0f);
   b->setTagValue("statistic_total_time", eOneStatItem::kDidNotFinish);
   EXPECT_EQ(eMiniTutorial::cellText(0, 0), eStringW(u"1:23:50"));
@@ -187,7 +187,7 @@ TEST_F(ScreenPagesTest, EqualPointsShareAMedalAndATimeNotFinishedGetsNone) {
 
 TEST_F(ScreenPagesTest, TheStatisticsPageWithoutAScoreItem) {
   start("plain");
-  theMetaGame.getPlayerStatistic(0)->addTag("hits", TAG_TYPE_INT);
+  theMetaGame.getPlayerStatistic(0)->addTag("statistic_total_time", TAG_TYPE_INT);
   s->showStatistics();
   frames(s, 20);  // one player: no medals, no score look-up
   EXPECT_EQ(s->statTitleTime, 0.0f);
@@ -195,18 +195,17 @@ TEST_F(ScreenPagesTest, TheStatisticsPageWithoutAScoreItem) {
   theMetaGame.addPlayer(u"ANN");
   theMetaGame.addPlayer(u"BOB");
   theMetaGame.playMultiplayerSequence();
-  theMetaGame.getPlayerStatistic(0)->addTag("hits", TAG_TYPE_INT);
   flowKit::expectFatal({{"two players, no points", [&] { frames(s); }, "No stats defined !"}});
 }
 
 TEST_F(ScreenPagesTest, StatisticsAndHallOfFamePhasesAlternateEveryThreeHundredFrames) {
   start("plain");
-  theMetaGame.getPlayerStatistic(0)->addTag("hits", TAG_TYPE_INT);
+  theMetaGame.getPlayerStatistic(0)->addTag("statistic_points", TAG_TYPE_INT);
   s->showStatistics();
-  frames(s, 300);
+  frames(s, 30, 10.0f);  // ten frames a draw
   EXPECT_EQ(s->statTableTime, 0.0f);
   EXPECT_EQ(s->hofTableTime, 300.0f);
-  frames(s, 300);
+  frames(s, 30, 10.0f);
   EXPECT_EQ(s->hofTableTime, 0.0f);
   EXPECT_EQ(s->statTableTime, 300.0f);
   hold(eMiniTutorial::kButtonA, true);

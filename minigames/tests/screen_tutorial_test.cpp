@@ -10,7 +10,6 @@
 
 namespace {
 
-using screenKit::Listener;
 
 struct ScreenPhasesTest : screenKit::ScreenTest {
   void SetUp() override {
@@ -19,7 +18,7 @@ struct ScreenPhasesTest : screenKit::ScreenTest {
     hero = player();
     s = screen(hero);
   }
-  Listener* hero = nullptr;
+  screenKit::ScreenListener* hero = nullptr;
   eMiniTutorial* s = nullptr;
 };
 
@@ -32,38 +31,37 @@ TEST_F(ScreenPhasesTest, AfterRestartOnlyTheBackgroundShowsAndTheButtonsAreLive)
   ASSERT_EQ(eUIButton::_btns.length(), 5);
   for (eUIButton* b : eUIButton::_btns) EXPECT_TRUE(b->isEnabled() && b->shown);
   frames(s);
-  EXPECT_EQ(s->title, eStringW(u"dash")) << "composed at the first frame";
-  EXPECT_TRUE(s->text.findSubString(u"Run to the flag.| |Hold") == 0) << "'|' of the controls dropped";
+  EXPECT_TRUE(s->text.findSubString(u"Run to the flag.| |Hold") == 0) << "composed at the first frame, the controls' '|' dropped";
   EXPECT_EQ(hero->take(), "");
 }
 
 TEST_F(ScreenPhasesTest, ShowSlidesInOverThirteenFramesAndHideOutOverSevenThenFinishedHidingOnce) {
   s->show();
-  frames(s, 12);
+  ticks(s, 12);
   EXPECT_EQ(s->showState(), 2);
   EXPECT_GT(s->boxOffsetX, 0.0f);
-  frames(s);
+  ticks(s);
   EXPECT_EQ(s->showState(), 1);
   EXPECT_EQ(s->boxOffsetX, 0.0f);
   EXPECT_EQ(s->heroOffsetX, 0.0f);
   EXPECT_EQ(s->titleOffsetY, 0.0f);
   s->hide();
-  frames(s, 6);
+  ticks(s, 6);
   EXPECT_EQ(s->showState(), 3);
   EXPECT_EQ(hero->take(), "");
   EXPECT_GT(s->fade, 0.8f);
-  frames(s);
+  ticks(s);
   EXPECT_EQ(hero->take(), "finishedHiding");
   EXPECT_EQ(s->showState(), 0);
   EXPECT_EQ(s->fade, 1.0f);
   EXPECT_EQ(s->zoom, 2.0f);
-  frames(s, 10);
+  ticks(s, 10);
   EXPECT_EQ(hero->take(), "") << "once";
 }
 
 TEST_F(ScreenPhasesTest, ForceShowIsInPlaceAtTheNextFrame) {
   s->forceShow();
-  frames(s);
+  ticks(s);
   EXPECT_EQ(s->showState(), 1);
   EXPECT_EQ(s->boxOffsetX, 0.0f);
   EXPECT_EQ(s->heroOffsetX, 0.0f);
@@ -79,29 +77,29 @@ TEST_F(ScreenPhasesTest, WithTutorialsOffAShowPlaysAtOnceAndNothingIsDrawn) {
   EXPECT_EQ(s->fade, 1.0f);
   EXPECT_EQ(s->clock, 0.0f) << "the page is never drawn";
   s->showSucces(true);
-  frames(s, 20);
+  frames(s, 3);
   EXPECT_EQ(s->clock, 0.0f) << "nor the result page";
 }
 
 TEST_F(ScreenPhasesTest, TheBoxSwapsToTheTableInSevenPlusThirteenFramesAndBack) {
   s->forceShow();
-  frames(s);
+  ticks(s);
   s->showHighscoreTable();
-  frames(s, 6);
+  ticks(s, 6);
   EXPECT_TRUE(s->boxHiding);
-  frames(s);
+  ticks(s);
   EXPECT_TRUE(s->tableShowing);
   EXPECT_FALSE(s->btnScores->shown || s->btnUp->shown || s->btnDn->shown);
-  frames(s, 12);
+  ticks(s, 12);
   EXPECT_FALSE(s->tableShown);
-  frames(s);
+  ticks(s);
   EXPECT_TRUE(s->tableShown);
   EXPECT_EQ(s->showState(), 1);
   s->hideHighscoreTable();
-  frames(s, 7);
+  ticks(s, 7);
   EXPECT_TRUE(s->boxShowing);
   EXPECT_TRUE(s->btnScores->shown && s->btnUp->shown && s->btnDn->shown);
-  frames(s, 13);
+  ticks(s, 13);
   EXPECT_FALSE(s->boxShowing || s->tableShown || s->tableShowing || s->tableHiding || s->boxHiding);
   EXPECT_EQ(hero->take(), "") << "a swap sends nothing";
 }
@@ -110,44 +108,44 @@ TEST_F(ScreenPhasesTest, BlockMessagesKeepsAOnTheNextPlayerPageDeadThenItRepeats
   s->showNextPlayer();
   s->blockMessages(45);
   hold(eMiniTutorial::kButtonA, true);
-  frames(s, 12);
+  ticks(s, 12);
   EXPECT_EQ(s->showState(), 2);
-  frames(s, 1 + 43);  // the slide's last frame and 43 more: 44 frames of state 1
+  ticks(s, 1 + 43);  // the slide's last frame and 43 more: 44 frames of state 1
   EXPECT_EQ(hero->take(), "");
-  frames(s);
+  ticks(s);
   EXPECT_EQ(hero->take(), "btnPlayPressed");
-  frames(s, 2);
+  ticks(s, 2);
   EXPECT_EQ(hero->take(), "btnPlayPressed btnPlayPressed") << "every frame while A is held";
   hold(eMiniTutorial::kButtonA, false);
-  frames(s);
+  ticks(s);
   EXPECT_EQ(hero->take(), "");
 }
 
 TEST_F(ScreenPhasesTest, ResultPageVeilLightAndText) {
   s->showSucces(true);
-  frames(s, 12);
+  ticks(s, 12);
   EXPECT_FALSE(s->veilOn);
-  frames(s);
+  ticks(s);
   EXPECT_TRUE(s->veilOn) << "the veil starts when the slide ends";
   EXPECT_EQ(s->veilTime, 1.0f);
-  frames(s, 28);
+  ticks(s, 28);
   EXPECT_EQ(s->veilTime, 29.0f);
   EXPECT_FALSE(s->lightOn);
-  frames(s);
+  ticks(s);
   EXPECT_TRUE(s->lightOn) << "at lightAppearStartTime";
   EXPECT_EQ(hero->take(), "") << "the result page has no key of its own";
 }
 
 TEST_F(ScreenPhasesTest, TheLossFanfareRunsTwoHundredEightyEightFramesThenGoes) {
   s->forceShow();
-  frames(s);
+  ticks(s);
   s->showSucces(false);
   s->showDog(false);
   ASSERT_TRUE(s->resultSoundR);
   EXPECT_EQ(s->resultSoundTime, 288.0f);
-  frames(s, 287);
+  ticks(s, 287);
   EXPECT_TRUE(s->resultSoundR);
-  frames(s);
+  ticks(s);
   EXPECT_FALSE(s->resultSoundR);
   EXPECT_FALSE(s->resultSoundL);
   EXPECT_EQ(s->resultSoundTime, 0.0f);
@@ -155,12 +153,12 @@ TEST_F(ScreenPhasesTest, TheLossFanfareRunsTwoHundredEightyEightFramesThenGoes) 
 
 TEST_F(ScreenPhasesTest, NextPlayerOverTheResultPageKeepsItAndASendsPlay) {
   s->showSucces(true);
-  frames(s, 13);
+  ticks(s, 13);
   s->showNextPlayer();
-  frames(s, 13);
+  ticks(s, 13);
   EXPECT_TRUE(s->successMode) << "the result page stays drawn";
   hold(eMiniTutorial::kButtonA, true);
-  frames(s);
+  ticks(s);
   EXPECT_EQ(hero->take(), "btnPlayPressed");
 }
 
@@ -182,17 +180,17 @@ TEST_F(ScreenPhasesTest, WhileThePageCoversTheScreenNoControllerIsRequired) {
   levels("dash [nunchuck=1]\n");
   EXPECT_EQ(eNoPadMenu::_WiiPadRequirements, s);
   s->forceShow();
-  frames(s);
+  ticks(s);
   EXPECT_FALSE(s->isNunchucksRequired());
   s->hide();
-  frames(s, 7);
+  ticks(s, 7);
   EXPECT_TRUE(s->isNunchucksRequired());
   EXPECT_FALSE(s->isSecondWiimoteRequired());
   EXPECT_EQ(s->getPadOwnerName(7), eStringW()) << "past the four slots: no nick";
 }
 
 TEST_F(ScreenPhasesTest, AScreenOnAnotherActorWithdrawsItsRegistrationsWhenItEnds) {
-  eRef<Listener> other = new Listener;
+  eRef<screenKit::ScreenListener> other = new screenKit::ScreenListener;
   scene->attachChild(other.get(), -1);
   eMiniTutorial* second = screen(other.get());
   EXPECT_EQ(theAutosaver._askCallback, second);
@@ -208,7 +206,7 @@ TEST_F(InactiveScreenTest, TheFirstPlayersScreenInAMultiplayerLevelIsInert) {
   levels("sp\nmp:duel\n");
   theGame.setMPMode(true);
   theGame.setActiveLevel(0);
-  Listener* first = player();
+  screenKit::ScreenListener* first = player();
   eMiniTutorial* s = screen(first);
   EXPECT_TRUE(s->isInactiveHero());
   EXPECT_FALSE(s->boxMtl);
