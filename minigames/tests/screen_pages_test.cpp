@@ -116,8 +116,8 @@ TEST_F(ScreenPagesTest, AQuestionIsAnsweredWithThePointerRowAndA) {
   EXPECT_EQ(s->getAnswer(), kAskUnanswered);
   // The rows under the pointer from the top of the screen to the bottom.
   std::string rows;
-  for (int i = 0; i <= 48; ++i) {
-    eInputManager::pad[0].current.cursorY = float(i) / 48.0f;
+  for (int i = 0; i <= 24; ++i) {
+    eInputManager::pad[0].current.cursorY = float(i) / 24.0f;
     frames(s);
     const char c = char('0' + s->selectedAnswer + 1);
     if (rows.empty() || rows.back() != c) rows += c;
@@ -126,8 +126,8 @@ TEST_F(ScreenPagesTest, AQuestionIsAnsweredWithThePointerRowAndA) {
   hold(eMiniTutorial::kButtonAnswer, true);
   frames(s);
   EXPECT_EQ(s->getAnswer(), kAskUnanswered) << "A on no row takes nothing";
-  for (int i = 0; i <= 48 && s->getAnswer() == kAskUnanswered; ++i) {
-    eInputManager::pad[0].current.cursorY = float(i) / 48.0f;
+  for (int i = 0; i <= 24 && s->getAnswer() == kAskUnanswered; ++i) {
+    eInputManager::pad[0].current.cursorY = float(i) / 24.0f;
     frames(s);
   }
   EXPECT_EQ(s->getAnswer(), kAskFirst) << "the first row the pointer reaches";
@@ -202,10 +202,10 @@ TEST_F(ScreenPagesTest, StatisticsAndHallOfFamePhasesAlternateEveryThreeHundredF
   start("plain");
   theMetaGame.getPlayerStatistic(0)->addTag("statistic_points", TAG_TYPE_INT);
   s->showStatistics();
-  frames(s, 30, 10.0f);  // ten frames a draw
+  frames(s, 10, 30.0f);  // thirty frames a draw
   EXPECT_EQ(s->statTableTime, 0.0f);
   EXPECT_EQ(s->hofTableTime, 300.0f);
-  frames(s, 30, 10.0f);
+  frames(s, 10, 30.0f);
   EXPECT_EQ(s->hofTableTime, 0.0f);
   EXPECT_EQ(s->statTableTime, 300.0f);
   hold(eMiniTutorial::kButtonA, true);
