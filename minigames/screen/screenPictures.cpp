@@ -90,7 +90,7 @@ std::vector<flowPictures::File> all() {
   const std::string common = ui + "tutorials/common/";
   std::vector<flowPictures::File> files;
   auto add = [&](const std::string& path, int w, int h, const Shade& s) { files.push_back({path + ".ebt", bitmapBytes(w, h, s)}); };
-  add(common + "box", 64, 64, framed({245, 235, 205, 235}, {120, 80, 40, 255}, 0.06f));
+  add(common + "box", 64, 64, framed({60, 45, 35, 235}, {120, 80, 40, 255}, 0.06f));
   add(common + "boxMask", 64, 64, framed(kClear, {120, 80, 40, 255}, 0.04f));
   add(common + "bar", 64, 16, framed({60, 90, 150, 230}, {240, 200, 60, 255}, 0.1f));
   for (const char* state : {"", "Hovered", "Pressed"}) {
