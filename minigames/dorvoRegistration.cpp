@@ -5,6 +5,7 @@
 #include "minigames/flow/eMetaGame.h"
 #include "minigames/flow/ePlayerStatistic.h"
 #include "minigames/pointer/eTextureDrawing.h"
+#include "minigames/screen/eMiniTutorial.h"
 #include "minigames/vehicles/eDogCartSmycz.h"
 #include "minigames/vehicles/eGliderCameraCtrl.h"
 #include "minigames/vehicles/eGliderPhysics.h"
@@ -34,6 +35,7 @@ int dorvoRegistration() {
       eDogCartSmycz_ClassID,
       eWorldMap_ClassID,
       eWorldMapMP_ClassID,
+      eMiniTutorial_ClassID,
   };
   u32 sum = 0;
   for (u32 id : classes) sum += id;

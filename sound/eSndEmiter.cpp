@@ -107,6 +107,21 @@ eSound* eSndEmiter::play(eSample* sample, float volume, float pitch, float pan, 
   return result;
 }
 
+bool eSndEmiter::play(eSample* sample, float volume, float pitch, float pan, eTransform* actor,
+                      eSoundHandle* handle) {
+  if (eSoundDevice::isNoSound) return false;
+  sample = eSoundDevice::transTbl.convertSample(sample, materialType);
+  if (!sample) return false;
+  auto* sound = new eSound(sample, this, handle);
+  sound->setGlobalVolume(volume);
+  sound->setGlobalPitch(pitch);
+  sound->setGlobalPan(pan);
+  handle->sound = sound;
+  start(sound);
+  sound->actor = actor;
+  return true;
+}
+
 eSound* eSndEmiter::play(eSample* sample, eSoundCallback* callback) {
   if (eSoundDevice::isNoSound) return &emptySound;
   sample = eSoundDevice::transTbl.convertSample(sample, materialType);

@@ -31,6 +31,16 @@
 
 class eSample;
 
+// A handle on one sound of an emitter, looped or not: it holds the sound
+// until the emitter deletes it (a one-shot that ended, a stopped sound).
+class eSoundHandle : public eSoundCallback {
+ public:
+  eSound* get() const { return sound; }
+  void soundRemoved() override { sound = nullptr; }
+
+  eSound* sound = nullptr;  // not owned
+};
+
 class eSndEmiter : public eTransform {
  public:
   E_CLASS(eSndEmiter)
@@ -49,6 +59,9 @@ class eSndEmiter : public eTransform {
   virtual bool calcParams(eSoundParams* out, float step, eTransform* actor);
   virtual eSound* play(eSample* sample, eSoundCallback* callback);
   virtual eSound* play(eSample* sample, float volume, float pitch, float pan, eTransform* actor);
+  // The same with a handle, for one-shots too: the handle holds the sound
+  // while it lives. False when nothing plays (no-sound mode, no sample).
+  bool play(eSample* sample, float volume, float pitch, float pan, eTransform* actor, eSoundHandle* handle);
   // At the frame's end, for a sound that no update reached; only on emitters
   // that update their sounds every frame.
   virtual void forceUpdateSound(eSound* sound, float step, float time);

@@ -6,9 +6,11 @@
 // frames) below "menu/UserInterface/loadingScreen/" and the floating points'
 // bubble "menu/UserInterface/shapeRecognition/dymek.tga", and the world
 // maps' pictures below "menu/UserInterface/worldMap/" (with the remote icon
-// "menu/UserInterface/Common/wii_control.tga") under the disc's media path,
-// drawn by code (minigames/flow/flowPictures.h,
-// minigames/worldmap/worldMapPictures.h): the pictures as the bitmap
+// "menu/UserInterface/Common/wii_control.tga") and the mini-game screen's
+// (tutorial and result pages, medals, borders, hall-of-fame table, battery
+// icons) under the disc's media path, drawn by code
+// (minigames/flow/flowPictures.h, minigames/worldmap/worldMapPictures.h,
+// minigames/screen/screenPictures.h): the pictures as the bitmap
 // archives the game reads for their ".tga" names, the lists as text. Then it
 // loads each picture back through the bitmap loader as the game
 // does and lists what it found; anything the game would refuse stops the tool
@@ -21,6 +23,7 @@
 #include "foundation/eFactory.h"
 #include "main/links.h"
 #include "minigames/flow/flowPictures.h"
+#include "minigames/screen/screenPictures.h"
 #include "minigames/worldmap/worldMapPictures.h"
 #include "tools/discTool.h"
 
@@ -30,6 +33,7 @@ int main(int argc, char** argv) {
   if (int code = discTool::mediaFolder("flowdisc", argc, argv, media)) return code;
   std::vector<flowPictures::File> files = flowPictures::all();
   for (flowPictures::File& f : worldMapPictures::all()) files.push_back(std::move(f));
+  for (flowPictures::File& f : screenPictures::all()) files.push_back(std::move(f));
   for (const flowPictures::File& f : files)
     if (!discTool::write("flowdisc", media / f.path, f.bytes)) return 1;
   discTool::openDisc(argv[1]);

@@ -37,6 +37,7 @@
 #include "game/levels/arenaLevel.h"
 #include "game/multiplayer/ePowerUpManagerMP.h"
 #include "main/links.h"
+#include "minigames/screen/eMiniTutorial.h"
 #include "sdk/dvd/dvd.h"
 #include "sdk/host/host.h"
 #include "sound/eDspWriter.h"
@@ -189,6 +190,8 @@ int main(int argc, char** argv) {
   for (int kind = 0; ePowerUpManagerMP::fixedItemName(kind); ++kind)
     named.emplace(*ePowerUpManagerMP::itemSample(eString(ePowerUpManagerMP::fixedItemName(kind))), false);
   named.emplace(*ePowerUpManagerMP::itemSample(eString(arena::kDuelWeapon)), false);
+  // The mini-game screen's fanfares: a win and a loss, a right and a left part each.
+  for (const char* name : eMiniTutorial::kResultSamples) named.emplace(name, false);
   std::map<std::string, std::pair<std::string, bool>> samples;  // by file name
   for (const auto& [name, looped] : named) {
     std::string file = *addExt(name.c_str(), "dsp");

@@ -134,6 +134,20 @@ TEST_F(EmitterTest, LoopsFollowAudibilityAndOneShotsEnd) {
   EXPECT_EQ(emitter->sounds.length(), 1) << "the one-shot played to its end";
 }
 
+TEST_F(EmitterTest, AHandleHoldsAOneShotUntilTheEmitterDeletesIt) {
+  eSample* once = sample("once.wav");
+  eRef<eSoundHandle> held = new eSoundHandle;
+  ASSERT_TRUE(emitter->play(once, 0.5f, 1.0f, 0.0f, nullptr, held.get()));
+  ASSERT_NE(held->get(), nullptr) << "a one-shot, handed out through the handle";
+  EXPECT_EQ(held->get()->globalVolume, 0.5f);
+  tick();
+  EXPECT_TRUE(held->get()->voice->isPlaying());
+  host::pumpAudioFrames(20);  // 50 ms: past its end
+  tick();
+  EXPECT_EQ(held->get(), nullptr) << "deleted by the emitter: the handle forgot it";
+  EXPECT_TRUE(emitter->sounds.isEmpty());
+}
+
 TEST_F(EmitterTest, WithoutEveryFrameUpdatesTheCreationResultHolds) {
   eSample* loop = sample("loop.wav", true);
   eSample* once = sample("once.wav");

@@ -1,0 +1,221 @@
+// The mini-game screen's phases and events on the virtual clock: the show
+// and hide slides, forceShow, "-noTutorial", the box's swap, the message
+// block, the result page's timeline and fanfare, the blend-out, the inert
+// first-player screen, and what the screen registers while it lives.
+#include <gtest/gtest.h>
+
+#include "minigames/tests/screenKit.h"
+#include "script/runtime/Script.h"
+#include "ui/menu/eCursor.h"
+
+namespace {
+
+
+struct ScreenPhasesTest : screenKit::ScreenTest {
+  void SetUp() override {
+    ScreenTest::SetUp();
+    levels("dash\nsecond\n");
+    hero = player();
+    s = screen(hero);
+  }
+  screenKit::ScreenListener* hero = nullptr;
+  eMiniTutorial* s = nullptr;
+};
+
+TEST_F(ScreenPhasesTest, AfterRestartOnlyTheBackgroundShowsAndTheButtonsAreLive) {
+  EXPECT_EQ(s->showState(), 1);
+  EXPECT_EQ(s->fade, 0.0f);
+  EXPECT_EQ(s->boxOffsetX, ORTHO_W - s->boxPosX) << "box out to the right";
+  EXPECT_EQ(s->titleOffsetY, ORTHO_H - s->titlePosY) << "title below";
+  EXPECT_EQ(s->heroOffsetX, -s->quibPosX - s->quibSizeX) << "hero out to the left";
+  ASSERT_EQ(eUIButton::_btns.length(), 5);
+  for (eUIButton* b : eUIButton::_btns) EXPECT_TRUE(b->isEnabled() && b->shown);
+  frames(s);
+  EXPECT_TRUE(s->text.findSubString(u"Run to the flag.| |Hold") == 0) << "composed at the first frame, the controls' '|' dropped";
+  EXPECT_EQ(hero->take(), "");
+}
+
+TEST_F(ScreenPhasesTest, ShowSlidesInOverThirteenFramesAndHideOutOverSevenThenFinishedHidingOnce) {
+  s->show();
+  ticks(s, 12);
+  EXPECT_EQ(s->showState(), 2);
+  EXPECT_GT(s->boxOffsetX, 0.0f);
+  ticks(s);
+  EXPECT_EQ(s->showState(), 1);
+  EXPECT_EQ(s->boxOffsetX, 0.0f);
+  EXPECT_EQ(s->heroOffsetX, 0.0f);
+  EXPECT_EQ(s->titleOffsetY, 0.0f);
+  s->hide();
+  ticks(s, 6);
+  EXPECT_EQ(s->showState(), 3);
+  EXPECT_EQ(hero->take(), "");
+  EXPECT_GT(s->fade, 0.8f);
+  ticks(s);
+  EXPECT_EQ(hero->take(), "finishedHiding");
+  EXPECT_EQ(s->showState(), 0);
+  EXPECT_EQ(s->fade, 1.0f);
+  EXPECT_EQ(s->zoom, 2.0f);
+  ticks(s, 10);
+  EXPECT_EQ(hero->take(), "") << "once";
+}
+
+TEST_F(ScreenPhasesTest, ForceShowIsInPlaceAtTheNextFrame) {
+  s->forceShow();
+  ticks(s);
+  EXPECT_EQ(s->showState(), 1);
+  EXPECT_EQ(s->boxOffsetX, 0.0f);
+  EXPECT_EQ(s->heroOffsetX, 0.0f);
+  EXPECT_EQ(s->titleOffsetY, 0.0f);
+}
+
+TEST_F(ScreenPhasesTest, WithTutorialsOffAShowPlaysAtOnceAndNothingIsDrawn) {
+  theUIManager.noTutorial = true;
+  s->show();
+  EXPECT_EQ(hero->take(), "finishedHiding btnPlayPressed");
+  frames(s, 3);
+  EXPECT_EQ(s->showState(), 0);
+  EXPECT_EQ(s->fade, 1.0f);
+  EXPECT_EQ(s->clock, 0.0f) << "the page is never drawn";
+  s->showSucces(true);
+  frames(s, 3);
+  EXPECT_EQ(s->clock, 0.0f) << "nor the result page";
+}
+
+TEST_F(ScreenPhasesTest, TheBoxSwapsToTheTableInSevenPlusThirteenFramesAndBack) {
+  s->forceShow();
+  ticks(s);
+  s->showHighscoreTable();
+  ticks(s, 6);
+  EXPECT_TRUE(s->boxHiding);
+  ticks(s);
+  EXPECT_TRUE(s->tableShowing);
+  EXPECT_FALSE(s->btnScores->shown || s->btnUp->shown || s->btnDn->shown);
+  ticks(s, 12);
+  EXPECT_FALSE(s->tableShown);
+  ticks(s);
+  EXPECT_TRUE(s->tableShown);
+  EXPECT_EQ(s->showState(), 1);
+  s->hideHighscoreTable();
+  ticks(s, 7);
+  EXPECT_TRUE(s->boxShowing);
+  EXPECT_TRUE(s->btnScores->shown && s->btnUp->shown && s->btnDn->shown);
+  ticks(s, 13);
+  EXPECT_FALSE(s->boxShowing || s->tableShown || s->tableShowing || s->tableHiding || s->boxHiding);
+  EXPECT_EQ(hero->take(), "") << "a swap sends nothing";
+}
+
+TEST_F(ScreenPhasesTest, BlockMessagesKeepsAOnTheNextPlayerPageDeadThenItRepeats) {
+  s->showNextPlayer();
+  s->blockMessages(45);
+  hold(eMiniTutorial::kButtonA, true);
+  ticks(s, 12);
+  EXPECT_EQ(s->showState(), 2);
+  ticks(s, 1 + 43);  // the slide's last frame and 43 more: 44 frames of state 1
+  EXPECT_EQ(hero->take(), "");
+  ticks(s);
+  EXPECT_EQ(hero->take(), "btnPlayPressed");
+  ticks(s, 2);
+  EXPECT_EQ(hero->take(), "btnPlayPressed btnPlayPressed") << "every frame while A is held";
+  hold(eMiniTutorial::kButtonA, false);
+  ticks(s);
+  EXPECT_EQ(hero->take(), "");
+}
+
+TEST_F(ScreenPhasesTest, ResultPageVeilLightAndText) {
+  s->showSucces(true);
+  ticks(s, 12);
+  EXPECT_FALSE(s->veilOn);
+  ticks(s);
+  EXPECT_TRUE(s->veilOn) << "the veil starts when the slide ends";
+  EXPECT_EQ(s->veilTime, 1.0f);
+  ticks(s, 28);
+  EXPECT_EQ(s->veilTime, 29.0f);
+  EXPECT_FALSE(s->lightOn);
+  ticks(s);
+  EXPECT_TRUE(s->lightOn) << "at lightAppearStartTime";
+  EXPECT_EQ(hero->take(), "") << "the result page has no key of its own";
+}
+
+TEST_F(ScreenPhasesTest, TheLossFanfareRunsTwoHundredEightyEightFramesThenGoes) {
+  s->forceShow();
+  ticks(s);
+  s->showSucces(false);
+  s->showDog(false);
+  ASSERT_TRUE(s->resultSoundR);
+  EXPECT_EQ(s->resultSoundTime, 288.0f);
+  ticks(s, 287);
+  EXPECT_TRUE(s->resultSoundR);
+  ticks(s);
+  EXPECT_FALSE(s->resultSoundR);
+  EXPECT_FALSE(s->resultSoundL);
+  EXPECT_EQ(s->resultSoundTime, 0.0f);
+}
+
+TEST_F(ScreenPhasesTest, NextPlayerOverTheResultPageKeepsItAndASendsPlay) {
+  s->showSucces(true);
+  ticks(s, 13);
+  s->showNextPlayer();
+  ticks(s, 13);
+  EXPECT_TRUE(s->successMode) << "the result page stays drawn";
+  hold(eMiniTutorial::kButtonA, true);
+  ticks(s);
+  EXPECT_EQ(hero->take(), "btnPlayPressed");
+}
+
+TEST_F(ScreenPhasesTest, BlendOutFadesForThirtyFramesThenLoadSPEveryFrame) {
+  s->forceShow();
+  frames(s);
+  s->forceBlendOut();
+  frames(s, 15);
+  EXPECT_NEAR(eCursor::_GlobalAlpha, 0.0f, 1e-6f) << "1 - 4 (1 - 0.5)";
+  frames(s, 14);
+  EXPECT_EQ(hero->take(), "");
+  frames(s);
+  EXPECT_EQ(hero->take(), "loadSP");
+  frames(s, 2);
+  EXPECT_EQ(hero->take(), "loadSP loadSP");
+}
+
+TEST_F(ScreenPhasesTest, WhileThePageCoversTheScreenNoControllerIsRequired) {
+  levels("dash [nunchuck=1]\n");
+  EXPECT_EQ(eNoPadMenu::_WiiPadRequirements, s);
+  s->forceShow();
+  ticks(s);
+  EXPECT_FALSE(s->isNunchucksRequired());
+  s->hide();
+  ticks(s, 7);
+  EXPECT_TRUE(s->isNunchucksRequired());
+  EXPECT_FALSE(s->isSecondWiimoteRequired());
+  EXPECT_EQ(s->getPadOwnerName(7), eStringW()) << "past the four slots: no nick";
+}
+
+TEST_F(ScreenPhasesTest, AScreenOnAnotherActorWithdrawsItsRegistrationsWhenItEnds) {
+  eRef<screenKit::ScreenListener> other = new screenKit::ScreenListener;
+  scene->attachChild(other.get(), -1);
+  eMiniTutorial* second = screen(other.get());
+  EXPECT_EQ(theAutosaver._askCallback, second);
+  EXPECT_EQ(eNoPadMenu::_WiiPadRequirements, second);
+  second->end(other.get(), nullptr);
+  EXPECT_EQ(theAutosaver._askCallback, nullptr);
+  EXPECT_EQ(eNoPadMenu::_WiiPadRequirements, nullptr);
+}
+
+struct InactiveScreenTest : screenKit::ScreenTest {};
+
+TEST_F(InactiveScreenTest, TheFirstPlayersScreenInAMultiplayerLevelIsInert) {
+  levels("sp\nmp:duel\n");
+  theGame.setMPMode(true);
+  theGame.setActiveLevel(0);
+  screenKit::ScreenListener* first = player();
+  eMiniTutorial* s = screen(first);
+  EXPECT_TRUE(s->isInactiveHero());
+  EXPECT_FALSE(s->boxMtl);
+  EXPECT_FALSE(s->btnPlay);
+  EXPECT_NE(theAutosaver._askCallback, s);
+  s->show();
+  frames(s, 20);
+  EXPECT_EQ(s->clock, 0.0f);
+  EXPECT_EQ(first->take(), "");
+}
+
+}  // namespace
