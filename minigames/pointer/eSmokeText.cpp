@@ -50,14 +50,22 @@ E_FEATURES(kSmokeTextFeatures)
   E_FPROP("endPosY", eSmokeText, endPosY, -100.0f),
   E_IPROP("meshCount", eSmokeText, meshCount, 11),
   E_SIMPLE_PROC("reset", eSmokeText, reset),
-  E_MSG("sayNextWord", eFloatMsg),
+  E_MSG("sayNextWord", eFloat),
   E_EVENT("done"),
 E_FEATURES_END
 
 int eSmokeText::handler(eObject* self, eMsg* msg) {
   if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kSmokeTextFeatures, self, Gadget::handler);
-  if (msg->equals("sayNextWord") && msg->instanceOf(&eFloatMsg::_TypeInfo)) {
-    const float v = static_cast<eFloatMsg*>(msg)->value;
+  if (msg->equals("sayNextWord")) {
+    // A script sends the word boxed (eFloat); code may send a value message.
+    const eRefCounter* p = msg->instanceOf(&eRefMsg::_TypeInfo) ? static_cast<eRefMsg*>(msg)->getParam() : nullptr;
+    float v = 0.0f;
+    if (p && p->instanceOf(&eFloat::_TypeInfo))
+      v = static_cast<const eFloat*>(p)->value;
+    else if (msg->instanceOf(&eFloatMsg::_TypeInfo))
+      v = static_cast<eFloatMsg*>(msg)->value;
+    else
+      return 1;
     // Out of the int range (or NaN) is no word at all.
     static_cast<eSmokeText*>(self)->sayNextWord(v > -1e9f && v < 1e9f ? static_cast<int>(v) : -1);
     return 1;

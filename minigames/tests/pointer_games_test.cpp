@@ -222,10 +222,13 @@ struct SmokeWords : PointerGames {
     keep = nullptr;
     PointerGames::TearDown();
   }
+  // The message as a script sends it, or as a value message every other call.
   void say(float word) {
-    eFloatMsg m(eString("sayNextWord"), word);
-    EXPECT_EQ(eSmokeText::handler(smoke, &m), 1);
+    eRefMsg boxed(eString("sayNextWord"), new eFloat(word));
+    eFloatMsg value(eString("sayNextWord"), word);
+    EXPECT_EQ(eSmokeText::handler(smoke, (said++ % 2) ? static_cast<eMsg*>(&value) : &boxed), 1);
   }
+  int said = 0;
   static int visible(eSmokeTextItem* item) {
     int n = 0;
     for (const eRef<eTriMesh>& m : item->meshes) n += m && m->hasFlags(eNode::kVisible);
