@@ -264,8 +264,9 @@ bool eSymbolStringManager::fall(eSymbolInfo& r, float step) {
     return false;
   }
   const float d = screenPos.y + fireplacePosY - lift;
+  if (d == 0.0f) errorf("Invalid property values - symbol scale evaluates to strange values");
   const float q = endSymbolScale * r.y / d;
-  if (d == 0.0f || q > endSymbolScale) errorf("Invalid property values - symbol scale evaluates to strange values");
+  if (q > endSymbolScale) errorf("Invalid property values - symbol scale evaluates to strange values");
   r.scale = 1.0f - q;
   return true;
 }

@@ -203,6 +203,14 @@ TEST_F(SymbolBar, WrongSetUpsAreFatal) {
         bar([](RecordingBar* r) { r->symbol5TextureName = ""; });
       },
       "Texture for symbol 4 not specified!");
+  EXPECT_DEATH(
+      {
+        consoleToStderr();
+        b->fireplacePosY = 92;  // the fire at the bar's foot: a fall of no length
+        b->dropSymbol();
+        b->postDraw(&dc);
+      },
+      "Invalid property values - symbol scale evaluates to strange values");
 }
 
 // ---- Smoke words ----
