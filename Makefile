@@ -80,6 +80,7 @@ run: release
 	$(BUILD)/release/navidisc $(BUILD)/disc
 	$(BUILD)/release/flowdisc $(BUILD)/disc
 	$(BUILD)/release/scoredisc $(BUILD)/disc
+	$(BUILD)/release/pointerdisc $(BUILD)/disc
 	$(BUILD)/release/brisko --disc=$(BUILD)/disc $(LEVEL) $(if $(FRAMES),--frames=$(FRAMES)) $(ARGS)
 
 bench:

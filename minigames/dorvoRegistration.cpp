@@ -4,6 +4,10 @@
 #include "minigames/flow/eGamePointsManager.h"
 #include "minigames/flow/eMetaGame.h"
 #include "minigames/flow/ePlayerStatistic.h"
+#include "minigames/pointer/eMarkDrawing.h"
+#include "minigames/pointer/eShapeDrawing.h"
+#include "minigames/pointer/eSmokeText.h"
+#include "minigames/pointer/eSymbolStringManager.h"
 #include "minigames/pointer/eTextureDrawing.h"
 #include "minigames/screen/eMiniTutorial.h"
 #include "minigames/vehicles/eDogCartSmycz.h"
@@ -36,6 +40,10 @@ int dorvoRegistration() {
       eWorldMap_ClassID,
       eWorldMapMP_ClassID,
       eMiniTutorial_ClassID,
+      eShapeDrawing_ClassID,
+      eSymbolStringManager_ClassID,
+      eSmokeText_ClassID,
+      eMarkDrawing_ClassID,
   };
   u32 sum = 0;
   for (u32 id : classes) sum += id;

@@ -60,3 +60,8 @@ endif()
 if(TARGET minigames_tests)
   add_dependencies(minigames_tests scoredisc)
 endif()
+# The sketch level's end-to-end test boots the game on a disc with the
+# pointer games' pictures (tools/pointerdisc).
+if(TARGET minigames_tests)
+  add_dependencies(minigames_tests pointerdisc)
+endif()

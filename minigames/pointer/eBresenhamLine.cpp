@@ -1,6 +1,5 @@
 #include "minigames/pointer/eBresenhamLine.h"
 
-#include <cstdint>
 #include <cstring>
 
 #include "engine/render/eBitmap.h"
@@ -24,33 +23,12 @@ void eBresenhamLine::removePixel(int x, int y) {
 }
 
 void eBresenhamLine::line(int x0, int y0, int x1, int y1, bool remove) {
-  // 64-bit steps: ends anywhere in the int range neither overflow nor wrap.
-  std::int64_t x = x0, y = y0;
-  const std::int64_t dx = std::int64_t{x1} - x0, dy = std::int64_t{y1} - y0;
-  const int sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
-  const std::int64_t ax = 2 * (dx < 0 ? -dx : dx), ay = 2 * (dy < 0 ? -dy : dy);
-  auto plot = [&] {
+  trace(x0, y0, x1, y1, [&](int x, int y) {
     if (remove)
-      removePixel(static_cast<int>(x), static_cast<int>(y));
+      removePixel(x, y);
     else
-      putPixel(static_cast<int>(x), static_cast<int>(y));
-  };
-  plot();
-  if (ax > ay) {
-    std::int64_t err = ay - ax / 2;
-    while (x != x1) {
-      if (err >= 0) y += sy, err -= ax;
-      x += sx, err += ay;
-      plot();
-    }
-  } else {
-    std::int64_t err = ax - ay / 2;
-    while (y != y1) {
-      if (err >= 0) x += sx, err -= ay;
-      y += sy, err += ax;
-      plot();
-    }
-  }
+      putPixel(x, y);
+  });
 }
 
 const unsigned char eBresenhamLineSmoothed::kStamp[kStampSize][kStampSize] = {

@@ -48,6 +48,33 @@ class eBresenhamLine : public eRefCounter {
   int color = 0;
   int prevColor = 0;
 
+  // The rasteriser alone: plot(x, y) for every pixel of the segment, from
+  // (x0, y0) to (x1, y1), in line's order.
+  template <class Plot>
+  static void trace(int x0, int y0, int x1, int y1, Plot&& plot) {
+    // 64-bit steps: ends anywhere in the int range neither overflow nor wrap.
+    long long x = x0, y = y0;
+    const long long dx = static_cast<long long>(x1) - x0, dy = static_cast<long long>(y1) - y0;
+    const int sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+    const long long ax = 2 * (dx < 0 ? -dx : dx), ay = 2 * (dy < 0 ? -dy : dy);
+    plot(static_cast<int>(x), static_cast<int>(y));
+    if (ax > ay) {
+      long long err = ay - ax / 2;
+      while (x != x1) {
+        if (err >= 0) y += sy, err -= ax;
+        x += sx, err += ay;
+        plot(static_cast<int>(x), static_cast<int>(y));
+      }
+    } else {
+      long long err = ax - ay / 2;
+      while (y != y1) {
+        if (err >= 0) x += sx, err -= ay;
+        y += sy, err += ax;
+        plot(static_cast<int>(x), static_cast<int>(y));
+      }
+    }
+  }
+
  protected:
   // The byte of (x, y), or null outside the bitmap.
   unsigned char* at(int x, int y) const;

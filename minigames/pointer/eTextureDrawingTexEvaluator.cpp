@@ -76,15 +76,20 @@ void eTextureDrawingTexEvaluator::updatePointAlpha(int index, float alpha) {
 }
 
 void eTextureDrawingTexEvaluator::initTexture(int w, int h, eRef<eBitmap>& bitmap, eRef<eMaterial>& material) {
-  bitmap = new eBitmap(w, h, eBitmap::PAL8_RGBA8);
+  newTexture(w, h, bitmap, material, eMaterial::TM_ADDITIVE);
   u8* pal = bitmap->palette;
   pal[0] = pal[1] = pal[2] = pal[3] = 0;
   for (int i = 1; i < 256; ++i) {
     pal[4 * i] = pal[4 * i + 1] = pal[4 * i + 2] = static_cast<u8>(i);
     pal[4 * i + 3] = 255;
   }
+}
+
+void eTextureDrawingTexEvaluator::newTexture(int w, int h, eRef<eBitmap>& bitmap, eRef<eMaterial>& material,
+                                             int transpMode) {
+  bitmap = new eBitmap(w, h, eBitmap::PAL8_RGBA8);
   material = new eMaterial(bitmap.get());
-  material->setTranspMode(eMaterial::TM_ADDITIVE);
+  material->setTranspMode(static_cast<eMaterial::TranspMode>(transpMode));
   material->setTwoSided(true);
   eMaterialState* state = new eMaterialState;
   state->emissive = ePoint4(1.0f, 1.0f, 1.0f, 1.0f);

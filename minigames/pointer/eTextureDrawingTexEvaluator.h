@@ -65,6 +65,9 @@ class eTextureDrawingTexEvaluator : public eRefCounter {
   eBresenhamLine* lineDrawer = nullptr;  // not owned
 
  protected:
+  // A new width x height PAL8_RGBA8 bitmap (palette unset) and its material:
+  // two-sided, emissive white, of the given eMaterial::TranspMode.
+  static void newTexture(int width, int height, eRef<eBitmap>& bitmap, eRef<eMaterial>& material, int transpMode);
   ePoint2 toPixels(const ePoint2& p) const;
   void segment(const ePoint2& from, const ePoint2& to, bool remove);
   void clearPixels();
