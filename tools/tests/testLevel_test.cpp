@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -119,17 +120,18 @@ class TestLevel : public testing::Test {
   };
   // The game on the level for `frames` frames along the route with the NAND
   // folder `nand`, capturing every `every` frames into the folder `name`
-  // (with its WAV beside it), on `level`.
+  // (with its WAV beside it), on `level` (with its options), along the
+  // route file `route` of the test's folder.
   // Every boot is also checked for a sanitizer's report in what it printed
   // (the test build runs the game under the address and undefined-behaviour
   // sanitizers; a report need not end the game).
   static Boot boot(const std::string& name, const std::string& nand, int frames, int every,
-                   const std::string& level = "testlevel") {
+                   const std::string& level = "testlevel", const std::string& route = "route.txt") {
     Boot b;
     b.captures = tmp->path / name;
     b.wav = tmp->path / (name + ".wav");
     b.run = runProgram("brisko", "--headless --disc='" + disc.string() + "' --nand='" + (tmp->path / nand).string() +
-                                     "' --input='" + (tmp->path / "route.txt").string() + "' --capture='" +
+                                     "' --input='" + (tmp->path / route).string() + "' --capture='" +
                                      b.captures.string() + "' --capture-every=" + std::to_string(every) + " --wav='" +
                                      b.wav.string() + "' --frames=" + std::to_string(frames) +
                                      " " + level);
@@ -410,6 +412,48 @@ TEST_F(TestLevel, TheArenasScorpionSwarmComesAtBothHeroes) {
   EXPECT_EQ(told(arena.run.output, "scorpionsAtHero", 1), 1u) << arena.run.output;
   EXPECT_EQ(told(arena.run.output, "scorpionsAtHero", 2), 1u) << arena.run.output;
   EXPECT_TRUE(has(arena.run.output, "'$hero' ends at (-300, 0, 0)")) << "the swarm moves no hero";
+}
+
+// The armed duel on the arena, two players on one machine ("-mpgame"): the
+// first player holds B and lets go; its avatar throws a glove along its aim
+// across the ring (600 wide), the glove reaches the second avatar, whose
+// script takes the whole energy as the blow, and the thrower counts a frag.
+// The avatars' magnets begin on their horns' chains. The events, and where
+// the heroes end with what energy and frags, make a table that two boots of
+// the same route repeat.
+constexpr const char* kDuelRoute =
+    "frame 0 connect nunchuk\n"
+    "frame 60 press b\n"
+    "frame 66 release b\n";
+
+// The duel's lines of a boot's output, in order.
+std::string duelTable(const std::string& output) {
+  std::istringstream lines(output);
+  std::string table;
+  for (std::string line; std::getline(lines, line);)
+    for (const char* kind : {"hero ", "fragCount: ", "Float::print: scorpionsAtHero", "'$hero"})
+      if (line.rfind(kind, 0) == 0 && line.find("starts at") == std::string::npos) {
+        table += line + "\n";
+        break;
+      }
+  return table;
+}
+
+TEST_F(TestLevel, TheArmedDuelsGloveFragsTheOtherAvatarAndTheBootRepeatsItself) {
+  const ProgramRun tool = runProgram("arenadisc", "'" + disc.string() + "'");
+  ASSERT_EQ(tool.exitCode, 0) << tool.output;
+  tmp->write("duel.txt", kDuelRoute);
+  const Boot first = boot("duel", "duel-nand", 200, 0, "arena -mpgame", "duel.txt");
+  ASSERT_EQ(first.run.exitCode, 0) << first.run.output;
+  const std::string table = duelTable(first.run.output);
+  for (const char* line : {"hero 1 killed by 0\n", "fragCount: 1 0 \n", "'$hero' ends at (-300, 0, 0) in ",
+                           "'$hero' ends with energy 100\n", "'$hero' ends with 1 frags\n",
+                           "'$hero-2' ends with 0 frags\n"})
+    EXPECT_NE(table.find(line), std::string::npos) << line << " in\n" << table << first.run.output;
+  EXPECT_EQ(first.run.output.find("refused"), std::string::npos) << first.run.output;
+  const Boot second = boot("duel2", "duel2-nand", 200, 0, "arena -mpgame", "duel.txt");
+  ASSERT_EQ(second.run.exitCode, 0) << second.run.output;
+  EXPECT_EQ(duelTable(second.run.output), table);
 }
 
 }  // namespace
