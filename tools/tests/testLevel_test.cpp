@@ -418,10 +418,13 @@ TEST_F(TestLevel, TheArenasScorpionSwarmComesAtBothHeroes) {
 // The armed duel on the arena, served by one machine that no client joins
 // (a level word alone boots the arena as a single-player level): both
 // avatars are the armed multiplayer duelists, whose power-ups, item selector,
-// thrower and magnet with its horn all begin; the server's player holds B and
-// lets go, and its avatar throws. The swarm still reaches both marks, and the
-// events, and where the heroes end with what energy and frags, make a table
-// that two boots of the same route repeat.
+// thrower and magnet with its horn all begin. The server's player holds B and
+// lets go; its avatar throws a glove along its aim across the ring (600
+// wide), the glove reaches the second avatar, whose script takes the blow,
+// its whole energy, and the power-ups name the thrower as the killer (the
+// match warms up while no client has joined, so no frag counts). The swarm
+// still reaches both marks, and the events, and where the heroes end with
+// what energy and frags, make a table that two boots of the same route repeat.
 constexpr const char* kDuelRoute =
     "frame 0 connect nunchuk\n"
     "frame 60 press b\n"
@@ -440,7 +443,7 @@ std::string duelTable(const std::string& output) {
   return table;
 }
 
-TEST_F(TestLevel, TheArmedDuelistsServeTheArenaAndTheBootRepeatsItself) {
+TEST_F(TestLevel, TheArmedDuelistsGloveKnocksOutTheOtherAndTheBootRepeatsItself) {
   const ProgramRun tool = runProgram("arenadisc", "'" + disc.string() + "'");
   ASSERT_EQ(tool.exitCode, 0) << tool.output;
   tmp->write("duel.txt", kDuelRoute);
@@ -453,11 +456,12 @@ TEST_F(TestLevel, TheArmedDuelistsServeTheArenaAndTheBootRepeatsItself) {
             "'$hero-2' starts at (300, 0, 0)\n"
             "Float::print: scorpionsAtHero: 1\n"
             "Float::print: scorpionsAtHero: 2\n"
+            "hero 1 killed by 0\n"
             "'$hero' ends at (-300, 0, 0) in 'OrvendalMP Standing'\n"
             "'$hero' ends with energy 100\n"
             "'$hero' ends with 0 frags\n"
             "'$hero-2' ends at (300, 0, 0) in 'MorvakMP Standing'\n"
-            "'$hero-2' ends with energy 100\n"
+            "'$hero-2' ends with energy 0\n"
             "'$hero-2' ends with 0 frags\n")
       << first.run.output;
   EXPECT_EQ(first.run.output.find("refused"), std::string::npos) << first.run.output;
