@@ -50,7 +50,10 @@ extern const float SLOPE_NORMAL_Z;
 // "-mpc=": -1, or 0 or 1.
 extern int _mpc;
 extern bool _useSingleMpScript;
-// The two hero scripts of a multiplayer game.
+// The two hero scripts of a multiplayer game: the armed duelists. They are
+// scripts of their own, apart from the single-player hero ("Orvendal", the
+// misc.ini "heroScript" default) and its tracker ("Morvak"), because their
+// power-ups and item selector need the multiplayer HUD's switch group.
 extern const char* const _mpAvatars[2];
 
 class eGameApplication : public eApplication {

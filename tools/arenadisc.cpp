@@ -3,9 +3,10 @@
 //
 //   arenadisc <disc folder>
 //
-// Writes "build/levels/arena.ar" and the duel's avatar "build/actors/duelist.ar"
-// under the disc's media path with the engine's archive writer, the item
-// selector's pictures the avatars show (tools/weaponPictures.h), and each text picture of
+// Writes "build/levels/arena.ar", the duel's avatar "build/actors/duelist.ar"
+// and its magnet horn "build/actors/magnetHorn.ar" under the disc's media
+// path with the engine's archive writer, the item selector's pictures the
+// avatars show (tools/weaponPictures.h), and each text picture of
 // "sources/menu/uiMP/CharacterSel" as the bitmap archive the game reads for
 // "menu/uiMP/CharacterSel/<name>.tga". Then it loads both back as the game
 // does (the level's proxies uploaded, their actors' scripts compiled; the
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
   if (int code = discTool::mediaFolder("arenadisc", argc, argv, media)) return code;
   if (!discTool::write("arenadisc", media / arena::kArchivePath, arena::archive())) return 1;
   if (!discTool::write("arenadisc", media / arena::kDuelistPath, arena::duelistArchive())) return 1;
+  if (!discTool::write("arenadisc", media / arena::kHornPath, arena::hornArchive())) return 1;
   if (!weaponPictures::write("arenadisc", media)) return 1;
   std::vector<std::string> pictures;
   const fs::path sources = fs::path(argv[1]) / "sources" / kLobbyPictures;

@@ -1,6 +1,7 @@
 #include "game/levels/arenaLevel.h"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "engine/render/eEnvironment.h"
@@ -110,6 +111,31 @@ std::vector<u8> duelistArchive() {
     // Turned so that -y, the actor's forward, becomes the facing.
     local.rotation = eWaterBullet::computeRotation(b.facing);
     t->setLocalSRP(local);
+  }
+  return sceneArchiveBytes(scene);
+}
+
+std::vector<u8> hornArchive() {
+  eCurrentSceneKeeper keep;
+  eRef<eScene> scene = new eScene;
+  eRef<eMaterial> brass = new eMaterial;
+  Actor* actor = new Actor;
+  actor->setName("magnetHorn");
+  scene->attachChild(actor, -1);
+  eGroup* parent = actor;
+  for (int k = 0; k < 7; ++k) {
+    char name[32];
+    if (k == 0)
+      std::snprintf(name, sizeof name, "+Traba");
+    else
+      std::snprintf(name, sizeof name, "+BoneTraba1_%.2d", k);
+    eTransform* link = new eTransform(eString(name), parent);
+    link->setPos(ePoint3(0, -kHornLink, k == 0 ? kHandHeight : 0.0f));
+    eTriMesh* box = storedMesh("link", levelGeometry::corners(levelGeometry::box({-4, -6, -4}, {4, 6, 4})),
+                               {200, 160, 60, 255}, brass);
+    box->setNoCollisionFlags(0xFF);
+    link->attachChild1(box);
+    parent = link;
   }
   return sceneArchiveBytes(scene);
 }

@@ -20,7 +20,7 @@
 //
 // A broadphase box covers the ring (z from -400 to 600).
 //
-// The duel's avatars (characters/zub/scripts/Duelist.def, "misc.mesh =
+// The multiplayer duel's avatars (characters/zub/scripts/DuelistMP.def, "misc.mesh =
 // duelist") are drawn by the actor archive "build/actors/duelist.ar" the
 // same tool writes: an actor "duelist" holding
 //
@@ -48,7 +48,7 @@ constexpr float kRadius = 600.0f, kWallHeight = 60.0f, kStartX = 300.0f;
 // The avatars' actor archive, under the media path.
 constexpr const char* kDuelistPath = "build/actors/duelist.ar";
 constexpr float kHandHeight = 70.0f;
-// The avatars' one weapon pool (Duelist.def's), whose picture and sample the
+// The avatars' one weapon pool (DuelistMP.def's), whose picture and sample the
 // disc tools add.
 constexpr const char* kDuelWeapon = "Glove";
 
@@ -58,5 +58,15 @@ eRef<eScene> level();
 std::vector<u8> archive();
 // The avatars' actor as a scene archive at the current scene version.
 std::vector<u8> duelistArchive();
+
+// The multiplayer avatars' magnet horn (scripts/magnetHorn.def, "misc.mesh =
+// magnetHorn"), written by the same tool: an actor "magnetHorn" holding the
+// chain the magnet folds, "+Traba" kHornLink ahead (-y) of the actor's
+// origin at kHandHeight, then "+BoneTraba1_01" .. "+BoneTraba1_06", each a
+// child of the one before and kHornLink further ahead, each link drawn as a
+// small box.
+constexpr const char* kHornPath = "build/actors/magnetHorn.ar";
+constexpr float kHornLink = 12.0f;
+std::vector<u8> hornArchive();
 
 }  // namespace arena

@@ -39,6 +39,14 @@ float mpFloatOf(eMsg* msg) {
 bool mpIsClient() { return theMPGame.isMPClient(); }
 bool mpIsServer() { return theMPGame.isMPServer(); }
 
+// Records a script event with a number on a server for its clients. The
+// replicator copies the number and keeps no reference, so it is held here.
+void recordNumber(Actor* actor, eRefCounter* gadget, int event, int value) {
+  if (!mpIsServer()) return;
+  eRef<eFloat> number = new eFloat(static_cast<float>(value));
+  theReplicator.record(actor, gadget, event, number, RPL_GADGET_EVENT);
+}
+
 // The full counts of the pool kinds 9 .. 19, by property.
 int ePowerUpManagerMP::*const kPoolFullCounts[ePowerUpManagerMP::kPools] = {
     &ePowerUpManagerMP::wic01, &ePowerUpManagerMP::wic02, &ePowerUpManagerMP::wic03, &ePowerUpManagerMP::wic04,
@@ -387,7 +395,7 @@ void ePowerUpManagerMP::decreaseEnergy(int amount, bool sendHurt) {
     }
   }
   lastTouchSender = nullptr;
-  if (mpIsServer()) theReplicator.record(actor, this, 4, new eFloat(static_cast<float>(energy)), RPL_GADGET_EVENT);
+  recordNumber(actor, this, 4, energy);
 }
 
 void ePowerUpManagerMP::kill() {
@@ -402,7 +410,7 @@ void ePowerUpManagerMP::setNumFrags(int n) {
   if (theNetMgr._hostInfo.matchMode == eNetMgr::kWarmup) return;
   if (n < -32768 || n > 32767) return;
   putBE16(fragBytes, static_cast<u16>(static_cast<s16>(n)));
-  if (mpIsServer()) theReplicator.record(actor, this, 3, new eFloat(static_cast<float>(n)), RPL_GADGET_EVENT);
+  recordNumber(actor, this, 3, n);
   std::cout << "fragCount: ";
   for (int i = 0; i < theMPGame.getPlayerCount(); ++i) {
     Actor* hero = theMPGame.getPlayer(i);
@@ -420,8 +428,7 @@ void ePowerUpManagerMP::setEnergyAndUpdateUI(int energy) {
 }
 
 void ePowerUpManagerMP::notifyGuestAboutEnergyChange() {
-  if (mpIsServer())
-    theReplicator.record(actor, this, 4, new eFloat(static_cast<float>(getEnergy())), RPL_GADGET_EVENT);
+  recordNumber(actor, this, 4, getEnergy());
 }
 
 // ---- Items ----

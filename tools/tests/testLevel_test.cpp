@@ -7,6 +7,7 @@
 // change to what the level shows, regenerate them with
 //   BRISKO_UPDATE_PICTURES=1 ./build/test/tools_tests --gtest_filter='TestLevel*'
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -119,17 +121,18 @@ class TestLevel : public testing::Test {
   };
   // The game on the level for `frames` frames along the route with the NAND
   // folder `nand`, capturing every `every` frames into the folder `name`
-  // (with its WAV beside it), on `level`.
+  // (with its WAV beside it), on `level` (with its options), along the
+  // route file `route` of the test's folder.
   // Every boot is also checked for a sanitizer's report in what it printed
   // (the test build runs the game under the address and undefined-behaviour
   // sanitizers; a report need not end the game).
   static Boot boot(const std::string& name, const std::string& nand, int frames, int every,
-                   const std::string& level = "testlevel") {
+                   const std::string& level = "testlevel", const std::string& route = "route.txt") {
     Boot b;
     b.captures = tmp->path / name;
     b.wav = tmp->path / (name + ".wav");
     b.run = runProgram("brisko", "--headless --disc='" + disc.string() + "' --nand='" + (tmp->path / nand).string() +
-                                     "' --input='" + (tmp->path / "route.txt").string() + "' --capture='" +
+                                     "' --input='" + (tmp->path / route).string() + "' --capture='" +
                                      b.captures.string() + "' --capture-every=" + std::to_string(every) + " --wav='" +
                                      b.wav.string() + "' --frames=" + std::to_string(frames) +
                                      " " + level);
@@ -418,6 +421,61 @@ TEST_F(TestLevel, TheArenasScorpionSwarmComesAtBothHeroes) {
   EXPECT_EQ(told(arena.run.output, "scorpionsAtHero", 1), 1u) << arena.run.output;
   EXPECT_EQ(told(arena.run.output, "scorpionsAtHero", 2), 1u) << arena.run.output;
   EXPECT_TRUE(has(arena.run.output, "'$hero' ends at (-300, 0, 0)")) << "the swarm moves no hero";
+}
+
+// The armed duel on the arena, served by one machine that no client joins
+// (a level word alone boots the arena as a single-player level): both
+// avatars are the armed multiplayer duelists, whose power-ups, item selector,
+// thrower and magnet with its horn all begin. The server's player holds B and
+// lets go; its avatar throws a glove along its aim across the ring (600
+// wide), the glove reaches the second avatar, whose script takes the blow,
+// its whole energy, and the power-ups name the thrower as the killer (the
+// match warms up while no client has joined, so no frag counts). The swarm
+// still reaches both marks, and the events, and where the heroes end with
+// what energy and frags, make a table that two boots of the same route repeat.
+constexpr const char* kDuelRoute =
+    "frame 0 connect nunchuk\n"
+    "frame 60 press b\n"
+    "frame 66 release b\n";
+
+// The duel's lines of a boot's output, in order.
+std::string duelTable(const std::string& output) {
+  std::istringstream lines(output);
+  std::string table;
+  for (std::string line; std::getline(lines, line);)
+    for (const char* kind : {"hero ", "fragCount: ", "Float::print: scorpionsAtHero", "'$hero"})
+      if (line.rfind(kind, 0) == 0) {
+        table += line + "\n";
+        break;
+      }
+  return table;
+}
+
+TEST_F(TestLevel, TheArmedDuelistsGloveKnocksOutTheOtherAndTheBootRepeatsItself) {
+  const ProgramRun tool = runProgram("arenadisc", "'" + disc.string() + "'");
+  ASSERT_EQ(tool.exitCode, 0) << tool.output;
+  tmp->write("duel.txt", kDuelRoute);
+  const std::string served = "--net-loopback arena -mpgame -net=:" + std::to_string(20000 + (getpid() * 2 + 7) % 20000);
+  const Boot first = boot("duel", "duel-nand", 200, 0, served, "duel.txt");
+  ASSERT_EQ(first.run.exitCode, 0) << first.run.output;
+  const std::string table = duelTable(first.run.output);
+  EXPECT_EQ(table,
+            "'$hero' starts at (-300, 0, 0)\n"
+            "'$hero-2' starts at (300, 0, 0)\n"
+            "Float::print: scorpionsAtHero: 1\n"
+            "Float::print: scorpionsAtHero: 2\n"
+            "hero 1 killed by 0\n"
+            "'$hero' ends at (-300, 0, 0) in 'OrvendalMP Standing'\n"
+            "'$hero' ends with energy 100\n"
+            "'$hero' ends with 0 frags\n"
+            "'$hero-2' ends at (300, 0, 0) in 'MorvakMP Standing'\n"
+            "'$hero-2' ends with energy 0\n"
+            "'$hero-2' ends with 0 frags\n")
+      << first.run.output;
+  EXPECT_EQ(first.run.output.find("refused"), std::string::npos) << first.run.output;
+  const Boot second = boot("duel2", "duel2-nand", 200, 0, served, "duel.txt");
+  ASSERT_EQ(second.run.exitCode, 0) << second.run.output;
+  EXPECT_EQ(duelTable(second.run.output), table);
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ std::set<std::string> positionsOf(const std::string& actor, const std::string& o
 // The project's disc with the arena, the lobby's pictures, the duel's
 // avatar, the items' pictures, the samples and the cameras' shake track added
 // by their tools, as "make run" prepares it; a server and a client play the
-// duel.
+// duel with the armed avatars: both sides report the avatars' frag counts.
 TEST(NetPlay, OnTheArenaTheClientSeesTheServersMoverAndChatGoesBothWays) {
   TempDir tmp;
   const std::string disc = (tmp.path / "disc").string();
@@ -104,6 +104,11 @@ TEST(NetPlay, OnTheArenaTheClientSeesTheServersMoverAndChatGoesBothWays) {
   EXPECT_NE(s.output.find("[server]/cl=1: 'hello arena'"), std::string::npos) << s.output;
   EXPECT_NE(c.output.find("[client]/cl=-1: '/cmd:1:hello arena'"), std::string::npos) << c.output;
   EXPECT_NE(c.output.find("[client]/cl=-1: '/cmd:0:ready'"), std::string::npos) << c.output;
+  // Both sides play the armed avatars, each with its multiplayer power-ups.
+  for (const ProgramRun* p : {&s, &c})
+    for (const char* line : {"'$hero' ends at (-300, 0, 0) in 'OrvendalMP ", "'$hero' ends with 0 frags\n",
+                             "'$hero-2' ends with 0 frags\n"})
+      EXPECT_NE(p->output.find(line), std::string::npos) << line << " in " << p->output;
 }
 
 }  // namespace

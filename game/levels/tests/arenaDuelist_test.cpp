@@ -39,4 +39,27 @@ TEST(ArenaDuelist, TheActorHoldsTheHandAndAimsFacingEachOther) {
   EXPECT_EQ(body->getNoCollisionFlags(), 0xFFu) << "drawn only: the avatar's history never stands on it";
 }
 
+// The horn the multiplayer avatars' magnet folds: its chain, "+Traba" then
+// "+BoneTraba1_01" .. "_06", each the child of the one before, each a link
+// further ahead of the actor (-y).
+TEST(ArenaDuelist, TheMagnetHornHoldsItsChainLinkByLink) {
+  eCurrentSceneKeeper keep;
+  eRef<eObject> back = loadFromMemory(arena::hornArchive(), eScene::AR_VERSION_MINIMAL, eScene::AR_VERSION_CURRENT);
+  auto* scene = dynamic_cast<eScene*>(back.get());
+  ASSERT_TRUE(scene);
+  auto* actor = dynamic_cast<Actor*>(scene->getChild("magnetHorn"));
+  ASSERT_TRUE(actor);
+  const char* chain[] = {"+Traba",         "+BoneTraba1_01", "+BoneTraba1_02", "+BoneTraba1_03",
+                         "+BoneTraba1_04", "+BoneTraba1_05", "+BoneTraba1_06"};
+  eNode* parent = actor;
+  for (const char* name : chain) {
+    SCOPED_TRACE(name);
+    auto* t = dynamic_cast<eTransform*>(actor->findNode(eString(name)));
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->getParent(), parent);
+    EXPECT_EQ(t->getLocalSRP().position.y, -arena::kHornLink);
+    parent = t;
+  }
+}
+
 }  // namespace
