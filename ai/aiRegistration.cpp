@@ -12,7 +12,9 @@
 #include "ai/navigation/eNaviWorld.h"
 #include "ai/physics/eThrowableObject.h"
 #include "ai/physics/eSphereBasedPhysics.h"
+#include "ai/presentation/eCinemaMode.h"
 #include "ai/presentation/eLevelChanger.h"
+#include "ai/presentation/eReadySteadyGo.h"
 #include "ai/splines/eSplineWalk.h"
 #include "ai/world/eALBoxEntryCreator.h"
 #include "ai/world/eAnimNotyfier.h"
@@ -64,6 +66,9 @@ int aiRegistration() {
       eNaviMesh_ClassID,
       eGroupManager_ClassID,
       eGroupCtrl_ClassID,
+      // The presentation gadgets.
+      eCinemaMode_ClassID,
+      eReadySteadyGo_ClassID,
   };
   u32 sum = 0;  // wraps: the identifiers use all 32 bits
   for (u32 id : classes) sum += id;

@@ -13,7 +13,8 @@
 // together with the songs every level has ("empty", "sp_start", "menu"), and
 // the HUD timer's two samples, and the water rings' splash (ai/effects/eWaterCircles.h).
 // The on-screen buttons' sound (ui/menu/eUIButton.h) too, and the
-// multiplayer items' choice samples (game/multiplayer/ePowerUpManagerMP.h).
+// multiplayer items' choice samples (game/multiplayer/ePowerUpManagerMP.h), and
+// the count-down's three words (ai/presentation/eReadySteadyGo.h).
 // A settings file the game would refuse stops the tool with the game's
 // message, a source the asset builder would refuse with the builder's.
 #include <cctype>
@@ -25,6 +26,8 @@
 #include <string>
 
 #include "ai/effects/eWaterCircles.h"
+#include "ai/presentation/eAskYesNo.h"
+#include "ai/presentation/eReadySteadyGo.h"
 #include "foundation/eFS.h"
 #include "foundation/eMiscINI.h"
 #include "fx/ambient/eRain.h"
@@ -150,6 +153,9 @@ int main(int argc, char** argv) {
   for (int kind = 0; ePowerUpManagerMP::fixedItemName(kind); ++kind)
     named.emplace(*ePowerUpManagerMP::itemSample(eString(ePowerUpManagerMP::fixedItemName(kind))), false);
   named.emplace(*ePowerUpManagerMP::itemSample(eString(arena::kDuelWeapon)), false);
+  // The count-down's three words and the yes/no question's scroll and accept.
+  for (const char* name : eReadySteadyGo::kSampleFiles) named.emplace(name, false);
+  for (const char* name : {eAskYesNo::kScrollSound, eAskYesNo::kAcceptSound}) named.emplace(name, false);
   std::map<std::string, std::pair<std::string, bool>> samples;  // by file name
   for (const auto& [name, looped] : named) {
     std::string file = *addExt(name.c_str(), "dsp");
