@@ -57,8 +57,10 @@ void eCinemaMode::begin(Actor* a, State* s) {
   eNode* orthoNode = scene ? scene->findNode(&eOrtho2D::_TypeInfo) : nullptr;
   if (!orthoNode) error("eCinemaMode: the scene has no 2D group");
   eGroup* ortho = static_cast<eGroup*>(orthoNode);
-  // A black bar 128 high, a little wider than the frame.
-  eRef<egeo::Plane> bar = createRectangle(nullptr, ePoint4(0, 0, 0, 0), ORTHO_W + 2.0f, kBarHalfHeight);
+  // A black bar 128 high, a little wider than the frame: black opaque vertex
+  // colours under the plain white material (a mesh without one is not drawn).
+  eRef<eMaterial> black = createWhiteMaterial();
+  eRef<egeo::Plane> bar = createRectangle(black, ePoint4(0, 0, 0, 1), ORTHO_W + 2.0f, kBarHalfHeight);
   bar->setName(eString("cinema courtin"));
   topCurtain = new eTransform;
   topCurtain->setPos(ePoint3(0.0f, -kBarHalfHeight, 0.0f));
@@ -69,7 +71,7 @@ void eCinemaMode::begin(Actor* a, State* s) {
   bottomCurtain = new eTransform;
   bottomCurtain->setPos(ePoint3(0.0f, kBarHalfHeight + ORTHO_H, 0.0f));
   eCloner cloner;
-  bottomCurtain->attachChild(cloner.clone(bar), -1);
+  bottomCurtain->attachChild(static_cast<eNode*>(cloner.cloneObject(bar.get())), -1);  // a plain mesh copy
   compileScene(bottomCurtain);
   convertDrawPass1ToDrawPass2(bottomCurtain);
   ortho->attachChild(bottomCurtain, 0);

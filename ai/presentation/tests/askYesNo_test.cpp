@@ -19,7 +19,7 @@ struct AskTest : presentationKit::PresentationTest {
   void SetUp() override {
     PresentationTest::SetUp();
     texts(u"are_you_sure,0,\"Are you sure?\"\r\nmenu_yes,0,\"Yes\"\r\nmenu_no,0,\"No\"\r\n"
-          u"long_no,0,\"No, not now, not today and not for all the treasures of the valley\"\r\n");
+          u"long_no,0,\"MMMMMMMMMM MMMMMMMMMM MMMMMMMMMM MMMMMMMMMM MMMMMMMMMM MMMM\"\r\n");
     hero = actor();
   }
   eAskYesNo* ask(bool cancel = true, const char* answer2 = "menu_no") {

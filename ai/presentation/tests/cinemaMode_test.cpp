@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "ai/presentation/tests/presentationKit.h"
+#include "foundation/tests/deathTest.h"
 #include "foundation/platform/gle.h"
 
 namespace {
@@ -119,7 +120,7 @@ TEST_F(CinemaDeathTest, TheCountNeverGoesBelowZero) {
     eCinemaMode* g = bars();
     g->enableCinemaMode();
     eCinemaMode::_ActiveCount = 0;
-    EXPECT_EXIT(c.act(g), testing::ExitedWithCode(1), "Cinema mode _ActiveCount  < 0");
+    EXPECT_EXIT((consoleToStderr(), c.act(g)), testing::ExitedWithCode(1), "Cinema mode _ActiveCount  < 0");
     eCinemaMode::_ActiveCount = 1;
     g->restart();
   }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ai/presentation/tests/presentationKit.h"
+#include "foundation/tests/deathTest.h"
 #include "engine/render/eEnvironment.h"
 #include "ui/text/eTextField.h"
 
@@ -134,7 +135,7 @@ TEST_F(CreditsDeathTest, SixtyCharactersStopWhenTheLineComesUp) {
   add("addText", "c_60");
   message(credits, "start");
   updates(credits, 25);
-  EXPECT_EXIT(updates(credits, 1), testing::ExitedWithCode(1), "Credits text too long !");
+  EXPECT_EXIT((consoleToStderr(), updates(credits, 1)), testing::ExitedWithCode(1), "Credits text too long !");
 }
 
 TEST(CreateRectangle, ColouredCornersWithoutBox) {

@@ -11,6 +11,7 @@
 
 #include "ai/presentation/tests/presentationKit.h"
 #include "foundation/eTextFileReader.h"
+#include "foundation/tests/deathTest.h"
 #include "game/progress/eLevelList.h"
 #include "sound/eMusicManager.h"
 #include "ui/menu/eMenu.h"
@@ -61,7 +62,7 @@ struct MovieTest : presentationKit::PresentationTest {
   // Two films with their lists.
   void twoFilms() {
     write("movies/movieList.txt", "movies\\new\\intro\n; the end\nmovies\\new\\ending  // after the boss\n");
-    write("movies/new/intro.txt", "0:15 intro_a\n2:0 -1\n3:0 INTRO_B\n");
+    write("movies/new/intro.txt", "0:15 intro_a\n2:0 -1\n3:0 intro_b\n");
     write("movies/new/ending.txt", "");
     eMovie::loadMovieNames();
   }
@@ -108,7 +109,8 @@ TEST_F(MovieDeathTest, SubtitleListsRefusedByFileAndLine) {
       {"0:5\n", "movies/a.txt\\(1\\): parse error <0:5>\\."},
       {tooLong, "movies/a.txt\\(1\\): buffer overflow \\(maxSize = 1024\\)"},
   };
-  for (const auto& c : cases) EXPECT_EXIT(subtitles(c.text), testing::ExitedWithCode(1), c.message) << c.text;
+  for (const auto& c : cases)
+    EXPECT_EXIT((consoleToStderr(), subtitles(c.text)), testing::ExitedWithCode(1), c.message) << c.text;
 }
 
 TEST_F(MovieTest, TheListsAreReadAtStartUp) {
@@ -169,9 +171,9 @@ TEST_F(MovieTest, PlayingByNameMarksNothing) {
 TEST_F(MovieDeathTest, NumbersOutsideTheListStop) {
   twoFilms();
   eMovie* movie = gadget<eMovie>(actor());
-  EXPECT_EXIT(movie->playIth(2), testing::ExitedWithCode(1), "eMovie::setAvailableMovie out of range. Idx = 2  max = 1");
-  EXPECT_EXIT(movie->playIth(-1), testing::ExitedWithCode(1),
-              "eMovie::setAvailableMovie out of range. Idx = -1  max = 1");
+  for (int i : {2, -1})
+    EXPECT_EXIT((consoleToStderr(), movie->playIth(i)), testing::ExitedWithCode(1),
+                "eMovie::setAvailableMovie out of range. Idx = " + std::to_string(i) + "  max = 1");
 }
 
 }  // namespace

@@ -41,6 +41,7 @@ struct PresentationPictures : presentationKit::PresentationTest {
   }
   bool matches(const char* name) {
     compileScene(scene);
+    clear({90, 110, 140, 255});  // a sky behind the square, so the black bars show
     eRef<eObserver> obs = new eObserver;
     scene->draw(&dc, obs);
     return testsupport::matchesReference(rgb(), 640, 480, std::string("ai/presentation/tests/pictures/") + name);
