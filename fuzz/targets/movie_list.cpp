@@ -15,6 +15,9 @@ namespace {
 constexpr std::string_view kSplit = "\n%%\n";
 
 void one(fuzz::Input in) {
+  // A refused input before this one may have left its names behind.
+  eMovie::freeMovieNames();
+  eMovie::_movieTexts.empty();
   const std::u16string texts = u"\xFEFFmovie_intro_1,0,\"Once\"\r\nmovie_intro_2,0,\"Twice\"\r\n";
   theLang.parseBuffer("texts", reinterpret_cast<const u8*>(texts.data()), static_cast<u32>(texts.size() * 2));
   theLang.sortAndCheck();
