@@ -11,9 +11,11 @@
 #include "ai/enemies/eGroupManager.h"
 #include "ai/enemies/eNeckCtrl.h"
 #include "ai/navigation/eNaviWorld.h"
-#include "ai/physics/eThrowableObject.h"
 #include "ai/physics/eSphereBasedPhysics.h"
+#include "ai/physics/eThrowableObject.h"
+#include "ai/presentation/eCinemaMode.h"
 #include "ai/presentation/eLevelChanger.h"
+#include "ai/presentation/eReadySteadyGo.h"
 #include "ai/presentation/eSpeaking.h"
 #include "ai/presentation/eTextWriterEx.h"
 #include "ai/splines/eSplineWalk.h"
@@ -26,13 +28,13 @@
 #include "engine/anim/eExtraPosMultiCtrl.h"
 #include "foundation/console.h"
 #include "foundation/eFS.h"
-#include "game/combat/eZubKiller.h"
 #include "game/collision/eHShape.h"
+#include "game/combat/eZubKiller.h"
 #include "game/hero/eParentLink.h"
 #include "game/world/eSplineBase.h"
+#include "script/runtime/StaticPool.h"
 #include "script/sound/eSnd.h"
 #include "sound/eMusicManager.h"
-#include "script/runtime/StaticPool.h"
 
 int aiRegistration() {
   static bool once = true;
@@ -72,6 +74,9 @@ int aiRegistration() {
       eSpeaking_ClassID,
       eMenhir_ClassID,
       eMenhirSP_ClassID,
+      // The presentation gadgets.
+      eCinemaMode_ClassID,
+      eReadySteadyGo_ClassID,
   };
   u32 sum = 0;  // wraps: the identifiers use all 32 bits
   for (u32 id : classes) sum += id;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "ai/presentation/eMovie.h"
 #include "app/eMPGame.h"
 #include "app/net/eNetMgr.h"
 #include "engine/render/eOrtho2D.h"
@@ -135,6 +136,7 @@ eZub2Gamelet::~eZub2Gamelet() {
   _extraScripts.empty();
   _titleMaterial = nullptr;
   _levelOrtho = nullptr;
+  eMovie::freeMovieNames();
   // The hero slots go with the shell (the leader's points into it).
   theStaticPool.unregisterNode(reinterpret_cast<eNode**>(&_leader));
   for (eNode*& slot : theMPGame.heroSlots) theStaticPool.unregisterNode(&slot);
@@ -258,7 +260,7 @@ bool eZub2Gamelet::init() {
   eGameApplication::init();
   eTextMenu::localize();
   theGame.localize();
-  // seam: the movie names are loaded here once the movie list exists.
+  eMovie::loadMovieNames();
   _optionsMenu.init();
   theGame.newGame();
   _mpLevelList = theGame.isMPMode();

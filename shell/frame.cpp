@@ -6,6 +6,7 @@
 #include <iostream>
 #include <string>
 
+#include "ai/presentation/eCinemaMode.h"
 #include "app/eMPGame.h"
 #include "app/net/eNetDrv.h"
 #include "app/net/eNetMgr.h"
@@ -39,10 +40,6 @@ constexpr int kQuitFrames = 10;
 
 // The draw context's pass of the 2D overlays.
 constexpr u32 kOrthoPass = 0x20000000;
-
-// seam: the cinema sequences count themselves here once they exist; until
-// then none runs and the pause menu's exit-level entry stays enabled.
-int activeCinemaSequences() { return 0; }
 
 // The network link of a network game is gone: no driver, or the driver
 // reports the local network down. A client is also dropped without an open
@@ -94,7 +91,7 @@ void eZub2Gamelet::tick(float dt) {
 
   if (_menu) {
     eMenuItem& exitLevel = _exitLevelConfirm.entry;
-    exitLevel.enabled = activeCinemaSequences() == 0;
+    exitLevel.enabled = eCinemaMode::_ActiveCount == 0;
     const float c = exitLevel.enabled ? 1.0f : 0.5f;
     exitLevel.colour[0] = exitLevel.colour[1] = exitLevel.colour[2] = c;
     // The menu node updates as the scene updates its children.

@@ -21,17 +21,11 @@
 #include "shell/eZub2Gamelet.h"
 #include "shell/levelNumbers.h"
 #include "shell/movie.h"
-#include "shell/shellHooks.h"
 #include "sound/eMusicManager.h"
 #include "ui/menu/eMenu.h"
 #include "ui/menu/menuPictures.h"
 
 namespace {
-
-eShellHooks& hooksSlot() {
-  static eShellHooks hooks;
-  return hooks;
-}
 
 constexpr int kMenuSong = 9;
 // Freeze bits that do not count as an open menu: 1 and the user freeze, 4.
@@ -58,9 +52,6 @@ bool discHasMenuPictures() {
 }
 
 }  // namespace
-
-const eShellHooks& shellHooks() { return hooksSlot(); }
-void setShellHooks(const eShellHooks& hooks) { hooksSlot() = hooks; }
 
 // ---- The meta-game hooks (the game's application fills them) ----
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "ai/presentation/eMovie.h"
 #include "engine/render/eDrawContext.h"
 #include "foundation/eFS.h"
 #include "foundation/eLang.h"
@@ -262,6 +263,8 @@ void installShellLinks() {
   link.pauseMovie = mpegPlaybackPause;
   link.resumeMovie = mpegPlaybackResume;
   setPlatformMovieLink(link);
+  // The movie gadget plays through the blocking player.
+  setMovieLink({.playback = mpegPlayback, .notifyFileOpen = mpegNotifyFileOpen});
   // The sky reloads the textures of the material copies it makes.
   setSkyLink({.reloadTextures = [](eNode* node) { reloadTextures_process(node); }});
 }

@@ -14,18 +14,36 @@
 // archives the game reads for their ".tga" names, the lists as text. Then it
 // loads each picture back through the bitmap loader as the game
 // does and lists what it found; anything the game would refuse stops the tool
-// with the game's message.
+// with the game's message. It writes the movie list "movies/movieList.txt" and
+// one subtitle list per film of tools/moviedisc too (ai/presentation/movieLists.h).
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "ai/presentation/eMovie.h"
+#include "ai/presentation/movieLists.h"
 #include "engine/render/eBitmap.h"
+#include "foundation/eFS.h"
 #include "foundation/eFactory.h"
+#include "foundation/eLang.h"
 #include "main/links.h"
 #include "minigames/flow/flowPictures.h"
 #include "minigames/screen/screenPictures.h"
 #include "minigames/worldmap/worldMapPictures.h"
 #include "tools/discTool.h"
+
+// The movie list and one subtitle list per film (ai/presentation/movieLists.h),
+// then read back with the game's reader: a list the game would refuse stops
+// the tool with the game's message.
+bool writeMovieLists(const std::filesystem::path& media) {
+  const std::vector<movieLists::Film> films = movieLists::discFilms();
+  auto bytes = [](const std::string& text) { return std::vector<u8>(text.begin(), text.end()); };
+  if (!discTool::write("flowdisc", media / eMovie::kMovieList, bytes(movieLists::listText(films)))) return false;
+  for (const movieLists::Film& f : films)
+    if (!discTool::write("flowdisc", media / movieLists::subtitlePath(f), bytes(movieLists::subtitleText(f))))
+      return false;
+  return true;
+}
 
 int main(int argc, char** argv) {
   installLinks();
@@ -44,5 +62,16 @@ int main(int argc, char** argv) {
     std::printf("flowdisc: %s: %dx%d\n", name.c_str(), b ? b->width : 0, b ? b->height : 0);
   }
   theFactory.purge();
+  if (!writeMovieLists(media)) return 1;
+  // The subtitles' tags are checked against the disc's texts, once it has them.
+  if (eFS::exists("localization/en/lang_en.ini")) {
+    theLang.setLangID("en");
+    theLang.load();
+    eMovie::loadMovieNames();
+    std::printf("flowdisc: %s: %d films\n", eMovie::kMovieList, eMovie::_movieList.length());
+    eMovie::freeMovieNames();
+    eMovie::_movieTexts.empty();
+    theLang.free();
+  }
   return 0;
 }

@@ -13,7 +13,8 @@
 // together with the songs every level has ("empty", "sp_start", "menu"), and
 // the HUD timer's two samples, and the water rings' splash (ai/effects/eWaterCircles.h).
 // The on-screen buttons' sound (ui/menu/eUIButton.h) too, and the
-// multiplayer items' choice samples (game/multiplayer/ePowerUpManagerMP.h).
+// multiplayer items' choice samples (game/multiplayer/ePowerUpManagerMP.h), and
+// the count-down's three words (ai/presentation/eReadySteadyGo.h).
 // A settings file the game would refuse stops the tool with the game's
 // message, a source the asset builder would refuse with the builder's.
 // The spoken lines of every language (the entries with an audio flag) as
@@ -28,9 +29,11 @@
 #include <string>
 
 #include "ai/effects/eWaterCircles.h"
+#include "ai/presentation/eAskYesNo.h"
+#include "ai/presentation/eReadySteadyGo.h"
 #include "ai/presentation/eSpeaking.h"
-#include "foundation/eLang.h"
 #include "foundation/eFS.h"
+#include "foundation/eLang.h"
 #include "foundation/eMiscINI.h"
 #include "fx/ambient/eRain.h"
 #include "fx/effects/eElectricity.h"
@@ -45,8 +48,8 @@
 #include "tools/asset/gltfSource.h"
 #include "tools/discTool.h"
 #include "ui/menu/eMenu.h"
-#include "ui/menus/eNickMenuGroup.h"
 #include "ui/menu/eUIButton.h"
+#include "ui/menus/eNickMenuGroup.h"
 
 namespace {
 
@@ -192,6 +195,9 @@ int main(int argc, char** argv) {
   named.emplace(*ePowerUpManagerMP::itemSample(eString(arena::kDuelWeapon)), false);
   // The mini-game screen's fanfares: a win and a loss, a right and a left part each.
   for (const char* name : eMiniTutorial::kResultSamples) named.emplace(name, false);
+  // The count-down's three words and the yes/no question's scroll and accept.
+  for (const char* name : eReadySteadyGo::kSampleFiles) named.emplace(name, false);
+  for (const char* name : {eAskYesNo::kScrollSound, eAskYesNo::kAcceptSound}) named.emplace(name, false);
   std::map<std::string, std::pair<std::string, bool>> samples;  // by file name
   for (const auto& [name, looped] : named) {
     std::string file = *addExt(name.c_str(), "dsp");

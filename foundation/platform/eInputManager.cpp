@@ -5,6 +5,7 @@
 
 #include "foundation/eMiscINI.h"
 #include "foundation/platform/homeButton.h"
+#include "foundation/platform/padLatches.h"
 #include "foundation/platform/platformLink.h"
 #include "sdk/wpad/wpad.h"
 
@@ -191,6 +192,11 @@ void updateKeyReleased(ePadData& d, int) {
 void clearAndWaitForReleaseOfQuadCircleTriCross() {
   for (bool& released : gReleased) released = false;
   updateKeyReleased(eInputManager::pad[0].current, 0);
+}
+
+void waitForReleaseOf(u32 faceButton) {
+  for (int i = 0; i < 4; ++i)
+    if (kLatchedButtons[i] == faceButton) gReleased[i] = false;
 }
 
 void setupUseBothSticksAsOneStick() { theMiscINI.getProp("useBothSticksAsOneStick", "0"); }
