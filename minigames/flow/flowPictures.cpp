@@ -1,41 +1,62 @@
 #include "minigames/flow/flowPictures.h"
 
+#include <algorithm>
 #include <cmath>
-#include <functional>
+#include <map>
 
 #include "engine/render/eBitmap.h"
 #include "engine/scene/geometry/eGeoWriter.h"
 
 namespace flowPictures {
 
-namespace {
-
-struct Rgba {
-  u8 r, g, b, a;
-};
-constexpr Rgba kClear{0, 0, 0, 0};
-
-using Shade = std::function<Rgba(float x, float y)>;  // x, y from 0 to 1 across the picture
-
+// The archive of a w x h RGBA picture. Writing an archive is slow, so each
+// size is written once with a marker in its texels and later pictures of
+// that size copy it with their texels in the marker's place.
 std::vector<u8> bitmapBytes(int w, int h, const Shade& shade) {
-  eRef<eBitmap> b = new eBitmap(w, h, eBitmap::RGBA8);
+  const size_t texels = 4 * size_t(w) * size_t(h);
+  std::vector<u8> pixels(texels);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       const Rgba c = shade((float(x) + 0.5f) / float(w), (float(y) + 0.5f) / float(h));
-      u8* p = b->pixels + 4 * (size_t(y) * size_t(w) + size_t(x));
+      u8* p = &pixels[4 * (size_t(y) * size_t(w) + size_t(x))];
       p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
     }
-  return sceneArchiveBytes(b.get());
+  struct Template {
+    std::vector<u8> bytes;
+    size_t at;
+  };
+  static std::map<std::pair<int, int>, Template> templates;
+  auto it = templates.find({w, h});
+  if (it == templates.end()) {
+    eRef<eBitmap> b = new eBitmap(w, h, eBitmap::RGBA8);
+    for (size_t i = 0; i < texels; ++i) b->pixels[i] = u8(i * 7 + i / 251 + 13);
+    Template t{sceneArchiveBytes(b.get()), 0};
+    const auto found = std::search(t.bytes.begin(), t.bytes.end(), b->pixels, b->pixels + texels);
+    if (found == t.bytes.end()) {  // texels not stored as they are: an archive of its own
+      std::copy(pixels.begin(), pixels.end(), b->pixels);
+      return sceneArchiveBytes(b.get());
+    }
+    t.at = size_t(found - t.bytes.begin());
+    it = templates.emplace(std::pair{w, h}, std::move(t)).first;
+  }
+  std::vector<u8> bytes = it->second.bytes;
+  std::copy(pixels.begin(), pixels.end(), bytes.begin() + std::ptrdiff_t(it->second.at));
+  return bytes;
 }
+
+Shade solid(Rgba c) {
+  return [=](float, float) { return c; };
+}
+
+Shade framed(Rgba fill, Rgba border, float edge) {
+  return [=](float x, float y) { return x < edge || y < edge || x > 1 - edge || y > 1 - edge ? border : fill; };
+}
+
+namespace {
 
 bool inEllipse(float x, float y, float cx, float cy, float rx, float ry) {
   const float dx = (x - cx) / rx, dy = (y - cy) / ry;
   return dx * dx + dy * dy <= 1.0f;
-}
-
-// A solid colour with a darker border of the given width (in 0..1 units).
-Shade framed(Rgba fill, Rgba border, float edge) {
-  return [=](float x, float y) { return x < edge || y < edge || x > 1 - edge || y > 1 - edge ? border : fill; };
 }
 
 Shade ellipse(Rgba fill) {

@@ -7,6 +7,7 @@
 //
 //   for (const flowPictures::File& f : flowPictures::all()) write(media / f.path, f.bytes);
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,5 +25,19 @@ struct File {
 // The loading screen's 20 pictures, its two image lists with their frames,
 // then the bubble.
 std::vector<File> all();
+
+// Drawing by code, shared by every picture table of the game: a colour, and
+// a shade giving the colour at (x, y), each from 0 to 1 across the picture.
+struct Rgba {
+  u8 r, g, b, a;
+};
+constexpr Rgba kClear{0, 0, 0, 0};
+using Shade = std::function<Rgba(float x, float y)>;
+
+// The bitmap archive of a w x h RGBA picture of the shade.
+std::vector<u8> bitmapBytes(int w, int h, const Shade& shade);
+Shade solid(Rgba c);
+// A fill inside a border of the given width (in 0..1 units).
+Shade framed(Rgba fill, Rgba border, float edge);
 
 }  // namespace flowPictures

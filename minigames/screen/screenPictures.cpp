@@ -1,42 +1,19 @@
 #include "minigames/screen/screenPictures.h"
 
+#include <algorithm>
 #include <cmath>
-#include <functional>
 #include <string>
-
-#include "engine/render/eBitmap.h"
-#include "engine/scene/geometry/eGeoWriter.h"
 
 namespace screenPictures {
 
 namespace {
 
-struct Rgba {
-  u8 r, g, b, a;
-};
-constexpr Rgba kClear{0, 0, 0, 0};
-
-using Shade = std::function<Rgba(float x, float y)>;  // x, y from 0 to 1 across the picture
-
-std::vector<u8> bitmapBytes(int w, int h, const Shade& shade) {
-  eRef<eBitmap> b = new eBitmap(w, h, eBitmap::RGBA8);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const Rgba c = shade((float(x) + 0.5f) / float(w), (float(y) + 0.5f) / float(h));
-      u8* p = b->pixels + 4 * (size_t(y) * size_t(w) + size_t(x));
-      p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
-    }
-  return sceneArchiveBytes(b.get());
-}
-
-Shade solid(Rgba c) {
-  return [=](float, float) { return c; };
-}
-
-// A fill inside a border of the given width (in 0..1 units).
-Shade framed(Rgba fill, Rgba border, float edge) {
-  return [=](float x, float y) { return x < edge || y < edge || x > 1 - edge || y > 1 - edge ? border : fill; };
-}
+using flowPictures::bitmapBytes;
+using flowPictures::framed;
+using flowPictures::kClear;
+using flowPictures::Rgba;
+using flowPictures::Shade;
+using flowPictures::solid;
 
 // An arrow pointing up (or down).
 Shade arrow(Rgba c, bool up) {

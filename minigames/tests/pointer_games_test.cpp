@@ -14,31 +14,11 @@
 #include "minigames/pointer/eMarkDrawing.h"
 #include "minigames/pointer/eSmokeText.h"
 #include "minigames/pointer/eSymbolStringManager.h"
-#include "minigames/pointer/pointerPictures.h"
-#include "ui/hud/tests/hudKit.h"
+#include "minigames/tests/pointerGamesKit.h"
 
 namespace {
 
-struct PointerGames : hudKit::HudTest {
-  hudKit::Listener* owner = nullptr;
-  void SetUp() override {
-    HudTest::SetUp();
-    useDisc();
-    for (const pointerPictures::File& f : pointerPictures::all()) writeMedia(f.path, f.bytes);
-    owner = player();
-    beginManager();
-    scene->setAsCurrent();
-    scene->getPlayer().setDelta(1.0f);
-  }
-  void TearDown() override {
-    pointAt(0, 0);
-    HudTest::TearDown();
-  }
-  static void pointAt(float x, float y) {
-    eInputManager::getPad(0)->current.cursorX = x;
-    eInputManager::getPad(0)->current.cursorY = y;
-  }
-};
+using PointerGames = pointerGamesKit::Stage;
 
 // ---- Falling symbol bar ----
 

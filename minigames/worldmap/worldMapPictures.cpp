@@ -1,68 +1,21 @@
 #include "minigames/worldmap/worldMapPictures.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <functional>
-#include <map>
 #include <string>
-
-#include "engine/render/eBitmap.h"
-#include "engine/scene/geometry/eGeoWriter.h"
 
 namespace worldMapPictures {
 
 namespace {
 
+using flowPictures::bitmapBytes;
 using flowPictures::File;
+using flowPictures::framed;
+using flowPictures::kClear;
+using flowPictures::Rgba;
+using flowPictures::Shade;
+using flowPictures::solid;
 
-struct Rgba {
-  u8 r, g, b, a;
-};
-constexpr Rgba kClear{0, 0, 0, 0};
-using Shade = std::function<Rgba(float x, float y)>;
-
-// The archive of a w x h RGBA picture. Writing an archive is slow, so each
-// size is written once with a marker in its texels and later pictures of
-// that size copy it with their texels in the marker's place.
-std::vector<u8> bitmapBytes(int w, int h, const Shade& shade) {
-  const size_t texels = 4 * size_t(w) * size_t(h);
-  std::vector<u8> pixels(texels);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const Rgba c = shade((float(x) + 0.5f) / float(w), (float(y) + 0.5f) / float(h));
-      u8* p = &pixels[4 * (size_t(y) * size_t(w) + size_t(x))];
-      p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
-    }
-  struct Template {
-    std::vector<u8> bytes;
-    size_t at;
-  };
-  static std::map<std::pair<int, int>, Template> templates;
-  auto it = templates.find({w, h});
-  if (it == templates.end()) {
-    eRef<eBitmap> b = new eBitmap(w, h, eBitmap::RGBA8);
-    for (size_t i = 0; i < texels; ++i) b->pixels[i] = u8(i * 7 + i / 251 + 13);
-    Template t{sceneArchiveBytes(b.get()), 0};
-    const auto found = std::search(t.bytes.begin(), t.bytes.end(), b->pixels, b->pixels + texels);
-    if (found == t.bytes.end()) {  // texels not stored as they are: an archive of its own
-      std::copy(pixels.begin(), pixels.end(), b->pixels);
-      return sceneArchiveBytes(b.get());
-    }
-    t.at = size_t(found - t.bytes.begin());
-    it = templates.emplace(std::pair{w, h}, std::move(t)).first;
-  }
-  std::vector<u8> bytes = it->second.bytes;
-  std::copy(pixels.begin(), pixels.end(), bytes.begin() + std::ptrdiff_t(it->second.at));
-  return bytes;
-}
-
-Shade solid(Rgba c) {
-  return [=](float, float) { return c; };
-}
-Shade framed(Rgba fill, Rgba border, float edge) {
-  return [=](float x, float y) { return x < edge || y < edge || x > 1 - edge || y > 1 - edge ? border : fill; };
-}
 Shade ellipse(Rgba fill) {
   return [=](float x, float y) {
     const float dx = x - 0.5f, dy = y - 0.5f;
