@@ -56,6 +56,8 @@ void BM_MiniGameScreenFrame(benchmark::State& state) {
   writeFile(disc / "media/menu/UserInterface/cursors/comics.ebt", screenPictures::all()[0].bytes);
   const std::string levels = "dash\n";
   writeFile(disc / "media/levels.ini", std::vector<u8>(levels.begin(), levels.end()));
+  const std::string items = "; none\n";
+  writeFile(disc / "media/items.ini", std::vector<u8>(items.begin(), items.end()));
   host::settings().discDir = disc.string();
   DVDInit();
   eFS::setLocalCommonPath("media/");
