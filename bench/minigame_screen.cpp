@@ -31,17 +31,13 @@
 #include "sdk/host/host.h"
 #include "sdk/os/os.h"
 #include "script/runtime/Actor.h"
+#include "sound/eDspWriter.h"
 #include "ui/hud/eUIManager.h"
 #include "ui/text/eFont.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-void writeFile(const fs::path& p, const std::vector<u8>& bytes) {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
 
 std::vector<u8> sourceFile(const std::string& name) {
   std::ifstream in(fs::path(BRISKO_SOURCE_DIR) / "disc/media" / name, std::ios::binary);
@@ -52,12 +48,12 @@ void BM_MiniGameScreenFrame(benchmark::State& state) {
   host::reset();
   host::ScopedOSMemory memory;
   const fs::path disc = fs::temp_directory_path() / ("bench_screen_" + std::to_string(::getpid()));
-  for (const flowPictures::File& f : screenPictures::all()) writeFile(disc / "media" / f.path, f.bytes);
-  writeFile(disc / "media/menu/UserInterface/cursors/comics.ebt", screenPictures::all()[0].bytes);
+  for (const flowPictures::File& f : screenPictures::all()) writeHostFile((disc / "media" / f.path).string(), f.bytes);
+  writeHostFile((disc / "media/menu/UserInterface/cursors/comics.ebt").string(), screenPictures::all()[0].bytes);
   const std::string levels = "dash\n";
-  writeFile(disc / "media/levels.ini", std::vector<u8>(levels.begin(), levels.end()));
+  writeHostFile((disc / "media/levels.ini").string(), std::vector<u8>(levels.begin(), levels.end()));
   const std::string items = "; none\n";
-  writeFile(disc / "media/items.ini", std::vector<u8>(items.begin(), items.end()));
+  writeHostFile((disc / "media/items.ini").string(), std::vector<u8>(items.begin(), items.end()));
   host::settings().discDir = disc.string();
   DVDInit();
   eFS::setLocalCommonPath("media/");
