@@ -233,6 +233,7 @@ void eAddPowerUp::reattachToParentSpace(eNode* at) {
     g->attachChild(actor, -1);
     group = g;
   }
+  if (target->getParent() == group) target->detach();  // the member holds it
   group->attachChild(target, 0);
   dropBox(target);
 }

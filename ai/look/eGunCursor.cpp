@@ -51,6 +51,12 @@ void eGunCursor::begin(Actor* a, State* s) {
   Gadget::begin(a, s);
   eObserver* camera = getObserverFromActor(a);
   if (!camera) error("eGunCursor needs a player with a camera");
+  build(camera);
+  pad = static_cast<ePadGadget*>(findGadget(s, &ePadGadget::_TypeInfo));
+  if (!pad) error("Need ePadGadget...");
+}
+
+void eGunCursor::build(eObserver* camera) {
   eRef<eRefCounter> loaded = theFactory.clone(weaponArName, loadActorObjectProxy);
   if (!loaded || !loaded->instanceOf(&eNode::_TypeInfo)) error("Cannot load weapon '%s'", *weaponArName);
   gun = static_cast<eNode*>(loaded.get());
@@ -76,9 +82,6 @@ void eGunCursor::begin(Actor* a, State* s) {
   gunPivot->attachChild(gun, -1);
   setPivotPos(kGunPos);
   projection->attachChild(gunPivot, -1);
-
-  pad = static_cast<ePadGadget*>(findGadget(s, &ePadGadget::_TypeInfo));
-  if (!pad) error("Need ePadGadget...");
 }
 
 void eGunCursor::end(Actor* a, State* s) {

@@ -23,6 +23,7 @@
 #include "foundation/natives/Gadget.h"
 
 class eAlternativeProjection;
+class eObserver;
 class ePadGadget;
 
 class eGunCursor : public Gadget {
@@ -39,6 +40,8 @@ class eGunCursor : public Gadget {
   void end(Actor* actor, State* state) override;
   void update(eAnimate* anim) override;
   void restart() override {}
+  // The projection, pivot and gun under the camera (begin without the pad).
+  void build(eObserver* camera);
 
   eNode* getGun() { return gun; }
   // The stack forms: (x, y, z) with z on top; four floats in property order.
@@ -53,7 +56,7 @@ class eGunCursor : public Gadget {
   eRef<eNode> gun;
   eRef<eAlternativeProjection> projection;  // attached to the camera from begin to end
   ePadGadget* pad = nullptr;
-  eString weaponArName;
+  eString weaponArName{"crossBow.ar"};
   float fovY = 35.0f;
   float cursorX = 90.0f;
   float cursorOffsetX = -65.0f;

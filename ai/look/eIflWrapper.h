@@ -32,7 +32,7 @@ class eIflWrapper : public Gadget {
   void advance(float dt, float sceneTime);
 
   eIfl ifl;
-  eString nameBegining;
+  eString nameBegining{"<unspecified .nameBegining>"};
   eTriMesh* mesh = nullptr;  // the scene holds it
   bool useLocalSearch = true;
   bool useLocalTime = true;

@@ -29,6 +29,12 @@ eInstallSwitchForExternalEnvAndLight::~eInstallSwitchForExternalEnvAndLight() = 
 
 void eInstallSwitchForExternalEnvAndLight::begin(Actor* a, State* s) {
   Gadget::begin(a, s);
+  // Installed by an earlier begin of this gadget and still in the scene: the
+  // second player keeps that copy (the environment now sits in the switch).
+  if (installed && installed->getParent() && a && theMPGame.getPlayer(1) == a) {
+    omniLight = installed;
+    return;
+  }
   eScene* scene = eScene::current();
   eNode* light = NodeRefLinker::link(scene, a, name + ".omniLightRef", omniLightRef, &eOmniLight::_TypeInfo, nullptr);
   omniLight = static_cast<eOmniLight*>(light);
@@ -36,12 +42,6 @@ void eInstallSwitchForExternalEnvAndLight::begin(Actor* a, State* s) {
       NodeRefLinker::link(scene, a, name + ".environmentRef", environmentRef, &eEnvironment::_TypeInfo, nullptr);
   if (!light || !env) return;
   if (!a || theMPGame.getPlayer(1) != a) return;
-  // Installed by an earlier begin of this gadget and still in the scene: the
-  // second player keeps that copy rather than a further one.
-  if (installed && installed->getParent()) {
-    omniLight = installed;
-    return;
-  }
   eCloner cloner(eCloner::kShare);
   eRef<eOmniLight> lightCopy = cloner.clone(static_cast<eOmniLight*>(light));
   eRef<eNode> envCopy = cloner.clone(env);

@@ -27,8 +27,8 @@ class eInstallSwitchForExternalEnvAndLight : public Gadget {
   void begin(Actor* actor, State* state) override;
   eOmniLight* getOmniLight() { return omniLight; }
 
-  eString environmentRef;
-  eString omniLightRef;
+  eString environmentRef{"<unspecified prop eInstallViewSwitchForExternalEnvAndLight.environmentRef>"};
+  eString omniLightRef{"<unspecified prop eInstallViewSwitchForExternalEnvAndLight.omniLightRef>"};
   eOmniLight* omniLight = nullptr;  // not counted: the scene holds it
   eOmniLight* installed = nullptr;  // the copy this gadget installed, if any
 };

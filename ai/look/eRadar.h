@@ -57,7 +57,7 @@ class eRadar : public Gadget {
   float maxRadarRange = 2048.0f;
   float radarSize = 128.0f;
   float targetSize = 16.0f;
-  eString radarIconName;
+  eString radarIconName{"menu\\ui\\radar.tga"};
 };
 
 extern u32 eRadar_ClassID;

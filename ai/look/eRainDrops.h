@@ -53,8 +53,8 @@ class eRainDrops : public Gadget {
   eArray<int> activeBursts, freeBursts;
   eRef<eEnvironment> group;
   float circleTime = 1.0f;
-  eString rainCircleName;
-  eString splashParticleName;
+  eString rainCircleName{"rainDrop.ar"};
+  eString splashParticleName{"particle/fx/deszcz_krople.ar"};
   float scale = 1.0f;
   int maxNumCircles = 60;
   bool effectOn = true;
