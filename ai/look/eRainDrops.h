@@ -17,10 +17,9 @@
 // ageing until there is a hero again. The ring archive must hold a triangle
 // mesh and the burst archive a particle emitter first.
 #pragma once
+#include "engine/render/eEnvironment.h"
 #include "engine/scene/eTransform.h"
 #include "foundation/natives/Gadget.h"
-
-class eEnvironment;
 
 class eRainDrops : public Gadget {
  public:
