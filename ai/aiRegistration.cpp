@@ -7,6 +7,12 @@
 #include "ai/effects/eTrialEffectGadget.h"
 #include "ai/effects/eWaterCircles.h"
 #include "ai/enemies/eDirectionCtrl.h"
+#include "ai/look/eAddPowerUp.h"
+#include "ai/look/eDegradateActor.h"
+#include "ai/look/eIflWrapper.h"
+#include "ai/look/eParticleManager.h"
+#include "ai/look/eRadar.h"
+#include "ai/look/eSkyColorModyfier.h"
 #include "ai/enemies/eGroupCtrl.h"
 #include "ai/enemies/eGroupManager.h"
 #include "ai/enemies/eNeckCtrl.h"
@@ -77,6 +83,13 @@ int aiRegistration() {
       // The presentation gadgets.
       eCinemaMode_ClassID,
       eReadySteadyGo_ClassID,
+      // The look gadgets.
+      eIflWrapper_ClassID,
+      eDegradateActor_ClassID,
+      eSkyColorModyfier_ClassID,
+      eRadar_ClassID,
+      eParticleManager_ClassID,
+      eAddPowerUp_ClassID,
   };
   u32 sum = 0;  // wraps: the identifiers use all 32 bits
   for (u32 id : classes) sum += id;

@@ -1,5 +1,10 @@
 #include "minigames/dorvoRegistration.h"
 
+#include "ai/look/eActorTimeTexTransformCtrl.h"
+#include "ai/look/eGunCursor.h"
+#include "ai/look/eInstallStaticSwitch2.h"
+#include "ai/look/eInstallSwitchForExternalEnvAndLight.h"
+#include "ai/look/eRainDrops.h"
 #include "game/motion/eStageManager.h"
 #include "minigames/flow/eGamePointsManager.h"
 #include "minigames/flow/eMetaGame.h"
@@ -44,6 +49,11 @@ int dorvoRegistration() {
       eSymbolStringManager_ClassID,
       eSmokeText_ClassID,
       eMarkDrawing_ClassID,
+      eRainDrops_ClassID,
+      eGunCursor_ClassID,
+      eInstallSwitchForExternalEnvAndLight_ClassID,
+      eInstallActorTimeTexTransformCtrl_ClassID,
+      eInstallStaticSwitch2_ClassID,
   };
   u32 sum = 0;
   for (u32 id : classes) sum += id;

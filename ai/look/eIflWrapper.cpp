@@ -1,0 +1,53 @@
+#include "ai/look/eIflWrapper.h"
+
+#include "engine/anim/eAnimate.h"
+#include "engine/scene/eScene.h"
+#include "engine/scene/eTraverseAction.h"
+#include "engine/scene/geometry/eTriMesh.h"
+#include "foundation/natives/eEnumMsg.h"
+#include "script/runtime/Actor.h"
+
+E_REGISTER(eIflWrapper, Gadget, 0x4b623778);
+
+E_FEATURES(kIflWrapperFeatures)
+  E_SPROP("nameBegining", eIflWrapper, nameBegining, "<unspecified .nameBegining>"),
+  E_BPROP("useLocalSearch", eIflWrapper, useLocalSearch, true),
+  E_BPROP("useLocalTime", eIflWrapper, useLocalTime, true),
+  E_SIMPLE_PROC("restartTime", eIflWrapper, restartTime),
+  E_SIMPLE_PROC("getLength", eIflWrapper, getLength),
+  E_SIMPLE_PROC("getCurrentFrame", eIflWrapper, getCurrentFrame),
+E_FEATURES_END
+
+int eIflWrapper::handler(eObject* self, eMsg* msg) {
+  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kIflWrapperFeatures, self, eObject::handler);
+  return eObject::handler(self, msg);
+}
+
+void eIflWrapper::begin(Actor* a, State* s) {
+  Gadget::begin(a, s);
+  eNode* root = useLocalSearch ? static_cast<eNode*>(a) : eScene::current();
+  eNode* found = root ? findNodeByNameStartsWith(root, nameBegining, &eTriMesh::_TypeInfo) : nullptr;
+  if (!found) error("triMesh '%s*' not found", *nameBegining);
+  mesh = static_cast<eTriMesh*>(found);
+  eMaterial* m = mesh->getMaterial();
+  if (!m || m->getNumMaps() < 1) error("needs .ifl material at '%s'.", *mesh->formatFullName());
+  ifl.frames.empty();
+  ifl.upload(*m->getMapName(0), m->getTranspMode(), m->isAlphaTestEnabled());
+  ifl.setMaterialToMesh(mesh, 0.0f);
+}
+
+int eIflWrapper::getCurrentFrame() {
+  const int n = ifl.frames.length();
+  return n > 0 ? static_cast<int>(localTime) % n : 0;
+}
+
+void eIflWrapper::update(eAnimate* anim) {
+  advance(anim ? anim->delta : 0.0f, sceneOuterTime(eScene::current()));
+}
+
+void eIflWrapper::advance(float dt, float sceneTime) {
+  if (!mesh) return;
+  float t = sceneTime;
+  if (useLocalTime) t = localTime += dt;
+  ifl.setMaterialToMesh(mesh, t);
+}
