@@ -15,6 +15,8 @@
 #include "minigames/pointer/eSymbolStringManager.h"
 #include "minigames/pointer/eTextureDrawing.h"
 #include "minigames/screen/eMiniTutorial.h"
+#include "minigames/vehicles/eDogCartCameraCtrl.h"
+#include "minigames/vehicles/eDogCartPhysics.h"
 #include "minigames/vehicles/eDogCartSmycz.h"
 #include "minigames/vehicles/eGliderCameraCtrl.h"
 #include "minigames/vehicles/eGliderPhysics.h"
@@ -42,6 +44,8 @@ int dorvoRegistration() {
       eGliderPhysics_ClassID,
       eGliderCameraCtrl_ClassID,
       eDogCartSmycz_ClassID,
+      eDogCartPhysics_ClassID,
+      eDogCartCameraCtrl_ClassID,
       eWorldMap_ClassID,
       eWorldMapMP_ClassID,
       eMiniTutorial_ClassID,
