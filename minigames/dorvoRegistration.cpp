@@ -9,6 +9,9 @@
 #include "minigames/pointer/eSmokeText.h"
 #include "minigames/pointer/eSymbolStringManager.h"
 #include "minigames/pointer/eTextureDrawing.h"
+#include "minigames/pointer/eUICookingBar.h"
+#include "minigames/pointer/eUIPuzzleBar.h"
+#include "minigames/rhythm/eCookingBar.h"
 #include "minigames/screen/eMiniTutorial.h"
 #include "minigames/vehicles/eDogCartSmycz.h"
 #include "minigames/vehicles/eGliderCameraCtrl.h"
@@ -44,6 +47,9 @@ int dorvoRegistration() {
       eSymbolStringManager_ClassID,
       eSmokeText_ClassID,
       eMarkDrawing_ClassID,
+      eUICookingBar_ClassID,
+      eUIPuzzleBar_ClassID,
+      eCookingBar_ClassID,
   };
   u32 sum = 0;
   for (u32 id : classes) sum += id;
