@@ -14,6 +14,9 @@
 #include "minigames/pointer/eSmokeText.h"
 #include "minigames/pointer/eSymbolStringManager.h"
 #include "minigames/pointer/eTextureDrawing.h"
+#include "minigames/pointer/eUICookingBar.h"
+#include "minigames/pointer/eUIPuzzleBar.h"
+#include "minigames/rhythm/eCookingBar.h"
 #include "minigames/screen/eMiniTutorial.h"
 #include "minigames/vehicles/eDogCartCameraCtrl.h"
 #include "minigames/vehicles/eDogCartPhysics.h"
@@ -58,6 +61,9 @@ int dorvoRegistration() {
       eInstallSwitchForExternalEnvAndLight_ClassID,
       eInstallActorTimeTexTransformCtrl_ClassID,
       eInstallStaticSwitch2_ClassID,
+      eUICookingBar_ClassID,
+      eUIPuzzleBar_ClassID,
+      eCookingBar_ClassID,
   };
   u32 sum = 0;
   for (u32 id : classes) sum += id;

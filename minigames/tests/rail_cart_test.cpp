@@ -461,6 +461,115 @@ TEST(RailCart, SwampSlowCancelsTheBodyResponseAndPulses) {
   }
 }
 
+// A wall in the plane y = at (or x = at), 4000 wide and tall, facing the
+// origin, with a broadphase box of its own.
+void wallAt(eScene* scene, float at, bool acrossX) {
+  auto p = [&](float u, float z) { return acrossX ? ePoint3(u, at, z) : ePoint3(at, u, z); };
+  // Wound so that the face looks toward the origin.
+  const bool flip = acrossX ? at < 0 : at > 0;
+  const float s = flip ? -1.0f : 1.0f;
+  eTriMesh* m = isectKit::mesh(scene, {{p(-2000 * s, -2000), p(2000 * s, -2000), p(2000 * s, 2000)},
+                                       {p(-2000 * s, -2000), p(2000 * s, 2000), p(-2000 * s, 2000)}});
+  const ePoint3 c = p(0, 0), h(2000, 2000, 2000);
+  new eALBox(m, eBox3(c - h, c + h));
+}
+
+TEST(RailCart, AChaserStrikesOnlyAboveALengthOfOne) {
+  // The body sphere (radius 170, 170 above the cart) pushed up out of a
+  // floor by exactly 1 is no strike; by 1.001 it is.
+  for (const float depth : {1.0f, 1.001f}) {
+    Ride ride(longLine, {}, true, false);
+    floorAt(ride.rails.scene, depth);
+    ride.frame(0.5f);
+    ride.physics->_chaserActor = ride.actor;
+    ride.physics->computeSphereResponse(ePoint3(0, 0, 170), 170, false);
+    EXPECT_EQ(ride.physics->_chaserActor, nullptr) << "forgotten either way";
+    EXPECT_EQ(ride.physics->_chaserHit, depth > 1.0f) << depth;
+    EXPECT_EQ(ride.physics->isRailing(), depth <= 1.0f) << depth;
+  }
+  // The locomotive strikes above the centre from the cart's +X side (world
+  // +Y for a cart running along +X), pushing toward -X: the turning sense is
+  // negative and the cart tips toward +X; from the other side toward -X.
+  const struct {
+    float wallY;
+    bool plus, minus;
+  } sides[] = {{165, true, false}, {-165, false, true}};
+  for (const auto& c : sides) {
+    Ride ride(longLine);
+    wallAt(ride.rails.scene, c.wallY, true);
+    ride.frame(0.5f);
+    ride.physics->_chaserActor = ride.actor;
+    ride.physics->computeSphereResponse(ePoint3(0, 0, 170), 170, false);
+    EXPECT_TRUE(ride.physics->_chaserHit) << c.wallY << " dir " << ride.physics->_chaserContactDir << " rot " << ride.physics->startSRP.rotation.x << "," << ride.physics->startSRP.rotation.y << "," << ride.physics->startSRP.rotation.z << "," << ride.physics->startSRP.rotation.w << " pos " << ride.position();
+    EXPECT_EQ(ride.physics->_holePlusX, c.plus) << c.wallY;
+    EXPECT_EQ(ride.physics->_holeMinusX, c.minus) << c.wallY;
+    EXPECT_TRUE(ride.physics->wasCrashedByPoliceman());
+  }
+}
+
+TEST(RailCart, AMiningTruckHitsTheGrebelCartAheadOnce) {
+  // The truck at 10 along +X runs into the Grebel cart ahead (its body 5
+  // deep into the cart's front): "hitGrebel" once, on the rails, bounced back
+  // along the rail at full speed; held on MARQUISE it only stops.
+  const struct {
+    bool hold;
+    float back;
+  } cases[] = {{false, -10}, {true, 0}};
+  for (const auto& c : cases) {
+    Ride ride(longLine, [](heroKit::Gadgets& g) { g.set("isMiningTruck", true); });
+    wallAt(ride.rails.scene, 165, false);
+    Actor* grebel = motionKit::actor(ride.rails.scene, "Wagonik_Grebel", {});
+    grebel->setPos(ePoint3(500, 0, 0));
+    ride.frame(0.5f);
+    scriptKit::take();
+    ride.physics->_grebelActor = grebel;
+    ride.physics->_marquiseHold = c.hold;
+    std::string heard;
+    for (int i = 0; i < 2; ++i) {
+      ride.history->motionV = ePoint3(10, 0, 0);
+      ride.physics->_chaserActor = grebel;
+      ride.physics->computeSphereResponse(ePoint3(0, 0, 170), 170, false);
+      heard += motionKit::heard(scriptKit::take(), "cart");
+      if (i == 0) EXPECT_NEAR(ride.history->motionV.x, c.back, 1e-3f) << c.hold;
+    }
+    EXPECT_EQ(countOf(heard, "hitGrebel"), 1) << heard << " " << c.hold;
+    EXPECT_TRUE(ride.physics->_hitGrebel);
+    EXPECT_TRUE(ride.physics->isRailing());
+    EXPECT_FALSE(ride.physics->_chaserHit) << "the truck ignores the cart for that strike";
+    EXPECT_NEAR(ride.history->motionV.y, 0, 1e-4f);
+    EXPECT_NEAR(ride.history->motionV.z, 0, 1e-4f);
+  }
+}
+
+TEST(RailCart, AnUpsideDownCrestDerailsUnlessOnSwampFloor) {
+  // The mining truck's ground frame turned over by a second rail laid on its
+  // left: the rails would have to pull it down, the track is upside down
+  // and it falls off, unless it stands on SWAMP_FLOOR.
+  const struct {
+    float prawyY;
+    u32 floor;
+    bool derailed;
+  } cases[] = {{-180, ePhysicProp::NORMAL, false}, {180, ePhysicProp::NORMAL, true}, {180, ePhysicProp::SWAMP_FLOOR, false}};
+  for (const auto& c : cases) {
+    Ride ride(
+        [&](railKit::Rails& r) {
+          longLine(r);
+          auto* node = new eBezierSplineNode;
+          node->setName("spline_prawy");
+          node->splines.add(railKit::straightSpline({{0, c.prawyY, 0}, {20000, c.prawyY, 0}, {40000, c.prawyY, 0}}));
+          r.scene->attachChild(node, -1);
+        },
+        [](heroKit::Gadgets& g) { g.set("isMiningTruck", true).set("isRollNoise", false); }, true, false);
+    floorAt(ride.rails.scene, -50, c.floor);
+    ride.physics->launch();  // placed on both rails, turned to their ground frame
+    ride.physics->_swampFloor = c.floor == ePhysicProp::SWAMP_FLOOR;
+    ride.history->motionV = ePoint3(10, 0, 0);
+    ride.frame(0.5f);
+    EXPECT_EQ(ride.physics->_derailed, c.derailed) << c.prawyY << " " << c.floor;
+    EXPECT_EQ(ride.physics->isJumping(), false) << c.prawyY << " " << c.floor;
+  }
+}
+
 // A second spline node, "spline_grebels", beside the cart's rails.
 void grebelLine(railKit::Rails& r) {
   longLine(r);
@@ -633,6 +742,41 @@ TEST(RailCart, CameraEyeKeepsItsDistanceFromTheRailPoint) {
   }
 }
 
+TEST(RailCart, TheRailCameraRefusesItsSetUps) {
+  EXPECT_DEATH(
+      {
+        consoleToStderr();
+        railKit::Rails rails;
+        longLine(rails);
+        motionKit::actor(
+            rails.scene, "cart",
+            [](heroKit::Gadgets& g) {
+              g.declare("history", &eHistory::_TypeInfo);
+              g.declare("pad", &ePadGadget::_TypeInfo);
+              g.declare("cam", &eRailwayTrackCameraCtrl::_TypeInfo);
+            },
+            [](Actor* a) { new eALBox(a, eBox3({-200, -200, -200}, {200, 200, 200})); });
+      },
+      "eRailwayTrackPhysics required\\.");
+  for (const int paths : {0, 2}) {
+    EXPECT_DEATH(
+        {
+          consoleToStderr();
+          Ride ride(
+              [&](railKit::Rails& r) {
+                longLine(r);
+                auto* node = new eBezierSplineNode;
+                node->setName("spline_kamera");
+                for (int i = 0; i < paths; ++i)
+                  node->splines.add(railKit::straightSpline({{-4000, 400, 300}, {40000, 400, 300}}));
+                r.scene->attachChild(node, -1);
+              },
+              [](heroKit::Gadgets& g) { g.declare("cam", &eRailwayTrackCameraCtrl::_TypeInfo); });
+        },
+        "'spline_kamera': Tylko jeden 'subspline' jest obs.ugiwany\\. Znaleziono ich " + std::to_string(paths) + "\\.");
+  }
+}
+
 TEST(RailCart, TouchesRememberTheirActorsOnce) {
   for (const bool truck : {false, true}) {
     Ride ride(longLine, [&](heroKit::Gadgets& g) { g.set("isMiningTruck", truck); });
@@ -661,3 +805,4 @@ TEST(RailCart, TouchesRememberTheirActorsOnce) {
 }
 
 }  // namespace
+
