@@ -21,6 +21,7 @@
 #include "minigames/pointer/eSurroundComanche.h"
 #include "minigames/tests/pointerGamesKit.h"
 #include "script/compiler/ActorLoad.h"
+#include "script/compiler/Context.h"
 #include "testsupport/referencePicture.h"
 
 namespace {
@@ -52,6 +53,7 @@ struct Surround : pointerGamesKit::Stage {
     flock = nullptr;
     flockOwner = nullptr;
     Stage::TearDown();
+    Context::freeStaticData();  // the compiler's types of the scripts read
   }
 
   // The actor "flock" of the script "scripts/herd.def", begun in the scene:
