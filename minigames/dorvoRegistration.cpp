@@ -9,9 +9,11 @@
 #include "minigames/flow/eGamePointsManager.h"
 #include "minigames/flow/eMetaGame.h"
 #include "minigames/flow/ePlayerStatistic.h"
+#include "minigames/pointer/eDorvoBoids.h"
 #include "minigames/pointer/eMarkDrawing.h"
 #include "minigames/pointer/eShapeDrawing.h"
 #include "minigames/pointer/eSmokeText.h"
+#include "minigames/pointer/eSurroundComanche.h"
 #include "minigames/pointer/eSymbolStringManager.h"
 #include "minigames/pointer/eTextureDrawing.h"
 #include "minigames/pointer/eUICookingBar.h"
@@ -64,6 +66,8 @@ int dorvoRegistration() {
       eUICookingBar_ClassID,
       eUIPuzzleBar_ClassID,
       eCookingBar_ClassID,
+      eDorvoBoids_ClassID,
+      eSurroundComanche_ClassID,
   };
   u32 sum = 0;
   for (u32 id : classes) sum += id;

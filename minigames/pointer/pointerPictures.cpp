@@ -107,13 +107,24 @@ std::vector<File> all() {
   const u8 wood[4] = {110, 80, 50, 255}, dark[4] = {30, 25, 40, 200};
   out.push_back({ui + "symbolBar.ebt", archive(64, polyline(64, {{8, 0}, {8, 63}, {56, 63}, {56, 0}}, wood, 5, dark))});
   out.push_back({ui + "acceptPoint.ebt", archive(64, polyline(64, ring(32, 32, 28, 24), amber, 4, none))});
-  const u8 smoke[4] = {220, 220, 225, 200};
+  const u8 smoke[4] = {220, 220, 225, 200}, red[4] = {200, 50, 40, 255};
   for (int w = 0; w < 11; ++w) {
     if (w == 3) continue;
     Path puff = ring(32, 32, 26, 40);
     for (const auto& [x, y] : glyph(w)) puff.push_back({x, y});
     out.push_back({ui + "dymek" + std::to_string(w) + ".ebt", archive(64, polyline(64, puff, smoke, 5, none))});
   }
+  // The surround game's carriage: a red wagon box on two dark wheels.
+  std::vector<u8> carriage = polyline(32, {{4, 8}, {27, 8}, {27, 20}, {4, 20}, {4, 8}}, red, 3, none);
+  for (int y = 9; y < 20; ++y)
+    for (int x = 5; x < 27; ++x)
+      for (int c = 0; c < 4; ++c) carriage[4 * (y * 32 + x) + c] = red[c];
+  for (const int cx : {9, 22}) {
+    const std::vector<u8> wheel = polyline(32, ring(cx, 24, 3, 8), dark, 3, none);
+    for (std::size_t i = 0; i < wheel.size(); i += 4)
+      if (wheel[i + 3] != 0) std::copy(wheel.begin() + static_cast<long>(i), wheel.begin() + static_cast<long>(i) + 4, carriage.begin() + static_cast<long>(i));
+  }
+  out.push_back({"misc/carriage.ebt", archive(32, carriage)});
   return out;
 }
 

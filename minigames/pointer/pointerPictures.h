@@ -35,7 +35,8 @@ Figure figure(const std::vector<std::pair<int, int>>& corners);
 // "menu/UserInterface/shapeDrawing/": touched.tga, next.tga), a glyph per
 // shape "symbol%d", the bar "symbolBar" and the accept point "acceptPoint"
 // and the smoke words "dymek%d" (3 left out) as bitmap archives under
-// "menu/UserInterface/shapeRecognition/" (".ebt", read for ".tga").
+// "menu/UserInterface/shapeRecognition/" (".ebt", read for ".tga"), and the
+// surround game's carriage "misc/carriage" (".ebt").
 struct File {
   std::string path;
   std::vector<u8> bytes;
