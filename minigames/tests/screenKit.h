@@ -17,11 +17,15 @@
 #include "app/eApplication.h"
 #include "engine/render/eOrtho2D.h"
 #include "engine/scene/eScene.h"
+#include "engine/scene/eTransform.h"
+#include "engine/scene/geometry/eGeoWriter.h"
+#include "foundation/tests/archive_bytes.h"
 #include "foundation/eLang.h"
 #include "foundation/platform/eInputManager.h"
 #include "minigames/screen/eMiniTutorial.h"
 #include "minigames/screen/screenPictures.h"
 #include "minigames/tests/flowKit.h"
+#include "script/model/eModelMgr.h"
 #include "ui/hud/eUIManager.h"
 #include "ui/menu/eUIButton.h"
 
@@ -59,6 +63,7 @@ struct ScreenTest : flowKit::FlowTest {
                                                 {"control_scheme_level_00_wii", "|Hold #A# to run, %NICKNAME1%and %NICKNAME2%!"},
                                                 {"description_level_01", "Second."},
                                                 {"control_scheme_level_01_wii", "Controls."}});
+    writeTutorialModels();
     theLang.parseBuffer("screen texts", texts.data(), u32(texts.size()));
     theLang.sortAndCheck();
     theUIManager.begin(nullptr, nullptr);
@@ -76,7 +81,32 @@ struct ScreenTest : flowKit::FlowTest {
     releasePads();
     ortho = nullptr;
     scene = nullptr;
+    theModelMgr.purge();
     FlowTest::TearDown();
+  }
+  // The screen's two models, as small as the screen accepts them: the
+  // hero's with its remote, nunchuk and cable, the dog's with its tracks.
+  void writeTutorialModels() {
+    const std::string hero =
+        "actor DorvoTutorial {\n  prop misc.models = \"dorvoTutorial\"\n  default state Idle(\"idle\") {}\n}\n";
+    const std::string dog =
+        "actor QuarbendilTutorial {\n  prop misc.models = \"quarbendilTutorial\"\n"
+        "  when me.succes() { shift Succes }\n  when me.lose() { shift Lose }\n"
+        "  default state Idle(\"idle\") {}\n  state Succes(\"succes\") {}\n  state Lose(\"lose\") {}\n}\n";
+    writeDiscFile("characters/dorvo_quib/scripts/dorvoTutorial.def", hero.data(), hero.size());
+    writeDiscFile("characters/Quarbendil/scripts/quarbendilTutorial.def", dog.data(), dog.size());
+    writeModel("dorvoTutorial", {"idle"}, {"body", "wiimote", "+nunchuck", "+cable01"});
+    writeModel("quarbendilTutorial", {"idle", "succes", "lose"}, {"dog"});
+  }
+  // A model archive: "xref-pivot" with the tracks and one quad per mesh name.
+  void writeModel(const std::string& name, std::vector<const char*> tracks, std::vector<const char*> meshes) {
+    eCurrentSceneKeeper keep;
+    eRef<eScene> model = new eScene;
+    ePivot* pivot = new ePivot("xref-pivot", model);
+    for (const char* t : tracks) pivot->getPlayer().addTrack(new eTrack(t, 0, 30, REPEAT));
+    for (const char* m : meshes) pivot->attachChild(storedQuad(m, 40, 80, {200, 120, 60, 255}), -1);
+    const std::vector<u8> bytes = saveToMemory(model);
+    writeDiscFile("build/actors/" + name + ".ar", bytes.data(), bytes.size());
   }
   // A level list of these lines (single player), level 0 active.
   void levels(const std::string& ini, int active = 0) {
