@@ -18,7 +18,6 @@
 #include "engine/render/eOrtho2D.h"
 #include "engine/scene/eScene.h"
 #include "engine/scene/eTransform.h"
-#include "engine/scene/geometry/eGeoWriter.h"
 #include "foundation/tests/archive_bytes.h"
 #include "foundation/eLang.h"
 #include "foundation/platform/eInputManager.h"
@@ -88,23 +87,29 @@ struct ScreenTest : flowKit::FlowTest {
   // hero's with its remote, nunchuk and cable, the dog's with its tracks.
   void writeTutorialModels() {
     const std::string hero =
-        "actor DorvoTutorial {\n  prop misc.models = \"dorvoTutorial\"\n  default state Idle(\"idle\") {}\n}\n";
+        "actor DorvoTutorial {\n  prop misc.mesh = \"dorvoTutorial\"\n  default state Idle(\"idle\") {}\n}\n";
     const std::string dog =
-        "actor QuarbendilTutorial {\n  prop misc.models = \"quarbendilTutorial\"\n"
+        "actor QuarbendilTutorial {\n  prop misc.mesh = \"quarbendilTutorial\"\n"
         "  when me.succes() { shift Succes }\n  when me.lose() { shift Lose }\n"
         "  default state Idle(\"idle\") {}\n  state Succes(\"succes\") {}\n  state Lose(\"lose\") {}\n}\n";
+    const std::string root = "actor Actor {\n}\n";
+    writeDiscFile("scripts/Actor.def", root.data(), root.size());
     writeDiscFile("characters/dorvo_quib/scripts/dorvoTutorial.def", hero.data(), hero.size());
     writeDiscFile("characters/Quarbendil/scripts/quarbendilTutorial.def", dog.data(), dog.size());
     writeModel("dorvoTutorial", {"idle"}, {"body", "wiimote", "+nunchuck", "+cable01"});
     writeModel("quarbendilTutorial", {"idle", "succes", "lose"}, {"dog"});
   }
-  // A model archive: "xref-pivot" with the tracks and one quad per mesh name.
-  void writeModel(const std::string& name, std::vector<const char*> tracks, std::vector<const char*> meshes) {
+  // An actor archive: the actor "xref-pivot" with the tracks and one empty
+  // transform per node name, as tools/assetdisc writes the tutorial models
+  // (without their meshes: the pictures show the pages alone).
+  void writeModel(const std::string& name, std::vector<const char*> tracks, std::vector<const char*> nodes) {
     eCurrentSceneKeeper keep;
     eRef<eScene> model = new eScene;
-    ePivot* pivot = new ePivot("xref-pivot", model);
+    Actor* pivot = new Actor;
+    pivot->setName(eString("xref-pivot"));
+    model->attachChild(pivot, -1);
     for (const char* t : tracks) pivot->getPlayer().addTrack(new eTrack(t, 0, 30, REPEAT));
-    for (const char* m : meshes) pivot->attachChild(storedQuad(m, 40, 80, {200, 120, 60, 255}), -1);
+    for (const char* n : nodes) new eTransform(n, pivot);
     const std::vector<u8> bytes = saveToMemory(model);
     writeDiscFile("build/actors/" + name + ".ar", bytes.data(), bytes.size());
   }
