@@ -3,7 +3,9 @@
 // two players, each drawn into the GX rasteriser at 640 x 480, in
 // microseconds per frame. The screen's pictures are written to a disc in a
 // temporary folder first, as tools/flowdisc writes them; the language is the
-// source tree's English table.
+// source tree's English table; the hero and dog of the 3D view are the
+// disc's tutorial models, built from their glTF sources as tools/assetdisc
+// builds them.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -32,6 +34,7 @@
 #include "sdk/os/os.h"
 #include "script/runtime/Actor.h"
 #include "sound/eDspWriter.h"
+#include "tools/asset/assetDisc.h"
 #include "ui/hud/eUIManager.h"
 #include "ui/text/eFont.h"
 
@@ -54,6 +57,12 @@ void BM_MiniGameScreenFrame(benchmark::State& state) {
   writeHostFile((disc / "media/levels.ini").string(), std::vector<u8>(levels.begin(), levels.end()));
   const std::string items = "; none\n";
   writeHostFile((disc / "media/items.ini").string(), std::vector<u8>(items.begin(), items.end()));
+  for (const char* def : {"characters/dorvo_quib/scripts/dorvoTutorial.def",
+                          "characters/Quarbendil/scripts/quarbendilTutorial.def"})
+    writeHostFile((disc / "media" / def).string(), sourceFile(def));
+  fs::create_directories(disc / "sources");
+  fs::copy(fs::path(BRISKO_SOURCE_DIR) / "disc/sources/actors", disc / "sources/actors", fs::copy_options::recursive);
+  asset::buildDisc(disc);
   host::settings().discDir = disc.string();
   DVDInit();
   eFS::setLocalCommonPath("media/");

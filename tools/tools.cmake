@@ -65,3 +65,8 @@ endif()
 if(TARGET minigames_tests)
   add_dependencies(minigames_tests pointerdisc)
 endif()
+# The mini-game screen's benchmark builds the disc's tutorial models from
+# their glTF sources.
+if(TARGET bench_minigame_screen)
+  target_link_libraries(bench_minigame_screen PRIVATE brisko_assets)
+endif()

@@ -61,12 +61,6 @@ void eMiniTutorial::loadDorvoQuib() {
   stage->getPlayer().quartz(0, 0.0f);
   environment = new eEnvironment(eString("UntitledEnvironment"));
   stage->attachChild(environment, -1);
-  // seam: the tutorial models come with the disc's character folders; a disc
-  // without them shows the pages without the 3D view.
-  if (!eFS::exists(kHeroDef) || !eFS::exists(kDogDef)) {
-    std::cout << "WARNING: no tutorial models on the disc: the mini-game screen shows no hero" << eendl;
-    return;
-  }
   const eSRP place(eQuat(0, 0, 0, 1), ePoint3(50, 50, 0), 1.0f);
   hero = static_cast<Actor*>(theFactory.clone(kHeroDef, loadActor).get());
   if (!hero) error("Tutorial model '%s' could not be built", kHeroDef);
@@ -137,7 +131,9 @@ void eMiniTutorial::drawPage(eDrawContext* dc) {
     const bool frozen = app && (app->freezeMask & ~eApplication::kUserFreeze) != 0;
     eAnimate& p = stage->getPlayer();
     p.delta = frozen ? 0.0f : frameStep;
-    stage->update(&p, p.delta, p.outerTime, nullptr, false);
+    // The stage hangs in no scene: its parent's place is the origin.
+    const eSRP origin(eQuat(0, 0, 0, 1), ePoint3(0, 0, 0), 1.0f);
+    stage->update(&p, p.delta, p.outerTime, &origin, false);
   }
   dc->beginOrtho2D(0, ORTHO_W, ORTHO_H, 0);
   if (backMtl) backMtl->setTranspMode(eMaterial::TM_BLEND);
@@ -232,7 +228,8 @@ void eMiniTutorial::drawModel(eDrawContext* dc) {
   const ePoint3 eye = heroVisible ? ePoint3(0, -800, 250) : ePoint3(-30, -800, 171);
   const ePoint3 target = heroVisible ? ePoint3(0, -198, 120) : ePoint3(-31, -198, 283);
   viewCamera->setPos(eye);
-  viewCamera->update(&stage->getPlayer(), 0.0f, 0.0f, nullptr, false);
+  const eSRP origin(eQuat(0, 0, 0, 1), ePoint3(0, 0, 0), 1.0f);
+  viewCamera->update(&stage->getPlayer(), 0.0f, 0.0f, &origin, false);
   viewCamera->setDir((target - eye).normalize());
   viewCamera->apply(dc);
   dc->setGlobalAmbient(ePoint4(0, 0, 0, 0));

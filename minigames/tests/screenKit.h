@@ -17,11 +17,14 @@
 #include "app/eApplication.h"
 #include "engine/render/eOrtho2D.h"
 #include "engine/scene/eScene.h"
+#include "engine/scene/eTransform.h"
+#include "foundation/tests/archive_bytes.h"
 #include "foundation/eLang.h"
 #include "foundation/platform/eInputManager.h"
 #include "minigames/screen/eMiniTutorial.h"
 #include "minigames/screen/screenPictures.h"
 #include "minigames/tests/flowKit.h"
+#include "script/model/eModelMgr.h"
 #include "ui/hud/eUIManager.h"
 #include "ui/menu/eUIButton.h"
 
@@ -59,6 +62,7 @@ struct ScreenTest : flowKit::FlowTest {
                                                 {"control_scheme_level_00_wii", "|Hold #A# to run, %NICKNAME1%and %NICKNAME2%!"},
                                                 {"description_level_01", "Second."},
                                                 {"control_scheme_level_01_wii", "Controls."}});
+    writeTutorialModels();
     theLang.parseBuffer("screen texts", texts.data(), u32(texts.size()));
     theLang.sortAndCheck();
     theUIManager.begin(nullptr, nullptr);
@@ -76,7 +80,38 @@ struct ScreenTest : flowKit::FlowTest {
     releasePads();
     ortho = nullptr;
     scene = nullptr;
+    theModelMgr.purge();
     FlowTest::TearDown();
+  }
+  // The screen's two models, as small as the screen accepts them: the
+  // hero's with its remote, nunchuk and cable, the dog's with its tracks.
+  void writeTutorialModels() {
+    const std::string hero =
+        "actor DorvoTutorial {\n  prop misc.mesh = \"dorvoTutorial\"\n  default state Idle(\"idle\") {}\n}\n";
+    const std::string dog =
+        "actor QuarbendilTutorial {\n  prop misc.mesh = \"quarbendilTutorial\"\n"
+        "  when me.succes() { shift Succes }\n  when me.lose() { shift Lose }\n"
+        "  default state Idle(\"idle\") {}\n  state Succes(\"succes\") {}\n  state Lose(\"lose\") {}\n}\n";
+    const std::string root = "actor Actor {\n}\n";
+    writeDiscFile("scripts/Actor.def", root.data(), root.size());
+    writeDiscFile("characters/dorvo_quib/scripts/dorvoTutorial.def", hero.data(), hero.size());
+    writeDiscFile("characters/Quarbendil/scripts/quarbendilTutorial.def", dog.data(), dog.size());
+    writeModel("dorvoTutorial", {"idle"}, {"body", "wiimote", "+nunchuck", "+cable01"});
+    writeModel("quarbendilTutorial", {"idle", "succes", "lose"}, {"dog"});
+  }
+  // An actor archive: the actor "xref-pivot" with the tracks and one empty
+  // transform per node name, as tools/assetdisc writes the tutorial models
+  // (without their meshes: the pictures show the pages alone).
+  void writeModel(const std::string& name, std::vector<const char*> tracks, std::vector<const char*> nodes) {
+    eCurrentSceneKeeper keep;
+    eRef<eScene> model = new eScene;
+    Actor* pivot = new Actor;
+    pivot->setName(eString("xref-pivot"));
+    model->attachChild(pivot, -1);
+    for (const char* t : tracks) pivot->getPlayer().addTrack(new eTrack(t, 0, 30, REPEAT));
+    for (const char* n : nodes) new eTransform(n, pivot);
+    const std::vector<u8> bytes = saveToMemory(model);
+    writeDiscFile("build/actors/" + name + ".ar", bytes.data(), bytes.size());
   }
   // A level list of these lines (single player), level 0 active.
   void levels(const std::string& ini, int active = 0) {

@@ -7,6 +7,8 @@
 #include "minigames/tests/screenKit.h"
 #include "script/runtime/Script.h"
 #include "ui/menu/eCursor.h"
+#include "ui/menu/eMenuItemGroup.h"
+#include "ui/menu/ePopupMgr.h"
 
 namespace {
 
@@ -119,6 +121,73 @@ TEST_F(ScreenPhasesTest, BlockMessagesKeepsAOnTheNextPlayerPageDeadThenItRepeats
   hold(eMiniTutorial::kButtonA, false);
   ticks(s);
   EXPECT_EQ(hero->take(), "");
+}
+
+// A popup over everything for the test's scope (slot 0, shown).
+struct PopupUp {
+  eMenuItemGroup group;
+  PopupUp() {
+    thePopupMgr.popups[0].group = &group;
+    thePopupMgr.popups[0].state = 1;
+  }
+  ~PopupUp() {
+    thePopupMgr.popups[0].state = 0;
+    thePopupMgr.popups[0].group = nullptr;
+  }
+};
+
+TEST_F(ScreenPhasesTest, APopupHoldsTheKeysAndTheFanfareUntilItGoes) {
+  s->forceShow();
+  ticks(s);
+  s->showSucces(true);
+  s->showDog(true);
+  s->showNextPlayer();
+  ticks(s, 13);
+  hold(eMiniTutorial::kButtonA, true);
+  const float fanfare = s->resultSoundTime;
+  {
+    PopupUp popup;
+    ticks(s, 20);
+    EXPECT_EQ(hero->take(), "") << "A is the popup's";
+    EXPECT_EQ(s->resultSoundTime, fanfare) << "the fanfare waits";
+    EXPECT_TRUE(s->resultSoundR);
+  }
+  ticks(s);
+  EXPECT_EQ(hero->take(), "btnPlayPressed");
+  EXPECT_EQ(s->resultSoundTime, fanfare - 1.0f);
+}
+
+// The scroll buttons move the text by scrollSpeed x textMapH a frame while
+// the pointer holds them, never above the top or past the last page.
+TEST_F(ScreenPhasesTest, TheScrollButtonsStopAtTheTopAndAtTheLastPage) {
+  s->forceShow();
+  ticks(s);
+  const float d = s->scrollSpeed * s->textMapH, last = 1.0f - s->textMapH;
+  auto holdOn = [](eUIButton* b) {
+    const ePoint2 centre((b->area[0] + b->area[2]) / 2.0f / ORTHO_W, (b->area[1] + b->area[3]) / 2.0f / ORTHO_H);
+    b->updateCursorPos(centre, true);
+    b->time += b->reportInterval + 1.0f;
+  };
+  struct Case {
+    const char* name;
+    bool down;
+    float from, to;
+  } cases[] = {
+      {"down from the top", true, 0.0f, d},
+      {"down to the last page exactly", true, last - d, last},
+      {"down short of a step before the last page", true, last - d / 2.0f, last - d / 2.0f},
+      {"up from one step", false, d, 0.0f},
+      {"up short of a step below the top", false, d / 2.0f, d / 2.0f},
+      {"up at the top", false, 0.0f, 0.0f},
+  };
+  for (const Case& c : cases) {
+    s->scrollPos = c.from;
+    holdOn(c.down ? s->btnDn.get() : s->btnUp.get());
+    ticks(s);
+    EXPECT_NEAR(s->scrollPos, c.to, 1e-6f) << c.name;
+    for (eUIButton* b : {s->btnDn.get(), s->btnUp.get()}) b->updateCursorPos(ePoint2(0, 0), false);
+  }
+  EXPECT_EQ(hero->take(), "") << "scrolling sends nothing";
 }
 
 TEST_F(ScreenPhasesTest, ResultPageVeilLightAndText) {

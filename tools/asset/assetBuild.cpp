@@ -18,6 +18,7 @@
 #include "engine/scene/content/eProxy.h"
 #include "engine/scene/eTransform.h"
 #include "engine/scene/geometry/eTriMesh.h"
+#include "script/runtime/Actor.h"
 #include "sound/eSndEmiterShapes.h"
 
 namespace asset {
@@ -810,7 +811,16 @@ eRef<eScene> buildModel(const Source& s) {
   checkModelSource(s);
   eCurrentSceneKeeper keep;
   eRef<eScene> scene = new eScene;
-  ModelBuild b{s, new ePivot("xref-pivot", scene)};
+  ePivot* root = nullptr;
+  if (s.actor) {
+    Actor* actor = new Actor;
+    actor->setName(eString("xref-pivot"));
+    scene->attachChild(actor, -1);
+    root = actor;
+  } else {
+    root = new ePivot("xref-pivot", scene);
+  }
+  ModelBuild b{s, root};
   b.layTimeLine();
   b.addKeyedSounds();
   b.addNodes();

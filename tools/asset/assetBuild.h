@@ -22,7 +22,9 @@
 // "xref-pivot": one transform per node of the source, the skinned meshes
 // with their joints, and one track per animation, laid end to end on the
 // time line at 30 frames a second (an animation whose extras say
-// "loop": false plays once, the others repeat). When animations carry sound
+// "loop": false plays once, the others repeat). A source whose scene says
+// "actor": true gets an actor as that root, so that a script's "misc.mesh"
+// loads it with its named nodes and its tracks. When animations carry sound
 // keys, the pivot also holds the model's sound emitter ("sounds", omni, radii
 // 500 and 2000) with one sound track per animation over the same frames.
 //

@@ -420,6 +420,10 @@ struct Reader {
         if (out.nodes[i].parent < 0) out.roots.push_back(int(i));
     } else {
       index(scene, m.scenes, "scene");
+      if (const tinygltf::Value* actor = member(m.scenes[size_t(scene)].extras, "actor")) {
+        if (!actor->IsBool()) refuse("scene: \"actor\" must be true or false");
+        out.actor = actor->Get<bool>();
+      }
       for (int r : m.scenes[size_t(scene)].nodes) {
         index(r, m.nodes, "scene: node");
         if (out.nodes[size_t(r)].parent >= 0) refuse("scene: node '" + out.nodes[size_t(r)].name + "' is a child");

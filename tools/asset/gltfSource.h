@@ -201,6 +201,9 @@ struct Source {
   std::vector<Spline> splines;
   std::vector<Emitter> emitters;
   std::vector<int> roots;  // the nodes of the default scene
+  // A model whose scene's extras say "actor": true is an actor of its own:
+  // its nodes become the actor's nodes and its tracks the actor's tracks.
+  bool actor = false;
 };
 
 // Whether the pictures are read: a tool that needs no pixels (the sound
