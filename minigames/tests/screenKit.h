@@ -24,6 +24,7 @@
 #include "minigames/screen/eMiniTutorial.h"
 #include "minigames/screen/screenPictures.h"
 #include "minigames/tests/flowKit.h"
+#include "script/compiler/Context.h"
 #include "script/model/eModelMgr.h"
 #include "ui/hud/eUIManager.h"
 #include "ui/menu/eUIButton.h"
@@ -81,6 +82,7 @@ struct ScreenTest : flowKit::FlowTest {
     ortho = nullptr;
     scene = nullptr;
     theModelMgr.purge();
+    Context::freeStaticData();  // the compiler's types of the tutorial models' scripts
     FlowTest::TearDown();
   }
   // The screen's two models, as small as the screen accepts them: the
