@@ -61,6 +61,13 @@ inline void add(fuzz::Seeds& out) {
     out.regression("particle-set-past-the-table", archiveOf(many));
     eRef<eTriMesh> bare = new eTriMesh;
     out.regression("mesh-without-geo-set", archiveOf(bare));
+    // A group written inside its parent's record that lists the parent back
+    // as its child: read, the tree would loop.
+    eRef<eGroup> loop = new eGroup("g", nullptr);
+    new eGroup("c", loop);
+    fuzz::Bytes looped = archiveOf(loop);
+    looped.resize(looped.size() - 4);  // c's child count
+    out.regression("group-listing-its-ancestor", ArBytes{looped}.u32(1).u32(2).v);
     delete new eScene;
   });
   // Curves refused naming archive and offset.

@@ -66,11 +66,18 @@ void eGroup::serialize(eArchive& ar) {
   // Each child's own record names this group as its parent, so the tree read
   // is the tree written: no null child, none shared with another group. A
   // child whose record is still being read (a leaf written before its group)
-  // is checked from its own record (eNode::serialize).
+  // is checked from its own record (eNode::serialize), unless it is one of
+  // this group's ancestors: its parent is read already, and the tree would
+  // loop.
   if (ar.isLoading())
-    for (int i = 0; i < children.length(); ++i)
-      if (!children[i] || (children[i]->getParent() != this && !ar.isBeingRead(children[i])))
-        ar.broken("child %i of group '%s' is %s.", i, *name, children[i] ? "another group's" : "null");
+    for (int i = 0; i < children.length(); ++i) {
+      eNode* child = children[i];
+      if (!child || (child->getParent() != this && !ar.isBeingRead(child)))
+        ar.broken("child %i of group '%s' is %s.", i, *name, child ? "another group's" : "null");
+      if (ar.isBeingRead(child))
+        for (const eNode* g = this; g; g = g->getParent())
+          if (g == child) ar.broken("child %i of group '%s' is its ancestor '%s'.", i, *name, *child->getName());
+    }
   if (ar.getVersion() < kVersionDrawAnyPass && (computeChildrenDrawPassSum() & (kDrawPass1 | kDrawPass2)))
     flags |= kDrawAnyPass;
 }

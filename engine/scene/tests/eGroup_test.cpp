@@ -309,6 +309,11 @@ TEST(eGroupDeath, BrokenTreesAreRefused) {
   ASSERT_NE(at, leafFirst.end());
   leafFirst.erase(at + 4, at + 8);  // g lists no child
   at[0] = 0;
+  // Group "g" with the group "c" written inside it, c listing g back as its child.
+  eRef<eGroup> g3(new eGroup("g", nullptr));
+  new eGroup("c", g3);
+  std::vector<u8> loop = saveToMemory(g3, 149);
+  loop.erase(loop.end() - 4, loop.end());
   struct Case {
     const char* what;
     std::vector<u8> bytes;
@@ -319,6 +324,7 @@ TEST(eGroupDeath, BrokenTreesAreRefused) {
        "child 0 of group 'g' is another group's\\."},
       {"own parent", patched(tree, gNoParent, ArBytes().str("g").u32(2).v), "node 'g' is its own ancestor\\."},
       {"parent without the child", leafFirst, "node 'leaf' is not a child of its parent 'g'\\."},
+      {"group listing its ancestor", ArBytes{loop}.u32(1).u32(2).v, "child 0 of group 'c' is its ancestor 'g'\\."},
   };
   for (const Case& c : cases)
     EXPECT_EXIT(
