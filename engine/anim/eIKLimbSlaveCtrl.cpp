@@ -62,7 +62,12 @@ eObject* eIKLimbChainProxy::clone(eCloner& cloner) { return new eIKLimbChainProx
 void eIKLimbChainProxy::serialize(eArchive& ar) {
   ar << solver.upperLength << solver.lowerLength << solver.frameZ << solver.frameX << solver.flags;
   ar << twistCtrl << spareRef;
-  if (ar.isLoading()) deriveFrame();
+  if (!ar.isLoading()) return;
+  // Either may name a record this one is read in (the chain itself): a loop
+  // of counts that nothing frees.
+  ar.notBeingRead(twistCtrl, "counts");
+  ar.notBeingRead(spareRef, "counts");
+  deriveFrame();
 }
 
 void eIKLimbChainProxy::deriveFrame() {

@@ -4,6 +4,7 @@
 // then the cache hands out a deep copy of it, as for a second user.
 #include <algorithm>
 
+#include "engine/anim/eIKLimbSlaveCtrl.h"
 #include "engine/anim/eMultiCtrl.h"
 #include "engine/scene/collision/eALBox.h"
 #include "engine/scene/eScene.h"
@@ -106,6 +107,12 @@ void seeds(fuzz::Seeds& out) {
   out.regression("box-id-overflow", sensor.u32(0).u32(0).v);
   // A multi-controller that is its own child (entry 0 again).
   out.regression("holds-itself", ArBytes().header(149, 1).object(eMultiCtrl0_ClassID).u32(1).u32(2).v);
+  // A limb chain whose spare reference counts the chain itself.
+  ArBytes chain;
+  chain.header(149, 1).object(eIKLimbChainProxy_ClassID);
+  for (int i = 0; i < 8; ++i) chain.f32(0);
+  chain.v.push_back(0);
+  out.regression("limb-chain-counts-itself", chain.u32(1).u32(2).v);
   // A box's edge whose link names box 2^31 - 2 (its code, -2^31, negated).
   fuzz::attempt([&] {
     eRef<eScene> scene(new eScene);

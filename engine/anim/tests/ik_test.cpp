@@ -258,6 +258,16 @@ TEST(IKLimbArchiveDeathTest, ReferencesOfAnotherClassAreRefused) {
   }
 }
 
+TEST(IKLimbArchiveDeathTest, AChainCountingItselfIsRefused) {
+  ArBytes self;
+  self.header(149, 1).object(eIKLimbChainProxy_ClassID);
+  for (int i = 0; i < 8; ++i) self.f32(0);
+  self.v.push_back(0);
+  self.u32(1).u32(2);  // no twist, the spare reference names the chain (entry 0)
+  EXPECT_DEATH((consoleToStderr(), loadFromMemory(self.v)),
+               "a eIKLimbChainProxy counts a eIKLimbChainProxy that is still being read");
+}
+
 // Limbs and targets under one group, as branches named in `order`.
 TEST(SortIKChains, TargetsMoveInFrontOfTheirLimbs) {
   struct Case {
