@@ -1,9 +1,10 @@
 // Particle effects: an archive (versions 139 to 149) whose root, when it is
-// a scene node, is placed under a transform in a scene, updated for a few
+// a scene node, is placed under a transform in a scene and compiled, updated for a few
 // seconds of frames (one-shots started, looping effects advanced as they are
 // drawn) and drawn once, both passes, through GX from a camera before it.
 #include "engine/render/eDrawContext.h"
 #include "engine/render/eObserver.h"
+#include "engine/scene/content/compileScene.h"
 #include "engine/scene/eScene.h"
 #include "fuzz/harness.h"
 #include "fuzz/particleSeeds.h"
@@ -33,6 +34,7 @@ void one(fuzz::Input in) {
   eTransform* carrier = new eTransform("carrier", scene);
   carrier->setPos({0, 300, 0});
   carrier->attachChild1(node);
+  compileScene(carrier);  // as a level's load prepares what it draws
   node->restart(&scene->getPlayer());
   if (node->instanceOf(&eParticleEmiter::_TypeInfo)) static_cast<eParticleEmiter*>(node)->restartThenPlay();
   eRef<eObserver> obs = new eObserver;
