@@ -36,6 +36,10 @@ using miniScreen::rect;
 using miniScreen::somethingOver;
 eRef<eRefCounter> loadActor(const char* name) { return eRef<eRefCounter>(Actor::load(name).get()); }
 
+// The stage and the view's camera hang in no scene: their parent's place is
+// the origin.
+const eSRP kStageParent(eQuat(0, 0, 0, 1), ePoint3(0, 0, 0), 1.0f);
+
 // The first node under root (root included) whose name passes the test.
 template <class F>
 eNode* findFirst(eNode* root, F&& test) {
@@ -131,9 +135,7 @@ void eMiniTutorial::drawPage(eDrawContext* dc) {
     const bool frozen = app && (app->freezeMask & ~eApplication::kUserFreeze) != 0;
     eAnimate& p = stage->getPlayer();
     p.delta = frozen ? 0.0f : frameStep;
-    // The stage hangs in no scene: its parent's place is the origin.
-    const eSRP origin(eQuat(0, 0, 0, 1), ePoint3(0, 0, 0), 1.0f);
-    stage->update(&p, p.delta, p.outerTime, &origin, false);
+    stage->update(&p, p.delta, p.outerTime, &kStageParent, false);
   }
   dc->beginOrtho2D(0, ORTHO_W, ORTHO_H, 0);
   if (backMtl) backMtl->setTranspMode(eMaterial::TM_BLEND);
@@ -228,8 +230,7 @@ void eMiniTutorial::drawModel(eDrawContext* dc) {
   const ePoint3 eye = heroVisible ? ePoint3(0, -800, 250) : ePoint3(-30, -800, 171);
   const ePoint3 target = heroVisible ? ePoint3(0, -198, 120) : ePoint3(-31, -198, 283);
   viewCamera->setPos(eye);
-  const eSRP origin(eQuat(0, 0, 0, 1), ePoint3(0, 0, 0), 1.0f);
-  viewCamera->update(&stage->getPlayer(), 0.0f, 0.0f, &origin, false);
+  viewCamera->update(&stage->getPlayer(), 0.0f, 0.0f, &kStageParent, false);
   viewCamera->setDir((target - eye).normalize());
   viewCamera->apply(dc);
   dc->setGlobalAmbient(ePoint4(0, 0, 0, 0));

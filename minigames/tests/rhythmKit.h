@@ -69,6 +69,18 @@ struct Listening : Game {
   }
 };
 
+// The disc's pictures (barPictures) for the hands, the multiplier and the
+// strip of a bar; the time bar and accept point are each test's own.
+inline void barMaterials(eMusicBoxBar* b) {
+  b->materialBar = "menu\\UserInterface\\Common\\tanczenie\\pasek.tga";
+  b->materialLeftHand = "menu\\UserInterface\\musicBox\\left.tga";
+  b->materialRightHand = "menu\\UserInterface\\musicBox\\right.tga";
+  b->materialRightHandAlternative = "menu\\UserInterface\\musicBox\\rightAlternative.tga";
+  b->materialLeftHandAletrantive = "menu\\UserInterface\\musicBox\\leftAlternative.tga";
+  b->materialMultiplier = "menu\\UserInterface\\Common\\loading.tga";
+  b->materialMultiplierBar = "menu\\UserInterface\\Common\\loading_bar.tga";
+}
+
 struct GameTest : hudKit::HudTest {
   static constexpr int kScoreFloat = 31;
   hudKit::Listener* owner = nullptr;

@@ -18,14 +18,8 @@ struct BarsPicture : rhythmKit::GameTest {
     return item<B>(owner, [&](B* b) {
       b->barYPosition = y;
       b->permanentlyVisible = true;
-      b->materialLeftHand = "menu\\UserInterface\\musicBox\\left.tga";
-      b->materialRightHand = "menu\\UserInterface\\musicBox\\right.tga";
-      b->materialRightHandAlternative = "menu\\UserInterface\\musicBox\\rightAlternative.tga";
-      b->materialLeftHandAletrantive = "menu\\UserInterface\\musicBox\\leftAlternative.tga";
+      rhythmKit::barMaterials(b);
       b->materialTimeBar = "menu\\UserInterface\\musicBox\\timeBar.tga";
-      b->materialMultiplier = "menu\\UserInterface\\Common\\loading.tga";
-      b->materialMultiplierBar = "menu\\UserInterface\\Common\\loading_bar.tga";
-      b->materialBar = "menu\\UserInterface\\Common\\tanczenie\\pasek.tga";
       b->materialAcceptPoint = "menu\\UserInterface\\Common\\tanczenie\\kolko.tga";
     });
   }

@@ -59,15 +59,9 @@ struct BarsTest : rhythmKit::GameTest {
   eCookingBar* cookingBar(const std::function<void(eCookingBar*)>& tune = {}) {
     return item<eCookingBar>(owner, [&](eCookingBar* b) {
       b->fileParticleCorrectGreen = b->fileParticleCorrectRed = "";
-      b->materialBar = "menu\\UserInterface\\Common\\tanczenie\\pasek.tga";
+      rhythmKit::barMaterials(b);
       b->materialAcceptFill = "menu\\UserInterface\\cookingBox\\acceptFill.tga";
       b->materialShaking = "menu\\UserInterface\\cookingBox\\shaking.tga";
-      b->materialLeftHand = "menu\\UserInterface\\musicBox\\left.tga";
-      b->materialRightHand = "menu\\UserInterface\\musicBox\\right.tga";
-      b->materialRightHandAlternative = "menu\\UserInterface\\musicBox\\rightAlternative.tga";
-      b->materialLeftHandAletrantive = "menu\\UserInterface\\musicBox\\leftAlternative.tga";
-      b->materialMultiplier = "menu\\UserInterface\\Common\\loading.tga";
-      b->materialMultiplierBar = "menu\\UserInterface\\Common\\loading_bar.tga";
       b->materialAcceptPoint = b->materialTimeBar = "";
       if (tune) tune(b);
     });
