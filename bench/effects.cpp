@@ -5,84 +5,33 @@
 // (20, 40 and 80 records).
 #include <benchmark/benchmark.h>
 
+#include "bench/heroOverFloor.h"
 #include "engine/render/eDrawContext.h"
-#include "engine/render/eObserver.h"
-#include "engine/scene/collision/eALBox.h"
-#include "engine/scene/content/eProxy.h"
-#include "engine/scene/eScene.h"
-#include "foundation/eFactory.h"
-#include "foundation/eRnd.h"
 #include "foundation/platform/demoInit.h"
 #include "fx/effects/eElectricity.h"
 #include "fx/effects/eMarks.h"
-#include "fx/particleRegistration.h"
-#include "game/levels/levelGeometry.h"
-#include "script/runtime/Actor.h"
-#include "script/runtime/GameLink.h"
 #include "sdk/host/host.h"
 #include "sdk/os/os.h"
 #include "tools/particleEffects.h"
 
 namespace {
 
-Actor* theBenchHero = nullptr;
-eObserver* theBenchObserver = nullptr;
-
-// A floor under the hero, the rain around it and a snow field, with the
-// rain's pools in the resource cache and the viewers linked in.
-struct Weather {
-  eRef<eScene> scene = new eScene;
-  eRef<eObserver> obs = new eObserver;
-  eRef<Actor> hero = new Actor;
+// The rain around the hero and a snow field, with the rain's pools in the
+// resource cache.
+struct Weather : bench::HeroOverFloor {
   eRef<eRain> rain = particleEffects::rain();
   eRef<eSnow> snow = particleEffects::snow();
   eAnimate anim;
   float time = 0.0f;
 
-  Weather() {
-    particleRegistration();
-    eRnd::randomSeed = 18;
-    scene->setAsCurrent();
-    theFactory.purge();
-    theFactory.addExternal(eRain::kSplashArchive, particleEffects::rainSplash()->getIthChild(0), loadObjectProxy);
-    theFactory.addExternal(eRain::kDropArchive, particleEffects::rainDrops(), loadArchive);
-    ScriptGameLink game = scriptGameLink();
-    game.getHero = [] { return theBenchHero; };
-    setScriptGameLink(game);
-    eObserverLink o = observerLink();
-    o.applicationObserver = [] { return theBenchObserver; };
-    setObserverLink(o);
-    theBenchHero = hero;
-    theBenchObserver = obs;
-
-    eTransform* ground = new eTransform("ground", scene);
-    ground->setNoCollisionFlags(0);
-    const eSRP root(eCtorIDENTITY);
-    ground->update(nullptr, 0, 0, &root, false);
-    new eALBox(ground, eBox3({-3000, -3000, -250}, {3000, 3000, -150}));
-    eRef<eGeoSet> gs = new eGeoSet;
-    const std::vector<ePoint3> corners = levelGeometry::corners(levelGeometry::flat(-2000, -2000, 2000, 2000, -200));
-    gs->beginEdit(eGeoSet::kPoints);
-    gs->setVertexCount(int(corners.size()));
-    for (size_t i = 0; i < corners.size(); ++i) gs->getPointArray()->data[i] = corners[i];
-    gs->buildAB();
-    eTriMesh* floor = new eTriMesh;
-    floor->setGeoSet(gs);
-    floor->setNoCollisionFlags(0);
-    floor->attachTo(ground, -1);
-
-    hero->setPos({0, 600, -200});
-    scene->attachChild(hero, -1);
+  Weather()
+      : HeroOverFloor(eRain::kSplashArchive, particleEffects::rainSplash()->getIthChild(0), eRain::kDropArchive,
+                      particleEffects::rainDrops()) {
     scene->attachChild(rain, -1);
     scene->attachChild(snow, -1);
     rain->begin();
     anim.delta = 1.0f;
     for (int i = 0; i < 60; ++i) step();
-  }
-  ~Weather() {
-    theBenchHero = nullptr;
-    theBenchObserver = nullptr;
-    theFactory.purge();
   }
   void step() {
     time += 1.0f;
