@@ -46,7 +46,7 @@ std::string boot(const char* level, int frames) {
 }
 
 TEST(VehicleLevels, TheGliderBrushesTheCushionAndTheBarrelAndLandsPastTheTube) {
-  const std::string out = boot("canyon", 600);
+  const std::string out = boot("canyon", 480);
   for (const char* line : {"Float::print: cushions: 1", "Float::print: barrels: 1", "Float::print: finish: 1"})
     EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
   EXPECT_EQ(out.find("Float::print: finish: 2"), std::string::npos) << out;
@@ -54,7 +54,7 @@ TEST(VehicleLevels, TheGliderBrushesTheCushionAndTheBarrelAndLandsPastTheTube) {
 }
 
 TEST(VehicleLevels, TheDogsPullTheCartToTheEndMarker) {
-  const std::string out = boot("dogrun", 700);
+  const std::string out = boot("dogrun", 620);
   for (const char* line : {"Float::print: leashBreaks: 1", "Float::print: accomplished: 1", "Float::print: finish: 1"})
     EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
   for (const char* line : {"Float::print: leashBreaks: 2", "Float::print: accomplished: 2", "Float::print: respawns"})
