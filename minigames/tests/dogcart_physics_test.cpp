@@ -4,6 +4,7 @@
 // ground-aligned heading, the wheels, the leash chain and the race camera.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -140,6 +141,39 @@ TEST(DogCart, SteeringOnlyWithTheLeashTaut) {
     r.frame();
     EXPECT_EQ(std::fabs(r.history->motionV.y) > 0.01f, behind > 1100) << behind << " " << r.history->motionV;
     EXPECT_EQ(r.cart->_leashTaut, behind > 1100) << behind;
+  }
+}
+
+// The chain at rest between the dogs and a cart 650 behind them (its own
+// springs pull nowhere: 55 between neighbours on a line), then one step of
+// the chain: only a taut leash guides its points toward the straight line
+// 110 apart; a slack one has no guide and leaves them where they lie.
+TEST(DogCart, TheChainIsGuidedOnlyWhileTheLeashIsTaut) {
+  for (bool taut : {false, true}) {
+    Race r(straight(20000));
+    r.cartActor->setPos(r.dogsAt() - ePoint3(650, 0, 0));
+    r.cart->startSRP = r.cart->newSRP = r.cartActor->getLocalSRP();
+    // 650 is within the leash's 1100: the physics call it slack
+    // (SteeringOnlyWithTheLeashTaut); the taut pass shows what a guide does.
+    r.cart->_leashTaut = taut;
+    r.cart->_dogSpeed = 0;
+    r.cart->_h = 1;
+    const ePoint3 from = r.cart->leashStart(), to = r.cart->leashEnd(r.cart->newSRP);
+    ASSERT_NEAR((to - from).length(), 550, 1e-2f);
+    constexpr int kN = eDogCartPhysics::kLeashPoints;
+    for (int k = 0; k < kN; ++k) {
+      r.cart->_leashPoints[k] = from + (to - from) * (float(k) / float(kN - 1));
+      r.cart->_leashVelocities[k] = ePoint3(0, 0, 0);
+    }
+    ePoint3 before[kN];
+    for (int k = 0; k < kN; ++k) before[k] = r.cart->_leashPoints[k];
+    r.cart->computeSpringPos();
+    float moved = 0;
+    for (int k = 1; k < kN - 1; ++k) moved = std::max(moved, (r.cart->_leashPoints[k] - before[k]).length());
+    if (taut)
+      EXPECT_GT(moved, 10) << "a taut leash is drawn toward 110 between points";
+    else
+      EXPECT_LT(moved, 1e-3f) << "a slack leash has no guide";
   }
 }
 

@@ -176,6 +176,12 @@ TEST(Glider, RaceFinishedOncePerRestartThenItLands) {
   f.glider->restart();
   f.place(ePoint3(99700, 0, 0), kAlongX * 50);
   EXPECT_EQ(countOf(f.frames(3), "raceFinished"), 1);
+  // Fast enough to cross the last stretch and the tube's end within one
+  // substep: finished all the same.
+  f.glider->restart();
+  f.place(ePoint3(99750, 0, 0), kAlongX * 1000);
+  EXPECT_EQ(countOf(f.frames(1, 0.5f), "raceFinished"), 1);
+  EXPECT_FLOAT_EQ(f.glider->_tubeTime, 1.0f);
 }
 
 TEST(Glider, TouchesByCushionBarrelAndEnemy) {

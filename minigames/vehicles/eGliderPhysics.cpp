@@ -129,6 +129,10 @@ void eGliderPhysics::readTube() {
 
 void eGliderPhysics::trackTube(const ePoint3& X) {
   cyclicSplinePlaneIntegrate(_tubeTime, _tubeSpline, X, 1e-6f, tubeLooped(), 0);
+  // Past an open tube's end plane no parameter has X in its normal plane and
+  // the search leaves the parameter short of the end: the glider that
+  // crossed the last stretch within one substep is at the end all the same.
+  if (!tubeLooped() && (X - _tubeSpline->getValue(1.0f)) % _tubeSpline->derivative(1.0f) > 0.0f) _tubeTime = 1.0f;
   readTube();
 }
 

@@ -18,6 +18,7 @@
 #include "engine/scene/content/eProxy.h"
 #include "engine/scene/eTransform.h"
 #include "engine/scene/geometry/eTriMesh.h"
+#include "game/collision/eHShape.h"
 #include "script/runtime/Actor.h"
 #include "sound/eSndEmiterShapes.h"
 
@@ -312,6 +313,8 @@ struct LevelBuild {
   // second from the level's start, and the emitter does not restart the loop
   // its sample plays while it plays.
   void addEmitters();
+  // Markers (eNaviPoint), placed as proxies are.
+  void addMarkers();
   // Meshes: in the proxy above them (in its space), else in their room, else
   // in the level's environment; all of them collide. The box around each
   // room's meshes.
@@ -424,6 +427,16 @@ void LevelBuild::addEmitters() {
   }
 }
 
+void LevelBuild::addMarkers() {
+  for (const Marker& m : s.markers) {
+    if (!s.nodes[size_t(m.node)].inScene) continue;
+    eMatrix4 local;
+    eGroup* holder = standIn(m.node, "marker '" + m.name + "' lies in a proxy", local);
+    eNaviPoint* point = new eNaviPoint(eString(m.name.c_str()), holder);
+    point->setLocalSRP(srpOfMatrix(s, "marker '" + m.name + "'", local));
+  }
+}
+
 std::vector<eBox3> LevelBuild::addMeshes() {
   Materials materials(s);
   std::vector<eBox3> roomBoxes(s.rooms.size(), eBox3({1, 0, 0}, {0, 0, 0}));  // empty
@@ -529,6 +542,7 @@ eRef<eScene> buildLevel(const Source& s) {
   b.addProxies();
   b.addSplines();
   b.addEmitters();
+  b.addMarkers();
   const std::vector<eBox3> roomBoxes = b.addMeshes();
   b.storeWorldTransforms();
   b.addRoomVolumes(roomBoxes);
@@ -595,6 +609,7 @@ void checkModelSource(const Source& s) {
   if (!s.lights.empty()) refuse(s, "a model holds no lights");
   if (!s.proxies.empty()) refuse(s, "a model holds no proxies");
   if (!s.emitters.empty()) refuse(s, "a model holds no sound emitters; its animations carry its sounds");
+  if (!s.markers.empty()) refuse(s, "a model holds no markers");
 }
 
 // A model under construction: the pivot, the time line's start frame of

@@ -60,6 +60,11 @@ std::vector<fs::path> buildDisc(const fs::path& disc) {
     put(out, modelArchive(readGltf(p.string())));
     written.push_back(out);
   }
+  for (const fs::path& p : filesOf(sources / "fx", ".gltf", false)) {
+    const fs::path out = build / "fx" / (p.stem().string() + ".ar");
+    put(out, modelArchive(readGltf(p.string())));
+    written.push_back(out);
+  }
   return written;
 }
 

@@ -7,6 +7,8 @@
 //                      sources to use
 //   levels/<n>.gltf    a level, written as media/build/levels/<n>.ar
 //   actors/<n>.gltf    a model, written as media/build/actors/<n>.ar
+//   fx/<n>.gltf        an effect object (a model the game loads from the
+//                      effects folder), written as media/build/fx/<n>.ar
 // A refused source stops the build with its SourceError (file and reason).
 //
 //   for (const auto& f : asset::buildDisc(disc)) std::printf("%s\n", f.c_str());
@@ -16,7 +18,7 @@
 
 namespace asset {
 
-// The files written, in order: pictures, levels, models.
+// The files written, in order: pictures, levels, models, effect objects.
 std::vector<std::filesystem::path> buildDisc(const std::filesystem::path& disc);
 
 }  // namespace asset

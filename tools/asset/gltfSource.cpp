@@ -401,6 +401,13 @@ struct Reader {
         if (!(e.inner >= 0 && e.outer > e.inner)) refuse(where + ": the sound's radii are 0 <= inner < outer");
         out.emitters.push_back(e);
       }
+      if (const tinygltf::Value* navi = member(n.extras, "navi")) {
+        if (!navi->IsBool()) refuse(where + ": \"navi\" is true or false");
+        if (navi->Get<bool>()) {
+          if (n.mesh >= 0 || !n.children.empty()) refuse(where + ": a marker holds no mesh or children");
+          out.markers.push_back({r.name, int(i)});
+        }
+      }
       out.nodes.push_back(std::move(r));
     }
     // Parents: a node is the child of one node at most, and no node its own ancestor.

@@ -28,6 +28,9 @@
 //    "in" and "out", the handles, given together or left to the builder);
 //    it stands in the transform or room above it, like a proxy. At least two
 //    knots, no two in a row at one point, no mesh and no children;
+//  - markers: a node whose extras hold "navi": true is a named point of the
+//    level (a navigation point: a race's end) that scripts and physics find
+//    by its name; it stands where a proxy would. No mesh and no children;
 //  - sound emitters: a node whose extras hold "sound": {"sample": s,
 //    "inner": r, "outer": R} plays the looping sample s there, at full
 //    volume within r / 2 and fading out to nothing at R / 2 (the radii are
@@ -180,6 +183,11 @@ struct Spline {
   std::vector<std::vector<SplineKnot>> more;
 };
 
+struct Marker {
+  std::string name;
+  int node = -1;
+};
+
 struct Emitter {
   std::string name, sample;
   int node = -1;
@@ -200,6 +208,7 @@ struct Source {
   std::vector<Proxy> proxies;
   std::vector<Spline> splines;
   std::vector<Emitter> emitters;
+  std::vector<Marker> markers;
   std::vector<int> roots;  // the nodes of the default scene
   // A model whose scene's extras say "actor": true is an actor of its own:
   // its nodes become the actor's nodes and its tracks the actor's tracks.

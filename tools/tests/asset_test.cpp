@@ -26,6 +26,7 @@
 #include "foundation/eFS.h"
 #include "foundation/eFactory.h"
 #include "fx/particles/eParticleEmiter.h"
+#include "game/collision/eHShape.h"
 #include "fx/shadows/buildVolumeData.h"
 #include "script/compiler/Context.h"
 #include "script/model/eModel.h"
@@ -484,6 +485,17 @@ TEST(AssetSources, BadSourcesAreRefusedWithTheFileAndTheReason) {
        "node 'lift' carries a model's own motion; a level has none"},
       {"a model's own motion with a mesh", [](json& j) { j["nodes"][0]["extras"]["motion"] = true; },
        "node 'tri': the model's own motion holds no mesh, skin or children"},
+      {"a marker with a mesh", [](json& j) { j["nodes"][0]["extras"]["navi"] = true; },
+       "node 'tri': a marker holds no mesh or children"},
+      {"a marker that is no yes or no", [](json& j) { addNode(j, R"({"name": "end", "extras": {"navi": "yes"}})"); },
+       "node 'end': \"navi\" is true or false"},
+      {"a marker in a proxy",
+       [](json& j) {
+         j["nodes"][0]["extras"]["proxy"] = json::parse(R"({"category": "object", "target": "rock.def"})");
+         j["nodes"][0]["children"] = json::parse("[1]");
+         j["nodes"].push_back(json::parse(R"({"name": "end", "extras": {"navi": true}})"));
+       },
+       "marker 'end' lies in a proxy"},
       {"a buffer outside the folder", [](json& j) { j["buffers"][0]["uri"] = "../../etc/passwd"; },
        "lies outside the source's folder"},
       {"no JSON", [](json& j) { j = "not a glTF"; }, "twin.gltf: "},
@@ -526,6 +538,30 @@ TEST(AssetSources, ASplineNodeCarriesEverySubsplineInOrder) {
   expectNear(rails->splines[1]->knots[0].pos, rails->splines[0]->knots[1].pos);
   expectNear(rails->splines[2]->knots[0].pos, rails->splines[0]->knots[2].pos);
   EXPECT_GT(rails->splines[2]->length, 30.0f);
+}
+
+// A marker stands as a named navigation point where its node puts it, in
+// the transform above it; a model holds none.
+TEST(AssetSources, AMarkerIsANaviPointInItsTransform) {
+  json j = gltfKit::triangle();
+  addNode(j, R"({"name": "course", "translation": [100, 0, 0], "extras": {"transform": true},
+             "children": [2]})");
+  j["nodes"].push_back(json::parse(R"({"name": "end", "translation": [5, 10, -7], "extras": {"navi": true}})"));
+  TempDir tmp;
+  const std::vector<u8> bytes = asset::levelArchive(asset::readGltfText(j.dump(), "run.gltf", tmp.path.string()));
+  eCurrentSceneKeeper keep;
+  eArchive::MemoryBlock block{0, bytes.data(), u32(bytes.size())};
+  eArchive ar;
+  eRef<eObject> root = ar.load(block.name(), eScene::AR_VERSION_MINIMAL, eScene::AR_VERSION_CURRENT, false);
+  ASSERT_TRUE(root && root->instanceOf(&eScene::_TypeInfo));
+  eNaviPoint* end = find<eNaviPoint>(static_cast<eScene*>(root.get()), "end");
+  ASSERT_NE(end, nullptr);
+  EXPECT_EQ(end->getParent()->getName(), eString("course"));
+  expectNear(end->getLocalSRP().position, ePoint3(5, 7, 10));
+
+  json model = gltfKit::triangle();
+  addNode(model, R"({"name": "end", "extras": {"navi": true}})");
+  EXPECT_THROW(asset::modelArchive(asset::readGltfText(model.dump(), "cart.gltf", tmp.path.string())), asset::SourceError);
 }
 
 TEST(AssetSources, TextPicturesBecomePngAndBack) {

@@ -1,0 +1,65 @@
+// The canyon and dog-run levels end to end: the disc built by the project's
+// tools, the game booted headless on each level's word with no remote
+// input.
+//
+// Canyon: the balloon glider (its model with the rigging, the balloon and
+// the hanging vehicle) starts 2000 into the tube and, left alone, sinks
+// toward the tube's floor as thrust carries it along: it brushes over the
+// cushion and the barrel, which tell it so by their class names, crosses
+// the tube's end ("raceFinished" once), falls and lands on the canyon floor.
+//
+// Dog run: the dogs start at the race spline's knot "start" with the cart
+// launched 1100 behind them, its leash the effect object's eleven bones;
+// they pull it round the bend, past "koniec" to the end marker, where the
+// leash comes off and the race is accomplished once, and 50 frames later
+// finished, with no respawn on the way.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "sdk/host/tests/programRun.h"
+#include "sdk/host/tests/tempdir.h"
+#include "testsupport/discTools.h"
+
+namespace vehicleLevelsTest {
+
+namespace fs = std::filesystem;
+
+// The console of the game booted on the level for so many frames.
+std::string boot(const char* level, int frames) {
+  TempDir tmp;
+  const fs::path disc = tmp.path / "disc";
+  fs::copy(fs::path(BRISKO_SOURCE_DIR) / "disc", disc, fs::copy_options::recursive);
+  const ProgramRun tools = runDiscTools(disc);
+  EXPECT_EQ(tools.exitCode, 0) << tools.output;
+  const ProgramRun camera = runProgram("cameradisc", "'" + disc.string() + "'");
+  EXPECT_EQ(camera.exitCode, 0) << camera.output;
+  const ProgramRun game =
+      runProgram("brisko", "--headless --disc='" + disc.string() + "' --nand='" + (tmp.path / "nand").string() +
+                               "' --frames=" + std::to_string(frames) + " " + level);
+  EXPECT_EQ(game.exitCode, 0) << game.output;
+  EXPECT_NE(game.output.find("theEnd"), std::string::npos) << game.output;
+  for (const char* report : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"})
+    EXPECT_EQ(game.output.find(report), std::string::npos) << report << "\n" << game.output;
+  return game.output;
+}
+
+TEST(VehicleLevels, TheGliderBrushesTheCushionAndTheBarrelAndLandsPastTheTube) {
+  const std::string out = boot("canyon", 480);
+  for (const char* line : {"Float::print: cushions: 1", "Float::print: barrels: 1", "Float::print: finish: 1"})
+    EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+  EXPECT_EQ(out.find("Float::print: finish: 2"), std::string::npos) << out;
+  EXPECT_LT(out.find("Float::print: barrels: 1"), out.find("Float::print: finish: 1")) << out;
+}
+
+TEST(VehicleLevels, TheDogsPullTheCartToTheEndMarker) {
+  const std::string out = boot("dogrun", 620);
+  for (const char* line : {"Float::print: leashBreaks: 1", "Float::print: accomplished: 1", "Float::print: finish: 1"})
+    EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+  for (const char* line : {"Float::print: leashBreaks: 2", "Float::print: accomplished: 2", "Float::print: respawns"})
+    EXPECT_EQ(out.find(line), std::string::npos) << line << "\n" << out;
+  EXPECT_LT(out.find("Float::print: accomplished: 1"), out.find("Float::print: finish: 1")) << out;
+}
+
+}  // namespace vehicleLevelsTest
