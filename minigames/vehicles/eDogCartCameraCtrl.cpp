@@ -1,14 +1,13 @@
 #include "minigames/vehicles/eDogCartCameraCtrl.h"
 
 #include "engine/anim/eBezierSplineNode.h"
-#include "engine/scene/eScene.h"
 #include "engine/scene/eTrash.h"
-#include "engine/scene/eTraverseAction.h"
 #include "foundation/eGeom.h"
 #include "foundation/eMsg.h"
 #include "foundation/natives/eEnumMsg.h"
 #include "game/camera/eGameCamera.h"
 #include "game/world/splineUtils.h"
+#include "minigames/vehicles/cameraSpline.h"
 #include "minigames/vehicles/eDogCartPhysics.h"
 #include "script/runtime/Actor.h"
 
@@ -27,15 +26,7 @@ void eDogCartCameraCtrl::begin(Actor* a, State* s) {
   eFollowCameraCtrl::begin(a, s);
   _physics = static_cast<eDogCartPhysics*>(findGadget(s, &eDogCartPhysics::_TypeInfo));
   if (!_physics) error("eDogCartPhysics required.");
-  eScene* scene = eScene::current();
-  _cameraSpline = scene ? static_cast<eBezierSplineNode*>(
-                              findNodeByNameAndType(scene, eString("spline_kamera"), &eBezierSplineNode::_TypeInfo))
-                        : nullptr;
-  if (!_cameraSpline) error("Potrzebny spline dla kamery '%s'.", "spline_kamera");
-  // The message is the level tools' own, in their single-byte code page.
-  if (_cameraSpline->splines.length() != 1)
-    error("'%s': Tylko jeden 'subspline' jest obs\xB3ugiwany. Znaleziono ich %i.", "spline_kamera",
-          static_cast<int>(_cameraSpline->splines.length()));
+  _cameraSpline = findCameraSpline(this, "spline_kamera", true);
 }
 
 void eDogCartCameraCtrl::restart() {

@@ -1,14 +1,13 @@
 #include "minigames/vehicles/eGliderCameraCtrl.h"
 
 #include "engine/anim/eBezierSplineNode.h"
-#include "engine/scene/eScene.h"
 #include "engine/scene/eTrash.h"
-#include "engine/scene/eTraverseAction.h"
 #include "foundation/eGeom.h"
 #include "foundation/eMsg.h"
 #include "foundation/natives/eEnumMsg.h"
 #include "game/camera/eGameCamera.h"
 #include "game/world/splineUtils.h"
+#include "minigames/vehicles/cameraSpline.h"
 #include "minigames/vehicles/eGliderPhysics.h"
 #include "script/runtime/Actor.h"
 
@@ -27,15 +26,7 @@ void eGliderCameraCtrl::begin(Actor* a, State* s) {
   eFollowCameraCtrl::begin(a, s);
   _glider = static_cast<eGliderPhysics*>(findGadget(s, &eGliderPhysics::_TypeInfo));
   if (!_glider) error("eGliderPhysics required.");
-  eScene* scene = eScene::current();
-  _spline = scene ? static_cast<eBezierSplineNode*>(
-                        findNodeByNameAndType(scene, eString("rura_spline"), &eBezierSplineNode::_TypeInfo))
-                  : nullptr;
-  if (!_spline) error("Potrzebny spline dla kamery '%s'.", "rura_spline");
-  // The message is the level tools' own, in their single-byte code page.
-  if (_spline->splines.length() != 1)
-    error("'%s': Tylko jeden 'subspline' jest obs\xB3ugiwany. Znaleziono ich %i.", "rura_spline",
-          static_cast<int>(_spline->splines.length()));
+  _spline = findCameraSpline(this, "rura_spline", true);
 }
 
 void eGliderCameraCtrl::restart() {

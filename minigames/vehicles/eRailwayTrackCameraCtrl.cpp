@@ -1,10 +1,9 @@
 #include "minigames/vehicles/eRailwayTrackCameraCtrl.h"
 
 #include "engine/anim/eBezierSplineNode.h"
-#include "engine/scene/eScene.h"
-#include "engine/scene/eTraverseAction.h"
 #include "foundation/natives/eEnumMsg.h"
 #include "game/world/splineUtils.h"
+#include "minigames/vehicles/cameraSpline.h"
 
 E_REGISTER(eRailwayTrackCameraCtrl, eSnowCameraCtrl, 0x7021615);
 
@@ -22,13 +21,7 @@ void eRailwayTrackCameraCtrl::begin(Actor* a, State* s) {
   eFollowCameraCtrl::begin(a, s);
   _physics = static_cast<eRailwayTrackPhysics*>(findGadget(s, &eRailwayTrackPhysics::_TypeInfo));
   if (!_physics) error("eRailwayTrackPhysics required.");
-  eScene* scene = eScene::current();
-  _cameraSpline = scene ? static_cast<eBezierSplineNode*>(
-                              findNodeByNameAndType(scene, eString("spline_kamera"), &eBezierSplineNode::_TypeInfo))
-                        : nullptr;
-  if (_cameraSpline && _cameraSpline->splines.length() != 1)
-    error("'%s': Tylko jeden 'subspline' jest obs\xb3ugiwany. Znaleziono ich %i.", "spline_kamera",
-          _cameraSpline->splines.length());
+  _cameraSpline = findCameraSpline(this, "spline_kamera", false);
   if (_cameraSpline) _physics->_cameraListener = this;
 }
 

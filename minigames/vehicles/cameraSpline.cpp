@@ -1,0 +1,22 @@
+#include "minigames/vehicles/cameraSpline.h"
+
+#include "engine/anim/eBezierSplineNode.h"
+#include "engine/scene/eScene.h"
+#include "engine/scene/eTraverseAction.h"
+#include "foundation/natives/Gadget.h"
+
+eBezierSplineNode* findCameraSpline(Gadget* camera, const char* name, bool required) {
+  eScene* scene = eScene::current();
+  auto* spline = scene ? static_cast<eBezierSplineNode*>(
+                             findNodeByNameAndType(scene, eString(name), &eBezierSplineNode::_TypeInfo))
+                       : nullptr;
+  if (!spline) {
+    if (required) camera->error("Potrzebny spline dla kamery '%s'.", name);
+    return nullptr;
+  }
+  // The message is the level tools' own, in their single-byte code page.
+  if (spline->splines.length() != 1)
+    camera->error("'%s': Tylko jeden 'subspline' jest obs\xB3ugiwany. Znaleziono ich %i.", name,
+                  static_cast<int>(spline->splines.length()));
+  return spline;
+}
