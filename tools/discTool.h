@@ -17,6 +17,7 @@
 #include "foundation/eArchive.h"
 #include "foundation/eFS.h"
 #include "game/gameRegistration.h"
+#include "minigames/dorvoRegistration.h"
 #include "sdk/dvd/dvd.h"
 #include "sdk/host/host.h"
 #include "sound/eDspWriter.h"
@@ -56,9 +57,11 @@ inline void openDisc(const char* disc) {
 // its hero proxies, each as " '<name>'"; null after a message. Keep the
 // current scene around the call.
 inline eRef<eScene> loadLevel(const char* tool, const char* name, std::string& heroStarts) {
-  // The actors' scripts name the engine's globals (theMeshInstanceMgr) and the game's.
+  // The actors' scripts name the engine's globals (theMeshInstanceMgr), the
+  // game's and the mini-games' (theGamePointsManager).
   engineRegistration();
   gameRegistration();
+  dorvoRegistration();
   eArchive ar;
   eObject* root = ar.load(eFS::getBuildPath() + "levels/" + name + ".ar", eScene::AR_VERSION_MINIMAL,
                           eScene::AR_VERSION_CURRENT, false);

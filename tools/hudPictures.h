@@ -4,7 +4,8 @@
 // further in each). Then the widgets' pictures the test level's hero
 // declares: the energy bar's frame, the compass's dial, needle and target
 // marker, the bullet, the speedometer's parts and the three states of the
-// "ok" button.
+// "ok" button. And the radar's dial and target marker ("menu/ui/radar.tga",
+// "menu/uiMP/point.tga"), round dots of green and red.
 //
 //   if (!hudPictures::write("menudisc", media)) return 1;
 //
@@ -103,6 +104,8 @@ inline bool writeWidgets(const char* tool, const std::filesystem::path& media) {
 
 inline bool write(const char* tool, const std::filesystem::path& media) {
   if (!writeWidgets(tool, media)) return false;
+  if (!discTool::write(tool, media / "menu/ui/radar.ebt", widget(3, 40, 110, 60))) return false;
+  if (!discTool::write(tool, media / "menu/uiMP/point.ebt", widget(3, 230, 50, 40))) return false;
   const std::filesystem::path ui = media / "menu/UserInterface/Common";
   if (!discTool::write(tool, ui / "pane.ebt", pane(false))) return false;
   if (!discTool::write(tool, ui / "paneMirrored.ebt", pane(true))) return false;

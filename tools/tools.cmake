@@ -36,7 +36,7 @@ if(TARGET minigames_tests)
   add_dependencies(minigames_tests shapenet)
   target_compile_definitions(minigames_tests PRIVATE BRISKO_SHAPENET="${BRISKO_SHAPENET}")
   # The shapes level's end-to-end test boots the game on a disc the tools build.
-  add_dependencies(minigames_tests brisko sounddisc assetdisc particledisc cameradisc)
+  add_dependencies(minigames_tests brisko sounddisc assetdisc particledisc cameradisc bannerdisc menudisc)
 endif()
 if(TARGET bench_shape_recognition)
   add_dependencies(bench_shape_recognition shapenet)

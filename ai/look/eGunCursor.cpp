@@ -3,6 +3,7 @@
 #include "ai/look/lookAngles.h"
 #include "engine/anim/eTrack.h"
 #include "engine/render/eObserver.h"
+#include "engine/scene/content/compileScene.h"
 #include "engine/scene/content/eProxy.h"
 #include "foundation/eFactory.h"
 #include "foundation/natives/eEnumMsg.h"
@@ -62,6 +63,9 @@ void eGunCursor::build(eObserver* camera) {
   gun = static_cast<eNode*>(loaded.get());
   gun->setName(kGunName);
   convertDrawPass1ToDrawPass2(gun);
+  // Cloned after the level's meshes were compiled: its display lists are
+  // built here, or it would never be drawn.
+  compileScene(gun);
 
   if (projection && projection->getParent()) projection->detach();
   projection = new eAlternativeProjection;

@@ -12,6 +12,7 @@
 #include "engine/render/eEnvironment.h"
 #include "engine/render/eLight.h"
 #include "engine/render/eMaterial.h"
+#include "engine/render/eTexture.h"
 #include "engine/scene/collision/eALBox.h"
 #include "engine/scene/geometry/eGeoWriter.h"
 #include "engine/scene/geometry/ePhyTriMesh.h"
@@ -76,6 +77,7 @@ struct Materials {
       std::copy(p.rgba.begin(), p.rgba.end(), b->pixels);
       map = new eTexture(b);
       map->setWrap(eTexture::WRAP_REPEAT);
+      if (m.scroll) map->texTransform = new eTexTransform;
     }
     eRef<eMaterial> r = new eMaterial(map);
     r->name = m.name.c_str();

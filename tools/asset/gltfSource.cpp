@@ -114,6 +114,11 @@ struct Reader {
         index(source, m.images, "material '" + mat.name + "': picture");
         r.picture = source;
       }
+      if (const tinygltf::Value* scroll = member(mat.extras, "scroll")) {
+        if (!scroll->IsBool()) refuse("material '" + mat.name + "': \"scroll\" is true or false");
+        r.scroll = scroll->Get<bool>();
+        if (r.scroll && r.picture < 0) refuse("material '" + mat.name + "': a scrolling material needs a texture");
+      }
       r.physic = physicOfName(mat.name, out.file);
       out.materials.push_back(r);
     }

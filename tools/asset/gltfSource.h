@@ -9,6 +9,9 @@
 //
 // What the records hold, beyond the glTF core:
 //  - lights from KHR_lights_punctual (directional and point; spots refused);
+//  - scrolling textures: a material whose extras hold "scroll": true (it
+//    needs a base colour texture) gets a texture transform on its map, for
+//    a level script to slide the texture with;
 //  - rooms: a node whose extras hold "room" (true, or an object with
 //    "fog": {"colour": [r, g, b], "start": s, "end": e}) groups the meshes of
 //    one room of the level;
@@ -73,6 +76,7 @@ struct Material {
   float colour[4] = {1, 1, 1, 1};  // base colour factor
   int picture = -1;                // base colour texture's picture
   bool twoSided = false, blend = false;
+  bool scroll = false;             // extras "scroll": the map gets a texture transform
   ePhysicProp physic;              // from the tags of the name, "<ICE><WOOD>"
 };
 

@@ -385,6 +385,8 @@ TEST(AssetSources, BadSourcesAreRefusedWithTheFileAndTheReason) {
        "mesh 'tri': index 5 is past the 3 vertices"},
       {"unknown surface tag", [](json& j) { j["materials"][0]["name"] = "floor <LAVA>"; }, "unknown tag <LAVA>"},
       {"two material kinds", [](json& j) { j["materials"][0]["name"] = "<WOOD><STONE>"; }, "names two material kinds"},
+      {"a scrolling material without a texture", [](json& j) { j["materials"][0]["extras"]["scroll"] = true; },
+       "material 'floor <STONE>': a scrolling material needs a texture"},
       {"points", [](json& j) { j["meshes"][0]["primitives"][0]["mode"] = 0; }, "only triangle lists are read"},
       {"accessor past its buffer", [](json& j) { j["accessors"][0]["count"] = 4; }, "runs past its buffer"},
       {"indices as floats", [](json& j) { j["accessors"][1]["componentType"] = 5126; }, "must hold integers"},

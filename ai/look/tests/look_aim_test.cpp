@@ -12,6 +12,7 @@
 #include "ai/look/lookAngles.h"
 #include "app/eMPGame.h"
 #include "engine/render/eObserver.h"
+#include "engine/render/tests/roomKit.h"
 #include "engine/scene/content/eProxy.h"
 #include "foundation/eFactory.h"
 #include "foundation/natives/Cell.h"
@@ -70,10 +71,14 @@ TEST(GunCursor, TheWeaponHangsUnderItsOwnProjectionUntilEnd) {
   effectKit::Stage stage;
   eRef<eObserver> camera = new eObserver;
   eRef<eGroup> weapon = new eGroup;
+  roomKit::mesh("stock", weapon, roomKit::material(false), roomKit::boxFaces({{-5, -5, -50}, {5, 5, 20}}),
+                {150, 90, 40, 255});
   theFactory.addExternal("crossBow.ar", weapon, loadActorObjectProxy);
   eRef<eGunCursor> gun = new eGunCursor;
   gun->build(camera);
   ASSERT_EQ(camera->numChildren(), 1);
+  auto* stock = static_cast<eTriMesh*>(static_cast<eGroup*>(gun->getGun())->getIthChild(0));
+  EXPECT_NE(stock->getGeoSet()->getDList(), nullptr) << "cloned after the level's compile: compiled by the gun";
   auto* projection = static_cast<eAlternativeProjection*>(camera->getIthChild(0));
   ASSERT_TRUE(projection->instanceOf(&eAlternativeProjection::_TypeInfo));
   EXPECT_EQ(projection->getName(), eGunCursor::kProjectionName);

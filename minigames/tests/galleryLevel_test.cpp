@@ -1,0 +1,159 @@
+// The shooting gallery end to end: the disc built by the project's tools as
+// "make run" builds it, then the game booted headless on "gallery" while a
+// scripted remote points to the left, then to the right and lower. The
+// gallery's script tells the console each second where the pointer is, how
+// the crossbow is turned under the camera, where the first target is and
+// where the radar shows it; the frames written by the host show the sign's
+// texture sliding.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ai/look/lookAngles.h"
+#include "sdk/host/tests/programRun.h"
+#include "sdk/host/tests/tempdir.h"
+#include "testsupport/discTools.h"
+#include "testsupport/referencePicture.h"
+
+namespace galleryLevelTest {
+
+namespace fs = std::filesystem;
+
+// Each Float's printed values in order, by name.
+std::map<std::string, std::vector<float>> printedFloats(const std::string& output) {
+  std::map<std::string, std::vector<float>> out;
+  std::istringstream lines(output);
+  const std::string tag = "Float::print: ";
+  for (std::string line; std::getline(lines, line);) {
+    const size_t at = line.find(tag);
+    if (at == std::string::npos) continue;
+    const size_t colon = line.find(": ", at + tag.size());
+    if (colon == std::string::npos) continue;
+    out[line.substr(at + tag.size(), colon - at - tag.size())].push_back(std::stof(line.substr(colon + 2)));
+  }
+  return out;
+}
+
+// The crossbow's turn under its camera for the pointer at (u, v), 0 .. 1
+// across and down, as the gallery's gun cursor sets it.
+eQuat aimAt(float u, float v) {
+  return angleQuat({1, 0, 0}, -40.0f * (1.0f - v) + 5.0f) * angleQuat({0, 1, 0}, 90.0f * u - 65.0f);
+}
+
+// Same turn (q and -q are one).
+bool sameTurn(const eQuat& a, const eQuat& b, float tolerance) {
+  const float dot = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+  return std::fabs(std::fabs(dot) - 1.0f) < tolerance;
+}
+
+// The mean column of the sign's yellow texels in the picture, and how many.
+struct Yellow {
+  double meanX = 0;
+  int count = 0;
+};
+Yellow signYellow(const fs::path& png) {
+  std::vector<std::uint8_t> rgb;
+  int w = 0, h = 0;
+  std::string error;
+  Yellow y;
+  if (!testsupport::readPng(png.string(), rgb, w, h, error)) return y;
+  for (int i = 0; i < w * h; ++i) {
+    const int r = rgb[3 * i], g = rgb[3 * i + 1], b = rgb[3 * i + 2];
+    if (r > 110 && g > 90 && r > 3 * b && g > 3 * b && r < 2 * g) {
+      y.meanX += i % w;
+      ++y.count;
+    }
+  }
+  if (y.count) y.meanX /= y.count;
+  return y;
+}
+
+TEST(GalleryLevel, TheCrossbowFollowsThePointerTheRadarATargetAndTheSignSlides) {
+  TempDir tmp;
+  const fs::path disc = tmp.path / "disc";
+  fs::copy(fs::path(BRISKO_SOURCE_DIR) / "disc", disc, fs::copy_options::recursive);
+  const ProgramRun tools = runDiscTools(disc);
+  ASSERT_EQ(tools.exitCode, 0) << tools.output;
+  for (const char* tool : {"cameradisc", "menudisc", "bannerdisc"}) {
+    const ProgramRun run = runProgram(tool, "'" + disc.string() + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+  }
+  tmp.write("route.txt", "frame 0 connect\nframe 30 pointer -0.6 0.0\nframe 200 press b\nframe 203 release b\n"
+                        "frame 300 pointer 0.6 0.4\n");
+  const fs::path frames = tmp.path / "frames";
+  const ProgramRun game =
+      runProgram("brisko", "--headless --disc='" + disc.string() + "' --nand='" + (tmp.path / "nand").string() +
+                               "' --input='" + (tmp.path / "route.txt").string() + "' --capture='" +
+                               frames.string() + "' --capture-every=10 --frames=560 gallery");
+  ASSERT_EQ(game.exitCode, 0) << game.output;
+  EXPECT_NE(game.output.find("theEnd"), std::string::npos) << game.output;
+  for (const char* report : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:", "WARNING"})
+    EXPECT_EQ(game.output.find(report), std::string::npos) << game.output;
+
+  // The reports, less any made as the level launched, before its first
+  // frame (nothing placed or turned yet: the turn is still the identity).
+  auto f = printedFloats(game.output);
+  const char* const reported[] = {"galleryPointerX", "galleryPointerY", "galleryTurnX",   "galleryTurnY",
+                                  "galleryTurnZ",    "galleryTurnW",    "galleryTargetX", "galleryMarkerX",
+                                  "galleryMarkerY"};
+  for (const char* name : reported) ASSERT_EQ(f[name].size(), f["galleryTurnW"].size()) << name;
+  while (!f["galleryTurnW"].empty() && f["galleryTurnW"].front() == 1.0f)
+    for (const char* name : reported) f[name].erase(f[name].begin());
+  const std::vector<float>&px = f["galleryPointerX"], &py = f["galleryPointerY"];
+  const size_t n = px.size();
+  ASSERT_GE(n, 4u) << game.output;
+  auto turn = [&](size_t i) {
+    return eQuat(f["galleryTurnX"][i], f["galleryTurnY"][i], f["galleryTurnZ"][i], f["galleryTurnW"][i]);
+  };
+
+  // The pointer on the left, later on the right and lower: the crossbow
+  // turned as the pointer says at every report.
+  size_t left = n, right = n;
+  for (size_t i = 0; i < n; ++i) {
+    if (px[i] < 0.3f && left == n) left = i;
+    if (px[i] > 0.7f) right = i;
+    const eQuat q = turn(i);
+    EXPECT_TRUE(sameTurn(q, aimAt(px[i], py[i]), 1e-4f)) << i << ": " << q.x << " " << q.y << " " << q.z << " " << q.w;
+  }
+  ASSERT_LT(left, n) << game.output;
+  ASSERT_LT(right, n) << game.output;
+  EXPECT_GT(right, left);
+  EXPECT_NEAR(px[left], 0.2f, 0.02f);
+  EXPECT_NEAR(px[right], 0.8f, 0.02f);
+  EXPECT_NEAR(py[right], 0.7f, 0.02f);
+  EXPECT_FALSE(sameTurn(turn(left), turn(right), 1e-2f));
+
+  // The shot on the left, far from every lane's end, hit nothing.
+  EXPECT_EQ(f["galleryScore"], std::vector<float>{0.0f}) << game.output;
+
+  // The first target glides along its lane; the radar's marker follows it,
+  // 48 / 2000 of the way it moved (whichever way the camera looks).
+  const std::vector<float>&tx = f["galleryTargetX"], &mx = f["galleryMarkerX"], &my = f["galleryMarkerY"];
+  int tracked = 0;
+  for (size_t i = 1; i < n; ++i) {
+    const float moved = std::fabs(tx[i] - tx[i - 1]);
+    if (moved < 1.0f) continue;
+    EXPECT_NEAR(std::hypot(mx[i] - mx[i - 1], my[i] - my[i - 1]), moved * 48.0f / 2000.0f, 0.05f) << i;
+    ++tracked;
+  }
+  EXPECT_GE(tracked, 3);
+
+  // The sign's chevrons slide: the last two frames written show them in
+  // the same place but shifted.
+  std::vector<fs::path> written;
+  for (const auto& e : fs::directory_iterator(frames)) written.push_back(e.path());
+  std::sort(written.begin(), written.end());
+  ASSERT_GE(written.size(), 2u);
+  const Yellow a = signYellow(written[written.size() - 2]), b = signYellow(written.back());
+  EXPECT_GT(a.count, 200);
+  EXPECT_GT(b.count, 200);
+  EXPECT_GT(std::fabs(a.meanX - b.meanX), 2.0) << a.meanX << " " << b.meanX;
+}
+
+}  // namespace galleryLevelTest
