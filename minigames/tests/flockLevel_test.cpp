@@ -2,8 +2,10 @@
 // "make run" builds it, the pointer games' pictures included; the game booted
 // headless on "flock" while a scripted remote holds A and draws one wide loop
 // round the middle of the screen. The first stage shows two species of two
-// animals on a half circle, the ends of which lie off screen; the loop closes
-// and holds the one in the middle: the game's console lines say what it found.
+// animals on a half circle that the level stands upright before the camera,
+// all four on screen (none is clamped to the frame's edge with "conversion
+// error!"); the loop closes round all of them, so it holds animals of both
+// species: the game's console lines say what it found.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -32,6 +34,8 @@ TEST(FlockLevel, AWideLoopClosesRoundAnAnimal) {
   EXPECT_NE(game.output.find("spread, 4 boids"), std::string::npos) << game.output;
   EXPECT_NE(game.output.find("INTERSECTION: "), std::string::npos) << game.output;
   EXPECT_NE(game.output.find(" is inside the polygon!"), std::string::npos) << game.output;
+  EXPECT_NE(game.output.find("Boids of different species inside the polygon!"), std::string::npos) << game.output;
+  EXPECT_EQ(game.output.find("conversion error!"), std::string::npos) << game.output;
   expectNoSanitizerReports(game);
 }
 
