@@ -28,9 +28,11 @@ int spreadRandBelow(int n) {
   return static_cast<int>(r % n);
 }
 
-// The local position under a's parent of the world point w.
+// The local position that puts boid a at the world point w. The base's
+// boids keep out of the owner's transform (their local transform is their
+// world transform); one that inherits it goes through its parent's.
 ePoint3 boidLocalOf(Actor* a, const ePoint3& w) {
-  eTransform* parent = a->getParentTransform();
+  eTransform* parent = a->hasFlags(eNode::kInheritTransform) ? a->getParentTransform() : nullptr;
   return parent ? parent->getWorldSRP().inverse() * w : w;
 }
 
@@ -177,12 +179,16 @@ void eDorvoBoids::spread() {
   if (n == 0) return;
   for (int j = 0; j + 1 < n; ++j) std::swap(shown[j], shown[j + spreadRandBelow(n - j)]);
   std::cout << ewhite << "spread, " << n << " boids" << eendl;
+  // The half circle stands in the owner's space, wherever the level placed,
+  // turned or scaled the owner.
+  const eSRP owner = actor ? actor->getWorldSRP() : eSRP(eCtorIDENTITY);
   const float step = 180.0f / static_cast<float>(n);
   for (int k = 0; k < n; ++k) {
     const float a = (static_cast<float>(k) * step - 90.0f) * static_cast<float>(M_PI) / 180.0f;
     const float s = std::sin(a), c = std::cos(a);
     const int i = shown[k];
-    if (Actor* boid = getBoidActor(i)) boid->setPos(ePoint3(kSpreadRadius * s, kSpreadRadius * c, 0.0f));
-    boids[i].dir = ePoint3(-s, -c, 0.0f);
+    if (Actor* boid = getBoidActor(i))
+      boid->setPos(boidLocalOf(boid, owner * ePoint3(kSpreadRadius * s, kSpreadRadius * c, 0.0f)));
+    boids[i].dir = (owner.rotation * ePoint3(-s, -c, 0.0f)).normalize();
   }
 }

@@ -8,10 +8,13 @@
 //
 // Besides flocking it lets the surround game show, hide and hold single
 // boids, read their screen positions, spread the shown ones on a half circle
-// of radius 7000 around the owner (random order, all facing the centre), and
-// merge a boid into another: the merging boid glides to where its target
-// stood when the merge began, vanishes, and the target flocks again; when
-// the last running merge ends, getMsg answers true once.
+// of radius 7000 in the owner's space (so the owner's place, turn and scale
+// carry it; random order, all facing the centre), and merge a boid into
+// another: the merging boid glides to where its target stood when the merge
+// began, vanishes, and the target flocks again; when the last running merge
+// ends, getMsg answers true once. Like the base's, the boids keep out of the
+// owner's transform (their local transform is their world transform), so
+// both placements write world positions.
 //
 //   actor Flock { gadget eDorvoBoids flock(numSpecies = 3 numBoidsForced = 6 boidPrefix = "scripts/arrow") }
 //   flock->resetBoids(); flock->showBoid(0); flock->showBoid(2); flock->spread();

@@ -11,37 +11,22 @@
 // Run it by hand with --gtest_also_run_disabled_tests.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
-#include "sdk/host/tests/programRun.h"
-#include "sdk/host/tests/tempdir.h"
-#include "testsupport/discTools.h"
+#include "minigames/tests/levelBootKit.h"
 
 namespace dashLevelTest {
 
-namespace fs = std::filesystem;
-
 TEST(DashLevel, DISABLED_TheLevelStartsOnTheTutorialPageWithTheTutorialModels) {
-  TempDir tmp;
-  const fs::path disc = tmp.path / "disc";
-  fs::copy(fs::path(BRISKO_SOURCE_DIR) / "disc", disc, fs::copy_options::recursive);
-  const ProgramRun tools = runDiscTools(disc);
-  ASSERT_EQ(tools.exitCode, 0) << tools.output;
-  for (const char* tool : {"cameradisc", "menudisc"}) {
-    const ProgramRun run = runProgram(tool, "'" + disc.string() + "'");
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-  }
-  tmp.write("route.txt", "frame 0 connect nunchuk\n");
-  const ProgramRun game = runProgram("brisko", "--headless --disc='" + disc.string() + "' --nand='" +
-                                                   (tmp.path / "nand").string() + "' --input='" +
-                                                   (tmp.path / "route.txt").string() + "' --frames=820 dash");
+  LevelBoot boot;
+  ASSERT_NO_FATAL_FAILURE(boot.buildDisc({"cameradisc", "menudisc"}));
+  boot.writeRoute("frame 0 connect nunchuk\n");
+  const ProgramRun game = boot.run("dash", 820);
   ASSERT_EQ(game.exitCode, 0) << game.output;
   EXPECT_NE(game.output.find("Float::print: dashTutorial: 0"), std::string::npos) << game.output;
   EXPECT_NE(game.output.find("'$hero' starts at (0, 650, 0)"), std::string::npos) << game.output;
   EXPECT_NE(game.output.find("theEnd"), std::string::npos) << game.output;
-  for (const char* report : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"})
-    EXPECT_EQ(game.output.find(report), std::string::npos) << game.output;
+  expectNoSanitizerReports(game);
 }
 
 }  // namespace dashLevelTest

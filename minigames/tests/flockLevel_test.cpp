@@ -2,32 +2,22 @@
 // "make run" builds it, the pointer games' pictures included; the game booted
 // headless on "flock" while a scripted remote holds A and draws one wide loop
 // round the middle of the screen. The first stage shows two species of two
-// animals on a half circle, the ends of which lie off screen; the loop closes
-// and holds the one in the middle: the game's console lines say what it found.
+// animals on a half circle that the level stands upright before the camera,
+// all four on screen (none is clamped to the frame's edge with "conversion
+// error!"); the loop closes round all of them, so it holds animals of both
+// species: the game's console lines say what it found.
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <string>
 
-#include "sdk/host/tests/programRun.h"
-#include "sdk/host/tests/tempdir.h"
-#include "testsupport/discTools.h"
+#include "minigames/tests/levelBootKit.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 TEST(FlockLevel, AWideLoopClosesRoundAnAnimal) {
-  TempDir tmp;
-  const fs::path disc = tmp.path / "disc";
-  fs::copy(fs::path(BRISKO_SOURCE_DIR) / "disc", disc, fs::copy_options::recursive);
-  const ProgramRun tools = runDiscTools(disc);
-  ASSERT_EQ(tools.exitCode, 0) << tools.output;
-  for (const char* tool : {"cameradisc", "pointerdisc"}) {
-    const ProgramRun run = runProgram(tool, "'" + disc.string() + "'");
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-  }
+  LevelBoot boot;
+  ASSERT_NO_FATAL_FAILURE(boot.buildDisc({"cameradisc", "pointerdisc"}));
 
   // A loop round the screen's middle, the pointer from -1 to 1 across, y
   // down: 48 points on an ellipse, then on past the start to cross it.
@@ -35,20 +25,18 @@ TEST(FlockLevel, AWideLoopClosesRoundAnAnimal) {
   int frame = 64;
   for (int i = 1; i <= 54; ++i, ++frame) {
     const double a = 2.0 * M_PI * i / 48.0;
-    route += "frame " + std::to_string(frame) + " pointer " + std::to_string(0.85 * std::cos(a)) + " " +
-             std::to_string(0.8 * std::sin(a)) + "\n";
+    route += LevelBoot::pointerLine(frame, 0.85 * std::cos(a), 0.8 * std::sin(a));
   }
   route += "frame " + std::to_string(frame + 4) + " release a\n";
-  tmp.write("route.txt", route);
-  const ProgramRun game = runProgram("brisko", "--headless --disc='" + disc.string() + "' --nand='" +
-                                                   (tmp.path / "nand").string() + "' --input='" +
-                                                   (tmp.path / "route.txt").string() + "' --frames=200 flock");
+  boot.writeRoute(route);
+  const ProgramRun game = boot.run("flock", 200);
   EXPECT_EQ(game.exitCode, 0) << game.output;
   EXPECT_NE(game.output.find("spread, 4 boids"), std::string::npos) << game.output;
   EXPECT_NE(game.output.find("INTERSECTION: "), std::string::npos) << game.output;
   EXPECT_NE(game.output.find(" is inside the polygon!"), std::string::npos) << game.output;
-  for (const char* report : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"})
-    EXPECT_EQ(game.output.find(report), std::string::npos) << game.output;
+  EXPECT_NE(game.output.find("Boids of different species inside the polygon!"), std::string::npos) << game.output;
+  EXPECT_EQ(game.output.find("conversion error!"), std::string::npos) << game.output;
+  expectNoSanitizerReports(game);
 }
 
 }  // namespace

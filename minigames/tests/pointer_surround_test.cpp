@@ -92,6 +92,15 @@ struct Surround : pointerGamesKit::Stage {
     a->postLoadLocalSRP();
   }
   static void pointTexture(float x, float y) { pointAt(x / 256.0f, y / 256.0f); }
+  // The world transform the scene's update gives boid b: under its owner
+  // when it inherits the owner's transform, else its local transform.
+  eSRP composedWorld(Actor* b) const {
+    if (!b->hasFlags(eNode::kInheritTransform)) return b->getLocalSRP();
+    eSRP w;
+    eSRP::concat(w, flockOwner->getWorldSRP(), b->getLocalSRP());
+    return w;
+  }
+  ePoint3 boidWorld(int i) const { return composedWorld(flock->getBoidActor(i)).position; }
   // A loop drawn through these texture pixels, one point a frame; the
   // last one must close it.
   void loop(eSurroundComanche* g, const std::vector<ePoint2>& path) {
@@ -147,6 +156,24 @@ TEST_F(Flock, SpreadStandsTheShownOnAHalfCircle) {
   const ePoint3 one = flock->getBoidActor(3)->getLocalSRP().position;
   EXPECT_NEAR(one.x, -7000.0f, 1e-3f);
   EXPECT_NEAR(one.y, 0.0f, 1e-3f);
+
+  // An owner placed, turned a quarter about z and scaled by a twentieth
+  // carries the half circle: the boids (out of its transform) stand where
+  // its space puts them, facing its origin.
+  const eSRP ownerAt(eQuat(eAxisAngle(ePoint3(0, 0, 1), 16384, true)), ePoint3(300.0f, -200.0f, 50.0f), 0.05f);
+  flockOwner->setLocalSRP(ownerAt);
+  flockOwner->setWorldSRP(ownerAt);
+  flock->showBoid(0);
+  flock->spread();
+  for (int i : {0, 3}) {
+    const ePoint3 w = boidWorld(i), rel = ownerAt.inverse() * w;
+    EXPECT_NEAR(std::hypot(rel.x, rel.y), 7000.0f, 0.5f) << i;
+    EXPECT_NEAR(rel.z, 0.0f, 1e-2f) << i;
+    EXPECT_NEAR((w - ownerAt.position).length(), 350.0f, 0.05f) << i;
+    const ePoint3 toOwner = (ownerAt.position - w).normalize(), d = flock->boids[i].dir;
+    EXPECT_NEAR(d.x, toOwner.x, 1e-4f) << i;
+    EXPECT_NEAR(d.y, toOwner.y, 1e-4f) << i;
+  }
 }
 
 TEST_F(Flock, MergesEndOnTheTargetAndTheLastRaisesTheMessage) {
@@ -155,17 +182,17 @@ TEST_F(Flock, MergesEndOnTheTargetAndTheLastRaisesTheMessage) {
   const eSRP ownerAt(eQuat(eAxisAngle(ePoint3(0, 0, 1), 16384, true)), ePoint3(300.0f, -200.0f, 0.0f), 1.0f);
   flockOwner->setLocalSRP(ownerAt);
   flockOwner->setWorldSRP(ownerAt);
-  // What the scene's update composes for a boid under the owner.
+  // What the scene's update makes of a boid's world transform.
   auto compose = [&](int i) {
     Actor* b = flock->getBoidActor(i);
-    eSRP w;
-    eSRP::concat(w, flockOwner->getWorldSRP(), b->getLocalSRP());
-    b->setWorldSRP(w);
+    b->setWorldSRP(composedWorld(b));
   };
   const ePoint3 locals[3] = {{0, 0, 0}, {4000, 0, 0}, {-4000, 0, 0}};
   for (int i = 0; i < 3; ++i) {
     flock->showBoid(i);
-    flock->getBoidActor(i)->setPos(locals[i]);
+    // The boids keep out of the owner's transform: placed by world position.
+    ASSERT_FALSE(flock->getBoidActor(i)->hasFlags(eNode::kInheritTransform));
+    flock->getBoidActor(i)->setPos(ownerAt * locals[i]);
     compose(i);
   }
   const ePoint3 target = flock->getBoidActor(0)->getWorldSRP().position;

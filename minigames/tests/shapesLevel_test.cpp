@@ -6,45 +6,31 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <string>
 
-#include "sdk/host/tests/programRun.h"
-#include "sdk/host/tests/tempdir.h"
-#include "testsupport/discTools.h"
+#include "minigames/tests/levelBootKit.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 TEST(ShapesLevel, AScriptedCircleReadsCircle) {
-  TempDir tmp;
-  const fs::path disc = tmp.path / "disc";
-  fs::copy(fs::path(BRISKO_SOURCE_DIR) / "disc", disc, fs::copy_options::recursive);
-  const ProgramRun tools = runDiscTools(disc);
-  ASSERT_EQ(tools.exitCode, 0) << tools.output;
-  const ProgramRun camera = runProgram("cameradisc", "'" + disc.string() + "'");
-  ASSERT_EQ(camera.exitCode, 0) << camera.output;
-  fs::copy_file(BRISKO_SHAPENET, disc / "media/misc/nn.bin");
+  LevelBoot boot;
+  ASSERT_NO_FATAL_FAILURE(boot.buildDisc({"cameradisc"}));
+  boot.addShapeNet();
 
   // A at frame 60, one turn of the pointer over the next 60 frames (a circle
   // on the 4:3 screen: a quarter of its height round), release at frame 122.
   std::string route = "frame 0 connect\nframe 60 press a pointer 0.375 0\n";
   for (int i = 1; i <= 60; ++i) {
     const double a = 2 * M_PI * i / 60.0;
-    route += "frame " + std::to_string(60 + i) + " pointer " + std::to_string(0.375 * std::cos(a)) + " " +
-             std::to_string(0.5 * std::sin(a)) + "\n";
+    route += LevelBoot::pointerLine(60 + i, 0.375 * std::cos(a), 0.5 * std::sin(a));
   }
   route += "frame 122 release a\n";
-  tmp.write("route.txt", route);
-  const ProgramRun game = runProgram("brisko", "--headless --disc='" + disc.string() + "' --nand='" +
-                                                   (tmp.path / "nand").string() + "' --input='" +
-                                                   (tmp.path / "route.txt").string() + "' --frames=180 shapes");
+  boot.writeRoute(route);
+  const ProgramRun game = boot.run("shapes", 180);
   EXPECT_EQ(game.exitCode, 0) << game.output;
   EXPECT_NE(game.output.find("Recognized shape: CIRCLE"), std::string::npos) << game.output;
   EXPECT_EQ(game.output.find("Not recognized"), std::string::npos) << game.output;
-  for (const char* report : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"})
-    EXPECT_EQ(game.output.find(report), std::string::npos) << game.output;
+  expectNoSanitizerReports(game);
 }
 
 }  // namespace

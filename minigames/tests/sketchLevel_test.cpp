@@ -6,57 +6,40 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <string>
 
-#include "sdk/host/tests/programRun.h"
-#include "sdk/host/tests/tempdir.h"
-#include "testsupport/discTools.h"
+#include "minigames/tests/levelBootKit.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 TEST(SketchLevel, ARouteRoundTheFirstFigureClosesIt) {
-  TempDir tmp;
-  const fs::path disc = tmp.path / "disc";
-  fs::copy(fs::path(BRISKO_SOURCE_DIR) / "disc", disc, fs::copy_options::recursive);
-  const ProgramRun tools = runDiscTools(disc);
-  ASSERT_EQ(tools.exitCode, 0) << tools.output;
-  for (const char* tool : {"cameradisc", "pointerdisc"}) {
-    const ProgramRun run = runProgram(tool, "'" + disc.string() + "'");
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-  }
-  fs::copy_file(BRISKO_SHAPENET, disc / "media/misc/nn.bin");
+  LevelBoot boot;
+  ASSERT_NO_FATAL_FAILURE(boot.buildDisc({"cameradisc", "pointerdisc"}));
+  boot.addShapeNet();
 
   // The dots item's area is 400 x 400 frame units from (200, 0) of the
   // 448-high 4:3 frame; the route's pointer runs -1 to 1 across, y down.
   const double frameW = 448.0 * 4.0 / 3.0;
-  auto pointer = [&](double tx, double ty) {
+  auto pointerAt = [&](int frame, double tx, double ty) {
     const double fx = 200.0 + 400.0 * tx / 256.0, fy = 400.0 * ty / 256.0;
-    return std::to_string(2.0 * fx / frameW - 1.0) + " " + std::to_string(2.0 * fy / 448.0 - 1.0);
+    return LevelBoot::pointerLine(frame, 2.0 * fx / frameW - 1.0, 2.0 * fy / 448.0 - 1.0);
   };
   const double corners[][2] = {{64, 64}, {192, 64}, {192, 192}, {64, 192}, {64, 64}};
-  std::string route = "frame 0 connect\nframe 60 pointer " + pointer(64, 64) + "\nframe 62 press a\n";
+  std::string route = "frame 0 connect\n" + pointerAt(60, 64, 64) + "frame 62 press a\n";
   int frame = 64;
   for (int side = 0; side < 4; ++side)
     for (int i = 1; i <= 40; ++i, ++frame) {
       const double t = i / 40.0;
-      route += "frame " + std::to_string(frame) + " pointer " +
-               pointer(corners[side][0] + t * (corners[side + 1][0] - corners[side][0]),
-                       corners[side][1] + t * (corners[side + 1][1] - corners[side][1])) +
-               "\n";
+      route += pointerAt(frame, corners[side][0] + t * (corners[side + 1][0] - corners[side][0]),
+                         corners[side][1] + t * (corners[side + 1][1] - corners[side][1]));
     }
   route += "frame " + std::to_string(frame + 4) + " release a\n";
-  tmp.write("route.txt", route);
-  const ProgramRun game = runProgram("brisko", "--headless --disc='" + disc.string() + "' --nand='" +
-                                                   (tmp.path / "nand").string() + "' --input='" +
-                                                   (tmp.path / "route.txt").string() + "' --frames=260 sketch");
+  boot.writeRoute(route);
+  const ProgramRun game = boot.run("sketch", 260);
   EXPECT_EQ(game.exitCode, 0) << game.output;
   EXPECT_NE(game.output.find("dots touched = 4 [+]"), std::string::npos) << game.output;
   EXPECT_NE(game.output.find("Average overlay factor: "), std::string::npos) << game.output;
-  for (const char* report : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"})
-    EXPECT_EQ(game.output.find(report), std::string::npos) << game.output;
+  expectNoSanitizerReports(game);
 }
 
 }  // namespace

@@ -1,0 +1,77 @@
+// A level booted end to end for the mini-game level tests: the source disc
+// copied into a temporary folder and built there by the project's tools as
+// "make run" builds it (runDiscTools, then the extra tools a level needs),
+// then the game run headless on the level's word for a number of frames,
+// optionally driven by a scripted remote ("--input", the route's lines
+// "frame N connect", "frame N pointer x y", "frame N press a" ...).
+//
+//   LevelBoot boot;
+//   ASSERT_NO_FATAL_FAILURE(boot.buildDisc({"cameradisc", "pointerdisc"}));
+//   std::string route = "frame 0 connect\n" + LevelBoot::pointerLine(60, 0.5, 0.0);
+//   boot.writeRoute(route);
+//   const ProgramRun game = boot.run("flock", 200);
+//   EXPECT_NE(game.output.find("spread, 4 boids"), std::string::npos) << game.output;
+//   expectNoSanitizerReports(game);
+//
+// buildDisc stops the test at the first tool that fails, with what it
+// printed; run passes the route only when one was written.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+
+#include "sdk/host/tests/programRun.h"
+#include "sdk/host/tests/tempdir.h"
+#include "testsupport/discTools.h"
+
+class LevelBoot {
+ public:
+  TempDir tmp;
+  const std::filesystem::path disc = tmp.path / "disc";
+
+  // The source disc with the common tools' data, then each of `extraTools`
+  // run over it in order.
+  void buildDisc(std::initializer_list<const char*> extraTools = {}) {
+    std::filesystem::copy(std::filesystem::path(BRISKO_SOURCE_DIR) / "disc", disc,
+                          std::filesystem::copy_options::recursive);
+    const ProgramRun tools = runDiscTools(disc);
+    ASSERT_EQ(tools.exitCode, 0) << tools.output;
+    for (const char* tool : extraTools) {
+      const ProgramRun run = runProgram(tool, "'" + disc.string() + "'");
+      ASSERT_EQ(run.exitCode, 0) << tool << "\n" << run.output;
+    }
+  }
+
+  // The shape recogniser's trained network, where the game reads it.
+  void addShapeNet() const { std::filesystem::copy_file(BRISKO_SHAPENET, disc / "media/misc/nn.bin"); }
+
+  // The remote's script for the next run.
+  void writeRoute(const std::string& route) {
+    tmp.write("route.txt", route);
+    hasRoute = true;
+  }
+
+  // "frame <frame> pointer <x> <y>": the pointer from -1 to 1 across the
+  // frame, y down.
+  static std::string pointerLine(int frame, double x, double y) {
+    return "frame " + std::to_string(frame) + " pointer " + std::to_string(x) + " " + std::to_string(y) + "\n";
+  }
+
+  // The game headless on `level` for `frames` frames.
+  ProgramRun run(const std::string& level, int frames) const {
+    std::string args = "--headless --disc='" + disc.string() + "' --nand='" + (tmp.path / "nand").string() + "'";
+    if (hasRoute) args += " --input='" + (tmp.path / "route.txt").string() + "'";
+    return runProgram("brisko", args + " --frames=" + std::to_string(frames) + " " + level);
+  }
+
+ private:
+  bool hasRoute = false;
+};
+
+// The sanitizers reported nothing in the game's output.
+inline void expectNoSanitizerReports(const ProgramRun& game) {
+  for (const char* report : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"})
+    EXPECT_EQ(game.output.find(report), std::string::npos) << report << "\n" << game.output;
+}
