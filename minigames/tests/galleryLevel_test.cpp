@@ -16,9 +16,7 @@
 #include <vector>
 
 #include "ai/look/lookAngles.h"
-#include "sdk/host/tests/programRun.h"
-#include "sdk/host/tests/tempdir.h"
-#include "testsupport/discTools.h"
+#include "minigames/tests/levelBootKit.h"
 #include "testsupport/referencePicture.h"
 
 namespace galleryLevelTest {
@@ -75,22 +73,12 @@ Yellow signYellow(const fs::path& png) {
 }
 
 TEST(GalleryLevel, TheCrossbowFollowsThePointerTheRadarATargetAndTheSignSlides) {
-  TempDir tmp;
-  const fs::path disc = tmp.path / "disc";
-  fs::copy(fs::path(BRISKO_SOURCE_DIR) / "disc", disc, fs::copy_options::recursive);
-  const ProgramRun tools = runDiscTools(disc);
-  ASSERT_EQ(tools.exitCode, 0) << tools.output;
-  for (const char* tool : {"cameradisc", "menudisc", "bannerdisc"}) {
-    const ProgramRun run = runProgram(tool, "'" + disc.string() + "'");
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-  }
-  tmp.write("route.txt", "frame 0 connect\nframe 30 pointer -0.6 0.0\nframe 200 press b\nframe 203 release b\n"
-                        "frame 300 pointer 0.6 0.4\n");
-  const fs::path frames = tmp.path / "frames";
-  const ProgramRun game =
-      runProgram("brisko", "--headless --disc='" + disc.string() + "' --nand='" + (tmp.path / "nand").string() +
-                               "' --input='" + (tmp.path / "route.txt").string() + "' --capture='" +
-                               frames.string() + "' --capture-every=10 --frames=560 gallery");
+  LevelBoot boot;
+  ASSERT_NO_FATAL_FAILURE(boot.buildDisc({"cameradisc", "menudisc", "bannerdisc"}));
+  boot.writeRoute("frame 0 connect\nframe 30 pointer -0.6 0.0\nframe 200 press b\nframe 203 release b\n"
+                  "frame 300 pointer 0.6 0.4\n");
+  const fs::path frames = boot.tmp.path / "frames";
+  const ProgramRun game = boot.run("gallery", 560, "--capture='" + frames.string() + "' --capture-every=10");
   ASSERT_EQ(game.exitCode, 0) << game.output;
   EXPECT_NE(game.output.find("theEnd"), std::string::npos) << game.output;
   for (const char* report : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:", "WARNING"})

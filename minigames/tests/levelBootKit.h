@@ -59,9 +59,11 @@ class LevelBoot {
     return "frame " + std::to_string(frame) + " pointer " + std::to_string(x) + " " + std::to_string(y) + "\n";
   }
 
-  // The game headless on `level` for `frames` frames.
-  ProgramRun run(const std::string& level, int frames) const {
+  // The game headless on `level` for `frames` frames, with the host's
+  // `options` besides ("--capture=DIR" ...).
+  ProgramRun run(const std::string& level, int frames, const std::string& options = "") const {
     std::string args = "--headless --disc='" + disc.string() + "' --nand='" + (tmp.path / "nand").string() + "'";
+    if (!options.empty()) args += " " + options;
     if (hasRoute) args += " --input='" + (tmp.path / "route.txt").string() + "'";
     return runProgram("brisko", args + " --frames=" + std::to_string(frames) + " " + level);
   }

@@ -13,35 +13,18 @@
 // they pull it round the bend, past "koniec" to the end marker, where the
 // leash comes off and the race is accomplished once, and 50 frames later
 // finished, with no respawn on the way.
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <string>
-
-#include "sdk/host/tests/programRun.h"
-#include "sdk/host/tests/tempdir.h"
-#include "testsupport/discTools.h"
+#include "minigames/tests/levelBootKit.h"
 
 namespace vehicleLevelsTest {
 
-namespace fs = std::filesystem;
-
 // The console of the game booted on the level for so many frames.
 std::string boot(const char* level, int frames) {
-  TempDir tmp;
-  const fs::path disc = tmp.path / "disc";
-  fs::copy(fs::path(BRISKO_SOURCE_DIR) / "disc", disc, fs::copy_options::recursive);
-  const ProgramRun tools = runDiscTools(disc);
-  EXPECT_EQ(tools.exitCode, 0) << tools.output;
-  const ProgramRun camera = runProgram("cameradisc", "'" + disc.string() + "'");
-  EXPECT_EQ(camera.exitCode, 0) << camera.output;
-  const ProgramRun game =
-      runProgram("brisko", "--headless --disc='" + disc.string() + "' --nand='" + (tmp.path / "nand").string() +
-                               "' --frames=" + std::to_string(frames) + " " + level);
+  LevelBoot boot;
+  boot.buildDisc({"cameradisc"});
+  const ProgramRun game = boot.run(level, frames);
   EXPECT_EQ(game.exitCode, 0) << game.output;
   EXPECT_NE(game.output.find("theEnd"), std::string::npos) << game.output;
-  for (const char* report : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"})
-    EXPECT_EQ(game.output.find(report), std::string::npos) << report << "\n" << game.output;
+  expectNoSanitizerReports(game);
   return game.output;
 }
 
