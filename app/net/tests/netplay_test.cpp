@@ -104,11 +104,13 @@ TEST(NetPlay, OnTheArenaTheClientSeesTheServersMoverAndChatGoesBothWays) {
   EXPECT_NE(s.output.find("[server]/cl=1: 'hello arena'"), std::string::npos) << s.output;
   EXPECT_NE(c.output.find("[client]/cl=-1: '/cmd:1:hello arena'"), std::string::npos) << c.output;
   EXPECT_NE(c.output.find("[client]/cl=-1: '/cmd:0:ready'"), std::string::npos) << c.output;
-  // Both sides play the armed avatars, each with its multiplayer power-ups.
-  for (const ProgramRun* p : {&s, &c})
-    for (const char* line : {"'$hero' ends at (-300, 0, 0) in 'OrvendalMP ", "'$hero' ends with 0 frags\n",
-                             "'$hero-2' ends with 0 frags\n"})
-      EXPECT_NE(p->output.find(line), std::string::npos) << line << " in " << p->output;
+  // The server plays the armed avatars to its end, with their multiplayer
+  // power-ups; the client, left without its server, goes back to the
+  // multiplayer list's first level, its hub (not on this disc).
+  for (const char* line : {"'$hero' ends at (-300, 0, 0) in 'OrvendalMP ", "'$hero' ends with 0 frags\n",
+                           "'$hero-2' ends with 0 frags\n"})
+    EXPECT_NE(s.output.find(line), std::string::npos) << line << " in " << s.output;
+  EXPECT_NE(c.output.find("level 1 ('mphub') has no archive on the disc"), std::string::npos) << c.output;
 }
 
 }  // namespace
