@@ -204,7 +204,7 @@ TEST_F(Boot, ANewBootTypesANickSavesTheProfileAndPlaysTheTestLevelFromTheMapTheS
                            "-------------------- MC_SAVEGAMEx ------------------",
                            "eSavePanel::validateNick: 'KAI'", "----------------------- MC NEW GAME --------------------",
                            "END: saveGame( 0 )", "-------------------- MC_PROFILE_SAVED ------------------",
-                           "* loading 'levels/hub.ar'...", "unlockLevelInSPandMP: unlocking level #2",
+                           "* loading 'levels/hub.ar'...", "level 'testlevel' is now accessible",
                            "deactivateButtons ", "loadLevelWithMode( levelIdx=2, useMPMode=0)",
                            "* loading 'levels/testlevel.ar'...", "'$hero' starts at (0, 900, 0)"}) {
     at = out.find(line, at);
