@@ -2,10 +2,12 @@
 // "make run" builds it, then the game started headless with no level word on
 // an empty NAND folder, driven by a scripted remote from the boot screens
 // through the front end's new game (a nick typed with the pointer, the
-// profile saved) into the test level, its pictures captured. Two boots of the
-// same route must give the same captures and the same NAND. The route takes
-// some twenty seconds of the remote's clock, most of them the boot screens'
-// shortest showings and the menus' rolls.
+// profile saved) to the hub's world map, where the pointer chooses the first
+// world, enters it, chooses the test level and plays it; its pictures
+// captured. Two boots of the same route must give the same captures and the
+// same NAND. The route takes some twenty-five seconds of the remote's clock,
+// most of them the boot screens' shortest showings, the menus' rolls and the
+// map board's flips.
 //
 // The reference pictures live in tools/tests/pictures; after an intended
 // change to what the boot shows, regenerate them with
@@ -47,7 +49,7 @@ constexpr int kBootPulsesEnd = 332;
 // 290: "New game" calls the profile's slots, the first slot the nick
 // keyboard, where the pointer types "KAI" and accepts it; the profile is
 // saved and the menu rolls away. + brings the front end's pause menu up, and
-// its "Play" loads the first level of the game, the test level.
+// its "Play" loads the hub (level 2), whose map is up from about frame 1015.
 constexpr const char* kMenuRoute =
     "frame 350 pointer 0 -0.35\n"  // on "New game"
     "frame 360 press a\n"
@@ -71,7 +73,25 @@ constexpr const char* kMenuRoute =
     "frame 832 release plus\n"
     "frame 880 pointer 0 0.425\n"  // on "Play"
     "frame 890 press a\n"
-    "frame 892 release a\n";
+    "frame 892 release a\n"
+    // The map, on the remote's 60 frames a second against the board's half
+    // step a frame: a choice flips the board for 15 steps and opens it again
+    // (30 frames), the buttons light over the next 5 steps, and a level
+    // board takes a new choice only 25 steps after the last. A button reports
+    // its first click only once it has been shown for its report interval (30
+    // of its half steps a frame): an earlier click is kept and reported then.
+    "frame 1040 pointer 0.6786 -0.1429\n"  // the first world on the world strip
+    "frame 1045 press a\n"
+    "frame 1047 release a\n"
+    "frame 1130 pointer 0.1853 0.4152\n"  // enter: the first world's board, the hub chosen
+    "frame 1140 press a\n"
+    "frame 1143 release a\n"
+    "frame 1200 pointer 0.6786 -0.1429\n"  // the test level, second on the world's strip
+    "frame 1205 press a\n"
+    "frame 1207 release a\n"
+    "frame 1255 pointer 0.1049 0.4152\n"  // play
+    "frame 1260 press a\n"
+    "frame 1263 release a\n";
 
 std::string route() {
   std::string r = "frame 0 connect\n";
@@ -82,13 +102,14 @@ std::string route() {
 
 // The game's own frames: the boot screens and loads left aside, the route's
 // end a few frames into the test level.
-constexpr int kFrames = 860;
+constexpr int kFrames = 1240;
 
 // The captured frames (every tenth) compared with stored pictures; the test
 // level's first frames are the run's last capture.
 const std::map<int, const char*> kPictures = {
-    {60, "boot_strap.png"},          {340, "boot_main_menu.png"}, {550, "boot_nick_keyboard.png"},
-    {880, "boot_pause_menu.png"},    {980, "boot_loading.png"},
+    {60, "boot_strap.png"},          {340, "boot_main_menu.png"},     {550, "boot_nick_keyboard.png"},
+    {880, "boot_pause_menu.png"},    {980, "boot_loading.png"},       {1100, "boot_map_world.png"},
+    {1250, "boot_map_level.png"},
 };
 constexpr const char* kLevelPicture = "boot_testlevel.png";
 
@@ -159,7 +180,7 @@ std::map<std::string, std::string> files(const fs::path& root) {
   return out;
 }
 
-TEST_F(Boot, ANewBootTypesANickSavesTheProfileAndPlaysTheTestLevelTheSameWayTwice) {
+TEST_F(Boot, ANewBootTypesANickSavesTheProfileAndPlaysTheTestLevelFromTheMapTheSameWayTwice) {
   ASSERT_EQ(discBuilt.exitCode, 0) << discBuilt.output;
   // Two boots side by side: each its own process, NAND and captures.
   Run first, second;
@@ -175,12 +196,16 @@ TEST_F(Boot, ANewBootTypesANickSavesTheProfileAndPlaysTheTestLevelTheSameWayTwic
   const std::string& out = first.run.output;
   // The boot screens were skipped, the movies among them; the storage check
   // let the empty NAND by; the front end loaded, the nick typed was taken,
-  // the profile saved in the first slot, and "Play" loaded the test level.
+  // the profile saved in the first slot, and "Play" loaded the hub, whose
+  // first visit opened the first group of levels; the map's play asked for
+  // the test level (index 2) and the level changer loaded it.
   size_t at = 0;
   for (const char* line : {"L playVideo(movies/gameIntro.thp)", "* loading 'levels/frontend.ar'...",
                            "-------------------- MC_SAVEGAMEx ------------------",
                            "eSavePanel::validateNick: 'KAI'", "----------------------- MC NEW GAME --------------------",
                            "END: saveGame( 0 )", "-------------------- MC_PROFILE_SAVED ------------------",
+                           "* loading 'levels/hub.ar'...", "level 'testlevel' is now accessible",
+                           "deactivateButtons ", "loadLevelWithMode( levelIdx=2, useMPMode=0)",
                            "* loading 'levels/testlevel.ar'...", "'$hero' starts at (0, 900, 0)"}) {
     at = out.find(line, at);
     ASSERT_NE(at, std::string::npos) << line << " in order in " << out;

@@ -104,11 +104,17 @@ TEST(NetPlay, OnTheArenaTheClientSeesTheServersMoverAndChatGoesBothWays) {
   EXPECT_NE(s.output.find("[server]/cl=1: 'hello arena'"), std::string::npos) << s.output;
   EXPECT_NE(c.output.find("[client]/cl=-1: '/cmd:1:hello arena'"), std::string::npos) << c.output;
   EXPECT_NE(c.output.find("[client]/cl=-1: '/cmd:0:ready'"), std::string::npos) << c.output;
-  // Both sides play the armed avatars, each with its multiplayer power-ups.
-  for (const ProgramRun* p : {&s, &c})
+  // Both sides play the armed avatars, each with its multiplayer power-ups,
+  // to their end; unless the server's end reaches the client first, which
+  // then goes back to the multiplayer list's first level, its hub (not on
+  // this disc).
+  const bool clientBackToHub = c.output.find("level 1 ('mphub') has no archive on the disc") != std::string::npos;
+  for (const ProgramRun* p : {&s, &c}) {
+    if (p == &c && clientBackToHub) continue;
     for (const char* line : {"'$hero' ends at (-300, 0, 0) in 'OrvendalMP ", "'$hero' ends with 0 frags\n",
                              "'$hero-2' ends with 0 frags\n"})
       EXPECT_NE(p->output.find(line), std::string::npos) << line << " in " << p->output;
+  }
 }
 
 }  // namespace
