@@ -69,7 +69,8 @@ TEST(FlockLevel, AWideLoopClosesRoundAnAnimal) {
   EXPECT_NE(game.output.find(" is inside the polygon!"), std::string::npos) << game.output;
   // The bars: both empty at the start, then the horseshoe's merge puts one
   // symbol on the cooking bar; no stage is won, so no puzzle piece.
-  for (const char* line : {"Float::print: flockMerges: 0", "Float::print: flockPieces: 0", "Float::print: flockMerges: 1"})
+  for (const char* line :
+       {"Float::print: flockMerges: 0", "Float::print: flockPieces: 0", "Float::print: flockMerges: 1"})
     EXPECT_NE(game.output.find(line), std::string::npos) << line << "\n" << game.output;
   EXPECT_EQ(game.output.find("Float::print: flockPieces: 1"), std::string::npos) << game.output;
   for (const char* report : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"})
