@@ -5,13 +5,16 @@
 // Writes, under the disc's media path, drawn by code
 // (minigames/pointer/pointerPictures.h): the connect-the-dots game "sketch"
 // with three figures (8-bit reference and dots BMPs, completed TGAs), its dot
-// markers, a glyph per shape with the falling bar and its accept point, and
-// the smoke words. Then it reads every picture back as the games do and lists
-// what it found; anything a game would refuse stops the tool with the game's
-// message.
+// markers, a glyph per shape with the falling bar and its accept point, the
+// smoke words, and the symbol bars' pictures the flock level's bars read
+// (minigames/rhythm/barPictures.h: the symbols "food1" .. "food5", the
+// shelf, the puzzle frame, the cooking bar's strips). Then it reads every
+// picture back as the games do and lists what it found; anything a game
+// would refuse stops the tool with the game's message.
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "engine/render/eBitmap.h"
 #include "engine/render/imageLoad.h"
@@ -19,13 +22,15 @@
 #include "main/links.h"
 #include "minigames/pointer/eShapeDrawing.h"
 #include "minigames/pointer/pointerPictures.h"
+#include "minigames/rhythm/barPictures.h"
 #include "tools/discTool.h"
 
 int main(int argc, char** argv) {
   installLinks();
   std::filesystem::path media;
   if (int code = discTool::mediaFolder("pointerdisc", argc, argv, media)) return code;
-  const std::vector<pointerPictures::File> files = pointerPictures::all();
+  std::vector<pointerPictures::File> files = pointerPictures::all();
+  for (barPictures::File& f : barPictures::symbolBars()) files.push_back({std::move(f.path), std::move(f.bytes)});
   for (const pointerPictures::File& f : files)
     if (!discTool::write("pointerdisc", media / f.path, f.bytes)) return 1;
   discTool::openDisc(argv[1]);

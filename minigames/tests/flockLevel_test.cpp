@@ -6,6 +6,7 @@
 // all four on screen (none is clamped to the frame's edge with "conversion
 // error!"); the loop closes round all of them, so it holds animals of both
 // species: the game's console lines say what it found.
+// The level's symbol bars report that they start empty.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -34,6 +35,9 @@ TEST(FlockLevel, AWideLoopClosesRoundAnAnimal) {
   EXPECT_NE(game.output.find("spread, 4 boids"), std::string::npos) << game.output;
   EXPECT_NE(game.output.find("INTERSECTION: "), std::string::npos) << game.output;
   EXPECT_NE(game.output.find(" is inside the polygon!"), std::string::npos) << game.output;
+  // The bars: both empty at the start.
+  for (const char* line : {"Float::print: flockMerges: 0", "Float::print: flockPieces: 0"})
+    EXPECT_NE(game.output.find(line), std::string::npos) << line << "\n" << game.output;
   EXPECT_NE(game.output.find("Boids of different species inside the polygon!"), std::string::npos) << game.output;
   EXPECT_EQ(game.output.find("conversion error!"), std::string::npos) << game.output;
   expectNoSanitizerReports(game);
