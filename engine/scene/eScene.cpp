@@ -30,6 +30,12 @@ eScene::~eScene() {
   eScene* const previous = currentScene == this ? nullptr : currentScene;
   setAsCurrent();
   discard();
+  // Those still listed outlive the scene (their actors are held elsewhere).
+  while (!postUpdates.isEmpty()) {
+    ePostUpdateCallback* cb = postUpdates[postUpdates.length() - 1];
+    postUpdates.removeOrdered(cb);
+    cb->sceneGone(this);
+  }
   currentScene = previous;
   eEventSys::_Current = previous ? &previous->events : nullptr;
 }

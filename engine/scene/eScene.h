@@ -17,10 +17,15 @@
 class eDrawContext;
 class eObserver;
 
+class eScene;
+
 class ePostUpdateCallback {
  public:
   virtual ~ePostUpdateCallback() = default;
   virtual void postUpdate() {}
+  // The scene is going while the callback is still on its list: forget it
+  // (the list goes with it; nothing to remove).
+  virtual void sceneGone(eScene*) {}
 };
 
 class eCommitable {

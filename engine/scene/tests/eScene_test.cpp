@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/scene/collision/tests/actorDouble.h"
 #include "engine/scene/tests/sceneKit.h"
@@ -78,6 +79,26 @@ TEST(eScene, UpdateRunsEventsTreeThenCallbacks) {
   log.clear();
   scene->update(1, 0);
   EXPECT_EQ(log, "tree first twice ");
+}
+
+// A callback still listed when its scene goes is told so, once per entry,
+// and is off the list; one that left before hears nothing.
+TEST(eScene, ACallbackStillListedHearsTheSceneGo) {
+  struct Gone : ePostUpdateCallback {
+    void sceneGone(eScene* s) override { told.push_back(s); }
+    std::vector<eScene*> told;
+  } kept, left;
+  eScene* raw = nullptr;
+  {
+    eRef<eScene> scene(new eScene);
+    raw = scene;
+    scene->addPostUpdateCallback(&kept);
+    scene->addPostUpdateCallback(&kept);
+    scene->addPostUpdateCallback(&left);
+    scene->removePostUpdateCallback(&left);
+  }
+  EXPECT_EQ(kept.told, (std::vector<eScene*>{raw, raw}));
+  EXPECT_TRUE(left.told.empty());
 }
 
 TEST(eScene, SceneTransformIsAppliedOnce) {
