@@ -45,7 +45,10 @@ float numberParam(eMsg* msg) {
 eTextWriterEx::eTextWriterEx() { ++instanceCounter; }
 
 eTextWriterEx::~eTextWriterEx() {
-  if (registeredWith) registeredWith->removePostUpdateCallback(this);
+  if (registeredWith) {
+    registeredWith->removePostUpdateCallback(this);
+    registeredWith->unwatchGone(this);
+  }
   if (drawRegistered && eApplication::_Current) eApplication::_Current->removePostDrawCallback(this);
   if (--instanceCounter < 0) error("eTextWriter instance counter < 0");
   if (instanceCounter == 0 && textFieldInitialized) {
@@ -163,6 +166,7 @@ void eTextWriterEx::begin(Actor* a, State* s) {
   }
   if (eScene* scene = eScene::current(); scene && !registeredWith) {
     scene->addPostUpdateCallback(this);
+    scene->watchGone(this);  // the actor may outlive the scene
     registeredWith = scene;
   }
   fadeCount[0] = fadeCount[1] = -1;
@@ -176,7 +180,10 @@ void eTextWriterEx::end(Actor* a, State* s) {
   if (whoWroteLast == actor) whoWroteLast = nullptr;
   if (drawRegistered && eApplication::_Current) eApplication::_Current->removePostDrawCallback(this);
   drawRegistered = false;
-  if (registeredWith) registeredWith->removePostUpdateCallback(this);
+  if (registeredWith) {
+    registeredWith->removePostUpdateCallback(this);
+    registeredWith->unwatchGone(this);
+  }
   registeredWith = nullptr;
   Gadget::end(a, s);
 }

@@ -30,10 +30,10 @@ eScene::~eScene() {
   eScene* const previous = currentScene == this ? nullptr : currentScene;
   setAsCurrent();
   discard();
-  // Those still listed outlive the scene (their actors are held elsewhere).
-  while (!postUpdates.isEmpty()) {
-    ePostUpdateCallback* cb = postUpdates[postUpdates.length() - 1];
-    postUpdates.removeOrdered(cb);
+  // The watchers still here outlive the scene (their actors are held elsewhere).
+  while (!goneWatchers.isEmpty()) {
+    ePostUpdateCallback* cb = goneWatchers[goneWatchers.length() - 1];
+    goneWatchers.removeOrdered(cb);
     cb->sceneGone(this);
   }
   currentScene = previous;

@@ -270,6 +270,7 @@ TEST_F(Typewriter, AWriterEndsAfterItsSceneHasGone) {
     second->begin(a, nullptr);
     second->end(a, nullptr);
     EXPECT_EQ(other->postUpdates.length(), 0);
+    EXPECT_EQ(other->goneWatchers.length(), 0);
     scene->setAsCurrent();
   }
 }

@@ -81,24 +81,26 @@ TEST(eScene, UpdateRunsEventsTreeThenCallbacks) {
   EXPECT_EQ(log, "tree first twice ");
 }
 
-// A callback still listed when its scene goes is told so, once per entry,
-// and is off the list; one that left before hears nothing.
-TEST(eScene, ACallbackStillListedHearsTheSceneGo) {
+// A watcher still watching when its scene goes is told so, once per entry;
+// one that stopped watching, and a plain callback, hear nothing.
+TEST(eScene, AWatcherStillWatchingHearsTheSceneGo) {
   struct Gone : ePostUpdateCallback {
     void sceneGone(eScene* s) override { told.push_back(s); }
     std::vector<eScene*> told;
-  } kept, left;
+  } kept, left, plain;
   eScene* raw = nullptr;
   {
     eRef<eScene> scene(new eScene);
     raw = scene;
-    scene->addPostUpdateCallback(&kept);
-    scene->addPostUpdateCallback(&kept);
-    scene->addPostUpdateCallback(&left);
-    scene->removePostUpdateCallback(&left);
+    for (Gone* g : {&kept, &left, &plain}) scene->addPostUpdateCallback(g);
+    scene->watchGone(&kept);
+    scene->watchGone(&kept);
+    scene->watchGone(&left);
+    scene->unwatchGone(&left);
   }
   EXPECT_EQ(kept.told, (std::vector<eScene*>{raw, raw}));
   EXPECT_TRUE(left.told.empty());
+  EXPECT_TRUE(plain.told.empty());
 }
 
 TEST(eScene, SceneTransformIsAppliedOnce) {
