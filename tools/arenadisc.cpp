@@ -3,7 +3,9 @@
 //
 //   arenadisc <disc folder>
 //
-// Writes "build/levels/arena.ar", the duel's avatar "build/actors/duelist.ar"
+// Writes "build/levels/arena.ar" (the arena with a stone thrower in the
+// ring, "scripts/arenaThrower.def", its arm "hand" reaching back towards the
+// centre), the duel's avatar "build/actors/duelist.ar"
 // and its magnet horn "build/actors/magnetHorn.ar" under the disc's media
 // path with the engine's archive writer, the item selector's pictures the
 // avatars show (tools/weaponPictures.h), and each text picture of
@@ -19,9 +21,11 @@
 #include <sstream>
 
 #include "engine/render/eBitmap.h"
+#include "engine/scene/content/eProxy.h"
 #include "engine/scene/geometry/eGeoWriter.h"
 #include "foundation/eFactory.h"
 #include "game/levels/arenaLevel.h"
+#include "game/levels/levelGeometry.h"
 #include "main/links.h"
 #include "script/compiler/Context.h"
 #include "tools/asset/picture.h"
@@ -45,13 +49,32 @@ std::vector<u8> pictureArchive(const fs::path& source) {
   return sceneArchiveBytes(b);
 }
 
+// The arena with the stone thrower: a post at (380, 330) that marks where
+// its stone lands, the end of its arm at (180, 180, 100) where the stone
+// leaves from; away from the heroes' starts, the swarm and the mover's
+// track. The spot lies on the floor's first triangle: the ring's meshes are
+// stored without a tree of boxes, so a sphere query tests only that one.
+std::vector<u8> arenaWithThrower() {
+  eCurrentSceneKeeper keep;
+  eRef<eScene> level = arena::level();
+  eNode* ring = level->findNode(eString("ring"));
+  if (!ring || !ring->instanceOf(&eTransform::_TypeInfo)) return {};
+  eTransform* rim = static_cast<eTransform*>(ring);
+  eProxy* post = levelGeometry::proxy(rim, "stoneThrower", eProxy::kObject, "scripts/arenaThrower.def", {380, 330, 0});
+  eTransform* hand = new eTransform(eString("hand"), post);
+  hand->setPos(ePoint3(-200, -150, 100));
+  const eSRP root(eCtorIDENTITY);
+  rim->update(nullptr, 0, 0, &root, false);
+  return sceneArchiveBytes(level);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   installLinks();
   fs::path media;
   if (int code = discTool::mediaFolder("arenadisc", argc, argv, media)) return code;
-  if (!discTool::write("arenadisc", media / arena::kArchivePath, arena::archive())) return 1;
+  if (!discTool::write("arenadisc", media / arena::kArchivePath, arenaWithThrower())) return 1;
   if (!discTool::write("arenadisc", media / arena::kDuelistPath, arena::duelistArchive())) return 1;
   if (!discTool::write("arenadisc", media / arena::kHornPath, arena::hornArchive())) return 1;
   if (!weaponPictures::write("arenadisc", media)) return 1;

@@ -170,6 +170,7 @@ inline const LevelEffect kLevelEffects[] = {
     {"build/objects/rainDrop.ar", &eGroup::_TypeInfo, rainSplash},         // the rain's splash
     {"particle/fx/electricity.ar", &ePointEmiter::_TypeInfo, electricity},  // the beams' crackle
     {"particle/fx/waterSplash.ar", &ePointEmiter::_TypeInfo, waterSplash},  // the rings' splash burst
+    {"particle/fx/fx_menhir_show.ar", &ePointEmiter::_TypeInfo, electricity},  // the sky stone's beam
 };
 
 // The models the water's rings load from the build path's fx folder
@@ -210,6 +211,8 @@ inline const Picture kPictures[] = {
     {"particle/textures/shaft.ebb", "particle//textures//shaft.bmp", {140, 170, 255, 0}, {115, 85, 0, 0}},  // a strike
     {"particle/textures/crossboweffect.ebt", "\\particle\\TEXTURES\\crossboweffect.tga", {200, 120, 40, 0},
      {55, 110, 120, 0}},  // a projectile's streak: orange to white
+    {"bullets/menhir/electricitycombo.ebb", "bullets//Menhir//electricityCombo.bmp", {140, 170, 255, 0},
+     {115, 85, 0, 0}},  // the sky stone's beam
 };
 
 // Writes them with the engine's record writers; false after a message.

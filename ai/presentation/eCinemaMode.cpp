@@ -46,6 +46,10 @@ void place(eTransform* t, float y) {
 }  // namespace
 
 eCinemaMode::~eCinemaMode() {
+  if (registeredWith) {
+    registeredWith->removePostUpdateCallback(this);
+    registeredWith->unwatchGone(this);
+  }
   for (eTransform* t : {topCurtain.get(), bottomCurtain.get()})
     if (t) t->detach();
 }
@@ -81,6 +85,7 @@ void eCinemaMode::begin(Actor* a, State* s) {
   restart();
   if (scene && !registeredWith) {
     scene->addPostUpdateCallback(this);
+    scene->watchGone(this);  // the actor may outlive the scene
     registeredWith = scene;
   }
 }
@@ -92,7 +97,10 @@ void eCinemaMode::uncount() {
 }
 
 void eCinemaMode::end(Actor* a, State* s) {
-  if (registeredWith) registeredWith->removePostUpdateCallback(this);
+  if (registeredWith) {
+    registeredWith->removePostUpdateCallback(this);
+    registeredWith->unwatchGone(this);
+  }
   registeredWith = nullptr;
   uncount();
   Gadget::end(a, s);

@@ -34,6 +34,9 @@ class eCinemaMode : public Gadget, public ePostUpdateCallback {
   bool getStatus(const eString& name, eObject* param) override;
   void restart() override;
   void postUpdate() override;
+  void sceneGone(eScene* scene) override {
+    if (scene == registeredWith) registeredWith = nullptr;
+  }
 
   void enableCinemaMode();
   void disableCinemaMode();

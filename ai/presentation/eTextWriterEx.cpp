@@ -45,7 +45,10 @@ float numberParam(eMsg* msg) {
 eTextWriterEx::eTextWriterEx() { ++instanceCounter; }
 
 eTextWriterEx::~eTextWriterEx() {
-  if (registeredWith) registeredWith->removePostUpdateCallback(this);
+  if (registeredWith) {
+    registeredWith->removePostUpdateCallback(this);
+    registeredWith->unwatchGone(this);
+  }
   if (drawRegistered && eApplication::_Current) eApplication::_Current->removePostDrawCallback(this);
   if (--instanceCounter < 0) error("eTextWriter instance counter < 0");
   if (instanceCounter == 0 && textFieldInitialized) {
@@ -163,6 +166,7 @@ void eTextWriterEx::begin(Actor* a, State* s) {
   }
   if (eScene* scene = eScene::current(); scene && !registeredWith) {
     scene->addPostUpdateCallback(this);
+    scene->watchGone(this);  // the actor may outlive the scene
     registeredWith = scene;
   }
   fadeCount[0] = fadeCount[1] = -1;
@@ -176,7 +180,10 @@ void eTextWriterEx::end(Actor* a, State* s) {
   if (whoWroteLast == actor) whoWroteLast = nullptr;
   if (drawRegistered && eApplication::_Current) eApplication::_Current->removePostDrawCallback(this);
   drawRegistered = false;
-  if (registeredWith) registeredWith->removePostUpdateCallback(this);
+  if (registeredWith) {
+    registeredWith->removePostUpdateCallback(this);
+    registeredWith->unwatchGone(this);
+  }
   registeredWith = nullptr;
   Gadget::end(a, s);
 }
@@ -252,6 +259,26 @@ eStringW eTextWriterEx::getTextLine(eStringW& rest) {
   return theFont->getTextLine(rest, leftMargin, rightMargin - kCentreMargin, textSize, false, nullptr);
 }
 
+void eTextWriterEx::sceneGone(eScene* scene) {
+  if (scene == registeredWith) registeredWith = nullptr;
+}
+
+eTextField* eTextWriterEx::fieldFor(int i, int letters) {
+  eRef<eTextField>& f = textFields[i];
+  // A field shows one letter less than it holds.
+  if (letters < f->getMaxLetters()) return f.get();
+  eRef<eTextField> bigger = new eTextField(letters + 1);
+  bigger->setName(f->getName());
+  for (u32 flag : {eNode::kEnabled, eNode::kEnabledAtBegin, eNode::kVisible}) bigger->setFlags(flag, f->hasFlags(flag));
+  if (eGroup* parent = f->getParent()) {
+    const int at = parent->indexOfChild(f.get());
+    parent->detachChild(f.get());
+    parent->attachChild(bigger.get(), at);
+  }
+  f = bigger;
+  return f.get();
+}
+
 void eTextWriterEx::updateTextField() {
   if (!textConverted) {
     hasVoice = false;
@@ -270,10 +297,10 @@ void eTextWriterEx::updateTextField() {
   if (text.isEmpty()) return;
   eStringW rest = text;
   for (int i = 0; i < 2; ++i) {
-    eTextField* field = textFields[i].get();
     const eStringW line = getTextLine(rest);
     lineLength[i] = line.length();
     lineLetters[i] = theFont->getTextLength(*line);
+    eTextField* field = fieldFor(i, lineLetters[i]);
     lastPage = rest.isEmpty();
     if (line.isEmpty()) {
       field->setText(u"", false);

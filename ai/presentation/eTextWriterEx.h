@@ -42,6 +42,7 @@ class eTextWriterEx : public eTagCheckerInterface, public ePostDrawCallback, pub
 
   static constexpr float kFadeTime = 7.0f;
   static constexpr float kHoldLimit = 15.0f;
+  // The lines' first capacity; a longer line gets a field that holds it.
   static constexpr int kLineLetters = 61;
   static constexpr int kSkipButton = 9;
   static constexpr const char* TEXT_FIELDS_GROUP_NAME = "$TextWriterGroup";
@@ -59,6 +60,7 @@ class eTextWriterEx : public eTagCheckerInterface, public ePostDrawCallback, pub
   virtual eStringW getTextLine(eStringW& rest);
   virtual void updateTextField();
   void postUpdate() override;
+  void sceneGone(eScene* scene) override;
 
   // Shows a tag's text (an empty tag fades the box out); voice: setTag.
   void showText(const eString& newTag, bool voice);
@@ -114,6 +116,8 @@ class eTextWriterEx : public eTagCheckerInterface, public ePostDrawCallback, pub
 
  private:
   void sendEvent(const char* name);
+  // Line i's field, made anew when it cannot hold `letters` letters.
+  eTextField* fieldFor(int i, int letters);
   eScene* registeredWith = nullptr;
   bool drawRegistered = false;
 };

@@ -30,6 +30,12 @@ eScene::~eScene() {
   eScene* const previous = currentScene == this ? nullptr : currentScene;
   setAsCurrent();
   discard();
+  // The watchers still here outlive the scene (their actors are held elsewhere).
+  while (!goneWatchers.isEmpty()) {
+    ePostUpdateCallback* cb = goneWatchers[goneWatchers.length() - 1];
+    goneWatchers.removeOrdered(cb);
+    cb->sceneGone(this);
+  }
   currentScene = previous;
   eEventSys::_Current = previous ? &previous->events : nullptr;
 }

@@ -17,10 +17,15 @@
 class eDrawContext;
 class eObserver;
 
+class eScene;
+
 class ePostUpdateCallback {
  public:
   virtual ~ePostUpdateCallback() = default;
   virtual void postUpdate() {}
+  // The scene is going while the callback watches it (eScene::watchGone):
+  // forget it (its lists go with it; nothing to remove).
+  virtual void sceneGone(eScene*) {}
 };
 
 class eCommitable {
@@ -85,6 +90,10 @@ class eScene : public ePivot {
 
   void addPostUpdateCallback(ePostUpdateCallback* cb) { postUpdates.add(cb); }
   void removePostUpdateCallback(ePostUpdateCallback* cb) { postUpdates.removeOrdered(cb); }
+  // A callback that may outlive the scene (its actor held elsewhere) is told
+  // when the scene goes; one that goes first stops watching.
+  void watchGone(ePostUpdateCallback* cb) { goneWatchers.add(cb); }
+  void unwatchGone(ePostUpdateCallback* cb) { goneWatchers.removeOrdered(cb); }
   void addCommitable(eCommitable* c) { commitables.add(c); }
   void removeCommitable(eCommitable* c) { commitables.removeOrdered(c); }
 
@@ -121,6 +130,7 @@ class eScene : public ePivot {
   float globalAmbient[4] = {0, 0, 0, 0};
   eString text1, text2;
   eArray<ePostUpdateCallback*> postUpdates;
+  eArray<ePostUpdateCallback*> goneWatchers;
   eArray<eCommitable*> commitables;
   eVisMgr visMgr;
   eArray<ePortal> portals;

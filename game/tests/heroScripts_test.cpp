@@ -12,6 +12,7 @@
 #include "app/eMPGame.h"
 #include "engine/scene/collision/eALBox.h"
 #include "engine/scene/collision/ePhysicProp.h"
+#include "foundation/eLang.h"
 #include "foundation/platform/eInputManager.h"
 #include "game/camera/eFollowCameraCtrl.h"
 #include "game/camera/eGameCamera.h"
@@ -24,6 +25,7 @@
 #include "script/model/eModelMgr.h"
 #include "script/runtime/Actor.h"
 #include "script/runtime/tests/scriptKit.h"
+#include "script/sound/eSnd.h"
 #include "sdk/host/tests/programRun.h"
 #include "sdk/host/tests/tempdir.h"
 #include "sound/eSoundDevice.h"
@@ -52,6 +54,8 @@ struct HeroScripts : discScriptsKit::DiscScripts {
 
   void SetUp() override {
     DiscScripts::SetUp();
+    // The companion's dialogue checks its lines' tags against the texts.
+    theLang.load();
     scene->setAsCurrent();
     input.clearInput();
     theGame.setMPMode(false);
@@ -63,6 +67,8 @@ struct HeroScripts : discScriptsKit::DiscScripts {
     input.clearInput();
     theModelMgr.purge();
     eSoundDevice::removeSmpls();  // the footsteps the hero's model uploaded
+    eSpeechUploader::dropAll();     // the companion's speeches, never uploaded here
+    theLang.free();
     DiscScripts::TearDown();
   }
 

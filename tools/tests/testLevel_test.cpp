@@ -410,6 +410,49 @@ TEST_F(TestLevel, TheCracklingCharacterStrikesThePigeon) {
   EXPECT_EQ(told(out, "pigeonStruck"), 1u) << out;
 }
 
+// Over the hall a standing stone drops from the sky, once, and comes to rest
+// where it meets the world.
+TEST_F(TestLevel, AStoneDropsFromTheSkyIntoTheHall) {
+  const std::string& out = hallBoot().run.output;
+  ASSERT_TRUE(has(out, "'$hero' ends at (")) << out;
+  EXPECT_EQ(told(out, "skyStoneFalls"), 1u) << out;
+  EXPECT_EQ(told(out, "skyStoneLanded"), 1u) << out;
+  EXPECT_LT(firstTold(out, "skyStoneFalls"), firstTold(out, "skyStoneLanded"));
+}
+
+// The companion's dialogue: five seconds in, the level's cue tells it to
+// talk, and it speaks its three lines in turn in the dialogue box, each
+// with its voice (the sound tool's syllables at 180, 220 and 260 Hz), its
+// jaw moving as it speaks; then it is done. Nothing is heard of it before.
+TEST_F(TestLevel, TheCompanionSpeaksItsThreeLinesWithItsJaw) {
+  tmp->write("still.txt", "frame 0 connect nunchuk\n");
+  const Boot talk = boot("dialogue", "dialogue-nand", 1020, 0, "testlevel", "still.txt");
+  ASSERT_EQ(talk.run.exitCode, 0) << talk.run.output;
+  const std::string& out = talk.run.output;
+  size_t at = 0;
+  for (int line = 1; line <= 3; ++line) {
+    SCOPED_TRACE(line);
+    EXPECT_EQ(told(out, "companionLine", line), 1u) << out;
+    EXPECT_GT(firstTold(out, "companionLine", line), at);
+    at = firstTold(out, "companionLine", line);
+  }
+  EXPECT_EQ(told(out, "companionDone"), 1u) << out;
+  EXPECT_GT(firstTold(out, "companionDone"), at);
+  EXPECT_FALSE(has(out, "checkTag")) << out;
+
+  // The voice: from the cue (150 ticks, frame 300: 5 s) on, not before.
+  const std::vector<std::int16_t> wav = wavSamples(talk.wav);
+  const auto voice = [&](double from, double to) {
+    double top = 0;
+    for (const double hz : {180.0, 220.0, 260.0})
+      for (double t = from; t + 0.25 <= to; t += 0.25)
+        top = std::max(top, toneLevel(wav, size_t(t * 32000), size_t((t + 0.25) * 32000), hz));
+    return top;
+  };
+  EXPECT_LT(voice(1.0, 4.75), 1000.0);
+  EXPECT_GT(voice(5.0, 8.0), 3000.0);
+}
+
 // The arena (its tool run on the same disc), two heroes at their starts: the
 // scorpion swarm on the far side runs at them and reaches the marks before
 // both.
@@ -421,6 +464,10 @@ TEST_F(TestLevel, TheArenasScorpionSwarmComesAtBothHeroes) {
   EXPECT_EQ(told(arena.run.output, "scorpionsAtHero", 1), 1u) << arena.run.output;
   EXPECT_EQ(told(arena.run.output, "scorpionsAtHero", 2), 1u) << arena.run.output;
   EXPECT_TRUE(has(arena.run.output, "'$hero' ends at (-300, 0, 0)")) << "the swarm moves no hero";
+  // The stone thrower throws its stone, but a stone flies only on a serving
+  // machine: here it never comes down.
+  EXPECT_EQ(told(arena.run.output, "arenaStoneThrown"), 1u) << arena.run.output;
+  EXPECT_EQ(told(arena.run.output, "arenaStoneLanded"), 0u) << arena.run.output;
 }
 
 // The armed duel on the arena, served by one machine that no client joins
@@ -473,9 +520,33 @@ TEST_F(TestLevel, TheArmedDuelistsGloveKnocksOutTheOtherAndTheBootRepeatsItself)
             "'$hero-2' ends with 0 frags\n")
       << first.run.output;
   EXPECT_EQ(first.run.output.find("refused"), std::string::npos) << first.run.output;
+  // On the serving machine the thrower's stone flies its arc and lands.
+  EXPECT_EQ(told(first.run.output, "arenaStoneThrown"), 1u) << first.run.output;
+  EXPECT_EQ(told(first.run.output, "arenaStoneLanded"), 1u) << first.run.output;
+  EXPECT_LT(firstTold(first.run.output, "arenaStoneThrown"), firstTold(first.run.output, "arenaStoneLanded"));
   const Boot second = boot("duel2", "duel2-nand", 200, 0, served, "duel.txt");
   ASSERT_EQ(second.run.exitCode, 0) << second.run.output;
   EXPECT_EQ(duelTable(second.run.output), table);
+}
+
+// The armed duel served with no client joining, Minus pressed on the
+// server's remote: its avatar turns to face the second across the ring with
+// its magnet on, and the magnet drains the second, 5 energy a drain, at
+// most once in five frames; the drainer keeps its own energy.
+TEST_F(TestLevel, TheFirstAvatarsMagnetDrainsTheSecond) {
+  const ProgramRun tool = runProgram("arenadisc", "'" + disc.string() + "'");
+  ASSERT_EQ(tool.exitCode, 0) << tool.output;
+  tmp->write("magnet.txt", "frame 0 connect nunchuk\nframe 20 press minus\nframe 22 release minus\n");
+  const std::string served = "--net-loopback arena -mpgame -net=:" + std::to_string(20000 + (getpid() * 2 + 9) % 20000);
+  const Boot magnet = boot("magnet", "magnet-nand", 80, 0, served, "magnet.txt");
+  ASSERT_EQ(magnet.run.exitCode, 0) << magnet.run.output;
+  const std::string& out = magnet.run.output;
+  EXPECT_TRUE(has(out, "'$hero' ends at (-300, 0, 0) in 'OrvendalMP Magnetising'")) << out;
+  const size_t drains = told(out, "magnetDrain");
+  EXPECT_GE(drains, 4u) << out;
+  EXPECT_LE(drains, 12u) << "one drain in five frames at most: " << out;
+  EXPECT_TRUE(has(out, "'$hero-2' ends with energy " + std::to_string(100 - 5 * int(drains)) + "\n")) << out;
+  EXPECT_TRUE(has(out, "'$hero' ends with energy 100\n")) << out;
 }
 
 }  // namespace

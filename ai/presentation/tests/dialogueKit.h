@@ -35,7 +35,8 @@ struct DialogueTest : hudKit::HudTest {
           u"0008,8,\"Quick\"\r\n"
           u"score,0,\"You got $N! points\"\r\n"
           u"lead,0,\"$N! points\"\r\n"
-          u"tags,0,\"#ITALIC##NOFORMAT#\"\r\n");
+          u"tags,0,\"#ITALIC##NOFORMAT#\"\r\n"
+          u"wide,0,\"One line of many small letters that runs on and on past sixty of them: the end\"\r\n");
     subtitlesEnabled = true;
     noSound = eSoundDevice::isNoSound;
     eSoundDevice::isNoSound = true;  // speeches are silent: the cache answers null

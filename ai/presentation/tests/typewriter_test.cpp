@@ -224,6 +224,57 @@ TEST_F(Typewriter, ACompletedTextThatStaysRepeatsTextFinishedEveryUpdate) {
   EXPECT_EQ(type(w, 5), 0);
 }
 
+// Small letters put more than the lines' first 60 on one line: the line
+// takes a field that holds them all, and each is typed in to the last.
+TEST_F(Typewriter, ALineOfMoreThanSixtyLettersKeepsItsLastLetters) {
+  eTextWriterEx* w = writer(actor(), false, 1.0f);
+  w->textSize = 0.25f;
+  w->showText(eString("wide"), false);
+  ASSERT_TRUE(w->lastPage);
+  const int letters = w->lineLetters[0];
+  ASSERT_GT(letters, eTextWriterEx::kLineLetters) << "one line for the whole text";
+  EXPECT_EQ(line(0)->getNumLetters(), letters);
+  EXPECT_EQ(line(0)->getParent(), eTextWriterEx::textGroup.get()) << "in the shared group, in its place";
+  EXPECT_EQ(eTextWriterEx::textGroup->getIthChild(0), line(0));
+  int k = 0;
+  while (alpha(0, letters - 1) < 1.0f && k++ < 2 * letters) type(w, 1);
+  EXPECT_EQ(alpha(0, letters - 1), 1.0f) << "the last letter is shown";
+  EXPECT_GT(untilFinished(w), 0);
+  // A short text after it lays out in the same field.
+  w->showText(eString("two"), false);
+  EXPECT_EQ(line(0)->getNumLetters(), 11);
+}
+
+// A writer whose actor outlives its scene (held elsewhere, as the factory
+// holds actors) ends after the scene has gone without reaching for it.
+TEST_F(Typewriter, AWriterEndsAfterItsSceneHasGone) {
+  eRef<hudKit::Listener> a = new hudKit::Listener;
+  eRef<eTextWriterEx> w = new eTextWriterEx;
+  {
+    eRef<eScene> other = new eScene;
+    other->setAsCurrent();
+    other->attachChild(a.get(), -1);
+    w->begin(a, nullptr);
+    w->restart();
+    ASSERT_EQ(other->postUpdates.length(), 1);
+    scene->setAsCurrent();
+  }
+  w->showText(eString("one"), false);
+  EXPECT_GT(untilFinished(w), 0) << "it still types when updated";
+  w->end(a, nullptr);
+  // And the usual order: ended first, then the scene goes.
+  eRef<eTextWriterEx> second = new eTextWriterEx;
+  {
+    eRef<eScene> other = new eScene;
+    other->setAsCurrent();
+    second->begin(a, nullptr);
+    second->end(a, nullptr);
+    EXPECT_EQ(other->postUpdates.length(), 0);
+    EXPECT_EQ(other->goneWatchers.length(), 0);
+    scene->setAsCurrent();
+  }
+}
+
 TEST_F(Typewriter, MisusesAreFatalAndNameTheirCause) {
   const struct {
     const char* name;

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/scene/collision/tests/actorDouble.h"
 #include "engine/scene/tests/sceneKit.h"
@@ -78,6 +79,28 @@ TEST(eScene, UpdateRunsEventsTreeThenCallbacks) {
   log.clear();
   scene->update(1, 0);
   EXPECT_EQ(log, "tree first twice ");
+}
+
+// A watcher still watching when its scene goes is told so, once per entry;
+// one that stopped watching, and a plain callback, hear nothing.
+TEST(eScene, AWatcherStillWatchingHearsTheSceneGo) {
+  struct Gone : ePostUpdateCallback {
+    void sceneGone(eScene* s) override { told.push_back(s); }
+    std::vector<eScene*> told;
+  } kept, left, plain;
+  eScene* raw = nullptr;
+  {
+    eRef<eScene> scene(new eScene);
+    raw = scene;
+    for (Gone* g : {&kept, &left, &plain}) scene->addPostUpdateCallback(g);
+    scene->watchGone(&kept);
+    scene->watchGone(&kept);
+    scene->watchGone(&left);
+    scene->unwatchGone(&left);
+  }
+  EXPECT_EQ(kept.told, (std::vector<eScene*>{raw, raw}));
+  EXPECT_TRUE(left.told.empty());
+  EXPECT_TRUE(plain.told.empty());
 }
 
 TEST(eScene, SceneTransformIsAppliedOnce) {
