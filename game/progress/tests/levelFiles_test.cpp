@@ -179,7 +179,7 @@ TEST_F(LevelFiles, TheTestDiscReadsAndLocalizes) {
     EXPECT_FALSE(theGame._levelsMP.isEmpty()) << lang;
     int start = 0;
     printed([&] { start = theGame.enterChapter(0); });
-    EXPECT_EQ(start, theGame.find(eString("testlevel"))) << lang;
+    EXPECT_EQ(start, theGame.find(eString("hub"))) << lang;
     for (const eArray<eLevelDesc*>* list : {&theGame._levelsSP, &theGame._levelsMP})
       for (const eLevelDesc* d : *list) EXPECT_FALSE(d->_displayName.isEmpty()) << lang << " " << d->_name;
     EXPECT_NE(theGame._profileName[0], 0) << lang;
