@@ -25,36 +25,11 @@
 #include "fx/particles/eParticleEmiter.h"
 #include "game/levels/levelGeometry.h"
 #include "script/runtime/Actor.h"
-#include "script/runtime/GameLink.h"
+#include "script/runtime/tests/scopedViewers.h"
 #include "testsupport/referencePicture.h"
 #include "ui/hud/tests/hudKit.h"
 
 namespace {
-
-Actor* thePictureHero = nullptr;
-eObserver* thePictureObserver = nullptr;
-
-// The rain's hero and observer links pointed at these for the scope.
-struct RainViewers {
-  RainViewers(Actor* hero, eObserver* observer) {
-    ScriptGameLink game = keptGame;
-    game.getHero = [] { return thePictureHero; };
-    setScriptGameLink(game);
-    eObserverLink o = keptObserver;
-    o.applicationObserver = [] { return thePictureObserver; };
-    setObserverLink(o);
-    thePictureHero = hero;
-    thePictureObserver = observer;
-  }
-  ~RainViewers() {
-    thePictureHero = nullptr;
-    thePictureObserver = nullptr;
-    setScriptGameLink(keptGame);
-    setObserverLink(keptObserver);
-  }
-  ScriptGameLink keptGame = scriptGameLink();
-  eObserverLink keptObserver = observerLink();
-};
 
 void floorOf(eGroup* parent) {
   roomKit::mesh("floor", parent, roomKit::material(false),
@@ -169,7 +144,7 @@ TEST_F(LookGadgetPictures, RainRingsOnTheFloor) {
   Actor* holder = actor("rain");
   eRef<eRainDrops> rain = new eRainDrops;
   rain->begin(holder, nullptr);
-  RainViewers viewers(hero, obs);
+  ScopedViewers viewers(hero, obs);
   for (int i = 0; i < 12; ++i) rain->advance(1.0f);
   scene->update(0, 0);
   frame();
@@ -273,7 +248,7 @@ TEST_F(ShootingPictures, RainWithTheGunAndTheRadar) {
   // clear comes after the blended rings.
   obs->detach();
   scene->attachChild(obs, -1);
-  RainViewers viewers(hero, obs);
+  ScopedViewers viewers(hero, obs);
   for (int i = 0; i < 12; ++i) rain->advance(1.0f);
   frame();
   EXPECT_GT(rain->activeRings.length(), 10);

@@ -29,34 +29,11 @@
 #include "fx/effects/tests/effectKit.h"
 #include "fx/particles/eParticleEmiter.h"
 #include "game/levels/levelGeometry.h"
-#include "script/runtime/GameLink.h"
+#include "script/runtime/tests/scopedViewers.h"
 
 namespace {
 
 bool same(const eQuat& a, const eQuat& b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
-
-Actor* theLookHero = nullptr;
-eObserver* theLookObserver = nullptr;
-
-// The observer and hero links pointed at this stage's for the scope.
-struct Viewers {
-  Viewers() {
-    ScriptGameLink game = keptGame;
-    game.getHero = [] { return theLookHero; };
-    setScriptGameLink(game);
-    eObserverLink o = keptObserver;
-    o.applicationObserver = [] { return theLookObserver; };
-    setObserverLink(o);
-  }
-  ~Viewers() {
-    setScriptGameLink(keptGame);
-    setObserverLink(keptObserver);
-    theLookHero = nullptr;
-    theLookObserver = nullptr;
-  }
-  ScriptGameLink keptGame = scriptGameLink();
-  eObserverLink keptObserver = observerLink();
-};
 
 // ---- Particle pool ----
 
@@ -127,7 +104,7 @@ TEST_F(Particles, ManagerUpdateNeedsTheSceneRoot) {
 // ---- Degradation ----
 
 TEST(Degradation, TheActorIsOnWithinDistant) {
-  Viewers viewers;
+  ScopedViewers viewers;
   effectKit::Stage stage;
   eRef<eDegradateActor> lod = new eDegradateActor;
   lod->begin(stage.actor, nullptr);
@@ -135,7 +112,7 @@ TEST(Degradation, TheActorIsOnWithinDistant) {
   lod->postUpdate();
   EXPECT_TRUE(stage.actor->hasFlags(eNode::kEnabled)) << "no camera: nothing changes";
   eRef<eObserver> camera = new eObserver;
-  theLookObserver = camera;
+  ScopedViewers::observer = camera;
   const struct {
     float x;
     bool useVisible, degrade, enabled, visible;
@@ -161,7 +138,7 @@ TEST(Degradation, TheActorIsOnWithinDistant) {
 // ---- Rain drops ----
 
 struct RainDrops : testing::Test {
-  Viewers viewers;
+  ScopedViewers viewers;
   effectKit::Stage stage;
   eRef<Actor> hero = new Actor;
   eRef<eObserver> observer = new eObserver;
@@ -176,8 +153,8 @@ struct RainDrops : testing::Test {
   }
   void TearDown() override { theFactory.purge(); }
   void linkViewers() {
-    theLookHero = hero;
-    theLookObserver = observer;
+    ScopedViewers::hero = hero;
+    ScopedViewers::observer = observer;
   }
   // A 4000-wide surface at height z in a collider of its own.
   void surface(float z, bool facingDown = false) {
@@ -228,7 +205,7 @@ TEST_F(RainDrops, SplashesNeedAHeroAndGround) {
   EXPECT_NEAR(rain->ringNodes[rain->activeRings[1]]->getLocalSRP().scale, 0.26f + 2 / 15.0f, 1e-5f)
       << "0.01 more per place in the list";
   EXPECT_NEAR(rain->ringNodes[rain->activeRings[1]]->getAlpha(), 1 - 2 / 15.0f, 1e-5f);
-  theLookHero = nullptr;
+  ScopedViewers::hero = nullptr;
   const float age = rain->ringAge[r];
   rain->advance(5);
   EXPECT_EQ(rain->ringAge[r], age) << "no hero: no ageing";

@@ -16,13 +16,10 @@
 #include "fx/particles/eParticleEmiter.h"
 #include "game/levels/levelGeometry.h"
 #include "script/runtime/Actor.h"
-#include "script/runtime/GameLink.h"
+#include "script/runtime/tests/scopedViewers.h"
 #include "sound/tests/soundKit.h"
 
 namespace {
-
-Actor* theRainHero = nullptr;
-eObserver* theRainObserver = nullptr;
 
 eRef<eRefCounter> none(const char*) { return nullptr; }
 
@@ -36,29 +33,19 @@ struct RainStage {
     drop->setGeoSet(geoKit::geoSet({{0, 0, 0}, {10, 0, 0}, {0, 10, 0}}));
     theFactory.addExternal(eRain::kSplashArchive, drop, loadObjectProxy);
     theFactory.addExternal(eRain::kDropArchive, new ePointEmiter, loadArchive);
-    ScriptGameLink game = keptGame;
-    game.getHero = [] { return theRainHero; };
-    setScriptGameLink(game);
-    eObserverLink o = keptObserver;
-    o.applicationObserver = [] { return theRainObserver; };
-    setObserverLink(o);
     hero->setName("hero");
     scene->attachChild(hero, -1);
     rain->setName("Rain");
     scene->attachChild(rain, -1);
   }
   ~RainStage() {
-    setScriptGameLink(keptGame);
-    setObserverLink(keptObserver);
-    theRainHero = nullptr;
-    theRainObserver = nullptr;
     if (rain) rain->detach();
     rain = nullptr;
     theFactory.purge();
   }
   void linkViewers() {
-    theRainHero = hero;
-    theRainObserver = observer;
+    ScopedViewers::hero = hero;
+    ScopedViewers::observer = observer;
   }
   // A 4000-wide surface at height z in a collider of its own.
   void surface(float z, bool facingDown = false) {
@@ -81,8 +68,7 @@ struct RainStage {
     rain->update(&anim, step, 0.0f, nullptr, false);
   }
 
-  ScriptGameLink keptGame = scriptGameLink();
-  eObserverLink keptObserver = observerLink();
+  ScopedViewers viewers;
   eRef<eScene> scene = new eScene;
   eRef<Actor> hero = new Actor;
   eRef<eObserver> observer = new eObserver;
@@ -132,7 +118,7 @@ TEST_F(Rain, WithoutObserverOrHeroUpdateDoesNothing) {
   rain.begin();
   const u32 seed = eRnd::randomSeed;
   stage.update();
-  theRainHero = stage.hero;
+  ScopedViewers::hero = stage.hero;
   stage.update();
   EXPECT_EQ(eRnd::randomSeed, seed) << "no draws";
   EXPECT_TRUE(rain.activeSplashes.isEmpty());

@@ -20,13 +20,10 @@
 #include "fx/look/tests/lookKit.h"
 #include "fx/particles/eParticleEmiter.h"
 #include "script/runtime/Actor.h"
-#include "script/runtime/GameLink.h"
+#include "script/runtime/tests/scopedViewers.h"
 #include "testsupport/referencePicture.h"
 
 namespace {
-
-Actor* thePictureHero = nullptr;
-eObserver* thePictureObserver = nullptr;
 
 struct EffectPictures : sceneDrawKit::SceneTest {
   void SetUp() override {
@@ -131,14 +128,7 @@ TEST_F(EffectPictures, MotionBlurGhosts) {
 }
 
 TEST_F(EffectPictures, RainWithSplashesAtAFixedSeed) {
-  ScriptGameLink keptGame = scriptGameLink();
-  eObserverLink keptObserver = observerLink();
-  ScriptGameLink game = keptGame;
-  game.getHero = [] { return thePictureHero; };
-  setScriptGameLink(game);
-  eObserverLink o = keptObserver;
-  o.applicationObserver = [] { return thePictureObserver; };
-  setObserverLink(o);
+  ScopedViewers viewers;
 
   roomKit::mesh("floor", scene, roomKit::material(false), {{{-900, 150, -150}, {1800, 0, 0}, {0, 1400, 0}}},
                 {60, 70, 80, 255})
@@ -155,8 +145,8 @@ TEST_F(EffectPictures, RainWithSplashesAtAFixedSeed) {
   theFactory.addExternal(eRain::kDropArchive, new ePointEmiter, loadArchive);
   Actor* hero = actor("hero", {0, 600, -150});
   obs->setPos({0, 0, 0});
-  thePictureHero = hero;
-  thePictureObserver = obs;
+  ScopedViewers::hero = hero;
+  ScopedViewers::observer = obs;
 
   eRef<eRain> rain = new eRain;
   rain->setMaterial(roomKit::material(false, eMaterial::TM_ADDITIVE));
@@ -181,10 +171,6 @@ TEST_F(EffectPictures, RainWithSplashesAtAFixedSeed) {
 
   rain->detach();
   rain = nullptr;
-  setScriptGameLink(keptGame);
-  setObserverLink(keptObserver);
-  thePictureHero = nullptr;
-  thePictureObserver = nullptr;
   theFactory.purge();
 }
 
