@@ -59,7 +59,9 @@ endfunction()
 
 # Test programs run in shards so that ctest spreads one program over the cores:
 # BRISKO_TEST_SHARDS each, or BRISKO_TEST_SHARDS_<layer> for the long ones, which
-# also start first (their COST) so that no long shard is left running alone at the end.
+# also start first (their COST) so that no long shard is left running alone at the
+# end, and may run 25 minutes (their end-to-end boots of the game under the
+# sanitizers take minutes each on a loaded two-core machine).
 set(BRISKO_TEST_SHARDS 4 CACHE STRING "ctest shards per test program")
 
 function(brisko_tests layer)
@@ -78,14 +80,16 @@ function(brisko_tests layer)
   endif()
   set(shards ${BRISKO_TEST_SHARDS})
   set(cost 1)
+  set(timeout 600)
   if(DEFINED BRISKO_TEST_SHARDS_${layer})
     set(shards ${BRISKO_TEST_SHARDS_${layer}})
     set(cost ${shards})
+    set(timeout 1500)
   endif()
   math(EXPR last "${shards} - 1")
   foreach(i RANGE ${last})
     add_test(NAME ${layer}_tests.${i} COMMAND ${layer}_tests)
-    set_tests_properties(${layer}_tests.${i} PROPERTIES COST ${cost}
+    set_tests_properties(${layer}_tests.${i} PROPERTIES COST ${cost} TIMEOUT ${timeout}
       ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i};BRISKO_HEADLESS=1;SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy"
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
   endforeach()

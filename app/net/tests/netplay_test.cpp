@@ -67,8 +67,9 @@ TEST(NetPlay, OnTheArenaTheClientSeesTheServersMoverAndChatGoesBothWays) {
   TempDir tmp;
   const std::string disc = (tmp.path / "disc").string();
   std::filesystem::copy(BRISKO_SOURCE_DIR "/disc", disc, std::filesystem::copy_options::recursive);
-  // The duel's avatars also need the items' samples.
-  for (const char* other : {"cameradisc", "sounddisc"}) {
+  // The duel's avatars also need the items' samples, and the arena's thrower
+  // post its stone's model.
+  for (const char* other : {"cameradisc", "sounddisc", "assetdisc"}) {
     const ProgramRun run = runProgram(other, "'" + disc + "'");
     ASSERT_EQ(run.exitCode, 0) << other << ": " << run.output;
   }
