@@ -67,9 +67,10 @@ TEST(NetPlay, OnTheArenaTheClientSeesTheServersMoverAndChatGoesBothWays) {
   TempDir tmp;
   const std::string disc = (tmp.path / "disc").string();
   std::filesystem::copy(BRISKO_SOURCE_DIR "/disc", disc, std::filesystem::copy_options::recursive);
-  // The duel's avatars also need the items' samples, and the arena's thrower
-  // post its stone's model.
-  for (const char* other : {"cameradisc", "sounddisc", "assetdisc"}) {
+  // The duel's avatars also need the items' samples, the arena's thrower post
+  // its stone's model, and a client whose server ends the multiplayer hub
+  // with its map.
+  for (const char* other : {"cameradisc", "sounddisc", "assetdisc", "flowdisc"}) {
     const ProgramRun run = runProgram(other, "'" + disc + "'");
     ASSERT_EQ(run.exitCode, 0) << other << ": " << run.output;
   }
@@ -107,9 +108,8 @@ TEST(NetPlay, OnTheArenaTheClientSeesTheServersMoverAndChatGoesBothWays) {
   EXPECT_NE(c.output.find("[client]/cl=-1: '/cmd:0:ready'"), std::string::npos) << c.output;
   // Both sides play the armed avatars, each with its multiplayer power-ups,
   // to their end; unless the server's end reaches the client first, which
-  // then goes back to the multiplayer list's first level, its hub (not on
-  // this disc).
-  const bool clientBackToHub = c.output.find("level 1 ('mphub') has no archive on the disc") != std::string::npos;
+  // then goes back to the multiplayer list's first level, its hub.
+  const bool clientBackToHub = c.output.find("loading 'levels/mphub.ar'") != std::string::npos;
   for (const ProgramRun* p : {&s, &c}) {
     if (p == &c && clientBackToHub) continue;
     for (const char* line : {"'$hero' ends at (-300, 0, 0) in 'OrvendalMP ", "'$hero' ends with 0 frags\n",
