@@ -46,10 +46,7 @@ void place(eTransform* t, float y) {
 }  // namespace
 
 eCinemaMode::~eCinemaMode() {
-  if (registeredWith) {
-    registeredWith->removePostUpdateCallback(this);
-    registeredWith->unwatchGone(this);
-  }
+  if (registeredWith) registeredWith->removeWatchingCallback(this);
   for (eTransform* t : {topCurtain.get(), bottomCurtain.get()})
     if (t) t->detach();
 }
@@ -84,8 +81,7 @@ void eCinemaMode::begin(Actor* a, State* s) {
   active = false;
   restart();
   if (scene && !registeredWith) {
-    scene->addPostUpdateCallback(this);
-    scene->watchGone(this);  // the actor may outlive the scene
+    scene->addWatchingCallback(this);  // the actor may outlive the scene
     registeredWith = scene;
   }
 }
@@ -97,10 +93,7 @@ void eCinemaMode::uncount() {
 }
 
 void eCinemaMode::end(Actor* a, State* s) {
-  if (registeredWith) {
-    registeredWith->removePostUpdateCallback(this);
-    registeredWith->unwatchGone(this);
-  }
+  if (registeredWith) registeredWith->removeWatchingCallback(this);
   registeredWith = nullptr;
   uncount();
   Gadget::end(a, s);

@@ -45,10 +45,7 @@ float numberParam(eMsg* msg) {
 eTextWriterEx::eTextWriterEx() { ++instanceCounter; }
 
 eTextWriterEx::~eTextWriterEx() {
-  if (registeredWith) {
-    registeredWith->removePostUpdateCallback(this);
-    registeredWith->unwatchGone(this);
-  }
+  if (registeredWith) registeredWith->removeWatchingCallback(this);
   if (drawRegistered && eApplication::_Current) eApplication::_Current->removePostDrawCallback(this);
   if (--instanceCounter < 0) error("eTextWriter instance counter < 0");
   if (instanceCounter == 0 && textFieldInitialized) {
@@ -165,8 +162,7 @@ void eTextWriterEx::begin(Actor* a, State* s) {
     drawRegistered = true;
   }
   if (eScene* scene = eScene::current(); scene && !registeredWith) {
-    scene->addPostUpdateCallback(this);
-    scene->watchGone(this);  // the actor may outlive the scene
+    scene->addWatchingCallback(this);  // the actor may outlive the scene
     registeredWith = scene;
   }
   fadeCount[0] = fadeCount[1] = -1;
@@ -180,10 +176,7 @@ void eTextWriterEx::end(Actor* a, State* s) {
   if (whoWroteLast == actor) whoWroteLast = nullptr;
   if (drawRegistered && eApplication::_Current) eApplication::_Current->removePostDrawCallback(this);
   drawRegistered = false;
-  if (registeredWith) {
-    registeredWith->removePostUpdateCallback(this);
-    registeredWith->unwatchGone(this);
-  }
+  if (registeredWith) registeredWith->removeWatchingCallback(this);
   registeredWith = nullptr;
   Gadget::end(a, s);
 }

@@ -94,6 +94,15 @@ class eScene : public ePivot {
   // when the scene goes; one that goes first stops watching.
   void watchGone(ePostUpdateCallback* cb) { goneWatchers.add(cb); }
   void unwatchGone(ePostUpdateCallback* cb) { goneWatchers.removeOrdered(cb); }
+  // Both at once: a post-update callback that watches the scene.
+  void addWatchingCallback(ePostUpdateCallback* cb) {
+    addPostUpdateCallback(cb);
+    watchGone(cb);
+  }
+  void removeWatchingCallback(ePostUpdateCallback* cb) {
+    removePostUpdateCallback(cb);
+    unwatchGone(cb);
+  }
   void addCommitable(eCommitable* c) { commitables.add(c); }
   void removeCommitable(eCommitable* c) { commitables.removeOrdered(c); }
 

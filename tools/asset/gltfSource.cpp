@@ -114,11 +114,8 @@ struct Reader {
         index(source, m.images, "material '" + mat.name + "': picture");
         r.picture = source;
       }
-      if (const tinygltf::Value* scroll = member(mat.extras, "scroll")) {
-        if (!scroll->IsBool()) refuse("material '" + mat.name + "': \"scroll\" is true or false");
-        r.scroll = scroll->Get<bool>();
-        if (r.scroll && r.picture < 0) refuse("material '" + mat.name + "': a scrolling material needs a texture");
-      }
+      r.scroll = flag(mat.extras, "scroll", "material '" + mat.name + "'", false);
+      if (r.scroll && r.picture < 0) refuse("material '" + mat.name + "': a scrolling material needs a texture");
       r.physic = physicOfName(mat.name, out.file);
       out.materials.push_back(r);
     }
@@ -216,6 +213,13 @@ struct Reader {
 
   static const tinygltf::Value* member(const tinygltf::Value& v, const char* key) {
     return v.IsObject() && v.Has(key) ? &v.Get(key) : nullptr;
+  }
+  // The flag `key` of v (true or false), `otherwise` when v has none.
+  bool flag(const tinygltf::Value& v, const char* key, const std::string& where, bool otherwise) const {
+    const tinygltf::Value* f = member(v, key);
+    if (!f) return otherwise;
+    if (!f->IsBool()) refuse(where + ": \"" + key + "\" is true or false");
+    return f->Get<bool>();
   }
   float number(const tinygltf::Value* v, const std::string& what) const {
     if (!v || !v->IsNumber()) refuse(what + " is not a number");
@@ -367,16 +371,10 @@ struct Reader {
         p.rooms[1] = portal->Get(1).Get<std::string>();
         out.portals.push_back(p);
       }
-      if (const tinygltf::Value* place = member(n.extras, "transform")) {
-        if (!place->IsBool()) refuse(where + ": \"transform\" is true or false");
-        r.transform = place->Get<bool>();
-      }
-      if (const tinygltf::Value* motion = member(n.extras, "motion")) {
-        if (!motion->IsBool()) refuse(where + ": \"motion\" is true or false");
-        r.motion = motion->Get<bool>();
-        if (r.motion && (n.mesh >= 0 || n.skin >= 0 || !n.children.empty()))
-          refuse(where + ": the model's own motion holds no mesh, skin or children");
-      }
+      r.transform = flag(n.extras, "transform", where, r.transform);
+      r.motion = flag(n.extras, "motion", where, r.motion);
+      if (r.motion && (n.mesh >= 0 || n.skin >= 0 || !n.children.empty()))
+        refuse(where + ": the model's own motion holds no mesh, skin or children");
       if (const tinygltf::Value* proxy = member(n.extras, "proxy")) {
         static const char* const kCategories[] = {"particle", "hero", "", "enemy", "fluff", "geoproxy", "object"};
         const tinygltf::Value* category = member(*proxy, "category");
@@ -406,12 +404,9 @@ struct Reader {
         if (!(e.inner >= 0 && e.outer > e.inner)) refuse(where + ": the sound's radii are 0 <= inner < outer");
         out.emitters.push_back(e);
       }
-      if (const tinygltf::Value* navi = member(n.extras, "navi")) {
-        if (!navi->IsBool()) refuse(where + ": \"navi\" is true or false");
-        if (navi->Get<bool>()) {
-          if (n.mesh >= 0 || !n.children.empty()) refuse(where + ": a marker holds no mesh or children");
-          out.markers.push_back({r.name, int(i)});
-        }
+      if (flag(n.extras, "navi", where, false)) {
+        if (n.mesh >= 0 || !n.children.empty()) refuse(where + ": a marker holds no mesh or children");
+        out.markers.push_back({r.name, int(i)});
       }
       out.nodes.push_back(std::move(r));
     }
@@ -432,10 +427,7 @@ struct Reader {
         if (out.nodes[i].parent < 0) out.roots.push_back(int(i));
     } else {
       index(scene, m.scenes, "scene");
-      if (const tinygltf::Value* actor = member(m.scenes[size_t(scene)].extras, "actor")) {
-        if (!actor->IsBool()) refuse("scene: \"actor\" must be true or false");
-        out.actor = actor->Get<bool>();
-      }
+      out.actor = flag(m.scenes[size_t(scene)].extras, "actor", "scene", false);
       for (int r : m.scenes[size_t(scene)].nodes) {
         index(r, m.nodes, "scene: node");
         if (out.nodes[size_t(r)].parent >= 0) refuse("scene: node '" + out.nodes[size_t(r)].name + "' is a child");
@@ -489,10 +481,7 @@ struct Reader {
       r.name = a.name;
       const std::string where = "animation '" + a.name + "'";
       if (a.name.empty()) refuse("an animation without a name");
-      if (const tinygltf::Value* loop = member(a.extras, "loop")) {
-        if (!loop->IsBool()) refuse(where + ": \"loop\" is true or false");
-        r.loop = loop->Get<bool>();
-      }
+      r.loop = flag(a.extras, "loop", where, r.loop);
       for (const tinygltf::AnimationChannel& c : a.channels) {
         Channel ch;
         index(c.target_node, out.nodes, where + ": node");
@@ -543,10 +532,7 @@ struct Reader {
             sk.volume = number(volume, what + ": the volume");
             if (!(sk.volume >= 0 && sk.volume <= 1)) refuse(what + ": the volume lies outside 0 .. 1");
           }
-          if (const tinygltf::Value* vary = member(key, "vary")) {
-            if (!vary->IsBool()) refuse(what + ": \"vary\" is true or false");
-            sk.vary = vary->Get<bool>();
-          }
+          sk.vary = flag(key, "vary", what, sk.vary);
           r.sounds.push_back(sk);
         }
         std::stable_sort(r.sounds.begin(), r.sounds.end(), [](const SoundKey& x, const SoundKey& y) { return x.time < y.time; });

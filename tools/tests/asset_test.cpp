@@ -26,8 +26,8 @@
 #include "foundation/eFS.h"
 #include "foundation/eFactory.h"
 #include "fx/particles/eParticleEmiter.h"
-#include "game/collision/eHShape.h"
 #include "fx/shadows/buildVolumeData.h"
+#include "game/collision/eHShape.h"
 #include "script/compiler/Context.h"
 #include "script/model/eModel.h"
 #include "script/model/eModelMgr.h"
@@ -59,6 +59,14 @@ T* find(eNode* root, const char* name) {
   f.name = name;
   root->traverse(f);
   return static_cast<T*>(f.found);
+}
+
+// A level archive the asset tool wrote, read back from memory (the caller
+// keeps the current scene).
+eRef<eObject> loadLevel(const std::vector<u8>& bytes) {
+  eArchive::MemoryBlock block{0, bytes.data(), u32(bytes.size())};
+  eArchive ar;
+  return ar.load(block.name(), eScene::AR_VERSION_MINIMAL, eScene::AR_VERSION_CURRENT, false);
 }
 
 void expectNear(const ePoint3& a, const ePoint3& b, float tolerance = 1e-3f) {
@@ -527,9 +535,7 @@ TEST(AssetSources, ASplineNodeCarriesEverySubsplineInOrder) {
   TempDir tmp;
   const std::vector<u8> bytes = asset::levelArchive(asset::readGltfText(j.dump(), "rails.gltf", tmp.path.string()));
   eCurrentSceneKeeper keep;
-  eArchive::MemoryBlock block{0, bytes.data(), u32(bytes.size())};
-  eArchive ar;
-  eRef<eObject> root = ar.load(block.name(), eScene::AR_VERSION_MINIMAL, eScene::AR_VERSION_CURRENT, false);
+  eRef<eObject> root = loadLevel(bytes);
   ASSERT_TRUE(root && root->instanceOf(&eScene::_TypeInfo));
   eBezierSplineNode* rails = find<eBezierSplineNode>(static_cast<eScene*>(root.get()), "rails");
   ASSERT_NE(rails, nullptr);
@@ -552,9 +558,7 @@ TEST(AssetSources, AMarkerIsANaviPointInItsTransform) {
   TempDir tmp;
   const std::vector<u8> bytes = asset::levelArchive(asset::readGltfText(j.dump(), "run.gltf", tmp.path.string()));
   eCurrentSceneKeeper keep;
-  eArchive::MemoryBlock block{0, bytes.data(), u32(bytes.size())};
-  eArchive ar;
-  eRef<eObject> root = ar.load(block.name(), eScene::AR_VERSION_MINIMAL, eScene::AR_VERSION_CURRENT, false);
+  eRef<eObject> root = loadLevel(bytes);
   ASSERT_TRUE(root && root->instanceOf(&eScene::_TypeInfo));
   eNaviPoint* end = find<eNaviPoint>(static_cast<eScene*>(root.get()), "end");
   ASSERT_NE(end, nullptr);
