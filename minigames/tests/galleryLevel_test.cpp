@@ -4,7 +4,7 @@
 // gallery's script tells the console each second where the pointer is, how
 // the crossbow is turned under the camera, where the first target is and
 // where the radar shows it; the frames written by the host show the sign's
-// texture sliding.
+// texture sliding and the crossbow before the camera.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -84,15 +84,15 @@ TEST(GalleryLevel, TheCrossbowFollowsThePointerTheRadarATargetAndTheSignSlides) 
   for (const char* report : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:", "WARNING"})
     EXPECT_EQ(game.output.find(report), std::string::npos) << game.output;
 
-  // The reports, less any made as the level launched, before its first
-  // frame (nothing placed or turned yet: the turn is still the identity).
+  // The reports, all made while the level plays: none as it launched (the
+  // game runs no function of the script before its first frame).
+  const size_t firstFrame = game.output.find("'$hero' starts at");
+  ASSERT_NE(firstFrame, std::string::npos) << game.output;
+  EXPECT_EQ(game.output.rfind("Float::print: ", firstFrame), std::string::npos) << game.output;
   auto f = printedFloats(game.output);
-  const char* const reported[] = {"galleryPointerX", "galleryPointerY", "galleryTurnX",   "galleryTurnY",
-                                  "galleryTurnZ",    "galleryTurnW",    "galleryTargetX", "galleryMarkerX",
-                                  "galleryMarkerY"};
-  for (const char* name : reported) ASSERT_EQ(f[name].size(), f["galleryTurnW"].size()) << name;
-  while (!f["galleryTurnW"].empty() && f["galleryTurnW"].front() == 1.0f)
-    for (const char* name : reported) f[name].erase(f[name].begin());
+  for (const char* name : {"galleryPointerX", "galleryPointerY", "galleryTurnX", "galleryTurnY", "galleryTurnZ",
+                           "galleryTurnW", "galleryTargetX", "galleryMarkerX", "galleryMarkerY"})
+    ASSERT_EQ(f[name].size(), f["galleryTurnW"].size()) << name;
   const std::vector<float>&px = f["galleryPointerX"], &py = f["galleryPointerY"];
   const size_t n = px.size();
   ASSERT_GE(n, 4u) << game.output;
@@ -142,6 +142,14 @@ TEST(GalleryLevel, TheCrossbowFollowsThePointerTheRadarATargetAndTheSignSlides) 
   EXPECT_GT(a.count, 200);
   EXPECT_GT(b.count, 200);
   EXPECT_GT(std::fabs(a.meanX - b.meanX), 2.0) << a.meanX << " " << b.meanX;
+
+  // The crossbow low on the right before the camera, turned to the right
+  // and down with the pointer, over the gallery and the radar.
+  std::vector<std::uint8_t> rgb;
+  int w = 0, h = 0;
+  std::string error;
+  ASSERT_TRUE(testsupport::readPng((frames / "frame_000350.png").string(), rgb, w, h, error)) << error;
+  EXPECT_TRUE(testsupport::matchesReference(rgb, w, h, "minigames/tests/pictures/gallery_crossbow.png"));
 }
 
 }  // namespace galleryLevelTest

@@ -12,7 +12,11 @@
 // launched 1100 behind them, its leash the effect object's eleven bones;
 // they pull it round the bend, past "koniec" to the end marker, where the
 // leash comes off and the race is accomplished once, and 50 frames later
-// finished, with no respawn on the way.
+// finished, with no respawn on the way. It rains there: raindrops splash
+// round the player from the first second on, from pools made once.
+#include <string>
+#include <vector>
+
 #include "minigames/tests/levelBootKit.h"
 
 namespace vehicleLevelsTest {
@@ -43,6 +47,17 @@ TEST(VehicleLevels, TheDogsPullTheCartToTheEndMarker) {
   for (const char* line : {"Float::print: leashBreaks: 2", "Float::print: accomplished: 2", "Float::print: respawns"})
     EXPECT_EQ(out.find(line), std::string::npos) << line << "\n" << out;
   EXPECT_LT(out.find("Float::print: accomplished: 1"), out.find("Float::print: finish: 1")) << out;
+
+  // Each second the rings and bursts in the rain's group: some from the
+  // first second on, never more than the pools hold (40 rings and 30
+  // bursts, each with its template).
+  const std::string tag = "Float::print: rainSplashes: ";
+  std::vector<float> splashes;
+  for (size_t at = out.find(tag); at != std::string::npos; at = out.find(tag, at + 1))
+    splashes.push_back(std::stof(out.substr(at + tag.size())));
+  ASSERT_GE(splashes.size(), 15u) << out;
+  EXPECT_GT(splashes.front(), 0.0f);
+  for (float n : splashes) EXPECT_LE(n, 72.0f);
 }
 
 }  // namespace vehicleLevelsTest

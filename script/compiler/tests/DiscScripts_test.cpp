@@ -125,4 +125,27 @@ TEST_F(DiscScripts, PatrollerAndGuardWalkTheirBeatRestAndTurn) {
   EXPECT_EQ(field(guard, "_greetings").i, 2);
 }
 
+// The game calls a script's second and third function slots after a
+// restart and when a chapter is entered: the root class holds them, so an
+// actor's own functions run only when called, and its overrides of the
+// hooks run when the game calls them.
+TEST_F(DiscScripts, TheGameCallsOnlyTheRootClassHooks) {
+  Actor* plain = place("?actor Plain { int _a int _b int _c  default state S { }\n"
+                       "  void one() { _a = 1 }  void two() { _b = 1 }  void three(int x) { _c = x } }",
+                       "plain");
+  Actor* hooked = place("?actor Hooked { int _restarts int _chapter  default state S { }\n"
+                        "  overridden void postRestart() { _restarts++ }\n"
+                        "  overridden void enterChapter(int chapter) { _chapter = chapter + 1 } }",
+                        "hooked");
+  for (Actor* a : {plain, hooked}) {
+    a->begin();
+    a->launch();
+    a->postRestart();
+    calli(a, 2, 6);
+  }
+  for (const char* name : {"_a", "_b", "_c"}) EXPECT_EQ(field(plain, name).i, 0) << name;
+  EXPECT_EQ(field(hooked, "_restarts").i, 1);
+  EXPECT_EQ(field(hooked, "_chapter").i, 7);
+}
+
 }  // namespace
