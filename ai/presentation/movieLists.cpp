@@ -6,6 +6,10 @@ std::vector<Film> discFilms() {
   return {
       {"movies\\gameIntro", {{0, 15, "movie_intro_1"}, {1, 20, "movie_intro_2"}, {3, 10, "-1"}}},
       {"misc\\credits\\credits", {}},
+      // The world map's films: the hub plays the introduction on its first
+      // visit, the ending before the credits.
+      {"movies\\new\\intro", {{0, 2, "movie_intro_1"}, {0, 6, "-1"}}},
+      {"movies\\new\\outro", {}},
   };
 }
 

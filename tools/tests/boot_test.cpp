@@ -49,7 +49,8 @@ constexpr int kBootPulsesEnd = 332;
 // 290: "New game" calls the profile's slots, the first slot the nick
 // keyboard, where the pointer types "KAI" and accepts it; the profile is
 // saved and the menu rolls away. + brings the front end's pause menu up, and
-// its "Play" loads the hub (level 2), whose map is up from about frame 1015.
+// its "Play" loads the hub (level 2), which plays its introduction film and
+// asks its question first: the map is up from about frame 1145.
 constexpr const char* kMenuRoute =
     "frame 350 pointer 0 -0.35\n"  // on "New game"
     "frame 360 press a\n"
@@ -74,24 +75,30 @@ constexpr const char* kMenuRoute =
     "frame 880 pointer 0 0.425\n"  // on "Play"
     "frame 890 press a\n"
     "frame 892 release a\n"
+    // The hub's first visit: the cinema bars slide in (30 frames), the
+    // introduction film plays (8 frames), the bars slide out (30 frames) and
+    // the question grows in (15 frames), up by about frame 1120; A takes its
+    // default answer ("no": the film is not shown again) and the map comes up.
+    "frame 1145 press a\n"
+    "frame 1147 release a\n"
     // The map, on the remote's 60 frames a second against the board's half
     // step a frame: a choice flips the board for 15 steps and opens it again
     // (30 frames), the buttons light over the next 5 steps, and a level
     // board takes a new choice only 25 steps after the last. A button reports
     // its first click only once it has been shown for its report interval (30
     // of its half steps a frame): an earlier click is kept and reported then.
-    "frame 1040 pointer 0.6786 -0.1429\n"  // the first world on the world strip
-    "frame 1045 press a\n"
-    "frame 1047 release a\n"
-    "frame 1130 pointer 0.1853 0.4152\n"  // enter: the first world's board, the hub chosen
-    "frame 1140 press a\n"
-    "frame 1143 release a\n"
-    "frame 1200 pointer 0.6786 -0.1429\n"  // the test level, second on the world's strip
-    "frame 1205 press a\n"
-    "frame 1207 release a\n"
-    "frame 1255 pointer 0.1049 0.4152\n"  // play
-    "frame 1260 press a\n"
-    "frame 1263 release a\n";
+    "frame 1170 pointer 0.6786 -0.1429\n"  // the first world on the world strip
+    "frame 1175 press a\n"
+    "frame 1177 release a\n"
+    "frame 1260 pointer 0.1853 0.4152\n"  // enter: the first world's board, the hub chosen
+    "frame 1270 press a\n"
+    "frame 1273 release a\n"
+    "frame 1330 pointer 0.6786 -0.1429\n"  // the test level, second on the world's strip
+    "frame 1335 press a\n"
+    "frame 1337 release a\n"
+    "frame 1385 pointer 0.1049 0.4152\n"  // play
+    "frame 1390 press a\n"
+    "frame 1393 release a\n";
 
 std::string route() {
   std::string r = "frame 0 connect\n";
@@ -102,14 +109,14 @@ std::string route() {
 
 // The game's own frames: the boot screens and loads left aside, the route's
 // end a few frames into the test level.
-constexpr int kFrames = 1240;
+constexpr int kFrames = 1370;
 
 // The captured frames (every tenth) compared with stored pictures; the test
 // level's first frames are the run's last capture.
 const std::map<int, const char*> kPictures = {
     {60, "boot_strap.png"},          {340, "boot_main_menu.png"},     {550, "boot_nick_keyboard.png"},
-    {880, "boot_pause_menu.png"},    {980, "boot_loading.png"},       {1100, "boot_map_world.png"},
-    {1250, "boot_map_level.png"},
+    {880, "boot_pause_menu.png"},    {980, "boot_loading.png"},       {1230, "boot_map_world.png"},
+    {1380, "boot_map_level.png"},
 };
 constexpr const char* kLevelPicture = "boot_testlevel.png";
 
@@ -205,6 +212,7 @@ TEST_F(Boot, ANewBootTypesANickSavesTheProfileAndPlaysTheTestLevelFromTheMapTheS
                            "eSavePanel::validateNick: 'KAI'", "----------------------- MC NEW GAME --------------------",
                            "END: saveGame( 0 )", "-------------------- MC_PROFILE_SAVED ------------------",
                            "* loading 'levels/hub.ar'...", "level 'testlevel' is now accessible",
+                           "L playVideo(movies/new/intro.thp)", "Float::print: hubAnswer: 2",
                            "deactivateButtons ", "loadLevelWithMode( levelIdx=2, useMPMode=0)",
                            "* loading 'levels/testlevel.ar'...", "'$hero' starts at (0, 900, 0)"}) {
     at = out.find(line, at);

@@ -1,0 +1,96 @@
+// The hub's films end to end: the disc built by the project's tools as "make
+// run" builds it, then the game booted headless on "hub" twice on the same
+// NAND folder. The first visit hides the map, brings the cinema bars in,
+// plays the introduction film, takes the bars out and asks whether to show
+// the film again; A takes the default answer, "no", and the game is saved
+// with the film marked as seen. The second visit plays no film and asks
+// nothing: the map is up at once, and the remote chooses its ending frame,
+// which plays the ending film and rolls the credits; when they are over the
+// map comes back.
+//
+// The reference pictures live in minigames/tests/pictures; regenerate them
+// after an intended change with BRISKO_UPDATE_PICTURES=1.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "minigames/tests/levelBootKit.h"
+#include "testsupport/referencePicture.h"
+
+namespace hubFilmTest {
+
+namespace fs = std::filesystem;
+
+// The lines in this order in the output; the first missing one fails.
+void expectInOrder(const std::string& out, std::initializer_list<const char*> lines) {
+  size_t at = 0;
+  for (const char* line : lines) {
+    at = out.find(line, at);
+    ASSERT_NE(at, std::string::npos) << line << " in order in " << out;
+  }
+}
+
+bool has(const std::string& out, const char* text) { return out.find(text) != std::string::npos; }
+
+// Presses and releases of A, two frames each, from frame `from` to `to`.
+std::string pulsesOfA(int from, int to) {
+  std::string r;
+  for (int f = from; f < to; f += 4)
+    r += "frame " + std::to_string(f) + " press a\nframe " + std::to_string(f + 2) + " release a\n";
+  return r;
+}
+
+// The captured frame `frame` matches the stored picture `reference`.
+void expectPicture(const fs::path& captures, int frame, const std::string& reference) {
+  SCOPED_TRACE(reference);
+  char name[32];
+  std::snprintf(name, sizeof name, "frame_%06d.png", frame);
+  std::vector<u8> rgb;
+  int w = 0, h = 0;
+  std::string error;
+  ASSERT_TRUE(testsupport::readPng((captures / name).string(), rgb, w, h, error)) << error;
+  EXPECT_TRUE(testsupport::matchesReference(rgb, w, h, "minigames/tests/pictures/" + reference));
+}
+
+TEST(HubFilm, TheFirstVisitPlaysTheIntroductionAndAsksTheNextOnlyTheEndingPlaysItsFilmAndTheCredits) {
+  LevelBoot boot;
+  ASSERT_NO_FATAL_FAILURE(boot.buildDisc({"cameradisc", "bannerdisc", "menudisc", "moviedisc"}));
+
+  // The first visit: A pulses from before the question is up until after it
+  // has grown; the first one after that answers.
+  boot.writeRoute("frame 0 connect\n" + pulsesOfA(40, 140));
+  const fs::path firstCaptures = boot.tmp.path / "first";
+  const ProgramRun first = boot.run("hub", 160, "--capture='" + firstCaptures.string() + "' --capture-every=10");
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  expectInOrder(first.output, {"* loading 'levels/hub.ar'...", "Float::print: hubBars: 0",
+                               "L playVideo(movies/new/intro.thp)", "Float::print: hubFilm: 0",
+                               "Float::print: hubQuestion: 0", "Float::print: hubAnswer: 2", "beginAutosave"});
+  EXPECT_EQ(first.output.find("Float::print: hubAnswer", first.output.find("hubAnswer") + 1), std::string::npos)
+      << "one answer: " << first.output;
+  expectNoSanitizerReports(first);
+  expectPicture(firstCaptures, 40, "hubFilm_bars.png");
+
+  // The second visit on the same NAND: no bars, film or question. The map
+  // opens on the hub's level board; the remote goes back to the worlds,
+  // scrolls the world strip to its end (presses on the lower arrow) and
+  // chooses the ending frame. The credits are over some 950 frames later.
+  std::string route = "frame 0 connect\nframe 20 pointer -0.77 0.415\nframe 60 press a\nframe 62 release a\n"
+                      "frame 130 pointer 0.75 0.95\n" +
+                      pulsesOfA(140, 240) + "frame 250 pointer 0.75 0.43\nframe 260 press a\nframe 262 release a\n";
+  boot.writeRoute(route);
+  const fs::path secondCaptures = boot.tmp.path / "second";
+  const ProgramRun second = boot.run("hub", 1250, "--capture='" + secondCaptures.string() + "' --capture-every=50");
+  ASSERT_EQ(second.exitCode, 0) << second.output;
+  for (const char* line : {"hubBars", "movies/new/intro", "hubQuestion", "hubAnswer"})
+    EXPECT_FALSE(has(second.output, line)) << line << " in " << second.output;
+  expectInOrder(second.output, {"* loading 'levels/hub.ar'...", "PLAY MOVIE: movies/new/outro",
+                                "L playVideo(movies/new/outro.thp)", "Float::print: hubEnding: 0",
+                                "Float::print: hubCreditsOver: 0"});
+  expectNoSanitizerReports(second);
+  expectPicture(secondCaptures, 700, "hubFilm_credits.png");
+}
+
+}  // namespace hubFilmTest
