@@ -10,8 +10,9 @@
 // (tutorial and result pages, medals, borders, hall-of-fame table, battery
 // icons) under the disc's media path, drawn by code
 // (minigames/flow/flowPictures.h, minigames/worldmap/worldMapPictures.h,
-// minigames/screen/screenPictures.h): the pictures as the bitmap
-// archives the game reads for their ".tga" names, the lists as text. Then it
+// minigames/screen/screenPictures.h), and the rails level's hint pictures
+// (tools/railHintPictures.h): the pictures as the bitmap archives the game
+// reads for their ".tga" names, the lists as text. Then it
 // loads each picture back through the bitmap loader as the game
 // does and lists what it found; anything the game would refuse stops the tool
 // with the game's message. It writes the movie list "movies/movieList.txt" and
@@ -31,6 +32,7 @@
 #include "minigames/screen/screenPictures.h"
 #include "minigames/worldmap/worldMapPictures.h"
 #include "tools/discTool.h"
+#include "tools/railHintPictures.h"
 
 // The movie list and one subtitle list per film (ai/presentation/movieLists.h),
 // then read back with the game's reader: a list the game would refuse stops
@@ -52,6 +54,7 @@ int main(int argc, char** argv) {
   std::vector<flowPictures::File> files = flowPictures::all();
   for (flowPictures::File& f : worldMapPictures::all()) files.push_back(std::move(f));
   for (flowPictures::File& f : screenPictures::all()) files.push_back(std::move(f));
+  for (flowPictures::File& f : railHintPictures::all()) files.push_back(std::move(f));
   for (const flowPictures::File& f : files)
     if (!discTool::write("flowdisc", media / f.path, f.bytes)) return 1;
   discTool::openDisc(argv[1]);

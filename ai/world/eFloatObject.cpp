@@ -139,7 +139,7 @@ void eFloatObject::update(eAnimate* anim) {
   int counted = 0;
   for (const Rider& rider : riders)
     if (rider.object && rider.object->instanceOf(&eTransform::_TypeInfo)) {
-      r = r + static_cast<eTransform*>(rider.object)->getLocalSRP().position;
+      r = r + static_cast<eTransform*>(rider.object)->getWorldSRP().position;
       ++counted;
     }
   if (counted) r = r / static_cast<float>(counted);

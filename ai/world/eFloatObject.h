@@ -10,7 +10,8 @@
 // 0.9) sinks the platform with a damped wobble to deep x impact below its
 // rest height over totalTime frames (0.9 x totalTime for a hard landing);
 // a strength of 0.6 or less starts no sink. While stood on it tilts towards
-// the riders' mean position, 10 degrees at objectLength from its centre, and
+// the riders' mean position in the world (riders and platform may stand in
+// a transform of the level), 10 degrees at objectLength from its centre, and
 // once sunk it bobs while they move about. fallDownInertiaTime frames after
 // the last rider left (at once when the sink had completed) it rises back
 // over emergeTime / numCycles frames and levels out. Events: fallDown and

@@ -3,25 +3,95 @@
 // remote held flat, runs over the manhole, passes the junction straight on,
 // climbs, is thrown from the crest, lands on the drop and rides on to the
 // finish at the end of the rails without leaving them (the floors under the
-// rails leave no gap that its wheels would take for a hole).
+// rails leave no gap that its wheels would take for a hole). On the way the
+// hint spline shows its hints at the top of the screen: the bypass to the
+// left before the junction, the jump before the crest.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "minigames/tests/levelBootKit.h"
+#include "testsupport/referencePicture.h"
 
 namespace {
 
-TEST(RailsLevel, TheCartRidesToTheFinish) {
+namespace fs = std::filesystem;
+
+// A captured frame, rows top-down.
+struct Picture {
+  std::vector<std::uint8_t> rgb;
+  int w = 0, h = 0;
+};
+
+// The hint pictures' yellow sign (tools/railHintPictures.h) in the top
+// quarter of a captured frame, where the hint shows: how many of its
+// texels, and whether the sign leans left (an arrow to the left has its
+// head, the wider part, on the left).
+struct Hint {
+  int count = 0;
+  bool pointsLeft = false;
+};
+Hint hintIn(const Picture& p) {
+  Hint hint;
+  double sumX = 0;
+  int minX = p.w, maxX = -1;
+  for (int y = 0; y < p.h / 4; ++y)
+    for (int x = 0; x < p.w; ++x) {
+      const std::uint8_t* t = &p.rgb[3 * (size_t(y) * p.w + x)];
+      if (t[0] > 215 && t[1] > 170 && t[1] < 240 && t[2] < 90) {
+        ++hint.count;
+        sumX += x;
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+      }
+    }
+  hint.pointsLeft = hint.count > 0 && sumX / hint.count < (minX + maxX) / 2.0;
+  return hint;
+}
+
+// Captured frames: the cart at the start, past the hint spline's "lewo" on
+// the way to the junction, past the "-" after it, and past its "skok" on the
+// way up to the crest.
+constexpr int kStartFrame = 20, kLeftHintFrame = 130, kNoHintFrame = 300, kJumpHintFrame = 540;
+
+TEST(RailsLevel, TheCartRidesToTheFinishShowingItsHints) {
   LevelBoot boot;
   ASSERT_NO_FATAL_FAILURE(boot.buildDisc({"cameradisc"}));
-  const ProgramRun game = boot.run("rails", 900);
+  const fs::path frames = boot.tmp.path / "frames";
+  const ProgramRun game = boot.run("rails", 900, "--capture='" + frames.string() + "' --capture-every=10");
   EXPECT_EQ(game.exitCode, 0) << game.output;
   for (const char* line : {"Float::print: manholes: 1", "Float::print: crestJumps: 1", "Float::print: landings: 1",
                            "Float::print: finish: 1"})
     EXPECT_NE(game.output.find(line), std::string::npos) << line << "\n" << game.output;
   EXPECT_EQ(game.output.find("Float::print: respawns: "), std::string::npos) << game.output;
   expectNoSanitizerReports(game);
+
+  // No hint at the start; the left arrow from the hint spline's "lewo" on,
+  // put away at its "-"; the jump's arch from "skok" on.
+  const auto at = [&](int frame) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame_%06d.png", frame);
+    Picture p;
+    std::string error;
+    EXPECT_TRUE(testsupport::readPng((frames / name).string(), p.rgb, p.w, p.h, error)) << error;
+    return p;
+  };
+  EXPECT_EQ(hintIn(at(kStartFrame)).count, 0);
+  const Picture shown = at(kLeftHintFrame);
+  const Hint left = hintIn(shown);
+  EXPECT_GT(left.count, 200);
+  EXPECT_TRUE(left.pointsLeft);
+  EXPECT_EQ(hintIn(at(kNoHintFrame)).count, 0);
+  const Hint jump = hintIn(at(kJumpHintFrame));
+  EXPECT_GT(jump.count, 200);
+  EXPECT_FALSE(jump.pointsLeft);
+  // The cart with its rider under the rail camera, and the hint over it.
+  EXPECT_TRUE(testsupport::matchesReference(shown.rgb, shown.w, shown.h, "minigames/tests/pictures/rails_hint.png"));
 }
 
 }  // namespace

@@ -549,4 +549,33 @@ TEST_F(TestLevel, TheFirstAvatarsMagnetDrainsTheSecond) {
   EXPECT_TRUE(has(out, "'$hero' ends with energy 100\n")) << out;
 }
 
+// The values a script told the console for `name` ("Float::print: <name>:
+// <value>"), in order.
+std::vector<float> toldValues(const std::string& output, const std::string& name) {
+  std::vector<float> values;
+  const std::string line = "Float::print: " + name + ": ";
+  for (size_t at = output.find(line); at != std::string::npos; at = output.find(line, at + 1))
+    values.push_back(std::strtof(output.c_str() + at + line.size(), nullptr));
+  return values;
+}
+
+// The hall's pool, in the enemy's boot: its fish swim about inside the
+// water's box (the flock's box, 140 by 90 around the pond at (-240, -330),
+// kept a unit from its walls).
+TEST_F(TestLevel, TheFishSwimAboutInThePool) {
+  const std::string& out = hallBoot().run.output;
+  ASSERT_TRUE(has(out, "'$hero' ends at (")) << out;
+  const std::vector<float> x = toldValues(out, "fishX"), y = toldValues(out, "fishY");
+  ASSERT_EQ(x.size(), 2u) << out;
+  ASSERT_EQ(y.size(), 2u) << out;
+  for (size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_GE(x[i], -309.0f);
+    EXPECT_LE(x[i], -171.0f);
+    EXPECT_GE(y[i], -374.0f);
+    EXPECT_LE(y[i], -286.0f);
+  }
+  EXPECT_GT(std::hypot(x[1] - x[0], y[1] - y[0]), 10.0f) << "the fish swam on";
+}
+
 }  // namespace

@@ -12,24 +12,36 @@ namespace {
 using worldKit::place;
 using worldKit::scripted;
 
-// A raft resting at the origin with no parent transform, and a hero.
+// A raft resting at the origin of a pool transform placed at `poolAt` (or
+// of no transform), and a hero in the same transform.
 struct Raft {
   eRef<Script> raftScript = worldKit::scriptOf("Raft");
   eRef<Script> heroScript = worldKit::scriptOf("Hero");
-  eRef<Actor> raft = scripted("raft", raftScript);
-  eRef<Actor> hero = scripted("hero", heroScript);
+  eRef<eTransform> pool;
+  eRef<Actor> raft, hero;
+  ePoint3 poolAt;
   eRef<eFloatObject> g = new eFloatObject;
   eAnimate anim;  // a step of one frame
 
-  explicit Raft(float totalTime = 100.0f, float objectLength = 150.0f) {
+  explicit Raft(float totalTime = 100.0f, float objectLength = 150.0f, const ePoint3* in = nullptr)
+      : pool(in ? new eTransform(eString("pool"), nullptr) : nullptr),
+        raft(scripted("raft", raftScript, pool.get())),
+        hero(scripted("hero", heroScript, pool.get())),
+        poolAt(in ? *in : ePoint3(0, 0, 0)) {
+    if (pool) place(pool, poolAt);
     hero->begin();
-    place(raft, {0, 0, 0});
+    placeInPool(raft, {0, 0, 0});
     g->totalTime = totalTime;
     g->objectLength = objectLength;
     g->begin(raft, nullptr);
     g->enter(nullptr);
   }
   ~Raft() { hero->end(); }
+  // At p in the pool's frame.
+  void placeInPool(eTransform* t, const ePoint3& p) {
+    t->setLocalSRP(eSRP(eQuat::identityQuat, p, 1.0f));
+    t->setWorldSRP(eSRP(eQuat::identityQuat, poolAt + p, 1.0f));
+  }
   void land(float speed) { hero->sendf(raft, "derid_stepped_onto", speed); }
   void leave() { hero->sendf(raft, "derid_stepped_out", 0.0f); }
   void run(int updates) {
@@ -102,14 +114,19 @@ TEST(FloatObject, RidersTiltItTowardThem) {
       {"at the centre: none", {0, 0, 0}, 150, 0},
       {"objectLength 0 tilts nothing", {150, 0, 0}, 0, 0},
   };
-  for (const auto& c : cases) {
-    Raft r(100, c.objectLength);
-    place(r.hero, c.rider);
-    r.land(50);
-    r.run(300);
-    EXPECT_NEAR(r.tilt(), c.degrees, 0.05f) << c.name;
-    EXPECT_TRUE(std::isfinite(r.z())) << c.name;
-  }
+  // Alone in the scene, and with the rider in the raft's pool far from the
+  // world's origin: where the rider stands on the raft is what counts.
+  const ePoint3 farPool(-240, -330, 47);
+  for (const ePoint3* in : {static_cast<const ePoint3*>(nullptr), &farPool})
+    for (const auto& c : cases) {
+      SCOPED_TRACE(in ? "in a pool" : "alone");
+      Raft r(100, c.objectLength, in);
+      r.placeInPool(r.hero, c.rider);
+      r.land(50);
+      r.run(300);
+      EXPECT_NEAR(r.tilt(), c.degrees, 0.05f) << c.name;
+      EXPECT_TRUE(std::isfinite(r.z())) << c.name;
+    }
 }
 
 TEST(FloatObject, ZeroDurationsEndAtOnce) {
