@@ -32,7 +32,7 @@ eSRP computeWorldSRP(eTransform* t);
 // The collector of the power-up the actor carries, set whole by the power-up
 // subsystem; null (the default): the actor has none.
 struct MoveToHooks {
-  // seam: the power-ups and collectables fill it once they are built.
+  // The power-ups (game/powerups) fill it.
   Actor* (*powerUpCollector)(Actor* actor) = [](Actor*) -> Actor* { return nullptr; };
 };
 const MoveToHooks& moveToHooks();

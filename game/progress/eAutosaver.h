@@ -32,7 +32,7 @@ class eAskCallback {
 // The menus' screen offsets, which a save keeps; set whole by the menus. The
 // defaults: 0.
 struct eScreenOffsetLink {
-  // seam: the screen-position menu (eSCMenu) fills both once it is built.
+  // The screen-position menu's link (ui/uiLinks) fills both.
   int (*xofs)() = [] { return 0; };
   int (*yofs)() = [] { return 0; };
 };

@@ -190,7 +190,7 @@ void GXDrawDone() { gx::finishDrawing(); }
 void GXFlush() {}
 void GXInvalidateVtxCache() {}
 
-void GXInvalidateTexAll() { gx::dropTextureCache(); }
+void GXInvalidateTexAll() { gx::invalidateTextures(); }
 
 // ---- Matrices ---------------------------------------------------------------
 void GXLoadPosMtxImm(const Mtx m, u32 id) {
@@ -470,5 +470,5 @@ u32 gxHostEfbDepth(int x, int y) {
 
 GXHostStats gxHostStats() {
   gx::finishDrawing();
-  return {state().triangles, state().pixels};
+  return {state().triangles, state().pixels, state().decodes};
 }

@@ -23,6 +23,7 @@ void gxHostInvalidateRange(const void* p, std::size_t size);
 struct GXHostStats {
   u64 triangles;  // triangles that reached the rasteriser (after culling)
   u64 pixels;     // pixels written
+  u64 decodes;    // textures decoded (a decode serves while its image's bytes and palette stay)
 };
 GXHostStats gxHostStats();
 

@@ -67,7 +67,10 @@ struct Decoded {
   u32 format = 0;
   int width = 0, height = 0;
   int tlut = -1;
-  u32 tlutVersion = 0;
+  std::vector<u16> palette;  // the TLUT's entries and format it was decoded with
+  u32 paletteFormat = 0;
+  std::vector<u8> source;  // the image's bytes as decoded
+  u64 lastUse = 0;         // the texture-cache invalidation it was last drawn after
   std::vector<u32> texels;  // bytes r, g, b, a in memory order
   // On a texture whose sides are powers of two: for each texel, it and its
   // neighbours to the right, below and below right as the texture repeats, so
@@ -84,7 +87,6 @@ struct TexMap {
 struct Tlut {
   std::vector<u16> entries;  // host-order copies of the big-endian entries
   u32 format = GX_TL_IA8;
-  u32 version = 0;
 };
 
 // One transformed vertex as the rasteriser takes it.
@@ -161,7 +163,7 @@ struct State {
   PendingClear pendingClear[kTiles];
 
   // Counters (benchmarks, tests)
-  u64 triangles = 0, pixels = 0;
+  u64 triangles = 0, pixels = 0, decodes = 0;
 };
 
 extern State gState;
@@ -224,6 +226,9 @@ void runOnRasterThreads(int count, void (*run)(void* data, int index), void* dat
 
 // Texture unit (gxtexture.cpp)
 const Decoded* resolveMap(int map);  // decodes on first use
+// The texture cache invalidated: every map is checked against its image's
+// bytes at its next draw, and decodes long unused are dropped.
+void invalidateTextures();
 void dropTextureCache();
 void encodeTexture(u8* dest, u32 format, int width, int height, const std::vector<u32>& rgba);
 

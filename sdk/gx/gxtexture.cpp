@@ -182,14 +182,22 @@ std::vector<std::unique_ptr<Decoded>>& cache() {
   return c;
 }
 
-u32 nextTlutVersion = 0;
+// Decodes kept of one image, each with its own palette.
+constexpr int kDecodesPerImage = 8;
+
+// Texture-cache invalidations (one a frame) so far, and how many a decode may
+// go unused before it is dropped.
+u64 invalidations = 0;
+constexpr u64 kIdleInvalidations = 120;
 
 // Drops the cached decodes that `drop` selects; maps resolve again at their next draw.
 template <class Pred>
 void dropWhere(Pred drop) {
-  finishDrawing();  // queued batches read the decodes
   auto& c = cache();
-  c.erase(std::remove_if(c.begin(), c.end(), [&](const std::unique_ptr<Decoded>& d) { return drop(*d); }), c.end());
+  const auto doomed = [&](const std::unique_ptr<Decoded>& d) { return drop(*d); };
+  if (std::none_of(c.begin(), c.end(), doomed)) return;
+  finishDrawing();  // queued batches read the decodes
+  c.erase(std::remove_if(c.begin(), c.end(), doomed), c.end());
   for (TexMap& m : state().maps) m.decoded = nullptr;
 }
 
@@ -206,28 +214,63 @@ const Decoded* resolveMap(int map) {
     tlutSlot = int(o.tlut % kNumTluts);
     tlut = &state().tluts[tlutSlot];
   }
-  // A decode made with an older load of the same TLUT is decoded again in place.
-  Decoded* found = nullptr;
-  for (auto& d : cache())
-    if (d->image == o.image && d->format == o.format && d->width == o.width && d->height == o.height &&
-        d->tlut == tlutSlot)
-      found = d.get();
-  const u32 version = tlut ? tlut->version : 0;
-  if (found && found->tlutVersion == version) return m.decoded = found;
-  if (found) finishDrawing();  // queued batches read the decode made over again here
-  if (!found) {
-    cache().push_back(std::make_unique<Decoded>());
-    found = cache().back().get();
-    found->image = static_cast<const u8*>(o.image);
+  static const std::vector<u16> kNoPalette;
+  const std::vector<u16>& palette = tlut ? tlut->entries : kNoPalette;
+  const u32 paletteFormat = tlut ? tlut->format : 0;
+  const u8* image = static_cast<const u8*>(o.image);
+  const std::size_t bytes = imageBytes(o.format, o.width, o.height);
+  // A load of an image is most often the same picture bound again, and a
+  // paletted picture is drawn with a few palettes in turn: a decode stands
+  // while the image's bytes and its palette are those it was made from.
+  auto& c = cache();
+  Decoded* samePalette = nullptr;
+  int decodesOfImage = 0;
+  for (auto& d : c) {
+    if (d->image != image || d->format != o.format || d->width != o.width || d->height != o.height ||
+        d->tlut != tlutSlot)
+      continue;
+    ++decodesOfImage;
+    if (d->paletteFormat != paletteFormat || d->palette != palette) continue;
+    if (std::equal(d->source.begin(), d->source.end(), image)) {
+      d->lastUse = invalidations;
+      return m.decoded = d.get();
+    }
+    samePalette = d.get();
+  }
+  Decoded* found = samePalette;
+  if (found) {
+    finishDrawing();  // queued batches read the decode made over again here
+  } else {
+    if (decodesOfImage >= kDecodesPerImage) {  // the image's oldest palette makes way
+      finishDrawing();
+      c.erase(std::find_if(c.begin(), c.end(), [&](const std::unique_ptr<Decoded>& d) {
+        return d->image == image && d->format == o.format && d->width == o.width && d->height == o.height &&
+               d->tlut == tlutSlot;
+      }));
+      for (TexMap& other : state().maps) other.decoded = nullptr;
+    }
+    c.push_back(std::make_unique<Decoded>());
+    found = c.back().get();
+    found->image = image;
     found->format = o.format;
     found->width = o.width;
     found->height = o.height;
-    found->bytes = imageBytes(o.format, o.width, o.height);
+    found->bytes = bytes;
     found->tlut = tlutSlot;
   }
-  found->tlutVersion = version;
+  ++state().decodes;
+  found->lastUse = invalidations;
+  found->palette = palette;
+  found->paletteFormat = paletteFormat;
+  found->source.assign(image, image + bytes);
   decode(*found, tlut);
   return m.decoded = found;
+}
+
+void invalidateTextures() {
+  ++invalidations;
+  dropWhere([](const Decoded& d) { return d.lastUse + kIdleInvalidations < invalidations; });
+  for (TexMap& m : state().maps) m.decoded = nullptr;
 }
 
 void dropTextureCache() {
@@ -314,17 +357,15 @@ void GXLoadTlut(const GXTlutObj* obj, u32 name) {
   t.entries.resize(p ? obj->entries : 0);
   for (std::size_t i = 0; i < t.entries.size(); ++i) t.entries[i] = gx::be16(p + 2 * i);
   t.format = obj->format;
-  t.version = ++gx::nextTlutVersion;
   for (gx::TexMap& m : state().maps) m.decoded = nullptr;  // resolved again against the new entries
 }
 
 void GXLoadTexObj(const GXTexObj* obj, u32 map) {
   if (map >= gx::kNumMaps) return;
-  const void* image = obj->image;
-  gx::dropWhere([&](const gx::Decoded& d) { return d.image == image; });
   gx::TexMap& m = state().maps[map];
   m.obj = *obj;
   m.loaded = true;
+  m.decoded = nullptr;  // resolved again at its next draw, against the image's bytes now
 }
 
 u32 GXGetTexBufferSize(u16 width, u16 height, u32 format, GXBool, u8) {

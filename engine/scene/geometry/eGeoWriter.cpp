@@ -91,7 +91,7 @@ eTriMesh* storedMesh(const char* name, const std::vector<ePoint3>& corners, eRGB
   eStoredGeoSet* gs = new eStoredGeoSet;
   gs->setNumTexCoordArrays(0);
   gs->setVertexCount(n);
-  gs->beginEdit(eGeoSet::kPoints);
+  gs->beginEdit(eGeoSet::kPoints | eGeoSet::kABTree);  // the collision queries walk its box tree
   eGeoArray<eRGBAColor>* colours = new eGeoArray<eRGBAColor>(n);
   for (int k = 0; k < n; ++k) {
     gs->getPointArray()->data[k] = corners[k];

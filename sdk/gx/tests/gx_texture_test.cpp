@@ -238,6 +238,44 @@ TEST_F(GxTexture, TexelsAreReadAgainAfterTheCacheIsDropped) {
   EXPECT_EQ(efb(0, 0).r, 80);
 }
 
+// A picture bound again, frame after frame, and a paletted one drawn with two
+// palettes in turn are decoded once each; changed bytes are decoded again.
+TEST_F(GxTexture, ADecodeServesWhileItsImageAndPaletteStay) {
+  alignas(32) u8 img[32];
+  std::memset(img, 50, sizeof img);
+  GXTexObj obj;
+  const u64 before = gxHostStats().decodes;
+  for (int frame = 0; frame < 3; ++frame) {
+    GXInvalidateTexAll();
+    load(obj, img, 8, 4, GX_TF_I8, GX_CLAMP, true);
+    texQuad(0, 0, 8, 4, 0, 0, 1, 1);
+  }
+  EXPECT_EQ(gxHostStats().decodes - before, 1u);
+  img[0] = 90;
+  GXInvalidateTexAll();
+  texQuad(0, 0, 8, 4, 0, 0, 1, 1);
+  EXPECT_EQ(efb(0, 0).r, 90);
+  EXPECT_EQ(gxHostStats().decodes - before, 2u);
+
+  alignas(32) u8 indices[32] = {};
+  alignas(32) u8 red[512] = {}, green[512] = {};
+  red[0] = 0xF8, green[0] = 0x07, green[1] = 0xE0;  // entry 0, RGB565 big-endian
+  GXTlutObj tRed, tGreen;
+  GXInitTlutObj(&tRed, red, GX_TL_RGB565, 256);
+  GXInitTlutObj(&tGreen, green, GX_TL_RGB565, 256);
+  GXTexObj ci;
+  GXInitTexObjCI(&ci, indices, 8, 4, GX_TF_C8, GX_CLAMP, GX_CLAMP, GX_FALSE, GX_TLUT0);
+  GXInitTexObjLOD(&ci, GX_NEAR, GX_NEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+  for (int i = 0; i < 4; ++i) {
+    const bool isRed = i % 2 == 0;
+    GXLoadTlut(isRed ? &tRed : &tGreen, GX_TLUT0);
+    GXLoadTexObj(&ci, GX_TEXMAP0);
+    texQuad(0, 0, 8, 4, 0, 0, 1, 1);
+    EXPECT_EQ(efb(0, 0), isRed ? (Rgba{255, 0, 0, 255}) : (Rgba{0, 255, 0, 255})) << "draw " << i;
+  }
+  EXPECT_EQ(gxHostStats().decodes - before, 4u);
+}
+
 // Two IA8 TLUTs over one C8 image carry a 32-bit palette; the swap tables and
 // konst colours reassemble red, green, blue and alpha in two stages.
 TEST_F(GxTexture, PalettePairReassemblesA32BitPalette) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/scene/geometry/eGeoWriter.h"
+#include "engine/scene/geometry/eTriMesh.h"
 #include "engine/scene/geometry/tests/geoKit.h"
 #include "foundation/tests/deathTest.h"
 
@@ -120,6 +122,18 @@ TEST(GeoArchiveDeath, GeoSetRecordsAreChecked) {
           c.r.load();
         },
         testing::ExitedWithCode(1), c.message);
+}
+
+// The tools' colliding meshes are stored without their box tree; reading one
+// back builds it, so that the collision queries walk every triangle.
+TEST(GeoArchive, AStoredMeshReadsBackWithItsBoxTree) {
+  const std::vector<ePoint3> corners = {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {100, 0, 0}, {110, 0, 0}, {100, 10, 0}};
+  eRef<eTriMesh> mesh = storedMesh("floor", corners, {255, 255, 255, 255}, nullptr);
+  eRef<eObject> back = loadFromMemory(sceneArchiveBytes(mesh.get()));
+  const auto* read = dynamic_cast<eTriMesh*>(back.get());
+  ASSERT_NE(read, nullptr);
+  ASSERT_NE(read->getGeoSet()->getABArray(), nullptr);
+  EXPECT_EQ(read->getGeoSet()->getABArray()->count, 1);
 }
 
 }  // namespace
