@@ -226,35 +226,15 @@ void eMiniTutorial::drawModel(eDrawContext* dc) {
     viewCamera->setPersp(54.0f);
     viewCamera->setRange(16.0f, 10000.0f);
   }
-  // Over the page, whatever the page's 2D drawing left in the depth buffer;
-  // the scene's view, depth test, culling and pass come back after.
-  const u32 depthFn = gleGetSetDepthFunc(GX_LEQUAL);
-  gleClearDepthBuffer();
   const bool heroVisible = hero->hasFlags(eNode::kVisible);
   const ePoint3 eye = heroVisible ? ePoint3(0, -800, 250) : ePoint3(-30, -800, 171);
   const ePoint3 target = heroVisible ? ePoint3(0, -198, 120) : ePoint3(-31, -198, 283);
   viewCamera->setPos(eye);
   viewCamera->update(&stage->getPlayer(), 0.0f, 0.0f, &kStageParent, false);
   viewCamera->setDir((target - eye).normalize());
-  dc->matrixStack.push();
-  dc->matrixStack.loadIdentity();
   viewCamera->apply(dc);
   dc->setGlobalAmbient(ePoint4(0, 0, 0, 0));
-  const u32 passMask = dc->drawPassMask, cullState = dc->cullState;
-  const int cullMode = dc->cullMode;
-  dc->cullMode = GX_CULL_BACK;
-  GXSetCullMode(GX_CULL_BACK);
-  // The models' meshes draw in either pass: both, each with its own.
-  for (u32 pass : {0x10000009u, 0x20000009u}) {
-    dc->drawPassMask = pass;
-    stage->outerDraw(dc);
-  }
-  dc->drawPassMask = passMask;
-  dc->cullState = cullState;
-  dc->cullMode = cullMode;
-  GXSetCullMode(static_cast<GXCullMode>(cullMode));
-  dc->matrixStack.pop();
-  gleGetSetDepthFunc(depthFn);
+  stage->outerDraw(dc);
 }
 
 void eMiniTutorial::drawBatteryIcons() {
