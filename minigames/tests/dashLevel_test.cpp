@@ -2,7 +2,7 @@
 // run" builds it, then the game booted headless on "dash" (its word, never
 // its number) with the remote's nunchuk attached and a scripted route
 // through the whole mini-game: the tutorial page, the pointer on Play and A, the count-down, the stick held forward
-// until the hero steps onto the finish line, the result page with the dog,
+// until the hero steps onto the finish line, the result page,
 // the statistics, A to blend out, and back to the hub. A second boot on the
 // same NAND folder reads the game the win saved.
 //
