@@ -1,9 +1,10 @@
 // The dash level end to end: the disc built by the project's tools as "make
 // run" builds it, then the game booted headless on "dash" (its word, never
 // its number) with the remote's nunchuk attached and a scripted route
-// through the whole mini-game: the tutorial page, the pointer on Play and A, the count-down, the stick held forward
-// until the hero steps onto the finish line, the result page,
-// the statistics, A to blend out, and back to the hub. A second boot on the
+// through the whole mini-game: the tutorial page, the pointer on Play and
+// A, the count-down, the stick held forward until the hero steps onto the
+// finish line, the result page, the statistics, A to blend out, and back to
+// the hub. A second boot on the
 // same NAND folder reads the game the win saved.
 //
 // The route's frames are the remote's (the virtual clock's fields, two a
