@@ -4,8 +4,8 @@
 // through the whole mini-game: the tutorial page, the pointer on Play and
 // A, the count-down, the stick held forward until the hero steps onto the
 // finish line, the result page, the statistics, A to blend out, and back to
-// the hub. A second boot on the
-// same NAND folder reads the game the win saved.
+// the hub. A second boot on the same NAND folder reads the game the win
+// saved.
 //
 // The route's frames are the remote's (the virtual clock's fields, two a
 // scene frame); the captures are named after them. The level is up from
