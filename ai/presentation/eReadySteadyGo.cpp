@@ -5,7 +5,6 @@
 
 #include "app/eMPGame.h"
 #include "app/net/eNetMgr.h"
-#include "engine/anim/eAnimate.h"
 #include "engine/render/eOrtho2D.h"
 #include "engine/scene/eScene.h"
 #include "foundation/console.h"
@@ -13,6 +12,7 @@
 #include "foundation/eMsg.h"
 #include "foundation/natives/eEnumMsg.h"
 #include "foundation/platform/gle.h"
+#include "game/hero/sceneStep.h"
 #include "script/runtime/Actor.h"
 #include "sound/eSndEmiter.h"
 #include "sound/eSndEmiterShapes.h"
@@ -98,9 +98,11 @@ bool eReadySteadyGo::isActiveViewport() const {
   return theMPGame.getPlayer(avatar) == actor;
 }
 
-void eReadySteadyGo::update(eAnimate* animate) {
+void eReadySteadyGo::update(eAnimate*) {
+  // The scene's clock, not the actor's animation: a hero whose walk slows or
+  // stops its animation must not slow or stop the count-down.
   if (_IsReplay || !running) return;
-  advance(animate ? animate->delta : 0.0f);
+  advance(sceneStep());
 }
 
 void eReadySteadyGo::advance(float step) {

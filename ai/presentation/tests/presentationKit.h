@@ -62,13 +62,15 @@ struct PresentationTest : hudKit::HudTest {
     begun.push_back({g.get(), a});
     return g;
   }
-  // n gadget updates of one frame each.
+  // n gadget updates of one frame each: one frame on the scene's clock and
+  // on the actor's animation (`animationStep` frames: a walk can slow it).
   static void updates(Gadget* g, int n) {
     for (int k = 0; k < n; ++k) updateOne(g);
   }
-  static void updateOne(Gadget* g) {
+  static void updateOne(Gadget* g, float animationStep = 1.0f) {
+    if (eScene* s = eScene::current()) s->getPlayer().delta = 1.0f;
     eAnimate player;
-    player.delta = 1.0f;
+    player.delta = animationStep;
     g->update(&player);
   }
   // A plain message to the gadget's handler; its answer.

@@ -1,6 +1,7 @@
-// The count-down: its timeline of events, words and samples, the ready-only
-// variant, a machine that does not show the actor's view, the replayed
-// frames that must not advance it, and the first word replaced.
+// The count-down: its timeline of events, words and samples on the scene's
+// clock, the ready-only variant, a machine that does not show the actor's
+// view, the replayed frames that must not advance it, and the first word
+// replaced.
 #include "ai/presentation/eReadySteadyGo.h"
 
 #include <gtest/gtest.h>
@@ -41,12 +42,13 @@ struct CountDownTest : presentationKit::PresentationTest {
     EXPECT_EQ(message(g, "start"), 1);
     frame = 0;
   }
-  // Updates up to update `until`, noting at which each event came and each sample played.
-  std::string run(eReadySteadyGo* g, Listener* a, int until) {
+  // Updates up to update `until`, noting at which each event came and each
+  // sample played; the actor's animation advancing `animationStep` a frame.
+  std::string run(eReadySteadyGo* g, Listener* a, int until, float animationStep = 1.0f) {
     std::string log;
     for (int u = frame + 1; u <= until; frame = u++) {
       const int plays = emitter->plays;
-      updateOne(g);
+      updateOne(g, animationStep);
       for (const std::string& h : a->heard) log += h + "@" + std::to_string(u) + " ";
       a->heard.clear();
       if (emitter->plays != plays) log += "sample@" + std::to_string(u) + " ";
@@ -81,6 +83,18 @@ TEST_F(CountDownTest, WordsEventsAndSamplesOnTheirFrames) {
   // A new start runs it again.
   start(g);
   EXPECT_EQ(run(g, hero, 1), "ready@1 sample@1 ");
+}
+
+TEST_F(CountDownTest, TheScenesClockDrivesItWhateverTheActorsAnimationDoes) {
+  // A hero held still (its walk's animation rate 0) or walking slowly: the
+  // count-down keeps the scene's time.
+  Listener* hero = player();
+  eReadySteadyGo* g = countDown(hero);
+  for (float animationStep : {0.0f, 0.25f}) {
+    start(g);
+    EXPECT_EQ(run(g, hero, 81, animationStep), "ready@1 sample@1 sample@25 sample@50 go@61 ") << animationStep;
+    EXPECT_FALSE(g->running) << animationStep;
+  }
 }
 
 TEST_F(CountDownTest, ReadyOnlyShowsAndPlaysNothing) {
