@@ -134,7 +134,8 @@ TEST_F(BootMP, TwoPlayersGoFromTheFrontEndThroughTheMultiplayerMapToAnArenaDuelT
 
   const auto captured = bootKit::files(first.captures);
   ASSERT_FALSE(captured.empty());
-  for (const auto& [frame, reference] : kMPPictures) bootKit::expectPicture(first.captures / bootKit::captureName(frame), reference);
+  for (const auto& [frame, reference] : kMPPictures)
+    bootKit::expectPicture(first.captures / bootKit::captureName(frame), reference);
   EXPECT_TRUE(captured == bootKit::files(second.captures)) << "the two boots' captures differ";
 }
 
