@@ -286,7 +286,11 @@ void eZub2Gamelet::loadLevel(int level) {
   eInputManager::update();
   if (_menu) {
     _menu->acceptLatch = true;
-    if (theGame._lastVisitedLevel <= 0 && !_loadTest && !_showTitle && level == 1) _menu->setActive(true, false);
+    // The single-player list's first level, the front end, opens on the main
+    // menu. The multiplayer list's first level is its hub, where the players
+    // choose on the hub's own map; its menu waits for the pause button.
+    if (theGame._lastVisitedLevel <= 0 && !_loadTest && !_showTitle && level == 1 && !_mpLevelList)
+      _menu->setActive(true, false);
   }
   const double seconds = static_cast<double>(eSystem::getHardwareTimeUS() - start) / 1e6;
   eSystem::printTimeInfo(*name, static_cast<int>(std::ceil(seconds)));

@@ -26,6 +26,7 @@
 #include "sdk/host/tests/programRun.h"
 #include "sdk/host/tests/tempdir.h"
 #include "testsupport/referencePicture.h"
+#include "tools/tests/bootKit.h"
 
 namespace {
 
@@ -120,22 +121,13 @@ const std::map<int, const char*> kPictures = {
 };
 constexpr const char* kLevelPicture = "boot_testlevel.png";
 
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using bootKit::files;
+using bootKit::has;
 
-bool has(const std::string& output, const std::string& text) { return output.find(text) != std::string::npos; }
-
-// The tools "make run" runs for the front end and the test level, each in
-// its own process over the disc folder: the first that fails, else code 0.
+// The tools "make run" runs for the front end and the test level.
 ProgramRun buildDisc(const fs::path& disc) {
-  for (const char* tool :
-       {"sounddisc", "assetdisc", "cameradisc", "particledisc", "bannerdisc", "menudisc", "moviedisc", "flowdisc"}) {
-    ProgramRun run = runProgram(tool, "'" + disc.string() + "'");
-    if (run.exitCode != 0) return {run.exitCode, std::string(tool) + ": " + run.output};
-  }
-  return {0, {}};
+  return bootKit::buildDisc(
+      disc, {"sounddisc", "assetdisc", "cameradisc", "particledisc", "bannerdisc", "menudisc", "moviedisc", "flowdisc"});
 }
 
 class Boot : public testing::Test {
@@ -177,15 +169,6 @@ class Boot : public testing::Test {
 TempDir* Boot::tmp = nullptr;
 fs::path Boot::disc;
 ProgramRun Boot::discBuilt;
-
-// Every file below a folder by its path relative to it, with its bytes.
-std::map<std::string, std::string> files(const fs::path& root) {
-  std::map<std::string, std::string> out;
-  if (!fs::exists(root)) return out;
-  for (const auto& f : fs::recursive_directory_iterator(root))
-    if (f.is_regular_file()) out[fs::relative(f.path(), root).string()] = readFile(f.path());
-  return out;
-}
 
 TEST_F(Boot, ANewBootTypesANickSavesTheProfileAndPlaysTheTestLevelFromTheMapTheSameWayTwice) {
   ASSERT_EQ(discBuilt.exitCode, 0) << discBuilt.output;
