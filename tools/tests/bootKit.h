@@ -52,6 +52,21 @@ inline ProgramRun boot(const fs::path& disc, const fs::path& nand, const fs::pat
                                   "' --capture-every=10 --frames=" + std::to_string(frames) + " " + levelWord);
 }
 
+// The start of a route from the boot screens: the remotes' `connect` line at
+// frame 0, then + pulses (held two frames, let go two) until the front end's
+// main menu is up (about frame 290). A held + skips a boot picture once its
+// shortest showing is over (the first wrist-strap page's 1.75 s, which skips
+// the other pages, then the licence's 2.1 s, the legal text at once); a press
+// and release of + skips a movie. The storage check on an empty NAND has
+// nothing to ask, and the front end's level loads as the intro movie ends
+// (about frame 260).
+inline std::string bootScreensSkipped(const std::string& connect) {
+  std::string r = "frame 0 " + connect + "\n";
+  for (int f = 0; f < 332; f += 4)
+    r += "frame " + std::to_string(f) + " press plus\nframe " + std::to_string(f + 2) + " release plus\n";
+  return r;
+}
+
 // Every file below a folder by its path relative to it, with its bytes.
 inline std::map<std::string, std::string> files(const fs::path& root) {
   std::map<std::string, std::string> out;

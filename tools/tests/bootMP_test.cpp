@@ -26,10 +26,7 @@ namespace fs = std::filesystem;
 // The route, in the frames of the remote's clock (60 a second; the boot
 // screens and the level loads count their frames too). Both remotes are
 // there from the start, the first one drives the menus.
-//
-// Boot screens: + pulses until the front end's main menu is up (about frame
-// 290), as the single-player boot skips them.
-constexpr int kMPBootPulsesEnd = 332;
+// The boot screens are skipped as bootKit::bootScreensSkipped says.
 
 // The main menu's "Multiplayer" opens the players panel (two players
 // counted); its "Accept" starts the multiplayer game of the two and closes
@@ -52,12 +49,7 @@ constexpr const char* kMPRoute =
     "frame 1000 press b chan 1 press b\n"
     "frame 1006 release b chan 1 release b\n";
 
-std::string mpRoute() {
-  std::string r = "frame 0 connect chan 1 connect\n";
-  for (int f = 0; f < kMPBootPulsesEnd; f += 4)
-    r += "frame " + std::to_string(f) + " press plus\nframe " + std::to_string(f + 2) + " release plus\n";
-  return r + kMPRoute;
-}
+std::string mpRoute() { return bootKit::bootScreensSkipped("connect chan 1 connect") + kMPRoute; }
 
 // The game's own frames: the boot screens and loads left aside, the route's
 // end some seconds into the duel.

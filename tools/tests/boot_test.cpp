@@ -35,14 +35,7 @@ namespace fs = std::filesystem;
 // The route, in the frames of the remote's clock (60 a second; the boot
 // screens and the level loads count their frames too, though the game's own
 // loop stands still meanwhile).
-//
-// Boot screens: + pulses (held two frames, let go two) until the front end is
-// up. A held + skips a boot picture once its shortest showing is over (the
-// first wrist-strap page's 1.75 s, which skips the other pages, then the
-// licence's 2.1 s, the legal text at once); a press and release of + skips a
-// movie. The storage check on an empty NAND has nothing to ask, and the front
-// end's level loads as the intro movie ends (about frame 260).
-constexpr int kBootPulsesEnd = 332;
+// The boot screens are skipped as bootKit::bootScreensSkipped says.
 
 // The menus, the pointer from -1 to 1 across the screen and down it; each
 // step leaves the menus time to roll in before the next (a panel takes the
@@ -101,12 +94,7 @@ constexpr const char* kMenuRoute =
     "frame 1390 press a\n"
     "frame 1393 release a\n";
 
-std::string route() {
-  std::string r = "frame 0 connect\n";
-  for (int f = 0; f < kBootPulsesEnd; f += 4)
-    r += "frame " + std::to_string(f) + " press plus\nframe " + std::to_string(f + 2) + " release plus\n";
-  return r + kMenuRoute;
-}
+std::string route() { return bootKit::bootScreensSkipped("connect") + kMenuRoute; }
 
 // The game's own frames: the boot screens and loads left aside, the route's
 // end a few frames into the test level.
