@@ -16,9 +16,11 @@
 
 namespace {
 
-// brisko beside the test program, ended by the time-out after 60 s at most.
+// brisko beside the test program, ended by the time-out after 120 s at most
+// (a client whose server ends first loads the multiplayer hub as well, which
+// under the sanitizers on a busy machine takes tens of seconds).
 ProgramRun brisko(const std::string& args, const std::string& disc = BRISKO_SOURCE_DIR "/disc") {
-  return runProgram("brisko", "--headless --realtime --net-loopback --disc='" + disc + "' " + args, "timeout 60");
+  return runProgram("brisko", "--headless --realtime --net-loopback --disc='" + disc + "' " + args, "timeout 120");
 }
 
 std::string freePort(int offset) { return std::to_string(20000 + (getpid() * 2 + offset) % 20000); }
