@@ -26,6 +26,10 @@ mkdir -p logs
 # reader's own messages are not wanted (libFuzzer keeps its report stream).
 # Leaks are checked by the harness (fuzz/harness.h), not after every input.
 common=(-timeout=10 -malloc_limit_mb=2048 -rss_limit_mb=2048 -close_fd_mask=3 -detect_leaks=0 -print_final_stats=1)
+# Targets run side by side: each draws on one raster thread (a pool per
+# process, waking for every tiny draw of a movie frame, took a two-frame
+# movie past the time-out on a busy machine).
+export BRISKO_RASTER_THREADS=1
 
 run() {
   local t=$1 log=logs/$1.log
