@@ -142,10 +142,7 @@ class Boot : public testing::Test {
     Run b;
     b.captures = tmp->path / name;
     b.nand = tmp->path / (name + "-nand");
-    fs::create_directories(b.nand);
-    b.run = runProgram("brisko", "--headless --disc='" + disc.string() + "' --nand='" + b.nand.string() +
-                                     "' --input='" + (tmp->path / "route.txt").string() + "' --capture='" +
-                                     b.captures.string() + "' --capture-every=10 --frames=" + std::to_string(kFrames));
+    b.run = bootKit::boot(disc, b.nand, tmp->path / "route.txt", b.captures, kFrames);
     return b;
   }
 
