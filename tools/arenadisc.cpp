@@ -5,7 +5,8 @@
 //
 // Writes "build/levels/arena.ar" (the arena with a stone thrower in the
 // ring, "scripts/arenaThrower.def", its arm "hand" reaching back towards the
-// centre), the duel's avatar "build/actors/duelist.ar"
+// centre, and the pillars around the ring that each player of a local duel
+// sees by a key light of its own), the duel's avatar "build/actors/duelist.ar"
 // and its magnet horn "build/actors/magnetHorn.ar" under the disc's media
 // path with the engine's archive writer, the item selector's pictures the
 // avatars show (tools/weaponPictures.h), and each text picture of
@@ -15,12 +16,17 @@
 // pictures through the bitmap loader) and lists what it found; anything the
 // game would refuse stops the tool with the game's message.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #include "engine/render/eBitmap.h"
+#include "engine/render/eEnvironment.h"
+#include "engine/render/eLight.h"
+#include "engine/render/eMaterial.h"
 #include "engine/scene/content/eProxy.h"
 #include "engine/scene/geometry/eGeoWriter.h"
 #include "foundation/eFactory.h"
@@ -49,6 +55,113 @@ std::vector<u8> pictureArchive(const fs::path& source) {
   return sceneArchiveBytes(b);
 }
 
+// A drawn, non-colliding mesh of the box's faces, each cut into n x n quads
+// (the lights reach the vertices), of one colour, with normals, for a
+// material the lights reach.
+eTriMesh* litBox(const char* name, eGroup* parent, const ePoint3& lo, const ePoint3& hi, int n, eRGBAColor colour,
+                 eMaterial* material) {
+  const ePoint3 d = hi - lo;
+  struct Face {
+    ePoint3 corner, u, v;
+  };
+  const ePoint3 x{d.x, 0, 0}, y{0, d.y, 0}, z{0, 0, d.z};
+  const Face faces[6] = {{lo, y, x}, {lo + z, x, y}, {lo, x, z}, {lo + y, z, x}, {lo, z, y}, {lo + x, y, z}};
+  const int quads = 6 * n * n;
+  eStoredGeoSet* gs = new eStoredGeoSet;
+  gs->setNumTexCoordArrays(0);
+  gs->setVertexCount(4 * quads);
+  gs->beginEdit(eGeoSet::kPoints | eGeoSet::kNormals | eGeoSet::kColors);
+  gs->setVertexCount(4 * quads);
+  gs->setTriangleCount(2 * quads);
+  static const int kCorners[6] = {0, 1, 2, 0, 2, 3};
+  int q = 0;
+  for (const Face& f : faces) {
+    const ePoint3 u = f.u * (1.0f / float(n)), v = f.v * (1.0f / float(n));
+    ePoint3 normal = f.u ^ f.v;
+    normal = normal * (1.0f / normal.length());
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i < n; ++i, ++q) {
+        const ePoint3 c = f.corner + u * float(i) + v * float(j);
+        const ePoint3 at[4] = {c, c + u, c + u + v, c + v};
+        for (int k = 0; k < 4; ++k) {
+          gs->getPointArray()->data[4 * q + k] = at[k];
+          gs->getNormalArray()->data[4 * q + k] = normal;
+          gs->getColorArray()->data[4 * q + k] = colour;
+        }
+        for (int k = 0; k < 6; ++k) gs->getIndexArray()->data[6 * q + k] = u16(4 * q + kCorners[k]);
+      }
+  }
+  gs->endEdit();
+  eTriMesh* mesh = new eTriMesh;
+  mesh->setName(name);
+  mesh->setGeoSet(gs);
+  mesh->setMaterial(material);
+  mesh->setFlags(eNode::kVisible | eNode::kEnabled, true);
+  parent->attachChild(mesh, -1);
+  mesh->dirtyBoxBound();
+  mesh->dirtySphBound();
+  return mesh;
+}
+
+// The arena's lighting, one setup for each player of a local duel: eight
+// grey stone pillars stand around the ring, drawn twice, each time under an
+// environment of its own, both with a dim fill from above:
+//   "arenaWarmEnv"  lit by the warm key light "arenaWarmLamp", low over
+//                   the west half of the far side;
+//   "arenaColdEnv"  lit by the cold key light "arenaColdLamp", low over the
+//                   east half; its pillars a little larger, so that where
+//                   both are drawn (one screen for all) they hide the
+//                   others' instead of fighting them.
+// The level actor "arenaLights" (scripts/arenaLights.def) puts the warm
+// setup under viewport 0 and the cold one under viewport 1.
+void addLights(eScene* level, eTransform* ring) {
+  // Only the pillars' material takes the lights: a dim ambient under them.
+  for (int i = 0; i < 3; ++i) level->globalAmbient[i] = 0.1f;
+  level->globalAmbient[3] = 1.0f;
+  eRef<eMaterial> stone = new eMaterial;
+  stone->setMaterialState(new eMaterialState);
+  stone->getMaterialState()->setA3DEnabled(true);
+  struct Setup {
+    const char* name;
+    ePoint3 at;
+    ePoint4 colour;
+    float half, height;
+  };
+  const Setup setups[2] = {{"arenaWarm", {-450, -500, 160}, {1.0f, 0.62f, 0.25f, 1}, 40, 320},
+                           {"arenaCold", {450, -500, 160}, {0.3f, 0.55f, 1.0f, 1}, 42, 324}};
+  for (const Setup& s : setups) {
+    const std::string name = s.name;
+    eEnvironment* env = new eEnvironment((name + "Env").c_str());
+    env->setName((name + "Env").c_str());
+    level->attachChild(env, -1);
+    eDirectionalLight* fill = new eDirectionalLight;
+    fill->setName((name + "Fill").c_str());
+    fill->direction = ePoint3(0.3f, 0.4f, 1.0f) * (1.0f / ePoint3(0.3f, 0.4f, 1.0f).length());
+    fill->diffuse = ePoint4(0.15f, 0.15f, 0.15f, 1);
+    fill->ambient = ePoint4(0.08f, 0.08f, 0.08f, 1);
+    env->attachChild(fill, -1);
+    env->lights.add(fill);
+    eOmniLight* key = new eOmniLight;
+    key->setName((name + "Lamp").c_str());
+    key->position = s.at;
+    key->diffuse = s.colour;
+    key->ambient = ePoint4(0, 0, 0, 1);
+    // Full strength up close, down to a fifth about 500 away.
+    key->attenuation[0] = 0.8f;
+    key->attenuation[2] = 0.000017f;
+    env->attachChild(key, -1);
+    env->lights.add(key);
+    for (int i = 0; i < 8; ++i) {
+      const float a = 2.0f * 3.14159265f * (float(i) + 0.5f) / 8.0f;
+      const ePoint3 c{(arena::kRadius + 90) * std::cos(a), (arena::kRadius + 90) * std::sin(a), 0};
+      const std::string pillar = "pillar" + std::to_string(i + 1);
+      litBox(pillar.c_str(), env, c + ePoint3(-s.half, -s.half, 0), c + ePoint3(s.half, s.half, s.height), 6,
+             {110, 110, 105, 255}, stone);
+    }
+  }
+  levelGeometry::proxy(ring, "arenaLights", eProxy::kObject, "scripts/arenaLights.def", {0, 0, 0});
+}
+
 // The arena with the stone thrower: a post at (380, 330) that marks where
 // its stone lands, the end of its arm at (180, 180, 100) where the stone
 // leaves from; away from the heroes' starts, the swarm and the mover's
@@ -63,6 +176,7 @@ std::vector<u8> arenaWithThrower() {
   eProxy* post = levelGeometry::proxy(rim, "stoneThrower", eProxy::kObject, "scripts/arenaThrower.def", {380, 330, 0});
   eTransform* hand = new eTransform(eString("hand"), post);
   hand->setPos(ePoint3(-200, -150, 100));
+  addLights(level, rim);
   const eSRP root(eCtorIDENTITY);
   rim->update(nullptr, 0, 0, &root, false);
   return sceneArchiveBytes(level);

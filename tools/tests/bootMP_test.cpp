@@ -133,7 +133,8 @@ TEST_F(BootMP, TwoPlayersGoFromTheFrontEndThroughTheMultiplayerMapToAnArenaDuelT
 
 // Started on the multiplayer hub's word the game plays a dummy duel of two
 // players: the hub's map is up at once, not covered by a menu (the menu's
-// opening pauses the films), and its duel button loads the arena.
+// opening pauses the films), and its duel button loads the arena, whose
+// lighting setups are switched per viewport.
 TEST_F(BootMP, TheMultiplayerHubsWordOpensItsMapOnADummyDuelWhoseDuelButtonLoadsTheArena) {
   ASSERT_EQ(discBuilt.exitCode, 0) << discBuilt.output;
   tmp->write("hub.txt", "frame 0 connect chan 1 connect\n"
@@ -151,6 +152,9 @@ TEST_F(BootMP, TheMultiplayerHubsWordOpensItsMapOnADummyDuelWhoseDuelButtonLoads
   EXPECT_NE(out.find("playMultiplayerDuel"), std::string::npos) << out;
   EXPECT_NE(out.find("loadLevelWithMode( levelIdx=1, useMPMode=1)", hub), std::string::npos) << out;
   EXPECT_EQ(out.substr(hub, arena - hub).find("mpegPlaybackPause"), std::string::npos) << "a menu opened on the map";
+  // The arena's level actor put its two lighting setups under the two
+  // viewports (tools/tests/arenaLights_test.cpp draws them).
+  EXPECT_NE(out.find("Float::print: arenaLightsSwitched: 2\n", arena), std::string::npos) << out;
   bootKit::expectPicture(captures / bootKit::captureName(130), "bootMP_hub_word.png");
 }
 

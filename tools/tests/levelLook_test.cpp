@@ -1,7 +1,9 @@
 // The test level's look as the asset builder writes it: the water pool's
-// surface, the sky's proxy with its "#" layer groups, the crate proxy and
+// surface, the sky's proxy with its dome and clouds, the crate proxy and
 // the crate model it instances.
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 #include "engine/render/eMaterial.h"
 #include "engine/scene/content/eProxy.h"
@@ -56,7 +58,7 @@ struct LevelLook : ::testing::Test {
   }
 };
 
-TEST_F(LevelLook, ThePoolTheLayeredSkyAndTheInstancedCrate) {
+TEST_F(LevelLook, ThePoolTheSkysDomeAndCloudsAndTheInstancedCrate) {
   eCurrentSceneKeeper keep;
   eRef<eScene> level = load("levels/testlevel.ar");
   ASSERT_TRUE(level);
@@ -68,9 +70,19 @@ TEST_F(LevelLook, ThePoolTheLayeredSkyAndTheInstancedCrate) {
   eProxy* sky = lookFind<eProxy>(level, "sky");
   ASSERT_NE(sky, nullptr);
   EXPECT_STREQ(*sky->getTargetName(), "scripts/sky.def");
-  EXPECT_EQ(childNames(sky), "#far layer #near layer");
-  EXPECT_EQ(childNames(static_cast<eGroup*>(sky->getIthChild(0))), "2dome");
-  EXPECT_EQ(childNames(static_cast<eGroup*>(sky->getIthChild(1))), "1clouds 1clouds west");
+  // The dome and the clouds the sky's tint repaints: a mesh each, whose
+  // vertex colours start white (the dome's blue is its picture's), the dome
+  // drawn from the inside.
+  EXPECT_EQ(childNames(sky), "+niebo +chmurki");
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_TRUE(sky->getIthChild(i)->instanceOf(&eTriMesh::_TypeInfo));
+    eTriMesh* mesh = static_cast<eTriMesh*>(sky->getIthChild(i));
+    ASSERT_TRUE(mesh->getGeoSet() && mesh->getGeoSet()->getColorArray() && mesh->getMaterial());
+    const eRGBAColor c = mesh->getGeoSet()->getColorArray()->data[0];
+    EXPECT_EQ(std::make_tuple(c.r, c.g, c.b, c.a), std::make_tuple(255, 255, 255, 255));
+  }
+  EXPECT_TRUE(static_cast<eTriMesh*>(sky->getIthChild(0))->getMaterial()->isTwoSided());
 
   eProxy* crate = lookFind<eProxy>(level, "crate");
   ASSERT_NE(crate, nullptr);

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -418,6 +419,84 @@ TEST_F(TestLevel, AStoneDropsFromTheSkyIntoTheHall) {
   EXPECT_EQ(told(out, "skyStoneFalls"), 1u) << out;
   EXPECT_EQ(told(out, "skyStoneLanded"), 1u) << out;
   EXPECT_LT(firstTold(out, "skyStoneFalls"), firstTold(out, "skyStoneLanded"));
+}
+
+// The sky during the stone rain. Along the route into the hall, with the
+// cross key's down held from frame 250 the follow camera tilts up until the
+// top of the picture is the sky's dome (its picture's blue, 110 160 235,
+// under white vertex colours). Once the stone sets off (about frame 330)
+// the sky fades from its normal colours to the stone rain's (the dome's
+// tint 0.55 0.15 0) over 20 frames, half way 10 frames in, and holds it
+// until the stone lands (some 30 frames later); then it fades back. The
+// dome's colour is checked on a grid over the picture's top: snowflakes
+// drift over it and the clouds, tinted too, turn through it, but at least
+// a third of its points show the dome.
+TEST_F(TestLevel, TheSkyTakesTheStoneRainsTintWhileTheStoneFallsAndLosesItAfter) {
+  tmp->write("skyward.txt", std::string(kRoute) + "frame 250 press down\n");
+  constexpr int kFrames = 420, kEvery = 2, kFade = 20;
+  const Boot sky = boot("sky", "sky-nand", kFrames, kEvery, "testlevel", "skyward.txt");
+  ASSERT_EQ(sky.run.exitCode, 0) << sky.run.output;
+  EXPECT_LT(firstTold(sky.run.output, "skyStoneFalls"), sky.run.output.find("handleSignal 'stoneRainBegins'"));
+  EXPECT_LT(firstTold(sky.run.output, "skyStoneLanded"), sky.run.output.find("handleSignal 'stoneRainEnds'"));
+
+  struct Rgb {
+    float r = 0, g = 0, b = 0;
+  };
+  // The dome at t along the fade: the picture's blue under the vertex
+  // colour, each component of which is truncated to a byte.
+  const auto at = [](float t) {
+    const auto byte = [](float c) { return float(int(c * 255.0f)) / 255.0f; };
+    return Rgb{110 * byte(1 - 0.45f * t), 160 * byte(1 - 0.85f * t), 235 * byte(1 - t)};
+  };
+  const auto captureOf = [&](int frame) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame_%06d.png", frame);
+    return sky.captures / name;
+  };
+  std::map<int, std::vector<u8>> top;  // the grid's points, RGB, of each capture from frame 300
+  for (int frame = 300; frame < kFrames; frame += kEvery) {
+    int w = 0, h = 0;
+    const std::vector<u8> rgb = picture(captureOf(frame), w, h);
+    ASSERT_EQ(w * h * 3, int(rgb.size()));
+    for (int y = 10; y <= 100; y += 15)
+      for (int x = 20; x < w; x += 20)
+        for (int c = 0; c < 3; ++c) top[frame].push_back(rgb[size_t(3 * (y * w + x) + c)]);
+  }
+  const auto shows = [&](int frame, const Rgb& want) {
+    const std::vector<u8>& p = top[frame];
+    size_t n = 0;
+    for (size_t i = 0; i + 2 < p.size(); i += 3)
+      n += std::abs(p[i] - want.r) <= 2 && std::abs(p[i + 1] - want.g) <= 2 && std::abs(p[i + 2] - want.b) <= 2;
+    return 3 * n >= p.size() / 3;
+  };
+  // Normal until the stone sets off; the frame it did (t 0) from the first
+  // capture after it, one or two frames into the fade.
+  int first = 0;
+  for (const auto& [frame, points] : top)
+    if (!first && !shows(frame, at(0))) first = frame;
+  ASSERT_GT(first, 300);
+  int setOff = 0;
+  for (int k = 1; k <= kEvery && !setOff; ++k)
+    if (shows(first, at(float(k) / kFade))) setOff = first - k;
+  ASSERT_GT(setOff, 0) << "the capture at frame " << first << " is one or two frames into the fade";
+  // Every capture of the fade shows its own point of it (half way 10
+  // frames in), then the full tint until the stone lands; back to normal
+  // within the fade after that.
+  int landed = 0;
+  for (const auto& [frame, points] : top) {
+    if (frame < first || landed) continue;
+    const float t = std::min(1.0f, float(frame - setOff) / kFade);
+    if (t == 1 && !shows(frame, at(1))) landed = frame;
+    else EXPECT_TRUE(shows(frame, at(t))) << "frame " << frame << ", " << t << " into the fade";
+  }
+  EXPECT_GT(landed, setOff + kFade);
+  for (const auto& [frame, points] : top)
+    if (landed && frame >= landed + kFade) EXPECT_TRUE(shows(frame, at(0))) << "frame " << frame;
+
+  int w = 0, h = 0;
+  const int half = setOff + kFade / 2 + setOff % kEvery;
+  const std::vector<u8> rgb = picture(captureOf(half), w, h);
+  EXPECT_TRUE(testsupport::matchesReference(rgb, w, h, "tools/tests/pictures/testlevel_sky_tint.png"));
 }
 
 // The companion's dialogue: five seconds in, the level's cue tells it to
