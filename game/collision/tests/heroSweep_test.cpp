@@ -378,6 +378,38 @@ TEST_F(Sweep, SphereNodeBesideAndBelow) {
   expectNear(ia.getGroundNormal(), ePoint3(-20, 0, 15).normalize(), "sphere normal");
 }
 
+// A platform actor's own deck, as a raft in a level's room: the actor has no
+// broadphase box of its own, the room's collider reaches it, and it moves
+// after the level was placed. Under the hero the deck is the ground where the
+// actor stands now; moved away, it is no ground.
+TEST_F(Sweep, APlatformActorsDeckIsGroundWhereTheActorStands) {
+  eRef<Actor> raft = new Actor;
+  raft->setNoCollisionFlags(0);
+  raft->setFlags(eNode::kEnabled, true);
+  world->attachChild(raft, -1);
+  eTriMesh* deck = mesh(raft, levelGeometry::box({-20, -20, -4}, {20, 20, 0}), surface(P::NORMAL));
+  struct Case {
+    const char* what;
+    ePoint3 raftAt;
+    eGeometry* owner;
+    float groundZ;
+  };
+  const Case cases[] = {
+      {"at rest", {0, 0, -5}, deck, -5},
+      {"sunk", {0, 0, -14}, deck, -14},
+      {"moved away", {100, 0, -5}, nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    raft->setPos(c.raftAt);
+    raft->setWorldSRP(eSRP(eQuat::identityQuat, c.raftAt, 1.0f));
+    sweep();
+    const float step = 0;
+    ia.computeGroundResponse({0, 0, 0}, step, 0, 0);
+    EXPECT_EQ(ia.getGroundOwner(), c.owner) << c.what;
+    if (c.owner) EXPECT_NEAR(ia.getGroundResponse().z, c.groundZ, 1e-3f) << c.what;
+  }
+}
+
 // Collision gadgets of another actor beside and below the hero.
 TEST_F(Sweep, CollisionGadgets) {
   struct Case {
