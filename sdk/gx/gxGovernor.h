@@ -15,8 +15,11 @@ namespace gx {
 // a window is drawn with half (or twice) the threads in use, within the setting,
 // and the count is kept if its frames were kBetter faster. A trial that loses
 // waits twice as long before the next, up to kLastPeriod windows, unless frames
-// grow kSlower from one window to the next. Every count draws the same
-// pictures; only the time differs.
+// grow kSlower from one window to the next, or the threads spent more than
+// kStalled of their time in the window waiting for one another (a thread
+// preempted while the others need what it draws): then the next trial comes
+// at once, with fewer threads. Every count draws the same pictures; only the
+// time differs.
 class Governor {
  public:
   // The count drawing now, for the setting in force.
@@ -30,14 +33,16 @@ class Governor {
     setting_ = current_ = active_ = setting;
     period_ = kFirstPeriod;
     windows_ = frames_ = 0;
-    sum_ = last_ = 0;
+    sum_ = last_ = waited_ = 0;
     currentMean_ = 0;
     down_ = true;
-    skip_ = false;
+    skip_ = stallTrial_ = stallQuiet_ = false;
   }
 
-  // At each display copy, at time now (ns).
-  void frame(int setting, u64 now) {
+  // At each display copy, at time now (ns); waited: the time (ns, summed over
+  // threads) the raster threads spent since the last one waiting for another's
+  // part of the work.
+  void frame(int setting, u64 now, u64 waited = 0) {
     if (threads(setting) == 1 && setting_ == 1) return;
     const u64 last = std::exchange(last_, now);
     if (!last || skip_) {  // the first frame at a new count may start its threads
@@ -45,16 +50,22 @@ class Governor {
       return;
     }
     sum_ += now - last;
+    waited_ += waited;
     if (++frames_ < kWindow) return;
     const double mean = double(sum_) / frames_;
-    sum_ = 0;
+    const bool stalled = double(waited_) > kStalled * double(sum_) * active_;
+    sum_ = waited_ = 0;
     frames_ = 0;
     if (active_ == current_) {
-      // Frames much slower than the window before: the load may have changed,
-      // so the next trial comes at once.
-      if (currentMean_ > 0 && mean > kSlower * currentMean_) {
+      // Frames much slower than the window before, or threads waiting for one
+      // another: the load may have changed, so the next trial comes at once.
+      const bool slower = currentMean_ > 0 && mean > kSlower * currentMean_;
+      if (slower) stallQuiet_ = false;
+      if (slower || (stalled && !stallQuiet_ && current_ > 1)) {
         period_ = kFirstPeriod;
         windows_ = period_;
+        stallTrial_ = !slower;
+        if (stallTrial_) down_ = true;
       }
       currentMean_ = mean;
       if (++windows_ < period_) return;
@@ -70,10 +81,15 @@ class Governor {
     if (mean * kBetter < currentMean_) {
       current_ = active_;
       period_ = kFirstPeriod;
+      stallQuiet_ = false;
     } else {
       active_ = current_;
       period_ = std::min(period_ * 2, kLastPeriod);
+      // Threads that wait for one another with fewer no faster: the waits
+      // start no trial again until one wins or frames slow down.
+      stallQuiet_ = stallQuiet_ || stallTrial_;
     }
+    stallTrial_ = false;
     skip_ = true;
   }
 
@@ -83,11 +99,14 @@ class Governor {
   static constexpr int kLastPeriod = 64;
   static constexpr double kBetter = 1.04;
   static constexpr double kSlower = 1.3;
+  static constexpr double kStalled = 0.25;  // of the drawing threads' time
 
   int setting_ = 0, current_ = 1, active_ = 1;  // the count kept; the count drawing (a trial's)
   int period_ = kFirstPeriod, windows_ = 0, frames_ = 0;
   bool down_ = true, skip_ = false;  // the next trial halves; the next frame is not timed
-  u64 sum_ = 0, last_ = 0;           // ns: the window's frames; the last display copy
+  bool stallTrial_ = false;          // the trial running was started by waits
+  bool stallQuiet_ = false;          // waits start no trial (one started by them lost)
+  u64 sum_ = 0, last_ = 0, waited_ = 0;  // ns: the window's frames; the last display copy; threads waiting
   double currentMean_ = 0;
 };
 
