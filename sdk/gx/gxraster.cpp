@@ -455,8 +455,9 @@ int drawCommand(const Command& c, const Rect& clip) {
 }
 
 // The time (ns, summed over threads) raster threads spent waiting for one
-// another since the last display copy: the governor's sign of a busy machine.
-std::atomic<u64> gWaited{0};
+// another since the last display copy, and the time they spent running items
+// (those waits included): the governor's sign of a busy machine.
+std::atomic<u64> gWaited{0}, gBusy{0};
 
 // Whether a stamp that only grows (and wraps) has reached `stamp`.
 inline bool reached(u32 seen, u32 stamp) { return s32(seen - stamp) >= 0; }
@@ -594,14 +595,18 @@ class Pool {
   }
 
   // Waits until every item of the job that counts its unfinished items in left
-  // has run.
+  // has run. The time waited counts for the governor as waiting for others.
   void finish(const std::atomic<int>& left) {
-    for (int i = 0; i < kSpin; ++i) {
-      if (left.load() == 0) return;
-      __builtin_ia32_pause();
+    if (left.load() == 0) return;
+    const u64 t0 = nowNs();
+    for (int i = 0; i < kSpin && left.load() != 0; ++i) __builtin_ia32_pause();
+    if (left.load() != 0) {
+      std::unique_lock<std::mutex> lock(mutex_);
+      done_.wait(lock, [&] { return left.load() == 0; });
     }
-    std::unique_lock<std::mutex> lock(mutex_);
-    done_.wait(lock, [&] { return left.load() == 0; });
+    const u64 waited = nowNs() - t0;
+    gWaited.fetch_add(waited, std::memory_order_relaxed);
+    gBusy.fetch_add(waited, std::memory_order_relaxed);
   }
 
  private:
@@ -652,7 +657,9 @@ class Pool {
     u64 c = claim_.load();
     while (u32(c >> 32) == gen && int(u32(c)) < job.count) {
       if (!claim_.compare_exchange_weak(c, c + 1)) continue;
+      const u64 t0 = nowNs();
       job.run(job.data, int(u32(c)));
+      gBusy.fetch_add(nowNs() - t0, std::memory_order_relaxed);
       if (job.left->fetch_sub(1) == 1) {
         std::lock_guard<std::mutex> lock(mutex_);
         done_.notify_all();  // the caller may wait for this job or the one after
@@ -1075,12 +1082,19 @@ Governor& governor() {
 
 bool gBackOff = true;  // gxHostRasterBackOff
 bool gFramesCopied = false;  // a display copy came since the last restart: it times frames
+
 int threadSetting() { return std::clamp(host::settings().rasterThreads, 1, 64); }
 int rasterThreads() {
   const int setting = threadSetting();
   return gBackOff ? governor().threads(setting) : setting;
 }
 bool queued() { return rasterThreads() > 1; }
+
+// A frame ended: the governor weighs it, with the threads' waits and work.
+void tickGovernor() {
+  const u64 waited = gWaited.exchange(0, std::memory_order_relaxed), busy = gBusy.exchange(0, std::memory_order_relaxed);
+  if (gBackOff) governor().frame(threadSetting(), nowNs(), waited, busy);
+}
 
 // As many threads as the setting asks, as many of them taking part as draw now.
 Pool& pool() {
@@ -1108,7 +1122,7 @@ void waitForSet() {
   q.last = nullptr;
   // Where no display copy times frames (a movie drawn into a texture, a tool),
   // each wait for the threads does.
-  if (gBackOff && !gFramesCopied) governor().frame(threadSetting(), nowNs(), gWaited.exchange(0, std::memory_order_relaxed));
+  if (gBackOff && !gFramesCopied) tickGovernor();
 }
 
 // fork() copies only the calling thread: a set left with the raster threads
@@ -1302,10 +1316,9 @@ void finishDrawing() {
 }
 
 void frameCopied() {
-  const u64 waited = gWaited.exchange(0, std::memory_order_relaxed);
   if (!gFramesCopied) governor().restart(threadSetting());  // frames timed from here on
   gFramesCopied = true;
-  if (gBackOff) governor().frame(threadSetting(), nowNs(), waited);
+  tickGovernor();
 }
 
 void restartRasterThreads() {
