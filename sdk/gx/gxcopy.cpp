@@ -274,7 +274,7 @@ void GXCopyDisp(void* dest, GXBool clear) {
       const u32* row = gx::settledRow(c.s, c.src.x, sy, c.width, scratch);
       gx::convertRow(row, c.width, c.rgb + std::size_t(y) * c.width * 3, c.yuv ? c.yuv + std::size_t(y) * c.stride : nullptr);
     }
-  }, &copy);
+  }, &copy, std::size_t(width) * std::size_t(lines));
   if (clear) gx::clearRect(src);
   gx::frameCopied();
 }

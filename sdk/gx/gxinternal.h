@@ -220,9 +220,10 @@ void restartRasterThreads();
 void frameCopied();
 // Runs run(data, i) for every i below count, on the raster threads and this one,
 // and returns once all have run; in order on this thread where there is one
-// raster thread. Nothing may be queued (finishDrawing first), and no item may
-// wait for another.
-void runOnRasterThreads(int count, void (*run)(void* data, int index), void* data);
+// raster thread, or where the items' work (pixels, say) is too little to be
+// worth waking the threads. Nothing may be queued (finishDrawing first), and
+// no item may wait for another.
+void runOnRasterThreads(int count, void (*run)(void* data, int index), void* data, std::size_t work);
 
 // Texture unit (gxtexture.cpp)
 const Decoded* resolveMap(int map);  // decodes on first use

@@ -454,14 +454,19 @@ int drawCommand(const Command& c, const Rect& clip) {
   return c.batch->shade(*c.batch, f, c.attrs, false);
 }
 
+// The time (ns, summed over threads) raster threads spent waiting for one
+// another since the last display copy, and the time they spent running items
+// (those waits included): the governor's sign of a busy machine.
+std::atomic<u64> gWaited{0}, gBusy{0};
+
 // Whether a stamp that only grows (and wraps) has reached `stamp`.
 inline bool reached(u32 seen, u32 stamp) { return s32(seen - stamp) >= 0; }
 
 // Waits until a stamp reaches `stamp`: what it waits for is short, so it spins
 // a little, then sleeps, since on a busy machine the thread it waits for may be
 // waiting for a core. The waiting ends with an acquire of what was written
-// before the stamp, and the time waited is counted as waiting for set-up (and
-// returned) where phases are timed. A stamp
+// before the stamp; the time waited is returned and counted for the governor
+// (gWaited), and as waiting for set-up where phases are timed. A stamp
 // may have gone past: a set handed over later may have marked an empty tile
 // drawn while a straggler of the set before it still looked for its older
 // stamp. Stamps are stored sequentially consistent before notify_all:
@@ -471,7 +476,7 @@ inline bool reached(u32 seen, u32 stamp) { return s32(seen - stamp) >= 0; }
 u64 awaitStamp(const std::atomic<u32>& at, u32 stamp) {
   constexpr int kSpin = 4000;  // pauses before it sleeps
   if (reached(at.load(std::memory_order_acquire), stamp)) return 0;
-  const u64 t0 = phaseStart();
+  const u64 t0 = nowNs();
   for (int spins = 0;; ++spins) {
     const u32 seen = at.load(std::memory_order_acquire);
     if (reached(seen, stamp)) break;
@@ -480,9 +485,9 @@ u64 awaitStamp(const std::atomic<u32>& at, u32 stamp) {
     else
       at.wait(seen, std::memory_order_acquire);
   }
-  if (!t0) return 0;
   const u64 waited = nowNs() - t0;
-  phases().setUpWait.fetch_add(waited, std::memory_order_relaxed);
+  gWaited.fetch_add(waited, std::memory_order_relaxed);
+  if (gTimePhases) phases().setUpWait.fetch_add(waited, std::memory_order_relaxed);
   return waited;
 }
 
@@ -494,9 +499,10 @@ u64 awaitStamp(const std::atomic<u32>& at, u32 stamp) {
 // which matters on a busy machine where a woken thread may wait long for a core.
 // start() wakes the first worker and each woken worker the next while items are
 // left, so that the submitting thread pays for one wake-up, not one per worker.
-// A job may start once every item of the one before is claimed (help() returns
-// then): its items run while the last of the one before finish, and each job
-// counts its own unfinished items.
+// One job may wait behind the one being claimed: the threads take it up once
+// every item of that one is claimed, while its last items still run, and each
+// job counts its own unfinished items. So the submitting thread hands over and
+// goes back to its own work instead of drawing until the threads can take more.
 class Pool {
  public:
   struct Job {
@@ -532,55 +538,128 @@ class Pool {
   // A pool inherited through fork() has no threads behind it.
   bool ours() const { return owner_ == getpid(); }
 
+  // Starts the job, or queues it behind the one being claimed. At most one job
+  // waits: the caller checks pending() first.
   void start(const Job& job) {
     phases().jobs.fetch_add(1, std::memory_order_relaxed);
+    job.left->store(job.count);
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      job_ = job;
-      ++generation_;
-      job.left->store(job.count);
-      claim_.store(u64(generation_) << 32);
-      posted_.store(generation_, std::memory_order_release);
+      if (!exhausted()) {
+        pending_ = job;
+        hasPending_.store(true);
+        return;  // taken up by whoever claims the last item before it
+      }
+      installLocked(job);
     }
     if (!workers_.empty()) wakes_[0].notify_one();
   }
 
-  // Every item of the last job has been claimed: the next may start without
-  // waiting (its items run while the last of these finish).
-  bool claimed() const {
+  // A job waits behind the one being claimed.
+  bool pending() const { return hasPending_.load(); }
+
+  // Every item of every job handed over has been claimed: the next may start
+  // at once (its items run while the last of these finish).
+  bool claimed() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return !hasPending_.load(std::memory_order_relaxed) && exhausted();
+  }
+
+  // Runs items until every one of the jobs handed over is claimed.
+  void help() { take(); }
+  // Runs items of the job being claimed until the one waiting starts.
+  void helpUntilStarted() {
+    while (hasPending_.load()) {
+      Job job;
+      u32 gen;
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!hasPending_.load()) return;
+        job = job_;
+        gen = generation_;
+      }
+      take(job, gen);
+      promote();
+    }
+  }
+
+  // Helps, then waits until every item of the last job has run.
+  void wait() {
+    help();
+    std::atomic<int>* left;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      left = job_.left;
+    }
+    finish(*left);
+  }
+
+  // Waits until every item of the job that counts its unfinished items in left
+  // has run. The time waited counts for the governor as waiting for others.
+  void finish(const std::atomic<int>& left) {
+    if (left.load() == 0) return;
+    const u64 t0 = nowNs();
+    for (int i = 0; i < kSpin && left.load() != 0; ++i) __builtin_ia32_pause();
+    if (left.load() != 0) {
+      std::unique_lock<std::mutex> lock(mutex_);
+      done_.wait(lock, [&] { return left.load() == 0; });
+    }
+    const u64 waited = nowNs() - t0;
+    gWaited.fetch_add(waited, std::memory_order_relaxed);
+    gBusy.fetch_add(waited, std::memory_order_relaxed);
+  }
+
+ private:
+  // Under the lock.
+  bool exhausted() const {
     const u64 c = claim_.load(std::memory_order_relaxed);
     return u32(c >> 32) != generation_ || int(u32(c)) >= job_.count;
   }
 
-  // Runs items of the last job until every one is claimed.
-  void help() { take(job_, generation_); }
-
-  // Helps with the last job, then waits until every item of it has run.
-  void wait() {
-    help();
-    finish(*job_.left);
+  void installLocked(const Job& job) {
+    job_ = job;
+    ++generation_;
+    claim_.store(u64(generation_) << 32);
+    posted_.store(generation_, std::memory_order_release);
   }
 
-  // Waits until every item of the job that counts its unfinished items in left
-  // has run.
-  void finish(const std::atomic<int>& left) {
-    for (int i = 0; i < kSpin; ++i) {
-      if (left.load() == 0) return;
-      __builtin_ia32_pause();
+  // The job being claimed has no item left: the waiting one starts, and the
+  // sleeping workers are woken for it. Returns whether one did.
+  bool promote() {
+    if (!hasPending_.load()) return false;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (!hasPending_.load() || !exhausted()) return hasPending_.load();
+      installLocked(pending_);
+      hasPending_.store(false);
     }
-    std::unique_lock<std::mutex> lock(mutex_);
-    done_.wait(lock, [&] { return left.load() == 0; });
+    if (!workers_.empty()) wakes_[0].notify_one();
+    return true;
   }
 
- private:
-  // Runs items of the job of generation gen while any is left. The claim word
-  // holds the generation above the next index, so a worker holding an older job
-  // never takes an item of a newer one.
+  // Runs items of the job being claimed, and of the one waiting behind it,
+  // while any is left. The claim word holds the generation above the next
+  // index, so a thread holding an older job never takes an item of a newer one.
+  void take() {
+    for (;;) {
+      Job job;
+      u32 gen;
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        job = job_;
+        gen = generation_;
+      }
+      take(job, gen);
+      if (!promote()) return;
+    }
+  }
   void take(const Job& job, u32 gen) {
     u64 c = claim_.load();
     while (u32(c >> 32) == gen && int(u32(c)) < job.count) {
       if (!claim_.compare_exchange_weak(c, c + 1)) continue;
+      const u64 t0 = nowNs();
       job.run(job.data, int(u32(c)));
+      gBusy.fetch_add(nowNs() - t0, std::memory_order_relaxed);
       if (job.left->fetch_sub(1) == 1) {
         std::lock_guard<std::mutex> lock(mutex_);
         done_.notify_all();  // the caller may wait for this job or the one after
@@ -605,11 +684,19 @@ class Pool {
       wakes_[i].wait(lock, [&] { return stop_ || (generation_ != seen && takesPart()); });
       if (stop_) return;
       seen = generation_;
-      const Job job = job_;
+      Job job = job_;
       const bool next = i + 1 < int(workers_.size()) && i + 2 < limit_;
       lock.unlock();
       if (next && int(u32(claim_.load())) < job.count) wakes_[i + 1].notify_one();
-      take(job, seen);
+      for (;;) {
+        take(job, seen);
+        if (!promote()) break;
+        lock.lock();
+        seen = generation_;
+        job = job_;
+        lock.unlock();
+        if (next && int(u32(claim_.load())) < job.count) wakes_[i + 1].notify_one();
+      }
       lock.lock();
     }
   }
@@ -625,6 +712,7 @@ class Pool {
   std::condition_variable done_;
   int limit_;
   Job job_{nullptr, nullptr, 0, &left_};
+  Job pending_{nullptr, nullptr, 0, &left_};
   u32 generation_ = 0;
   bool stop_ = false;
   // Each on its own cache line: every item claims and finishes, and sleeping
@@ -632,6 +720,7 @@ class Pool {
   alignas(64) std::atomic<u64> claim_{0};
   alignas(64) std::atomic<int> left_{0};  // runOnRasterThreads' jobs
   alignas(64) std::atomic<u32> posted_{0};  // generation_, read without the lock
+  std::atomic<bool> hasPending_{false};
 };
 
 // ---- Triangle set-up -----------------------------------------------------------------------
@@ -716,8 +805,14 @@ constexpr std::size_t kBlockFloats = 1 << 16;
 constexpr int kChunk = 64;               // primitives per set-up item: one bit each in a tile's mask
 // A set goes to the threads once it holds kSetPrims, or kEagerPrims when the
 // threads have claimed every item they were given: they are kept busy, and
-// what is left to draw after submission ends stays short.
-constexpr std::size_t kSetPrims = 4096, kEagerPrims = 512;
+// what is left to draw after submission ends stays short. While a set already
+// waits for them the caller goes on filing, up to kMostPrims, rather than
+// drawing.
+constexpr std::size_t kSetPrims = 4096, kEagerPrims = 512, kMostPrims = 4 * kSetPrims;
+// Work too small to be worth waking the threads for: sets of at most
+// kSmallPrims whose boxes cover fewer than kSmallWork pixels are drawn by the
+// caller, as are jobs of fewer than kSmallWork pixels (runOnRasterThreads).
+constexpr std::size_t kSmallPrims = 4 * kChunk, kSmallWork = 16384;
 constexpr u32 kPreparedPrim = ~0u;       // a Prim whose command the caller filled (a fragment)
 
 // A growing array of trivially copyable T whose new slots are left unset: what
@@ -755,6 +850,7 @@ struct Prim {
 struct alignas(64) ChunkBins {
   u64 tiles[kTiles];  // bit k: primitive k of the chunk touches the tile
   int triangles;      // triangles counted as drawn
+  int pixels;         // the pixels its primitives' boxes cover, summed
   std::unique_ptr<float[]> planes;  // kChunk triangles' planes
 };
 
@@ -811,6 +907,7 @@ struct WorkSet {
     ChunkBins& bins = chunks[std::size_t(chunk)];
     std::fill_n(bins.tiles, kTiles, 0);
     bins.triangles = 0;
+    bins.pixels = 0;
     float* planes = bins.planes.get();
     // The screen forms of the last vertices mapped: a strip's triangles share two
     // with the one before. An offset in the store is one vertex of one Draw.
@@ -849,6 +946,7 @@ struct WorkSet {
         if (setUpTriangle(d, face, m[0]->screen, m[1]->screen, m[2]->screen, c, planes) == SetUp::kEmpty) continue;
         planes += 3 * b.nAttrs;
       }
+      bins.pixels += (c.box.x1 - c.box.x0 + 1) * (c.box.y1 - c.box.y0 + 1);
       const u64 bit = u64(1) << (i - first);
       const int tx0 = c.box.x0 / kTileWidth, tx1 = c.box.x1 / kTileWidth;
       for (int ty = c.box.y0 / kTileHeight; ty <= c.box.y1 / kTileHeight; ++ty)
@@ -947,12 +1045,12 @@ struct ResolvedFrom {
   }
 };
 
-// Three sets in turn: one filling, one whose items the threads are claiming,
-// and the one before it, whose last items may still run. The filling set
-// goes to the threads once the set they draw has every item claimed, so the
-// caller hands over without waiting and the threads start on it while the
-// last tiles of the one before are drawn.
-constexpr int kSets = 3;
+// Four sets in turn: one filling, one waiting for the threads, one whose items
+// they are claiming, and the one before it, whose last items may still run.
+// The caller hands over without waiting and goes on filing while the threads
+// draw; the threads start on a waiting set once the one they draw has every
+// item claimed, while its last tiles are drawn.
+constexpr int kSets = 4;
 
 struct Queue {
   WorkSet sets[kSets];
@@ -983,12 +1081,20 @@ Governor& governor() {
 }
 
 bool gBackOff = true;  // gxHostRasterBackOff
+bool gFramesCopied = false;  // a display copy came since the last restart: it times frames
+
 int threadSetting() { return std::clamp(host::settings().rasterThreads, 1, 64); }
 int rasterThreads() {
   const int setting = threadSetting();
   return gBackOff ? governor().threads(setting) : setting;
 }
 bool queued() { return rasterThreads() > 1; }
+
+// A frame ended: the governor weighs it, with the threads' waits and work.
+void tickGovernor() {
+  const u64 waited = gWaited.exchange(0, std::memory_order_relaxed), busy = gBusy.exchange(0, std::memory_order_relaxed);
+  if (gBackOff) governor().frame(threadSetting(), nowNs(), waited, busy);
+}
 
 // As many threads as the setting asks, as many of them taking part as draw now.
 Pool& pool() {
@@ -1014,6 +1120,9 @@ void waitForSet() {
   addNs(phases().callerWait, t0);
   q.drawing = false;
   q.last = nullptr;
+  // Where no display copy times frames (a movie drawn into a texture, a tool),
+  // each wait for the threads does.
+  if (gBackOff && !gFramesCopied) tickGovernor();
 }
 
 // fork() copies only the calling thread: a set left with the raster threads
@@ -1025,10 +1134,10 @@ void drawSetBeforeFork() {
 }
 
 // Hands the filled set to the threads and starts filling the next, which takes
-// over the Draw being filed. The set the threads are drawing is helped with
-// until every item of it is claimed; the filled one starts then. The next set
-// to fill was handed over two sets ago: the caller waits (without drawing) for
-// its last items, if any still run.
+// over the Draw being filed. It waits behind the set the threads are drawing,
+// if any; where one waits already, that one is helped with until it starts.
+// The next set to fill was handed over three sets ago: the caller waits
+// (without drawing) for its last items, if any still run.
 void handOver() {
   Queue& q = queue();
   q.shared.forgetStored();
@@ -1043,9 +1152,9 @@ void handOver() {
   // A pool made again (another setting) starts with no job left running.
   if (q.drawing && (!q.pool->ours() || q.pool->size() != threadSetting())) waitForSet();
   WorkSet* before = q.last;
-  if (before && !q.pool->claimed()) {
+  if (before && q.pool->pending()) {
     const u64 t0 = phaseStart();
-    q.pool->help();
+    q.pool->helpUntilStarted();
     addNs(phases().callerWait, t0);
   }
   w.after = before;
@@ -1156,6 +1265,38 @@ void fragment(int x, int y, const float* attrs) {
   *w.commands.add(1) = c;
 }
 
+// Draws the filled set on this thread where nothing is with the threads and
+// it is too small to be worth their waking: its few primitives set up here,
+// and drawn here too where their boxes cover fewer than kSmallWork pixels.
+// Returns whether it did; else the set is left to be handed over.
+bool drawSmallSet() {
+  Queue& q = queue();
+  WorkSet& w = q.fill();
+  if (q.drawing || w.prims.size == 0 || w.prims.size > kSmallPrims) return false;
+  w.after = nullptr;
+  w.afterStamp = 0;
+  const int tiles = w.items() - w.setUpItems;
+  int pixels = 0;
+  for (int k = 0; k < w.setUpItems; ++k) {
+    WorkSet::run(&w, k);
+    pixels += w.chunks[std::size_t(k)].pixels;
+  }
+  if (std::size_t(pixels) >= kSmallWork) return false;  // set up again by the threads
+  for (int t = 0; t < tiles; ++t) w.drawTile(t);
+  q.shared.forgetStored();
+  w.retire();
+  if (q.current.batch) {
+    // The Draw being filed stays, alone in the emptied set.
+    Batch* b = w.batches[0].get();
+    if (b != q.current.batch) std::memcpy(static_cast<void*>(b), q.current.batch, sizeof *b);
+    w.usedBatches = 1;
+    q.current.batch = b;
+    q.currentIndex = 0;
+    w.draws.push_back(q.current);
+  }
+  return true;
+}
+
 // Resolves the batch again unless what it is resolved from is as it was.
 void resolve() {
   Queue& q = queue();
@@ -1167,6 +1308,7 @@ void resolve() {
 }  // namespace
 
 void finishDrawing() {
+  if (drawSmallSet()) return;
   if (queue().drawing || queue().fill().prims.size != 0) {
     handOver();
     waitForSet();
@@ -1174,13 +1316,18 @@ void finishDrawing() {
 }
 
 void frameCopied() {
-  if (gBackOff) governor().frame(threadSetting(), nowNs());
+  if (!gFramesCopied) governor().restart(threadSetting());  // frames timed from here on
+  gFramesCopied = true;
+  tickGovernor();
 }
 
-void restartRasterThreads() { governor().restart(threadSetting()); }
+void restartRasterThreads() {
+  governor().restart(threadSetting());
+  gFramesCopied = false;
+}
 
-void runOnRasterThreads(int count, void (*run)(void* data, int index), void* data) {
-  if (!queued() || count <= 1) {
+void runOnRasterThreads(int count, void (*run)(void* data, int index), void* data, std::size_t work) {
+  if (!queued() || count <= 1 || work < kSmallWork) {
     for (int i = 0; i < count; ++i) run(data, i);
     return;
   }
@@ -1203,8 +1350,9 @@ void beginPrimitives() {
   }
   q.current.batch = nullptr;  // the last one may be retired below
   const WorkSet& f = q.fill();
-  const bool threadsFree = !q.drawing || q.pool->claimed();
-  if (f.prims.size >= (threadsFree ? kEagerPrims : kSetPrims) || f.usedBlocks > 4 || f.usedBatches >= kSetPrims)
+  const bool threadsFree = !q.drawing || q.pool->claimed(), queueFree = !q.drawing || !q.pool->pending();
+  const std::size_t limit = threadsFree ? kEagerPrims : queueFree ? kSetPrims : kMostPrims;
+  if (f.prims.size >= limit || f.usedBlocks > 4 || f.usedBatches >= kSetPrims)
     handOver();
   // Resolving may decode textures again, which draws what is queued first.
   resolve();

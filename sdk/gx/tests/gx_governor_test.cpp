@@ -74,6 +74,51 @@ TEST(GxGovernor, TrialsGrowRareUntilFramesSlowDown) {
   EXPECT_LT(framesAt(drew, 8, 3000), 80);  // a few windows, not a long period
 }
 
+// Threads that wait for one another (a busy machine preempting the thread the
+// others need) start the next trial at once, with one thread, instead of
+// after the settled period; a trial that loses keeps the count, and the waits
+// do not start another until frames slow down.
+TEST(GxGovernor, WaitsBetweenThreadsStartATrialWithFewer) {
+  const u64 ms = 1'000'000;
+  struct Case {
+    const char* machine;
+    u64 (*cost)(int threads);  // ms per frame once the threads wait
+    int settles;
+  } cases[] = {
+      {"one thread draws fastest", [](int n) { return u64(n == 8 ? 7 : n == 4 ? 6 : n == 2 ? 6 : 5); }, 1},
+      {"fewer threads draw no faster", [](int n) { return u64(n == 8 ? 7 : n == 4 ? 7 : 8); }, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.machine);
+    gx::Governor g;
+    u64 now = 0;
+    // Settled at eight, the fastest: with no waits, trials grow rare (64
+    // windows apart). Frames grow too little with the waits to start one.
+    for (int f = 0; f < 6000; ++f) {
+      now += 48 * ms / u64(g.threads(8)) + 1;
+      g.frame(8, now);
+    }
+    ASSERT_EQ(g.threads(8), 8);
+    // From here the threads wait for one another half the time they work.
+    std::vector<int> drew;
+    for (int f = 0; f < 200; ++f) {
+      const int n = g.threads(8);
+      drew.push_back(n);
+      const u64 frame = c.cost(n) * ms;
+      now += frame;
+      g.frame(8, now, frame * u64(n) / 2, frame * u64(n));
+    }
+    // The first trial comes within two windows, not 64.
+    const auto firstTrial = std::find_if(drew.begin(), drew.end(), [](int n) { return n != 8; }) - drew.begin();
+    ASSERT_LE(firstTrial, 2 * 8 + 1);
+    EXPECT_EQ(drew[std::size_t(firstTrial)], 1);
+    EXPECT_EQ(drew.back(), c.settles);
+    // A losing trial is not repeated window after window: at most three trial
+    // windows (eight frames and the untimed first) as the period grows again.
+    EXPECT_GE(std::count(drew.begin(), drew.end(), c.settles), 200 - 3 * 9 - (c.settles == 8 ? 0 : 2 * 9));
+  }
+}
+
 TEST(GxGovernor, ANewSettingRestarts) {
   gx::Governor g;
   u64 now = 0;

@@ -99,6 +99,45 @@ TEST_F(GxThreads, SetsThatSkipATileDrawItInOrder) {
 }
 
 // The eight-lane routines shade what the four-lane ones do, pixel for pixel.
+// Tiny blended draws each read back at once (drawn by the submitting thread)
+// between large ones that keep sets waiting for the threads while more are
+// filed: every pixel still sees its writes in submission order, and the
+// counters agree.
+TEST_F(GxThreads, SmallDrawsReadAtOnceBetweenLargeOnesDrawTheSame) {
+  u64 print[2];
+  GXHostStats stats[2];
+  for (int i = 0; i < 2; ++i) {
+    restart(i ? 8 : 1);
+    vertexColour();
+    use2D();
+    GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
+    GXSetCullMode(GX_CULL_NONE);
+    GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
+    gxtest::SceneRandom r(23);
+    const GXHostStats before = gxHostStats();
+    for (int batch = 0; batch < 30; ++batch) {
+      const int triangles = batch % 3 ? 3000 : 2;
+      const float size = batch % 3 ? 24.f : 12.f;
+      GXBegin(GX_TRIANGLES, GX_VTXFMT0, u16(3 * triangles));
+      for (int t = 0; t < triangles; ++t) {
+        const float x = r.range(0, 620), y = r.range(0, 500);
+        const u8 c[3] = {r.byte(), r.byte(), r.byte()};
+        for (int v = 0; v < 3; ++v) {
+          GXPosition3f32(x + r.range(0, size), y + r.range(0, size), 0);
+          GXColor4u8(c[0], c[1], c[2], 150);
+        }
+      }
+      if (batch % 3 == 0) (void)gxHostEfbPixel(320, 240);
+    }
+    const GXHostStats after = gxHostStats();
+    stats[i] = {after.triangles - before.triangles, after.pixels - before.pixels, 0};
+    print[i] = gxtest::efbFingerprint();
+  }
+  EXPECT_EQ(print[0], print[1]);
+  EXPECT_EQ(stats[0].triangles, stats[1].triangles);
+  EXPECT_EQ(stats[0].pixels, stats[1].pixels);
+}
+
 TEST_F(GxThreads, RandomScenesDrawTheSameInFourAndEightLanes) {
   if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no AVX2 here: only the four-lane routines run";
   for (u32 seed = 1; seed <= 16; ++seed) {
