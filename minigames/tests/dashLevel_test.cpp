@@ -1,11 +1,11 @@
 // The dash level end to end: the disc built by the project's tools as "make
 // run" builds it, then the game booted headless on "dash" (its word, never
 // its number) with the remote's nunchuk attached and a scripted route
-// through the whole mini-game: the tutorial page, the pointer on Play and
-// A, the count-down, the stick held forward until the hero steps onto the
-// finish line, the result page, the statistics, A to blend out, and back to
-// the hub. A second boot on the same NAND folder reads the game the win
-// saved.
+// through the whole mini-game: the tutorial page with the hero beside the
+// text, the pointer on Play and A, the count-down, the stick held forward
+// until the hero steps onto the finish line, the result page with the dog,
+// the statistics, A to blend out, and back to the hub. A second boot on the
+// same NAND folder reads the game the win saved.
 //
 // The route's frames are the remote's (the virtual clock's fields, two a
 // scene frame); the captures are named after them. The level is up from
@@ -87,9 +87,9 @@ TEST(DashLevel, FromTheTutorialPageToTheFlagAndBackToTheHubWithTheNextGroupOpenA
   EXPECT_GT(seconds, 4.0f);
   EXPECT_LT(seconds, 5.5f);
 
-  // The tutorial page, "steady" growing over the hero at the start line,
-  // the result page and the statistics page (the screen's 3D view of the
-  // tutorial hero and the dog does not show yet).
+  // The tutorial page with the hero beside the text, "steady" growing over
+  // the hero at the start line, the result page with the dog and the
+  // statistics page.
   EXPECT_TRUE(capturedMatches(frames, 100, "dash_tutorial.png"));
   EXPECT_TRUE(capturedMatches(frames, 200, "dash_countdown.png"));
   EXPECT_TRUE(capturedMatches(frames, 660, "dash_result.png"));
