@@ -150,8 +150,9 @@ TEST(DashFromTheMap, ANewGameChoosesTheDashOnTheMapPlaysItAndGoesBackToTheHubThe
   const std::string& out = first.run.output;
   size_t from = 0;
   for (const char* line :
-       {"eSavePanel::validateNick: 'KAI'", "-------------------- MC_PROFILE_SAVED ------------------", "OPEN_ALL_LEVELS",
-        "* loading 'levels/hub.ar'...", "Float::print: hubAnswer: 2", "loadLevelWithMode( levelIdx=9, useMPMode=0)",
+       {"eSavePanel::validateNick: 'KAI'", "-------------------- MC_PROFILE_SAVED ------------------",
+        "OPEN_ALL_LEVELS", "* loading 'levels/hub.ar'...", "Float::print: hubAnswer: 2",
+        "loadLevelWithMode( levelIdx=9, useMPMode=0)",
         "* loading 'levels/dash.ar'...", "Float::print: dashTutorial: 0", "Float::print: dashPlay: 0", "rsg.start()",
         "Float::print: dashRun: 0", "unlockLevelInSPandMP: unlocking level #10", "END: saveGame( 0 )",
         "Float::print: dashTime: ", "Float::print: dashResult: 0", "Float::print: dashStatistics: 0",
