@@ -226,15 +226,46 @@ void eMiniTutorial::drawModel(eDrawContext* dc) {
     viewCamera->setPersp(54.0f);
     viewCamera->setRange(16.0f, 10000.0f);
   }
+  // The view draws over the page with a projection and a camera of its own;
+  // whatever it changes of the frame's state goes back before the next item
+  // of the HUD draws.
+  const u32 depthFn = gleGetSetDepthFunc(GX_LEQUAL);
+  const eMatrix4 view = dc->matrixStack.getView();
+  const eMatrix4 projection = _ProjectionMatrix;
+  viewCamera->applyProjection();
+  gleClearDepthBuffer();
   const bool heroVisible = hero->hasFlags(eNode::kVisible);
   const ePoint3 eye = heroVisible ? ePoint3(0, -800, 250) : ePoint3(-30, -800, 171);
   const ePoint3 target = heroVisible ? ePoint3(0, -198, 120) : ePoint3(-31, -198, 283);
   viewCamera->setPos(eye);
   viewCamera->update(&stage->getPlayer(), 0.0f, 0.0f, &kStageParent, false);
   viewCamera->setDir((target - eye).normalize());
-  viewCamera->apply(dc);
+  viewCamera->setupFrustumClipPlanes();
+  dc->matrixStack.push();
+  dc->matrixStack.loadIdentity();
+  dc->matrixStack.lookAt(eye, target, ePoint3(0, 0, 1));
+  dc->matrixStack.setView(dc->matrixStack.getTop());
+  dc->dirtyTransform();
+  eObserver* observer = dc->observer;
+  dc->observer = viewCamera.get();
   dc->setGlobalAmbient(ePoint4(0, 0, 0, 0));
-  stage->outerDraw(dc);
+  const u32 passMask = dc->drawPassMask, cullState = dc->cullState;
+  const int cullMode = dc->cullMode;
+  dc->setCullFace(GX_CULL_BACK);
+  for (u32 pass : {0x10000009u, 0x20000009u}) {
+    dc->drawPassMask = pass;
+    stage->outerDraw(dc);
+  }
+  dc->drawPassMask = passMask;
+  dc->cullState = cullState;
+  dc->setCullFace(cullMode);
+  dc->observer = observer;
+  dc->matrixStack.pop();
+  dc->matrixStack.setView(view);
+  dc->dirtyTransform();
+  _ProjectionMatrix = projection;
+  dc->endOrtho2D();
+  gleGetSetDepthFunc(depthFn);
 }
 
 void eMiniTutorial::drawBatteryIcons() {

@@ -1,11 +1,12 @@
 // The dash level end to end: the disc built by the project's tools as "make
 // run" builds it, then the game booted headless on "dash" (its word, never
 // its number) with the remote's nunchuk attached and a scripted route
-// through the whole mini-game: the tutorial page, the pointer on Play and
-// A, the count-down, the stick held forward until the hero steps onto the
-// finish line, the result page, the statistics, A to blend out, and back to
-// the hub. A second boot on the same NAND folder reads the game the win
-// saved.
+// through the whole mini-game: the tutorial page with the hero beside the
+// text, the pointer on Play and A, the count-down, the stick held forward
+// until the hero steps onto the finish line, the result page with the dog,
+// the statistics, A to blend out, and back to the hub. A second boot on the
+// same NAND folder reads the game the win saved and finds the next group
+// open on the hub's map.
 //
 // The route's frames are the remote's (the virtual clock's fields, two a
 // scene frame); the captures are named after them. The level is up from
@@ -36,6 +37,29 @@ constexpr const char* kRoute =
     "frame 600 stick 0 0\n"
     "frame 900 press a\n"  // on the statistics page: blend out
     "frame 906 release a\n";
+
+// The resumed boot on the hub: A answers its first-visit question and the
+// map comes up on the level last played (the dash); back to the world
+// strip, the second world (the strip's third row) chosen and entered, which
+// chooses its first open level, and Play. The world's strip is shown at
+// 590: the canyon open, the two levels after it (each a group of its own)
+// still closed.
+constexpr const char* kResumedRoute =
+    "frame 0 connect\n"
+    "frame 200 press a\n"
+    "frame 202 release a\n"
+    "frame 300 pointer -0.72 0.41\n"  // back to the worlds
+    "frame 305 press a\n"
+    "frame 307 release a\n"
+    "frame 390 pointer 0.6786 0.4286\n"  // the second world
+    "frame 395 press a\n"
+    "frame 397 release a\n"
+    "frame 480 pointer 0.1853 0.4152\n"  // enter
+    "frame 490 press a\n"
+    "frame 493 release a\n"
+    "frame 600 pointer 0.1049 0.4152\n"  // play
+    "frame 605 press a\n"
+    "frame 608 release a\n";
 
 // The picture written at the route's field `field`, compared with the stored one.
 testing::AssertionResult capturedMatches(const fs::path& frames, int field, const char* reference) {
@@ -87,18 +111,23 @@ TEST(DashLevel, FromTheTutorialPageToTheFlagAndBackToTheHubWithTheNextGroupOpenA
   EXPECT_GT(seconds, 4.0f);
   EXPECT_LT(seconds, 5.5f);
 
-  // The tutorial page, "steady" growing over the hero at the start line,
-  // the result page and the statistics page (the screen's 3D view of the
-  // tutorial hero and the dog does not show yet).
+  // The tutorial page with the hero beside the text, "steady" growing over
+  // the hero at the start line, the result page with the dog and the
+  // statistics page.
   EXPECT_TRUE(capturedMatches(frames, 100, "dash_tutorial.png"));
   EXPECT_TRUE(capturedMatches(frames, 200, "dash_countdown.png"));
   EXPECT_TRUE(capturedMatches(frames, 660, "dash_result.png"));
   EXPECT_TRUE(capturedMatches(frames, 880, "dash_statistics.png"));
 
-  // The next boot reads the saved game.
-  const ProgramRun resumed = boot.run("hub", 20);
+  // The next boot reads the saved game: the canyon's group is open, the
+  // groups after it are not, and the map plays the canyon.
+  boot.writeRoute(kResumedRoute);
+  const fs::path resumedFrames = boot.tmp.path / "resumed";
+  const ProgramRun resumed = boot.run("hub", 620, "--capture='" + resumedFrames.string() + "' --capture-every=10");
   ASSERT_EQ(resumed.exitCode, 0) << resumed.output;
   EXPECT_NE(resumed.output.find("'0.sav' read"), std::string::npos) << resumed.output;
+  EXPECT_NE(resumed.output.find("loadLevelWithMode( levelIdx=10, useMPMode=0)"), std::string::npos) << resumed.output;
+  EXPECT_TRUE(capturedMatches(resumedFrames, 590, "dash_resumed_map.png"));
   expectNoSanitizerReports(resumed);
 }
 

@@ -4,6 +4,7 @@
 // first-player screen, and what the screen registers while it lives.
 #include <gtest/gtest.h>
 
+#include "engine/render/eObserver.h"
 #include "minigames/tests/screenKit.h"
 #include "script/runtime/Script.h"
 #include "ui/menu/eCursor.h"
@@ -68,6 +69,34 @@ TEST_F(ScreenPhasesTest, ForceShowIsInPlaceAtTheNextFrame) {
   EXPECT_EQ(s->boxOffsetX, 0.0f);
   EXPECT_EQ(s->heroOffsetX, 0.0f);
   EXPECT_EQ(s->titleOffsetY, 0.0f);
+}
+
+// The 3D view beside the page draws with its own camera, projection and
+// frustum over a cleared depth buffer; the HUD items drawn after the screen
+// find the frame's state as it was.
+TEST_F(ScreenPhasesTest, TheHeroViewGivesTheFramesStateBack) {
+  eRef<eObserver> camera = new eObserver;
+  camera->setPersp(70.0f);
+  camera->applyProjection();
+  const eMatrix4 projection = _ProjectionMatrix;
+  eMatrix4 view(eCtorIDENTITY);
+  view[12] = 5.0f;
+  dc.matrixStack.setView(view);
+  dc.observer = camera.get();
+  dc.drawPassMask = 0x20000009;
+  dc.cullState = 0x40;
+  const u32 depthFn = gleGetSetDepthFunc(GX_LESS);
+  s->forceShow();
+  frames(s, 2);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(_ProjectionMatrix[i], projection[i]) << "projection " << i;
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(dc.matrixStack.getView()[i], view[i]) << "view " << i;
+  EXPECT_EQ(dc.matrixStack.depth(), 1);
+  EXPECT_EQ(dc.observer, camera.get());
+  EXPECT_EQ(dc.drawPassMask, 0x20000009u);
+  EXPECT_EQ(dc.cullState, 0x40u);
+  EXPECT_EQ(dc.cullMode, GX_CULL_FRONT);
+  EXPECT_EQ(gleGetSetDepthFunc(depthFn), static_cast<u32>(GX_LESS));
+  dc.observer = nullptr;
 }
 
 TEST_F(ScreenPhasesTest, WithTutorialsOffAShowPlaysAtOnceAndNothingIsDrawn) {

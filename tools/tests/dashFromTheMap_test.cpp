@@ -1,0 +1,172 @@
+// The dash as a player reaches it: the disc built by the project's tools as
+// "make run" builds it, then the game started headless with no level word
+// on an empty NAND folder, the remote's nunchuk attached, driven by a
+// scripted remote from the boot screens through the front end's new game
+// (the nick "KAI") to the hub's world map, where the dash is chosen and
+// played: the tutorial page, the count-down, the run to the flag, the result
+// page, the statistics and back to the hub. Two boots of the same route must
+// give the same captures and the same NAND.
+//
+// A new game opens only the first group of levels and the dash lies in a
+// later one: the route types the cheat that opens every level in the front
+// end's pause menu (B held, then 2 + + + 1 - + 2), as a tester would.
+// Whatever can be skipped is, with the buttons a player would press; no
+// picture is stored (the dash's own test keeps the screen's pages).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "sdk/host/tests/programRun.h"
+#include "sdk/host/tests/tempdir.h"
+#include "testsupport/discTools.h"
+#include "tools/tests/bootKit.h"
+
+namespace dashFromTheMapTest {
+
+namespace fs = std::filesystem;
+
+std::string at(int frame, const std::string& what) { return "frame " + std::to_string(frame) + " " + what + "\n"; }
+
+// The route, in the frames of the remote's clock (60 a second; the boot
+// screens and the level loads count their frames too). The boot screens
+// are skipped as bootKit::bootScreensSkipped says; then "New game", the
+// first slot, "KAI" typed with the pointer and accepted; once the profile is
+// saved, + brings the pause menu up.
+constexpr const char* kNewGame =
+    "frame 350 pointer 0 -0.35\n"  // on "New game"
+    "frame 360 press a\n"
+    "frame 362 release a\n"
+    "frame 420 pointer 0.05 -0.36\n"  // the first slot
+    "frame 430 press a\n"
+    "frame 434 release a\n"
+    "frame 500 pointer -0.547 0.208\n"  // K
+    "frame 505 press a\n"
+    "frame 507 release a\n"
+    "frame 515 pointer -0.547 0.0125\n"  // A
+    "frame 520 press a\n"
+    "frame 522 release a\n"
+    "frame 530 pointer 0.697 0.0125\n"  // I
+    "frame 535 press a\n"
+    "frame 537 release a\n"
+    "frame 550 pointer 0.75 0.708\n"  // "Accept"
+    "frame 560 press a\n"
+    "frame 562 release a\n"
+    "frame 830 press plus\n"  // the pause menu
+    "frame 832 release plus\n";
+
+// B held over the letters of the cheat, two frames each and two between.
+std::string cheatOpeningEveryLevel(int frame) {
+  std::string r = at(frame, "press b");
+  for (const char* key : {"2", "plus", "plus", "plus", "1", "minus", "plus", "2"}) {
+    frame += 2;
+    r += at(frame, std::string("press ") + key) + at(frame + 2, std::string("release ") + key);
+    frame += 2;
+  }
+  return r + at(frame + 2, "release b");
+}
+
+// + brings the pause menu up again once the last one has rolled away, and
+// its "Play" loads the hub; its first visit plays the introduction film and
+// asks its question, which A answers with its default (no).
+constexpr const char* kToTheHub =
+    "frame 1000 press plus\n"
+    "frame 1002 release plus\n"
+    "frame 1050 pointer 0 0.425\n"  // on "Play"
+    "frame 1060 press a\n"
+    "frame 1062 release a\n"
+    "frame 1315 press a\n"  // the question
+    "frame 1317 release a\n";
+
+// The map (the strips' frames 128 high from the top of the 448-high board):
+// the first world on the world strip, its board entered (which chooses the
+// hub, the world's first level), its strip scrolled down six frames (A on
+// its down arrow once the arrow is lit, a flip of the board between) and
+// the dash, the world's ninth level, chosen in the third row and played.
+std::string theDashFromTheMap(int frame) {
+  std::string r = at(frame, "pointer 0.6786 -0.1429") + at(frame + 5, "press a") + at(frame + 7, "release a") +
+                  at(frame + 90, "pointer 0.1853 0.4152") + at(frame + 100, "press a") + at(frame + 103, "release a") +
+                  at(frame + 200, "pointer 0.6786 0.857");
+  constexpr int kScrolls = 6;
+  for (int k = 0; k < kScrolls; ++k) r += at(frame + 210 + 30 * k, "press a") + at(frame + 213 + 30 * k, "release a");
+  const int choose = frame + 220 + 30 * kScrolls;
+  const int play = choose + 115;
+  return r + at(choose, "pointer 0.6786 0.4286") + at(choose + 5, "press a") + at(choose + 7, "release a") +
+         at(play, "pointer 0.1049 0.4152") + at(play + 5, "press a") + at(play + 8, "release a");
+}
+
+// The dash, up from about frame 1880: the pointer on the tutorial page's
+// Play and A; the stick held forward, heard from the count-down's go on,
+// until the hero is past the flag (about frame 2350); the result page for
+// 150 of the level's frames, then the statistics from about 2690, where A
+// blends out and the hub loads.
+constexpr const char* kTheDash =
+    "frame 1870 pointer 0.72 -0.64\n"
+    "frame 1960 press a\n"
+    "frame 1965 release a\n"
+    "frame 2040 stick 0 1\n"
+    "frame 2440 stick 0 0\n"
+    "frame 2700 press a\n"
+    "frame 2706 release a\n";
+
+std::string route() {
+  return bootKit::bootScreensSkipped("connect nunchuk") + kNewGame + cheatOpeningEveryLevel(836) + kToTheHub +
+         theDashFromTheMap(1340) + kTheDash;
+}
+
+// The game's own frames: the boot screens and loads left aside, the route's
+// end a few frames after the hub is back.
+constexpr int kFrames = 2480;
+
+TEST(DashFromTheMap, ANewGameChoosesTheDashOnTheMapPlaysItAndGoesBackToTheHubTheSameWayTwice) {
+  TempDir tmp;
+  const fs::path disc = tmp.path / "disc";
+  fs::copy(fs::path(BRISKO_SOURCE_DIR) / "disc", disc, fs::copy_options::recursive);
+  ProgramRun built = runDiscTools(disc);
+  ASSERT_EQ(built.exitCode, 0) << built.output;
+  built = bootKit::buildDisc(disc, {"cameradisc", "bannerdisc", "menudisc", "moviedisc"});
+  ASSERT_EQ(built.exitCode, 0) << built.output;
+  tmp.write("route.txt", route());
+
+  // Two boots side by side: each its own process, NAND and captures.
+  struct Run {
+    ProgramRun run;
+    fs::path captures, nand;
+  } first{{}, tmp.path / "first", tmp.path / "first-nand"}, second{{}, tmp.path / "again", tmp.path / "again-nand"};
+  const auto boot = [&](Run& r) { r.run = bootKit::boot(disc, r.nand, tmp.path / "route.txt", r.captures, kFrames); };
+  std::thread other([&] { boot(second); });
+  boot(first);
+  other.join();
+  for (const Run* r : {&first, &second}) {
+    ASSERT_EQ(r->run.exitCode, 0) << r->run.output;
+    for (const char* report : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"})
+      EXPECT_FALSE(bootKit::has(r->run.output, report)) << r->run.output;
+  }
+
+  // The new game, the cheat, the hub's question; the map's play asks for
+  // the dash (index 9); its pages in order, the win saved, and the level
+  // changer back to the hub.
+  const std::string& out = first.run.output;
+  size_t from = 0;
+  for (const char* line :
+       {"eSavePanel::validateNick: 'KAI'", "-------------------- MC_PROFILE_SAVED ------------------",
+        "OPEN_ALL_LEVELS", "* loading 'levels/hub.ar'...", "Float::print: hubAnswer: 2",
+        "loadLevelWithMode( levelIdx=9, useMPMode=0)",
+        "* loading 'levels/dash.ar'...", "Float::print: dashTutorial: 0", "Float::print: dashPlay: 0", "rsg.start()",
+        "Float::print: dashRun: 0", "unlockLevelInSPandMP: unlocking level #10", "END: saveGame( 0 )",
+        "Float::print: dashTime: ", "Float::print: dashResult: 0", "Float::print: dashStatistics: 0",
+        "Float::print: dashLeaving: 0", "* loading 'levels/hub.ar'...", "theEnd"}) {
+    const size_t found = out.find(line, from);
+    ASSERT_NE(found, std::string::npos) << "'" << line << "' in order in\n" << out;
+    from = found + 1;
+  }
+
+  // The second boot gives the same captures, frame for frame, and the same NAND.
+  const auto captured = bootKit::files(first.captures);
+  EXPECT_GT(captured.size(), 250u);
+  EXPECT_TRUE(captured == bootKit::files(second.captures)) << "the two boots' captures differ";
+  EXPECT_TRUE(bootKit::files(first.nand) == bootKit::files(second.nand)) << "the two boots' NAND differ";
+}
+
+}  // namespace dashFromTheMapTest
