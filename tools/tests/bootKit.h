@@ -67,6 +67,17 @@ inline std::string bootScreensSkipped(const std::string& connect) {
   return r;
 }
 
+// A route for the multiplayer hub's word ("mphub" boots on its map with two
+// dummy players): both remotes there from frame 0, then the pointer on the
+// map's duel button and A pressed, which loads the arena in the multiplayer
+// mode as a local duel of two (its split screen up from about frame 170).
+inline std::string duelFromTheHubsMap() {
+  return "frame 0 connect chan 1 connect\n"
+         "frame 140 pointer 0.1049 0.4152\n"  // the duel button
+         "frame 150 press a\n"
+         "frame 154 release a\n";
+}
+
 // Every file below a folder by its path relative to it, with its bytes.
 inline std::map<std::string, std::string> files(const fs::path& root) {
   std::map<std::string, std::string> out;
