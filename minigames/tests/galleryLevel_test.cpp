@@ -4,7 +4,8 @@
 // gallery's script tells the console each second where the pointer is, how
 // the crossbow is turned under the camera, where the first target is and
 // where the radar shows it; the frames written by the host show the sign's
-// texture sliding and the crossbow before the camera.
+// texture sliding and the crossbow before the camera. A round is ten bolts:
+// then the game is saved and goes back to the hub.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -150,6 +151,30 @@ TEST(GalleryLevel, TheCrossbowFollowsThePointerTheRadarATargetAndTheSignSlides) 
   std::string error;
   ASSERT_TRUE(testsupport::readPng((frames / "frame_000350.png").string(), rgb, w, h, error)) << error;
   EXPECT_TRUE(testsupport::matchesReference(rgb, w, h, "minigames/tests/pictures/gallery_crossbow.png"));
+}
+
+// Ten bolts end the round: the score is told once, the game saved (the
+// gallery is the list's last level: no group opens) and the hub loaded; the
+// next boot reads the save.
+TEST(GalleryLevel, TheTenthBoltEndsTheRoundAndGoesBackToTheHubSaved) {
+  LevelBoot boot;
+  ASSERT_NO_FATAL_FAILURE(boot.buildDisc({"cameradisc", "menudisc", "bannerdisc"}));
+  std::string route = "frame 0 connect\nframe 30 pointer -0.6 0.0\n";
+  for (int shot = 0; shot < 10; ++shot) {
+    const int frame = 100 + 8 * shot;
+    route += "frame " + std::to_string(frame) + " press b\nframe " + std::to_string(frame + 3) + " release b\n";
+  }
+  boot.writeRoute(route);
+  const ProgramRun game = boot.run("gallery", 400);
+  ASSERT_EQ(game.exitCode, 0) << game.output;
+  expectNoSanitizerReports(game);
+  const auto f = printedFloats(game.output);
+  ASSERT_EQ(f.count("galleryScore"), 1u) << game.output;
+  EXPECT_EQ(f.at("galleryScore").size(), 10u) << game.output;
+  ASSERT_EQ(f.count("galleryFinal"), 1u) << game.output;
+  EXPECT_EQ(f.at("galleryFinal"), std::vector<float>{f.at("galleryScore").back()});
+  EXPECT_LT(game.output.find("Float::print: galleryFinal"), game.output.find("END: saveGame( 0 )"));
+  expectSavedAndBackAtTheHub(boot, game, -1);
 }
 
 }  // namespace galleryLevelTest

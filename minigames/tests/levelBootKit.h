@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "sdk/host/tests/programRun.h"
 #include "sdk/host/tests/tempdir.h"
@@ -71,6 +72,27 @@ class LevelBoot {
  private:
   bool hasRoute = false;
 };
+
+// The level was won and left as every single-player mini-game leaves it:
+// the next group of levels opened (from list position `unlocked`; -1 for the
+// last level, which opens none), the game saved, then the hub loaded, each
+// once and in that order; a second boot on the same NAND reads the save.
+inline void expectSavedAndBackAtTheHub(const LevelBoot& boot, const ProgramRun& game, int unlocked) {
+  std::vector<std::string> steps;
+  if (unlocked >= 0) steps.push_back("unlockLevelInSPandMP: unlocking level #" + std::to_string(unlocked));
+  steps.push_back("END: saveGame( 0 )");
+  steps.push_back("* loading 'levels/hub.ar'...");
+  size_t at = 0;
+  for (const std::string& step : steps) {
+    const size_t found = game.output.find(step, at);
+    ASSERT_NE(found, std::string::npos) << step << " after offset " << at << " in\n" << game.output;
+    EXPECT_EQ(game.output.find(step, found + 1), std::string::npos) << "once: " << step;
+    at = found + 1;
+  }
+  const ProgramRun resumed = boot.run("hub", 20);
+  ASSERT_EQ(resumed.exitCode, 0) << resumed.output;
+  EXPECT_NE(resumed.output.find("'0.sav' read"), std::string::npos) << resumed.output;
+}
 
 // The sanitizers reported nothing in the game's output.
 inline void expectNoSanitizerReports(const ProgramRun& game) {

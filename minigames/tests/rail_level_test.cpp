@@ -5,7 +5,8 @@
 // finish at the end of the rails without leaving them (the floors under the
 // rails leave no gap that its wheels would take for a hole). On the way the
 // hint spline shows its hints at the top of the screen: the bypass to the
-// left before the junction, the jump before the crest.
+// left before the junction, the jump before the crest. The finish is a win:
+// the game is saved and goes back to the hub.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -70,6 +71,8 @@ TEST(RailsLevel, TheCartRidesToTheFinishShowingItsHints) {
     EXPECT_NE(game.output.find(line), std::string::npos) << line << "\n" << game.output;
   EXPECT_EQ(game.output.find("Float::print: respawns: "), std::string::npos) << game.output;
   expectNoSanitizerReports(game);
+  // The finish is a win: the game is saved and goes back to the hub.
+  expectSavedAndBackAtTheHub(boot, game, 8);
 
   // No hint at the start; the left arrow from the hint spline's "lewo" on,
   // put away at its "-"; the jump's arch from "skok" on.

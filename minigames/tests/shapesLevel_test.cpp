@@ -2,7 +2,8 @@
 // "make run" builds it, with the trained network; the game booted headless
 // on "shapes" while a scripted remote holds A and draws a circle with its
 // pointer. The drawing board's script starts and ends the stroke on the
-// button; the recogniser's console line names the shape.
+// button; the recogniser's console line names the shape. Three shapes
+// recognised win the level: the game is saved and goes back to the hub.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,25 +13,44 @@
 
 namespace {
 
+// A at frame `from`, one turn of the pointer over the next 60 frames (a
+// circle on the 4:3 screen: a quarter of its height round), release two
+// frames later.
+std::string circleFrom(int from) {
+  std::string route = "frame " + std::to_string(from) + " press a pointer 0.375 0\n";
+  for (int i = 1; i <= 60; ++i) {
+    const double a = 2 * M_PI * i / 60.0;
+    route += LevelBoot::pointerLine(from + i, 0.375 * std::cos(a), 0.5 * std::sin(a));
+  }
+  return route + "frame " + std::to_string(from + 62) + " release a\n";
+}
+
 TEST(ShapesLevel, AScriptedCircleReadsCircle) {
   LevelBoot boot;
   ASSERT_NO_FATAL_FAILURE(boot.buildDisc({"cameradisc"}));
   boot.addShapeNet();
-
-  // A at frame 60, one turn of the pointer over the next 60 frames (a circle
-  // on the 4:3 screen: a quarter of its height round), release at frame 122.
-  std::string route = "frame 0 connect\nframe 60 press a pointer 0.375 0\n";
-  for (int i = 1; i <= 60; ++i) {
-    const double a = 2 * M_PI * i / 60.0;
-    route += LevelBoot::pointerLine(60 + i, 0.375 * std::cos(a), 0.5 * std::sin(a));
-  }
-  route += "frame 122 release a\n";
-  boot.writeRoute(route);
+  boot.writeRoute("frame 0 connect\n" + circleFrom(60));
   const ProgramRun game = boot.run("shapes", 180);
   EXPECT_EQ(game.exitCode, 0) << game.output;
   EXPECT_NE(game.output.find("Recognized shape: CIRCLE"), std::string::npos) << game.output;
   EXPECT_EQ(game.output.find("Not recognized"), std::string::npos) << game.output;
   expectNoSanitizerReports(game);
+}
+
+// Three circles: the third wins the level; the count is told before the
+// next group (the music box, list position 5) opens and the game is saved.
+TEST(ShapesLevel, TheThirdShapeWinsAndGoesBackToTheHubSaved) {
+  LevelBoot boot;
+  ASSERT_NO_FATAL_FAILURE(boot.buildDisc({"cameradisc"}));
+  boot.addShapeNet();
+  boot.writeRoute("frame 0 connect\n" + circleFrom(60) + circleFrom(130) + circleFrom(200));
+  const ProgramRun game = boot.run("shapes", 420);
+  ASSERT_EQ(game.exitCode, 0) << game.output;
+  expectNoSanitizerReports(game);
+  const size_t won = game.output.find("Float::print: shapesDrawn: 3");
+  ASSERT_NE(won, std::string::npos) << game.output;
+  EXPECT_LT(won, game.output.find("unlockLevelInSPandMP: unlocking level #5")) << game.output;
+  expectSavedAndBackAtTheHub(boot, game, 5);
 }
 
 }  // namespace
