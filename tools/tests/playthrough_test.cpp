@@ -19,8 +19,9 @@
 //
 // What the route leaves out: the flock's loop holds animals of both species
 // and wins nothing, and the run ends in the flock (its three stages are not
-// played); the rail cart rides the main line without falling off, so there
-// is no respawn.
+// played, and its pause menu's exit leads to the front end, not the map);
+// the rail cart rides the main line without falling off, so there is no
+// respawn.
 //
 // To fit the CI budget the run draws only the frames it captures (the host's
 // "--draw-captured-only": the game runs as it would, every other frame is
@@ -309,9 +310,11 @@ TEST_F(Playthrough, ANewGamePlaysAGameOfEachKindFromTheMapAndBackTheSameWayTwice
   EXPECT_LT(points, 66 * 100) << "no note missed";
 
   // The second run gives the same captures, frame for frame, up to the
-  // flock, and the same NAND. In the flock the animals stand a little
-  // differently from one run to the next (their loop's points differ in the
-  // fourth digit): its captures are left out until that is mended.
+  // flock, and the same NAND. The flock spreads its animals with the C
+  // library's rand, which the recogniser's network library seeds from
+  // /dev/urandom when the shapes level builds its network: they stand
+  // differently from one run to the next, so the flock's captures are left
+  // out until that is mended.
   auto captured = bootKit::files(first.captures), again = bootKit::files(second.captures);
   EXPECT_GT(captured.size(), 700u);
   const std::string flock = bootKit::captureName(flockPlayed);
