@@ -55,6 +55,12 @@ endforeach()
 if(TARGET tools_tests)
   add_dependencies(tools_tests arenadisc assetdisc cameradisc bannerdisc menudisc moviedisc flowdisc)
 endif()
+# The playthrough test (tools/tests/playthrough_test.cpp) plays the
+# mini-games on the disc "make run" builds, the recogniser's network with it.
+if(TARGET tools_tests)
+  add_dependencies(tools_tests brisko navidisc pointerdisc scoredisc shapenet)
+  target_compile_definitions(tools_tests PRIVATE BRISKO_SHAPENET="${BRISKO_SHAPENET}")
+endif()
 # The music box level's end-to-end test boots the game on a disc with the
 # rhythm games' scores, pictures and samples (tools/scoredisc).
 if(TARGET minigames_tests)

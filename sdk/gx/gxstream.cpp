@@ -11,6 +11,7 @@
 #include <type_traits>
 
 #include "sdk/gx/gxinternal.h"
+#include "sdk/host/capture.h"
 
 #if defined(BRISKO_ASAN)
 #include <sanitizer/asan_interface.h>
@@ -358,6 +359,7 @@ void decodeRun(const Layout& l, const u8* data, int n, VertexRun& run) {
 
 // Draws `count` vertices of one primitive from `data`.
 void execute(u8 op, u16 count, const u8* data) {
+  if (!host::nextFrameWanted()) return;  // a frame nobody sees (a headless run's option)
   static std::vector<Vtx> verts;
   static VertexRun run;
   verts.resize(count);

@@ -92,6 +92,14 @@ void requestCapture(const std::string& name) {
   capture().requestedName = name;
 }
 
+bool nextFrameWanted() {
+  const Settings& s = settings();
+  if (!s.drawCapturedOnly || !s.headless) return true;
+  const Capture& c = capture();
+  if (c.sinkId < 0 || s.captureDir.empty()) return false;
+  return c.requested || (s.captureEvery > 0 && c.frame % s.captureEvery == 0);
+}
+
 const std::string& lastCapture() { return capture().last; }
 
 }  // namespace host

@@ -22,6 +22,11 @@ void installCapture();
 // without ".png" gets it appended.
 void requestCapture(const std::string& name = {});
 
+// Whether the frame drawn now, shown from the next retrace, is to be drawn:
+// false only with settings().drawCapturedOnly, headless, when the capture will
+// not write the next presented frame.
+bool nextFrameWanted();
+
 // Path of the most recently written capture, empty when none.
 const std::string& lastCapture();
 

@@ -99,6 +99,7 @@ constexpr Option kHostOptions[] = {
     {"--tv=", true, "the console's TV format number"},
     {"--frames=", true, "end after this many frames"},
     {"--raster-threads=", true, "threads that draw the pixels"},
+    {"--draw-captured-only", false, "headless: draw only the frames that are captured"},
     {"--window", false, "play in a window"},
     {"--headless", false, "run without a window"},
     {"--realtime", false, "run on the real clock"},
@@ -140,6 +141,7 @@ bool parseArg(std::string_view arg) {
   else if (arg == "--window") s.headless = false;
   else if (arg == "--headless") s.headless = true;
   else if (arg == "--realtime") s.realTime = true;
+  else if (arg == "--draw-captured-only") s.drawCapturedOnly = true;
   else if (arg == "--net-loopback") UdpNet::loopbackOnly() = true;
   else return false;
   return true;

@@ -40,6 +40,12 @@ struct Settings {
   std::size_t programSize = 0x400000;  // the program image at the low end of MEM1
   // Threads that draw GX's pixels; 1 draws each primitive as it arrives.
   int rasterThreads = defaultRasterThreads();
+  // Headless: GX draws only the frames the capture writes (those of
+  // captureEvery and the requested ones), for long scripted runs whose other
+  // frames nobody sees; the game runs the same, the frames between are not
+  // drawn. A frame shown on several retraces is drawn only if the first of
+  // them is captured.
+  bool drawCapturedOnly = false;
   // Where the processor has AVX2, GX shades eight pixels at a time; false keeps
   // the four-lane SSE2 routines (the pictures are the same).
   bool rasterAvx2 = true;
@@ -49,7 +55,7 @@ Settings& settings();
 
 // Host options: "--disc=DIR", "--nand=DIR", "--input=FILE", "--capture=DIR",
 // "--capture-every=N", "--wav=FILE", "--language=N", "--sound=N", "--tv=N", "--window",
-// "--headless", "--realtime", "--frames=N", "--raster-threads=N". Returns false for an argument that is not one.
+// "--headless", "--realtime", "--frames=N", "--raster-threads=N", "--draw-captured-only". Returns false for an argument that is not one.
 bool parseArg(std::string_view arg);
 // Reads BRISKO_HEADLESS, BRISKO_DISC, BRISKO_NAND from the environment.
 void loadEnv();

@@ -2,6 +2,8 @@
 // write masks, the frame handed to presentation, and texture copies.
 #include "sdk/gx/tests/gxfixture.h"
 #include "sdk/gx/tests/randomScene.h"
+#include "sdk/host/capture.h"
+#include "sdk/host/tests/tempdir.h"
 
 namespace {
 
@@ -44,6 +46,37 @@ TEST_F(GxCopy, DisplayCopyFeedsPresentationAndClears) {
 
   u8 other[16];
   EXPECT_EQ(gxHostFrame(other).rgb, nullptr) << "a buffer never copied to";
+}
+
+// A headless run told to draw only the captured frames draws a frame only
+// when the capture writes its presentation (every second one here, or a
+// requested one); a run in a window draws every frame.
+TEST_F(GxCopy, DrawingOnlyTheCapturedFramesDrawsTheFramesTheCaptureWrites) {
+  const TempDir dir;
+  host::settings().captureDir = dir.path.string();
+  host::settings().captureEvery = 2;
+  host::settings().drawCapturedOnly = true;
+  struct Frame {
+    bool headless, requested, drawn;
+  } const frames[] = {
+      {true, false, true},   // frame 0: captured
+      {true, false, false},  // frame 1
+      {true, false, true},   // frame 2: captured
+      {true, true, true},    // frame 3: requested
+      {true, false, true},   // frame 4: captured
+      {false, false, true},  // frame 5, in a window
+  };
+  int index = 0;
+  for (const Frame& f : frames) {
+    SCOPED_TRACE(index++);
+    host::settings().headless = f.headless;
+    if (f.requested) host::requestCapture();
+    quad(10, 20, 30, 40, -0.5f, {200, 100, 50, 255});
+    EXPECT_EQ(efb(15, 25), f.drawn ? (Rgba{200, 100, 50, 255}) : (Rgba{0, 0, 0, 0}));
+    copyDisp(true);
+    host::present(xfb, false);
+  }
+  EXPECT_TRUE(std::filesystem::exists(dir.path / "frame_000004.png"));
 }
 
 // The copied line count follows the source height and the vertical scale,

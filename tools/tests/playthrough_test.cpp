@@ -1,0 +1,339 @@
+// The whole game played end to end: the disc built by the project's tools as
+// "make run" builds it, then the game started headless with no level word on
+// an empty NAND folder and driven by a scripted remote from the boot screens
+// through the front end's new game (the nick "KAI") to the hub's world map,
+// from where it plays one game of each kind: the glider through the canyon's
+// gates, three shapes drawn and recognised, a drum song with hits and misses,
+// the rail cart over the manhole and the junction to the finish, and a
+// surround loop in the flock. After each but the last the level saves the
+// game and goes back to the map. Two runs of the same route must give the
+// same captures and the same NAND; a later boot on that NAND finds the saved
+// profile.
+//
+// A new game opens only the map's first group (the test level and the
+// bays), and finishing a level does not open the following one on a level
+// list as short as the test disc's; playing every mini-game from a new game
+// would mean winning the levels before it. The route instead types the
+// cheat that opens every level in the front end's pause menu (B held, then
+// 2 + + + 1 - + 2), as a tester would.
+//
+// What the route leaves out: the flock's loop holds animals of both species
+// and wins nothing, and the run ends in the flock (its three stages are not
+// played, and its pause menu's exit leads to the front end, not the map);
+// the rail cart rides the main line without falling off, so there is no
+// respawn.
+//
+// To fit the CI budget the run draws only the frames it captures (the host's
+// "--draw-captured-only": the game runs as it would, every other frame is
+// not rasterised, which took nineteen twentieths of the time under the
+// sanitizers). Only the run's output and the two runs' likeness are
+// checked, no stored picture, so a frame shown on several retraces may be
+// captured undrawn: both runs capture it alike.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "sdk/host/tests/programRun.h"
+#include "sdk/host/tests/tempdir.h"
+#include "testsupport/discTools.h"
+#include "tools/tests/bootKit.h"
+
+namespace playthroughTest {
+
+namespace fs = std::filesystem;
+
+// The route, in the frames of the remote's clock (60 a second; the boot
+// screens and the level loads count their frames too). The boot screens are
+// skipped as bootKit::bootScreensSkipped says.
+
+std::string at(int frame, const std::string& what) { return "frame " + std::to_string(frame) + " " + what + "\n"; }
+
+// The front end: "New game", the first slot, "KAI" typed with the pointer
+// and accepted; once the profile is saved, + brings the pause menu up.
+constexpr const char* kFrontEnd =
+    "frame 350 pointer 0 -0.35\n"  // on "New game"
+    "frame 360 press a\n"
+    "frame 362 release a\n"
+    "frame 420 pointer 0.05 -0.36\n"  // the first slot
+    "frame 430 press a\n"
+    "frame 434 release a\n"
+    "frame 500 pointer -0.547 0.208\n"  // K
+    "frame 505 press a\n"
+    "frame 507 release a\n"
+    "frame 515 pointer -0.547 0.0125\n"  // A
+    "frame 520 press a\n"
+    "frame 522 release a\n"
+    "frame 530 pointer 0.697 0.0125\n"  // I
+    "frame 535 press a\n"
+    "frame 537 release a\n"
+    "frame 550 pointer 0.75 0.708\n"  // "Accept"
+    "frame 560 press a\n"
+    "frame 562 release a\n"
+    "frame 830 press plus\n"  // the pause menu
+    "frame 832 release plus\n";
+
+// In the pause menu B held and the letters 2 + + + 1 - + 2 open every level
+// (the pluses close the menu on the way).
+std::string cheatOpeningEveryLevel(int frame) {
+  std::string r = at(frame, "press b");
+  for (const char* key : {"2", "plus", "plus", "plus", "1", "minus", "plus", "2"}) {
+    frame += 2;
+    r += at(frame, std::string("press ") + key) + at(frame + 2, std::string("release ") + key);
+    frame += 2;
+  }
+  return r + at(frame + 2, "release b");
+}
+
+// + brings the pause menu up again and its "Play" loads the hub, whose first
+// visit plays its film between the cinema bars and asks its question, whose
+// default answer A takes; the map is up from about frame 1340.
+constexpr const char* kToTheMap =
+    "frame 1000 press plus\n"  // once the last menu has rolled away
+    "frame 1002 release plus\n"
+    "frame 1050 pointer 0 0.425\n"  // on "Play"
+    "frame 1060 press a\n"
+    "frame 1062 release a\n"
+    "frame 1315 press a\n"  // the hub's question
+    "frame 1317 release a\n";
+
+// On the map (the strips' frames 128 high from the top of the 448-high
+// board, the pointer's y = (64 + 128 i) / 224 - 1 for the i-th shown): a
+// world chosen on the world strip, its board entered, the world's strip
+// scrolled down by `scrolls` frames (A on its down arrow, once the arrow is
+// lit) and the level in row `levelY` chosen, then played. The strip keeps
+// its scroll between visits. A choice flips the board for 30 frames; the
+// buttons take a click once they have been shown for a while. The frame of
+// the click on "Play" goes to `played`.
+constexpr double kSecondRowY = -0.1429, kThirdRowY = 0.4286, kDownArrowY = 0.857;
+
+std::string playFromTheMap(int frame, double worldY, int scrolls, double levelY, int& played) {
+  std::string r = at(frame, "pointer 0.6786 " + std::to_string(worldY)) + at(frame + 5, "press a") +
+                  at(frame + 7, "release a") + at(frame + 90, "pointer 0.1853 0.4152") +  // enter
+                  at(frame + 100, "press a") + at(frame + 103, "release a");
+  int play = frame + 215;
+  if (scrolls > 0) {
+    r += at(frame + 200, "pointer 0.6786 " + std::to_string(kDownArrowY));
+    for (int k = 0; k < scrolls; ++k) r += at(frame + 210 + 30 * k, "press a") + at(frame + 213 + 30 * k, "release a");
+    const int choose = frame + 220 + 30 * scrolls;
+    r += at(choose, "pointer 0.6786 " + std::to_string(levelY)) + at(choose + 5, "press a") +
+         at(choose + 7, "release a");
+    play = choose + 115;
+  }
+  played = play + 5;
+  return r + at(play, "pointer 0.1049 0.4152") + at(play + 5, "press a") + at(play + 8, "release a");
+}
+
+// Back from a level's board to the world strip.
+std::string backToTheWorlds(int frame) {
+  return at(frame, "pointer -0.72 0.41") + at(frame + 5, "press a") + at(frame + 7, "release a");
+}
+
+// A held from `from`, one turn of the pointer round the screen's middle over
+// the next 60 frames (a circle on the 4:3 screen), A let go two frames later.
+std::string circleFrom(int from) {
+  std::string r = at(from, "press a pointer 0.375 0");
+  for (int i = 1; i <= 60; ++i) {
+    const double a = 2 * M_PI * i / 60.0;
+    r += at(from + i, "pointer " + std::to_string(0.375 * std::cos(a)) + " " + std::to_string(0.5 * std::sin(a)));
+  }
+  return r + at(from + 62, "release a");
+}
+
+// The remote swung down every quarter of a second from `from`, `count`
+// times (its acceleration dips above rest for three frames, as the window's
+// swing key makes it): the drum song's beat, so the right hand's notes are
+// hit; with no nunchuk the left hand's are missed.
+std::string swingsFrom(int from, int count) {
+  std::string r;
+  for (int k = 0; k < count; ++k) {
+    const int f = from + 15 * k;
+    r += at(f, "accel 0 0.5 0") + at(f + 1, "accel 0 2 0") + at(f + 2, "accel 0 0.5 0") + at(f + 3, "accel 0 -1 0");
+  }
+  return r;
+}
+
+// A held from `from` and a wide loop drawn round the screen's middle, on
+// past its start to close it.
+std::string loopFrom(int from) {
+  std::string r = at(from, "pointer 0.85 0.0") + at(from + 2, "press a");
+  for (int i = 1; i <= 54; ++i) {
+    const double a = 2.0 * M_PI * i / 48.0;
+    r += at(from + 3 + i, "pointer " + std::to_string(0.85 * std::cos(a)) + " " + std::to_string(0.8 * std::sin(a)));
+  }
+  return r + at(from + 61, "release a");
+}
+
+// The canyon is the second world's first level; the others are on the
+// first world's strip, whose rows each visit scrolls one on (the level
+// played last stays in its third row): the shapes (strip frame 4), the
+// music box (5), the rails (7), the flock (8). Each level plays from its
+// load (some 20 frames after the click) and goes back to the map with its
+// board shown, from which the route goes back to the worlds. The click that
+// plays the flock goes to `flockPlayed`.
+std::string route(int& flockPlayed) {
+  std::string r = bootKit::bootScreensSkipped("connect") + kFrontEnd + cheatOpeningEveryLevel(836) + kToTheMap;
+  int played = 0;
+  // The canyon: the glider flies the tube on its own, past the cushion and
+  // the barrel to the tube's end; the map is back by frame 2250.
+  r += playFromTheMap(1340, kThirdRowY, 0, 0, played);
+  // The shapes: three circles; the map is back some 540 frames after the click.
+  r += backToTheWorlds(2280) + playFromTheMap(2380, kSecondRowY, 1, kThirdRowY, played);
+  for (int k = 0; k < 3; ++k) r += circleFrom(played + 80 + 70 * k);
+  // The music box: the song of some 66 notes, then the score; the map is
+  // back some 1480 frames after the click.
+  r += backToTheWorlds(played + 600) + playFromTheMap(played + 700, kSecondRowY, 1, kThirdRowY, played);
+  r += swingsFrom(played + 60, 90);
+  // The rails: the cart, driven by the remote held flat, rides over the
+  // manhole, straight on at the junction, jumps from the crest and lands;
+  // the map is back some 900 frames after the click.
+  r += backToTheWorlds(played + 1520) + playFromTheMap(played + 1620, kSecondRowY, 2, kThirdRowY, played);
+  // The flock: one loop round the middle, where the first stage's animals stand.
+  r += backToTheWorlds(played + 940) + playFromTheMap(played + 1040, kSecondRowY, 1, kThirdRowY, flockPlayed);
+  return r + loopFrom(flockPlayed + 80);
+}
+
+// The game's own frames: the boot screens and the loads left aside, the
+// route's end a little after the flock's loop.
+constexpr int kFrames = 7300;
+
+// The lines in this order in the output; the first missing one is reported.
+void expectInOrder(const std::string& out, std::initializer_list<const char*> lines) {
+  size_t at = 0;
+  for (const char* line : lines) {
+    const size_t found = out.find(line, at);
+    ASSERT_NE(found, std::string::npos) << "'" << line << "' in order in\n" << out;
+    at = found + 1;
+  }
+}
+
+void expectNoSanitizerReports(const ProgramRun& run) {
+  for (const char* report : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"})
+    EXPECT_FALSE(bootKit::has(run.output, report)) << report << "\n" << run.output;
+}
+
+class Playthrough : public testing::Test {
+ protected:
+  // The disc as "make run" builds it for these levels, the tools each in its
+  // own process, the recogniser's network with it.
+  static void SetUpTestSuite() {
+    tmp = new TempDir;
+    disc = tmp->path / "disc";
+    fs::copy(fs::path(BRISKO_SOURCE_DIR) / "disc", disc, fs::copy_options::recursive);
+    discBuilt = runDiscTools(disc);
+    if (discBuilt.exitCode == 0)
+      discBuilt = bootKit::buildDisc(disc, {"cameradisc", "bannerdisc", "menudisc", "moviedisc", "pointerdisc",
+                                            "scoredisc"});
+    fs::copy_file(BRISKO_SHAPENET, disc / "media/misc/nn.bin", fs::copy_options::overwrite_existing);
+  }
+  static void TearDownTestSuite() {
+    delete tmp;
+    tmp = nullptr;
+  }
+
+  struct Run {
+    ProgramRun run;
+    fs::path captures, nand;
+  };
+  // The game with no level word on the NAND folder `name`-nand (made empty
+  // unless it is there) along `routeFile`, capturing into the folder `name`
+  // and drawing only the captured frames.
+  static Run boot(const std::string& name, const std::string& routeFile, int frames) {
+    Run b;
+    b.captures = tmp->path / name;
+    b.nand = tmp->path / (name + "-nand");
+    b.run = bootKit::boot(disc, b.nand, tmp->path / routeFile, b.captures, frames, "--draw-captured-only");
+    return b;
+  }
+
+  static TempDir* tmp;
+  static fs::path disc;
+  static ProgramRun discBuilt;
+};
+
+TempDir* Playthrough::tmp = nullptr;
+fs::path Playthrough::disc;
+ProgramRun Playthrough::discBuilt;
+
+TEST_F(Playthrough, ANewGamePlaysAGameOfEachKindFromTheMapAndBackTheSameWayTwiceAndAResumedBootFindsTheSave) {
+  ASSERT_EQ(discBuilt.exitCode, 0) << discBuilt.output;
+  int flockPlayed = 0;
+  tmp->write("route.txt", route(flockPlayed));
+  // Two runs side by side: each its own process, NAND and captures.
+  Run first, second;
+  std::thread other([&] { second = boot("again", "route.txt", kFrames); });
+  first = boot("first", "route.txt", kFrames);
+  other.join();
+  for (const Run* r : {&first, &second}) {
+    ASSERT_EQ(r->run.exitCode, 0) << r->run.output;
+    expectNoSanitizerReports(r->run);
+  }
+
+  // The new game, the cheat, the hub; then each level loaded from the map
+  // by its index, played, won, the game saved and the hub loaded again; the
+  // flock's loop closes round animals.
+  const std::string& out = first.run.output;
+  constexpr const char* kSaved = "END: saveGame( 0 )";
+  constexpr const char* kHub = "* loading 'levels/hub.ar'...";
+  expectInOrder(out, {"* loading 'levels/frontend.ar'...", "eSavePanel::validateNick: 'KAI'",
+                      "-------------------- MC_PROFILE_SAVED ------------------", "OPEN_ALL_LEVELS", kHub,
+                      "Float::print: hubAnswer: 2",
+                      // the canyon: the glider brushes the cushion and the barrel and crosses the finish
+                      "loadLevelWithMode( levelIdx=10, useMPMode=0)", "* loading 'levels/canyon.ar'...",
+                      "Float::print: cushions: 1", "Float::print: barrels: 1", "Float::print: finish: 1", kSaved,
+                      kHub,
+                      // the shapes: three circles recognised
+                      "loadLevelWithMode( levelIdx=4, useMPMode=0)", "* loading 'levels/shapes.ar'...",
+                      "Recognized shape: CIRCLE", "Recognized shape: CIRCLE", "Recognized shape: CIRCLE",
+                      "Float::print: shapesDrawn: 3", kSaved, kHub,
+                      // the music box: the song to its end, its score told
+                      "loadLevelWithMode( levelIdx=5, useMPMode=0)", "* loading 'levels/musicbox.ar'...",
+                      "PLAYER 1 NOTES = 66", "Float::print: musicScore: ", kSaved, kHub,
+                      // the rails: over the manhole, the jump from the crest and the landing, the finish
+                      "loadLevelWithMode( levelIdx=7, useMPMode=0)", "* loading 'levels/rails.ar'...",
+                      "Float::print: manholes: 1", "Float::print: crestJumps: 1", "Float::print: landings: 1",
+                      "Float::print: finish: 1", kSaved, kHub,
+                      // the flock: a loop round animals of both species
+                      "loadLevelWithMode( levelIdx=8, useMPMode=0)", "* loading 'levels/flock.ar'...",
+                      " is inside the polygon!", "Boids of different species inside the polygon!", "theEnd"});
+  for (const char* once : {"Float::print: finish: 2", "Float::print: respawns: ", "Float::print: shapesDrawn: 4"})
+    EXPECT_FALSE(bootKit::has(out, once)) << once << "\n" << out;
+  // The right hand's notes hit, the left hand's missed: some points, far
+  // from the hundred a note that every note hit would give.
+  const size_t score = out.find("Float::print: musicScore: ");
+  ASSERT_NE(score, std::string::npos);
+  const int points = std::atoi(out.c_str() + score + std::string("Float::print: musicScore: ").size());
+  EXPECT_GT(points, 0) << "no note hit";
+  EXPECT_LT(points, 66 * 100) << "no note missed";
+
+  // The second run gives the same captures, frame for frame, up to the
+  // flock, and the same NAND. The flock spreads its animals with the C
+  // library's rand, which the recogniser's network library seeds from
+  // /dev/urandom when the shapes level builds its network: they stand
+  // differently from one run to the next, so the flock's captures are left
+  // out until that is mended.
+  auto captured = bootKit::files(first.captures), again = bootKit::files(second.captures);
+  EXPECT_GT(captured.size(), 700u);
+  const std::string flock = bootKit::captureName(flockPlayed);
+  captured.erase(captured.lower_bound(flock), captured.end());
+  again.erase(again.lower_bound(flock), again.end());
+  EXPECT_GT(captured.size(), 650u);
+  EXPECT_TRUE(captured == again) << "the two runs' captures differ";
+  const auto nand = bootKit::files(first.nand);
+  EXPECT_TRUE(nand == bootKit::files(second.nand)) << "the two runs' NAND folders differ";
+
+  // A later boot on the first run's NAND lists the profile's save in its
+  // first slot and leaves the NAND as it was.
+  tmp->write("resume.txt", bootKit::bootScreensSkipped("connect"));
+  fs::copy(first.nand, tmp->path / "resumed-nand", fs::copy_options::recursive);
+  const Run resumed = boot("resumed", "resume.txt", 420);
+  ASSERT_EQ(resumed.run.exitCode, 0) << resumed.run.output;
+  expectNoSanitizerReports(resumed.run);
+  expectInOrder(resumed.run.output, {"slot names :", "0 : 0.sav : ", "* loading 'levels/frontend.ar'..."});
+  EXPECT_TRUE(bootKit::files(resumed.nand) == nand);
+}
+
+}  // namespace playthroughTest
