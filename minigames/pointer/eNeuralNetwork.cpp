@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdarg>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -383,8 +384,14 @@ fann* eNetworkFile::build(const char* name) const {
   std::vector<unsigned> sizes(layerSizes.begin(), layerSizes.end());
   for (u32 l = 0; l < numLayers; ++l)
     if (l == 0 || !shortcut) --sizes[l];
+  // FANN seeds the C library's rand from the clock or /dev/urandom when it
+  // makes a network; the game's own users of rand (the flock's spread) must
+  // see the same sequence run after run, so the sequence goes on from where
+  // the game had it.
+  const unsigned next = static_cast<unsigned>(std::rand());
   fann* ann = shortcut ? fann_create_shortcut_array(numLayers, sizes.data())
                        : fann_create_standard_array(numLayers, sizes.data());
+  std::srand(next);
   if (!ann) errorf("'%s': FANN made no network of these %u layers.", name, numLayers);
   fann_set_learning_rate(ann, learningRate);
   if (!version11) {

@@ -5,6 +5,7 @@
 
 #include <floatfann.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "foundation/tests/deathTest.h"
@@ -83,6 +84,15 @@ TEST_F(Network, FilesOfBothVersionsRunAsTheNetworkTheyCameFrom) {
   eNeuralNetwork net;
   EXPECT_EQ(net.getNumInputs(), 0);
   writeFile("misc/const.bin", eNetworkFile::constant(4, {0.25f, -2.0f}).bytes());
+  // Making a network leaves the game's rand sequence as it was going (FANN
+  // seeds rand from the clock or /dev/urandom).
+  int after[2];
+  for (int& a : after) {
+    std::srand(11);
+    net.createFromFile("misc/const.bin");
+    a = std::rand();
+  }
+  EXPECT_EQ(after[0], after[1]);
   net.createFromFile("misc/const.bin");
   net.createFromFile("misc/const.bin");  // again: the first is dropped
   EXPECT_EQ(net.getNumInputs(), 4);

@@ -6,7 +6,6 @@
 //   typename L::I rgba[4];
 //   sampling::sampleBlock<L>(unit, s, t, rgba);  // s, t in 0..1 texture space; 0..255 per lane
 #pragma once
-#include <algorithm>
 
 #include "sdk/gx/gxpixel.h"
 
@@ -26,7 +25,7 @@ inline int wrap(int i, int n, u32 mode) {
       return p < n ? p : 2 * n - 1 - p;
     }
     default:
-      return std::clamp(i, 0, n - 1);
+      return i < 0 ? 0 : (i < n ? i : n - 1);  // (std::clamp stays a call in the sanitizer build)
   }
 }
 

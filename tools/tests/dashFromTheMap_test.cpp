@@ -134,7 +134,7 @@ TEST(DashFromTheMap, ANewGameChoosesTheDashOnTheMapPlaysItAndGoesBackToTheHubThe
     ProgramRun run;
     fs::path captures, nand;
   } first{{}, tmp.path / "first", tmp.path / "first-nand"}, second{{}, tmp.path / "again", tmp.path / "again-nand"};
-  const auto boot = [&](Run& r) { r.run = bootKit::boot(disc, r.nand, tmp.path / "route.txt", r.captures, kFrames); };
+  const auto boot = [&](Run& r) { r.run = bootKit::boot(disc, r.nand, tmp.path / "route.txt", r.captures, kFrames, "--draw-captured-only"); };
   std::thread other([&] { boot(second); });
   boot(first);
   other.join();

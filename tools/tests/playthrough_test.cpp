@@ -172,9 +172,8 @@ std::string loopFrom(int from) {
 // played last stays in its third row): the shapes (strip frame 4), the
 // music box (5), the rails (7), the flock (8). Each level plays from its
 // load (some 20 frames after the click) and goes back to the map with its
-// board shown, from which the route goes back to the worlds. The click that
-// plays the flock goes to `flockPlayed`.
-std::string route(int& flockPlayed) {
+// board shown, from which the route goes back to the worlds.
+std::string route() {
   std::string r = bootKit::bootScreensSkipped("connect") + kFrontEnd + cheatOpeningEveryLevel(836) + kToTheMap;
   int played = 0;
   // The canyon: the glider flies the tube on its own, past the cushion and
@@ -192,8 +191,8 @@ std::string route(int& flockPlayed) {
   // the map is back some 900 frames after the click.
   r += backToTheWorlds(played + 1520) + playFromTheMap(played + 1620, kSecondRowY, 2, kThirdRowY, played);
   // The flock: one loop round the middle, where the first stage's animals stand.
-  r += backToTheWorlds(played + 940) + playFromTheMap(played + 1040, kSecondRowY, 1, kThirdRowY, flockPlayed);
-  return r + loopFrom(flockPlayed + 80);
+  r += backToTheWorlds(played + 940) + playFromTheMap(played + 1040, kSecondRowY, 1, kThirdRowY, played);
+  return r + loopFrom(played + 80);
 }
 
 // The game's own frames: the boot screens and the loads left aside, the
@@ -260,8 +259,7 @@ ProgramRun Playthrough::discBuilt;
 
 TEST_F(Playthrough, ANewGamePlaysAGameOfEachKindFromTheMapAndBackTheSameWayTwiceAndAResumedBootFindsTheSave) {
   ASSERT_EQ(discBuilt.exitCode, 0) << discBuilt.output;
-  int flockPlayed = 0;
-  tmp->write("route.txt", route(flockPlayed));
+  tmp->write("route.txt", route());
   // Two runs side by side: each its own process, NAND and captures.
   Run first, second;
   std::thread other([&] { second = boot("again", "route.txt", kFrames); });
@@ -309,18 +307,10 @@ TEST_F(Playthrough, ANewGamePlaysAGameOfEachKindFromTheMapAndBackTheSameWayTwice
   EXPECT_GT(points, 0) << "no note hit";
   EXPECT_LT(points, 66 * 100) << "no note missed";
 
-  // The second run gives the same captures, frame for frame, up to the
-  // flock, and the same NAND. The flock spreads its animals with the C
-  // library's rand, which the recogniser's network library seeds from
-  // /dev/urandom when the shapes level builds its network: they stand
-  // differently from one run to the next, so the flock's captures are left
-  // out until that is mended.
-  auto captured = bootKit::files(first.captures), again = bootKit::files(second.captures);
+  // The second run gives the same captures, frame for frame, and the same
+  // NAND.
+  const auto captured = bootKit::files(first.captures), again = bootKit::files(second.captures);
   EXPECT_GT(captured.size(), 700u);
-  const std::string flock = bootKit::captureName(flockPlayed);
-  captured.erase(captured.lower_bound(flock), captured.end());
-  again.erase(again.lower_bound(flock), again.end());
-  EXPECT_GT(captured.size(), 650u);
   EXPECT_TRUE(captured == again) << "the two runs' captures differ";
   const auto nand = bootKit::files(first.nand);
   EXPECT_TRUE(nand == bootKit::files(second.nand)) << "the two runs' NAND folders differ";
