@@ -6,10 +6,14 @@
 // Writes "build/levels/arena.ar" (the arena with a stone thrower in the
 // ring, "scripts/arenaThrower.def", its arm "hand" reaching back towards the
 // centre, and the pillars around the ring that each player of a local duel
-// sees by a key light of its own), the duel's avatar "build/actors/duelist.ar"
+// sees by a key light of its own) and the match keeper under its floor
+// ("scripts/arenaMatch.def": the clock, the points and the end of the duel),
+// the duel's avatar "build/actors/duelist.ar"
 // and its magnet horn "build/actors/magnetHorn.ar" under the disc's media
 // path with the engine's archive writer, the item selector's pictures the
-// avatars show (tools/weaponPictures.h), and each text picture of
+// avatars show (tools/weaponPictures.h), the background of the match's pages
+// on the mini-game screen ("menu/UserInterface/tutorials/arena/backgr.tga"),
+// and each text picture of
 // "sources/menu/uiMP/CharacterSel" as the bitmap archive the game reads for
 // "menu/uiMP/CharacterSel/<name>.tga". Then it loads both back as the game
 // does (the level's proxies uploaded, their actors' scripts compiled; the
@@ -33,6 +37,7 @@
 #include "game/levels/arenaLevel.h"
 #include "game/levels/levelGeometry.h"
 #include "main/links.h"
+#include "minigames/flow/flowPictures.h"
 #include "script/compiler/Context.h"
 #include "tools/asset/picture.h"
 #include "tools/discTool.h"
@@ -43,6 +48,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kLobbyPictures = "menu/uiMP/CharacterSel";
+constexpr const char* kMatchBackground = "menu/UserInterface/tutorials/arena/backgr.ebt";
 
 // The bitmap archive of a text picture.
 std::vector<u8> pictureArchive(const fs::path& source) {
@@ -162,6 +168,24 @@ void addLights(eScene* level, eTransform* ring) {
   levelGeometry::proxy(ring, "arenaLights", eProxy::kObject, "scripts/arenaLights.def", {0, 0, 0});
 }
 
+// The match keeper: a proxy under the floor at the ring's centre, out of
+// every player's way (the mini-game screen it carries moves it to the
+// origin anyway).
+void addMatchKeeper(eTransform* rim) {
+  levelGeometry::proxy(rim, "arenaMatch", eProxy::kObject, "scripts/arenaMatch.def", {0, 0, -100});
+}
+
+// The background of the match's pages: the ring's rim on its sand under an
+// evening sky.
+std::vector<u8> matchBackground() {
+  return flowPictures::bitmapBytes(64, 64, [](float x, float y) {
+    const float dx = (x - 0.5f) / 0.4f, dy = (y - 0.75f) / 0.12f, r = dx * dx + dy * dy;
+    if (r > 0.8f && r < 1.0f) return flowPictures::Rgba{120, 90, 70, 255};
+    if (y > 0.62f) return flowPictures::Rgba{210, 180, 120, 255};
+    return flowPictures::Rgba{u8(200 - 80 * y), u8(110 + 40 * y), u8(150 + 60 * y), 255};
+  });
+}
+
 // The arena with the stone thrower: a post at (380, 330) that marks where
 // its stone lands, the end of its arm at (180, 180, 100) where the stone
 // leaves from; away from the heroes' starts, the swarm and the mover's
@@ -177,6 +201,7 @@ std::vector<u8> arenaWithThrower() {
   eTransform* hand = new eTransform(eString("hand"), post);
   hand->setPos(ePoint3(-200, -150, 100));
   addLights(level, rim);
+  addMatchKeeper(rim);
   const eSRP root(eCtorIDENTITY);
   rim->update(nullptr, 0, 0, &root, false);
   return sceneArchiveBytes(level);
@@ -192,6 +217,7 @@ int main(int argc, char** argv) {
   if (!discTool::write("arenadisc", media / arena::kDuelistPath, arena::duelistArchive())) return 1;
   if (!discTool::write("arenadisc", media / arena::kHornPath, arena::hornArchive())) return 1;
   if (!weaponPictures::write("arenadisc", media)) return 1;
+  if (!discTool::write("arenadisc", media / kMatchBackground, matchBackground())) return 1;
   std::vector<std::string> pictures;
   const fs::path sources = fs::path(argv[1]) / "sources" / kLobbyPictures;
   std::error_code ec;

@@ -42,15 +42,15 @@ inline ProgramRun buildDisc(const fs::path& disc, std::initializer_list<const ch
 }
 
 // The game on the NAND folder along the route file, capturing every tenth
-// frame into the folder captures, for `frames` of the game's own frames;
-// with no level word it boots to the front end. `args` go last on the command
-// line: a level word, more host options.
+// frame (or every captureEvery-th) into the folder captures, for `frames` of
+// the game's own frames; with no level word it boots to the front end. `args`
+// go last on the command line: a level word, more host options.
 inline ProgramRun boot(const fs::path& disc, const fs::path& nand, const fs::path& route, const fs::path& captures,
-                       int frames, const std::string& args = "") {
+                       int frames, const std::string& args = "", int captureEvery = 10) {
   fs::create_directories(nand);
   return runProgram("brisko", "--headless --disc='" + disc.string() + "' --nand='" + nand.string() + "' --input='" +
-                                  route.string() + "' --capture='" + captures.string() +
-                                  "' --capture-every=10 --frames=" + std::to_string(frames) + " " + args);
+                                  route.string() + "' --capture='" + captures.string() + "' --capture-every=" +
+                                  std::to_string(captureEvery) + " --frames=" + std::to_string(frames) + " " + args);
 }
 
 // The start of a route from the boot screens: the remotes' `connect` line at

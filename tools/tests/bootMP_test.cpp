@@ -3,8 +3,11 @@
 // headless with no level word on an empty NAND folder, driven by two scripted
 // remotes from the boot screens through the front end's multiplayer entry
 // (the players panel, two players) to the multiplayer hub, whose map chooses
-// the arena and starts a duel; the two remotes then throw at each other. Its
-// pictures captured; two boots of the same route give the same captures.
+// the arena and starts a duel: its tutorial page, then the match's clock
+// while the two remotes throw at each other, the end of the match with the
+// result and statistics pages, and the way back to the multiplayer map. Its
+// pictures captured; two boots of the same route give the same captures; the
+// hall of fame on the NAND holds both players' points, the winner first.
 //
 // The reference pictures live in tools/tests/pictures; after an intended
 // change to what the route shows, regenerate them with
@@ -33,8 +36,13 @@ namespace fs = std::filesystem;
 // the menu, and the front end loads the multiplayer hub, whose map is up
 // from about frame 740 with the arena chosen. Its duel button (two players,
 // a duel level, both remotes there) loads the arena in the multiplayer mode,
-// up from about frame 960; each remote's B held and let go throws a glove
-// at the other's avatar.
+// up from about frame 960 with its tutorial page, whose Play starts the
+// match's 30 seconds (about frames 1020 to 2820). Each remote's B held and
+// let go throws a glove at the other's avatar: a knock-out each, 1:1; the
+// first remote throws again once the second avatar has stood up, 2:1. When
+// the time is up the result page stays 300 frames, then the statistics page
+// (from about frame 3120) shows the two players' points with their medals;
+// its A leads back to the multiplayer map, up again from about frame 3500.
 constexpr const char* kMPRoute =
     "frame 350 pointer 0 -0.0625\n"  // on "Multiplayer"
     "frame 360 press a\n"
@@ -45,20 +53,45 @@ constexpr const char* kMPRoute =
     "frame 840 pointer 0.1049 0.4152\n"  // the map's duel button
     "frame 850 press a\n"
     "frame 853 release a\n"
-    "frame 860 pointer off\n"
-    "frame 1000 press b chan 1 press b\n"
-    "frame 1006 release b chan 1 release b\n";
+    "frame 980 pointer 0.72 -0.64\n"  // the tutorial page's Play
+    "frame 1000 press a\n"
+    "frame 1004 release a\n"
+    "frame 1010 pointer off\n"
+    "frame 1060 press b chan 1 press b\n"
+    "frame 1066 release b chan 1 release b\n"
+    "frame 1300 press b\n"
+    "frame 1306 release b\n"
+    "frame 1400 press b\n"
+    "frame 1406 release b\n"
+    "frame 3300 press a\n"  // on the statistics page
+    "frame 3304 release a\n";
+
+// How many lines of the output begin with the text.
+size_t timesTold(const std::string& output, const std::string& text) {
+  size_t n = 0;
+  for (size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + 1))
+    if (at == 0 || output[at - 1] == '\n') ++n;
+  return n;
+}
 
 std::string mpRoute() { return bootKit::bootScreensSkipped("connect chan 1 connect") + kMPRoute; }
 
 // The game's own frames: the boot screens and loads left aside, the route's
-// end some seconds into the duel.
-constexpr int kMPFrames = 900;
+// end on the multiplayer map again.
+constexpr int kMPFrames = 3350;
 
-// The captured frames (every tenth) compared with stored pictures.
+// The console's own multiplayer, without the network multiplayer menu: with
+// that menu the shell plays a multiplayer level as no level of the list, and
+// the hall of fame would have no block to enter the duel's points in.
+constexpr const char* kLocalMultiplayer = "-nonetmultiplayermenu";
+
+// Every fortieth frame is captured (a match's worth of frames at every tenth
+// would double the boot's time); these are compared with stored pictures.
+constexpr int kMPCaptureEvery = 40;
 const std::map<int, const char*> kMPPictures = {
     {560, "bootMP_players.png"},
     {800, "bootMP_map.png"},
+    {3200, "bootMP_statistics.png"},
 };
 
 class BootMP : public testing::Test {
@@ -84,7 +117,8 @@ class BootMP : public testing::Test {
     Run b;
     b.captures = tmp->path / name;
     b.nand = tmp->path / (name + "-nand");
-    b.run = bootKit::boot(disc, b.nand, tmp->path / "route.txt", b.captures, kMPFrames);
+    b.run = bootKit::boot(disc, b.nand, tmp->path / "route.txt", b.captures, kMPFrames, kLocalMultiplayer,
+                          kMPCaptureEvery);
     return b;
   }
 
@@ -112,17 +146,45 @@ TEST_F(BootMP, TwoPlayersGoFromTheFrontEndThroughTheMultiplayerMapToAnArenaDuelT
   const std::string& out = first.run.output;
   // The players panel's accept started the multiplayer game of its two
   // default players; the front end loaded the multiplayer hub, the map's
-  // duel the arena in the multiplayer mode; each avatar's glove felled the
-  // other, a frag each.
+  // duel the arena in the multiplayer mode. The tutorial page's Play started
+  // the clock; each avatar's glove felled the other, a frag and a point
+  // each, then the first's felled the second again. The time up, the hall
+  // of fame was saved, the statistics page came up and its A led back to
+  // the multiplayer map.
   size_t at = 0;
   for (const char* line :
        {"* loading 'levels/frontend.ar'...", "startMultiplayer", "addPlayer: 'Player 1'", "addPlayer: 'Player 2'",
         "loadLevelWithMode( levelIdx=0, useMPMode=1)", "* loading 'levels/mphub.ar'...", "initializeWorldList: count=",
         "playMultiplayerDuel", "loadLevelWithMode( levelIdx=1, useMPMode=1)", "* loading 'levels/arena.ar'...",
-        "'$hero' starts at", "'$hero-2' starts at", "fragCount: 1 1", "'$hero' ends with 1 frags"}) {
+        "Float::print: arenaTutorial: 0", "'$hero' starts at", "'$hero-2' starts at",
+        "Float::print: arenaMatchStart: 0", "fragCount: 1 1", "Float::print: arenaFirstPoints: 2", "fragCount: 2 1",
+        "beginAutosave: canSaveProfile=0", "Float::print: arenaMatchOver: 0", "Float::print: arenaStatistics: 0",
+        "Float::print: arenaLeaving: 0", "loadLevelWithMode( levelIdx=0, useMPMode=1)",
+        "* loading 'levels/mphub.ar'...", "initializeWorldList: count="}) {
     at = out.find(line, at);
     ASSERT_NE(at, std::string::npos) << line << " in order in " << out;
   }
+  EXPECT_EQ(timesTold(out, "Float::print: arenaFirstPoints:"), 2u) << out;
+  EXPECT_EQ(timesTold(out, "Float::print: arenaSecondPoints:"), 1u) << out;
+
+  // The hall of fame, in the save container on the NAND: the arena's block
+  // holds the winner's 2 points, then the other's 1 (each record a type, 1
+  // for points, the score as a float and the nick in UTF-16, big-endian).
+  const auto nand = bootKit::files(first.nand);
+  std::string container;
+  for (const auto& [path, bytes] : nand)
+    if (fs::path(path).filename() == "dorvo.sav") container = bytes;
+  ASSERT_FALSE(container.empty()) << "no save container on the NAND";
+  EXPECT_TRUE(bootKit::has(container, "6highscore.sav"));
+  auto record = [](const char* score, const char* nick) {
+    std::string r("\0\0\0\1", 4);
+    r.append(score, 4);
+    for (const char* c = nick; *c; ++c) r += std::string(1, '\0') + *c;
+    return r + std::string(4, '\0');
+  };
+  EXPECT_TRUE(bootKit::has(container, record("\x40\0\0\0", "Player 1") + record("\x3f\x80\0\0", "Player 2")))
+      << "the arena's hall of fame";
+  EXPECT_TRUE(nand == bootKit::files(second.nand)) << "the two boots' NAND folders differ";
 
   const auto captured = bootKit::files(first.captures);
   ASSERT_FALSE(captured.empty());

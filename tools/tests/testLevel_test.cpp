@@ -31,6 +31,7 @@
 #include "sdk/host/tests/tempdir.h"
 #include "testsupport/referencePicture.h"
 #include "tools/asset/assetDisc.h"
+#include "tools/tests/bootKit.h"
 
 namespace {
 
@@ -532,11 +533,15 @@ TEST_F(TestLevel, TheCompanionSpeaksItsThreeLinesWithItsJaw) {
   EXPECT_GT(voice(5.0, 8.0), 3000.0);
 }
 
+// The arena's tool run on the disc, with the menus' and the mini-game
+// screen's pictures its match keeper's clock and pages draw with.
+ProgramRun arenaOnDisc(const fs::path& disc) { return bootKit::buildDisc(disc, {"menudisc", "flowdisc", "arenadisc"}); }
+
 // The arena (its tool run on the same disc), two heroes at their starts: the
 // scorpion swarm on the far side runs at them and reaches the marks before
 // both.
 TEST_F(TestLevel, TheArenasScorpionSwarmComesAtBothHeroes) {
-  const ProgramRun tool = runProgram("arenadisc", "'" + disc.string() + "'");
+  const ProgramRun tool = arenaOnDisc(disc);
   ASSERT_EQ(tool.exitCode, 0) << tool.output;
   const Boot arena = boot("arena", "arena-nand", 400, 0, "arena");
   ASSERT_EQ(arena.run.exitCode, 0) << arena.run.output;
@@ -578,7 +583,7 @@ std::string duelTable(const std::string& output) {
 }
 
 TEST_F(TestLevel, TheArmedDuelistsGloveKnocksOutTheOtherAndTheBootRepeatsItself) {
-  const ProgramRun tool = runProgram("arenadisc", "'" + disc.string() + "'");
+  const ProgramRun tool = arenaOnDisc(disc);
   ASSERT_EQ(tool.exitCode, 0) << tool.output;
   tmp->write("duel.txt", kDuelRoute);
   const std::string served = "--net-loopback arena -mpgame -net=:" + std::to_string(20000 + (getpid() * 2 + 7) % 20000);
@@ -588,9 +593,9 @@ TEST_F(TestLevel, TheArmedDuelistsGloveKnocksOutTheOtherAndTheBootRepeatsItself)
   EXPECT_EQ(table,
             "'$hero' starts at (-300, 0, 0)\n"
             "'$hero-2' starts at (300, 0, 0)\n"
+            "hero 1 killed by 0\n"
             "Float::print: scorpionsAtHero: 1\n"
             "Float::print: scorpionsAtHero: 2\n"
-            "hero 1 killed by 0\n"
             "'$hero' ends at (-300, 0, 0) in 'OrvendalMP Standing'\n"
             "'$hero' ends with energy 100\n"
             "'$hero' ends with 0 frags\n"
@@ -613,7 +618,7 @@ TEST_F(TestLevel, TheArmedDuelistsGloveKnocksOutTheOtherAndTheBootRepeatsItself)
 // its magnet on, and the magnet drains the second, 5 energy a drain, at
 // most once in five frames; the drainer keeps its own energy.
 TEST_F(TestLevel, TheFirstAvatarsMagnetDrainsTheSecond) {
-  const ProgramRun tool = runProgram("arenadisc", "'" + disc.string() + "'");
+  const ProgramRun tool = arenaOnDisc(disc);
   ASSERT_EQ(tool.exitCode, 0) << tool.output;
   tmp->write("magnet.txt", "frame 0 connect nunchuk\nframe 20 press minus\nframe 22 release minus\n");
   const std::string served = "--net-loopback arena -mpgame -net=:" + std::to_string(20000 + (getpid() * 2 + 9) % 20000);

@@ -70,9 +70,10 @@ TEST(NetPlay, OnTheArenaTheClientSeesTheServersMoverAndChatGoesBothWays) {
   const std::string disc = (tmp.path / "disc").string();
   std::filesystem::copy(BRISKO_SOURCE_DIR "/disc", disc, std::filesystem::copy_options::recursive);
   // The duel's avatars also need the items' samples, the arena's thrower post
-  // its stone's model, and a client whose server ends the multiplayer hub
+  // its stone's model, its match keeper the menus' clock and the mini-game
+  // screen's pictures, and a client whose server ends the multiplayer hub
   // with its map.
-  for (const char* other : {"cameradisc", "sounddisc", "assetdisc", "flowdisc"}) {
+  for (const char* other : {"cameradisc", "sounddisc", "assetdisc", "menudisc", "flowdisc"}) {
     const ProgramRun run = runProgram(other, "'" + disc + "'");
     ASSERT_EQ(run.exitCode, 0) << other << ": " << run.output;
   }
