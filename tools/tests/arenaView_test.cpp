@@ -21,8 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A frame of the duel well after the arena's load and the cameras' cut.
-constexpr int kDuelFrame = 250;
+// A frame of the match, after the tutorial page has slid away.
+constexpr int kDuelFrame = 400;
 
 // The avatars' body colour as the arena's lights leave it (the duelist's box).
 bool isAvatar(const u8* p) { return std::abs(p[0] - 90) < 30 && std::abs(p[1] - 115) < 30 && p[2] > 170; }

@@ -71,12 +71,18 @@ inline std::string bootScreensSkipped(const std::string& connect) {
 // A route for the multiplayer hub's word ("mphub" boots on its map with two
 // dummy players): both remotes there from frame 0, then the pointer on the
 // map's duel button and A pressed, which loads the arena in the multiplayer
-// mode as a local duel of two (its split screen up from about frame 170).
+// mode as a local duel of two (its split screen up from about frame 170,
+// under the match's tutorial page); the page's Play starts the match (from
+// about frame 320) and the pointer leaves the screen.
 inline std::string duelFromTheHubsMap() {
   return "frame 0 connect chan 1 connect\n"
          "frame 140 pointer 0.1049 0.4152\n"  // the duel button
          "frame 150 press a\n"
-         "frame 154 release a\n";
+         "frame 154 release a\n"
+         "frame 280 pointer 0.72 -0.64\n"  // the tutorial page's Play
+         "frame 300 press a\n"
+         "frame 304 release a\n"
+         "frame 310 pointer off\n";
 }
 
 // Every file below a folder by its path relative to it, with its bytes.

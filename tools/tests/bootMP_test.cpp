@@ -199,10 +199,7 @@ TEST_F(BootMP, TwoPlayersGoFromTheFrontEndThroughTheMultiplayerMapToAnArenaDuelT
 // lighting setups are switched per viewport.
 TEST_F(BootMP, TheMultiplayerHubsWordOpensItsMapOnADummyDuelWhoseDuelButtonLoadsTheArena) {
   ASSERT_EQ(discBuilt.exitCode, 0) << discBuilt.output;
-  tmp->write("hub.txt", "frame 0 connect chan 1 connect\n"
-                        "frame 140 pointer 0.1049 0.4152\n"  // the duel button
-                        "frame 150 press a\n"
-                        "frame 154 release a\n");
+  tmp->write("hub.txt", bootKit::duelFromTheHubsMap());
   const fs::path captures = tmp->path / "hub";
   const ProgramRun run = bootKit::boot(disc, tmp->path / "hub-nand", tmp->path / "hub.txt", captures, 170, "mphub");
   ASSERT_EQ(run.exitCode, 0) << run.output;
