@@ -68,6 +68,62 @@ inline std::string bootScreensSkipped(const std::string& connect) {
   return r;
 }
 
+// One line of a route: what happens at a frame of the remote's clock.
+inline std::string at(int frame, const std::string& what) { return "frame " + std::to_string(frame) + " " + what + "\n"; }
+
+// After the boot screens: "New game", the first slot, "KAI" typed on the
+// pointer keyboard and accepted; once the profile is saved and the menu has
+// rolled away, + brings the front end's pause menu up (about frame 836).
+// The pointer runs from -1 to 1 across the screen and down it; each step
+// leaves the menus time to roll in before the next.
+constexpr const char* kNewGameAsKai =
+    "frame 350 pointer 0 -0.35\n"  // on "New game"
+    "frame 360 press a\n"
+    "frame 362 release a\n"
+    "frame 420 pointer 0.05 -0.36\n"  // the first slot
+    "frame 430 press a\n"
+    "frame 434 release a\n"
+    "frame 500 pointer -0.547 0.208\n"  // K
+    "frame 505 press a\n"
+    "frame 507 release a\n"
+    "frame 515 pointer -0.547 0.0125\n"  // A
+    "frame 520 press a\n"
+    "frame 522 release a\n"
+    "frame 530 pointer 0.697 0.0125\n"  // I
+    "frame 535 press a\n"
+    "frame 537 release a\n"
+    "frame 550 pointer 0.75 0.708\n"  // "Accept"
+    "frame 560 press a\n"
+    "frame 562 release a\n"
+    "frame 830 press plus\n"  // the pause menu
+    "frame 832 release plus\n";
+
+// In the pause menu, from `frame`: B held and the letters 2 + + + 1 - + 2,
+// the cheat that opens every level, as a tester types it (the pluses close
+// the menu on the way).
+inline std::string cheatOpeningEveryLevel(int frame) {
+  std::string r = at(frame, "press b");
+  for (const char* key : {"2", "plus", "plus", "plus", "1", "minus", "plus", "2"}) {
+    frame += 2;
+    r += at(frame, std::string("press ") + key) + at(frame + 2, std::string("release ") + key);
+    frame += 2;
+  }
+  return r + at(frame + 2, "release b");
+}
+
+// After the cheat: + brings the pause menu up again once the last one has
+// rolled away, and its "Play" loads the hub, whose first visit plays its
+// film between the cinema bars and asks its question, whose default answer
+// (no) A takes; the map is up from about frame 1340.
+constexpr const char* kCheatedToTheMap =
+    "frame 1000 press plus\n"
+    "frame 1002 release plus\n"
+    "frame 1050 pointer 0 0.425\n"  // on "Play"
+    "frame 1060 press a\n"
+    "frame 1062 release a\n"
+    "frame 1315 press a\n"  // the hub's question
+    "frame 1317 release a\n";
+
 // A route for the multiplayer hub's word ("mphub" boots on its map with two
 // dummy players): both remotes there from frame 0, then the pointer on the
 // map's duel button and A pressed, which loads the arena in the multiplayer

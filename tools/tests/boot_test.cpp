@@ -37,35 +37,10 @@ namespace fs = std::filesystem;
 // loop stands still meanwhile).
 // The boot screens are skipped as bootKit::bootScreensSkipped says.
 
-// The menus, the pointer from -1 to 1 across the screen and down it; each
-// step leaves the menus time to roll in before the next (a panel takes the
-// pointer's place from its first move). The main menu is up from about frame
-// 290: "New game" calls the profile's slots, the first slot the nick
-// keyboard, where the pointer types "KAI" and accepts it; the profile is
-// saved and the menu rolls away. + brings the front end's pause menu up, and
-// its "Play" loads the hub (level 2), which plays its introduction film and
-// asks its question first: the map is up from about frame 1145.
-constexpr const char* kMenuRoute =
-    "frame 350 pointer 0 -0.35\n"  // on "New game"
-    "frame 360 press a\n"
-    "frame 362 release a\n"
-    "frame 420 pointer 0.05 -0.36\n"  // the first slot
-    "frame 430 press a\n"
-    "frame 434 release a\n"
-    "frame 500 pointer -0.547 0.208\n"  // K
-    "frame 505 press a\n"
-    "frame 507 release a\n"
-    "frame 515 pointer -0.547 0.0125\n"  // A
-    "frame 520 press a\n"
-    "frame 522 release a\n"
-    "frame 530 pointer 0.697 0.0125\n"  // I
-    "frame 535 press a\n"
-    "frame 537 release a\n"
-    "frame 550 pointer 0.75 0.708\n"  // "Accept"
-    "frame 560 press a\n"
-    "frame 562 release a\n"
-    "frame 830 press plus\n"  // the saved message and the menu's roll are over
-    "frame 832 release plus\n"
+// After the new game (bootKit::kNewGameAsKai) the pause menu's "Play" loads
+// the hub (level 2), which plays its introduction film and asks its question
+// first: the map is up from about frame 1145.
+constexpr const char* kFromThePauseMenu =
     "frame 880 pointer 0 0.425\n"  // on "Play"
     "frame 890 press a\n"
     "frame 892 release a\n"
@@ -94,7 +69,7 @@ constexpr const char* kMenuRoute =
     "frame 1390 press a\n"
     "frame 1393 release a\n";
 
-std::string route() { return bootKit::bootScreensSkipped("connect") + kMenuRoute; }
+std::string route() { return bootKit::bootScreensSkipped("connect") + bootKit::kNewGameAsKai + kFromThePauseMenu; }
 
 // The game's own frames: the boot screens and loads left aside, the route's
 // end a few frames into the test level.

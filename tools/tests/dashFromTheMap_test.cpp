@@ -26,58 +26,7 @@
 namespace dashFromTheMapTest {
 
 namespace fs = std::filesystem;
-
-std::string at(int frame, const std::string& what) { return "frame " + std::to_string(frame) + " " + what + "\n"; }
-
-// The route, in the frames of the remote's clock (60 a second; the boot
-// screens and the level loads count their frames too). The boot screens
-// are skipped as bootKit::bootScreensSkipped says; then "New game", the
-// first slot, "KAI" typed with the pointer and accepted; once the profile is
-// saved, + brings the pause menu up.
-constexpr const char* kNewGame =
-    "frame 350 pointer 0 -0.35\n"  // on "New game"
-    "frame 360 press a\n"
-    "frame 362 release a\n"
-    "frame 420 pointer 0.05 -0.36\n"  // the first slot
-    "frame 430 press a\n"
-    "frame 434 release a\n"
-    "frame 500 pointer -0.547 0.208\n"  // K
-    "frame 505 press a\n"
-    "frame 507 release a\n"
-    "frame 515 pointer -0.547 0.0125\n"  // A
-    "frame 520 press a\n"
-    "frame 522 release a\n"
-    "frame 530 pointer 0.697 0.0125\n"  // I
-    "frame 535 press a\n"
-    "frame 537 release a\n"
-    "frame 550 pointer 0.75 0.708\n"  // "Accept"
-    "frame 560 press a\n"
-    "frame 562 release a\n"
-    "frame 830 press plus\n"  // the pause menu
-    "frame 832 release plus\n";
-
-// B held over the letters of the cheat, two frames each and two between.
-std::string cheatOpeningEveryLevel(int frame) {
-  std::string r = at(frame, "press b");
-  for (const char* key : {"2", "plus", "plus", "plus", "1", "minus", "plus", "2"}) {
-    frame += 2;
-    r += at(frame, std::string("press ") + key) + at(frame + 2, std::string("release ") + key);
-    frame += 2;
-  }
-  return r + at(frame + 2, "release b");
-}
-
-// + brings the pause menu up again once the last one has rolled away, and
-// its "Play" loads the hub; its first visit plays the introduction film and
-// asks its question, which A answers with its default (no).
-constexpr const char* kToTheHub =
-    "frame 1000 press plus\n"
-    "frame 1002 release plus\n"
-    "frame 1050 pointer 0 0.425\n"  // on "Play"
-    "frame 1060 press a\n"
-    "frame 1062 release a\n"
-    "frame 1315 press a\n"  // the question
-    "frame 1317 release a\n";
+using bootKit::at;
 
 // The map (the strips' frames 128 high from the top of the 448-high board):
 // the first world on the world strip, its board entered (which chooses the
@@ -110,8 +59,11 @@ constexpr const char* kTheDash =
     "frame 2700 press a\n"
     "frame 2706 release a\n";
 
+// The route: the boot screens, a new game, the cheat and the hub's first
+// visit (tools/tests/bootKit.h), then the map and the dash.
 std::string route() {
-  return bootKit::bootScreensSkipped("connect nunchuk") + kNewGame + cheatOpeningEveryLevel(836) + kToTheHub +
+  return bootKit::bootScreensSkipped("connect nunchuk") + bootKit::kNewGameAsKai + bootKit::cheatOpeningEveryLevel(836) +
+         bootKit::kCheatedToTheMap +
          theDashFromTheMap(1340) + kTheDash;
 }
 

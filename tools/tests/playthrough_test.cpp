@@ -45,60 +45,11 @@
 namespace playthroughTest {
 
 namespace fs = std::filesystem;
+using bootKit::at;
 
 // The route, in the frames of the remote's clock (60 a second; the boot
 // screens and the level loads count their frames too). The boot screens are
 // skipped as bootKit::bootScreensSkipped says.
-
-std::string at(int frame, const std::string& what) { return "frame " + std::to_string(frame) + " " + what + "\n"; }
-
-// The front end: "New game", the first slot, "KAI" typed with the pointer
-// and accepted; once the profile is saved, + brings the pause menu up.
-constexpr const char* kFrontEnd =
-    "frame 350 pointer 0 -0.35\n"  // on "New game"
-    "frame 360 press a\n"
-    "frame 362 release a\n"
-    "frame 420 pointer 0.05 -0.36\n"  // the first slot
-    "frame 430 press a\n"
-    "frame 434 release a\n"
-    "frame 500 pointer -0.547 0.208\n"  // K
-    "frame 505 press a\n"
-    "frame 507 release a\n"
-    "frame 515 pointer -0.547 0.0125\n"  // A
-    "frame 520 press a\n"
-    "frame 522 release a\n"
-    "frame 530 pointer 0.697 0.0125\n"  // I
-    "frame 535 press a\n"
-    "frame 537 release a\n"
-    "frame 550 pointer 0.75 0.708\n"  // "Accept"
-    "frame 560 press a\n"
-    "frame 562 release a\n"
-    "frame 830 press plus\n"  // the pause menu
-    "frame 832 release plus\n";
-
-// In the pause menu B held and the letters 2 + + + 1 - + 2 open every level
-// (the pluses close the menu on the way).
-std::string cheatOpeningEveryLevel(int frame) {
-  std::string r = at(frame, "press b");
-  for (const char* key : {"2", "plus", "plus", "plus", "1", "minus", "plus", "2"}) {
-    frame += 2;
-    r += at(frame, std::string("press ") + key) + at(frame + 2, std::string("release ") + key);
-    frame += 2;
-  }
-  return r + at(frame + 2, "release b");
-}
-
-// + brings the pause menu up again and its "Play" loads the hub, whose first
-// visit plays its film between the cinema bars and asks its question, whose
-// default answer A takes; the map is up from about frame 1340.
-constexpr const char* kToTheMap =
-    "frame 1000 press plus\n"  // once the last menu has rolled away
-    "frame 1002 release plus\n"
-    "frame 1050 pointer 0 0.425\n"  // on "Play"
-    "frame 1060 press a\n"
-    "frame 1062 release a\n"
-    "frame 1315 press a\n"  // the hub's question
-    "frame 1317 release a\n";
 
 // On the map (the strips' frames 128 high from the top of the 448-high
 // board, the pointer's y = (64 + 128 i) / 224 - 1 for the i-th shown): a
@@ -174,7 +125,8 @@ std::string loopFrom(int from) {
 // load (some 20 frames after the click) and goes back to the map with its
 // board shown, from which the route goes back to the worlds.
 std::string route() {
-  std::string r = bootKit::bootScreensSkipped("connect") + kFrontEnd + cheatOpeningEveryLevel(836) + kToTheMap;
+  std::string r = bootKit::bootScreensSkipped("connect") + bootKit::kNewGameAsKai +
+                  bootKit::cheatOpeningEveryLevel(836) + bootKit::kCheatedToTheMap;
   int played = 0;
   // The canyon: the glider flies the tube on its own, past the cushion and
   // the barrel to the tube's end; the map is back by frame 2250.
