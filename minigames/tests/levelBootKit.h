@@ -95,7 +95,4 @@ inline void expectSavedAndBackAtTheHub(const LevelBoot& boot, const ProgramRun& 
 }
 
 // The sanitizers reported nothing in the game's output.
-inline void expectNoSanitizerReports(const ProgramRun& game) {
-  for (const char* report : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"})
-    EXPECT_EQ(game.output.find(report), std::string::npos) << report << "\n" << game.output;
-}
+inline void expectNoSanitizerReports(const ProgramRun& game) { EXPECT_EQ(sanitizerReport(game), "") << game.output; }

@@ -63,8 +63,7 @@ TEST(ArenaView, EachPlayersViewportFollowsItsOwnAvatarFromBehind) {
   const ProgramRun run =
       bootKit::boot(disc, tmp.path / "nand", tmp.path / "route.txt", captures, kDuelFrame + 10, "mphub");
   ASSERT_EQ(run.exitCode, 0) << run.output;
-  for (const char* report : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"})
-    EXPECT_FALSE(bootKit::has(run.output, report)) << run.output;
+  EXPECT_EQ(sanitizerReport(run), "") << run.output;
   const size_t arena = run.output.find("* loading 'levels/arena.ar'...");
   ASSERT_NE(arena, std::string::npos) << run.output;
   EXPECT_NE(run.output.find("'$hero-2' starts at (300, 0, 0)", arena), std::string::npos) << run.output;

@@ -140,8 +140,7 @@ TEST_F(Boot, ANewBootTypesANickSavesTheProfileAndPlaysTheTestLevelFromTheMapTheS
 
   for (const Run* r : {&first, &second}) {
     ASSERT_EQ(r->run.exitCode, 0) << r->run.output;
-    for (const char* report : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"})
-      EXPECT_FALSE(has(r->run.output, report)) << r->run.output;
+    EXPECT_EQ(sanitizerReport(r->run), "") << r->run.output;
   }
   const std::string& out = first.run.output;
   // The boot screens were skipped, the movies among them; the storage check

@@ -92,8 +92,7 @@ TEST(DashFromTheMap, ANewGameChoosesTheDashOnTheMapPlaysItAndGoesBackToTheHubThe
   other.join();
   for (const Run* r : {&first, &second}) {
     ASSERT_EQ(r->run.exitCode, 0) << r->run.output;
-    for (const char* report : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"})
-      EXPECT_FALSE(bootKit::has(r->run.output, report)) << r->run.output;
+    EXPECT_EQ(sanitizerReport(r->run), "") << r->run.output;
   }
 
   // The new game, the cheat, the hub's question; the map's play asks for

@@ -161,11 +161,6 @@ void expectInOrder(const std::string& out, std::initializer_list<const char*> li
   }
 }
 
-void expectNoSanitizerReports(const ProgramRun& run) {
-  for (const char* report : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"})
-    EXPECT_FALSE(bootKit::has(run.output, report)) << report << "\n" << run.output;
-}
-
 class Playthrough : public testing::Test {
  protected:
   // The disc as "make run" builds it for these levels, the tools each in its
@@ -219,7 +214,7 @@ TEST_F(Playthrough, ANewGamePlaysAGameOfEachKindFromTheMapAndBackTheSameWayTwice
   other.join();
   for (const Run* r : {&first, &second}) {
     ASSERT_EQ(r->run.exitCode, 0) << r->run.output;
-    expectNoSanitizerReports(r->run);
+    EXPECT_EQ(sanitizerReport(r->run), "") << r->run.output;
   }
 
   // The new game, the cheat, the hub; then each level loaded from the map
@@ -273,7 +268,7 @@ TEST_F(Playthrough, ANewGamePlaysAGameOfEachKindFromTheMapAndBackTheSameWayTwice
   fs::copy(first.nand, tmp->path / "resumed-nand", fs::copy_options::recursive);
   const Run resumed = boot("resumed", "resume.txt", 420);
   ASSERT_EQ(resumed.run.exitCode, 0) << resumed.run.output;
-  expectNoSanitizerReports(resumed.run);
+  EXPECT_EQ(sanitizerReport(resumed.run), "") << resumed.run.output;
   expectInOrder(resumed.run.output, {"slot names :", "0 : 0.sav : ", "* loading 'levels/frontend.ar'..."});
   EXPECT_TRUE(bootKit::files(resumed.nand) == nand);
 }

@@ -72,10 +72,7 @@ int peak(const std::vector<std::int16_t>& s, size_t from, size_t to) {
 }
 
 // The reports of the sanitizers the test build links in.
-void expectNoSanitizerReport(const std::string& output) {
-  for (const char* report : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"})
-    EXPECT_EQ(output.find(report), std::string::npos) << output;
-}
+void expectNoSanitizerReport(const std::string& output) { EXPECT_EQ(sanitizerReport({0, output}), "") << output; }
 
 // How strongly the left channel carries a tone of hz in [from, to) (sample
 // frames): about half the tone's amplitude (the Goertzel filter's magnitude

@@ -26,3 +26,12 @@ inline ProgramRun runProgram(const std::string& program, const std::string& args
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
 }
+
+// The first report of the sanitizers the test build links in that the run
+// printed (a line's start), or "" when it printed none.
+inline std::string sanitizerReport(const ProgramRun& run) {
+  for (const char* report : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"})
+    if (const std::size_t at = run.output.find(report); at != std::string::npos)
+      return run.output.substr(at, run.output.find('\n', at) - at);
+  return "";
+}
