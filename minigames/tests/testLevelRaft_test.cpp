@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "engine/render/tests/roomKit.h"
-#include "engine/scene/eGroup.h"
 #include "fx/effects/eWaterTexGen.h"
 #include "minigames/tests/levelBootKit.h"
 
