@@ -2,7 +2,8 @@
 // as "make run" builds it, but with the level's start point moved over the
 // raft, so that the hero is set down on its deck. The raft tells the console
 // of the landing and, through the sink's wobble, of its height at every
-// frame; the game tells where the hero ends.
+// frame; the game tells where the hero ends and in which state. The pool's
+// waves come from the water modifier the level load gives its surfaces.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/tests/roomKit.h"
+#include "fx/effects/eWaterTexGen.h"
 #include "minigames/tests/levelBootKit.h"
 
 namespace {
@@ -23,8 +26,30 @@ namespace fs = std::filesystem;
 
 // The raft's centre in the world (its glTF placement, inside the pool's
 // transform); its deck, 4 thick, has its underside at the raft's origin,
-// 47 up at rest; the pool's water reaches 48 at rest.
-constexpr float kRaftX = -185.0f, kRaftY = -300.0f, kRestHeight = 47.0f, kDeck = 4.0f, kWaterTop = 48.0f;
+// 88 up at rest, on a float reaching down into the pool.
+constexpr float kRaftX = -185.0f, kRaftY = -300.0f, kRestHeight = 88.0f, kDeck = 4.0f;
+
+// The pool's two water surfaces as the level places them in the world, flat
+// at rest: the pool's own and the sheet of its water effect.
+const roomKit::Quad kWaterSurfaces[] = {{{-320, -385, 47}, {160, 0, 0}, {0, 110, 0}},
+                                        {{-315, -380, 48}, {150, 0, 0}, {0, 100, 0}}};
+
+// The highest the waves lift either surface at any of their frames. The
+// surfaces are single flat quads, so no point of them rises above their
+// corners.
+float highestCrest() {
+  eRef<eGroup> root = new eGroup;
+  eRef<eMaterial> water = roomKit::material(false);
+  water->physicProp().surfaceType = ePhysicProp::GIRAFFE_WATER;
+  float top = -1e9f;
+  for (const roomKit::Quad& q : kWaterSurfaces) {
+    eTriMesh* mesh = roomKit::mesh("water", root, water, {q}, {255, 255, 255, 255});
+    eRef<eWaterTexGen> waves = new eWaterTexGen(mesh, mesh->getGeoSet(), 0);
+    for (const auto& frame : waves->frames)
+      for (int k = 0; k < frame->count; ++k) top = std::max(top, waves->basePositions->data[k].z + frame->data[k].w);
+  }
+  return top;
+}
 
 // The start point "zub01" of the level's source moved to the glTF
 // translation `at`.
@@ -50,11 +75,11 @@ std::vector<float> told(const std::string& output, const std::string& name) {
   return values;
 }
 
-TEST(TestLevelRaft, TheHeroSetDownOnTheRaftRidesItsSinkAboveTheWater) {
+TEST(TestLevelRaft, TheHeroSetDownOnTheRaftRidesItsSinkAboveTheWavesStanding) {
   LevelBoot boot;
   ASSERT_NO_FATAL_FAILURE(boot.buildDisc({"cameradisc"}));
   // 43 above the raft's deck: the hero's start puts it down on the deck.
-  ASSERT_NO_FATAL_FAILURE(moveStartPoint(boot.disc / "sources/levels/testlevel.gltf", "-185, 90, 300"));
+  ASSERT_NO_FATAL_FAILURE(moveStartPoint(boot.disc / "sources/levels/testlevel.gltf", "-185, 135, 300"));
   const ProgramRun level = runProgram("assetdisc", "'" + boot.disc.string() + "'");
   ASSERT_EQ(level.exitCode, 0) << level.output;
   boot.writeRoute("frame 0 connect nunchuk\n");
@@ -70,23 +95,29 @@ TEST(TestLevelRaft, TheHeroSetDownOnTheRaftRidesItsSinkAboveTheWater) {
   EXPECT_TRUE(told(out, "raftFallUp").empty()) << out;
 
   // The raft starts at rest, sinks a little and wobbles on its way down,
-  // its deck always above the water.
+  // its deck always above the highest crest of the pool's waves.
   const std::vector<float> h = told(out, "raftHeight");
   ASSERT_GE(h.size(), 20u) << out;
   EXPECT_NEAR(h[0], kRestHeight, 0.2f);
   const size_t lowest = size_t(std::min_element(h.begin(), h.end()) - h.begin());
   EXPECT_LE(*std::max_element(h.begin(), h.end()), kRestHeight + 0.01f);
   EXPECT_LT(h[lowest], kRestHeight - 0.5f) << "it sank";
-  EXPECT_GT(h[lowest] + kDeck, kWaterTop) << "its deck above the water, at frame " << lowest << " of the sink";
+  const float crest = highestCrest();
+  EXPECT_GT(crest, 47.0f + 20.0f) << "the pool sways";
+  EXPECT_GT(h[lowest] + kDeck, crest + 5.0f) << "its deck above the waves, at frame " << lowest << " of the sink";
   EXPECT_GT(h.back(), h[lowest] + 0.2f) << "and came up again in its wobble";
 
   // The hero stands on the deck where it was set down and has gone down with
   // it: within the last frame's motion of the deck's last told height (the
   // raft tells its height before it moves in a frame).
+  // It stands there: the waves never reach it, so it never takes the ride for
+  // a swim.
   const size_t at = out.find("'$hero' ends at (");
   ASSERT_NE(at, std::string::npos) << out;
   float x = 0, y = 0, z = 0;
-  ASSERT_EQ(std::sscanf(out.c_str() + at, "'$hero' ends at (%f, %f, %f)", &x, &y, &z), 3) << out;
+  char state[64] = {};
+  ASSERT_EQ(std::sscanf(out.c_str() + at, "'$hero' ends at (%f, %f, %f) in '%63[^']'", &x, &y, &z, state), 4) << out;
+  EXPECT_STREQ(state, "Hero Standing") << out;
   EXPECT_NEAR(x, kRaftX, 0.5f);
   EXPECT_NEAR(y, kRaftY, 0.5f);
   const float deckTop = h.back() + kDeck, lastMove = std::fabs(h.back() - h[h.size() - 2]);

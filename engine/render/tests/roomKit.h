@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/render/eMaterial.h"
+#include "engine/scene/eGroup.h"
+#include "engine/scene/eTraverseAction.h"
 #include "engine/scene/geometry/eTriMesh.h"
 
 namespace roomKit {
