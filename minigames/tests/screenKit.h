@@ -64,6 +64,7 @@ struct ScreenTest : flowKit::FlowTest {
                                                 {"description_level_01", "Second."},
                                                 {"control_scheme_level_01_wii", "Controls."}});
     writeTutorialModels();
+    theLang.free();  // whatever texts an earlier test left
     theLang.parseBuffer("screen texts", texts.data(), u32(texts.size()));
     theLang.sortAndCheck();
     theUIManager.begin(nullptr, nullptr);
@@ -78,6 +79,7 @@ struct ScreenTest : flowKit::FlowTest {
     theUIManager.end(nullptr, nullptr);
     theUIManager.unregisterAllItems();
     theUIManager.noTutorial = false;
+    theLang.free();
     releasePads();
     ortho = nullptr;
     scene = nullptr;
