@@ -59,12 +59,10 @@ struct ScreenTest : flowKit::FlowTest {
     for (const flowPictures::File& f : screenPictures::all()) writeDiscFile(f.path, f.bytes.data(), f.bytes.size());
     const std::vector<u8> cursor = screenPictures::all()[0].bytes;
     writeDiscFile("menu/UserInterface/cursors/comics.ebt", cursor.data(), cursor.size());
+    // Level 0's page texts over the disc's language (level 1 takes the disc's own).
     const std::vector<u8> texts = languageFile({{"description_level_00", "Run to the flag."},
-                                                {"control_scheme_level_00_wii", "|Hold #A# to run, %NICKNAME1%and %NICKNAME2%!"},
-                                                {"description_level_01", "Second."},
-                                                {"control_scheme_level_01_wii", "Controls."}});
+                                                {"control_scheme_level_00_wii", "|Hold #A# to run, %NICKNAME1%and %NICKNAME2%!"}});
     writeTutorialModels();
-    theLang.free();  // whatever texts an earlier test left
     theLang.parseBuffer("screen texts", texts.data(), u32(texts.size()));
     theLang.sortAndCheck();
     theUIManager.begin(nullptr, nullptr);
@@ -79,7 +77,6 @@ struct ScreenTest : flowKit::FlowTest {
     theUIManager.end(nullptr, nullptr);
     theUIManager.unregisterAllItems();
     theUIManager.noTutorial = false;
-    theLang.free();
     releasePads();
     ortho = nullptr;
     scene = nullptr;
