@@ -4,8 +4,8 @@
 // through the front end's new game (the nick "KAI") to the hub's world map,
 // from where it plays one game of each kind: the glider through the canyon's
 // gates, three shapes drawn and recognised, a drum song with hits and misses,
-// the rail cart over the manhole and the junction to the finish, and a
-// surround loop in the flock. After each but the last the level saves the
+// the rail cart over the manhole onto the junction's bypass, off the rails
+// there, put back and on to the finish, and a surround loop in the flock. After each but the last the level saves the
 // game and goes back to the map. Two runs of the same route must give the
 // same captures and the same NAND; a later boot on that NAND finds the saved
 // profile.
@@ -19,9 +19,7 @@
 //
 // What the route leaves out: the flock's loop holds animals of both species
 // and wins nothing, and the run ends in the flock (its three stages are not
-// played, and its pause menu's exit leads to the front end, not the map);
-// the rail cart rides the main line without falling off, so there is no
-// respawn.
+// played, and its pause menu's exit leads to the front end, not the map).
 //
 // To fit the CI budget the run draws only the frames it captures (the host's
 // "--draw-captured-only": the game runs as it would, every other frame is
@@ -139,17 +137,28 @@ std::string route() {
   r += backToTheWorlds(played + 600) + playFromTheMap(played + 700, kSecondRowY, 1, kThirdRowY, played);
   r += swingsFrom(played + 60, 90);
   // The rails: the cart, driven by the remote held flat, rides over the
-  // manhole, straight on at the junction, jumps from the crest and lands;
-  // the map is back some 900 frames after the click.
+  // manhole; tilted left it takes the bypass at the junction (some 175
+  // frames into the ride); held flat again, it stands upright by the
+  // bypass's first bend, where one shake makes it jump: in the air the
+  // bend turns the rails away under it, it comes off them and is put back
+  // 3000 behind, before the manhole. From there, held flat, it rides
+  // straight on at the junction, jumps from the crest and lands; the map is
+  // back some 1200 frames after the click. The ride's frames count from
+  // its first update, 9 frames after the click; the shake has a window of
+  // some ten frames (earlier the cart is still leaning and refuses the
+  // jump, later it lands on the bypass's straight).
   r += backToTheWorlds(played + 1520) + playFromTheMap(played + 1620, kSecondRowY, 2, kThirdRowY, played);
+  const int ride = played + 9;
+  r += at(ride + 150, "accel 0 -0.7071 0.7071") + at(ride + 200, "accel 0 -1 0") + at(ride + 220, "accel 2.5 2.5 0") +
+       at(ride + 221, "accel 0 -1 0");
   // The flock: one loop round the middle, where the first stage's animals stand.
-  r += backToTheWorlds(played + 940) + playFromTheMap(played + 1040, kSecondRowY, 1, kThirdRowY, played);
+  r += backToTheWorlds(played + 1240) + playFromTheMap(played + 1340, kSecondRowY, 1, kThirdRowY, played);
   return r + loopFrom(played + 80);
 }
 
 // The game's own frames: the boot screens and the loads left aside, the
 // route's end a little after the flock's loop.
-constexpr int kFrames = 7300;
+constexpr int kFrames = 7600;
 
 // The lines in this order in the output; the first missing one is reported.
 void expectInOrder(const std::string& out, std::initializer_list<const char*> lines) {
@@ -237,14 +246,16 @@ TEST_F(Playthrough, ANewGamePlaysAGameOfEachKindFromTheMapAndBackTheSameWayTwice
                       // the music box: the song to its end, its score told
                       "loadLevelWithMode( levelIdx=5, useMPMode=0)", "* loading 'levels/musicbox.ar'...",
                       "PLAYER 1 NOTES = 66", "Float::print: musicScore: ", kSaved, kHub,
-                      // the rails: over the manhole, the jump from the crest and the landing, the finish
+                      // the rails: over the manhole, off the rails on the bypass and put back, then
+                      // over the manhole again, the jump from the crest and the landing, the finish
                       "loadLevelWithMode( levelIdx=7, useMPMode=0)", "* loading 'levels/rails.ar'...",
-                      "Float::print: manholes: 1", "Float::print: crestJumps: 1", "Float::print: landings: 1",
-                      "Float::print: finish: 1", kSaved, kHub,
+                      "Float::print: manholes: 1", "Float::print: respawns: 1", "Float::print: manholes: 2",
+                      "Float::print: crestJumps: 1", "Float::print: landings: 1", "Float::print: finish: 1", kSaved,
+                      kHub,
                       // the flock: a loop round animals of both species
                       "loadLevelWithMode( levelIdx=8, useMPMode=0)", "* loading 'levels/flock.ar'...",
                       " is inside the polygon!", "Boids of different species inside the polygon!", "theEnd"});
-  for (const char* once : {"Float::print: finish: 2", "Float::print: respawns: ", "Float::print: shapesDrawn: 4"})
+  for (const char* once : {"Float::print: finish: 2", "Float::print: respawns: 2", "Float::print: shapesDrawn: 4"})
     EXPECT_FALSE(bootKit::has(out, once)) << once << "\n" << out;
   // The right hand's notes hit, the left hand's missed: some points, far
   // from the hundred a note that every note hit would give.
