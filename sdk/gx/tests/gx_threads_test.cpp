@@ -21,6 +21,15 @@ struct GxThreads : GxFixture {
     static u8 scratch[640 * 528 * 2];
     GXCopyDisp(scratch, GX_TRUE);
   }
+  // Flat 2D triangles of vertex colour blended over the frame, no depth, no culling.
+  static void restartBlending2D(int threads) {
+    restart(threads);
+    vertexColour();
+    use2D();
+    GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
+    GXSetCullMode(GX_CULL_NONE);
+    GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
+  }
 };
 
 TEST_F(GxThreads, RandomScenesDrawTheSameAtOneAndEightThreads) {
@@ -73,12 +82,7 @@ TEST_F(GxThreads, BatchesAcrossManyWorkSetsDrawTheSameAtOneAndEightThreads) {
 TEST_F(GxThreads, SetsThatSkipATileDrawItInOrder) {
   u64 print[2];
   for (int i = 0; i < 2; ++i) {
-    restart(i ? 8 : 1);
-    vertexColour();
-    use2D();
-    GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
-    GXSetCullMode(GX_CULL_NONE);
-    GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
+    restartBlending2D(i ? 8 : 1);
     gxtest::SceneRandom r(7);
     for (int batch = 0; batch < 24; ++batch) {
       const float x0 = batch % 2 ? 330.f : 0.f;
@@ -98,7 +102,6 @@ TEST_F(GxThreads, SetsThatSkipATileDrawItInOrder) {
   EXPECT_EQ(print[0], print[1]);
 }
 
-// The eight-lane routines shade what the four-lane ones do, pixel for pixel.
 // Tiny blended draws each read back at once (drawn by the submitting thread)
 // between large ones that keep sets waiting for the threads while more are
 // filed: every pixel still sees its writes in submission order, and the
@@ -107,12 +110,7 @@ TEST_F(GxThreads, SmallDrawsReadAtOnceBetweenLargeOnesDrawTheSame) {
   u64 print[2];
   GXHostStats stats[2];
   for (int i = 0; i < 2; ++i) {
-    restart(i ? 8 : 1);
-    vertexColour();
-    use2D();
-    GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
-    GXSetCullMode(GX_CULL_NONE);
-    GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
+    restartBlending2D(i ? 8 : 1);
     gxtest::SceneRandom r(23);
     const GXHostStats before = gxHostStats();
     for (int batch = 0; batch < 30; ++batch) {
@@ -138,6 +136,7 @@ TEST_F(GxThreads, SmallDrawsReadAtOnceBetweenLargeOnesDrawTheSame) {
   EXPECT_EQ(stats[0].pixels, stats[1].pixels);
 }
 
+// The eight-lane routines shade what the four-lane ones do, pixel for pixel.
 TEST_F(GxThreads, RandomScenesDrawTheSameInFourAndEightLanes) {
   if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no AVX2 here: only the four-lane routines run";
   for (u32 seed = 1; seed <= 16; ++seed) {
