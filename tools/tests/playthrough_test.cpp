@@ -2,24 +2,30 @@
 // "make run" builds it, then the game started headless with no level word on
 // an empty NAND folder and driven by a scripted remote from the boot screens
 // through the front end's new game (the nick "KAI") to the hub's world map,
-// from where it plays one game of each kind: the glider through the canyon's
-// gates, three shapes drawn and recognised, a drum song with hits and misses,
-// the rail cart over the manhole onto the junction's bypass, off the rails
-// there, put back and on to the finish, and a surround loop in the flock. After each but the last the level saves the
-// game and goes back to the map. Two runs of the same route must give the
-// same captures and the same NAND; a later boot on that NAND finds the saved
-// profile.
+// from where it plays one game of each kind and wins it: the glider through
+// the canyon's gates, three shapes drawn and recognised, a drum song with
+// hits and misses, the rail cart over the manhole onto the junction's
+// bypass, off the rails there, put back and on to the finish, and the
+// flock's three stages, each won by loops round the animals of one species.
+// Each level opens the next group, saves the game and goes back to the map;
+// the route ends there, after the flock. Two runs of the same route must
+// give the same captures and the same NAND; a later boot on that NAND finds
+// the profile's save and the hall of fame, whose table holds what each win
+// opened.
 //
 // A new game opens only the map's first group (the test level and the
-// bays), and finishing a level does not open the following one on a level
-// list as short as the test disc's; playing every mini-game from a new game
-// would mean winning the levels before it. The route instead types the
+// bays); playing every mini-game from a new game would mean winning the
+// levels before it in the level list's order. The route instead types the
 // cheat that opens every level in the front end's pause menu (B held, then
 // 2 + + + 1 - + 2), as a tester would.
 //
-// What the route leaves out: the flock's loop holds animals of both species
-// and wins nothing, and the run ends in the flock (its three stages are not
-// played, and its pause menu's exit leads to the front end, not the map).
+// The flock's animals take their places on its fan in the order the game's
+// random spread gives them, which follows the run's frame count (the random
+// sequence moves on every frame): the route's loops are drawn for the order
+// this route meets. A change to the route before the flock's last stage can
+// change that order; the console then tells each animal's index and place
+// ("Point i: (x, y)", in 256 x 256 drawing pixels) when a loop closes, and
+// the species of animal i is i / 3.
 //
 // To fit the CI budget the run draws only the frames it captures (the host's
 // "--draw-captured-only": the game runs as it would, every other frame is
@@ -29,12 +35,21 @@
 // captured undrawn: both runs capture it alike.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "foundation/eRef.h"
+#include "game/progress/eHOF.h"
+#include "game/progress/eMemoryCard.h"
+#include "game/progress/eSaveGame.h"
 #include "sdk/host/tests/programRun.h"
 #include "sdk/host/tests/tempdir.h"
 #include "testsupport/discTools.h"
@@ -105,15 +120,72 @@ std::string swingsFrom(int from, int count) {
   return r;
 }
 
-// A held from `from` and a wide loop drawn round the screen's middle, on
-// past its start to close it.
-std::string loopFrom(int from) {
-  std::string r = at(from, "pointer 0.85 0.0") + at(from + 2, "press a");
-  for (int i = 1; i <= 54; ++i) {
-    const double a = 2.0 * M_PI * i / 48.0;
-    r += at(from + 3 + i, "pointer " + std::to_string(0.85 * std::cos(a)) + " " + std::to_string(0.8 * std::sin(a)));
+// The flock's animals stand on a fan seen upright before the camera: the n
+// of a stage at the angles -90 + 180 k / n degrees (k = 0 .. n - 1, 0 is
+// straight up) round its foot, which is at (0, 0.279) in the pointer's frame,
+// 0.488 across and 0.652 up from it (a circle on the 4:3 screen). The
+// species take the places in the order the game's random spread gives them,
+// which the run's frames decide: the same on every run.
+struct Point {
+  double x, y;
+};
+Point onTheFan(double degrees, double radius) {
+  const double a = degrees * M_PI / 180.0;
+  return {0.488 * radius * std::sin(a), 0.279 - 0.652 * radius * std::cos(a)};
+}
+
+// A held from `frame` and the outline drawn, one step of at most 0.08 a
+// frame, A let go after it; `frame` goes past it. The outline starts from the
+// middle of its last edge a little outside, runs round, and crosses its own
+// start from the inside, which closes the loop there. Each edge bows a
+// little to its left, as a hand draws it: three points on one straight line
+// can make the game see two pieces of it cross.
+std::string drawOutline(int& frame, const std::vector<Point>& outline) {
+  const Point a = outline.back(), b = outline.front();
+  const Point middle{(a.x + b.x) / 2, (a.y + b.y) / 2};
+  const double length = std::hypot(b.x - a.x, b.y - a.y);
+  const Point along{(b.x - a.x) / length, (b.y - a.y) / length};
+  Point out{-along.y, along.x}, centre{0, 0};
+  for (const Point& p : outline) centre = {centre.x + p.x / outline.size(), centre.y + p.y / outline.size()};
+  if (out.x * (middle.x - centre.x) + out.y * (middle.y - centre.y) < 0) out = {-out.x, -out.y};
+  constexpr double kAside = 0.06;
+  std::vector<Point> corners{{middle.x + kAside * out.x, middle.y + kAside * out.y}};
+  corners.insert(corners.end(), outline.begin(), outline.end());
+  corners.push_back({middle.x - kAside * out.x, middle.y - kAside * out.y});
+  corners.push_back({middle.x + length / 4 * along.x + 2 * kAside * out.x,
+                     middle.y + length / 4 * along.y + 2 * kAside * out.y});
+  std::string r = at(frame, "pointer " + std::to_string(corners[0].x) + " " + std::to_string(corners[0].y)) +
+                  at(frame + 2, "press a");
+  frame += 3;
+  for (size_t c = 1; c < corners.size(); ++c) {
+    const Point p = corners[c - 1], q = corners[c];
+    const double length = std::hypot(q.x - p.x, q.y - p.y);
+    const int steps = std::max(1, static_cast<int>(length / 0.08));
+    for (int i = 1; i <= steps; ++i, ++frame) {
+      const double t = static_cast<double>(i) / steps, bow = 0.02 * std::sin(M_PI * t) / length;
+      r += at(frame, "pointer " + std::to_string(p.x + (q.x - p.x) * t - (q.y - p.y) * bow) + " " +
+                         std::to_string(p.y + (q.y - p.y) * t + (q.x - p.x) * bow));
+    }
   }
-  return r + at(from + 61, "release a");
+  r += at(frame + 1, "release a");
+  frame += 2;
+  return r;
+}
+
+// A loop round the animals at the places `places` of a stage of n (in order
+// of angle), and none other: a petal round each, out from near the foot,
+// where the petals meet. It starts on the first petal's outer edge.
+std::string loopRound(int& frame, int n, std::initializer_list<int> places) {
+  const double half = 0.4 * 180.0 / n;
+  std::vector<Point> outline;
+  for (int k : places) {
+    const double angle = k * 180.0 / n - 90;
+    for (const Point p : {onTheFan(angle - half, 0.2), onTheFan(angle - half, 1.35), onTheFan(angle + half, 1.35),
+                          onTheFan(angle + half, 0.2)})
+      outline.push_back(p);
+  }
+  std::rotate(outline.begin(), outline.begin() + 2, outline.end());
+  return drawOutline(frame, outline);
 }
 
 // The canyon is the second world's first level; the others are on the
@@ -151,14 +223,48 @@ std::string route() {
   const int ride = played + 9;
   r += at(ride + 150, "accel 0 -0.7071 0.7071") + at(ride + 200, "accel 0 -1 0") + at(ride + 220, "accel 2.5 2.5 0") +
        at(ride + 221, "accel 0 -1 0");
-  // The flock: one loop round the middle, where the first stage's animals stand.
+  // The flock: its stages won one loop round each species.
   r += backToTheWorlds(played + 1240) + playFromTheMap(played + 1340, kSecondRowY, 1, kThirdRowY, played);
-  return r + loopFrom(played + 80);
+  int frame = played + 150;
+  r += loopRound(frame, 4, {0, 1});
+  frame += 10;
+  r += loopRound(frame, 4, {2, 3});
+  frame += 220;
+  for (int k = 0; k < 3; ++k) {
+    r += loopRound(frame, 6, {2 * k, 2 * k + 1});
+    frame += 10;
+  }
+  frame += 220;
+  for (const auto places : {std::initializer_list<int>{2, 5, 8}, {0, 4, 6}, {1, 3, 7}}) {
+    r += loopRound(frame, 9, places);
+    frame += 10;
+  }
+  return r;
 }
 
 // The game's own frames: the boot screens and the loads left aside, the
-// route's end a little after the flock's loop.
-constexpr int kFrames = 7600;
+// route's end a little after the map is back from the flock.
+constexpr int kFrames = 8400;
+
+// The hall of fame's table as the game reads it from the save container
+// "dorvo.sav" among the NAND's files (slot 6, "6highscore.sav"), through the
+// game's own record and table readers; null when there is none or it does
+// not load.
+eRef<eHOF> savedHallOfFame(const std::map<std::string, std::string>& nand) {
+  std::string container;
+  for (const auto& [path, bytes] : nand)
+    if (fs::path(path).filename() == eMemoryCard::kSaveFileName) container = bytes;
+  constexpr u32 kSlot = 6, kAt = eMemoryCard::kDirectorySize + kSlot * eMemoryCard::kSlotSize;
+  if (container.size() < kAt + eMemoryCard::kSlotSize) return nullptr;
+  eSaveSlotInfo entry;
+  entry.decode(reinterpret_cast<const u8*>(container.data()) + kSlot * eSaveSlotInfo::kEncodedSize);
+  auto record = std::make_unique<eSaveGame>();
+  std::memcpy(record->data(), container.data() + kAt, eMemoryCard::kSlotSize);
+  if (std::string(entry.name) != eHOF::kFileName || !record->beginLoad(static_cast<int>(entry.size))) return nullptr;
+  eRef<eHOF> hof = new eHOF;
+  hof->serializeTable(*record);
+  return record->endLoad() ? hof : nullptr;
+}
 
 // The lines in this order in the output; the first missing one is reported.
 void expectInOrder(const std::string& out, std::initializer_list<const char*> lines) {
@@ -252,10 +358,15 @@ TEST_F(Playthrough, ANewGamePlaysAGameOfEachKindFromTheMapAndBackTheSameWayTwice
                       "Float::print: manholes: 1", "Float::print: respawns: 1", "Float::print: manholes: 2",
                       "Float::print: crestJumps: 1", "Float::print: landings: 1", "Float::print: finish: 1", kSaved,
                       kHub,
-                      // the flock: a loop round animals of both species
+                      // the flock: two merges in the first stage, three in the second, six in the
+                      // third, a puzzle piece for each stage
                       "loadLevelWithMode( levelIdx=8, useMPMode=0)", "* loading 'levels/flock.ar'...",
-                      " is inside the polygon!", "Boids of different species inside the polygon!", "theEnd"});
-  for (const char* once : {"Float::print: finish: 2", "Float::print: respawns: 2", "Float::print: shapesDrawn: 4"})
+                      "spread, 4 boids", "Float::print: flockMerges: 2", "Float::print: flockPieces: 1",
+                      "spread, 6 boids", "Float::print: flockMerges: 5", "Float::print: flockPieces: 2",
+                      "spread, 9 boids", "Float::print: flockMerges: 8", "Float::print: flockPieces: 3", kSaved,
+                      kHub, "theEnd"});
+  for (const char* once : {"Float::print: finish: 2", "Float::print: respawns: 2", "Float::print: shapesDrawn: 4",
+                           "Boids of different species inside the polygon!", "No boids inside the polygon!"})
     EXPECT_FALSE(bootKit::has(out, once)) << once << "\n" << out;
   // The right hand's notes hit, the left hand's missed: some points, far
   // from the hundred a note that every note hit would give.
@@ -274,14 +385,31 @@ TEST_F(Playthrough, ANewGamePlaysAGameOfEachKindFromTheMapAndBackTheSameWayTwice
   EXPECT_TRUE(nand == bootKit::files(second.nand)) << "the two runs' NAND folders differ";
 
   // A later boot on the first run's NAND lists the profile's save in its
-  // first slot and leaves the NAND as it was.
+  // first slot and the hall of fame in its last, reads the hall of fame and
+  // leaves the NAND as it was.
   tmp->write("resume.txt", bootKit::bootScreensSkipped("connect"));
   fs::copy(first.nand, tmp->path / "resumed-nand", fs::copy_options::recursive);
   const Run resumed = boot("resumed", "resume.txt", 420);
   ASSERT_EQ(resumed.run.exitCode, 0) << resumed.run.output;
   EXPECT_EQ(sanitizerReport(resumed.run), "") << resumed.run.output;
-  expectInOrder(resumed.run.output, {"slot names :", "0 : 0.sav : ", "* loading 'levels/frontend.ar'..."});
+  expectInOrder(resumed.run.output, {"slot names :", "0 : 0.sav : ", "6 : 6highscore.sav : ",
+                                     "eMemoryCard::loadFile -- prefix :  6highscore.sav",
+                                     "* loading 'levels/frontend.ar'..."});
   EXPECT_TRUE(bootKit::files(resumed.nand) == nand);
+
+  // What each won level left in that save: the level after it (its group)
+  // marked open in the hall of fame's table, besides the hub that the new
+  // game opened: the music box after the shapes, the sketch after the music
+  // box, the flock and the dash after the rails, the canyon after the flock,
+  // the dog run after the canyon; nothing else. (The level list's own marks
+  // cannot tell: the cheat opened every level.)
+  const eRef<eHOF> hof = savedHallOfFame(nand);
+  ASSERT_TRUE(hof) << "no hall of fame in the save";
+  std::vector<int> open;
+  for (int level = 0; level < eHOF::kLevels; ++level)
+    if (hof->_table[level].unlocked) open.push_back(level);
+  EXPECT_EQ(open, (std::vector<int>{1, 5, 6, 8, 9, 10, 11}));
 }
 
 }  // namespace playthroughTest
+
