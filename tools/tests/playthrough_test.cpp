@@ -159,10 +159,10 @@ std::string drawOutline(int& frame, const std::vector<Point>& outline) {
   frame += 3;
   for (size_t c = 1; c < corners.size(); ++c) {
     const Point p = corners[c - 1], q = corners[c];
-    const double length = std::hypot(q.x - p.x, q.y - p.y);
-    const int steps = std::max(1, static_cast<int>(length / 0.08));
+    const double run = std::hypot(q.x - p.x, q.y - p.y);
+    const int steps = std::max(1, static_cast<int>(run / 0.08));
     for (int i = 1; i <= steps; ++i, ++frame) {
-      const double t = static_cast<double>(i) / steps, bow = 0.02 * std::sin(M_PI * t) / length;
+      const double t = static_cast<double>(i) / steps, bow = 0.02 * std::sin(M_PI * t) / run;
       r += at(frame, "pointer " + std::to_string(p.x + (q.x - p.x) * t - (q.y - p.y) * bow) + " " +
                          std::to_string(p.y + (q.y - p.y) * t + (q.x - p.x) * bow));
     }
