@@ -66,12 +66,16 @@ void eSurroundComancheTexEvaluator::segment(const ePoint2& from, const ePoint2& 
 
 // ---- The loop test ----
 
-float eSurroundComancheTexEvaluator::area2(const ePoint2& p, const ePoint2& q, const ePoint2& r) {
-  return p.x * q.y + q.x * r.y + r.x * p.y - p.y * q.x - q.y * r.x - r.y * p.x;
+// In doubles the differences of two floats and their products are exact, and
+// the one rounding of the last subtraction keeps the sign: the sign is the
+// exact one. The float sum of six products it replaces could flip it for
+// points along one slanted line, so that pieces of a straight stroke crossed.
+double eSurroundComancheTexEvaluator::area2(const ePoint2& p, const ePoint2& q, const ePoint2& r) {
+  return (double(q.x) - p.x) * (double(r.y) - p.y) - (double(q.y) - p.y) * (double(r.x) - p.x);
 }
 
 bool eSurroundComancheTexEvaluator::isPointInSection(const ePoint2& a, const ePoint2& b, const ePoint2& p) {
-  return area2(a, b, p) == 0.0f && std::min(a.x, b.x) <= p.x && p.x <= std::max(a.x, b.x) &&
+  return area2(a, b, p) == 0.0 && std::min(a.x, b.x) <= p.x && p.x <= std::max(a.x, b.x) &&
          std::min(a.y, b.y) <= p.y && p.y <= std::max(a.y, b.y);
 }
 
@@ -80,7 +84,7 @@ bool eSurroundComancheTexEvaluator::isAnyIntersection(const ePoint2& a, const eP
   if (isPointInSection(a, b, c) || isPointInSection(a, b, d) || isPointInSection(c, d, a) ||
       isPointInSection(c, d, b))
     return true;
-  return area2(a, b, c) * area2(a, b, d) < 0.0f && area2(c, d, a) * area2(c, d, b) < 0.0f;
+  return area2(a, b, c) * area2(a, b, d) < 0.0 && area2(c, d, a) * area2(c, d, b) < 0.0;
 }
 
 ePoint2 eSurroundComancheTexEvaluator::findIntersection(const ePoint2& a, const ePoint2& b, const ePoint2& c,

@@ -72,7 +72,7 @@ class eSurroundComancheTexEvaluator : public eRefCounter {
   static bool isPointInSection(const ePoint2& a, const ePoint2& b, const ePoint2& p);
   // ab and cd share a point.
   static bool isAnyIntersection(const ePoint2& a, const ePoint2& b, const ePoint2& c, const ePoint2& d);
-  static float area2(const ePoint2& p, const ePoint2& q, const ePoint2& r);
+  static double area2(const ePoint2& p, const ePoint2& q, const ePoint2& r);
 
   // Whether p lies inside the closed polygon of `points`: the ray from p to
   // (kRayEnd, p.y) counts the edges it crosses; a vertex on the ray belongs

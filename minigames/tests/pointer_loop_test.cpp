@@ -135,6 +135,23 @@ TEST(LoopGeometry, CrossingPoints) {
   EXPECT_FALSE(Loop::isPointInSection({0, 0}, {10, 10}, {11, 11}));
 }
 
+// A pointer moving at a steady slant gives points that lie on one line only
+// up to rounding; no piece of such a stroke crosses another, however long
+// it runs, and pieces of one slanted line never meet.
+TEST(LoopGeometry, AStraightSlantedStrokeNeverCloses) {
+  for (const auto& [dx, dy] : {std::pair{0.013f, 0.0071f}, {0.0071f, 0.013f}, {0.011f, -0.0093f}, {-0.007f, 0.003f}}) {
+    LoopKit k;
+    ePoint2 p(0.5f - 30 * dx, 0.5f - 30 * dy);
+    k.loop->startDrawing(p);
+    for (int i = 0; i < 60; ++i) {
+      p = ePoint2(p.x + dx, p.y + dy);
+      ASSERT_TRUE(k.loop->setNewPoint(p)) << i;
+      ASSERT_FALSE(k.loop->isIntersection()) << dx << "," << dy << " closed at point " << i;
+    }
+  }
+  EXPECT_FALSE(Loop::isAnyIntersection({0.1f, 0.3f}, {0.7f, 2.1f}, {1.3f, 3.9f}, {1.9f, 5.7f}));
+}
+
 TEST(LoopGeometry, RaysThroughVerticesEdgesAndTheClosingPoint) {
   const Path square{{10, 10}, {50, 10}, {50, 50}, {10, 50}, {10, 10}};
   const Path diamond{{30, 10}, {50, 30}, {30, 50}, {10, 30}, {30, 10}};

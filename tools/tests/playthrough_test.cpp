@@ -138,8 +138,7 @@ Point onTheFan(double degrees, double radius) {
 // frame, A let go after it; `frame` goes past it. The outline starts from the
 // middle of its last edge a little outside, runs round, and crosses its own
 // start from the inside, which closes the loop there. Each edge bows a
-// little to its left, as a hand draws it: three points on one straight line
-// can make the game see two pieces of it cross.
+// little to its left, as a hand draws it.
 std::string drawOutline(int& frame, const std::vector<Point>& outline) {
   const Point a = outline.back(), b = outline.front();
   const Point middle{(a.x + b.x) / 2, (a.y + b.y) / 2};
