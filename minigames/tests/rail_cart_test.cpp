@@ -4,6 +4,7 @@
 // respawn's rewind and the refused set-ups.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -112,6 +113,9 @@ void mainLine(railKit::Rails& r) {
   r.add({{1000, 0, 0}, {2000, 1000, 0}, {3000, 2000, 0}});
 }
 
+// One straight stretch of 40000.
+void longLine(railKit::Rails& r) { r.add({{0, 0, 0}, {20000, 0, 0}, {40000, 0, 0}}); }
+
 const float kTilt = 0.70710678f;
 
 TEST(RailCart, SubstepsFollowTheUpdateRate) {
@@ -190,6 +194,70 @@ TEST(RailCart, FinishIsSentOnceAndQuickFinishComesEarly) {
   EXPECT_GT(ride.physics->getSplineTime(), eRailwayTrackPhysics::kQuickFinish);
   heard = ride.frames(30);
   EXPECT_EQ(countOf(heard, "raceFinished"), 0) << heard;
+}
+
+// A bypass: it leaves the main line to the left at knot 1 and rejoins it at
+// knot 4, so that its own spline time reaches 1 where it meets the main line.
+void bypass(railKit::Rails& r) {
+  r.add({{0, 0, 0}, {1000, 0, 0}, {2000, 0, 0}, {3000, 0, 0}, {4000, 0, 0}, {5000, 0, 0}, {6000, 0, 0}});
+  r.add({{1000, 0, 0}, {2000, 1000, 0}, {3000, 1000, 0}, {4000, 0, 0}});
+}
+
+TEST(RailCart, TheFinishIsOnTheMainLineWhicheverWayTheCartCame) {
+  // Standing at spline time 0.999: on the main line past the finish, on the
+  // bypass just before it rejoins.
+  for (const int spl : {0, 1}) {
+    Ride ride(bypass);
+    eRailGraph& g = ride.physics->_railGraph;
+    int seg = 0;
+    while (g.segs[seg].spl != spl || g.segs[seg].end.time != 1.0f) ++seg;
+    g.state = eRailState{seg, 0.999f, 1};
+    EXPECT_EQ(countOf(ride.frames(1), "raceFinished"), spl == 0 ? 1 : 0) << "subspline " << spl;
+  }
+  // Ridden through, left onto the bypass or straight on: one finish, at the
+  // end of the main line.
+  for (const float y : {0.6f, 0.0f}) {
+    Ride ride(bypass);
+    ride.accel(0.6f, y, 0.53f);
+    std::string heard;
+    float widest = 0;
+    for (int i = 0; i < 600; ++i) {
+      heard += ride.frames(1);
+      widest = std::max(widest, ride.position().y);
+      if (countOf(heard, "raceFinished") > 0) break;
+    }
+    EXPECT_EQ(widest > 500, y > 0) << y;
+    EXPECT_EQ(countOf(heard, "raceFinished"), 1) << y;
+    EXPECT_GT(ride.position().x, 5900) << y;
+  }
+}
+
+TEST(RailCart, AtTheEndOfTheRailsTheCartStopsAndStaysLanded) {
+  // The finish lies within one substep's move of the end: a cart as fast as
+  // these must still get there, then stand still at the end.
+  for (const float top : {17.0f, 30.0f, 45.0f}) {
+    Ride ride([](railKit::Rails& r) { r.add({{0, 0, 0}, {1000, 0, 0}, {2000, 0, 0}, {3000, 0, 0}}); },
+              [&](heroKit::Gadgets& g) { g.set("maxVelocityXY", top); });
+    ride.physics->setSpeedUp();
+    const std::string heard = ride.frames(500, 0.5f);
+    EXPECT_EQ(countOf(heard, "raceFinished"), 1) << top;
+    EXPECT_EQ(countOf(heard, "Jump"), 0) << top << ": " << heard;
+    EXPECT_NEAR(ride.position().x, 3000, 3) << top;
+    EXPECT_LT(ride.history->motionV.length(), 1) << top;
+  }
+  // A finished cart that jumps lands once and stays on the rails: the
+  // coasting after the finish does not throw it again.
+  Ride ride(longLine);
+  eRailwayTrackPhysics::_QuickFinish = true;
+  ride.physics->setSpeedUp();
+  ASSERT_EQ(countOf(ride.frames(100), "raceFinished"), 1);
+  ride.physics->enterJump();
+  const std::string heard = ride.frames(90);
+  EXPECT_EQ(countOf(heard, "endJump"), 1) << heard;
+  EXPECT_EQ(countOf(heard, "startSelfJump"), 0) << heard;
+  EXPECT_FALSE(ride.physics->isJumping());
+  EXPECT_NEAR(ride.position().z, 0, 1);
+  EXPECT_NEAR(ride.history->motionV.z, 0, 0.01f);
 }
 
 TEST(RailCart, KnotOptionStartsJustShortOfTheKnot) {
@@ -305,8 +373,6 @@ TEST(RailCart, RefusedSetUps) {
 }
 
 // A long straight line along +X.
-void longLine(railKit::Rails& r) { r.add({{0, 0, 0}, {20000, 0, 0}, {40000, 0, 0}}); }
-
 float rollOf(const eQuat& q) { return eBasePhysics::computeEulerRPY(q).x; }
 
 TEST(RailCart, OnAStraightRailTheRotationDoesNotDrift) {
@@ -663,15 +729,16 @@ std::vector<std::string> scriptedRide() {
 
 TEST(RailCart, ScriptedTiltsRideTheSameWayTwice) {
   // Onto the side track at the junction, the shake and the jump heard, the
-  // end of the side track reached (the finish), then braked back a little.
+  // cart stopped at the side track's dead end (no finish there: the finish
+  // is on the main line), then braked back down the side track.
   const std::vector<std::string> want = {
       "40: 522 0 0 ",
       "80: 1145 145 3 ",
       "120: 1628 628 0 ",
       "160: 2548 1548 121 truckJump truckJumpsuccesTruckJump",
-      "200: 2997 1997 0 endJumpraceFinished",
-      "240: 2989 1989 0 ",
-      "280: 2975 1975 0 ",
+      "200: 3000 2000 0 endJump",
+      "240: 2553 1553 0 ",
+      "280: 1571 571 0 ",
   };
   EXPECT_EQ(scriptedRide(), want);
   EXPECT_EQ(scriptedRide(), want) << "the second ride";

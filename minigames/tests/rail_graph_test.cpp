@@ -215,8 +215,10 @@ TEST(RailGraph, DeadEndStopsShortAndZeroSpanTangentFallsBack) {
   g.setTimeAndZeroSeg(0.9f);
   g.update(300, 0);
   EXPECT_FLOAT_EQ(g.getTime(), 0.9f) << "the move past the end is not made";
+  EXPECT_TRUE(g.atDeadEnd);
   g.update(50, 0);
   EXPECT_NEAR(g.getTime(), 0.95f, 0.001f);
+  EXPECT_FALSE(g.atDeadEnd);
   EXPECT_GT(g.getTangent().x, 0);
   g.tangentDist = 0;
   g.computeTangent(0);

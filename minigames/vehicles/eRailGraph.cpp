@@ -242,8 +242,8 @@ void eRailGraph::attachWay(int segId, int knot, const ePoint3&, eRailEnd& branch
 
 // ---- Moving ----
 
-void eRailGraph::solve(eRailState& s, float d, int way) const {
-  if (d == 0.0f || segs.length() == 0) return;
+bool eRailGraph::solve(eRailState& s, float d, int way) const {
+  if (d == 0.0f || segs.length() == 0) return false;
   if (d < 0.0f) way = -way;
   const int slot = (way > 0) - (way < 0) + 1;
   for (int pass = 0; pass < kMaxPasses; ++pass) {
@@ -266,7 +266,7 @@ void eRailGraph::solve(eRailState& s, float d, int way) const {
       float t = s.time;
       cyclicSplinePlaneDistIntegrate(t, splineNode, e, 0.001f, splineOf(seg.spl)->isLooped(), seg.spl);
       s.time = t;
-      return;
+      return r < std::fabs(e) && !closed;
     }
     d = d >= 0.0f ? d - r : d + r;
     s.segId = c & kIndexMask;
@@ -280,9 +280,11 @@ void eRailGraph::solve(eRailState& s, float d, int way) const {
     }
   }
   std::cout << "eRailGraph::solve: too many iterations. BROKEN... (d=" << d << ", input=" << slot << ")" << eendl;
+  return false;
 }
 
 void eRailGraph::update(float d, int way) {
+  atDeadEnd = false;
   if (!std::isfinite(d)) {
     static bool warned = false;
     if (!warned) warningf("eRailGraph::update: distance %f is not a number; the cart stays.", d);
@@ -291,7 +293,7 @@ void eRailGraph::update(float d, int way) {
   }
   const int n = std::max(1, static_cast<int>(std::ceil(std::fabs(d) / kMaxStep)));
   for (int i = 0; i < n; ++i) {
-    solve(state, d / static_cast<float>(n), way);
+    if (solve(state, d / static_cast<float>(n), way)) atDeadEnd = true;
     computeTangent(way);
   }
 }
@@ -307,6 +309,7 @@ void eRailGraph::computeTangent(int way) {
 
 void eRailGraph::setTimeAndZeroSeg(float t) {
   state = eRailState{0, t, 1};
+  atDeadEnd = false;
   computeTangent(0);
 }
 

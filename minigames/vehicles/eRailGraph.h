@@ -75,10 +75,11 @@ class eRailGraph {
   // ---- Moving ----
   // Moves `state` by d in steps of at most kMaxStep; way -1 left, 0
   // straight, +1 right at junctions. A distance that is not a finite number
-  // moves nothing (warned once).
+  // moves nothing (warned once). Sets `atDeadEnd`.
   void update(float d, int way);
-  // Moves any state by d (at most kMaxPasses segment changes).
-  void solve(eRailState& s, float d, int way) const;
+  // Moves any state by d (at most kMaxPasses segment changes); true when the
+  // move ran into a dead end, where the state stops short of it.
+  bool solve(eRailState& s, float d, int way) const;
   void computeTangent(int way);
   void setInitialState() { setTimeAndZeroSeg(0.0f); }
   void setTimeAndZeroSeg(float t);
@@ -86,6 +87,9 @@ class eRailGraph {
   ePoint3 getPoint() const { return getRawPoint(state); }
   ePoint3 getRawPoint(const eRailState& s) const;
   float getTime() const { return state.time; }
+  // Whether `state` lies on the main line (subspline 0) rather than on a
+  // side track, whose spline times are its own.
+  bool onMainLine() const { return segs.length() > 0 && segs[state.segId].spl == 0; }
   ePoint3 getTangent() const { return tangent; }
   // The subspline of segment 0 (the main line), or null before building.
   eSpline3D* mainSpline() const;
@@ -119,6 +123,8 @@ class eRailGraph {
   eArray<ePoint3> verts;
   eRailState state;
   ePoint3 tangent{1, 0, 0};
+  // The last update ran into a dead end: `state` stopped short of it.
+  bool atDeadEnd = false;
 
  private:
   eSpline3D* splineOf(int spl) const;

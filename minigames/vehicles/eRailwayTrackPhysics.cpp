@@ -442,10 +442,12 @@ ePoint3 eRailwayTrackPhysics::padResponse() {
   }
   if (_grebelPhysics && !isGrebel && !isQuarbendil && !_raceFinished)
     _successFinish = getSplineTime() - _grebelPhysics->getSplineTime() > 0.0f;
-  const float finish = _QuickFinish ? kQuickFinish : kFinish;
+  // The finish lies on the main line: a side track's spline times are its
+  // own, and a bypass's end (its time 1) is where it rejoins the main line.
+  const bool pastFinish = _railGraph.onMainLine() && getSplineTime() > (_QuickFinish ? kQuickFinish : kFinish);
   if (isQuarbendil) {
-    if (theGame.isMPMode() && getSplineTime() > finish) _braking = true;
-  } else if (!_raceFinished && getSplineTime() > finish) {
+    if (theGame.isMPMode() && pastFinish) _braking = true;
+  } else if (!_raceFinished && pastFinish) {
     _raceFinished = true;
     send("raceFinished");
     setVibration(false);
@@ -470,7 +472,16 @@ float eRailwayTrackPhysics::pushFactor(const ePoint3& a) const {
 
 void eRailwayTrackPhysics::padSingleQuantResponse(float dt) {
   ePoint3& v = history->motionV;
-  if (_raceFinished) finishComputation();
+  // What the coasting after the finish does to the velocity (its gravity
+  // above all) is not the rails' doing: the crest check leaves it out, or a
+  // finished cart would read that pull as the rails bending away under it
+  // and jump and land again every substep.
+  ePoint3 coasted(0, 0, 0);
+  if (_raceFinished) {
+    const ePoint3 before = v;
+    finishComputation();
+    coasted = v - before;
+  }
   if (_manholeActor) {
     _manholeTimer -= dt;
     if (_manholeTimer < 0.0f) _manholeTimer = 0.0f, _manholeActor = nullptr;
@@ -512,7 +523,7 @@ void eRailwayTrackPhysics::padSingleQuantResponse(float dt) {
   const ePoint3 accel = dt > 0.0f ? (v - _prevVelocity) / dt : ePoint3(0, 0, 0);
   newSRP.rotation = integrateRotation(startSRP.rotation, target, accel, a);
   _prevVelocity = v;
-  if (_onRails) checkCrest(accel);
+  if (_onRails) checkCrest(dt > 0.0f ? accel - coasted / dt : accel);
   bool close = false;
   if (_grebelActor && isMiningTruck && _onRails) {
     const ePoint3 d = _grebelActor->getWorldSRP().position - actor->getWorldSRP().position;
@@ -642,8 +653,10 @@ void eRailwayTrackPhysics::computePositionOnRails(const ePoint3& push, float dt)
   } else {
     newSRP.position.z += wheelOffsetX * std::fabs(std::sin(computeEulerRPY(newSRP.rotation).x));
   }
-  if (_railGraph.getTime() < 0.0001f && vA < -0.1f && dt > 0.0f)
-    v = (newSRP.position - startSRP.position) / dt;
+  // At either end of the rails the cart stops: its velocity becomes what it
+  // really moved, rather than a speed that the rails no longer let it make.
+  const bool atStart = _railGraph.getTime() < 0.0001f && vA < -0.1f;
+  if ((atStart || _railGraph.atDeadEnd) && dt > 0.0f) v = (newSRP.position - startSRP.position) / dt;
 }
 
 void eRailwayTrackPhysics::enterJump() {
