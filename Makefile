@@ -37,9 +37,11 @@ $(BUILD)/test/build.ninja: | setup
 $(BUILD)/release/build.ninja: | setup
 	$(CMAKE) -S . -B $(BUILD)/release -DCMAKE_BUILD_TYPE=Release -DBRISKO_TESTS=OFF -DBRISKO_BENCH=ON
 
+# Line tables only: the sanitizers' reports keep their files and lines, and the
+# tree compiles about a sixth faster than with full debug information.
 $(BUILD)/ci/build.ninja: | setup
 	./setup.sh fuzz
-	CC=clang CXX=clang++ $(CMAKE) -S . -B $(BUILD)/ci -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+	CC=clang CXX=clang++ $(CMAKE) -S . -B $(BUILD)/ci -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" \
 	  -DBRISKO_FUZZ=ON
 
 test-configure: setup $(TEST_TREE)/build.ninja
