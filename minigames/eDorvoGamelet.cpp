@@ -1,9 +1,11 @@
 #include "minigames/eDorvoGamelet.h"
 
 #include "ai/aiRegistration.h"
+#include "app/eMPGame.h"
 #include "app/startup.h"
 #include "foundation/errors.h"
 #include "fx/particleRegistration.h"
+#include "game/eGameApplication.h"
 #include "game/gameRegistration.h"
 #include "game/progress/eLevelList.h"
 #include "minigames/flow/dorvoGameName.h"
@@ -35,6 +37,18 @@ bool eDorvoGamelet::parseOption(const eString& option) {
 void eDorvoGamelet::restartMinigame() {
   theMetaGame.cancelMinigame();
   eApplication::restartMinigame();
+}
+
+void eDorvoGamelet::loadHero(eString scriptName) {
+  if (!theGame.isMPMode() || !theMetaGame.isMultiplayerSequence()) {
+    eZub2Gamelet::loadHero(scriptName);
+    return;
+  }
+  const bool singleScript = _useSingleMpScript;
+  _useSingleMpScript = true;
+  theMPGame.numPlayers = 1;
+  eZub2Gamelet::loadHero(scriptName);
+  _useSingleMpScript = singleScript;
 }
 
 void eDorvoGamelet::startDummyMetaGame(bool multiplayer) {
