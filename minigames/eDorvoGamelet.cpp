@@ -40,7 +40,9 @@ void eDorvoGamelet::restartMinigame() {
 }
 
 void eDorvoGamelet::loadHero(eString scriptName) {
-  if (!theGame.isMPMode() || !theMetaGame.isMultiplayerSequence()) {
+  const bool inTurns = theGame.isMPMode() && theMetaGame.isMultiplayerSequence() &&
+                       theGame.getLevelBoolProp(_loadedLevel - 1, "mp", false);
+  if (!inTurns) {
     eZub2Gamelet::loadHero(scriptName);
     return;
   }

@@ -29,9 +29,9 @@ class eDorvoGamelet : public eZub2Gamelet {
   // multiplayer: a duel of "PL1" and "PL2"; else with "-mpseq=" a sequence
   // of that many players; else one player "PL".
   void startDummyMetaGame(bool multiplayer) override;
-  // A multiplayer sequence is played in turns on one hero: on a level of the
-  // multiplayer list too, the level's own hero alone, as in single player,
-  // not the duel's two avatars.
+  // A multiplayer sequence is played in turns on one hero: on a level that
+  // the multiplayer list marks as played in turns ("mp") too, the level's
+  // own hero alone, as in single player, not the duel's two avatars.
   void loadHero(eString scriptName) override;
   eLoadingScreen* createLoadingScreen() override;
   // One player, the profile's nick.
