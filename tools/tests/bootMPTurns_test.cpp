@@ -3,8 +3,8 @@
 // game started headless with no level word on an empty NAND folder, driven
 // by two scripted remotes from the boot screens through the front end's
 // multiplayer entry (the players panel, two players) to the multiplayer
-// hub, whose map chooses the shapes and plays them in turns with its
-// sequence button: the tutorial page, the first player's three circles and
+// hub, whose map chooses the shapes in turns (the shapes level's board as a
+// sequence, scripts/shapesTurns.def) with its sequence button: the tutorial page, the first player's three circles and
 // the result page, the next-player page with the second player's nick, the
 // second player's two circles and a scribble, the statistics page with both
 // players' points and medals, and the way back to the multiplayer map. Two
@@ -148,7 +148,7 @@ TEST_F(BootMPTurns, TwoPlayersTakeTurnsAtTheShapesFromTheMultiplayerMapAndBackTh
   size_t at = 0;
   for (const char* line :
        {"startMultiplayer", "addPlayer: 'Player 1'", "addPlayer: 'Player 2'", "* loading 'levels/mphub.ar'...",
-        "initializeWorldList: count=", "playMultiplayerSequence", "* loading 'levels/shapes.ar'...",
+        "initializeWorldList: count=", "playMultiplayerSequence", "* loading 'levels/shapesturns.ar'...",
         "Float::print: shapesRules: 0", "Float::print: shapesTurn: 1", "Float::print: shapesPoints: 3",
         "Float::print: shapesNextPlayer: 0", "Float::print: shapesTurn: 2", "Float::print: shapesPoints: 2",
         "Recognized shape: OTHER", "Float::print: shapesStatistics: 0", "Float::print: shapesLeaving: 0",
@@ -158,7 +158,7 @@ TEST_F(BootMPTurns, TwoPlayersTakeTurnsAtTheShapesFromTheMultiplayerMapAndBackTh
     ASSERT_NE(at, std::string::npos) << line << " in order in " << out;
   }
   // One hero took the turns: the duel's second avatar never came.
-  const size_t shapes = out.find("* loading 'levels/shapes.ar'...");
+  const size_t shapes = out.find("* loading 'levels/shapesturns.ar'...");
   const size_t back = out.find("* loading 'levels/mphub.ar'...", shapes);
   EXPECT_EQ(out.substr(shapes, back - shapes).find("'$hero-2' starts at"), std::string::npos) << out;
   EXPECT_TRUE(bootKit::files(first.nand) == bootKit::files(second.nand)) << "the two boots' NAND folders differ";
