@@ -1,9 +1,11 @@
 #include "minigames/eDorvoGamelet.h"
 
 #include "ai/aiRegistration.h"
+#include "app/eMPGame.h"
 #include "app/startup.h"
 #include "foundation/errors.h"
 #include "fx/particleRegistration.h"
+#include "game/eGameApplication.h"
 #include "game/gameRegistration.h"
 #include "game/progress/eLevelList.h"
 #include "minigames/flow/dorvoGameName.h"
@@ -35,6 +37,20 @@ bool eDorvoGamelet::parseOption(const eString& option) {
 void eDorvoGamelet::restartMinigame() {
   theMetaGame.cancelMinigame();
   eApplication::restartMinigame();
+}
+
+void eDorvoGamelet::loadHero(eString scriptName) {
+  const bool inTurns = theGame.isMPMode() && theMetaGame.isMultiplayerSequence() &&
+                       theGame.getLevelBoolProp(_loadedLevel - 1, "mp", false);
+  if (!inTurns) {
+    eZub2Gamelet::loadHero(scriptName);
+    return;
+  }
+  const bool singleScript = _useSingleMpScript;
+  _useSingleMpScript = true;
+  theMPGame.numPlayers = 1;
+  eZub2Gamelet::loadHero(scriptName);
+  _useSingleMpScript = singleScript;
 }
 
 void eDorvoGamelet::startDummyMetaGame(bool multiplayer) {

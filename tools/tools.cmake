@@ -9,6 +9,9 @@ target_link_libraries(assetdisc PRIVATE brisko_assets)
 target_link_libraries(sounddisc PRIVATE brisko_assets)
 target_link_libraries(arenadisc PRIVATE brisko_assets)
 if(BRISKO_TESTS)
+  # Its own batch: in the folder's it would move the playthrough test to the
+  # head of the next batch, where bootKit.h meets u8 before sdk/types.h.
+  brisko_no_unity("leaves the tools tests' batches as they were" tools/tests/bootMPTurns_test.cpp)
   brisko_tests(tools)
   if(TARGET tools_tests)
     target_link_libraries(tools_tests PRIVATE brisko_assets brisko_fonts)
@@ -56,7 +59,8 @@ if(TARGET tools_tests)
   add_dependencies(tools_tests arenadisc assetdisc cameradisc bannerdisc menudisc moviedisc flowdisc)
 endif()
 # The playthrough test (tools/tests/playthrough_test.cpp) plays the
-# mini-games on the disc "make run" builds, the recogniser's network with it.
+# mini-games on the disc "make run" builds, the recogniser's network with it;
+# so does the multiplayer sequence's (tools/tests/bootMPTurns_test.cpp).
 if(TARGET tools_tests)
   add_dependencies(tools_tests brisko navidisc pointerdisc scoredisc shapenet)
   target_compile_definitions(tools_tests PRIVATE BRISKO_SHAPENET="${BRISKO_SHAPENET}")

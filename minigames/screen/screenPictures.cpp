@@ -60,6 +60,16 @@ Shade dashBackground() {
   };
 }
 
+// A wooden frame round a green board with a chalk circle: the shapes game's
+// background.
+Shade shapesBackground() {
+  return [](float x, float y) {
+    if (x < 0.05f || x > 0.95f || y < 0.05f || y > 0.95f) return Rgba{130, 90, 50, 255};
+    const float r = std::hypot(x - 0.5f, y - 0.5f);
+    return std::fabs(r - 0.25f) < 0.015f ? Rgba{235, 235, 225, 255} : Rgba{40, 80, 55, 255};
+  };
+}
+
 }  // namespace
 
 std::vector<flowPictures::File> all() {
@@ -76,6 +86,7 @@ std::vector<flowPictures::File> all() {
     add(common + "btnDown" + state, 16, 16, arrow({v, v, 60, 255}, false));
   }
   add(ui + "tutorials/dash/backgr", 64, 64, dashBackground());
+  add(ui + "tutorials/shapes/backgr", 64, 64, shapesBackground());
   add(ui + "tutorials/end_of_level/black", 8, 8, solid({0, 0, 0, 255}));
   add(ui + "tutorials/end_of_level/light", 32, 32, burst());
   const Rgba metals[4] = {{240, 200, 40, 255}, {200, 200, 210, 255}, {190, 120, 60, 255}, {110, 110, 120, 255}};
