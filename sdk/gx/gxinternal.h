@@ -242,7 +242,8 @@ void drawTriangles(u8 kind, const Vtx* v, int n);
 // (the one beginTransform resolved last) the raster threads run: returns room
 // for its decoded vertices, the run columns in `columns` one after the other,
 // n floats each, to be filled before the next call into the rasteriser. Else
-// (one raster thread, no triangle) nullptr: transform and draw it here.
+// (one raster thread, no triangle, a few vertices under a transform of their
+// own) nullptr: transform and draw it here.
 float* queueTriangles(u8 kind, int n, u32 columns);
 void drawLine(const Vtx& a, const Vtx& b);
 void drawPoint(const Vtx& a);

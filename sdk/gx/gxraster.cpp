@@ -887,6 +887,7 @@ constexpr std::size_t kSetPrims = 4096, kEagerPrims = 512, kMostPrims = 4 * kSet
 constexpr std::size_t kSmallPrims = 4 * kChunk, kSmallWork = 16384;
 constexpr u32 kPreparedPrim = ~0u;       // a Prim whose command the caller filled (a fragment)
 constexpr u32 kGroupPrim = 1u << 31;     // a Prim of a Group: the rest of `draw` is the group's index
+constexpr int kGroupMinVertices = 16;    // fewer under a new transform are transformed by the caller
 
 // A growing array of trivially copyable T whose new slots are left unset: what
 // the caller files per primitive costs no more than its writes.
@@ -1636,6 +1637,9 @@ float* queueTriangles(u8 kind, int n, u32 columns) {
   WorkSet& w = q.fill();
   const Transform& t = currentTransform();
   if (w.transforms.empty() || std::memcmp(&w.transforms.back(), &t, sizeof t) != 0) {
+    // A few vertices under a transform of their own (a sprite under its own
+    // matrix, say) cost less to transform here than the transform's copy.
+    if (n < kGroupMinVertices) return nullptr;
     w.transforms.emplace_back();
     std::memcpy(static_cast<void*>(&w.transforms.back()), &t, sizeof t);
   }
