@@ -228,8 +228,10 @@ u32 beginTransform();
 void transformRun(const VertexRun& in, int n, Vtx* out);
 
 // Rasteriser (gxraster.cpp). With more than one raster thread (host setting
-// rasterThreads) primitives are clipped here and queued; a small pool of threads
-// sets them up and draws their pixels later, tile by tile in submission order.
+// rasterThreads) primitives are queued (triangle primitives untransformed where
+// queueTriangles takes them, the rest transformed and clipped); a small
+// pool of threads transforms, clips and sets them up as needed and draws their
+// pixels later, tile by tile in submission order.
 void beginPrimitives();  // resolves per-draw state before a batch of primitives
 // The vertices stay put and unchanged until the next beginPrimitives: triangles
 // that share one also share its screen position.

@@ -6,8 +6,10 @@
 // each row is walked over the exact span its edges cover. Attributes are planes
 // evaluated at every pixel centre from the same base, so a pixel's value does
 // not depend on where a walk starts. With one raster thread primitives are drawn
-// as they arrive. With more, the calling thread clips them and files their
-// vertices; the raster threads set them up, bin them by tile and draw them:
+// as they arrive. With more, the calling thread files triangle primitives'
+// decoded vertices, or clips other primitives and files their transformed
+// vertices; the raster threads transform and clip the former, set them all up,
+// bin them by tile and draw them:
 // each tile by one thread, its primitives in submission order, so every pixel
 // sees the same sequence of writes and the pictures are the same for any thread
 // count.
@@ -866,9 +868,9 @@ enum class SetUp { kEmpty, kReady };  // counted but covering nothing; c filled
 
 // ---- The queue ---------------------------------------------------------------------------
 // Sets of work: while the raster threads draw one, the calling thread files
-// primitives into another. The caller only clips and copies vertices; the
-// threads set the primitives up, a chunk of them each, and draw the tiles, each
-// chunk as soon as it is set up.
+// primitives into another. The caller only copies vertices (and clips those it
+// transforms); the threads set the primitives up, a chunk of them each, and
+// draw the tiles, each chunk as soon as it is set up.
 // Each chunk records which of its primitives touch each tile, and a tile draws
 // the chunks in order, so every tile still sees its primitives in submission
 // order. The next set starts while the last tiles of the one before are drawn,
