@@ -7,8 +7,9 @@
 // Each reports the pixels that passed the depth test per frame, so the two
 // rasterisers are seen to do the same work. The GX runs also report, per frame,
 // where the raster threads' time went (milliseconds summed over threads: set-up
-// and binning, tiles drawn, tiles waiting for set-up or the set before, the
-// calling thread waiting for the threads), the calling thread's own time
+// and binning, the queued triangles' vertex transform included, tiles drawn,
+// tiles waiting for set-up or the set before, the calling thread waiting for
+// the threads), the calling thread's own time
 // filing the frame's primitives (submit_ms: the part no other thread can
 // take, its waits for the threads left out) and the wall time from its last
 // primitive to the frame's end (tail_ms, the copy included), the sets handed

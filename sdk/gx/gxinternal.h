@@ -2,6 +2,7 @@
 // stream, the vertex transform, the rasteriser, the texture unit and the copies.
 #pragma once
 #include <cstddef>
+#include <new>
 #include <vector>
 
 #include "sdk/gx/gx.h"
@@ -33,6 +34,20 @@ struct PendingClear {
   u32 color = 0, mask = 0, z = 0;
   bool depth = false, pending = false;
 };
+
+// An allocator of memory starting on a cache line.
+template <class T>
+struct LineAligned {
+  using value_type = T;
+  static constexpr std::align_val_t kLine{64};
+  LineAligned() = default;
+  template <class U>
+  LineAligned(const LineAligned<U>&) {}
+  T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), kLine)); }
+  void deallocate(T* p, std::size_t) { ::operator delete(p, kLine); }
+  friend bool operator==(const LineAligned&, const LineAligned&) { return true; }
+};
+static_assert(kTileWidth * sizeof(u32) % 64 == 0 && kEfbWidth * sizeof(u32) % 64 == 0);
 
 struct AttrFmt {
   u8 cnt = 0, type = 0, frac = 0;
@@ -157,9 +172,10 @@ struct State {
   int texDstWidth = 0, texDstHeight = 0;
   u32 texDstFmt = GX_TF_RGBA8;
 
-  // The embedded frame buffer: RGBA bytes and 24-bit depth.
-  std::vector<u32> efbColor = std::vector<u32>(kEfbWidth * kEfbHeight);
-  std::vector<u32> efbDepth = std::vector<u32>(kEfbWidth * kEfbHeight, 0xFFFFFF);
+  // The embedded frame buffer: RGBA bytes and 24-bit depth, each tile's rows
+  // on whole cache lines, so that threads drawing neighbouring tiles share none.
+  std::vector<u32, LineAligned<u32>> efbColor = std::vector<u32, LineAligned<u32>>(kEfbWidth * kEfbHeight);
+  std::vector<u32, LineAligned<u32>> efbDepth = std::vector<u32, LineAligned<u32>>(kEfbWidth * kEfbHeight, 0xFFFFFF);
   PendingClear pendingClear[kTiles];
 
   // Counters (benchmarks, tests)
@@ -192,14 +208,30 @@ struct VertexRun {
   alignas(16) float clr[2][4][kSize];
   alignas(16) float tex[kNumTexCoords][2][kSize];
 };
+static_assert(sizeof(VertexRun) == sizeof(float) * VertexRun::kSize * (3 + 3 + 2 * 4 + kNumTexCoords * 2));
+// Column c of a run, its members taken as float[kSize] arrays in order: 0-2 the
+// position, 3-5 the normal, 6-13 the colours, 14 on the coordinates.
+inline float* runColumn(VertexRun& r, int c) { return reinterpret_cast<float*>(&r) + c * VertexRun::kSize; }
+// The columns the transform reads for the attributes in `reads`, as bits.
+inline u32 runColumns(u32 reads) {
+  u32 cols = 7;
+  if (reads & 1u << GX_VA_NRM) cols |= 7u << 3;
+  for (int c = 0; c < 2; ++c)
+    if (reads & 1u << (GX_VA_CLR0 + c)) cols |= 15u << (6 + 4 * c);
+  for (int t = 0; t < kNumTexCoords; ++t)
+    if (reads & 1u << (GX_VA_TEX0 + t)) cols |= 3u << (14 + 2 * t);
+  return cols;
+}
 u32 beginTransform();
 // Writes each vertex's clip position, both colours (zero beyond the channels in
 // use) and the generated coordinates; coordinates past numTexGens keep what they held.
 void transformRun(const VertexRun& in, int n, Vtx* out);
 
 // Rasteriser (gxraster.cpp). With more than one raster thread (host setting
-// rasterThreads) primitives are clipped here and queued; a small pool of threads
-// sets them up and draws their pixels later, tile by tile in submission order.
+// rasterThreads) primitives are queued (triangle primitives untransformed where
+// queueTriangles takes them, the rest transformed and clipped); a small
+// pool of threads transforms, clips and sets them up as needed and draws their
+// pixels later, tile by tile in submission order.
 void beginPrimitives();  // resolves per-draw state before a batch of primitives
 // The vertices stay put and unchanged until the next beginPrimitives: triangles
 // that share one also share its screen position.
@@ -207,6 +239,14 @@ void drawTriangle(const Vtx& a, const Vtx& b, const Vtx& c);
 // The triangles of a GX_QUADS, GX_TRIANGLES, GX_TRIANGLESTRIP or
 // GX_TRIANGLEFAN primitive of n vertices, as drawTriangle draws them.
 void drawTriangles(u8 kind, const Vtx* v, int n);
+// With more than one raster thread, files a GX_QUADS, GX_TRIANGLES,
+// GX_TRIANGLESTRIP or GX_TRIANGLEFAN primitive of n vertices whose transform
+// (the one beginTransform resolved last) the raster threads run: returns room
+// for its decoded vertices, the run columns in `columns` one after the other,
+// n floats each, to be filled before the next call into the rasteriser. Else
+// (one raster thread, no triangle, a few vertices under a transform of their
+// own) nullptr: transform and draw it here.
+float* queueTriangles(u8 kind, int n, u32 columns);
 void drawLine(const Vtx& a, const Vtx& b);
 void drawPoint(const Vtx& a);
 // Draws every queued primitive. Called before anything reads or writes the EFB

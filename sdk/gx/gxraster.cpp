@@ -6,8 +6,10 @@
 // each row is walked over the exact span its edges cover. Attributes are planes
 // evaluated at every pixel centre from the same base, so a pixel's value does
 // not depend on where a walk starts. With one raster thread primitives are drawn
-// as they arrive. With more, the calling thread clips them and files their
-// vertices; the raster threads set them up, bin them by tile and draw them:
+// as they arrive. With more, the calling thread files triangle primitives'
+// decoded vertices, or clips other primitives and files their transformed
+// vertices; the raster threads transform and clip the former, set them all up,
+// bin them by tile and draw them:
 // each tile by one thread, its primitives in submission order, so every pixel
 // sees the same sequence of writes and the pictures are the same for any thread
 // count.
@@ -29,6 +31,7 @@
 #include "sdk/gx/gxGovernor.h"
 #include "sdk/gx/gxhost.h"
 #include "sdk/gx/gxpixel.h"
+#include "sdk/gx/gxtransform.h"
 #include "sdk/host/host.h"
 
 namespace gx {
@@ -100,6 +103,73 @@ Vtx lerp(const Vtx& a, const Vtx& b, float t) {
   Vtx r;
   std::memcpy(&r, fr, sizeof r);
   return r;
+}
+
+// Sutherland-Hodgman: the triangle a b c cut by the planes in `crossed` (outcode
+// bits). Returns the polygon left, n vertices of buf; its fan (0, i, i + 1)
+// gives the triangles to draw.
+using ClipBuffer = Vtx[2][12];
+const Vtx* clipTriangle(const Vtx& a, const Vtx& b, const Vtx& c, int crossed, ClipBuffer& buf, int& n) {
+  n = 3;
+  buf[0][0] = a;
+  buf[0][1] = b;
+  buf[0][2] = c;
+  int cur = 0;
+  for (int p = 0; p < 6 && n >= 3; ++p) {
+    if (!(crossed & (1 << p))) continue;
+    int m = 0;
+    for (int i = 0; i < n; ++i) {
+      const Vtx& u = buf[cur][i];
+      const Vtx& w = buf[cur][(i + 1) % n];
+      float du = planeDist(u, p), dw = planeDist(w, p);
+      if (du >= 0) buf[cur ^ 1][m++] = u;
+      if ((du >= 0) != (dw >= 0) && m < 12) buf[cur ^ 1][m++] = lerp(u, w, du / (du - dw));
+    }
+    cur ^= 1;
+    n = m;
+  }
+  return buf[cur];
+}
+
+// Calls draw(a, b, c) for each triangle of a GX_QUADS, GX_TRIANGLES,
+// GX_TRIANGLESTRIP or GX_TRIANGLEFAN primitive of n vertices, in order: odd
+// triangles of a strip swap their first two vertices, so that every triangle
+// keeps the winding of the first.
+template <class Draw3>
+void forEachTriangle(u8 kind, int n, Draw3&& draw) {
+  switch (kind) {
+    case GX_QUADS:
+      for (int i = 0; i + 3 < n; i += 4) {
+        draw(i, i + 1, i + 2);
+        draw(i, i + 2, i + 3);
+      }
+      break;
+    case GX_TRIANGLES:
+      for (int i = 0; i + 2 < n; i += 3) draw(i, i + 1, i + 2);
+      break;
+    case GX_TRIANGLESTRIP:
+      for (int i = 0; i + 2 < n; ++i) {
+        if (i & 1)
+          draw(i + 1, i, i + 2);
+        else
+          draw(i, i + 1, i + 2);
+      }
+      break;
+    case GX_TRIANGLEFAN:
+      for (int i = 1; i + 1 < n; ++i) draw(0, i, i + 1);
+      break;
+  }
+}
+
+// The triangles forEachTriangle gives.
+int triangleCount(u8 kind, int n) {
+  switch (kind) {
+    case GX_QUADS: return n / 4 * 2;
+    case GX_TRIANGLES: return n / 3;
+    case GX_TRIANGLESTRIP:
+    case GX_TRIANGLEFAN: return std::max(n - 2, 0);
+    default: return 0;
+  }
 }
 
 // ---- Screen mapping ----------------------------------------------------------------------
@@ -282,6 +352,9 @@ struct Command {
   const Batch* batch;
   Rect box;        // pixels it may cover, within the scissor
   bool fragment;   // a single pixel at (box.x0, box.y0)
+  // A queued triangle cut by clipping: the triangles it became, extraCount of
+  // its chunk's extra commands from extraFirst (box and the rest unset).
+  u32 extraFirst, extraCount;
   const float* attrs;  // triangles: base, ddx and ddy planes; fragments: the values
   s64 e[3], stepX[3], stepY[3];  // edge functions at the centre of (box.x0, box.y0)
 };
@@ -742,6 +815,7 @@ enum class SetUp { kEmpty, kReady };  // counted but covering nothing; c filled
   c.batch = d.batch;
   c.box = {x0, y0, x1, y1};
   c.fragment = false;
+  c.extraCount = 0;
   // Edge functions at the first pixel centre, their steps and the top-left bias.
   const s64 px = s64(x0) * 16 + 8, py = s64(y0) * 16 + 8;
   for (int i = 0; i < 3; ++i) {
@@ -794,9 +868,9 @@ enum class SetUp { kEmpty, kReady };  // counted but covering nothing; c filled
 
 // ---- The queue ---------------------------------------------------------------------------
 // Sets of work: while the raster threads draw one, the calling thread files
-// primitives into another. The caller only clips and copies vertices; the
-// threads set the primitives up, a chunk of them each, and draw the tiles, each
-// chunk as soon as it is set up.
+// primitives into another. The caller only copies vertices (and clips those it
+// transforms); the threads set the primitives up, a chunk of them each, and
+// draw the tiles, each chunk as soon as it is set up.
 // Each chunk records which of its primitives touch each tile, and a tile draws
 // the chunks in order, so every tile still sees its primitives in submission
 // order. The next set starts while the last tiles of the one before are drawn,
@@ -814,6 +888,8 @@ constexpr std::size_t kSetPrims = 4096, kEagerPrims = 512, kMostPrims = 4 * kSet
 // caller, as are jobs of fewer than kSmallWork pixels (runOnRasterThreads).
 constexpr std::size_t kSmallPrims = 4 * kChunk, kSmallWork = 16384;
 constexpr u32 kPreparedPrim = ~0u;       // a Prim whose command the caller filled (a fragment)
+constexpr u32 kGroupPrim = 1u << 31;     // a Prim of a Group: the rest of `draw` is the group's index
+constexpr int kGroupMinVertices = 16;    // fewer under a new transform are transformed by the caller
 
 // A growing array of trivially copyable T whose new slots are left unset: what
 // the caller files per primitive costs no more than its writes.
@@ -839,11 +915,35 @@ struct Store {
 
 // A primitive as the caller files it: the Draw it belongs to and the offsets of
 // its vertices in the set's vertex store (clip position, colours, texture
-// coordinates, as the Draw's batch has them).
+// coordinates, as the Draw's batch has them); or, for a triangle of a Group
+// (draw holding kGroupPrim and the group), its vertices' indices in the group.
 struct Prim {
   u32 draw;
   u32 v[3];
 };
+
+// A triangle primitive filed untransformed (queueTriangles): its vertices'
+// decoded run columns lie in the set's vertex store, and the raster threads
+// transform them as they set its triangles up, clipping those that need it.
+struct Group {
+  u32 draw;       // in the set's draws
+  u32 transform;  // in the set's transforms
+  u32 columns;    // offset of its first column in the vertex store
+  u32 mask;       // the run columns stored (runColumns), count floats each
+  int count;      // vertices
+};
+
+// The vertices of a group a thread transformed last: up to a run of them.
+struct GroupWindow {
+  const Group* group = nullptr;
+  int first = 0, n = 0;
+  VertexRun run{};
+  Vtx v[VertexRun::kSize];
+};
+GroupWindow& groupWindow() {
+  thread_local GroupWindow w;
+  return w;
+}
 
 // What a chunk's set-up gives the tiles. Aligned so that threads setting up
 // neighbouring chunks share no cache line.
@@ -852,6 +952,11 @@ struct alignas(64) ChunkBins {
   int triangles;      // triangles counted as drawn
   int pixels;         // the pixels its primitives' boxes cover, summed
   std::unique_ptr<float[]> planes;  // kChunk triangles' planes
+  // Triangles that clipping made of its group triangles, and their planes
+  // (extraAt: where each one's start).
+  std::vector<Command> extra;
+  std::vector<float> extraPlanes;
+  std::vector<u32> extraAt;
 };
 
 struct WorkSet {
@@ -861,6 +966,8 @@ struct WorkSet {
   Store<Prim> prims;
   Store<Command> commands;  // one per Prim: filled by the caller for fragments, by set-up for triangles
   Store<float> vertices;
+  std::vector<Group> groups;
+  std::vector<Transform> transforms;  // the groups' transforms
   std::vector<ChunkBins> chunks;  // grows, never shrinks: the planes are reused
   std::vector<std::unique_ptr<float[]>> blocks;  // fragment attributes, reused
   std::size_t usedBlocks = 0, blockFill = 0;
@@ -903,55 +1010,139 @@ struct WorkSet {
   // waited where phases are timed.
   u64 awaitChunk(int k) { return awaitStamp(ready[std::size_t(k)], stamp); }
 
+  // Vertex i of group g, transformed on this thread: the run from two before it
+  // is transformed again where the window does not hold it. A vertex's values
+  // do not depend on the run it is transformed in.
+  const Vtx& groupVertex(GroupWindow& win, const Group& g, int i) {
+    if (win.group != &g || i < win.first || i >= win.first + win.n) {
+      win.group = &g;
+      win.first = std::max(0, i - 2);
+      win.n = std::min(VertexRun::kSize, g.count - win.first);
+      const float* col = vertices.data.get() + g.columns + win.first;
+      for (u32 m = g.mask; m; m &= m - 1, col += g.count)
+        std::memcpy(runColumn(win.run, __builtin_ctz(m)), col, std::size_t(win.n) * sizeof(float));
+      transformRun(transforms[g.transform], win.run, win.n, win.v);
+    }
+    return win.v[i - win.first];
+  }
+
+  // Sets up the triangles clipping makes of group triangle a b c (crossing the
+  // planes in `crossed`) as extra commands of the chunk; returns how many.
+  u32 setUpClipped(ChunkBins& bins, const Draw& d, const Vtx& a, const Vtx& b, const Vtx& c, int crossed) {
+    ClipBuffer buf;
+    int n;
+    const Vtx* poly = clipTriangle(a, b, c, crossed, buf, n);
+    const int nAttrs = d.batch->nAttrs;
+    u32 made = 0;
+    for (int i = 1; i + 1 < n; ++i) {
+      MappedVtx fan[3];
+      MappedVtx* m[3] = {&fan[0], &fan[1], &fan[2]};
+      for (MappedVtx& f : fan) f.made = MappedVtx::kNothing;
+      const Vtx* v[3] = {&poly[0], &poly[i], &poly[i + 1]};
+      const int face = mapTriangle(d, m, [&](int k) { return viewOf(*v[k]); });
+      if (!face) continue;
+      ++bins.triangles;
+      const std::size_t at = bins.extraPlanes.size();
+      bins.extraPlanes.resize(at + std::size_t(3 * nAttrs));
+      Command e;
+      if (setUpTriangle(d, face, fan[0].screen, fan[1].screen, fan[2].screen, e, bins.extraPlanes.data() + at) ==
+          SetUp::kEmpty) {
+        bins.extraPlanes.resize(at);
+        continue;
+      }
+      bins.extra.push_back(e);
+      bins.extraAt.push_back(u32(at));
+      ++made;
+    }
+    return made;
+  }
+
   void setUpChunk(int chunk) {
     ChunkBins& bins = chunks[std::size_t(chunk)];
     std::fill_n(bins.tiles, kTiles, 0);
     bins.triangles = 0;
     bins.pixels = 0;
+    bins.extra.clear();
+    bins.extraPlanes.clear();
+    bins.extraAt.clear();
     float* planes = bins.planes.get();
+    GroupWindow& win = groupWindow();
+    win.group = nullptr;  // another set's, or one since retired
     // The screen forms of the last vertices mapped: a strip's triangles share two
-    // with the one before. An offset in the store is one vertex of one Draw.
+    // with the one before. An offset in the store is one vertex of one Draw (a
+    // group's vertex i is its first column's offset plus i).
     constexpr int kRecent = 4;
     u32 recentAt[kRecent] = {~0u, ~0u, ~0u, ~0u};
     MappedVtx recent[kRecent];
+    int recentCode[kRecent] = {};  // group vertices' outcodes
     int next = 0;
     const std::size_t first = std::size_t(chunk) * kChunk, end = std::min(prims.size, first + kChunk);
-    for (std::size_t i = first; i < end; ++i) {
-      const Prim& p = prims[i];
-      Command& c = commands[i];
-      if (p.draw != kPreparedPrim) {
-        const Draw& d = draws[p.draw];
-        const Batch& b = *d.batch;
-        MappedVtx* m[3];
-        unsigned held = 0;  // slots this triangle's vertices are in
-        for (int k = 0; k < 3; ++k) {
-          int slot = 0;
-          while (slot < kRecent && recentAt[slot] != p.v[k]) ++slot;
-          if (slot == kRecent) {
-            while (held >> next & 1) next = (next + 1) % kRecent;
-            slot = next;
-            next = (next + 1) % kRecent;
-            recentAt[slot] = p.v[k];
-            recent[slot].made = MappedVtx::kNothing;
-          }
-          m[k] = &recent[slot];
-          held |= 1u << slot;
-        }
-        const int face = mapTriangle(d, m, [&](int k) {
-          const float* at = vertices.data.get() + p.v[k];
-          return VtxView{at, at + 4, at + 4 + 4 * b.nChans};
-        });
-        if (!face) continue;
-        ++bins.triangles;
-        if (setUpTriangle(d, face, m[0]->screen, m[1]->screen, m[2]->screen, c, planes) == SetUp::kEmpty) continue;
-        planes += 3 * b.nAttrs;
-      }
+    const auto bin = [&](const Command& c, u64 bit) {
       bins.pixels += (c.box.x1 - c.box.x0 + 1) * (c.box.y1 - c.box.y0 + 1);
-      const u64 bit = u64(1) << (i - first);
       const int tx0 = c.box.x0 / kTileWidth, tx1 = c.box.x1 / kTileWidth;
       for (int ty = c.box.y0 / kTileHeight; ty <= c.box.y1 / kTileHeight; ++ty)
         for (int tx = tx0; tx <= tx1; ++tx) bins.tiles[ty * kTilesX + tx] |= bit;
+    };
+    for (std::size_t i = first; i < end; ++i) {
+      const Prim& p = prims[i];
+      Command& c = commands[i];
+      const u64 bit = u64(1) << (i - first);
+      if (p.draw == kPreparedPrim) {
+        bin(c, bit);
+        continue;
+      }
+      const bool grouped = p.draw & kGroupPrim;
+      const Group* g = grouped ? &groups[p.draw & ~kGroupPrim] : nullptr;
+      const u32 key = grouped ? g->columns : 0;
+      const Draw& d = draws[grouped ? g->draw : p.draw];
+      const Batch& b = *d.batch;
+      MappedVtx* m[3];
+      int codes[3] = {};
+      unsigned held = 0;  // slots this triangle's vertices are in
+      for (int k = 0; k < 3; ++k) {
+        int slot = 0;
+        while (slot < kRecent && recentAt[slot] != key + p.v[k]) ++slot;
+        if (slot == kRecent) {
+          while (held >> next & 1) next = (next + 1) % kRecent;
+          slot = next;
+          next = (next + 1) % kRecent;
+          recentAt[slot] = key + p.v[k];
+          recent[slot].made = MappedVtx::kNothing;
+          if (grouped) recentCode[slot] = outcode(groupVertex(win, *g, int(p.v[k])));
+        }
+        m[k] = &recent[slot];
+        codes[k] = recentCode[slot];
+        held |= 1u << slot;
+      }
+      int face;
+      if (!grouped) {
+        face = mapTriangle(d, m, [&](int k) {
+          const float* at = vertices.data.get() + p.v[k];
+          return VtxView{at, at + 4, at + 4 + 4 * b.nChans};
+        });
+      } else if (codes[0] & codes[1] & codes[2]) {
+        continue;
+      } else if (codes[0] | codes[1] | codes[2]) {
+        const Vtx va = groupVertex(win, *g, int(p.v[0]));
+        const Vtx vb = groupVertex(win, *g, int(p.v[1]));
+        const Vtx vc = groupVertex(win, *g, int(p.v[2]));
+        const std::size_t from = bins.extra.size();
+        const u32 made = setUpClipped(bins, d, va, vb, vc, codes[0] | codes[1] | codes[2]);
+        if (!made) continue;
+        c.extraFirst = u32(from);
+        c.extraCount = made;
+        for (std::size_t e = from; e < bins.extra.size(); ++e) bin(bins.extra[e], bit);
+        continue;
+      } else {
+        face = mapTriangle(d, m, [&](int k) { return viewOf(groupVertex(win, *g, int(p.v[k]))); });
+      }
+      if (!face) continue;
+      ++bins.triangles;
+      if (setUpTriangle(d, face, m[0]->screen, m[1]->screen, m[2]->screen, c, planes) == SetUp::kEmpty) continue;
+      planes += 3 * b.nAttrs;
+      bin(c, bit);
     }
+    for (std::size_t e = 0; e < bins.extra.size(); ++e) bins.extra[e].attrs = bins.extraPlanes.data() + bins.extraAt[e];
   }
 
   // Draws the tile's primitives chunk by chunk, settling the clear left pending
@@ -974,7 +1165,15 @@ struct WorkSet {
         settleTile(tile);
       }
       const Command* c = commands.data.get() + std::size_t(k) * kChunk;
-      for (; m; m &= m - 1) written += drawCommand(c[__builtin_ctzll(m)], clip);
+      for (; m; m &= m - 1) {
+        const Command& one = c[__builtin_ctzll(m)];
+        if (!one.extraCount) {
+          written += drawCommand(one, clip);
+          continue;
+        }
+        const Command* extra = chunks[std::size_t(k)].extra.data() + one.extraFirst;
+        for (u32 e = 0; e < one.extraCount; ++e) written += drawCommand(extra[e], clip);
+      }
     }
     // A tile with nothing to draw is done once the set before has drawn it:
     // the set after this one waits only for this one.
@@ -1018,6 +1217,8 @@ struct WorkSet {
     for (int k = 0; k < setUpItems; ++k) s.triangles += u64(chunks[std::size_t(k)].triangles);
     setUpItems = 0;
     draws.clear();
+    groups.clear();
+    transforms.clear();
     prims.size = commands.size = vertices.size = 0;
     usedBatches = 0;
     usedBlocks = 0;
@@ -1384,63 +1585,20 @@ void drawTriangle(const Vtx& a, const Vtx& b, const Vtx& c) {
     rasterTriangle(sa, sb, sc);
     return;
   }
-  // Sutherland-Hodgman against the planes the triangle crosses.
-  Vtx buf[2][12];
-  int n = 3;
-  buf[0][0] = a;
-  buf[0][1] = b;
-  buf[0][2] = c;
-  int cur = 0;
-  const int crossed = codes[0] | codes[1] | codes[2];
-  for (int p = 0; p < 6 && n >= 3; ++p) {
-    if (!(crossed & (1 << p))) continue;
-    int m = 0;
-    for (int i = 0; i < n; ++i) {
-      const Vtx& u = buf[cur][i];
-      const Vtx& w = buf[cur][(i + 1) % n];
-      float du = planeDist(u, p), dw = planeDist(w, p);
-      if (du >= 0) buf[cur ^ 1][m++] = u;
-      if ((du >= 0) != (dw >= 0) && m < 12) buf[cur ^ 1][m++] = lerp(u, w, du / (du - dw));
-    }
-    cur ^= 1;
-    n = m;
-  }
+  ClipBuffer buf;
+  int n;
+  const Vtx* poly = clipTriangle(a, b, c, codes[0] | codes[1] | codes[2], buf, n);
   for (int i = 1; i + 1 < n; ++i) {
     SharedVtx v[3];
-    v[0].reset(buf[cur][0], 0);
-    v[1].reset(buf[cur][i], 0);
-    v[2].reset(buf[cur][i + 1], 0);
+    v[0].reset(poly[0], 0);
+    v[1].reset(poly[i], 0);
+    v[2].reset(poly[i + 1], 0);
     rasterTriangle(v[0], v[1], v[2]);
   }
 }
 
 void drawTriangles(u8 kind, const Vtx* v, int n) {
-  // The triangles in order: odd triangles of a strip swap their first two
-  // vertices, so that every triangle keeps the winding of the first.
-  auto each = [&](auto&& draw) {
-    switch (kind) {
-      case GX_QUADS:
-        for (int i = 0; i + 3 < n; i += 4) {
-          draw(i, i + 1, i + 2);
-          draw(i, i + 2, i + 3);
-        }
-        break;
-      case GX_TRIANGLES:
-        for (int i = 0; i + 2 < n; i += 3) draw(i, i + 1, i + 2);
-        break;
-      case GX_TRIANGLESTRIP:
-        for (int i = 0; i + 2 < n; ++i) {
-          if (i & 1)
-            draw(i + 1, i, i + 2);
-          else
-            draw(i, i + 1, i + 2);
-        }
-        break;
-      case GX_TRIANGLEFAN:
-        for (int i = 1; i + 1 < n; ++i) draw(0, i, i + 1);
-        break;
-    }
-  };
+  auto each = [&](auto&& draw) { forEachTriangle(kind, n, draw); };
   Queue& q = queue();
   if (!q.queueing) {
     each([&](int a, int b, int c) { drawTriangle(v[a], v[b], v[c]); });
@@ -1472,6 +1630,29 @@ void drawTriangles(u8 kind, const Vtx* v, int n) {
     }
     w.commands.add(1);
   });
+}
+
+float* queueTriangles(u8 kind, int n, u32 columns) {
+  Queue& q = queue();
+  const int triangles = triangleCount(kind, n);
+  if (!q.queueing || triangles == 0) return nullptr;
+  WorkSet& w = q.fill();
+  const Transform& t = currentTransform();
+  if (w.transforms.empty() || std::memcmp(&w.transforms.back(), &t, sizeof t) != 0) {
+    // A few vertices under a transform of their own (a sprite under its own
+    // matrix, say) cost less to transform here than the transform's copy.
+    if (n < kGroupMinVertices) return nullptr;
+    w.transforms.emplace_back();
+    std::memcpy(static_cast<void*>(&w.transforms.back()), &t, sizeof t);
+  }
+  const u32 at = u32(w.vertices.size);
+  float* room = w.vertices.add(std::size_t(__builtin_popcount(columns)) * std::size_t(n));
+  const u32 group = kGroupPrim | u32(w.groups.size());
+  w.groups.push_back({q.currentIndex, u32(w.transforms.size() - 1), at, columns, n});
+  Prim* p = w.prims.add(std::size_t(triangles));
+  w.commands.add(std::size_t(triangles));
+  forEachTriangle(kind, n, [&](int a, int b, int c) { *p++ = {group, {u32(a), u32(b), u32(c)}}; });
+  return room;
 }
 
 void drawLine(const Vtx& a, const Vtx& b) {

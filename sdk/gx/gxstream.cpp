@@ -366,12 +366,24 @@ void execute(u8 op, u16 count, const u8* data) {
   const u32 reads = beginTransform();
   const Layout& l = cachedLayout(op & 7, reads);
   fillMissing(l, reads, run);
+  beginPrimitives();
+  // Triangles the raster threads transform: only their decoded columns are filed.
+  const u32 columns = runColumns(reads);
+  if (float* to = queueTriangles(u8(op & 0xF8), count, columns)) {
+    for (int first = 0; first < count; first += VertexRun::kSize) {
+      const int n = std::min<int>(VertexRun::kSize, count - first);
+      decodeRun(l, data + std::size_t(first) * l.vertexSize, n, run);
+      float* col = to + first;
+      for (u32 m = columns; m; m &= m - 1, col += count)
+        std::memcpy(col, runColumn(run, __builtin_ctz(m)), std::size_t(n) * sizeof(float));
+    }
+    return;
+  }
   for (int first = 0; first < count; first += VertexRun::kSize) {
     const int n = std::min<int>(VertexRun::kSize, count - first);
     decodeRun(l, data + std::size_t(first) * l.vertexSize, n, run);
     transformRun(run, n, verts.data() + first);
   }
-  beginPrimitives();
   const Vtx* v = verts.data();
   int n = count;
   switch (op & 0xF8) {

@@ -116,8 +116,11 @@ u32 beginTransform() {
   return reads;
 }
 
-void transformRun(const VertexRun& in, int n, Vtx* out) {
-  const Transform& t = transform();
+const Transform& currentTransform() { return transform(); }
+
+void transformRun(const VertexRun& in, int n, Vtx* out) { transformRun(transform(), in, n, out); }
+
+void transformRun(const Transform& t, const VertexRun& in, int n, Vtx* out) {
   if (t.wide)
     transformRun8(t, in, n, out);
   else

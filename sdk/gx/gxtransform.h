@@ -40,6 +40,12 @@ struct Transform {
   Gen gen[kNumTexCoords];
 };
 
+// The transform beginTransform resolved last, and transformRun by a copy of one
+// (the raster threads transform queued primitives' vertices with the copy taken
+// when they were filed).
+const Transform& currentTransform();
+void transformRun(const Transform& t, const VertexRun& in, int n, Vtx* out);
+
 // transformRun in eight AVX2 lanes (gxtransform8.cpp); only where the processor has AVX2.
 void transformRun8(const Transform& t, const VertexRun& in, int n, Vtx* out);
 

@@ -1,5 +1,7 @@
 // The raster threads: pictures do not depend on how many threads draw them, and
 // queued drawing sees the textures as they were when it was submitted.
+#include <algorithm>
+
 #include "sdk/gx/tests/gxfixture.h"
 #include "sdk/gx/tests/randomScene.h"
 #include "sdk/os/os.h"
@@ -73,6 +75,82 @@ TEST_F(GxThreads, BatchesAcrossManyWorkSetsDrawTheSameAtOneAndEightThreads) {
     print[i] = gxtest::efbFingerprint();
   }
   EXPECT_EQ(print[0], print[1]);
+}
+
+// Lit, indexed strips and fans of hundreds of vertices, under perspective, that
+// cross the near plane and the guard band, each drawn from arrays rewritten
+// right after it: the raster threads transform and clip the vertices as they
+// were given, exactly as one thread does at once, and the counters agree.
+TEST_F(GxThreads, LongLitIndexedPrimitivesDrawTheSameAtOneAndEightThreads) {
+  constexpr int kVerts = 300;
+  static float pos[kVerts * 3], nrm[kVerts * 3];
+  u64 print[2];
+  GXHostStats stats[2];
+  for (int i = 0; i < 2; ++i) {
+    restart(i ? 8 : 1);
+    GXSetViewport(0, 0, 640, 480, 0, 1);
+    GXSetScissor(0, 0, 640, 480);
+    GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
+    GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+    Mtx44 p;
+    C_MTXPerspective(p, 60, 4.f / 3.f, 1, 40);
+    GXSetProjection(p, GX_PERSPECTIVE);
+    Mtx m;
+    PSMTXIdentity(m);
+    GXLoadPosMtxImm(m, GX_PNMTX0);
+    GXLoadNrmMtxImm(m, GX_PNMTX0);
+    GXSetCurrentMtx(GX_PNMTX0);
+    GXLightObj light{};
+    GXInitLightPos(&light, 3, 4, 2);
+    GXInitLightColor(&light, {255, 220, 180, 255});
+    GXInitLightAttnK(&light, 1, 0.05f, 0);
+    GXInitLightSpot(&light, 90, GX_SP_OFF);
+    GXLoadLightObjImm(&light, GX_LIGHT0);
+    GXSetNumChans(1);
+    GXSetChanCtrl(GX_COLOR0A0, GX_TRUE, GX_SRC_REG, GX_SRC_REG, GX_LIGHT0, GX_DF_CLAMP, GX_AF_SPOT);
+    GXSetChanAmbColor(GX_COLOR0A0, {40, 30, 20, 255});
+    GXSetChanMatColor(GX_COLOR0A0, {250, 240, 230, 255});
+    GXSetNumTexGens(0);
+    GXSetNumTevStages(1);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+    GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_INDEX16);
+    GXSetVtxDesc(GX_VA_NRM, GX_INDEX16);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_NRM, GX_NRM_XYZ, GX_F32, 0);
+    GXSetArray(GX_VA_POS, pos, 12);
+    GXSetArray(GX_VA_NRM, nrm, 12);
+    gxtest::SceneRandom r(31);
+    const GXHostStats before = gxHostStats();
+    for (int batch = 0; batch < 12; ++batch) {
+      // A ribbon winding from behind the eye to far beyond the sides.
+      const float z0 = r.range(-8, 2), x0 = r.range(-6, 6), y0 = r.range(-4, 4);
+      for (int v = 0; v < kVerts; ++v) {
+        const float t = float(v / 2) / float(kVerts / 2);
+        pos[3 * v] = x0 + 30 * (t - 0.5f) + r.range(-0.3f, 0.3f);
+        pos[3 * v + 1] = y0 + (v % 2 ? 0.8f : -0.8f) + r.range(-0.3f, 0.3f);
+        pos[3 * v + 2] = z0 - 12 * t + r.range(-0.3f, 0.3f);
+        for (int c = 0; c < 3; ++c) nrm[3 * v + c] = r.range(-1, 1);
+      }
+      const bool fan = batch % 3 == 2;
+      GXBegin(fan ? GX_TRIANGLEFAN : GX_TRIANGLESTRIP, GX_VTXFMT0, kVerts);
+      for (int v = 0; v < kVerts; ++v) {
+        GXPosition1x16(u16(v));
+        GXPosition1x16(u16(v));
+      }
+      std::fill(std::begin(pos), std::end(pos), 0.f);  // nothing drawn reads these
+      std::fill(std::begin(nrm), std::end(nrm), 1.f);
+      GXSetCullMode(GXCullMode(batch % 3));
+    }
+    const GXHostStats after = gxHostStats();
+    stats[i] = {after.triangles - before.triangles, after.pixels - before.pixels, 0};
+    print[i] = gxtest::efbFingerprint();
+  }
+  EXPECT_EQ(print[0], print[1]);
+  EXPECT_EQ(stats[0].triangles, stats[1].triangles);
+  EXPECT_EQ(stats[0].pixels, stats[1].pixels);
+  EXPECT_GT(stats[0].pixels, 20000u) << "the ribbons cover a good part of the frame";
 }
 
 // Large batches that each fill a work set on their own, by turns in the left and
