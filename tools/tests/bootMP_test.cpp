@@ -9,6 +9,12 @@
 // pictures captured; two boots of the same route give the same captures; the
 // hall of fame on the NAND holds both players' points, the winner first.
 //
+// The boots draw only the frames they capture (the host's
+// "--draw-captured-only"), which saves most of their time: every capture is
+// the same, byte for byte, as with every frame drawn. Should a change show a
+// frame over several retraces that the capture then finds undrawn, the
+// stored pictures tell; draw every frame where that cannot be helped.
+//
 // The reference pictures live in tools/tests/pictures; after an intended
 // change to what the route shows, regenerate them with
 //   BRISKO_UPDATE_PICTURES=1 ./build/test/tools_tests --gtest_filter='BootMP*'
@@ -84,6 +90,9 @@ constexpr int kMPFrames = 3350;
 // the hall of fame would have no block to enter the duel's points in.
 constexpr const char* kLocalMultiplayer = "-nonetmultiplayermenu";
 
+// Only the captured frames are drawn.
+constexpr const char* kDrawCapturedOnly = "--draw-captured-only";
+
 // Every fortieth frame is captured (a match's worth of frames at every tenth
 // would double the boot's time); these are compared with stored pictures.
 constexpr int kMPCaptureEvery = 40;
@@ -108,7 +117,9 @@ class BootMP : public testing::Test {
 
 TEST_F(BootMP, TwoPlayersGoFromTheFrontEndThroughTheMultiplayerMapToAnArenaDuelTheSameWayTwice) {
   ASSERT_EQ(disc->built.exitCode, 0) << disc->built.output;
-  const bootKit::Twice boots = bootKit::bootTwice(*disc, mpRoute(), kMPFrames, kLocalMultiplayer, kMPCaptureEvery);
+  const bootKit::Twice boots = bootKit::bootTwice(*disc, mpRoute(), kMPFrames,
+                                                    std::string(kLocalMultiplayer) + " " + kDrawCapturedOnly,
+                                                    kMPCaptureEvery);
   const bootKit::Run& first = boots.first;
   ASSERT_TRUE(bootKit::ranCleanly(first));
   ASSERT_TRUE(bootKit::ranCleanly(boots.second));
@@ -170,7 +181,7 @@ TEST_F(BootMP, TwoPlayersGoFromTheFrontEndThroughTheMultiplayerMapToAnArenaDuelT
 TEST_F(BootMP, TheMultiplayerHubsWordOpensItsMapOnADummyDuelWhoseDuelButtonLoadsTheArena) {
   ASSERT_EQ(disc->built.exitCode, 0) << disc->built.output;
   const bootKit::Run hub = bootKit::bootNamed(*disc, "hub", disc->tmp.write("hub.txt", bootKit::duelFromTheHubsMap()),
-                                              170, "mphub");
+                                              170, std::string("mphub ") + kDrawCapturedOnly);
   ASSERT_TRUE(bootKit::ranCleanly(hub));
   const std::string& out = hub.run.output;
   const size_t hubLoaded = out.find("* loading 'levels/mphub.ar'...");

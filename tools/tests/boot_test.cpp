@@ -9,6 +9,12 @@
 // most of them the boot screens' shortest showings, the menus' rolls and the
 // map board's flips.
 //
+// The boots draw only the frames they capture (the host's
+// "--draw-captured-only"), which saves most of their time: every capture is
+// the same, byte for byte, as with every frame drawn. Should a change show a
+// frame over several retraces that the capture then finds undrawn, the
+// stored pictures tell; draw every frame where that cannot be helped.
+//
 // The reference pictures live in tools/tests/pictures; after an intended
 // change to what the boot shows, regenerate them with
 //   BRISKO_UPDATE_PICTURES=1 ./build/test/tools_tests --gtest_filter='Boot*'
@@ -95,7 +101,7 @@ class Boot : public testing::Test {
 TEST_F(Boot, ANewBootTypesANickSavesTheProfileAndPlaysTheTestLevelFromTheMapTheSameWayTwice) {
   ASSERT_EQ(disc->built.exitCode, 0) << disc->built.output;
   // Two boots side by side, with no level word, capturing every tenth frame.
-  const bootKit::Twice boots = bootKit::bootTwice(*disc, route(), kFrames);
+  const bootKit::Twice boots = bootKit::bootTwice(*disc, route(), kFrames, "--draw-captured-only");
   const bootKit::Run& first = boots.first;
   ASSERT_TRUE(bootKit::ranCleanly(first));
   ASSERT_TRUE(bootKit::ranCleanly(boots.second));
