@@ -190,7 +190,8 @@ TEST_F(BootMP, TheMultiplayerHubsWordOpensItsMapOnADummyDuelWhoseDuelButtonLoads
   ASSERT_NE(arena, std::string::npos) << out;
   EXPECT_NE(out.find("playMultiplayerDuel"), std::string::npos) << out;
   EXPECT_NE(out.find("loadLevelWithMode( levelIdx=1, useMPMode=1)", hubLoaded), std::string::npos) << out;
-  EXPECT_EQ(out.substr(hubLoaded, arena - hubLoaded).find("mpegPlaybackPause"), std::string::npos) << "a menu opened on the map";
+  EXPECT_EQ(out.substr(hubLoaded, arena - hubLoaded).find("mpegPlaybackPause"), std::string::npos)
+      << "a menu opened on the map";
   // The arena's level actor put its two lighting setups under the two
   // viewports (tools/tests/arenaLights_test.cpp draws them).
   EXPECT_NE(out.find("Float::print: arenaLightsSwitched: 2\n", arena), std::string::npos) << out;
