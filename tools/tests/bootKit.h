@@ -5,6 +5,14 @@
 //   ProgramRun built = bootKit::buildDisc(disc, {"sounddisc", "flowdisc"});
 //   ProgramRun run = bootKit::boot(disc, nand, route, captures, 1200);
 //   auto nandFiles = bootKit::files(nand);
+//
+// A suite that boots one route twice and compares the two:
+//
+//   static inline std::unique_ptr<bootKit::Disc> disc;  // made in SetUpTestSuite
+//   disc = std::make_unique<bootKit::Disc>(std::initializer_list<const char*>{"sounddisc", "flowdisc"});
+//   const bootKit::Twice boots = bootKit::bootTwice(*disc, route, 1200);
+//   ASSERT_TRUE(bootKit::ranCleanly(boots.first));
+//   bootKit::expectAlike(boots);
 #pragma once
 #include <cstdio>
 #include <filesystem>
@@ -13,11 +21,13 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "sdk/host/tests/programRun.h"
+#include "sdk/host/tests/tempdir.h"
 #include "testsupport/referencePicture.h"
 
 namespace bootKit {
@@ -51,6 +61,64 @@ inline ProgramRun boot(const fs::path& disc, const fs::path& nand, const fs::pat
   return runProgram("brisko", "--headless --disc='" + disc.string() + "' --nand='" + nand.string() + "' --input='" +
                                   route.string() + "' --capture='" + captures.string() + "' --capture-every=" +
                                   std::to_string(captureEvery) + " --frames=" + std::to_string(frames) + " " + args);
+}
+
+// A disc for a suite's boots: the disc's text sources copied into a folder of
+// its own, then the tools run over it in turn (`built` tells the first that
+// failed, else code 0).
+struct Disc {
+  TempDir tmp;
+  fs::path path = tmp.path / "disc";
+  ProgramRun built;
+
+  explicit Disc(std::initializer_list<const char*> tools) {
+    fs::copy(fs::path(BRISKO_SOURCE_DIR) / "disc", path, fs::copy_options::recursive);
+    built = buildDisc(path, tools);
+  }
+};
+
+// What one boot leaves: the game's output and exit code, the folder of its
+// captures and its NAND folder.
+struct Run {
+  ProgramRun run;
+  fs::path captures, nand;
+};
+
+// The game as boot runs it, with the captures in the folder `name` and the
+// NAND in `name`-nand of the disc's folder (a NAND already there is used as
+// it is), along the route file `route`.
+inline Run bootNamed(const Disc& disc, const std::string& name, const fs::path& route, int frames,
+                     const std::string& args = "", int captureEvery = 10) {
+  Run r{{}, disc.tmp.path / name, disc.tmp.path / (name + "-nand")};
+  r.run = boot(disc.path, r.nand, route, r.captures, frames, args, captureEvery);
+  return r;
+}
+
+// The same route booted twice side by side, each boot its own process with
+// its own empty NAND and captures ("first" and "again" in the disc's folder).
+struct Twice {
+  Run first, second;
+};
+// The route is written to the disc's folder as "route.txt".
+inline Twice bootTwice(const Disc& disc, const std::string& route, int frames, const std::string& args = "",
+                       int captureEvery = 10) {
+  const fs::path file = disc.tmp.write("route.txt", route);
+  for (const char* name : {"first", "first-nand", "again", "again-nand"}) fs::remove_all(disc.tmp.path / name);
+  Twice t;
+  std::thread other([&] { t.second = bootNamed(disc, "again", file, frames, args, captureEvery); });
+  t.first = bootNamed(disc, "first", file, frames, args, captureEvery);
+  other.join();
+  return t;
+}
+
+// The boot ended with code 0 and the sanitizers reported nothing; else the
+// game's output.
+inline testing::AssertionResult ranCleanly(const Run& r) {
+  if (r.run.exitCode != 0)
+    return testing::AssertionFailure() << "exit code " << r.run.exitCode << "\n" << r.run.output;
+  if (const std::string report = sanitizerReport(r.run); !report.empty())
+    return testing::AssertionFailure() << report << "\n" << r.run.output;
+  return testing::AssertionSuccess();
 }
 
 // The start of a route from the boot screens: the remotes' `connect` line at
@@ -148,6 +216,12 @@ inline std::map<std::string, std::string> files(const fs::path& root) {
   for (const auto& f : fs::recursive_directory_iterator(root))
     if (f.is_regular_file()) out[fs::relative(f.path(), root).string()] = readFile(f.path());
   return out;
+}
+
+// The two boots left the same captures, frame for frame, and the same NAND.
+inline void expectAlike(const Twice& t) {
+  EXPECT_TRUE(files(t.first.captures) == files(t.second.captures)) << "the two boots' captures differ";
+  EXPECT_TRUE(files(t.first.nand) == files(t.second.nand)) << "the two boots' NAND folders differ";
 }
 
 // The name of the capture of a frame of the remote's clock.

@@ -9,6 +9,12 @@
 // pictures captured; two boots of the same route give the same captures; the
 // hall of fame on the NAND holds both players' points, the winner first.
 //
+// The boots draw only the frames they capture (the host's
+// "--draw-captured-only"), which saves most of their time: every capture is
+// the same, byte for byte, as with every frame drawn. Should a change show a
+// frame over several retraces that the capture then finds undrawn, the
+// stored pictures tell; draw every frame where that cannot be helped.
+//
 // The reference pictures live in tools/tests/pictures; after an intended
 // change to what the route shows, regenerate them with
 //   BRISKO_UPDATE_PICTURES=1 ./build/test/tools_tests --gtest_filter='BootMP*'
@@ -16,10 +22,9 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
-#include <thread>
 
-#include "sdk/host/tests/tempdir.h"
 #include "tools/tests/bootKit.h"
 
 namespace {
@@ -85,6 +90,9 @@ constexpr int kMPFrames = 3350;
 // the hall of fame would have no block to enter the duel's points in.
 constexpr const char* kLocalMultiplayer = "-nonetmultiplayermenu";
 
+// Only the captured frames are drawn.
+constexpr const char* kDrawCapturedOnly = "--draw-captured-only";
+
 // Every fortieth frame is captured (a match's worth of frames at every tenth
 // would double the boot's time); these are compared with stored pictures.
 constexpr int kMPCaptureEvery = 40;
@@ -96,52 +104,26 @@ const std::map<int, const char*> kMPPictures = {
 
 class BootMP : public testing::Test {
  protected:
+  // The disc as "make run" builds it for the front end and the arena.
   static void SetUpTestSuite() {
-    tmp = new TempDir;
-    disc = tmp->path / "disc";
-    fs::copy(fs::path(BRISKO_SOURCE_DIR) / "disc", disc, fs::copy_options::recursive);
-    discBuilt = bootKit::buildDisc(disc, {"sounddisc", "assetdisc", "cameradisc", "particledisc", "bannerdisc",
-                                          "menudisc", "moviedisc", "flowdisc", "arenadisc"});
-    tmp->write("route.txt", mpRoute());
+    disc = std::make_unique<bootKit::Disc>(std::initializer_list<const char*>{
+        "sounddisc", "assetdisc", "cameradisc", "particledisc", "bannerdisc", "menudisc", "moviedisc", "flowdisc",
+        "arenadisc"});
   }
-  static void TearDownTestSuite() {
-    delete tmp;
-    tmp = nullptr;
-  }
+  static void TearDownTestSuite() { disc.reset(); }
 
-  struct Run {
-    ProgramRun run;
-    fs::path captures, nand;
-  };
-  static Run boot(const std::string& name) {
-    Run b;
-    b.captures = tmp->path / name;
-    b.nand = tmp->path / (name + "-nand");
-    b.run = bootKit::boot(disc, b.nand, tmp->path / "route.txt", b.captures, kMPFrames, kLocalMultiplayer,
-                          kMPCaptureEvery);
-    return b;
-  }
-
-  static TempDir* tmp;
-  static fs::path disc;
-  static ProgramRun discBuilt;
+  static inline std::unique_ptr<bootKit::Disc> disc;
 };
 
-TempDir* BootMP::tmp = nullptr;
-fs::path BootMP::disc;
-ProgramRun BootMP::discBuilt;
-
 TEST_F(BootMP, TwoPlayersGoFromTheFrontEndThroughTheMultiplayerMapToAnArenaDuelTheSameWayTwice) {
-  ASSERT_EQ(discBuilt.exitCode, 0) << discBuilt.output;
-  Run first, second;
-  std::thread other([&] { second = boot("again"); });
-  first = boot("first");
-  other.join();
+  ASSERT_EQ(disc->built.exitCode, 0) << disc->built.output;
+  const bootKit::Twice boots = bootKit::bootTwice(*disc, mpRoute(), kMPFrames,
+                                                    std::string(kLocalMultiplayer) + " " + kDrawCapturedOnly,
+                                                    kMPCaptureEvery);
+  const bootKit::Run& first = boots.first;
+  ASSERT_TRUE(bootKit::ranCleanly(first));
+  ASSERT_TRUE(bootKit::ranCleanly(boots.second));
 
-  for (const Run* r : {&first, &second}) {
-    ASSERT_EQ(r->run.exitCode, 0) << r->run.output;
-    EXPECT_EQ(sanitizerReport(r->run), "") << r->run.output;
-  }
   const std::string& out = first.run.output;
   // The players panel's accept started the multiplayer game of its two
   // default players; the front end loaded the multiplayer hub, the map's
@@ -183,13 +165,13 @@ TEST_F(BootMP, TwoPlayersGoFromTheFrontEndThroughTheMultiplayerMapToAnArenaDuelT
   };
   EXPECT_TRUE(bootKit::has(container, record("\x40\0\0\0", "Player 1") + record("\x3f\x80\0\0", "Player 2")))
       << "the arena's hall of fame";
-  EXPECT_TRUE(nand == bootKit::files(second.nand)) << "the two boots' NAND folders differ";
 
   const auto captured = bootKit::files(first.captures);
   ASSERT_FALSE(captured.empty());
   for (const auto& [frame, reference] : kMPPictures)
     bootKit::expectPicture(first.captures / bootKit::captureName(frame), reference);
-  EXPECT_TRUE(captured == bootKit::files(second.captures)) << "the two boots' captures differ";
+  // The second boot gives the same captures, frame for frame, and the same NAND.
+  bootKit::expectAlike(boots);
 }
 
 // Started on the multiplayer hub's word the game plays a dummy duel of two
@@ -197,23 +179,23 @@ TEST_F(BootMP, TwoPlayersGoFromTheFrontEndThroughTheMultiplayerMapToAnArenaDuelT
 // opening pauses the films), and its duel button loads the arena, whose
 // lighting setups are switched per viewport.
 TEST_F(BootMP, TheMultiplayerHubsWordOpensItsMapOnADummyDuelWhoseDuelButtonLoadsTheArena) {
-  ASSERT_EQ(discBuilt.exitCode, 0) << discBuilt.output;
-  tmp->write("hub.txt", bootKit::duelFromTheHubsMap());
-  const fs::path captures = tmp->path / "hub";
-  const ProgramRun run = bootKit::boot(disc, tmp->path / "hub-nand", tmp->path / "hub.txt", captures, 170, "mphub");
-  ASSERT_EQ(run.exitCode, 0) << run.output;
-  const std::string& out = run.output;
-  const size_t hub = out.find("* loading 'levels/mphub.ar'...");
+  ASSERT_EQ(disc->built.exitCode, 0) << disc->built.output;
+  const bootKit::Run hub = bootKit::bootNamed(*disc, "hub", disc->tmp.write("hub.txt", bootKit::duelFromTheHubsMap()),
+                                              170, std::string("mphub ") + kDrawCapturedOnly);
+  ASSERT_TRUE(bootKit::ranCleanly(hub));
+  const std::string& out = hub.run.output;
+  const size_t hubLoaded = out.find("* loading 'levels/mphub.ar'...");
   const size_t arena = out.find("* loading 'levels/arena.ar'...");
-  ASSERT_NE(hub, std::string::npos) << out;
+  ASSERT_NE(hubLoaded, std::string::npos) << out;
   ASSERT_NE(arena, std::string::npos) << out;
   EXPECT_NE(out.find("playMultiplayerDuel"), std::string::npos) << out;
-  EXPECT_NE(out.find("loadLevelWithMode( levelIdx=1, useMPMode=1)", hub), std::string::npos) << out;
-  EXPECT_EQ(out.substr(hub, arena - hub).find("mpegPlaybackPause"), std::string::npos) << "a menu opened on the map";
+  EXPECT_NE(out.find("loadLevelWithMode( levelIdx=1, useMPMode=1)", hubLoaded), std::string::npos) << out;
+  EXPECT_EQ(out.substr(hubLoaded, arena - hubLoaded).find("mpegPlaybackPause"), std::string::npos)
+      << "a menu opened on the map";
   // The arena's level actor put its two lighting setups under the two
   // viewports (tools/tests/arenaLights_test.cpp draws them).
   EXPECT_NE(out.find("Float::print: arenaLightsSwitched: 2\n", arena), std::string::npos) << out;
-  bootKit::expectPicture(captures / bootKit::captureName(130), "bootMP_hub_word.png");
+  bootKit::expectPicture(hub.captures / bootKit::captureName(130), "bootMP_hub_word.png");
 }
 
 }  // namespace

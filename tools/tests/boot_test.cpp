@@ -9,23 +9,22 @@
 // most of them the boot screens' shortest showings, the menus' rolls and the
 // map board's flips.
 //
+// The boots draw only the frames they capture (the host's
+// "--draw-captured-only"), which saves most of their time: every capture is
+// the same, byte for byte, as with every frame drawn. Should a change show a
+// frame over several retraces that the capture then finds undrawn, the
+// stored pictures tell; draw every frame where that cannot be helped.
+//
 // The reference pictures live in tools/tests/pictures; after an intended
 // change to what the boot shows, regenerate them with
 //   BRISKO_UPDATE_PICTURES=1 ./build/test/tools_tests --gtest_filter='Boot*'
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
+#include <memory>
 #include <string>
-#include <thread>
-#include <vector>
 
-#include "sdk/host/tests/programRun.h"
-#include "sdk/host/tests/tempdir.h"
-#include "testsupport/referencePicture.h"
 #include "tools/tests/bootKit.h"
 
 namespace {
@@ -87,61 +86,26 @@ constexpr const char* kLevelPicture = "boot_testlevel.png";
 using bootKit::files;
 using bootKit::has;
 
-// The tools "make run" runs for the front end and the test level.
-ProgramRun buildDisc(const fs::path& disc) {
-  return bootKit::buildDisc(
-      disc, {"sounddisc", "assetdisc", "cameradisc", "particledisc", "bannerdisc", "menudisc", "moviedisc", "flowdisc"});
-}
-
 class Boot : public testing::Test {
  protected:
+  // The disc as "make run" builds it for the front end and the test level.
   static void SetUpTestSuite() {
-    tmp = new TempDir;
-    disc = tmp->path / "disc";
-    fs::copy(fs::path(BRISKO_SOURCE_DIR) / "disc", disc, fs::copy_options::recursive);
-    discBuilt = buildDisc(disc);
-    tmp->write("route.txt", route());
+    disc = std::make_unique<bootKit::Disc>(std::initializer_list<const char*>{
+        "sounddisc", "assetdisc", "cameradisc", "particledisc", "bannerdisc", "menudisc", "moviedisc", "flowdisc"});
   }
-  static void TearDownTestSuite() {
-    delete tmp;
-    tmp = nullptr;
-  }
+  static void TearDownTestSuite() { disc.reset(); }
 
-  struct Run {
-    ProgramRun run;
-    fs::path captures, nand;
-  };
-  // The game with no level word on the empty NAND folder `name`-nand along
-  // the route, capturing every tenth frame into the folder `name`.
-  static Run boot(const std::string& name) {
-    Run b;
-    b.captures = tmp->path / name;
-    b.nand = tmp->path / (name + "-nand");
-    b.run = bootKit::boot(disc, b.nand, tmp->path / "route.txt", b.captures, kFrames);
-    return b;
-  }
-
-  static TempDir* tmp;
-  static fs::path disc;
-  static ProgramRun discBuilt;
+  static inline std::unique_ptr<bootKit::Disc> disc;
 };
 
-TempDir* Boot::tmp = nullptr;
-fs::path Boot::disc;
-ProgramRun Boot::discBuilt;
-
 TEST_F(Boot, ANewBootTypesANickSavesTheProfileAndPlaysTheTestLevelFromTheMapTheSameWayTwice) {
-  ASSERT_EQ(discBuilt.exitCode, 0) << discBuilt.output;
-  // Two boots side by side: each its own process, NAND and captures.
-  Run first, second;
-  std::thread other([&] { second = boot("again"); });
-  first = boot("first");
-  other.join();
+  ASSERT_EQ(disc->built.exitCode, 0) << disc->built.output;
+  // Two boots side by side, with no level word, capturing every tenth frame.
+  const bootKit::Twice boots = bootKit::bootTwice(*disc, route(), kFrames, "--draw-captured-only");
+  const bootKit::Run& first = boots.first;
+  ASSERT_TRUE(bootKit::ranCleanly(first));
+  ASSERT_TRUE(bootKit::ranCleanly(boots.second));
 
-  for (const Run* r : {&first, &second}) {
-    ASSERT_EQ(r->run.exitCode, 0) << r->run.output;
-    EXPECT_EQ(sanitizerReport(r->run), "") << r->run.output;
-  }
   const std::string& out = first.run.output;
   // The boot screens were skipped, the movies among them; the storage check
   // let the empty NAND by; the front end loaded, the nick typed was taken,
@@ -170,27 +134,16 @@ TEST_F(Boot, ANewBootTypesANickSavesTheProfileAndPlaysTheTestLevelFromTheMapTheS
   ASSERT_FALSE(container.empty()) << "no save container on the NAND";
   EXPECT_NE(container.find(std::string("\0K\0A\0I", 6)), std::string::npos) << "the nick in the save";
 
-  // The second boot gives the same captures, frame for frame, and the same NAND.
+  // The captures compared with the stored pictures; the second boot gives
+  // the same captures, frame for frame, and the same NAND.
   const auto captured = files(first.captures);
   ASSERT_FALSE(captured.empty());
   std::map<std::string, const char*> pictures;
-  for (const auto& [frame, reference] : kPictures) {
-    char name[32];
-    std::snprintf(name, sizeof name, "frame_%06d.png", frame);
-    pictures[name] = reference;
-  }
+  for (const auto& [frame, reference] : kPictures) pictures[bootKit::captureName(frame)] = reference;
   pictures[captured.rbegin()->first] = kLevelPicture;
-  for (const auto& [name, reference] : pictures) {
-    SCOPED_TRACE(reference);
-    std::vector<u8> rgb;
-    int w = 0, h = 0;
-    std::string error;
-    ASSERT_TRUE(testsupport::readPng((first.captures / name).string(), rgb, w, h, error)) << error;
-    EXPECT_TRUE(testsupport::matchesReference(rgb, w, h, std::string("tools/tests/pictures/") + reference));
-  }
+  for (const auto& [name, reference] : pictures) bootKit::expectPicture(first.captures / name, reference);
   EXPECT_GT(captured.size(), 40u);
-  EXPECT_TRUE(captured == files(second.captures)) << "the two boots' captures differ";
-  EXPECT_TRUE(nand == files(second.nand)) << "the two boots' NAND folders differ";
+  bootKit::expectAlike(boots);
 }
 
 }  // namespace

@@ -14,18 +14,12 @@
 // picture is stored (the dash's own test keeps the screen's pages).
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
-#include <thread>
 
-#include "sdk/host/tests/programRun.h"
-#include "sdk/host/tests/tempdir.h"
-#include "testsupport/discTools.h"
 #include "tools/tests/bootKit.h"
 
 namespace dashFromTheMapTest {
 
-namespace fs = std::filesystem;
 using bootKit::at;
 
 // The map (the strips' frames 128 high from the top of the 448-high board):
@@ -72,28 +66,15 @@ std::string route() {
 constexpr int kFrames = 2480;
 
 TEST(DashFromTheMap, ANewGameChoosesTheDashOnTheMapPlaysItAndGoesBackToTheHubTheSameWayTwice) {
-  TempDir tmp;
-  const fs::path disc = tmp.path / "disc";
-  fs::copy(fs::path(BRISKO_SOURCE_DIR) / "disc", disc, fs::copy_options::recursive);
-  ProgramRun built = runDiscTools(disc);
-  ASSERT_EQ(built.exitCode, 0) << built.output;
-  built = bootKit::buildDisc(disc, {"cameradisc", "bannerdisc", "menudisc", "moviedisc"});
-  ASSERT_EQ(built.exitCode, 0) << built.output;
-  tmp.write("route.txt", route());
+  const bootKit::Disc disc({"sounddisc", "assetdisc", "particledisc", "navidisc", "flowdisc", "cameradisc",
+                            "bannerdisc", "menudisc", "moviedisc"});
+  ASSERT_EQ(disc.built.exitCode, 0) << disc.built.output;
 
-  // Two boots side by side: each its own process, NAND and captures.
-  struct Run {
-    ProgramRun run;
-    fs::path captures, nand;
-  } first{{}, tmp.path / "first", tmp.path / "first-nand"}, second{{}, tmp.path / "again", tmp.path / "again-nand"};
-  const auto boot = [&](Run& r) { r.run = bootKit::boot(disc, r.nand, tmp.path / "route.txt", r.captures, kFrames, "--draw-captured-only"); };
-  std::thread other([&] { boot(second); });
-  boot(first);
-  other.join();
-  for (const Run* r : {&first, &second}) {
-    ASSERT_EQ(r->run.exitCode, 0) << r->run.output;
-    EXPECT_EQ(sanitizerReport(r->run), "") << r->run.output;
-  }
+  // Two boots side by side, drawing only the frames they capture.
+  const bootKit::Twice boots = bootKit::bootTwice(disc, route(), kFrames, "--draw-captured-only");
+  const bootKit::Run& first = boots.first;
+  ASSERT_TRUE(bootKit::ranCleanly(first));
+  ASSERT_TRUE(bootKit::ranCleanly(boots.second));
 
   // The new game, the cheat, the hub's question; the map's play asks for
   // the dash (index 9); its pages in order, the win saved, and the level
@@ -114,10 +95,8 @@ TEST(DashFromTheMap, ANewGameChoosesTheDashOnTheMapPlaysItAndGoesBackToTheHubThe
   }
 
   // The second boot gives the same captures, frame for frame, and the same NAND.
-  const auto captured = bootKit::files(first.captures);
-  EXPECT_GT(captured.size(), 250u);
-  EXPECT_TRUE(captured == bootKit::files(second.captures)) << "the two boots' captures differ";
-  EXPECT_TRUE(bootKit::files(first.nand) == bootKit::files(second.nand)) << "the two boots' NAND differ";
+  EXPECT_GT(bootKit::files(first.captures).size(), 250u);
+  bootKit::expectAlike(boots);
 }
 
 }  // namespace dashFromTheMapTest
