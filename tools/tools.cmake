@@ -9,9 +9,6 @@ target_link_libraries(assetdisc PRIVATE brisko_assets)
 target_link_libraries(sounddisc PRIVATE brisko_assets)
 target_link_libraries(arenadisc PRIVATE brisko_assets)
 if(BRISKO_TESTS)
-  # Its own batch: in the folder's it would move the playthrough test to the
-  # head of the next batch, where bootKit.h meets u8 before sdk/types.h.
-  brisko_no_unity("leaves the tools tests' batches as they were" tools/tests/bootMPTurns_test.cpp)
   brisko_tests(tools)
   if(TARGET tools_tests)
     target_link_libraries(tools_tests PRIVATE brisko_assets brisko_fonts)

@@ -28,6 +28,7 @@
 
 #include "sdk/host/tests/programRun.h"
 #include "sdk/host/tests/tempdir.h"
+#include "sdk/types.h"
 #include "testsupport/referencePicture.h"
 
 namespace bootKit {

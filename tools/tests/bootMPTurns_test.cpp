@@ -20,12 +20,9 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
-#include <thread>
 
-#include "sdk/host/tests/tempdir.h"
-#include "sdk/types.h"  // before bootKit.h, which uses u8 without it
-#include "testsupport/discTools.h"
 #include "tools/tests/bootKit.h"
 
 namespace {
@@ -93,53 +90,22 @@ const std::map<int, const char*> kTurnsPictures = {
 class BootMPTurns : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    tmp = new TempDir;
-    disc = tmp->path / "disc";
-    fs::copy(fs::path(BRISKO_SOURCE_DIR) / "disc", disc, fs::copy_options::recursive);
-    discBuilt = runDiscTools(disc);
-    if (discBuilt.exitCode == 0)
-      discBuilt = bootKit::buildDisc(disc, {"cameradisc", "bannerdisc", "menudisc", "moviedisc", "arenadisc",
-                                            "pointerdisc"});
-    fs::copy_file(BRISKO_SHAPENET, disc / "media/misc/nn.bin", fs::copy_options::overwrite_existing);
-    tmp->write("route.txt", turnsRoute());
+    disc = std::make_unique<bootKit::Disc>(std::initializer_list<const char*>{
+        "sounddisc", "assetdisc", "particledisc", "navidisc", "flowdisc", "cameradisc", "bannerdisc", "menudisc",
+        "moviedisc", "arenadisc", "pointerdisc"});
+    fs::copy_file(BRISKO_SHAPENET, disc->path / "media/misc/nn.bin", fs::copy_options::overwrite_existing);
   }
-  static void TearDownTestSuite() {
-    delete tmp;
-    tmp = nullptr;
-  }
+  static void TearDownTestSuite() { disc.reset(); }
 
-  struct Run {
-    ProgramRun run;
-    fs::path captures, nand;
-  };
-  static Run boot(const std::string& name) {
-    Run b;
-    b.captures = tmp->path / name;
-    b.nand = tmp->path / (name + "-nand");
-    b.run = bootKit::boot(disc, b.nand, tmp->path / "route.txt", b.captures, kTurnsFrames, kArgs, kCaptureEvery);
-    return b;
-  }
-
-  static TempDir* tmp;
-  static fs::path disc;
-  static ProgramRun discBuilt;
+  static inline std::unique_ptr<bootKit::Disc> disc;
 };
 
-TempDir* BootMPTurns::tmp = nullptr;
-fs::path BootMPTurns::disc;
-ProgramRun BootMPTurns::discBuilt;
-
 TEST_F(BootMPTurns, TwoPlayersTakeTurnsAtTheShapesFromTheMultiplayerMapAndBackTheSameWayTwice) {
-  ASSERT_EQ(discBuilt.exitCode, 0) << discBuilt.output;
-  Run first, second;
-  std::thread other([&] { second = boot("again"); });
-  first = boot("first");
-  other.join();
-
-  for (const Run* r : {&first, &second}) {
-    ASSERT_EQ(r->run.exitCode, 0) << r->run.output;
-    EXPECT_EQ(sanitizerReport(r->run), "") << r->run.output;
-  }
+  ASSERT_EQ(disc->built.exitCode, 0) << disc->built.output;
+  const bootKit::Twice boots = bootKit::bootTwice(*disc, turnsRoute(), kTurnsFrames, kArgs, kCaptureEvery);
+  ASSERT_TRUE(bootKit::ranCleanly(boots.first));
+  ASSERT_TRUE(bootKit::ranCleanly(boots.second));
+  const bootKit::Run& first = boots.first;
   const std::string& out = first.run.output;
   // The map's sequence button loaded the shapes from the multiplayer list
   // in turns, on one hero; each turn's recognised shapes were its player's
@@ -161,13 +127,10 @@ TEST_F(BootMPTurns, TwoPlayersTakeTurnsAtTheShapesFromTheMultiplayerMapAndBackTh
   const size_t shapes = out.find("* loading 'levels/shapesturns.ar'...");
   const size_t back = out.find("* loading 'levels/mphub.ar'...", shapes);
   EXPECT_EQ(out.substr(shapes, back - shapes).find("'$hero-2' starts at"), std::string::npos) << out;
-  EXPECT_TRUE(bootKit::files(first.nand) == bootKit::files(second.nand)) << "the two boots' NAND folders differ";
-
-  const auto captured = bootKit::files(first.captures);
-  ASSERT_FALSE(captured.empty());
+  ASSERT_FALSE(bootKit::files(first.captures).empty());
   for (const auto& [frame, reference] : kTurnsPictures)
     bootKit::expectPicture(first.captures / bootKit::captureName(frame), reference);
-  EXPECT_TRUE(captured == bootKit::files(second.captures)) << "the two boots' captures differ";
+  bootKit::expectAlike(boots);
 }
 
 }  // namespace

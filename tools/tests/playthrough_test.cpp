@@ -43,7 +43,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "foundation/eRef.h"
@@ -52,7 +51,6 @@
 #include "game/progress/eSaveGame.h"
 #include "sdk/host/tests/programRun.h"
 #include "sdk/host/tests/tempdir.h"
-#include "testsupport/discTools.h"
 #include "tools/tests/bootKit.h"
 
 namespace playthroughTest {
@@ -280,56 +278,24 @@ class Playthrough : public testing::Test {
   // The disc as "make run" builds it for these levels, the tools each in its
   // own process, the recogniser's network with it.
   static void SetUpTestSuite() {
-    tmp = new TempDir;
-    disc = tmp->path / "disc";
-    fs::copy(fs::path(BRISKO_SOURCE_DIR) / "disc", disc, fs::copy_options::recursive);
-    discBuilt = runDiscTools(disc);
-    if (discBuilt.exitCode == 0)
-      discBuilt = bootKit::buildDisc(disc, {"cameradisc", "bannerdisc", "menudisc", "moviedisc", "pointerdisc",
-                                            "scoredisc"});
-    fs::copy_file(BRISKO_SHAPENET, disc / "media/misc/nn.bin", fs::copy_options::overwrite_existing);
+    disc = std::make_unique<bootKit::Disc>(std::initializer_list<const char*>{
+        "sounddisc", "assetdisc", "particledisc", "navidisc", "flowdisc", "cameradisc", "bannerdisc", "menudisc",
+        "moviedisc", "pointerdisc", "scoredisc"});
+    fs::copy_file(BRISKO_SHAPENET, disc->path / "media/misc/nn.bin", fs::copy_options::overwrite_existing);
   }
-  static void TearDownTestSuite() {
-    delete tmp;
-    tmp = nullptr;
-  }
+  static void TearDownTestSuite() { disc.reset(); }
 
-  struct Run {
-    ProgramRun run;
-    fs::path captures, nand;
-  };
-  // The game with no level word on the NAND folder `name`-nand (made empty
-  // unless it is there) along `routeFile`, capturing into the folder `name`
-  // and drawing only the captured frames.
-  static Run boot(const std::string& name, const std::string& routeFile, int frames) {
-    Run b;
-    b.captures = tmp->path / name;
-    b.nand = tmp->path / (name + "-nand");
-    b.run = bootKit::boot(disc, b.nand, tmp->path / routeFile, b.captures, frames, "--draw-captured-only");
-    return b;
-  }
-
-  static TempDir* tmp;
-  static fs::path disc;
-  static ProgramRun discBuilt;
+  static inline std::unique_ptr<bootKit::Disc> disc;
 };
 
-TempDir* Playthrough::tmp = nullptr;
-fs::path Playthrough::disc;
-ProgramRun Playthrough::discBuilt;
-
 TEST_F(Playthrough, ANewGamePlaysAGameOfEachKindFromTheMapAndBackTheSameWayTwiceAndAResumedBootFindsTheSave) {
-  ASSERT_EQ(discBuilt.exitCode, 0) << discBuilt.output;
-  tmp->write("route.txt", route());
-  // Two runs side by side: each its own process, NAND and captures.
-  Run first, second;
-  std::thread other([&] { second = boot("again", "route.txt", kFrames); });
-  first = boot("first", "route.txt", kFrames);
-  other.join();
-  for (const Run* r : {&first, &second}) {
-    ASSERT_EQ(r->run.exitCode, 0) << r->run.output;
-    EXPECT_EQ(sanitizerReport(r->run), "") << r->run.output;
-  }
+  ASSERT_EQ(disc->built.exitCode, 0) << disc->built.output;
+  // Two runs side by side, each its own process, NAND and captures, drawing
+  // only the captured frames.
+  const bootKit::Twice boots = bootKit::bootTwice(*disc, route(), kFrames, "--draw-captured-only");
+  ASSERT_TRUE(bootKit::ranCleanly(boots.first));
+  ASSERT_TRUE(bootKit::ranCleanly(boots.second));
+  const bootKit::Run& first = boots.first;
 
   // The new game, the cheat, the hub; then each level loaded from the map
   // by its index, played, won, the game saved and the hub loaded again; the
@@ -377,20 +343,17 @@ TEST_F(Playthrough, ANewGamePlaysAGameOfEachKindFromTheMapAndBackTheSameWayTwice
 
   // The second run gives the same captures, frame for frame, and the same
   // NAND.
-  const auto captured = bootKit::files(first.captures), again = bootKit::files(second.captures);
-  EXPECT_GT(captured.size(), 700u);
-  EXPECT_TRUE(captured == again) << "the two runs' captures differ";
+  EXPECT_GT(bootKit::files(first.captures).size(), 700u);
+  bootKit::expectAlike(boots);
   const auto nand = bootKit::files(first.nand);
-  EXPECT_TRUE(nand == bootKit::files(second.nand)) << "the two runs' NAND folders differ";
 
   // A later boot on the first run's NAND lists the profile's save in its
   // first slot and the hall of fame in its last, reads the hall of fame and
   // leaves the NAND as it was.
-  tmp->write("resume.txt", bootKit::bootScreensSkipped("connect"));
-  fs::copy(first.nand, tmp->path / "resumed-nand", fs::copy_options::recursive);
-  const Run resumed = boot("resumed", "resume.txt", 420);
-  ASSERT_EQ(resumed.run.exitCode, 0) << resumed.run.output;
-  EXPECT_EQ(sanitizerReport(resumed.run), "") << resumed.run.output;
+  const fs::path resume = disc->tmp.write("resume.txt", bootKit::bootScreensSkipped("connect"));
+  fs::copy(first.nand, disc->tmp.path / "resumed-nand", fs::copy_options::recursive);
+  const bootKit::Run resumed = bootKit::bootNamed(*disc, "resumed", resume, 420, "--draw-captured-only");
+  ASSERT_TRUE(bootKit::ranCleanly(resumed));
   expectInOrder(resumed.run.output, {"slot names :", "0 : 0.sav : ", "6 : 6highscore.sav : ",
                                      "eMemoryCard::loadFile -- prefix :  6highscore.sav",
                                      "* loading 'levels/frontend.ar'..."});
