@@ -191,7 +191,10 @@ void eZub2Gamelet::loadLevel(int level) {
   if (!getHero() || _freeCamera) {
     createObserver();
     theMPGame.attachPlayer(nullptr, getObserver());
-    if (eObserver* camera = getObserver()) camera->attachCtrl(new eXXXPadCamera);
+    // The observer takes its own reference to the controller; a game camera
+    // (a level with a hero) takes none, and the controller goes with `pad`.
+    eRef<eCameraCtrl> pad = new eXXXPadCamera;
+    if (eObserver* camera = getObserver()) camera->attachCtrl(pad);
   }
 
   // Compile phase.

@@ -123,6 +123,34 @@ TEST_F(HeroScripts, TheFamilyCompilesWithItsMultiplayerSettings) {
   EXPECT_TRUE(companion->script->getMiscStringProp("childName", eString()).isEmpty());
 }
 
+// The single-player duelist a level word alone plays (the arena's first
+// avatar): asked by the level, its follow camera drives the player's camera,
+// which settles behind the avatar (it faces -y) and above it, looking at it.
+TEST_F(HeroScripts, TheSinglePlayerDuelistsCameraFollowsItFromBehindWhenAsked) {
+  Actor* hero = place("characters/zub/scripts/Orvendal.def", "$hero");
+  hero->setPos(ePoint3(-300, 0, 0));
+  camera = new eGameCamera("$observer");
+  camera->preRestart();
+  new eALBox(camera, eBox3({-50, -50, -50}, {50, 50, 50}));
+  scene->attachChild(camera, -1);
+  theMPGame.attachPlayer(hero, camera);
+  hero->begin();
+  hero->launch();
+  frames(2);
+  auto* follow = static_cast<eFollowCameraCtrl*>(hero->findGadget(&eFollowCameraCtrl::_TypeInfo));
+  ASSERT_NE(follow, nullptr);
+  EXPECT_EQ(follow->camera, nullptr) << "the camera stays the level's until asked";
+  scene->sendv(hero, "followCamera");
+  frames(60);
+  EXPECT_EQ(follow->camera, camera.get()) << "its camera drives the player's";
+  const ePoint3 at = camera->getWorldSRP().position;
+  EXPECT_NEAR(at.x, -300.0f, 1.0f);
+  EXPECT_GT(at.y, 50.0f) << "behind the avatar";
+  EXPECT_GT(at.z, 50.0f) << "above it";
+  const ePoint3 look = camera->getWorldSRP().rotation * ePoint3(0, 1, 0);
+  EXPECT_LT(look.y, 0.0f) << "looking ahead, towards the avatar";
+}
+
 TEST_F(HeroScripts, ThePadDrivesTheHeroAndTheCompanionHopsAlong) {
   Actor* companion = nullptr;
   Actor* hero = startHero(&companion);

@@ -16,9 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/tests/roomKit.h"
-#include "fx/effects/eWaterTexGen.h"
 #include "minigames/tests/levelBootKit.h"
+#include "minigames/tests/poolWaves.h"
 
 namespace {
 
@@ -28,28 +27,6 @@ namespace fs = std::filesystem;
 // transform); its deck, 4 thick, has its underside at the raft's origin,
 // 88 up at rest, on a float reaching down into the pool.
 constexpr float kRaftX = -185.0f, kRaftY = -300.0f, kRestHeight = 88.0f, kDeck = 4.0f;
-
-// The pool's two water surfaces as the level places them in the world, flat
-// at rest: the pool's own and the sheet of its water effect.
-const roomKit::Quad kWaterSurfaces[] = {{{-320, -385, 47}, {160, 0, 0}, {0, 110, 0}},
-                                        {{-315, -380, 48}, {150, 0, 0}, {0, 100, 0}}};
-
-// The highest the waves lift either surface at any of their frames. The
-// surfaces are single flat quads, so no point of them rises above their
-// corners.
-float highestCrest() {
-  eRef<eGroup> root = new eGroup;
-  eRef<eMaterial> water = roomKit::material(false);
-  water->physicProp().surfaceType = ePhysicProp::GIRAFFE_WATER;
-  float top = -1e9f;
-  for (const roomKit::Quad& q : kWaterSurfaces) {
-    eTriMesh* mesh = roomKit::mesh("water", root, water, {q}, {255, 255, 255, 255});
-    eRef<eWaterTexGen> waves = new eWaterTexGen(mesh, mesh->getGeoSet(), 0);
-    for (const auto& frame : waves->frames)
-      for (int k = 0; k < frame->count; ++k) top = std::max(top, waves->basePositions->data[k].z + frame->data[k].w);
-  }
-  return top;
-}
 
 // The start point "zub01" of the level's source moved to the glTF
 // translation `at`.
@@ -102,7 +79,7 @@ TEST(TestLevelRaft, TheHeroSetDownOnTheRaftRidesItsSinkAboveTheWavesStanding) {
   const size_t lowest = size_t(std::min_element(h.begin(), h.end()) - h.begin());
   EXPECT_LE(*std::max_element(h.begin(), h.end()), kRestHeight + 0.01f);
   EXPECT_LT(h[lowest], kRestHeight - 0.5f) << "it sank";
-  const float crest = highestCrest();
+  const float crest = poolWaves::range().highest;
   EXPECT_GT(crest, 47.0f + 20.0f) << "the pool sways";
   EXPECT_GT(h[lowest] + kDeck, crest + 5.0f) << "its deck above the waves, at frame " << lowest << " of the sink";
   EXPECT_GT(h.back(), h[lowest] + 0.2f) << "and came up again in its wobble";

@@ -26,6 +26,7 @@
 #include "foundation/eFactory.h"
 #include "game/camera/eGameCamera.h"
 #include "game/camera/cameraShakeArchive.h"
+#include "minigames/tests/poolWaves.h"
 #include "script/model/eModelMgr.h"
 #include "sdk/host/tests/programRun.h"
 #include "sdk/host/tests/tempdir.h"
@@ -642,19 +643,24 @@ std::vector<float> toldValues(const std::string& output, const std::string& name
 
 // The hall's pool, in the enemy's boot: its fish swim about inside the
 // water's box (the flock's box, 140 by 90 around the pond at (-240, -330),
-// kept a unit from its walls).
+// kept a unit from its walls), under the water at the lowest its waves
+// take it.
 TEST_F(TestLevel, TheFishSwimAboutInThePool) {
   const std::string& out = hallBoot().run.output;
   ASSERT_TRUE(has(out, "'$hero' ends at (")) << out;
-  const std::vector<float> x = toldValues(out, "fishX"), y = toldValues(out, "fishY");
+  const std::vector<float> x = toldValues(out, "fishX"), y = toldValues(out, "fishY"), z = toldValues(out, "fishZ");
   ASSERT_EQ(x.size(), 2u) << out;
   ASSERT_EQ(y.size(), 2u) << out;
+  ASSERT_EQ(z.size(), 2u) << out;
+  const poolWaves::Range waves = poolWaves::range();
   for (size_t i = 0; i < 2; ++i) {
     SCOPED_TRACE(i);
     EXPECT_GE(x[i], -309.0f);
     EXPECT_LE(x[i], -171.0f);
     EXPECT_GE(y[i], -374.0f);
     EXPECT_LE(y[i], -286.0f);
+    EXPECT_LT(z[i], waves.lowest - 2.0f) << "under the lowest trough";
+    EXPECT_GT(z[i], 0.0f) << "above the hall's floor";
   }
   EXPECT_GT(std::hypot(x[1] - x[0], y[1] - y[0]), 10.0f) << "the fish swam on";
 }

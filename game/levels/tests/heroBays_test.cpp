@@ -130,4 +130,13 @@ TEST_F(BaysDisc, TheGamePlaysTheBaysWithItsHeroesOnTheirStartPoints) {
   EXPECT_NE(two.output.find("'$hero-2' starts at (0, 100, 0)\n"), std::string::npos) << two.output;
 }
 
+// "-fc" gives the level a free pad camera beside the hero's game camera; the
+// game ends without leaving it behind.
+TEST_F(BaysDisc, TheFreePadCameraIsReleasedWithTheLevel) {
+  const ProgramRun run = play("--frames=20 -fc");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(sanitizerReport(run), "") << run.output;
+  EXPECT_NE(run.output.find("theEnd\n"), std::string::npos) << run.output;
+}
+
 }  // namespace

@@ -15,6 +15,8 @@
 #include "game/powerups/tests/fakeHud.h"
 #include "game/projectiles/eMultiTargetThrower.h"
 #include "game/projectiles/eWaterBullet.h"
+#include "script/compiler/ActorLoad.h"
+#include "script/compiler/tests/discScriptsKit.h"
 #include "script/runtime/tests/scriptKit.h"
 #include "testsupport/netSession.h"
 
@@ -80,6 +82,62 @@ TEST(DuelScenario, AThrownGloveHitsTheOtherHeroAndTheRecordsReplicate) {
   EXPECT_EQ(b[1]->getNumFrags(), 0);
   EXPECT_EQ(b[0]->counts[9], 2);
   EXPECT_EQ(b[0]->currentItem, 9);
+}
+
+// The pools' gloves as the disc's duelists throw them: the glove script
+// "scripts/glove.def", which shows itself and starts at the throw and hides
+// itself when it meets a player.
+eRef<eRefCounter> loadDiscGlove(const char*) { return loadActorForCache("scripts/glove.def"); }
+
+struct DiscGlove : discScriptsKit::DiscScripts {};
+
+// A glove that hit is hidden, and its pool takes it back; thrown again, it
+// is the same glove, shown in the hand and hitting again. Hidden in the
+// hand, the pool would take it back before it flew.
+TEST_F(DiscGlove, ThrownAgainAfterAHitTheSameGloveFliesAndHits) {
+  fakeHud::Hud hud{{}};
+  mpKit::Arena arena;
+  setProxyScriptLink({.loadActor = loadDiscGlove});
+  arena.thrower = true;
+  theMPGame.setMPSplitScreenMode();
+  MP* a[2] = {arena.hero(0), arena.hero(1)};
+  a[0]->counts[9] = 3;
+  eMultiTargetThrower* thrower = arena.heroes[0]->gadget<eMultiTargetThrower>();
+  ASSERT_NE(thrower, nullptr);
+  arena.heroes[0]->frame();
+
+  const auto throwOne = [&]() -> Actor* {
+    eRef<eMsg> show = new eMsg(eString("showAtBone")), toss = new eMsg(eString("throw"));
+    thrower->vhandler(show);
+    thrower->vhandler(toss);
+    arena.heroes[0]->frame();
+    return thrower->lastThrown;
+  };
+  const auto flies = [&](Actor* thrown) {
+    eGloveBullet* glove = static_cast<eGloveBullet*>(thrown->findGadget(&eGloveBullet::_TypeInfo));
+    int frames = 0;
+    while (glove->active && frames < 30) {
+      arena.heroes[0]->frame();
+      ++frames;
+    }
+    return frames;
+  };
+
+  Actor* first = throwOne();
+  ASSERT_NE(first, nullptr);
+  EXPECT_LT(flies(first), 30);
+  EXPECT_EQ(a[1]->lastTouchSender, first) << "the first glove's touch";
+  EXPECT_FALSE(first->hasFlags(eNode::kVisible)) << "the glove hid itself on the touch";
+  a[1]->lastTouchSender = nullptr;
+  for (int f = 0; f < 5; ++f) arena.heroes[0]->frame();
+  EXPECT_EQ(first->getParent(), nullptr) << "the pool took the hidden glove back";
+
+  Actor* again = throwOne();
+  ASSERT_EQ(again, first) << "the pool's first free glove";
+  EXPECT_NE(again->getParent(), nullptr) << "still in the scene after the pool's update";
+  EXPECT_TRUE(again->hasFlags(eNode::kVisible));
+  EXPECT_LT(flies(again), 30);
+  EXPECT_EQ(a[1]->lastTouchSender, again) << "the second throw's touch";
 }
 
 TEST(DuelScenario, OverAServerAndAClientThePublicDataAndTheWeaponFollow) {
