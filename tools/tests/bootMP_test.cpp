@@ -66,8 +66,6 @@ constexpr const char* kMPRoute =
     "frame 1066 release b chan 1 release b\n"
     "frame 1300 press b\n"
     "frame 1306 release b\n"
-    "frame 1400 press b\n"
-    "frame 1406 release b\n"
     "frame 3300 press a\n"  // on the statistics page
     "frame 3304 release a\n";
 
