@@ -15,7 +15,8 @@ namespace gx {
 // a window is drawn with half (or twice) the threads in use, within the setting,
 // and the count is kept if its frames were kBetter faster. A trial that loses
 // waits twice as long before the next, up to kLastPeriod windows, unless frames
-// grow kSlower from one window to the next, or the threads spent more than
+// drawn by more than one thread grow kSlower from one window to the next, or
+// the threads spent more than
 // kStalled of their work's time in the window waiting for one another (a
 // thread preempted while the others need what it draws): then the next trial
 // comes at once, with one thread, which never waits for another; later trials
@@ -61,9 +62,11 @@ class Governor {
     if (active_ == current_) {
       // Frames much slower than the window before, or threads waiting for one
       // another: the load may have changed, so the next trial comes at once.
+      // One thread drawing waits for none: slower frames there are the load's
+      // doing, which more threads would only suffer more from.
       const bool slower = currentMean_ > 0 && mean > kSlower * currentMean_;
       if (slower) stallQuiet_ = false;
-      if (slower || (stalled && !stallQuiet_ && current_ > 1)) {
+      if (current_ > 1 && (slower || (stalled && !stallQuiet_))) {
         period_ = kFirstPeriod;
         windows_ = period_;
         stallTrial_ = !slower;

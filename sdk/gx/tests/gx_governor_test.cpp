@@ -74,6 +74,20 @@ TEST(GxGovernor, TrialsGrowRareUntilFramesSlowDown) {
   EXPECT_LT(framesAt(drew, 8, 3000), 80);  // a few windows, not a long period
 }
 
+// A busy machine whose load comes and goes: one thread draws fastest, and
+// its frames slow down by half every other window. That is the load, not a
+// sign that more threads would help: trials stay rare.
+TEST(GxGovernor, AtOneThreadAComingAndGoingLoadStartsNoTrials) {
+  const u64 ms = 1'000'000;
+  gx::Governor g;
+  u64 now = 0;
+  const std::vector<int> drew =
+      drive(g, 8, 4000, [&](int n, int f) { return (f / 9 % 2 ? 6 : 4) * ms * n; }, now);
+  // Settled, a trial window (8 frames and the untimed first) every 64 windows.
+  EXPECT_EQ(drew.back(), 1);
+  EXPECT_GE(framesAt(drew, 1, 1000), 3000 - 8 * 9);
+}
+
 // Threads that wait for one another (a busy machine preempting the thread the
 // others need) start the next trial at once, with one thread, instead of
 // after the settled period; a trial that loses keeps the count, and the waits
