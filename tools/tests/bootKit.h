@@ -42,6 +42,19 @@ inline std::string readFile(const fs::path& p) {
 
 inline bool has(const std::string& output, const std::string& text) { return output.find(text) != std::string::npos; }
 
+// The lines come in the output in this order, each after the one before;
+// else the first missing one and the output.
+inline testing::AssertionResult inOrder(const std::string& output, std::initializer_list<const char*> lines) {
+  size_t at = 0;
+  for (const char* line : lines) {
+    const size_t found = output.find(line, at);
+    if (found == std::string::npos)
+      return testing::AssertionFailure() << "'" << line << "' in order in\n" << output;
+    at = found + 1;
+  }
+  return testing::AssertionSuccess();
+}
+
 // The tools run in turn, each in its own process over the disc folder: the
 // first that fails, else code 0.
 inline ProgramRun buildDisc(const fs::path& disc, std::initializer_list<const char*> tools) {

@@ -111,18 +111,14 @@ TEST_F(BootMPTurns, TwoPlayersTakeTurnsAtTheShapesFromTheMultiplayerMapAndBackTh
   // in turns, on one hero; each turn's recognised shapes were its player's
   // points; the last turn's result led to the statistics, whose A led back
   // to the multiplayer map.
-  size_t at = 0;
-  for (const char* line :
-       {"startMultiplayer", "addPlayer: 'Player 1'", "addPlayer: 'Player 2'", "* loading 'levels/mphub.ar'...",
-        "initializeWorldList: count=", "playMultiplayerSequence", "* loading 'levels/shapesturns.ar'...",
-        "Float::print: shapesRules: 0", "Float::print: shapesTurn: 1", "Float::print: shapesPoints: 3",
-        "Float::print: shapesNextPlayer: 0", "Float::print: shapesTurn: 2", "Float::print: shapesPoints: 2",
-        "Recognized shape: OTHER", "Float::print: shapesStatistics: 0", "Float::print: shapesLeaving: 0",
-        "loadLevelWithMode( levelIdx=0, useMPMode=1)", "* loading 'levels/mphub.ar'...",
-        "initializeWorldList: count="}) {
-    at = out.find(line, at);
-    ASSERT_NE(at, std::string::npos) << line << " in order in " << out;
-  }
+  ASSERT_TRUE(bootKit::inOrder(
+      out, {"startMultiplayer", "addPlayer: 'Player 1'", "addPlayer: 'Player 2'", "* loading 'levels/mphub.ar'...",
+            "initializeWorldList: count=", "playMultiplayerSequence", "* loading 'levels/shapesturns.ar'...",
+            "Float::print: shapesRules: 0", "Float::print: shapesTurn: 1", "Float::print: shapesPoints: 3",
+            "Float::print: shapesNextPlayer: 0", "Float::print: shapesTurn: 2", "Float::print: shapesPoints: 2",
+            "Recognized shape: OTHER", "Float::print: shapesStatistics: 0", "Float::print: shapesLeaving: 0",
+            "loadLevelWithMode( levelIdx=0, useMPMode=1)", "* loading 'levels/mphub.ar'...",
+            "initializeWorldList: count="}));
   // One hero took the turns: the duel's second avatar never came.
   const size_t shapes = out.find("* loading 'levels/shapesturns.ar'...");
   const size_t back = out.find("* loading 'levels/mphub.ar'...", shapes);

@@ -130,19 +130,16 @@ TEST_F(BootMP, TwoPlayersGoFromTheFrontEndThroughTheMultiplayerMapToAnArenaDuelT
   // each, then the first's felled the second again. The time up, the hall
   // of fame was saved, the statistics page came up and its A led back to
   // the multiplayer map.
-  size_t at = 0;
-  for (const char* line :
-       {"* loading 'levels/frontend.ar'...", "startMultiplayer", "addPlayer: 'Player 1'", "addPlayer: 'Player 2'",
-        "loadLevelWithMode( levelIdx=0, useMPMode=1)", "* loading 'levels/mphub.ar'...", "initializeWorldList: count=",
-        "playMultiplayerDuel", "loadLevelWithMode( levelIdx=1, useMPMode=1)", "* loading 'levels/arena.ar'...",
-        "Float::print: arenaTutorial: 0", "'$hero' starts at", "'$hero-2' starts at",
-        "Float::print: arenaMatchStart: 0", "fragCount: 1 1", "Float::print: arenaFirstPoints: 2", "fragCount: 2 1",
-        "beginAutosave: canSaveProfile=0", "Float::print: arenaMatchOver: 0", "Float::print: arenaStatistics: 0",
-        "Float::print: arenaLeaving: 0", "loadLevelWithMode( levelIdx=0, useMPMode=1)",
-        "* loading 'levels/mphub.ar'...", "initializeWorldList: count="}) {
-    at = out.find(line, at);
-    ASSERT_NE(at, std::string::npos) << line << " in order in " << out;
-  }
+  ASSERT_TRUE(bootKit::inOrder(
+      out, {"* loading 'levels/frontend.ar'...", "startMultiplayer", "addPlayer: 'Player 1'", "addPlayer: 'Player 2'",
+            "loadLevelWithMode( levelIdx=0, useMPMode=1)", "* loading 'levels/mphub.ar'...",
+            "initializeWorldList: count=", "playMultiplayerDuel", "loadLevelWithMode( levelIdx=1, useMPMode=1)",
+            "* loading 'levels/arena.ar'...", "Float::print: arenaTutorial: 0", "'$hero' starts at",
+            "'$hero-2' starts at", "Float::print: arenaMatchStart: 0", "fragCount: 1 1",
+            "Float::print: arenaFirstPoints: 2", "fragCount: 2 1", "beginAutosave: canSaveProfile=0",
+            "Float::print: arenaMatchOver: 0", "Float::print: arenaStatistics: 0", "Float::print: arenaLeaving: 0",
+            "loadLevelWithMode( levelIdx=0, useMPMode=1)", "* loading 'levels/mphub.ar'...",
+            "initializeWorldList: count="}));
   EXPECT_EQ(timesTold(out, "Float::print: arenaFirstPoints:"), 2u) << out;
   EXPECT_EQ(timesTold(out, "Float::print: arenaSecondPoints:"), 1u) << out;
 

@@ -112,18 +112,14 @@ TEST_F(Boot, ANewBootTypesANickSavesTheProfileAndPlaysTheTestLevelFromTheMapTheS
   // the profile saved in the first slot, and "Play" loaded the hub, whose
   // first visit opened the first group of levels; the map's play asked for
   // the test level (index 2) and the level changer loaded it.
-  size_t at = 0;
-  for (const char* line : {"L playVideo(movies/gameIntro.thp)", "* loading 'levels/frontend.ar'...",
-                           "-------------------- MC_SAVEGAMEx ------------------",
-                           "eSavePanel::validateNick: 'KAI'", "----------------------- MC NEW GAME --------------------",
-                           "END: saveGame( 0 )", "-------------------- MC_PROFILE_SAVED ------------------",
-                           "* loading 'levels/hub.ar'...", "level 'testlevel' is now accessible",
-                           "L playVideo(movies/new/intro.thp)", "Float::print: hubAnswer: 2",
-                           "deactivateButtons ", "loadLevelWithMode( levelIdx=2, useMPMode=0)",
-                           "* loading 'levels/testlevel.ar'...", "'$hero' starts at (0, 900, 0)"}) {
-    at = out.find(line, at);
-    ASSERT_NE(at, std::string::npos) << line << " in order in " << out;
-  }
+  ASSERT_TRUE(bootKit::inOrder(
+      out, {"L playVideo(movies/gameIntro.thp)", "* loading 'levels/frontend.ar'...",
+            "-------------------- MC_SAVEGAMEx ------------------", "eSavePanel::validateNick: 'KAI'",
+            "----------------------- MC NEW GAME --------------------", "END: saveGame( 0 )",
+            "-------------------- MC_PROFILE_SAVED ------------------", "* loading 'levels/hub.ar'...",
+            "level 'testlevel' is now accessible", "L playVideo(movies/new/intro.thp)", "Float::print: hubAnswer: 2",
+            "deactivateButtons ", "loadLevelWithMode( levelIdx=2, useMPMode=0)", "* loading 'levels/testlevel.ar'...",
+            "'$hero' starts at (0, 900, 0)"}));
   EXPECT_FALSE(has(out, "ATTACHING question")) << "no storage question on an empty NAND";
 
   // The profile is on the NAND: the save container holds the nick (UTF-16).

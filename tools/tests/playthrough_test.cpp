@@ -263,16 +263,6 @@ eRef<eHOF> savedHallOfFame(const std::map<std::string, std::string>& nand) {
   return record->endLoad() ? hof : nullptr;
 }
 
-// The lines in this order in the output; the first missing one is reported.
-void expectInOrder(const std::string& out, std::initializer_list<const char*> lines) {
-  size_t at = 0;
-  for (const char* line : lines) {
-    const size_t found = out.find(line, at);
-    ASSERT_NE(found, std::string::npos) << "'" << line << "' in order in\n" << out;
-    at = found + 1;
-  }
-}
-
 class Playthrough : public testing::Test {
  protected:
   // The disc as "make run" builds it for these levels, the tools each in its
@@ -303,7 +293,7 @@ TEST_F(Playthrough, ANewGamePlaysAGameOfEachKindFromTheMapAndBackTheSameWayTwice
   const std::string& out = first.run.output;
   constexpr const char* kSaved = "END: saveGame( 0 )";
   constexpr const char* kHub = "* loading 'levels/hub.ar'...";
-  expectInOrder(out, {"* loading 'levels/frontend.ar'...", "eSavePanel::validateNick: 'KAI'",
+  ASSERT_TRUE(bootKit::inOrder(out, {"* loading 'levels/frontend.ar'...", "eSavePanel::validateNick: 'KAI'",
                       "-------------------- MC_PROFILE_SAVED ------------------", "OPEN_ALL_LEVELS", kHub,
                       "Float::print: hubAnswer: 2",
                       // the canyon: the glider brushes the cushion and the barrel and crosses the finish
@@ -329,7 +319,7 @@ TEST_F(Playthrough, ANewGamePlaysAGameOfEachKindFromTheMapAndBackTheSameWayTwice
                       "spread, 4 boids", "Float::print: flockMerges: 2", "Float::print: flockPieces: 1",
                       "spread, 6 boids", "Float::print: flockMerges: 5", "Float::print: flockPieces: 2",
                       "spread, 9 boids", "Float::print: flockMerges: 8", "Float::print: flockPieces: 3", kSaved,
-                      kHub, "theEnd"});
+                      kHub, "theEnd"}));
   for (const char* once : {"Float::print: finish: 2", "Float::print: respawns: 2", "Float::print: shapesDrawn: 4",
                            "Boids of different species inside the polygon!", "No boids inside the polygon!"})
     EXPECT_FALSE(bootKit::has(out, once)) << once << "\n" << out;
@@ -354,9 +344,9 @@ TEST_F(Playthrough, ANewGamePlaysAGameOfEachKindFromTheMapAndBackTheSameWayTwice
   fs::copy(first.nand, disc->tmp.path / "resumed-nand", fs::copy_options::recursive);
   const bootKit::Run resumed = bootKit::bootNamed(*disc, "resumed", resume, 420, "--draw-captured-only");
   ASSERT_TRUE(bootKit::ranCleanly(resumed));
-  expectInOrder(resumed.run.output, {"slot names :", "0 : 0.sav : ", "6 : 6highscore.sav : ",
+  ASSERT_TRUE(bootKit::inOrder(resumed.run.output, {"slot names :", "0 : 0.sav : ", "6 : 6highscore.sav : ",
                                      "eMemoryCard::loadFile -- prefix :  6highscore.sav",
-                                     "* loading 'levels/frontend.ar'..."});
+                                     "* loading 'levels/frontend.ar'..."}));
   EXPECT_TRUE(bootKit::files(resumed.nand) == nand);
 
   // What each won level left in that save: the level after it (its group)
