@@ -12,6 +12,22 @@ using gxtest::efb;
 using gxtest::GxFixture;
 using gxtest::Rgba;
 
+// What one drawing left: its picture's fingerprint and the triangles and
+// pixels it added to the counters since `before`.
+struct Drawn {
+  u64 print, triangles, pixels;
+};
+Drawn drawnSince(const GXHostStats& before) {
+  const GXHostStats after = gxHostStats();
+  return {gxtest::efbFingerprint(), after.triangles - before.triangles, after.pixels - before.pixels};
+}
+// The drawing at one thread and at eight alike, picture and counters.
+void expectAlike(const Drawn (&d)[2]) {
+  EXPECT_EQ(d[0].print, d[1].print);
+  EXPECT_EQ(d[0].triangles, d[1].triangles);
+  EXPECT_EQ(d[0].pixels, d[1].pixels);
+}
+
 struct GxThreads : GxFixture {
   static void restart(int threads) {
     host::reset();
@@ -84,8 +100,7 @@ TEST_F(GxThreads, BatchesAcrossManyWorkSetsDrawTheSameAtOneAndEightThreads) {
 TEST_F(GxThreads, LongLitIndexedPrimitivesDrawTheSameAtOneAndEightThreads) {
   constexpr int kVerts = 300;
   static float pos[kVerts * 3], nrm[kVerts * 3];
-  u64 print[2];
-  GXHostStats stats[2];
+  Drawn drawn[2];
   for (int i = 0; i < 2; ++i) {
     restart(i ? 8 : 1);
     GXSetViewport(0, 0, 640, 480, 0, 1);
@@ -143,14 +158,10 @@ TEST_F(GxThreads, LongLitIndexedPrimitivesDrawTheSameAtOneAndEightThreads) {
       std::fill(std::begin(nrm), std::end(nrm), 1.f);
       GXSetCullMode(GXCullMode(batch % 3));
     }
-    const GXHostStats after = gxHostStats();
-    stats[i] = {after.triangles - before.triangles, after.pixels - before.pixels, 0};
-    print[i] = gxtest::efbFingerprint();
+    drawn[i] = drawnSince(before);
   }
-  EXPECT_EQ(print[0], print[1]);
-  EXPECT_EQ(stats[0].triangles, stats[1].triangles);
-  EXPECT_EQ(stats[0].pixels, stats[1].pixels);
-  EXPECT_GT(stats[0].pixels, 20000u) << "the ribbons cover a good part of the frame";
+  expectAlike(drawn);
+  EXPECT_GT(drawn[0].pixels, 20000u) << "the ribbons cover a good part of the frame";
 }
 
 // Large batches that each fill a work set on their own, by turns in the left and
@@ -185,8 +196,7 @@ TEST_F(GxThreads, SetsThatSkipATileDrawItInOrder) {
 // filed: every pixel still sees its writes in submission order, and the
 // counters agree.
 TEST_F(GxThreads, SmallDrawsReadAtOnceBetweenLargeOnesDrawTheSame) {
-  u64 print[2];
-  GXHostStats stats[2];
+  Drawn drawn[2];
   for (int i = 0; i < 2; ++i) {
     restartBlending2D(i ? 8 : 1);
     gxtest::SceneRandom r(23);
@@ -205,13 +215,9 @@ TEST_F(GxThreads, SmallDrawsReadAtOnceBetweenLargeOnesDrawTheSame) {
       }
       if (batch % 3 == 0) (void)gxHostEfbPixel(320, 240);
     }
-    const GXHostStats after = gxHostStats();
-    stats[i] = {after.triangles - before.triangles, after.pixels - before.pixels, 0};
-    print[i] = gxtest::efbFingerprint();
+    drawn[i] = drawnSince(before);
   }
-  EXPECT_EQ(print[0], print[1]);
-  EXPECT_EQ(stats[0].triangles, stats[1].triangles);
-  EXPECT_EQ(stats[0].pixels, stats[1].pixels);
+  expectAlike(drawn);
 }
 
 // The eight-lane routines shade what the four-lane ones do, pixel for pixel.
