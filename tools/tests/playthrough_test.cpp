@@ -69,7 +69,8 @@ using bootKit::at;
 // lit) and the level in row `levelY` chosen, then played. The strip keeps
 // its scroll between visits. A choice flips the board for 30 frames; the
 // buttons take a click once they have been shown for a while. The frame of
-// the click on "Play" goes to `played`.
+// the click on "Play" goes to `played`: one call a statement, since the call
+// writes `played` and the frames beside it read it.
 constexpr double kSecondRowY = -0.1429, kThirdRowY = 0.4286, kDownArrowY = 0.857;
 
 std::string playFromTheMap(int frame, double worldY, int scrolls, double levelY, int& played) {
@@ -199,11 +200,13 @@ std::string route() {
   // the barrel to the tube's end; the map is back by frame 2250.
   r += playFromTheMap(1340, kThirdRowY, 0, 0, played);
   // The shapes: three circles; the map is back some 540 frames after the click.
-  r += backToTheWorlds(2280) + playFromTheMap(2380, kSecondRowY, 1, kThirdRowY, played);
+  r += backToTheWorlds(2280);
+  r += playFromTheMap(2380, kSecondRowY, 1, kThirdRowY, played);
   for (int k = 0; k < 3; ++k) r += circleFrom(played + 80 + 70 * k);
   // The music box: the song of some 66 notes, then the score; the map is
   // back some 1480 frames after the click.
-  r += backToTheWorlds(played + 600) + playFromTheMap(played + 700, kSecondRowY, 1, kThirdRowY, played);
+  r += backToTheWorlds(played + 600);
+  r += playFromTheMap(played + 700, kSecondRowY, 1, kThirdRowY, played);
   r += swingsFrom(played + 60, 90);
   // The rails: the cart, driven by the remote held flat, rides over the
   // manhole; tilted left it takes the bypass at the junction (some 175
@@ -216,12 +219,14 @@ std::string route() {
   // its first update, 9 frames after the click; the shake has a window of
   // some ten frames (earlier the cart is still leaning and refuses the
   // jump, later it lands on the bypass's straight).
-  r += backToTheWorlds(played + 1520) + playFromTheMap(played + 1620, kSecondRowY, 2, kThirdRowY, played);
+  r += backToTheWorlds(played + 1520);
+  r += playFromTheMap(played + 1620, kSecondRowY, 2, kThirdRowY, played);
   const int ride = played + 9;
   r += at(ride + 150, "accel 0 -0.7071 0.7071") + at(ride + 200, "accel 0 -1 0") + at(ride + 220, "accel 2.5 2.5 0") +
        at(ride + 221, "accel 0 -1 0");
   // The flock: its stages won one loop round each species.
-  r += backToTheWorlds(played + 1240) + playFromTheMap(played + 1340, kSecondRowY, 1, kThirdRowY, played);
+  r += backToTheWorlds(played + 1240);
+  r += playFromTheMap(played + 1340, kSecondRowY, 1, kThirdRowY, played);
   int frame = played + 150;
   r += loopRound(frame, 4, {0, 1});
   frame += 10;
