@@ -6,23 +6,22 @@
 #   make fuzz-check   replay every target's seeds and regression inputs (CI)
 BUILD   ?= build
 JOBS    ?= $(shell nproc)
-CMAKE    = cmake -G Ninja -Wno-dev
+CMAKE    = CC=clang CXX=clang++ cmake -G Ninja -Wno-dev
 FUZZ_SECONDS ?= 600
 FUZZ_CHECK_SECONDS ?= 5
 FUZZ_JOBS ?= 3
 FUZZ_TARGETS ?=
 LEVEL   ?=
 
-# CI=1 (.ci/run): one clang tree, $(BUILD)/ci, compiled once with ASan, UBSan and
-# libFuzzer's coverage, serves both `make test` and `make fuzz-check`: the test
-# programs and the fuzz targets link the same objects.
-ifeq ($(CI),1)
+# One compiler for everything: clang builds the game (make run), the
+# benchmarks, the test programs and the fuzz targets, so that a fault that
+# depends on the compiler shows in the tests of the game that players run.
+# One test tree, $(BUILD)/ci, compiled once with ASan, UBSan and libFuzzer's
+# coverage, serves `make test`, `make fuzz-check` and `make fuzz`: the test
+# programs and the fuzz targets link the same objects. .ci/run runs exactly
+# these targets.
 TEST_TREE := $(BUILD)/ci
 FUZZ_TREE := $(BUILD)/ci
-else
-TEST_TREE := $(BUILD)/test
-FUZZ_TREE := $(BUILD)/fuzz
-endif
 
 .PHONY: all setup test test-configure test-build run release bench clean fuzz fuzz-check fuzz-build
 
@@ -31,17 +30,13 @@ all: release
 setup:
 	@./setup.sh
 
-$(BUILD)/test/build.ninja: | setup
-	$(CMAKE) -S . -B $(BUILD)/test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DBRISKO_SANITIZE=ON
-
 $(BUILD)/release/build.ninja: | setup
 	$(CMAKE) -S . -B $(BUILD)/release -DCMAKE_BUILD_TYPE=Release -DBRISKO_TESTS=OFF -DBRISKO_BENCH=ON
 
 # Line tables only: the sanitizers' reports keep their files and lines, and the
 # tree compiles about a sixth faster than with full debug information.
 $(BUILD)/ci/build.ninja: | setup
-	./setup.sh fuzz
-	CC=clang CXX=clang++ $(CMAKE) -S . -B $(BUILD)/ci -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" \
+	$(CMAKE) -S . -B $(BUILD)/ci -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" \
 	  -DBRISKO_FUZZ=ON
 
 test-configure: setup $(TEST_TREE)/build.ninja
@@ -89,12 +84,6 @@ bench:
 	@./setup.sh bench
 	@$(MAKE) --no-print-directory release
 	@for b in $(BUILD)/release/bench_*; do echo "== $$b"; $$b $(BENCH_ARGS); done
-
-# The fuzz build: its own tree, clang with libFuzzer, ASan and UBSan.
-$(BUILD)/fuzz/build.ninja:
-	./setup.sh fuzz
-	CC=clang CXX=clang++ $(CMAKE) -S . -B $(BUILD)/fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
-	  -DBRISKO_TESTS=OFF -DBRISKO_FUZZ=ON
 
 fuzz-build: setup $(FUZZ_TREE)/build.ninja
 	cmake --build $(FUZZ_TREE) -j $(JOBS) --target fuzz_all

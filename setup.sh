@@ -1,18 +1,15 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the game need, when missing.
-# "setup.sh fuzz" adds clang with its libFuzzer and sanitizer runtimes and lld
-# (make fuzz, and the one tree of make CI=1);
+# clang builds everything (the game, the tests, the fuzz targets), with its
+# libFuzzer and sanitizer runtimes, and lld links;
 # "setup.sh bench" adds the peers the benchmarks measure against (make bench).
 set -euo pipefail
-packages=(g++ cmake ninja-build pkg-config make bison
+packages=(clang lld cmake ninja-build pkg-config make bison
           libgtest-dev libgmock-dev libbenchmark-dev
           libsdl2-dev libpng-dev libjpeg62-turbo-dev libfreetype-dev fonts-dejavu-core libfann-dev
           libtinygltf-dev nlohmann-json3-dev)
-if [ "${1:-}" = fuzz ]; then
-  packages+=(clang lld)
-  # libFuzzer comes with the runtimes of the installed clang's version.
-  if command -v clang >/dev/null; then packages+=("libclang-rt-$(clang -dumpversion | cut -d. -f1)-dev"); fi
-fi
+# libFuzzer and the sanitizers come with the runtimes of the installed clang's version.
+if command -v clang >/dev/null; then packages+=("libclang-rt-$(clang -dumpversion | cut -d. -f1)-dev"); fi
 if [ "${1:-}" = bench ]; then
   packages+=(libosmesa6-dev libbullet-dev liblua5.4-dev)
 fi
