@@ -104,6 +104,7 @@ void StrangerHellos(benchmark::State& state) {
   server.setFull(refusal.data(), static_cast<int>(refusal.size()));
   std::vector<u8> hello(host::UdpNet::kHelloSize, 0);
   std::memcpy(hello.data(), "BRNT\x01", 5);
+  hello[23] = 1;  // the nonce
   u32 source = 0;
   for (auto _ : state)
     server.take(hello.data(), static_cast<int>(hello.size()), 0x7F000000u | (++source & 0xFFFFFF), 40000);
@@ -118,9 +119,13 @@ void PeerDatagram(benchmark::State& state) {
   server.startOffline();
   std::vector<u8> d(host::UdpNet::kHelloSize, 0);
   std::memcpy(d.data(), "BRNT\x01", 5);
+  d[23] = 1;  // the nonce
   const int peers = static_cast<int>(state.range(0));
   for (int i = 0; i < peers; ++i) server.take(d.data(), static_cast<int>(d.size()), 0x7F000001u, static_cast<u16>(i));
   d[4] = host::UdpNet::kData;
+  const std::uint64_t token = server.sessionToken(2);  // port 0's
+  putBE32(d.data() + 16, static_cast<u32>(token >> 32));
+  putBE32(d.data() + 20, static_cast<u32>(token));
   u8 buf[64];
   u32 seq = 0;
   int peer, frame;

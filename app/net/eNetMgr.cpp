@@ -211,6 +211,7 @@ int eNetMgr::start(bool fromStartUp) {
     return 0;
   }
   if (_isServer) {
+    claimHostAvatar();
     updatePlayerColor(0);
     setWarmupMode();
     if (!_drv->startServer()) {
@@ -617,11 +618,15 @@ void eNetMgr::updateServerInfo() {
 }
 
 void eNetMgr::clearAvatarsAndUpdateServerInfo() {
-  bool changed = false;
-  for (eNetPlayerInfo& p : _hostInfo.players) {
-    changed |= p.avatar != E_NET_NONE;
-    p.avatar = E_NET_NONE;
+  u8 before[kMaxPlayers];
+  for (int slot = 0; slot < kMaxPlayers; ++slot) {
+    before[slot] = _hostInfo.players[slot].avatar;
+    _hostInfo.players[slot].avatar = E_NET_NONE;
   }
+  // The host goes on playing its hero in the next level or match.
+  claimHostAvatar();
+  bool changed = false;
+  for (int slot = 0; slot < kMaxPlayers; ++slot) changed |= _hostInfo.players[slot].avatar != before[slot];
   if (changed && _drv) updateServerInfo();
 }
 
@@ -654,6 +659,12 @@ void eNetMgr::setSlotRecord(int slot, const eNetPlayerInfo& p) {
   const u8 kept = _hostInfo.players[slot].avatar;
   _hostInfo.players[slot] = p;
   if (avatarTaken(slot, p.avatar)) _hostInfo.players[slot].avatar = kept;
+}
+
+void eNetMgr::claimHostAvatar() {
+  if (!_isServer || _firstClient != 1) return;
+  eNetPlayerInfo& host = _hostInfo.players[0];
+  if (host.avatar == E_NET_NONE && !avatarTaken(0, 0)) host.avatar = 0;
 }
 
 eReplicationClient* eNetMgr::getCurrentReplicationClient() const {
@@ -729,7 +740,11 @@ void eNetMgr::writePlayerDataAsText(int flags) {
     }
   }
   if (_isServer && _firstClient == 1) {
-    setSlotRecord(0, _localPlayer);
+    // The local data names no avatar unless one was chosen: the host keeps
+    // the one its slot plays.
+    eNetPlayerInfo own = _localPlayer;
+    if (own.avatar == E_NET_NONE) own.avatar = _hostInfo.players[0].avatar;
+    setSlotRecord(0, own);
     if (_hostInfo.players[0].hasModelAndAvatar() && theMPGame.getPlayerCount() > 0) updatePlayerModel(0);
     updateServerInfo();
     for (eClInfo& c : _cl)

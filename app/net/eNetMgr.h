@@ -264,6 +264,9 @@ class eNetMgr : public eNetConnectNotify {
   // A player record into the slot; an avatar another slot plays is not
   // taken, the slot keeps its own.
   void setSlotRecord(int slot, const eNetPlayerInfo& p);
+  // A server's own player plays viewport 0's hero: its slot names avatar 0
+  // when it names none and no other slot plays it.
+  void claimHostAvatar();
 
   // ---- Level checksum and public net data ----
   u32 computeLevelCRC() const;

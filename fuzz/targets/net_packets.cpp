@@ -8,7 +8,9 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <vector>
 
+#include "foundation/bigEndian.h"
 #include "fuzz/harness.h"
 #include "sdk/host/udpNet.h"
 #include "testsupport/netSession.h"
@@ -29,10 +31,13 @@ bool avatarsUnique(const eNetMgr& m) {
 // Datagrams from up to 256 loopback sources to a server transport without a
 // socket, each record a source byte, a u16 length and the bytes. A server of
 // two slots stands behind it: it welcomes the first two peers with a join
-// packet and refuses the rest with one, full from then on. What must hold:
-// no peer's sequence moves more than the window at once, the transport keeps
-// no refused stranger, and a source gets no more bytes than it sent until it
-// has sent data.
+// packet and refuses the rest with one, full from then on. A record from a
+// peer's source whose token is 0 gets the session's token (hellos and
+// welcomes excepted: they carry the nonce the record gives). What must hold:
+// no peer's sequence moves more than the window at once, nor at all for a
+// datagram without the session's token, from which nothing is delivered; the
+// transport keeps no refused stranger, and a source gets no more bytes than
+// it sent until it has sent data.
 void datagrams(const u8* p, int n) {
   UdpNet net;
   net.startOffline();
@@ -44,13 +49,29 @@ void datagrams(const u8* p, int n) {
   };
   std::map<int, Source> sources;
   std::map<int, int> sourceOf;        // peer -> source
+  std::map<int, int> peerOf;          // source -> peer
   std::map<int, std::uint32_t> last;  // peer -> sequence
   int accepted = 0;
   while (n >= 3) {
     const int source = p[0], length = std::min(p[1] << 8 | p[2], n - 3);
     Source& s = sources[source];
     const long long before = net.sentBytes;
-    net.take(p + 3, length, 0x7F000001u + (source & 15), static_cast<std::uint16_t>(50000 + (source >> 4)));
+    const u8* d = p + 3;
+    const bool opening = length > 4 && (d[4] == UdpNet::kHello || d[4] == UdpNet::kWelcome);
+    const int peer = peerOf.contains(source) ? peerOf[source] : 0;
+    const std::uint64_t session = net.sessionToken(peer);
+    std::vector<u8> sealed;
+    if (session && !opening && length >= UdpNet::kHeader && getBE32(d + 16) == 0 && getBE32(d + 20) == 0) {
+      sealed.assign(d, d + length);
+      putBE32(sealed.data() + 16, static_cast<u32>(session >> 32));
+      putBE32(sealed.data() + 20, static_cast<u32>(session));
+      d = sealed.data();
+    }
+    const bool forged = session && !opening &&
+                        (length < UdpNet::kHeader || (std::uint64_t{getBE32(d + 16)} << 32 | getBE32(d + 20)) != session);
+    const std::uint32_t seqBefore = net.lastSequence(peer);
+    net.take(d, length, 0x7F000001u + (source & 15), static_cast<std::uint16_t>(50000 + (source >> 4)));
+    if (forged) FUZZ_CHECK(net.lastSequence(peer) == seqBefore);
     p += 3 + length;
     n -= 3 + length;
     s.got += length;
@@ -61,6 +82,7 @@ void datagrams(const u8* p, int n) {
         continue;
       }
       sourceOf[e.peer] = source;
+      peerOf[source] = e.peer;
       net.send(e.peer, -1, join.data(), static_cast<int>(join.size()));
       if (accepted == 2) {
         net.forget(e.peer);
@@ -70,8 +92,11 @@ void datagrams(const u8* p, int n) {
     }
     s.sent += net.sentBytes - before;
     u8 buf[UdpNet::kMaxPayload];
-    int peer, frame;
-    while (net.recv(peer, frame, buf, sizeof buf) > 0) sources[sourceOf[peer]].speaks = true;
+    int from, frame;
+    while (net.recv(from, frame, buf, sizeof buf) > 0) {
+      FUZZ_CHECK(!forged || from != peer);
+      sources[sourceOf[from]].speaks = true;
+    }
     FUZZ_CHECK(s.speaks || s.sent <= s.got);
     FUZZ_CHECK(net.peerCount() <= 2);
     for (auto& [peer, seq] : last) {
@@ -120,8 +145,8 @@ fuzz::Bytes& answer(fuzz::Bytes& out, int source, int claimed, int infoLength, c
   out.push_back(static_cast<u8>(source));
   out.push_back(static_cast<u8>(length >> 8));
   out.push_back(static_cast<u8>(length));
-  const u8 head[16] = {'B', 'R', 'N', 'T', UdpNet::kAnswer};
-  out.insert(out.end(), head, head + 16);
+  const u8 head[UdpNet::kHeader] = {'B', 'R', 'N', 'T', UdpNet::kAnswer};
+  out.insert(out.end(), head, head + UdpNet::kHeader);
   out.push_back(static_cast<u8>(claimed >> 8));
   out.push_back(static_cast<u8>(claimed));
   out.resize(out.size() + infoLength, 0x4A);
@@ -130,8 +155,11 @@ fuzz::Bytes& answer(fuzz::Bytes& out, int source, int claimed, int infoLength, c
   return out;
 }
 
-// One datagram record for datagrams().
-fuzz::Bytes& record(fuzz::Bytes& out, int source, UdpNet::Kind kind, std::uint32_t seq, int bodyLength) {
+// One datagram record for datagrams(): a hello carries a nonce of its
+// source, anything else the token given (0: the session's, once the source
+// is a peer).
+fuzz::Bytes& record(fuzz::Bytes& out, int source, UdpNet::Kind kind, std::uint32_t seq, int bodyLength,
+                    u32 token = 0) {
   const int length = UdpNet::kHeader + (kind == UdpNet::kHello   ? UdpNet::kHelloSize - UdpNet::kHeader
                                         : kind == UdpNet::kQuery ? UdpNet::kQuerySize - UdpNet::kHeader
                                                                  : bodyLength);
@@ -140,8 +168,9 @@ fuzz::Bytes& record(fuzz::Bytes& out, int source, UdpNet::Kind kind, std::uint32
   out.push_back(static_cast<u8>(length));
   const u8 head[8] = {'B', 'R', 'N', 'T', kind, 0, 0, 0};
   out.insert(out.end(), head, head + 8);
-  out.resize(out.size() + 8);
-  putBE32(out.data() + out.size() - 8, seq);
+  out.resize(out.size() + 16);
+  putBE32(out.data() + out.size() - 16, seq);
+  putBE32(out.data() + out.size() - 4, kind == UdpNet::kHello ? 0x4E000000u | static_cast<u32>(source) : token);
   out.resize(out.size() + length - UdpNet::kHeader, 0x11);
   return out;
 }
@@ -265,6 +294,12 @@ void seeds(fuzz::Seeds& out) {
   record(ahead, 1, UdpNet::kHello, 1, 0);
   record(ahead, 1, UdpNet::kData, 0xFFFFFFFFu, 24);
   out.regression("udp-sequence-far-ahead", record(ahead, 1, UdpNet::kData, 2, 24));
+  // Keep-alives 1024 apart from a peer's address walked its window far
+  // ahead: they now carry no session token and change nothing.
+  fuzz::Bytes spray{3};
+  record(spray, 1, UdpNet::kHello, 1, 0);
+  for (u32 i = 1; i <= 40; ++i) record(spray, 1, UdpNet::kKeepAlive, 1 + 1024 * i, 0, i);
+  out.regression("udp-blind-spray", record(spray, 1, UdpNet::kData, 2, 24));
   // Hellos from many new sources: each became a peer kept for seconds and
   // was answered with more than it sent; short hellos too.
   fuzz::Bytes flood{3};

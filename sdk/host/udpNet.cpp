@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <sys/random.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <random>
 
 namespace host {
 
@@ -27,6 +29,11 @@ void put32(std::uint8_t* p, std::uint32_t v) {
 std::uint32_t get32(const std::uint8_t* p) {
   return static_cast<std::uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
 }
+void put64(std::uint8_t* p, std::uint64_t v) {
+  put32(p, static_cast<std::uint32_t>(v >> 32));
+  put32(p + 4, static_cast<std::uint32_t>(v));
+}
+std::uint64_t get64(const std::uint8_t* p) { return std::uint64_t{get32(p)} << 32 | get32(p + 4); }
 bool isLoopback(std::uint32_t addr) { return (addr >> 24) == 127; }
 std::string thisMachine() {
   char name[256] = {};
@@ -34,8 +41,19 @@ std::string thisMachine() {
   return name;
 }
 int frameID(const std::uint8_t* d) { return static_cast<std::int32_t>(get32(d + 12)); }
+std::uint64_t tokenOf(const std::uint8_t* d) { return get64(d + 16); }
 
 }  // namespace
+
+std::uint64_t UdpNet::drawToken() {
+  std::uint64_t t = 0;
+  while (t == 0)
+    if (::getrandom(&t, sizeof t, 0) != static_cast<ssize_t>(sizeof t)) {
+      std::random_device device;
+      t = std::uint64_t{device()} << 32 | device();
+    }
+  return t;
+}
 
 bool& UdpNet::loopbackOnly() {
   static bool only = false;
@@ -97,6 +115,7 @@ bool UdpNet::startClient(const std::string& hostName, int port) {
   Peer& p = peers[kServerPeer];
   p.addr = addr;
   p.port = static_cast<std::uint16_t>(port);
+  p.nonce = drawToken();
   p.heard = p.spoke = Clock::now();
   byAddress[key(p.addr, p.port)] = kServerPeer;
   sendRaw(p, kHello, 0, nullptr, 0);
@@ -130,8 +149,8 @@ void UdpNet::startDiscoveryOffline(int port) {
 
 void UdpNet::sendQuery() {
   static const std::uint8_t padding[kQuerySize - kHeader] = {};
-  sendTo(loopbackOnly() ? 0x7F000001u : 0xFFFFFFFFu, static_cast<std::uint16_t>(searchPort), kQuery, 0, 0, padding,
-         sizeof padding);
+  sendTo(loopbackOnly() ? 0x7F000001u : 0xFFFFFFFFu, static_cast<std::uint16_t>(searchPort), kQuery, 0, 0, 0,
+         padding, sizeof padding);
   queried = Clock::now();
 }
 
@@ -183,7 +202,7 @@ void UdpNet::answerQuery(int n, std::uint32_t addr, std::uint16_t port) {
     ++strangersRefused;
     return;
   }
-  sendTo(addr, port, kAnswer, 0, 0, payload, length);
+  sendTo(addr, port, kAnswer, 0, 0, 0, payload, length);
 }
 
 void UdpNet::takeAnswer(const std::uint8_t* d, int n, std::uint32_t addr, std::uint16_t port) {
@@ -206,7 +225,9 @@ void UdpNet::close() {
   answers.clear();
   answered.clear();
   if (!isOpen()) return;
-  for (auto& [id, p] : peers) sendRaw(p, kBye, 0, nullptr, 0);
+  // A client not yet welcomed has no session to end.
+  for (auto& [id, p] : peers)
+    if (p.token) sendRaw(p, kBye, 0, nullptr, 0);
   if (fd >= 0) ::close(fd);
   fd = -1;
   offline = false;
@@ -231,14 +252,20 @@ std::uint32_t UdpNet::lastSequence(int peer) const {
   return it == peers.end() ? 0 : it->second.recvSeq;
 }
 
+std::uint64_t UdpNet::sessionToken(int peer) const {
+  const auto it = peers.find(peer);
+  return it == peers.end() ? 0 : it->second.token;
+}
+
 void UdpNet::sendTo(std::uint32_t addr, std::uint16_t port, Kind kind, std::uint32_t seq, int frameID,
-                    const void* bytes, int length) {
+                    std::uint64_t token, const void* bytes, int length) {
   std::uint8_t d[kHeader + kMaxPayload];
   std::memcpy(d, kMagic, 4);
   d[4] = kind;
   d[5] = d[6] = d[7] = 0;
   put32(d + 8, seq);
   put32(d + 12, static_cast<std::uint32_t>(frameID));
+  put64(d + 16, token);
   if (length > 0) std::memcpy(d + kHeader, bytes, length);
   sentBytes += kHeader + length;
   if (fd < 0) return;
@@ -252,9 +279,14 @@ void UdpNet::sendTo(std::uint32_t addr, std::uint16_t port, Kind kind, std::uint
 void UdpNet::sendRaw(Peer& p, Kind kind, int frameID, const void* bytes, int length) {
   // A hello pays for the server's answer: its welcome and the join that follows.
   static const std::uint8_t padding[kHelloSize - kHeader] = {};
+  std::uint8_t session[kTokenSize];
   if (kind == kHello) {
     bytes = padding;
     length = sizeof padding;
+  } else if (kind == kWelcome) {
+    put64(session, p.token);
+    bytes = session;
+    length = sizeof session;
   }
   if (p.credit >= 0) {
     if (kHeader + length > p.credit) {
@@ -263,7 +295,8 @@ void UdpNet::sendRaw(Peer& p, Kind kind, int frameID, const void* bytes, int len
     }
     p.credit -= kHeader + length;
   }
-  sendTo(p.addr, p.port, kind, ++p.sendSeq, frameID, bytes, length);
+  sendTo(p.addr, p.port, kind, ++p.sendSeq, frameID, kind == kHello || kind == kWelcome ? p.nonce : p.token, bytes,
+         length);
   p.spoke = Clock::now();
 }
 
@@ -331,7 +364,8 @@ void UdpNet::lose(int peer) {
 // is full, an answer that keeps nothing. An answer is never larger than the
 // hello that asked for it.
 void UdpNet::stranger(const std::uint8_t* d, int n, std::uint32_t addr, std::uint16_t port) {
-  if (!server || d[4] != kHello || n < kHelloSize) {
+  const std::uint64_t nonce = tokenOf(d);
+  if (!server || d[4] != kHello || n < kHelloSize || nonce == 0) {
     ++dropped;
     if (server && d[4] == kHello) ++strangersRefused;
     return;
@@ -339,9 +373,12 @@ void UdpNet::stranger(const std::uint8_t* d, int n, std::uint32_t addr, std::uin
   if (!fullAnswer.empty()) {
     ++strangersRefused;
     const int answer = static_cast<int>(fullAnswer.size());
-    if (2 * kHeader + answer > n) return;
-    sendTo(addr, port, kWelcome, 1, 0, nullptr, 0);
-    sendTo(addr, port, kData, 2, -1, fullAnswer.data(), answer);
+    if (2 * kHeader + kTokenSize + answer > n) return;
+    std::uint8_t session[kTokenSize];
+    const std::uint64_t token = drawToken();
+    put64(session, token);
+    sendTo(addr, port, kWelcome, 1, 0, nonce, session, sizeof session);
+    sendTo(addr, port, kData, 2, -1, token, fullAnswer.data(), answer);
     return;
   }
   const int id = nextPeer++;
@@ -350,6 +387,8 @@ void UdpNet::stranger(const std::uint8_t* d, int n, std::uint32_t addr, std::uin
   p.port = port;
   p.heard = Clock::now();
   p.recvSeq = get32(d + 8);
+  p.nonce = nonce;
+  p.token = drawToken();
   p.credit = n;
   byAddress[key(addr, port)] = id;
   char name[32];
@@ -381,6 +420,15 @@ void UdpNet::take(const std::uint8_t* d, int n, std::uint32_t addr, std::uint16_
   const int id = found->second;
   Peer& p = peers[id];
   const Kind kind = static_cast<Kind>(d[4]);
+  // The connection's nonce on a hello or a welcome, the session's token on
+  // anything else: a datagram that merely comes from the peer's address is
+  // not the peer's.
+  const std::uint64_t expected = kind == kHello || kind == kWelcome ? p.nonce : p.token;
+  if (expected == 0 || tokenOf(d) != expected) {
+    ++dropped;
+    ++wrongToken;
+    return;
+  }
   // Newer, and not further ahead than a real peer can get before it times
   // out (modulo 2^32).
   const std::uint32_t ahead = get32(d + 8) - p.recvSeq;
@@ -397,10 +445,14 @@ void UdpNet::take(const std::uint8_t* d, int n, std::uint32_t addr, std::uint16_
       if (server) sendRaw(p, kWelcome, 0, nullptr, 0);  // our welcome was lost
       break;
     case kWelcome:
-      if (!server && !welcomed) {
-        welcomed = true;
-        events.push_back({true, kServerPeer, "server"});
+      if (server || welcomed) break;
+      if (n != kHeader + kTokenSize || get64(d + kHeader) == 0) {
+        ++dropped;
+        break;
       }
+      p.token = get64(d + kHeader);
+      welcomed = true;
+      events.push_back({true, kServerPeer, "server"});
       break;
     case kBye:
       lose(id);

@@ -1,18 +1,24 @@
 // UDP transport of the host: one server and its clients exchange datagrams
-// of at most 16,384 payload bytes, each under our own 16-byte header.
+// of at most 16,384 payload bytes, each under our own 24-byte header.
 //
 // Header (big-endian): magic "BRNT", kind (u8: data, hello, welcome, bye,
 // keep-alive), three zero bytes, sequence (u32, per sender and peer, from
-// 1), frame identifier (s32). A client says hello until the server welcomes
-// it; the server knows its clients by address and port (a hash map). A
-// datagram whose magic, kind or length is wrong, whose payload is empty (a
-// data datagram), or whose sequence is not newer than the last one taken
-// from that peer (stale or duplicate) or more than kSeqWindow ahead of it
-// (forged: a guess far ahead would make every later real datagram stale), is
-// dropped and counted; a peer silent for five seconds is disconnected, and
-// each side sends a keep-alive after a second of silence. Every call returns
-// at once: sockets are non-blocking and each poll reads a bounded number of
-// datagrams.
+// 1), frame identifier (s32), token (u64). A client says hello until the
+// server welcomes it; the server knows its clients by address and port (a
+// hash map). The token is what a blind forger, who knows no more than a
+// peer's address and port, cannot know: a hello carries the client's nonce,
+// drawn at random for the connection, and the welcome echoes it with the
+// session token, drawn at random by the server, as its 8-byte payload; every
+// other datagram between the two carries the session token. A datagram whose
+// magic, kind or length is wrong, whose token is not the session's (the
+// nonce for a hello or a welcome), whose payload is empty (a data datagram),
+// or whose sequence is not newer than the last one taken from that peer
+// (stale or duplicate) or more than kSeqWindow ahead of it, is dropped and
+// counted; a peer silent for five seconds is disconnected, and each side
+// sends a keep-alive after a second of silence. Every call returns at once:
+// sockets are non-blocking and each poll reads a bounded number of
+// datagrams. Nothing is encrypted: whoever sees the datagrams on their way
+// sees the token, and can read them and inject more.
 //
 // Strangers cannot use the server as a reflector: a hello is padded to
 // kHelloSize bytes, a stranger's shorter hello gets no answer, and until a
@@ -32,7 +38,7 @@
 // searcher checks an answer whole (lengths adding up exactly to the
 // datagram, from the server port) and takes one per server and search, at
 // most kMaxAnswers waiting; a discovered name then joins that server's
-// address in startClient.
+// address in startClient. Queries and answers carry no token.
 //
 //   host::UdpNet server, client;
 //   server.startServer(24835);
@@ -59,7 +65,8 @@ namespace host {
 class UdpNet {
  public:
   static constexpr int kMaxPayload = 16384;
-  static constexpr int kHeader = 16;
+  static constexpr int kHeader = 24;
+  static constexpr int kTokenSize = 8;  // the welcome's payload: the session token
   static constexpr int kHelloSize = 256;
   static constexpr std::uint32_t kSeqWindow = 1024;
   static constexpr int kServerPeer = 1;
@@ -148,10 +155,16 @@ class UdpNet {
   int peerCount() const { return static_cast<int>(peers.size()); }
   // The newest sequence taken from a peer (0 for an unknown one).
   std::uint32_t lastSequence(int peer) const;
+  // The token of a peer's session (0 for an unknown peer, or before the
+  // welcome on a client); for tests, fuzzing and the benchmark.
+  std::uint64_t sessionToken(int peer) const;
+  // A token drawn from the system's random source, never 0.
+  static std::uint64_t drawToken();
 
   // Counters for tests, fuzzing and the benchmark.
   int dropped = 0;         // every datagram not taken
   int outOfWindow = 0;     // of them: sequences too far ahead
+  int wrongToken = 0;      // of them: from a peer's address, without its token
   int strangersRefused = 0;  // hellos answered while full, or too short to answer
   long long sentBytes = 0;   // datagrams sent, headers included
   int withheld = 0;          // datagrams not sent to a peer that has not paid for them
@@ -163,6 +176,8 @@ class UdpNet {
     std::uint16_t port = 0;
     std::uint32_t sendSeq = 0;
     std::uint32_t recvSeq = 0;
+    std::uint64_t nonce = 0;  // the client's, from its hello: hellos and welcomes carry it
+    std::uint64_t token = 0;  // the session's: every other datagram carries it (0 before the welcome)
     // Bytes the peer may still be sent before it has sent data; -1 once it has.
     long long credit = -1;
     Clock::time_point heard, spoke;
@@ -174,8 +189,8 @@ class UdpNet {
   static std::uint64_t key(std::uint32_t addr, std::uint16_t port) { return std::uint64_t{addr} << 16 | port; }
 
   void sendRaw(Peer& p, Kind kind, int frameID, const void* bytes, int length);
-  void sendTo(std::uint32_t addr, std::uint16_t port, Kind kind, std::uint32_t seq, int frameID, const void* bytes,
-              int length);
+  void sendTo(std::uint32_t addr, std::uint16_t port, Kind kind, std::uint32_t seq, int frameID, std::uint64_t token,
+              const void* bytes, int length);
   void stranger(const std::uint8_t* d, int n, std::uint32_t addr, std::uint16_t port);
   void lose(int peer);
   void sendQuery();

@@ -933,6 +933,41 @@ TEST_F(Net, NoTwoSlotsPlayOneAvatar) {
   c.stop();
 }
 
+// Started straight on a level (no lobby), the host plays viewport 0's hero:
+// its slot names avatar 0 from the start, and again once the level has
+// ended, so neither a client's player record nor its avatar command takes
+// it, and what a client's avatar is sent never reaches the host's hero.
+TEST_F(Net, TheDirectStartsHostKeepsItsAvatar) {
+  eNetMgr s, c;
+  startServer(s, 3);
+  join(c, s);
+  EXPECT_EQ(s._hostInfo.players[0].avatar, 0);
+  EXPECT_EQ(c._hostInfo.players[0].avatar, 0) << "the join packet names it";
+  EXPECT_EQ(s.convertAvatarToPlayer(0), 0);
+  heard.clear();
+  for (int level = 0; level < 2; ++level) {
+    c._sv._frameAck = -1;  // the record rides until the server acknowledges
+    c._localPlayer.avatar = 0;
+    u8 pkt[E_NET_MAX_PACKET];
+    const int n = c.buildPacketToServer(pkt);
+    ASSERT_TRUE(s.receiveClientPacket(2, s._cl[1]._remoteFrameID + 1, pkt, n)) << level;
+    EXPECT_EQ(s._hostInfo.players[1].avatar, E_NET_NONE) << "the record's claim, level " << level;
+    s._cl[1]._pendingTextLen = 0;
+    s._cl[1]._pendingText[0] = 0;
+    s.dispachTextCommand("/setAvatar 0", 1);
+    EXPECT_EQ(std::string(s._cl[1]._pendingText), "/cmd:1:/setAvatarFailed") << level;
+    s.setPlayerNickW(u"boss");  // the host's own data names no avatar
+    EXPECT_EQ(s._hostInfo.players[0].avatar, 0) << level;
+    EXPECT_EQ(s.convertAvatarToPlayer(0), 0) << level;
+    s.postEnd();
+    s.postBegin();
+  }
+  s.disconnection(2);
+  for (const std::string& h : heard) EXPECT_NE(h, "a0 disablePlayer");
+  s.stop();
+  c.stop();
+}
+
 // A dedicated server has no player of its own: what is typed on it is said
 // by nobody's slot, and slot 0 is a client's like any other.
 TEST_F(Net, ADedicatedServersOwnLinesBelongToNoSlot) {
@@ -992,6 +1027,7 @@ TEST_F(Net, AFullServerKeepsUpUnderAFloodOfStrangers) {
 
   std::vector<u8> hello(host::UdpNet::kHelloSize, 0);
   std::memcpy(hello.data(), "BRNT\x01\0\0\0\0\0\0\x01", 12);
+  hello[host::UdpNet::kHeader - 1] = 1;  // the nonce
   const int watched = socketOn(0x7F010001);
   ::sendto(watched, hello.data(), hello.size(), 0, reinterpret_cast<sockaddr*>(&server), sizeof server);
   const int strangers = 10000, frames = 60;
@@ -1024,8 +1060,10 @@ TEST_F(Net, AFullServerKeepsUpUnderAFloodOfStrangers) {
   u8 answer[host::UdpNet::kHeader + host::UdpNet::kMaxPayload];
   std::vector<int> sizes;
   for (ssize_t n; (n = ::recv(watched, answer, sizeof answer, MSG_DONTWAIT)) >= 0;) sizes.push_back(int(n));
-  EXPECT_EQ(sizes, (std::vector<int>{16, 16 + eJoinPkt::kSize})) << "a welcome and the refusal, 200 <= 256 bytes";
-  EXPECT_EQ(answer[16 + 3], 255) << "the join packet's slot byte: full";
+  constexpr int kHeader = host::UdpNet::kHeader;
+  EXPECT_EQ(sizes, (std::vector<int>{kHeader + host::UdpNet::kTokenSize, kHeader + eJoinPkt::kSize}))
+      << "a welcome and the refusal, 224 <= 256 bytes";
+  EXPECT_EQ(answer[kHeader + 3], 255) << "the join packet's slot byte: full";
   ::close(watched);
   client.close();
   s.stop();

@@ -49,35 +49,72 @@ struct Udp : ::testing::Test {
     ::sendto(s, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&a), sizeof a);
     if (fd < 0) ::close(s);
   }
-  // A header of kind with sequence seq and frame identifier frame, then body
-  // (a hello padded as a client pads it).
-  static std::vector<std::uint8_t> datagram(int kind, std::uint32_t seq, int frame,
-                                            std::vector<std::uint8_t> body = {}) {
+  // A header of kind with sequence seq, frame identifier frame and token,
+  // then body (a hello padded as a client pads it).
+  static std::vector<std::uint8_t> datagram(int kind, std::uint32_t seq, int frame, std::vector<std::uint8_t> body = {},
+                                            std::uint64_t token = 0) {
     std::vector<std::uint8_t> d = {'B', 'R', 'N', 'T', static_cast<std::uint8_t>(kind), 0, 0, 0};
-    for (std::uint32_t v : {seq, static_cast<std::uint32_t>(frame)})
-      for (int shift = 24; shift >= 0; shift -= 8) d.push_back(static_cast<std::uint8_t>(v >> shift));
+    const auto put = [&d](std::uint64_t v, int bytes) {
+      for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8) d.push_back(static_cast<std::uint8_t>(v >> shift));
+    };
+    put(seq, 4);
+    put(static_cast<std::uint32_t>(frame), 4);
+    put(token, 8);
     d.insert(d.end(), body.begin(), body.end());
     if (kind == UdpNet::kHello) d.resize(UdpNet::kHelloSize);
     return d;
   }
-  // A socket of its own on the loopback address.
-  static int socketOn(const char* addr) {
+  // A socket of its own on the loopback address (on port, shared with other
+  // sockets that share it, when reuse is set).
+  static int socketOn(const char* addr, int port = 0, bool reuse = false) {
     const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    const int on = 1;
+    if (reuse) ::setsockopt(fd, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on);
     sockaddr_in a{};
     a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<std::uint16_t>(port));
     ::inet_pton(AF_INET, addr, &a.sin_addr);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
     timeval wait{0, 200000};
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
     return fd;
   }
-  // What the server answered on fd: each datagram's size (waits 200 ms for
-  // the first, then takes what is there).
+  static int portOf(int fd) {
+    sockaddr_in a{};
+    socklen_t len = sizeof a;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    return ntohs(a.sin_port);
+  }
+  // What the server answered on fd: each datagram (waits 200 ms for the
+  // first, then takes what is there).
+  static std::vector<std::vector<std::uint8_t>> received(int fd) {
+    std::vector<std::vector<std::uint8_t>> got;
+    std::uint8_t buf[UdpNet::kHeader + UdpNet::kMaxPayload];
+    for (ssize_t n; (n = ::recv(fd, buf, sizeof buf, got.empty() ? 0 : MSG_DONTWAIT)) >= 0;) got.emplace_back(buf, buf + n);
+    return got;
+  }
+  // Each datagram's size.
   static std::vector<int> answers(int fd) {
     std::vector<int> sizes;
-    std::uint8_t buf[UdpNet::kHeader + UdpNet::kMaxPayload];
-    for (ssize_t n; (n = ::recv(fd, buf, sizeof buf, sizes.empty() ? 0 : MSG_DONTWAIT)) >= 0;) sizes.push_back(int(n));
+    for (const auto& d : received(fd)) sizes.push_back(int(d.size()));
     return sizes;
+  }
+  static std::uint64_t get64(const std::uint8_t* p) {
+    std::uint64_t v = 0;
+    for (int i = 0; i < 8; ++i) v = v << 8 | p[i];
+    return v;
+  }
+  // A peer of raw datagrams on fd: its hello (sequence seq, a nonce of its
+  // own) welcomed by the server; the session token the welcome gave, 0 when
+  // none came.
+  std::uint64_t join(int fd, std::uint32_t seq, std::uint64_t nonce = 0x1234567890ABCDEFull) {
+    raw(datagram(UdpNet::kHello, seq, 0, {}, nonce), fd);
+    UdpNet::Event e;
+    if (!until([&] { return server.popEvent(e); })) return 0;
+    for (const auto& d : received(fd))
+      if (d.size() == UdpNet::kHeader + UdpNet::kTokenSize && d[4] == UdpNet::kWelcome && get64(d.data() + 16) == nonce)
+        return get64(d.data() + UdpNet::kHeader);
+    return 0;
   }
   // The frames of every data datagram the server holds, in order.
   std::vector<int> drain() {
@@ -140,10 +177,11 @@ TEST_F(Udp, JunkStaleAndStrangersAreDropped) {
   ASSERT_TRUE(until([&] { return server.popEvent(e) && client.popEvent(e); }));
   const std::vector<std::vector<std::uint8_t>> junk = {
       {},
-      {'B', 'R', 'N', 'T', 0, 0, 0},                                     // shorter than a header
-      {'X', 'R', 'N', 'T', 0, 0, 0, 0, 0, 0, 0, 9, 0, 0, 0, 1},          // magic
-      {'B', 'R', 'N', 'T', 9, 0, 0, 0, 0, 0, 0, 9, 0, 0, 0, 1},          // kind
-      {'B', 'R', 'N', 'T', 0, 0, 0, 0, 0, 0, 0, 9, 0, 0, 0, 1, 1, 2},    // data from a stranger
+      [] { auto d = datagram(UdpNet::kData, 9, 1, {1}); d.resize(UdpNet::kHeader - 1); return d; }(),  // short
+      [] { auto d = datagram(UdpNet::kData, 9, 1, {1}); d[0] = 'X'; return d; }(),             // magic
+      [] { auto d = datagram(UdpNet::kData, 9, 1, {1}); d[4] = 9; return d; }(),               // kind
+      datagram(UdpNet::kData, 9, 1, {1, 2}),                                                   // data from a stranger
+      datagram(UdpNet::kHello, 9, 0),                                                          // a hello without a nonce
   };
   const int before = server.dropped;
   for (const auto& j : junk) raw(j);
@@ -154,16 +192,15 @@ TEST_F(Udp, JunkStaleAndStrangersAreDropped) {
   EXPECT_FALSE(server.popEvent(e)) << "a stranger's data connects nobody";
 
   // A peer of raw datagrams: its sequence must grow.
-  const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-  raw(datagram(UdpNet::kHello, 5, 0), fd);
-  ASSERT_TRUE(until([&] { return server.popEvent(e); }));
-  EXPECT_EQ(e.peer, 3);
+  const int fd = socketOn("127.0.0.1");
+  const std::uint64_t token = join(fd, 5);
+  ASSERT_NE(token, 0u);
   const int dropped = server.dropped;
-  raw(datagram(UdpNet::kData, 5, 1, {1}), fd);  // the hello's sequence again
-  raw(datagram(UdpNet::kData, 7, 2, {2}), fd);
-  raw(datagram(UdpNet::kData, 6, 3, {3}), fd);  // older than the last taken
-  raw(datagram(UdpNet::kData, 7, 4, {4}), fd);  // a duplicate
-  raw(datagram(UdpNet::kData, 8, 5, {5}), fd);
+  raw(datagram(UdpNet::kData, 5, 1, {1}, token), fd);  // the hello's sequence again
+  raw(datagram(UdpNet::kData, 7, 2, {2}, token), fd);
+  raw(datagram(UdpNet::kData, 6, 3, {3}, token), fd);  // older than the last taken
+  raw(datagram(UdpNet::kData, 7, 4, {4}, token), fd);  // a duplicate
+  raw(datagram(UdpNet::kData, 8, 5, {5}, token), fd);
   std::vector<int> frames;
   ASSERT_TRUE(until([&] {
     while (server.recv(peer, frame, buf, sizeof buf)) frames.push_back(frame);
@@ -195,9 +232,9 @@ TEST_F(Udp, HostsOutsideThisMachineAndUnknownNamesAreRefused) {
 TEST_F(Udp, EmptyDataAndForgedSequencesLeaveTheSessionUp) {
   const int fd = socketOn("127.0.0.1");
   const std::uint32_t start = 0xFFFFFFF0u;  // the peer's sequence wraps round
-  raw(datagram(UdpNet::kHello, start, 0), fd);
-  UdpNet::Event e;
-  ASSERT_TRUE(until([&] { return server.popEvent(e); }));
+  const std::uint64_t token = join(fd, start);
+  ASSERT_NE(token, 0u);
+  UdpNet::Event e{true, 2, ""};
   struct Case {
     std::uint32_t seq;
     std::vector<std::uint8_t> body;
@@ -215,7 +252,8 @@ TEST_F(Udp, EmptyDataAndForgedSequencesLeaveTheSessionUp) {
       {0x7FFFFFFFu, {8}, false},                // far ahead
   };
   const int dropped = server.dropped, outOfWindow = server.outOfWindow;
-  for (std::size_t i = 0; i < cases.size(); ++i) raw(datagram(UdpNet::kData, cases[i].seq, int(i), cases[i].body), fd);
+  for (std::size_t i = 0; i < cases.size(); ++i)
+    raw(datagram(UdpNet::kData, cases[i].seq, int(i), cases[i].body, token), fd);
   std::vector<int> frames, expected;
   for (std::size_t i = 0; i < cases.size(); ++i)
     if (cases[i].taken) expected.push_back(int(i));
@@ -227,18 +265,80 @@ TEST_F(Udp, EmptyDataAndForgedSequencesLeaveTheSessionUp) {
   ::close(fd);
 }
 
+// A blind forger knows a peer's address and port and no more: it sprays
+// keep-alives and data from that address with sequences 1024 apart (which
+// would walk the window far ahead and leave every real datagram stale), a bye
+// and a hello. None carries the session's token: the window stays where the
+// peer left it, nothing forged arrives, and the peer goes on talking. The
+// same spray at a client from its server's address changes nothing there.
+TEST_F(Udp, ABlindSprayFromAPeersAddressFindsNoSession) {
+  const int real = socketOn("127.0.0.1", 0, true);
+  const std::uint64_t token = join(real, 1, UdpNet::drawToken());
+  ASSERT_NE(token, 0u);
+  // Sends from the peer's own address and port; bound after the welcome
+  // went to the peer, as what reaches that port is shared out between them.
+  const int forger = socketOn("127.0.0.1", portOf(real), true);
+  raw(datagram(UdpNet::kData, 2, 1, {1}, token), real);
+  ASSERT_TRUE(until([&] { return drain() == std::vector<int>{1}; }));
+  const std::uint32_t seq = server.lastSequence(2);
+
+  const std::uint64_t guesses[] = {0, 1, token ^ 1, UdpNet::drawToken()};
+  std::vector<std::vector<std::uint8_t>> spray;
+  for (std::uint32_t i = 1; i <= 400; ++i)
+    spray.push_back(datagram(i % 2 ? UdpNet::kKeepAlive : UdpNet::kData, 1 + 1024 * i, int(1000 + i), {6}, guesses[i % 4]));
+  spray.push_back(datagram(UdpNet::kBye, 3, 0, {}, 0));
+  spray.push_back(datagram(UdpNet::kHello, 3, 0, {}, UdpNet::drawToken()));
+  const auto sprayAt = [&](auto send, auto poll, const int& wrong) {
+    const int before = wrong;
+    for (std::size_t i = 0; i < spray.size(); ++i) {
+      send(spray[i]);
+      if (i % 50 == 49) poll();  // no more than the socket holds
+    }
+    return until([&] { return wrong - before == int(spray.size()); });
+  };
+  EXPECT_TRUE(sprayAt([&](const auto& d) { raw(d, forger); }, [&] { server.poll(); }, server.wrongToken));
+  EXPECT_EQ(server.lastSequence(2), seq) << "the window did not move";
+  EXPECT_TRUE(drain().empty()) << "nothing forged arrived";
+  UdpNet::Event e;
+  EXPECT_FALSE(server.popEvent(e)) << "the session is up";
+  raw(datagram(UdpNet::kData, 3, 2, {2}, token), real);
+  EXPECT_TRUE(until([&] { return drain() == std::vector<int>{2}; })) << "the peer goes on talking";
+
+  ASSERT_TRUE(client.startClient("127.0.0.1", port));
+  ASSERT_TRUE(until([&] { return server.popEvent(e) && client.popEvent(e); }));
+  const std::uint32_t clientSeq = client.lastSequence(UdpNet::kServerPeer);
+  ASSERT_TRUE(sprayAt([&](const auto& d) { client.take(d.data(), int(d.size()), 0x7F000001u, std::uint16_t(port)); },
+                    [] {}, client.wrongToken));
+  EXPECT_EQ(client.lastSequence(UdpNet::kServerPeer), clientSeq);
+  int peer, frame;
+  std::uint8_t buf[64];
+  EXPECT_EQ(client.recv(peer, frame, buf, sizeof buf), 0);
+  EXPECT_FALSE(client.popEvent(e));
+  const std::uint8_t b = 5;
+  server.send(3, 7, &b, 1);  // the raw peer is 2
+  EXPECT_TRUE(until([&] { return client.recv(peer, frame, buf, sizeof buf) == 1 && frame == 7; }));
+  ::close(real);
+  ::close(forger);
+}
+
 // A stranger's hello gets an answer no larger than itself; while the server
 // is full the answer is the refusal and nothing of the stranger is kept.
 TEST_F(Udp, StrangersGetNoMoreThanTheySent) {
   const std::vector<std::uint8_t> refusal(168, 0xEE);
   server.setFull(refusal.data(), int(refusal.size()));
   const int a = socketOn("127.0.0.2"), b = socketOn("127.0.0.3");
-  raw(datagram(UdpNet::kHello, 1, 0), a);
-  std::vector<std::uint8_t> shortHello = datagram(UdpNet::kHello, 1, 0);
+  const std::uint64_t nonce = 77;
+  raw(datagram(UdpNet::kHello, 1, 0, {}, nonce), a);
+  std::vector<std::uint8_t> shortHello = datagram(UdpNet::kHello, 1, 0, {}, nonce);
   shortHello.resize(UdpNet::kHeader);
   raw(shortHello, b);
   ASSERT_TRUE(until([&] { return server.strangersRefused == 2; }));
-  EXPECT_EQ(answers(a), (std::vector<int>{UdpNet::kHeader, UdpNet::kHeader + 168})) << "a welcome, then the refusal";
+  const auto refused = received(a);
+  ASSERT_EQ(refused.size(), 2u);
+  EXPECT_EQ(refused[0].size(), std::size_t(UdpNet::kHeader + UdpNet::kTokenSize)) << "a welcome";
+  EXPECT_EQ(get64(refused[0].data() + 16), nonce) << "for the hello it answers";
+  EXPECT_EQ(refused[1].size(), std::size_t(UdpNet::kHeader + 168)) << "then the refusal";
+  EXPECT_EQ(get64(refused[1].data() + 16), get64(refused[0].data() + UdpNet::kHeader)) << "in the welcome's session";
   EXPECT_TRUE(answers(b).empty()) << "a short hello pays for nothing";
   EXPECT_EQ(server.peerCount(), 0);
   UdpNet::Event e;
@@ -247,15 +347,15 @@ TEST_F(Udp, StrangersGetNoMoreThanTheySent) {
   // With room, a stranger becomes a peer; until it sends data it gets no
   // more bytes than it sent.
   server.setFull(nullptr, 0);
-  raw(datagram(UdpNet::kHello, 1, 0), a);
+  raw(datagram(UdpNet::kHello, 1, 0, {}, nonce), a);
   ASSERT_TRUE(until([&] { return server.popEvent(e); }));
   EXPECT_TRUE(e.connected);
-  const std::vector<std::uint8_t> join(168, 1), big(1000, 2);
-  server.send(e.peer, -1, join.data(), int(join.size()));
+  const std::vector<std::uint8_t> joined(168, 1), big(1000, 2);
+  server.send(e.peer, -1, joined.data(), int(joined.size()));
   server.send(e.peer, 0, big.data(), int(big.size()));
   EXPECT_EQ(server.withheld, 1);
-  EXPECT_EQ(answers(a), (std::vector<int>{UdpNet::kHeader, UdpNet::kHeader + 168}));
-  raw(datagram(UdpNet::kData, 2, 0, {9}), a);
+  EXPECT_EQ(answers(a), (std::vector<int>{UdpNet::kHeader + UdpNet::kTokenSize, UdpNet::kHeader + 168}));
+  raw(datagram(UdpNet::kData, 2, 0, {9}, server.sessionToken(e.peer)), a);
   ASSERT_TRUE(until([&] { return drain().size() == 1; }));
   server.send(e.peer, 1, big.data(), int(big.size()));
   EXPECT_EQ(answers(a), (std::vector<int>{UdpNet::kHeader + 1000})) << "a peer that speaks is served";
