@@ -88,6 +88,8 @@ class eGroupManager : public Gadget {
   // Lists the enemy under the hero chosen for it and tells it; its thrower
   // actor joins the spawners. False while there is no hero yet.
   bool assignNewEnemy(eGroupCtrl* enemy);
+  // Lists the spawner once; nothing for null.
+  void addSpawner(Actor* spawner);
 
   bool isHeroInsideBox(int hero, Actor* spawner);
   void updateHeroEFactories(int hero);
