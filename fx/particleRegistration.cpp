@@ -52,6 +52,7 @@ u32 particleClassIdSum() {
       eShadowCaster_ClassID,
       eShadowManager_ClassID,
       eLightControl_ClassID,
+      eFireFlamerEffect_ClassID,
       eSkinManagerBase_ClassID,
       eSkinManager_ClassID,
   };

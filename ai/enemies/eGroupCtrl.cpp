@@ -54,6 +54,7 @@ int eGroupCtrl::handler(eObject* self, eMsg* msg) {
 void eGroupCtrl::begin(Actor* a, State* s) {
   Gadget::begin(a, s);
   theGroupManager.registerActor(a);
+  throwerActor = a ? a->getOwner() : nullptr;
   joined = theGroupManager.assignNewEnemy(this);
 }
 
@@ -64,8 +65,17 @@ void eGroupCtrl::end(Actor* a, State* s) {
   Gadget::end(a, s);
 }
 
+// An enemy from a pool begins before any thrower holds it: its thrower
+// actor appears at the throw.
 void eGroupCtrl::update(eAnimate*) {
-  if (!joined) joined = theGroupManager.assignNewEnemy(this);
+  Actor* const thrower = actor ? actor->getOwner() : nullptr;
+  const bool thrown = thrower != throwerActor;
+  throwerActor = thrower;
+  if (!joined) {
+    joined = theGroupManager.assignNewEnemy(this);
+  } else if (thrown) {
+    theGroupManager.addSpawner(thrower);
+  }
 }
 
 // The manager's restart emptied its lists: the next update joins a hero again.

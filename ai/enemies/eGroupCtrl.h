@@ -23,8 +23,9 @@ class eGroupCtrl : public Gadget {
 
   void begin(Actor* actor, State* state) override;
   void end(Actor* actor, State* state) override;
-  // Joins a hero if it has not joined one since begin or restart and there
-  // is one now.
+  // Takes the actor's thrower actor; joins a hero if it has not joined one
+  // since begin or restart and there is one now. A joined enemy's thrower
+  // actor enters the manager's spawners.
   void update(eAnimate* player) override;
   void restart() override;
   bool getStatus(const eString& name, eObject* param) override;
@@ -39,9 +40,9 @@ class eGroupCtrl : public Gadget {
 
   int hero = -1;
   bool attacking = false;
-  // seam: the actor's thrower actor (the spawner that produced it), which
-  // the projectile throwers are to record on the actor; null for an enemy
-  // placed in the level.
+  // The actor of the thrower that threw this enemy (the spawner that
+  // produced it: the holder a projectile thrower records on the actor), read
+  // at begin and each update; null for an enemy placed in the level.
   Actor* throwerActor = nullptr;
 
  private:

@@ -270,9 +270,12 @@ bool eGroupManager::assignNewEnemy(eGroupCtrl* enemy) {
   if (hero < 0) return false;
   if (heroInfo[hero].enemies.find(enemy) < 0) heroInfo[hero].enemies.add(enemy);
   enemy->enemyReassignedTo(hero);
-  if (Actor* spawner = enemy->throwerActor)
-    if (spawners.find(spawner) < 0) spawners.add(spawner);
+  addSpawner(enemy->throwerActor);
   return true;
+}
+
+void eGroupManager::addSpawner(Actor* spawner) {
+  if (spawner && spawners.find(spawner) < 0) spawners.add(spawner);
 }
 
 // ---- Spawners ----

@@ -17,9 +17,11 @@
 // (assignNewEnemy) to the nearest hero standing on its own navigation mesh,
 // ties to the lower index; with no hero on its mesh to the nearest hero; in
 // a one-player game to hero 0; with no hero yet, at its first update that
-// finds one. Its end unassigns it. An enemy's thrower actor enters the
-// spawner list once. After that only reassignSingleEnemy moves enemies, one
-// per overloaded hero per substep, towards a companion on the same mesh.
+// finds one. Its end unassigns it. An enemy's thrower actor (the spawner
+// that threw it; a pool's enemy joins before its throw and names it after)
+// enters the spawner list once. After that only reassignSingleEnemy moves
+// enemies, one per overloaded hero per substep, towards a companion on the
+// same mesh.
 //
 // Invariant: an enemy listed under hero h has hero index h. Emptying a hero's
 // list (it left its mesh, was disabled, left a spawner's box) leaves the
@@ -88,6 +90,8 @@ class eGroupManager : public Gadget {
   // Lists the enemy under the hero chosen for it and tells it; its thrower
   // actor joins the spawners. False while there is no hero yet.
   bool assignNewEnemy(eGroupCtrl* enemy);
+  // Lists the spawner once; nothing for null.
+  void addSpawner(Actor* spawner);
 
   bool isHeroInsideBox(int hero, Actor* spawner);
   void updateHeroEFactories(int hero);

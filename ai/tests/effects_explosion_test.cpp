@@ -328,10 +328,19 @@ TEST_F(Statue, EndLeavesTheSceneUpdateAlone) {
   piece("a", {0, 0, 0});
   begin();
   boom->activate();
-  boom->end(statue, nullptr);
-  boom = nullptr;
+  ASSERT_TRUE(info(0).flying);
+  eTransform* a = info(0).partNode;
+  const ePoint3 before = a->getLocalSRP().position;
   level.scene->update(1.0f, 1.0f);
-  SUCCEED() << "the scene no longer calls the ended gadget";
+  const ePoint3 flown = a->getLocalSRP().position;
+  EXPECT_NE(flown, before) << "a flying piece moves while the gadget runs";
+  boom->end(statue, nullptr);
+  EXPECT_LT(level.scene->postUpdates.find(boom.get()), 0) << "no longer a post-update callback";
+  level.scene->update(1.0f, 1.0f);
+  EXPECT_EQ(a->getLocalSRP().position, flown) << "the ended gadget moves nothing";
+  boom = nullptr;  // freed: a scene still calling it would touch freed memory
+  level.scene->update(1.0f, 1.0f);
+  EXPECT_EQ(a->getLocalSRP().position, flown);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/scene/geometry/eGeometry.h"
 #include "foundation/eCloner.h"
 #include "foundation/natives/eEnumMsg.h"
+#include "game/projectiles/eEggsFactory.h"
 #include "script/runtime/Actor.h"
 
 E_REGISTER(eOMB, Gadget, 0xffeef789);
@@ -15,10 +16,6 @@ E_REGISTER(eOMB, Gadget, 0xffeef789);
 namespace {
 
 constexpr std::size_t kMasterAlpha = offsetof(eOMB, masterAlpha);
-
-// seam: the object pools' parked marker (−2 on an actor parked in a pool)
-// is not kept on actors yet; until it is, no master counts as parked.
-bool isParked(Actor*) { return false; }
 
 bool isTransform(const eNode* n) { return n && n->instanceOf(&eTransform::_TypeInfo); }
 
@@ -166,7 +163,7 @@ void eOMB::postUpdate() {
   eTransform* orig = original();
   orig->setAlpha(m);
   const int ring = numSteps - 1;
-  const bool runs = actor && actor->hasFlags(eNode::kVisible | eNode::kEnabled) && m > 0.0f && !isParked(master);
+  const bool runs = actor && actor->hasFlags(eNode::kVisible | eNode::kEnabled) && m > 0.0f && !eEggsFactory::isParked(master);
   if (!runs) {
     if (filled > 0) clear();
     return;

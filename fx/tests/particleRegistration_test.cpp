@@ -48,7 +48,10 @@ TEST(ParticleRegistration, TheIdentifierSumWrapsAndCountsTheEffectGadgets) {
                  eElectricityModyfier_ClassID, eOMB_ClassID})
     wide += id;
   EXPECT_GT(wide, u64(0xFFFFFFFF)) << "the effect gadgets alone pass 32 bits";
-  EXPECT_NE(sum, 0u);
+  // The package's 33 classes by their uids, from the particle set to the
+  // skin manager: 0x70386D5CA in all, 0x0386D5CA in 32 bits. A class left
+  // out, counted twice or registered under another uid changes it.
+  EXPECT_EQ(sum, 0x0386D5CAu);
 }
 
 }  // namespace

@@ -29,11 +29,14 @@ eObjectThrowerPool::eObjectThrowerPool() {
 
 namespace {
 
-// A projectile goes back to the pool's keeping: no parent, held by no thrower.
-// seam: the actor's thrower index (-2, held by none) joins the replicated
-// actor state with the throwers.
 void detachEgg(Actor* egg) {
   if (egg->getParent()) egg->detach();
+}
+
+// A projectile goes back to the pool's keeping: no parent, held by no thrower.
+void parkEgg(Actor* egg) {
+  detachEgg(egg);
+  egg->setOwnerTag(eEggsFactory::kHeldByNone);
 }
 
 void identityTransforms(Actor* a, bool world) {
@@ -81,6 +84,8 @@ eEggsFactory::~eEggsFactory() {
 }
 
 eObject* eEggsFactory::clone(eCloner&) { return this; }
+
+bool eEggsFactory::isParked(const Actor* a) { return a && a->ownerTag() == kHeldByNone; }
 
 void eEggsFactory::begin(Actor* a, State* s) {
   if (eggs.length() > 0) return;
@@ -139,7 +144,8 @@ void eEggsFactory::restart() {
     egg->setFlags(eNode::kInheritTransform, true);
     egg->dirtySphBound();
     detachEgg(egg);
-    egg->restart(&egg->getPlayer());
+    egg->restart(&egg->getPlayer());  // thrower index -1: parked after it
+    egg->setOwnerTag(kHeldByNone);
     identityTransforms(egg, false);
     if (i < freeFlags.length()) freeFlags[i] = 1;
   }
@@ -212,7 +218,7 @@ void eEggsFactory::gc() {
   for (int i = (maxEggs < eggs.length() ? maxEggs : eggs.length()) - 1; i >= 0; --i) {
     Actor* egg = eggs[i];
     if (egg->hasFlags(eNode::kVisible) || !egg->getParent()) continue;
-    detachEgg(egg);
+    parkEgg(egg);
     freeFlags[i] = 1;
   }
 }

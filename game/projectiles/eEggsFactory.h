@@ -3,6 +3,10 @@
 // begins, and hands out free ones. A handed-out projectile goes back to the
 // pool when the pool finds it hidden while still attached (gc, every update),
 // when a replayed throw is undone (markEggAsFree) or when the pool restarts.
+// A projectile the pool takes back is parked: detached, its thrower index
+// (the actor's owner tag, part of its replicated state) kHeldByNone, so a
+// network client sees the thrower let go of it and, at the next throw, take
+// it again, even when the same thrower throws the same projectile.
 //
 //   eEggsFactory       the pool: "meshName" names the projectile actor (with
 //                      "paramLine" as its script's parameters), "maxEggs"
@@ -29,6 +33,9 @@ class eEggsFactory : public Gadget {
  public:
   E_CLASS(eEggsFactory)
   E_HANDLER()
+  // The thrower index of a projectile held by no thrower: parked in its pool.
+  static constexpr s16 kHeldByNone = -2;
+  static bool isParked(const Actor* a);
 
   ~eEggsFactory() override;
   // The pool itself: every clone of the actor shares it.
@@ -64,7 +71,7 @@ class eEggsFactory : public Gadget {
   // (all are clones of one); 0 without projectiles.
   int getEggGadgetIndex(const eTypeInfo* type);
   void forwardMsgToAll(eMsg* msg);
-  // Hidden projectiles that still hang at a parent are detached and freed.
+  // Hidden projectiles that still hang at a parent are parked and freed.
   void gc();
   void killVisibleEggs();
 

@@ -496,7 +496,7 @@ void eMultiTargetThrower::throwActor(Actor* a) {
 
 void eMultiTargetThrower::detachActor(Actor* a) {
   a->detach();
-  a->setOwnerTag(-2);
+  a->setOwnerTag(eEggsFactory::kHeldByNone);
   if (pool) pool->markEggAsFreeChecked(a, true);
 }
 

@@ -11,8 +11,13 @@
 #include "ai/enemies/eGroupManager.h"
 #include "ai/navigation/tests/naviKit.h"
 #include "app/eMPGame.h"
+#include "engine/scene/content/eProxy.h"
 #include "foundation/eMsg.h"
+#include "game/hero/tests/heroKit.h"
+#include "game/projectiles/eEggsFactory.h"
+#include "game/projectiles/eMultiTargetThrower.h"
 #include "script/runtime/Actor.h"
+#include "script/runtime/tests/scriptKit.h"
 
 namespace {
 
@@ -266,6 +271,68 @@ TEST_F(Group, SpawnersCountTheirOwnEnemiesAndLeavingTheBoxDropsThem) {
   theGroupManager.preUpdate();
   EXPECT_EQ(count(1), 0);
   EXPECT_EQ(theGroupManager.getEnemiesNumberFromCommonEF(1, 0), -1) << "no shared spawner";
+}
+
+// Enemies that a spawner throws: each a script with a group controller.
+eRef<eRefCounter> loadKitEnemy(const char*) {
+  scriptKit::ScriptBuilder b("KitEnemy");
+  heroKit::Gadgets(b).declare("group", &eGroupCtrl::_TypeInfo);
+  eRef<Actor> a = new Actor;
+  a->setName("thrownEnemy");
+  a->setScript(b.script);
+  return a.get();
+}
+
+// An enemy joins a hero when its pool begins it, before any thrower holds
+// it; thrown, it names its spawner, which enters the manager's spawners, and
+// a hero leaving the spawner's box drops the spawner's enemies.
+TEST_F(Group, AThrownEnemyBringsItsSpawnerIntoTheSpawnerHandling) {
+  scriptKit::World world;
+  world.scene->setAsCurrent();
+  const eProxyScriptLink kept = proxyScriptLink();
+  setProxyScriptLink({.loadActor = loadKitEnemy});
+  hero({-100, 0, 0});
+  scriptKit::ScriptBuilder b("Spawner");
+  heroKit::Gadgets g(b);
+  g.declare("enemies", &eEggsFactory::_TypeInfo).set("meshName", "kitEnemy").set("maxEggs", 1);
+  g.declare("thrower", &eMultiTargetThrower::_TypeInfo)
+      .set("linkBoneName", "hand")
+      .set("waitToThrowTime", 0.0f)
+      .set("autoTargetSearching", false);
+  Actor* spawner = world.actor(b.script, "spawner");
+  new eTransform(eString("hand"), spawner);
+  spawner->begin();
+  spawner->launch();
+  setProxyScriptLink(kept);
+  auto* thrower = static_cast<eMultiTargetThrower*>(spawner->findGadget(&eMultiTargetThrower::_TypeInfo));
+  ASSERT_NE(thrower, nullptr);
+  Actor* thrown = thrower->pool->eggs[0];
+  auto* enemy = static_cast<eGroupCtrl*>(thrown->findGadget(&eGroupCtrl::_TypeInfo));
+  ASSERT_NE(enemy, nullptr);
+  EXPECT_EQ(enemy->hero, 0) << "joined when its pool began it";
+  EXPECT_EQ(enemy->throwerActor, nullptr);
+  EXPECT_EQ(theGroupManager.spawners.length(), 0);
+
+  eRef<eMsg> show = new eMsg(eString("showAtBone")), toss = new eMsg(eString("throw"));
+  thrower->vhandler(show);
+  thrower->vhandler(toss);
+  thrower->update(&spawner->getPlayer());
+  ASSERT_EQ(thrower->lastThrown, thrown);
+  world.frame();
+  EXPECT_EQ(enemy->throwerActor, spawner);
+  ASSERT_EQ(theGroupManager.spawners.length(), 1);
+  EXPECT_EQ(theGroupManager.spawners[0], spawner);
+
+  // A box of 400 round the spawner: the hero inside counts the thrown enemy
+  // as the spawner's; out of the box, the hero loses it.
+  spawner->cells.create(8, 8);
+  spawner->cells[5].f = spawner->cells[6].f = spawner->cells[7].f = 400;
+  theGroupManager.preUpdate();
+  EXPECT_GE(theGroupManager.heroInfo[0].factories.find(spawner), 0);
+  EXPECT_EQ(theGroupManager.getEnemiesNumberFromEF(0, spawner), 1);
+  theMPGame.getPlayer(0)->setWorldSRP(eSRP(eQuat(0, 0, 0, 1), ePoint3(-300, 0, 0), 1));
+  theGroupManager.preUpdate();
+  EXPECT_EQ(count(0), 0) << "out of the spawner's box";
 }
 
 // Which hero a beginning enemy joins.

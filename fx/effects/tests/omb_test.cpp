@@ -1,5 +1,6 @@
 // Object motion blur: the ghosts' alphas and places, the first update, the
-// scale, masterAlpha, the restored hierarchy and the refused step counts.
+// scale, masterAlpha, a master parked in its pool, the restored hierarchy and
+// the refused step counts.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +11,7 @@
 #include "fx/effects/eOMB.h"
 #include "fx/effects/tests/effectKit.h"
 #include "fx/look/tests/lookKit.h"
+#include "game/projectiles/eEggsFactory.h"
 
 namespace {
 
@@ -111,6 +113,45 @@ TEST_F(OMB, ZeroMasterAlphaOrAHiddenActorEmptiesTheTrail) {
   frame(12);
   blur.get()->sendv(blur.get(), "clear");
   EXPECT_EQ(shown(), 0);
+}
+
+// A projectile's trail stops while its pool keeps it and starts anew when a
+// thrower takes it again; in slave mode the enclosing actor is the master.
+TEST_F(OMB, AMasterParkedInItsPoolEmptiesTheTrail) {
+  struct Case {
+    const char* what;
+    bool slaveMode;
+    bool parkOuter;  // else the blurred actor itself
+    bool stops;
+  } cases[] = {
+      {"the own actor parked", false, false, true},
+      {"slave mode: the enclosing actor parked", true, true, true},
+      {"slave mode: only the blurred actor parked", true, false, false},
+      {"an enclosing actor is no master without slave mode", false, true, false},
+  };
+  for (const Case& c : cases) {
+    eRef<Actor> outer = new Actor;
+    stage.scene->attachChild(outer, -1);
+    stage.actor->attachTo(outer, -1);
+    stage.actor->setOwnerTag(-1);
+    blur = new eOMB;
+    blur->slaveMode = c.slaveMode;
+    begin(4);
+    for (int f = 0; f < 4; ++f) frame(f);
+    ASSERT_EQ(shown(), 3) << c.what;
+    Actor* parked = c.parkOuter ? outer.get() : stage.actor;
+    parked->setOwnerTag(eEggsFactory::kHeldByNone);
+    frame(4);
+    EXPECT_EQ(shown(), c.stops ? 0 : 3) << c.what;
+    EXPECT_EQ(blur->filled, c.stops ? 0 : 3) << c.what;
+    parked->setOwnerTag(0);  // a thrower's slot: handed out again
+    frame(5);
+    frame(6);
+    EXPECT_EQ(shown(), c.stops ? 1 : 3) << c.what << ": a new trail";
+    blur->end(stage.actor, nullptr);
+    stage.actor->attachTo(stage.scene, -1);
+    outer->detach();
+  }
 }
 
 TEST_F(OMB, EndRestoresTheHierarchy) {

@@ -79,13 +79,26 @@ TEST_F(Pools, SlotsAreHandedOutInOrderAndHiddenAttachedOnesComeBack) {
   first->attachTo(hand, -1);
   first->setFlags(eNode::kVisible, false);
   second->setFlags(eNode::kVisible, false);
+  first->setOwnerTag(5);  // held by the thrower of slot 5
+  second->setOwnerTag(5);
   p->update(nullptr);
   EXPECT_EQ(first->getParent(), nullptr);
+  EXPECT_EQ(first->ownerTag(), eEggsFactory::kHeldByNone) << "parked: held by no thrower";
+  EXPECT_EQ(second->ownerTag(), 5) << "a detached one is left alone";
   EXPECT_EQ(p->freeFlags[0], 1);
   EXPECT_EQ(p->freeFlags[1], 0);
   EXPECT_TRUE(p->markEggAsFree(second, true));
   EXPECT_FALSE(p->markEggAsFree(world.running(scriptKit::ScriptBuilder("Other").script, "other"), true));
   EXPECT_EQ(p->getNumUsedEggs(), 0);
+
+  // A restart parks every projectile, whatever its script's restart left.
+  p->getNextEgg()->attachTo(hand, -1);
+  p->restart();
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(p->eggs[i]->ownerTag(), eEggsFactory::kHeldByNone) << "egg " << i;
+    EXPECT_EQ(p->eggs[i]->getParent(), nullptr) << "egg " << i;
+  }
+  EXPECT_EQ(p->getNumFreeSlots(), 3);
 }
 
 TEST_F(Pools, AStaticPoolIsSharedAndBegunOnce) {

@@ -1,19 +1,23 @@
 // The multi-target thrower: the throw's message sequence and its wait, the
-// target searches, the cannon list, forwarding, restart and replayed throws.
+// target searches, the cannon list, forwarding, restart and replayed throws,
+// and a server's throws, detaches and rethrows replayed on a client.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
 #include "app/eMPGame.h"
+#include "app/net/eNetMgr.h"
 #include "engine/render/eObserver.h"
 #include "engine/scene/content/eProxy.h"
+#include "foundation/eCRC.h"
 #include "foundation/eMsg.h"
 #include "game/hero/tests/heroKit.h"
 #include "game/multiplayer/tests/mpKit.h"
 #include "game/projectiles/eEggTarget.h"
 #include "game/projectiles/eEggsFactory.h"
 #include "game/projectiles/eMultiTargetThrower.h"
+#include "script/runtime/gadgets/eActorThrower.h"
 #include "script/runtime/tests/scriptKit.h"
 
 namespace {
@@ -192,6 +196,138 @@ TEST_F(Throwers, ForwardingNeedsAProjectileAndRestartReturnsTheCarriedOne) {
   theActorThrowerMgr.getThrower(t->throwerIndex)->throwActor(egg);
   EXPECT_EQ(t->pool->getNumFreeSlots(), 1);
   EXPECT_EQ(t->lastThrown, egg);
+}
+
+// A server and a client in one process, each with a world of its own: a
+// thrower and its two projectiles in its list of actors and its table of
+// throwers, installed while that machine runs. The server's frames reach
+// the client as packets, each acknowledged before the next is built.
+struct Machine {
+  eMultiTargetThrower* thrower = nullptr;
+  eArray<Actor*> actors;
+  eActorThrowerMgr throwers;
+  bool server = false;
+
+  void enter() const {
+    theActors = actors;
+    theActorThrowerMgr = throwers;
+    theMPGame.isServer = server;
+  }
+  void leave() {
+    actors = theActors;
+    throwers = theActorThrowerMgr;
+  }
+  eEggsFactory* pool() const { return thrower->pool; }
+  Actor* egg(int i) const { return pool()->eggs[i]; }
+};
+
+struct ThrowersOnline : Throwers {
+  Machine sv, cl;
+  eNetMgr server, client;
+  eArray<Actor*> keptActors = theActors;
+  eActorThrowerMgr keptThrowers = theActorThrowerMgr;
+  const bool keptIsServer = theMPGame.isServer;
+  const int keptViewport = theMPGame.activeViewport;
+
+  ThrowersOnline() {
+    crcInit();
+    theMPGame.setActiveViewport(0);  // a network game
+    for (Machine* m : {&sv, &cl}) {
+      theActors.empty();
+      theActorThrowerMgr.purge();
+      m->server = m == &sv;
+      m->thrower = thrower([](heroKit::Gadgets& g) { g.set("waitToThrowTime", 0.0f).set("autoTargetSearching", false); });
+      m->leave();
+      m->enter();
+      eNetMgr& net = m->server ? server : client;
+      net._enabled = true;
+      net.postBegin();
+      m->pool()->restart();  // the level's restart parks the projectiles
+      m->leave();
+    }
+    server._isServer = true;
+    server._cl[1]._netID = 2;
+    client._sv._netID = 1;
+    client._clientIndex = 1;
+    // The checksum also counts the process's objects, which both worlds add
+    // to here: the client takes the server's.
+    client._levelCRC = server._levelCRC;
+  }
+  ~ThrowersOnline() override {
+    // Both throwers hold slot 0 of their own table: neither leaves the
+    // shared one at its end.
+    for (Machine* m : {&sv, &cl}) m->thrower->throwerIndex = eActorThrower::kUnregistered;
+    theActors = keptActors;
+    for (Machine* m : {&sv, &cl})
+      for (Actor* a : m->actors) theActors.add(a);
+    theActorThrowerMgr = keptThrowers;
+    theMPGame.isServer = keptIsServer;
+    theMPGame.setActiveViewport(keptViewport);
+    server = eNetMgr();
+    client = eNetMgr();
+  }
+  // The server records its frame and sends it; the client takes it and
+  // acknowledges it.
+  void sendFrame() {
+    sv.enter();
+    server.postUpdate(1.0f / 30);
+    eClInfo& to = server._cl[1];
+    to._remoteFrameID = 0;
+    to._sendTime = 1;
+    u8 netData[eNetMgr::E_MAX_NET_DATA_SIZE] = {};
+    server.collectNetData(netData);
+    u8 packet[E_NET_MAX_PACKET];
+    const int n = server.buildPacketToClient(packet, to, 1, server._frames[server._frameID % 64].get(), netData, 1);
+    sv.leave();
+    cl.enter();
+    ASSERT_TRUE(client.receiveServerPacket(server._frameID, packet, n, 1));
+    cl.leave();
+    to._frameAck = server._frameID++;
+  }
+  // The server's thrower shows a projectile and throws it.
+  Actor* serverThrows() {
+    sv.enter();
+    sv.thrower->lastThrown = nullptr;
+    tell(sv.thrower, "showAtBone");
+    tell(sv.thrower, "throw");
+    sv.thrower->update(&sv.thrower->actor->getPlayer());
+    sv.leave();
+    return sv.thrower->lastThrown;
+  }
+};
+
+TEST_F(ThrowersOnline, AClientReplaysTheDetachAndTheRethrowOfTheSameProjectile) {
+  ASSERT_EQ(sv.thrower->throwerIndex, cl.thrower->throwerIndex) << "like worlds";
+  sendFrame();
+  Actor* egg = serverThrows();
+  ASSERT_EQ(egg, sv.egg(0));
+  sendFrame();
+  Actor* mirror = cl.egg(0);
+  EXPECT_EQ(cl.thrower->lastThrown, mirror) << "the throw replayed";
+  EXPECT_EQ(cl.pool()->getNumFreeSlots(), 1);
+  EXPECT_EQ(mirror->getParent(), cl.thrower->throwGroup);
+
+  // The projectile hid itself (it hit); its pool takes it back.
+  sv.enter();
+  egg->setFlags(eNode::kVisible, false);
+  sv.pool()->update(nullptr);
+  sv.leave();
+  EXPECT_EQ(egg->ownerTag(), eEggsFactory::kHeldByNone);
+  sendFrame();
+  EXPECT_EQ(mirror->getParent(), nullptr) << "the detach replayed";
+  EXPECT_EQ(mirror->ownerTag(), eEggsFactory::kHeldByNone);
+  EXPECT_EQ(cl.pool()->getNumFreeSlots(), 2);
+
+  // The same thrower throws the same projectile again.
+  cl.thrower->lastThrown = nullptr;
+  sv.enter();
+  egg->setFlags(eNode::kVisible, true);
+  sv.leave();
+  ASSERT_EQ(serverThrows(), egg) << "the pool's first free slot";
+  sendFrame();
+  EXPECT_EQ(cl.thrower->lastThrown, mirror) << "the rethrow replayed";
+  EXPECT_EQ(mirror->getParent(), cl.thrower->throwGroup);
+  EXPECT_EQ(cl.pool()->getNumFreeSlots(), 1);
 }
 
 }  // namespace
