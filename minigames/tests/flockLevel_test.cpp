@@ -18,7 +18,8 @@ namespace {
 
 TEST(FlockLevel, AWideLoopClosesRoundAnAnimal) {
   LevelBoot boot;
-  ASSERT_NO_FATAL_FAILURE(boot.useSharedDisc({"cameradisc", "pointerdisc"}));
+  // The sketch's disc: the flock reads no network, but the disc is built once.
+  ASSERT_NO_FATAL_FAILURE(boot.useSharedDisc({"cameradisc", "pointerdisc"}, true));
 
   // A loop round the screen's middle, the pointer from -1 to 1 across, y
   // down: 48 points on an ellipse, then on past the start to cross it.
