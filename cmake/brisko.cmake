@@ -64,6 +64,17 @@ endfunction()
 # sanitizers take minutes each on a loaded two-core machine).
 set(BRISKO_TEST_SHARDS 4 CACHE STRING "ctest shards per test program")
 
+# A group of a program's suites that share what they set up (a built disc, a
+# booted run several tests read) runs as one ctest of its own, `<layer>_tests.<name>`,
+# so that no shard sets it up again; the program's shards leave its suites out.
+# `cost` is its rough CPU seconds under the sanitizers: the longest start first.
+# Call it before brisko_tests(layer).
+function(brisko_test_group layer name filter cost)
+  set_property(GLOBAL APPEND PROPERTY BRISKO_TEST_GROUPS_${layer} ${name})
+  set_property(GLOBAL PROPERTY BRISKO_TEST_GROUP_${layer}_${name} "${filter}")
+  set_property(GLOBAL PROPERTY BRISKO_TEST_GROUP_COST_${layer}_${name} ${cost})
+endfunction()
+
 function(brisko_tests layer)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${layer}/*.cpp)
   list(FILTER sources INCLUDE REGEX "/tests/[^/]+\\.cpp$")
@@ -86,11 +97,29 @@ function(brisko_tests layer)
     set(cost ${shards})
     set(timeout 1500)
   endif()
+  set(environment "BRISKO_HEADLESS=1;SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy")
+  get_property(groups GLOBAL PROPERTY BRISKO_TEST_GROUPS_${layer})
+  set(others "")
+  foreach(group ${groups})
+    get_property(filter GLOBAL PROPERTY BRISKO_TEST_GROUP_${layer}_${group})
+    get_property(groupCost GLOBAL PROPERTY BRISKO_TEST_GROUP_COST_${layer}_${group})
+    add_test(NAME ${layer}_tests.${group} COMMAND ${layer}_tests --gtest_filter=${filter})
+    set_tests_properties(${layer}_tests.${group} PROPERTIES COST ${groupCost} TIMEOUT 1500
+      ENVIRONMENT "${environment}" WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+    if(others)
+      string(APPEND others ":")
+    endif()
+    string(APPEND others "${filter}")
+  endforeach()
+  set(rest "")
+  if(others)
+    set(rest "--gtest_filter=-${others}")
+  endif()
   math(EXPR last "${shards} - 1")
   foreach(i RANGE ${last})
-    add_test(NAME ${layer}_tests.${i} COMMAND ${layer}_tests)
+    add_test(NAME ${layer}_tests.${i} COMMAND ${layer}_tests ${rest})
     set_tests_properties(${layer}_tests.${i} PROPERTIES COST ${cost} TIMEOUT ${timeout}
-      ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i};BRISKO_HEADLESS=1;SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy"
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i};${environment}"
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
   endforeach()
 endfunction()

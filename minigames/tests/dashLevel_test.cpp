@@ -75,10 +75,11 @@ testing::AssertionResult capturedMatches(const fs::path& frames, int field, cons
 
 TEST(DashLevel, FromTheTutorialPageToTheFlagAndBackToTheHubWithTheNextGroupOpenAndSaved) {
   LevelBoot boot;
-  ASSERT_NO_FATAL_FAILURE(boot.buildDisc({"cameradisc", "menudisc", "bannerdisc"}));
+  ASSERT_NO_FATAL_FAILURE(boot.useSharedDisc({"cameradisc", "menudisc", "bannerdisc"}));
   boot.writeRoute(kRoute);
   const fs::path frames = boot.tmp.path / "frames";
-  const ProgramRun game = boot.run("dash", 1000, "--capture='" + frames.string() + "' --capture-every=20");
+  const ProgramRun game = boot.run(
+      "dash", 1000, "--capture='" + frames.string() + "' --capture-every=20 " + LevelBoot::kDrawCapturedOnly);
   ASSERT_EQ(game.exitCode, 0) << game.output;
   expectNoSanitizerReports(game);
 
@@ -120,10 +121,12 @@ TEST(DashLevel, FromTheTutorialPageToTheFlagAndBackToTheHubWithTheNextGroupOpenA
   EXPECT_TRUE(capturedMatches(frames, 880, "dash_statistics.png"));
 
   // The next boot reads the saved game: the canyon's group is open, the
-  // groups after it are not, and the map plays the canyon.
+  // groups after it are not, and the map plays the canyon. It draws only
+  // the frame compared (and the first).
   boot.writeRoute(kResumedRoute);
   const fs::path resumedFrames = boot.tmp.path / "resumed";
-  const ProgramRun resumed = boot.run("hub", 620, "--capture='" + resumedFrames.string() + "' --capture-every=10");
+  const ProgramRun resumed = boot.run(
+      "hub", 620, "--capture='" + resumedFrames.string() + "' --capture-every=590 " + LevelBoot::kDrawCapturedOnly);
   ASSERT_EQ(resumed.exitCode, 0) << resumed.output;
   EXPECT_NE(resumed.output.find("'0.sav' read"), std::string::npos) << resumed.output;
   EXPECT_NE(resumed.output.find("loadLevelWithMode( levelIdx=10, useMPMode=0)"), std::string::npos) << resumed.output;

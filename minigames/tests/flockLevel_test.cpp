@@ -18,7 +18,8 @@ namespace {
 
 TEST(FlockLevel, AWideLoopClosesRoundAnAnimal) {
   LevelBoot boot;
-  ASSERT_NO_FATAL_FAILURE(boot.buildDisc({"cameradisc", "pointerdisc"}));
+  // The sketch's disc: the flock reads no network, but the disc is built once.
+  ASSERT_NO_FATAL_FAILURE(boot.useSharedDisc({"cameradisc", "pointerdisc"}, true));
 
   // A loop round the screen's middle, the pointer from -1 to 1 across, y
   // down: 48 points on an ellipse, then on past the start to cross it.
@@ -30,7 +31,7 @@ TEST(FlockLevel, AWideLoopClosesRoundAnAnimal) {
   }
   route += "frame " + std::to_string(frame + 4) + " release a\n";
   boot.writeRoute(route);
-  const ProgramRun game = boot.run("flock", 200);
+  const ProgramRun game = boot.run("flock", 200, LevelBoot::kDrawCapturedOnly);
   EXPECT_EQ(game.exitCode, 0) << game.output;
   EXPECT_NE(game.output.find("spread, 4 boids"), std::string::npos) << game.output;
   EXPECT_NE(game.output.find("INTERSECTION: "), std::string::npos) << game.output;

@@ -75,11 +75,12 @@ Yellow signYellow(const fs::path& png) {
 
 TEST(GalleryLevel, TheCrossbowFollowsThePointerTheRadarATargetAndTheSignSlides) {
   LevelBoot boot;
-  ASSERT_NO_FATAL_FAILURE(boot.buildDisc({"cameradisc", "menudisc", "bannerdisc"}));
+  ASSERT_NO_FATAL_FAILURE(boot.useSharedDisc({"cameradisc", "menudisc", "bannerdisc"}));
   boot.writeRoute("frame 0 connect\nframe 30 pointer -0.6 0.0\nframe 200 press b\nframe 203 release b\n"
                   "frame 300 pointer 0.6 0.4\n");
   const fs::path frames = boot.tmp.path / "frames";
-  const ProgramRun game = boot.run("gallery", 560, "--capture='" + frames.string() + "' --capture-every=10");
+  const ProgramRun game = boot.run(
+      "gallery", 560, "--capture='" + frames.string() + "' --capture-every=10 " + LevelBoot::kDrawCapturedOnly);
   ASSERT_EQ(game.exitCode, 0) << game.output;
   EXPECT_NE(game.output.find("theEnd"), std::string::npos) << game.output;
   for (const char* report : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:", "WARNING"})
@@ -158,14 +159,14 @@ TEST(GalleryLevel, TheCrossbowFollowsThePointerTheRadarATargetAndTheSignSlides) 
 // next boot reads the save.
 TEST(GalleryLevel, TheTenthBoltEndsTheRoundAndGoesBackToTheHubSaved) {
   LevelBoot boot;
-  ASSERT_NO_FATAL_FAILURE(boot.buildDisc({"cameradisc", "menudisc", "bannerdisc"}));
+  ASSERT_NO_FATAL_FAILURE(boot.useSharedDisc({"cameradisc", "menudisc", "bannerdisc"}));
   std::string route = "frame 0 connect\nframe 30 pointer -0.6 0.0\n";
   for (int shot = 0; shot < 10; ++shot) {
     const int frame = 100 + 8 * shot;
     route += "frame " + std::to_string(frame) + " press b\nframe " + std::to_string(frame + 3) + " release b\n";
   }
   boot.writeRoute(route);
-  const ProgramRun game = boot.run("gallery", 400);
+  const ProgramRun game = boot.run("gallery", 400, LevelBoot::kDrawCapturedOnly);
   ASSERT_EQ(game.exitCode, 0) << game.output;
   expectNoSanitizerReports(game);
   const auto f = printedFloats(game.output);

@@ -14,12 +14,17 @@
 //   expectNoSanitizerReports(game);
 //
 // buildDisc stops the test at the first tool that fails, with what it
-// printed; run passes the route only when one was written.
+// printed; run passes the route only when one was written. Tests that only
+// read the disc share one built disc per tool list instead
+// (useSharedDisc), and boots whose frames are not all looked at draw only
+// the frames they capture (kDrawCapturedOnly).
 #pragma once
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <initializer_list>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,7 +35,11 @@
 class LevelBoot {
  public:
   TempDir tmp;
-  const std::filesystem::path disc = tmp.path / "disc";
+  std::filesystem::path disc = tmp.path / "disc";
+
+  // The host's option that draws only the captured frames (none without a
+  // capture folder); the game runs as it would.
+  static constexpr const char* kDrawCapturedOnly = "--draw-captured-only";
 
   // The source disc with the common tools' data, then each of `extraTools`
   // run over it in order.
@@ -46,7 +55,33 @@ class LevelBoot {
   }
 
   // The shape recogniser's trained network, where the game reads it.
-  void addShapeNet() const { std::filesystem::copy_file(BRISKO_SHAPENET, disc / "media/misc/nn.bin"); }
+  void addShapeNet() const {
+    std::filesystem::copy_file(BRISKO_SHAPENET, disc / "media/misc/nn.bin",
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+
+  // This boot's disc is the one buildDisc(extraTools) builds (with the
+  // recogniser's network when shapeNet), built once in the test program for
+  // every boot that asks for the same; this boot keeps its own NAND and
+  // route. Stops the test when that disc did not build.
+  void useSharedDisc(std::initializer_list<const char*> extraTools, bool shapeNet = false) {
+    struct Built {
+      LevelBoot boot;
+      bool ok = false;
+    };
+    static std::map<std::string, std::unique_ptr<Built>> discs;
+    std::string key = shapeNet ? "shapenet" : "";
+    for (const char* tool : extraTools) key += std::string(" ") + tool;
+    std::unique_ptr<Built>& built = discs[key];
+    if (!built) {
+      built = std::make_unique<Built>();
+      ASSERT_NO_FATAL_FAILURE(built->boot.buildDisc(extraTools));
+      if (shapeNet) built->boot.addShapeNet();
+      built->ok = true;
+    }
+    ASSERT_TRUE(built->ok) << "the shared disc (" << key << ") did not build";
+    disc = built->boot.disc;
+  }
 
   // The remote's script for the next run.
   void writeRoute(const std::string& route) {

@@ -3,10 +3,12 @@
 // on "shapes" while a scripted remote holds A and draws a circle with its
 // pointer. The drawing board's script starts and ends the stroke on the
 // button; the recogniser's console line names the shape. Three shapes
-// recognised win the level: the game is saved and goes back to the hub.
+// recognised win the level: the game is saved and goes back to the hub. One
+// boot of three circles serves both tests.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "minigames/tests/levelBootKit.h"
@@ -25,12 +27,30 @@ std::string circleFrom(int from) {
   return route + "frame " + std::to_string(from + 62) + " release a\n";
 }
 
-TEST(ShapesLevel, AScriptedCircleReadsCircle) {
+// The one boot both tests read, made by the first that asks: three circles
+// from frame 60 on, 420 frames, on the disc with the trained network,
+// drawing nothing.
+struct ThreeCircles {
   LevelBoot boot;
-  ASSERT_NO_FATAL_FAILURE(boot.buildDisc({"cameradisc"}));
-  boot.addShapeNet();
-  boot.writeRoute("frame 0 connect\n" + circleFrom(60));
-  const ProgramRun game = boot.run("shapes", 180);
+  ProgramRun game;
+};
+void threeCircles(const ThreeCircles*& out) {
+  static std::unique_ptr<ThreeCircles> shared;
+  if (!shared) {
+    auto made = std::make_unique<ThreeCircles>();
+    ASSERT_NO_FATAL_FAILURE(made->boot.useSharedDisc({"cameradisc"}, true));
+    made->boot.writeRoute("frame 0 connect\n" + circleFrom(60) + circleFrom(130) + circleFrom(200));
+    made->game = made->boot.run("shapes", 420, LevelBoot::kDrawCapturedOnly);
+    shared = std::move(made);
+  }
+  out = shared.get();
+}
+
+// The first circle reads as a circle, and no stroke goes unrecognised.
+TEST(ShapesLevel, AScriptedCircleReadsCircle) {
+  const ThreeCircles* shapes = nullptr;
+  ASSERT_NO_FATAL_FAILURE(threeCircles(shapes));
+  const ProgramRun& game = shapes->game;
   EXPECT_EQ(game.exitCode, 0) << game.output;
   EXPECT_NE(game.output.find("Recognized shape: CIRCLE"), std::string::npos) << game.output;
   EXPECT_EQ(game.output.find("Not recognized"), std::string::npos) << game.output;
@@ -40,17 +60,15 @@ TEST(ShapesLevel, AScriptedCircleReadsCircle) {
 // Three circles: the third wins the level; the count is told before the
 // next group (the music box, list position 5) opens and the game is saved.
 TEST(ShapesLevel, TheThirdShapeWinsAndGoesBackToTheHubSaved) {
-  LevelBoot boot;
-  ASSERT_NO_FATAL_FAILURE(boot.buildDisc({"cameradisc"}));
-  boot.addShapeNet();
-  boot.writeRoute("frame 0 connect\n" + circleFrom(60) + circleFrom(130) + circleFrom(200));
-  const ProgramRun game = boot.run("shapes", 420);
+  const ThreeCircles* shapes = nullptr;
+  ASSERT_NO_FATAL_FAILURE(threeCircles(shapes));
+  const ProgramRun& game = shapes->game;
   ASSERT_EQ(game.exitCode, 0) << game.output;
   expectNoSanitizerReports(game);
   const size_t won = game.output.find("Float::print: shapesDrawn: 3");
   ASSERT_NE(won, std::string::npos) << game.output;
   EXPECT_LT(won, game.output.find("unlockLevelInSPandMP: unlocking level #5")) << game.output;
-  expectSavedAndBackAtTheHub(boot, game, 5);
+  expectSavedAndBackAtTheHub(shapes->boot, game, 5);
 }
 
 }  // namespace

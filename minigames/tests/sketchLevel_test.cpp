@@ -14,8 +14,7 @@ namespace {
 
 TEST(SketchLevel, ARouteRoundTheFirstFigureClosesIt) {
   LevelBoot boot;
-  ASSERT_NO_FATAL_FAILURE(boot.buildDisc({"cameradisc", "pointerdisc"}));
-  boot.addShapeNet();
+  ASSERT_NO_FATAL_FAILURE(boot.useSharedDisc({"cameradisc", "pointerdisc"}, true));
 
   // The dots item's area is 400 x 400 frame units from (200, 0) of the
   // 448-high 4:3 frame; the route's pointer runs -1 to 1 across, y down.
@@ -35,7 +34,7 @@ TEST(SketchLevel, ARouteRoundTheFirstFigureClosesIt) {
     }
   route += "frame " + std::to_string(frame + 4) + " release a\n";
   boot.writeRoute(route);
-  const ProgramRun game = boot.run("sketch", 260);
+  const ProgramRun game = boot.run("sketch", 260, LevelBoot::kDrawCapturedOnly);
   EXPECT_EQ(game.exitCode, 0) << game.output;
   EXPECT_NE(game.output.find("dots touched = 4 [+]"), std::string::npos) << game.output;
   EXPECT_NE(game.output.find("Average overlay factor: "), std::string::npos) << game.output;

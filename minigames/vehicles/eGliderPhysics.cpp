@@ -387,9 +387,9 @@ eQuat eGliderPhysics::getQuatNormalToGround() const {
   const eQuat& rot = startSRP.rotation;
   const ePoint3 front = startSRP.position + rot * ePoint3(0, -100, 0);
   const ePoint3 back = startSRP.position + rot * ePoint3(0, 100, 0);
-  eCVBTriInfo info;
-  ePoint3 n = (history->checkVerticalBounding(front, nullptr, &info).groundNormal +
-                         history->checkVerticalBounding(back, nullptr, &info).groundNormal).normalize();
+  const ePoint3 frontNormal = history->checkVerticalBounding(front, nullptr).groundNormal;
+  const ePoint3 backNormal = history->checkVerticalBounding(back, nullptr).groundNormal;
+  ePoint3 n = (frontNormal + backNormal).normalize();
   if (n.length() == 0.0f) n = UP_VEC;
   const ePoint3 y0 = (rot * ePoint3(0, 1, 0)).normalize();
   const ePoint3 y = ((n ^ y0) ^ n).normalize();

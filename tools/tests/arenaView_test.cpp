@@ -1,8 +1,10 @@
 // What each player of a local arena duel sees: the game booted headless on
 // the disc the tools build, on the multiplayer hub's word, whose duel button
-// loads the arena as a split screen of two. Each avatar's follow camera
-// drives its own viewport's camera, so the top half looks at the first
-// avatar from behind and above it, the bottom half at the second.
+// loads the arena as a split screen of two (the boot bootKit shares with the
+// multiplayer hub's test, drawing only the frames it captures). Each
+// avatar's follow camera drives its own viewport's camera, so the top half
+// looks at the first avatar from behind and above it, the bottom half at the
+// second.
 //
 // The reference picture lives in tools/tests/pictures; after an intended
 // change to what the duel shows, regenerate it with
@@ -14,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "sdk/host/tests/tempdir.h"
 #include "tools/tests/bootKit.h"
 
 namespace {
@@ -52,23 +53,15 @@ Box avatarOnCentreColumn(const std::vector<u8>& rgb, int width, int viewportTop,
 }
 
 TEST(ArenaView, EachPlayersViewportFollowsItsOwnAvatarFromBehind) {
-  TempDir tmp;
-  const fs::path disc = tmp.path / "disc";
-  fs::copy(fs::path(BRISKO_SOURCE_DIR) / "disc", disc, fs::copy_options::recursive);
-  const ProgramRun built = bootKit::buildDisc(disc, {"sounddisc", "assetdisc", "cameradisc", "particledisc", "bannerdisc",
-                                                     "menudisc", "moviedisc", "flowdisc", "arenadisc"});
-  ASSERT_EQ(built.exitCode, 0) << built.output;
-  tmp.write("route.txt", bootKit::duelFromTheHubsMap());
-  const fs::path captures = tmp.path / "captures";
-  const ProgramRun run =
-      bootKit::boot(disc, tmp.path / "nand", tmp.path / "route.txt", captures, kDuelFrame + 10, "mphub");
-  ASSERT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_EQ(sanitizerReport(run), "") << run.output;
+  ASSERT_EQ(bootKit::arenaDisc().built.exitCode, 0) << bootKit::arenaDisc().built.output;
+  const bootKit::Run& duel = bootKit::duelFromTheHubsWord();
+  ASSERT_TRUE(bootKit::ranCleanly(duel));
+  const ProgramRun& run = duel.run;
   const size_t arena = run.output.find("* loading 'levels/arena.ar'...");
   ASSERT_NE(arena, std::string::npos) << run.output;
   EXPECT_NE(run.output.find("'$hero-2' starts at (300, 0, 0)", arena), std::string::npos) << run.output;
 
-  const fs::path frame = captures / bootKit::captureName(kDuelFrame);
+  const fs::path frame = duel.captures / bootKit::captureName(kDuelFrame);
   std::vector<u8> rgb;
   int w = 0, h = 0;
   std::string error;

@@ -20,6 +20,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -90,6 +91,18 @@ struct Disc {
     built = buildDisc(path, tools);
   }
 };
+
+// A disc built once in the test program for a list of tools, shared by the
+// suites that ask for the same list in the same order (they read it; files
+// they add stay for the next).
+inline Disc& sharedDisc(std::initializer_list<const char*> tools) {
+  static std::map<std::string, std::unique_ptr<Disc>> discs;
+  std::string key;
+  for (const char* tool : tools) key += std::string(tool) + " ";
+  std::unique_ptr<Disc>& disc = discs[key];
+  if (!disc) disc = std::make_unique<Disc>(tools);
+  return *disc;
+}
 
 // What one boot leaves: the game's output and exit code, the folder of its
 // captures and its NAND folder.
@@ -221,6 +234,35 @@ inline std::string duelFromTheHubsMap() {
          "frame 300 press a\n"
          "frame 304 release a\n"
          "frame 310 pointer off\n";
+}
+
+// The disc of the routes from a new game to the mini-games as "make run"
+// builds it, the recogniser's network with it.
+inline Disc& newGameDisc() {
+  Disc& disc = sharedDisc({"sounddisc", "assetdisc", "particledisc", "navidisc", "flowdisc", "cameradisc",
+                           "bannerdisc", "menudisc", "moviedisc", "pointerdisc", "scoredisc"});
+  fs::copy_file(BRISKO_SHAPENET, disc.path / "media/misc/nn.bin", fs::copy_options::overwrite_existing);
+  return disc;
+}
+
+// The disc of the multiplayer routes as "make run" builds it: the front end
+// and the arena.
+inline Disc& arenaDisc() {
+  return sharedDisc({"sounddisc", "assetdisc", "cameradisc", "particledisc", "bannerdisc", "menudisc", "moviedisc",
+                     "flowdisc", "arenadisc"});
+}
+
+// The game booted once in the test program on the multiplayer hub's word,
+// along duelFromTheHubsMap on arenaDisc, for 410 frames (the match is on from
+// about frame 320), drawing and capturing every tenth frame; its captures in
+// "hubDuel" of the disc's folder. Several tests read it.
+inline const Run& duelFromTheHubsWord() {
+  static const Run run = [] {
+    const Disc& disc = arenaDisc();
+    const fs::path route = disc.tmp.write("hubDuel.txt", duelFromTheHubsMap());
+    return bootNamed(disc, "hubDuel", route, 410, "mphub --draw-captured-only");
+  }();
+  return run;
 }
 
 // Every file below a folder by its path relative to it, with its bytes.

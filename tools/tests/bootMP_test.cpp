@@ -103,14 +103,9 @@ const std::map<int, const char*> kMPPictures = {
 class BootMP : public testing::Test {
  protected:
   // The disc as "make run" builds it for the front end and the arena.
-  static void SetUpTestSuite() {
-    disc = std::make_unique<bootKit::Disc>(std::initializer_list<const char*>{
-        "sounddisc", "assetdisc", "cameradisc", "particledisc", "bannerdisc", "menudisc", "moviedisc", "flowdisc",
-        "arenadisc"});
-  }
-  static void TearDownTestSuite() { disc.reset(); }
+  static void SetUpTestSuite() { disc = &bootKit::arenaDisc(); }
 
-  static inline std::unique_ptr<bootKit::Disc> disc;
+  static inline const bootKit::Disc* disc = nullptr;
 };
 
 TEST_F(BootMP, TwoPlayersGoFromTheFrontEndThroughTheMultiplayerMapToAnArenaDuelTheSameWayTwice) {
@@ -172,11 +167,11 @@ TEST_F(BootMP, TwoPlayersGoFromTheFrontEndThroughTheMultiplayerMapToAnArenaDuelT
 // Started on the multiplayer hub's word the game plays a dummy duel of two
 // players: the hub's map is up at once, not covered by a menu (the menu's
 // opening pauses the films), and its duel button loads the arena, whose
-// lighting setups are switched per viewport.
+// lighting setups are switched per viewport. (The boot is the one the
+// arena's view test reads too.)
 TEST_F(BootMP, TheMultiplayerHubsWordOpensItsMapOnADummyDuelWhoseDuelButtonLoadsTheArena) {
   ASSERT_EQ(disc->built.exitCode, 0) << disc->built.output;
-  const bootKit::Run hub = bootKit::bootNamed(*disc, "hub", disc->tmp.write("hub.txt", bootKit::duelFromTheHubsMap()),
-                                              170, std::string("mphub ") + kDrawCapturedOnly);
+  const bootKit::Run& hub = bootKit::duelFromTheHubsWord();
   ASSERT_TRUE(bootKit::ranCleanly(hub));
   const std::string& out = hub.run.output;
   const size_t hubLoaded = out.find("* loading 'levels/mphub.ar'...");

@@ -66,8 +66,8 @@ std::string route() {
 constexpr int kFrames = 2480;
 
 TEST(DashFromTheMap, ANewGameChoosesTheDashOnTheMapPlaysItAndGoesBackToTheHubTheSameWayTwice) {
-  const bootKit::Disc disc({"sounddisc", "assetdisc", "particledisc", "navidisc", "flowdisc", "cameradisc",
-                            "bannerdisc", "menudisc", "moviedisc"});
+  // The playthrough's disc, which holds every level the route meets.
+  const bootKit::Disc& disc = bootKit::newGameDisc();
   ASSERT_EQ(disc.built.exitCode, 0) << disc.built.output;
 
   // Two boots side by side, drawing only the frames they capture.

@@ -271,16 +271,11 @@ eRef<eHOF> savedHallOfFame(const std::map<std::string, std::string>& nand) {
 class Playthrough : public testing::Test {
  protected:
   // The disc as "make run" builds it for these levels, the tools each in its
-  // own process, the recogniser's network with it.
-  static void SetUpTestSuite() {
-    disc = std::make_unique<bootKit::Disc>(std::initializer_list<const char*>{
-        "sounddisc", "assetdisc", "particledisc", "navidisc", "flowdisc", "cameradisc", "bannerdisc", "menudisc",
-        "moviedisc", "pointerdisc", "scoredisc"});
-    fs::copy_file(BRISKO_SHAPENET, disc->path / "media/misc/nn.bin", fs::copy_options::overwrite_existing);
-  }
-  static void TearDownTestSuite() { disc.reset(); }
+  // own process, the recogniser's network with it (shared with the dash's
+  // route).
+  static void SetUpTestSuite() { disc = &bootKit::newGameDisc(); }
 
-  static inline std::unique_ptr<bootKit::Disc> disc;
+  static inline const bootKit::Disc* disc = nullptr;
 };
 
 TEST_F(Playthrough, ANewGamePlaysAGameOfEachKindFromTheMapAndBackTheSameWayTwiceAndAResumedBootFindsTheSave) {

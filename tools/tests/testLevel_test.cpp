@@ -125,7 +125,9 @@ class TestLevel : public testing::Test {
   // route file `route` of the test's folder.
   // Every boot is also checked for a sanitizer's report in what it printed
   // (the test build runs the game under the address and undefined-behaviour
-  // sanitizers; a report need not end the game).
+  // sanitizers; a report need not end the game). Only the captured frames are
+  // drawn (the host's "--draw-captured-only"): a boot that captures none draws
+  // nothing, and every capture is the same as with every frame drawn.
   static Boot boot(const std::string& name, const std::string& nand, int frames, int every,
                    const std::string& level = "testlevel", const std::string& route = "route.txt") {
     Boot b;
@@ -135,7 +137,7 @@ class TestLevel : public testing::Test {
                                      "' --input='" + (tmp->path / route).string() + "' --capture='" +
                                      b.captures.string() + "' --capture-every=" + std::to_string(every) + " --wav='" +
                                      b.wav.string() + "' --frames=" + std::to_string(frames) +
-                                     " " + level);
+                                     " --draw-captured-only " + level);
     expectNoSanitizerReport(b.run.output);
     return b;
   }
