@@ -57,6 +57,17 @@ function(brisko_core target)
   brisko_unity(${target})
 endfunction()
 
+# A test program's own objects (its cases, kits and fixtures) compile without
+# optimisation and without libFuzzer's coverage: the code they drive is the
+# core's, optimised and covered; the test files compile about three times
+# faster at -O0, and no fuzz target links them. The sanitizers stay.
+function(brisko_test_options target)
+  target_compile_options(${target} PRIVATE -O0)
+  if(BRISKO_FUZZ)
+    target_compile_options(${target} PRIVATE -fno-sanitize=fuzzer-no-link)
+  endif()
+endfunction()
+
 # Test programs run in shards so that ctest spreads one program over the cores:
 # BRISKO_TEST_SHARDS each, or BRISKO_TEST_SHARDS_<layer> for the long ones, which
 # also start first (their COST) so that no long shard is left running alone at the
@@ -86,6 +97,7 @@ function(brisko_tests layer)
   target_link_libraries(${layer}_tests PRIVATE brisko_core GTest::gtest GTest::gmock)
   target_compile_definitions(${layer}_tests PRIVATE BRISKO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   brisko_unity(${layer}_tests)
+  brisko_test_options(${layer}_tests)
   if(BRISKO_PCH)
     target_precompile_headers(${layer}_tests PRIVATE ${BRISKO_TEST_PCH})
   endif()
