@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "ai/navigation/eNaviWorld.h"
 #include "app/eApplication.h"
 #include "app/net/eLobby.h"
 #include "engine/scene/eMultiTransform.h"
@@ -57,6 +58,7 @@ const std::vector<const host::OptionTable*>& allOptionTables() {
       &eVibrate::optionTable(),
       &eMultiplayerMenu::optionTable(),
       &eMetaGame::optionTable(),
+      &eNaviWorld::optionTable(),
   };
   return tables;
 }

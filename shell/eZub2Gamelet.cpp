@@ -7,6 +7,7 @@
 
 #include "ai/presentation/eMovie.h"
 #include "app/eMPGame.h"
+#include "app/net/eLobby.h"
 #include "app/net/eNetMgr.h"
 #include "engine/render/eOrtho2D.h"
 #include "engine/scene/eScene.h"
@@ -234,8 +235,8 @@ bool eZub2Gamelet::parseOwnOption(const char* o) {
   if (std::strcmp(o, "-quit") == 0) _quitCounter = 1;
   else if (std::strcmp(o, "-stream") == 0) eFS::enableStreamMode();
   else if (std::strcmp(o, "-usethesamelevelnamesformp") == 0) theGame.enableTheSameLevelNamesForMP();
-  // "-nomagic", "-automatic": claimed, no effect. seam: "-nocharactersel"
-  // switches the character selection off once the lobby's panel has the switch.
+  else if (std::strcmp(o, "-nocharactersel") == 0) eCharacterSel::disable();
+  // "-nomagic", "-automatic": claimed, no effect.
   return true;
 }
 

@@ -37,6 +37,7 @@
 #include "fx/eMeshInstanceMgr.h"
 #include "fx/shadows/eShadowManager.h"
 #include "game/base/diagnostics.h"
+#include "game/hero/eParentLink.h"
 #include "game/progress/eLevelList.h"
 #include "script/compiler/Context.h"
 #include "script/compiler/errmgr.h"
@@ -451,7 +452,12 @@ void eZub2Gamelet::reattachHeroesAndCameras() {
     if (eRef<Actor> h = theMPGame.getPlayer(i)) {
       h->detach();
       env->attachChild(h, -1);
-      // seam: the node the hero's eHeroParent gadget carries moves with it.
+      // The node the hero carries moves with it.
+      const eHeroParent* carrier = static_cast<eHeroParent*>(h->findGadget(&eHeroParent::_TypeInfo));
+      if (eRef<eNode> carried = carrier ? carrier->child : nullptr) {
+        carried->detach();
+        env->attachChild(carried, -1);
+      }
     }
     if (eRef<eObserver> camera = theMPGame.getObserver(i)) {
       camera->detach();

@@ -9,6 +9,7 @@
 #include "foundation/eFS.h"
 #include "foundation/errors.h"
 #include "foundation/natives/eEnumMsg.h"
+#include "sdk/host/options.h"
 
 E_REGISTER(eNaviWorld, Gadget, 0x6021314);
 
@@ -37,14 +38,20 @@ E_FEATURES(kNaviWorldFeatures)
   E_SIMPLE_PROC("setGenWaypointBitsBC", eNaviWorld, setGenWaypointBitsBC),
 E_FEATURES_END
 
+namespace {
+constexpr host::Option kNaviWorldOptions[] = {
+    {"-n2c", false, "report how far the navigation meshes lie above the collision ground"},
+};
+constexpr host::OptionTable kNaviWorldOptionTable{"eNaviWorld", kNaviWorldOptions};
+}  // namespace
+
+const host::OptionTable& eNaviWorld::optionTable() { return kNaviWorldOptionTable; }
+
 int eNaviWorld::handler(eObject* self, eMsg* msg) {
   if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kNaviWorldFeatures, self, Gadget::handler);
-  if (msg->equals("parseOption")) {
-    const eRefCounter* param = msg->instanceOf(&eRefMsg::_TypeInfo) ? static_cast<eRefMsg*>(msg)->getParam() : nullptr;
-    if (param && param->instanceOf(&eString2::_TypeInfo) && static_cast<const eString2*>(param)->value == "-n2c") {
-      _CheckDistToCollision = true;
-      return 1;
-    }
+  if (optionOf(msg, kNaviWorldOptionTable)) {
+    _CheckDistToCollision = true;
+    return 1;
   }
   return eObject::handler(self, msg);
 }

@@ -35,6 +35,10 @@
 #include "foundation/natives/Gadget.h"
 #include "fx/shadows/buildVolumeData.h"
 
+namespace host {
+struct OptionTable;
+}
+
 struct eNaviInfo {
   eNaviMesh* mesh = nullptr;
   int tri = -1;
@@ -46,6 +50,8 @@ class eNaviWorld : public Gadget, public ePostUpdateCallback {
  public:
   E_CLASS(eNaviWorld)
   E_HANDLER()
+  // The command-line options the class claims ("-n2c": _CheckDistToCollision).
+  static const host::OptionTable& optionTable();
   static constexpr u8 kVersion = 12;
   static constexpr int kMaxTris = 1024;  // MAX_TRIS of the routing graph
   static constexpr int kMaxSourceTris = 4096, kMaxSourceVerts = 4096;

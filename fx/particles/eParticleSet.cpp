@@ -14,6 +14,7 @@
 E_REGISTER(eParticleSet, eParticleGeometry, 0x12ABF012);
 
 int eParticleSet::preparedCount = 0;
+int eParticleSet::_InstanceCount = 0;
 
 // A stored particle: its 15 words in this order (the age is not stored).
 inline auto storedFields(eParticle& p) {
@@ -36,6 +37,7 @@ void transferCtrl(eArchive& ar, eRef<C>& ctrl) {
 
 eParticleSet::eParticleSet()
     : posCtrl(new ePosCtrl), rotCtrl(new eRotCtrl), colorCtrl(new eColorCtrl), oscCtrl(new eOscilationCtrl) {
+  ++_InstanceCount;
   setFlags(kNoVFC, true);
 }
 
@@ -63,9 +65,13 @@ eParticleSet::eParticleSet(eParticleSet& source, eCloner& cloner)
   std::copy(std::begin(source.reservedFlags), std::end(source.reservedFlags), reservedFlags);
   std::copy(std::begin(source.leadingReserved), std::end(source.leadingReserved), leadingReserved);
   setTotalCount(maxCount);
+  ++_InstanceCount;
 }
 
-eParticleSet::~eParticleSet() { deleteDList(); }
+eParticleSet::~eParticleSet() {
+  deleteDList();
+  --_InstanceCount;
+}
 
 eParticleEmiter* eParticleSet::emitter() const {
   return parent && parent->instanceOf(&eParticleEmiter::_TypeInfo) ? static_cast<eParticleEmiter*>(parent) : nullptr;

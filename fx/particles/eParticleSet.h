@@ -29,6 +29,7 @@ class eParticleEmiter;
 class eParticleSet : public eParticleGeometry {
  public:
   E_CLASS(eParticleSet)
+  static int _InstanceCount;  // live sets, for the instance count report
 
   // Sets prepared since the start, for the frame statistics.
   static int preparedCount;

@@ -115,7 +115,10 @@ class eFollowCameraCtrl : public eCameraTarget, public eCameraCtrl2 {
   virtual void update(float dt);
   // The developer overlay and plot of the sub-step (los: the line of sight).
   void publishUpdate(const ePoint3& los);
-  void update(eAnimate*) override {}
+  // The gadget's frame: on the multiplayer server, with forceSubjectiveView,
+  // the actor turns about the vertical to face where its player's camera
+  // looks (its clients see it face that way).
+  void update(eAnimate*) override;
   // The last hook on the line of sight before the wanted eye is formed.
   virtual void applyLimitToLOS(ePoint3&) {}
   // The point the collision response aims at (cdrOffset above it): never
@@ -265,6 +268,10 @@ class eFollowCameraCtrl : public eCameraTarget, public eCameraCtrl2 {
   void turnTowardsDirection(ePoint3& L, const ePoint3& T, const ePoint3& A, bool strafing, float frontYaw,
                             float turnRate, eSecondCameraTarget* const* targets, int targetCount, bool snap,
                             float snapAngle);
+  // The actor turns about the vertical to face along d's horizontal part,
+  // own and world rotation (its bounds dirty); a vertical or empty d turns
+  // nothing.
+  void faceAlong(const ePoint3& d);
   // A target walking into the camera: the eye W rolls up over it.
   ePoint3 rollOverApproachingTarget(ePoint3 W, const ePoint3& M, const ePoint3& A, const ePoint3& T);
   // The deflectors and the collision response move the wanted eye W to out.

@@ -1,11 +1,15 @@
 // The follow camera's subjective view: the eye glides into the look-at point
-// and out again, the hero hides, the binoculars show and the view zooms.
+// and out again, the hero hides, the binoculars show and the view zooms; a
+// forced view on the multiplayer server keeps the actor facing the view.
 #include <cmath>
 
+#include "app/eMPGame.h"
+#include "engine/render/eObserver.h"
 #include "foundation/eGeom.h"
 #include "game/camera/eBinoculars.h"
 #include "game/camera/eFollowCameraCtrl.h"
 #include "game/base/physicsMath.h"
+#include "game/projectiles/targeting.h"
 #include "script/runtime/Actor.h"
 
 bool eFollowCameraCtrl::isSubjectiveViewPossible() const {
@@ -48,17 +52,25 @@ void eFollowCameraCtrl::svUpdate(bool allowInput) {
       svActorShown = true;
       if (svBinoculars) svBinoculars->showActor();
       // The hero turns to face where the player looked.
-      const ePoint3 d = camera ? camera->dir : ePoint3(0, 0, 1);
-      if (actor && std::fabs(1 - std::fabs(d.z)) > 0.001f) {
-        const eQuat q = quantizedYaw(std::atan2(-d.x, -d.y) * (180.0f / ePI));
-        actor->setRot(q);
-        eSRP world = actor->getWorldSRP();
-        world.rotation = q;
-        actor->setWorldSRP(world);
-      }
+      if (camera) faceAlong(camera->dir);
     }
   }
   svBlend = 1 - ease(svTime / svInterpTotal, 0.2f * svEaseFrom, 0.2f * svEaseTo);
+}
+
+void eFollowCameraCtrl::update(eAnimate*) {
+  if (!forceSubjectiveView || !actor || !theMPGame.isMPServer()) return;
+  if (const eObserver* view = getObserverFromActor(actor)) faceAlong(view->dir);
+}
+
+void eFollowCameraCtrl::faceAlong(const ePoint3& d) {
+  const float length = d.length();
+  if (!actor || !(length > 0 && std::fabs(1 - std::fabs(d.z / length)) > 0.001f)) return;
+  const eQuat q = quantizedYaw(std::atan2(-d.x, -d.y) * (180.0f / ePI));
+  actor->setRot(q);  // dirties the bounds
+  eSRP world = actor->getWorldSRP();
+  world.rotation = q;
+  actor->setWorldSRP(world);
 }
 
 void eFollowCameraCtrl::svReset(bool quiet) {

@@ -63,6 +63,7 @@ TEST(OptionTables, HelpRunEndsAtOnceWithoutADisc) {
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_NE(run.output.find("--disc="), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("-start="), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("-n2c"), std::string::npos) << "claimed through a message: " << run.output;
   EXPECT_NE(run.output.find("[level word]"), std::string::npos) << run.output;
   EXPECT_EQ(run.output.find("-level="), std::string::npos) << "level words replace it: " << run.output;
   EXPECT_EQ(run.output.find("theEnd"), std::string::npos) << run.output;

@@ -18,14 +18,13 @@
 #include "engine/scene/geometry/eMorpherMod.h"
 #include "engine/scene/geometry/eTriMesh.h"
 #include "foundation/eObject.h"
+#include "fx/particles/eLinearCtrl.h"
+#include "fx/particles/eParticleEmiter.h"
+#include "fx/particles/eParticleSet.h"
 #include "script/runtime/Actor.h"
 #include "foundation/natives/Gadget.h"
 
 namespace {
-
-// seam: e3fCtrl, eLinearCtrl (controllers) and eParticleEmiter, eParticleSet
-// (particles) have no class yet; their lines show 0 until they keep counters.
-constexpr int kNotBuilt = 0;
 
 void line(std::ostream& out, const char* name, int count) {
   out << std::setw(20) << name << "::IC: " << count << std::endl;
@@ -41,7 +40,7 @@ void dumpInstanceCounts() {
       {"Actor", Actor::_InstanceCount},
       {"Gadget", Gadget::_InstanceCount},
       {"State", eObject::_InstanceCount},
-      {"e3fCtrl", kNotBuilt},
+      {"e3fCtrl", e3fCtrl::_InstanceCount},
       {"eALBox", eALBox::_InstanceCount},
       {"eBezierSplineNode", eBezierSplineNode::_InstanceCount},
       {"eBitmap", eBitmap::_InstanceCount},
@@ -49,14 +48,14 @@ void dumpInstanceCounts() {
       {"eGeoSet", eGeoSet::_InstanceCount},
       {"eGroup", eGroup::_InstanceCount},
       {"eKeyBase", eKeyBase::_InstanceCount},
-      {"eLinearCtrl", kNotBuilt},
+      {"eLinearCtrl", eLinearCtrl::_InstanceCount},
       {"eMaterial", eMaterial::_InstanceCount},
       {"eModifier", eObject::_InstanceCount},
       {"eMorpherMod", eMorpherMod::_InstanceCount},
       {"eNode", eNode::_InstanceCount},
       {"eObject", eObject::_InstanceCount},
-      {"eParticleEmiter", kNotBuilt},
-      {"eParticleSet", kNotBuilt},
+      {"eParticleEmiter", eParticleEmiter::_InstanceCount},
+      {"eParticleSet", eParticleSet::_InstanceCount},
       {"eTexture", eTexture::_InstanceCount},
       {"eTransform", eTransform::_InstanceCount},
       {"eTriMesh", eTriMesh::_InstanceCount},

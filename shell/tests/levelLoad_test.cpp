@@ -1,5 +1,6 @@
 // The shell's level load: its phases in order, the level's 2D node, the
-// archive names, the settings file, the extra scripts and the reload.
+// archive names, the settings file, the extra scripts, the heroes'
+// re-attachment and the reload.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -11,7 +12,11 @@
 #include "engine/scene/content/eProxy.h"
 #include "engine/scene/eScene.h"
 #include "engine/scene/geometry/eGeoWriter.h"
+#include "engine/render/eObserver.h"
+#include "game/hero/eParentLink.h"
 #include "game/progress/eLevelList.h"
+#include "script/runtime/Actor.h"
+#include "script/runtime/tests/scriptKit.h"
 #include "shell/eZub2Gamelet.h"
 #include "shell/tests/shellKit.h"
 #include "sound/eSoundDevice.h"
@@ -135,6 +140,51 @@ TEST_F(LevelLoadTest, ExtraScriptsBecomeFluffProxies) {
   EXPECT_STREQ(*second->getTargetName(), "b.def");
   EXPECT_EQ(second->getLocalSRP().position.x, 7.0f);
   EXPECT_EQ(second->getLocalSRP().rotation.w, 1.0f);
+  app->scene = nullptr;
+}
+
+// The begin phase moves each hero to the end of the global environment, the
+// node its eHeroParent carries right after it, and each camera to the end of
+// the scene.
+TEST_F(LevelLoadTest, ReattachMovesHeroesTheirCarriedNodesAndCameras) {
+  auto app = parsed({});
+  app->scene = new eScene;
+  eEnvironment* env = new eEnvironment(eString("global_env"));
+  env->setName(eString("global_env"));
+  app->scene->attachChild(env, -1);
+  eGroup* shelf = new eGroup;
+  env->attachChild(shelf, -1);
+  scriptKit::ScriptBuilder rider("Rider");
+  rider.gadget(rider.root(), "carry", &eHeroParent::_TypeInfo);
+  eRef<Actor> hero = new Actor, walker = new Actor, pony = new Actor;
+  hero->setScript(rider.script);
+  eRef<eObserver> cameras[2] = {new eObserver, new eObserver};
+  app->scene->attachChild(hero, -1);
+  env->attachChild(walker, -1);
+  shelf->attachChild(pony, -1);
+  env->attachChild(cameras[0], 0);
+  env->attachChild(cameras[1], 0);
+  eHeroParent* carry = static_cast<eHeroParent*>(hero->findGadget(&eHeroParent::_TypeInfo));
+  ASSERT_TRUE(carry);
+  carry->child = pony.get();
+  theMPGame.detachAllPlayers();
+  theMPGame.attachPlayer(hero, cameras[0]);
+  theMPGame.attachPlayer(walker, cameras[1]);
+  app->_leader = hero.get();
+
+  app->reattachHeroesAndCameras();
+  const int n = env->numChildren();
+  ASSERT_GE(n, 3);
+  EXPECT_EQ(env->getIthChild(n - 3), hero.get());
+  EXPECT_EQ(env->getIthChild(n - 2), pony.get()) << "the carried node follows its hero";
+  EXPECT_EQ(env->getIthChild(n - 1), walker.get());
+  EXPECT_EQ(shelf->numChildren(), 0);
+  const int m = app->scene->numChildren();
+  EXPECT_EQ(app->scene->getIthChild(m - 2), cameras[0].get());
+  EXPECT_EQ(app->scene->getIthChild(m - 1), cameras[1].get());
+
+  theMPGame.detachAllPlayers();
+  app->_leader = nullptr;
   app->scene = nullptr;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ai/navigation/eNaviWorld.h"
+#include "app/net/eLobby.h"
 #include "foundation/eLang.h"
 #include "fx/effects/eFSSprite.h"
 #include "game/motion/eMathHelpers.h"
@@ -79,6 +80,14 @@ TEST_F(GameletTest, OptionsAreOfferedInOrder) {
   EXPECT_FALSE(app->parseOption(eString("-x")));
   EXPECT_FALSE(app->parseOption(eString("-quitx")));
   EXPECT_TRUE(app->_userLevelName.isEmpty()) << "no option became a level";
+}
+
+TEST_F(GameletTest, NoCharacterSelSwitchesTheSelectionOff) {
+  const bool was = eCharacterSel::_IsEnabled;
+  eCharacterSel::_IsEnabled = true;
+  auto app = parsed({"-nocharactersel"});
+  EXPECT_FALSE(eCharacterSel::_IsEnabled);
+  eCharacterSel::_IsEnabled = was;
 }
 
 struct InitCase {

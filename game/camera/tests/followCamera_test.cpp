@@ -431,4 +431,41 @@ TEST_F(Follow, TheSubjectiveViewPitchesWithTheSummedStick) {
   EXPECT_NEAR(std::asin(cam->dir.normalize().z) / kDeg, 26.565f, 0.01f);
 }
 
+// On the multiplayer server a forced subjective view turns the hero about
+// the vertical to face where its camera looks, each frame of the hero; a
+// client, an unforced view or a view straight down leave it as it stands.
+TEST_F(Follow, AForcedSubjectiveViewOnTheServerTurnsTheHeroToTheView) {
+  struct Case {
+    const char* what;
+    bool server, forced;
+    ePoint3 view;
+    ePoint3 facing;  // the hero's forward (0, -1, 0) afterwards
+  } cases[] = {
+      {"server, forced, view +X", true, true, {1, 0, 0}, {1, 0, 0}},
+      {"server, forced, view +Y looking down", true, true, {0, 3, -4}, {0, 1, 0}},
+      {"client", false, true, {1, 0, 0}, {0, -1, 0}},
+      {"not forced", true, false, {1, 0, 0}, {0, -1, 0}},
+      {"straight down", true, true, {0, 0, -1}, {0, -1, 0}},
+  };
+  const bool wasServer = theMPGame.isServer;
+  const int wasViewport = theMPGame.activeViewport;
+  for (const Case& c : cases) {
+    hero->actor->setRot(eQuat(0, 0, 0, 1));
+    hero->frame();
+    theMPGame.isServer = c.server;
+    theMPGame.setActiveViewport(0);
+    f->forceSubjectiveView = c.forced;
+    cam->dir = c.view;
+    hero->frame();
+    for (const eQuat& q : {hero->actor->getLocalSRP().rotation, hero->actor->getWorldSRP().rotation}) {
+      const ePoint3 forward = q * ePoint3(0, -1, 0);
+      EXPECT_NEAR(forward.x, c.facing.x, 1e-3f) << c.what;
+      EXPECT_NEAR(forward.y, c.facing.y, 1e-3f) << c.what;
+      EXPECT_NEAR(forward.z, 0, 1e-3f) << c.what;
+    }
+    theMPGame.isServer = wasServer;
+    theMPGame.activeViewport = wasViewport;
+  }
+}
+
 }  // namespace

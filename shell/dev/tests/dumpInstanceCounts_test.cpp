@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "foundation/eObject.h"
+#include "fx/particles/eLinearCtrl.h"
+#include "fx/particles/eParticleEmiter.h"
+#include "fx/particles/eParticleSet.h"
 #include "script/runtime/Actor.h"
 #include "shell/dev/dumpInstanceCounts.h"
 
@@ -14,6 +18,9 @@ namespace {
 struct Captured {
   std::vector<std::string> log, out;
 };
+
+// The count a line shows.
+int countOf(const std::string& line) { return std::stoi(line.substr(26)); }
 
 Captured capture() {
   std::ostringstream log, out;
@@ -49,7 +56,7 @@ TEST(DumpInstanceCounts, TwentyThreeLinesOnBothStreamsInFixedOrder) {
     EXPECT_EQ(c.log[i].substr(20, 6), "::IC: ") << i;
   }
   // "State" and "eModifier" show the counter of eObject.
-  auto value = [&](int i) { return std::stoi(c.log[i].substr(26)); };
+  auto value = [&](int i) { return countOf(c.log[i]); };
   EXPECT_EQ(value(2), value(13));
   EXPECT_EQ(value(2), value(16));
 }
@@ -61,4 +68,24 @@ TEST(DumpInstanceCounts, ActorLineCountsLiveActors) {
     Captured c = capture();
     EXPECT_EQ(c.log[0], "               Actor::IC: " + std::to_string(before + 1));
   }
+}
+
+// The controllers' and the particles' lines count their live objects too:
+// one object of each class alive at a time, its own line goes up by one and
+// back down when it goes.
+TEST(DumpInstanceCounts, ControllerAndParticleLinesCountLiveObjects) {
+  auto counts = [](size_t line, const char* name, auto make) {
+    const Captured before = capture();
+    {
+      const auto keep = make();
+      const Captured alive = capture();
+      ASSERT_NE(alive.log[line].find(name), std::string::npos) << name;
+      EXPECT_EQ(countOf(alive.log[line]), countOf(before.log[line]) + 1) << name;
+    }
+    EXPECT_EQ(capture().log[line], before.log[line]) << name;
+  };
+  counts(3, "e3fCtrl", [] { return std::make_unique<e3fCtrl>(); });
+  counts(11, "eLinearCtrl", [] { return std::make_unique<eLinearCtrl>(); });
+  counts(17, "eParticleEmiter", [] { return eRef<eParticleEmiter>(new ePointEmiter); });
+  counts(18, "eParticleSet", [] { return eRef<eParticleSet>(new eParticleSet); });
 }
