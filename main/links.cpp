@@ -90,6 +90,8 @@ const Required kRequired[] = {
     E_REQUIRED(platformRenderLink(), ePlatformRenderLink, restoreDrawing),
     E_REQUIRED(platformRenderLink(), ePlatformRenderLink, restoreStages),
     E_REQUIRED(platformRenderLink(), ePlatformRenderLink, printRenderStats),
+    E_REQUIRED(platformMovieLink(), ePlatformMovieLink, pauseMovie),
+    E_REQUIRED(platformMovieLink(), ePlatformMovieLink, resumeMovie),
     E_REQUIRED(proxyScriptLink(), eProxyScriptLink, loadActor),
     E_REQUIRED(proxySoundLink(), eProxySoundLink, emitterType),
     E_REQUIRED(proxySoundLink(), eProxySoundLink, uploadSamples),

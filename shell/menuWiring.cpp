@@ -43,8 +43,8 @@ void showInContext1(eMenuItemGroup* panel) {
 
 void setWhite(eMenuItem& item) { item.colour[0] = item.colour[1] = item.colour[2] = 1.0f; }
 
-// seam: a disc the menu tool has not filled (the end-to-end tests' discs)
-// has no menu pictures: its menu goes without materials, sounds and panel
+// A disc the menu tool has not filled (some end-to-end tests' discs) has no
+// menu pictures: its menu goes without materials, sounds and panel
 // media, navigates the same and draws only its texts.
 bool discHasMenuPictures() {
   const std::string bar = "menu/" + menuPictures::archiveName(eMenu::kMaterialFiles[eMenu::MM_SELECT_BAR]);

@@ -13,6 +13,7 @@
 #include "foundation/eFactory.h"
 #include "game/levels/heroBaysLevel.h"
 #include "main/links.h"
+#include "script/compiler/Context.h"
 #include "tools/discTool.h"
 
 int main(int argc, char** argv) {
@@ -33,6 +34,9 @@ int main(int argc, char** argv) {
     std::printf("; the checkpoint %s, the platform %s\n", scene->findNode(eString("checkpoint01")) ? "loaded" : "missing",
                 scene->findNode(eString("platform")) ? "loaded" : "missing");
   }
+  // The loaded objects and scripts, and the compiler's tables, as the game's
+  // end frees them.
   theFactory.purge();
+  Context::freeStaticData();
   return 0;
 }

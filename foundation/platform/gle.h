@@ -73,7 +73,7 @@ class eFocusCallback {
 // The callback run once a frame after anti-aliasing (processFSSprite). A
 // gadget sets it while it runs and clears it with null (a switch at run time,
 // not a link set at program start); without one processFSSprite does nothing.
-// seam: the full-screen sprite (fx) is the one that sets it.
+// The full-screen sprite (fx) is the one that sets it.
 using PostAACallback = void (*)();
 void gleSetPostAACallback(PostAACallback callback);
 void processFSSprite();

@@ -23,7 +23,7 @@ struct ePlatformGameLink {
 const ePlatformGameLink& platformGameLink();
 void setPlatformGameLink(const ePlatformGameLink& link);
 
-// seam: the movie player (shell) fills it.
+// Owner shell (the movie player).
 struct ePlatformMovieLink {
   // Playback paused under a pause bit (the Home-button menu uses bit 2) and
   // resumed when the bit is released.

@@ -14,7 +14,6 @@
 #include "minigames/pointer/eTextureDrawingTexEvaluator.h"
 #include "script/runtime/Actor.h"
 
-// seam: the class joins dorvoRegistration's list once that list exists.
 E_REGISTER(eTextureDrawing, Gadget, 0x3f39ad2f);
 
 E_FEATURES(kTextureDrawingFeatures)

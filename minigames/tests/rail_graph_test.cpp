@@ -169,6 +169,45 @@ TEST(RailGraph, RingWrapsKeepingItsSign) {
   }
 }
 
+// The ring is the same after half a turn (every point negated), so a step
+// across its seam must land where the same step from the opposite side of
+// the ring lands, turned back: the whole distance, and no jump to the seam.
+TEST(RailGraph, StepsAcrossARingsSeamKeepTheirWholeDistance) {
+  Rails r;
+  r.add(railKit::ring(500));
+  eRailGraph g;
+  built(g);
+  const auto rideFrom = [&g](float from, float d, int steps) {
+    g.state = {0, from, 1};
+    for (int i = 0; i < steps; ++i) g.update(d, 0);
+    return g.getPoint();
+  };
+  const struct {
+    const char* what;
+    float from, d;
+    int steps;
+  } cases[] = {
+      {"just past the seam, forward", 0.01f, 200, 1},
+      {"just past the seam, a short step", 0.002f, 30, 1},
+      {"just before the seam, forward over it", 0.99f, 200, 1},
+      {"from the seam itself", 0.0f, 200, 1},
+      {"from time 1, forward", 1.0f, 200, 1},
+      {"just before the seam backwards, rolling away", 0.99f, -200, 1},
+      {"just past the seam, rolling back over it", 0.01f, -200, 1},
+      {"from the seam itself, backwards", 0.0f, -200, 1},
+      {"small steps round over the seam", 0.97f, 25, 12},
+      {"small steps back over the seam", 0.03f, -25, 12},
+  };
+  for (const auto& c : cases) {
+    testing::internal::CaptureStdout();
+    const ePoint3 opposite = rideFrom(std::fmod(c.from + 0.5f, 1.0f), c.d, c.steps);
+    const ePoint3 across = rideFrom(c.from, c.d, c.steps);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << c.what;
+    expectNear(across, -opposite, 1.0f, c.what);
+    EXPECT_EQ(g.state.sign, 1) << c.what;
+  }
+}
+
 // Main line of 12 knots 50 apart, each inner knot split by a stub to +Y.
 struct Comb {
   Comb() {

@@ -17,6 +17,7 @@
 #include "minigames/pointer/eTextureDrawingTexEvaluator.h"
 #include "minigames/tests/pointerKit.h"
 #include "script/runtime/Actor.h"
+#include "sound/eSoundDevice.h"
 #include "testsupport/referencePicture.h"
 
 namespace {
@@ -34,9 +35,13 @@ struct TextureDrawing : pointerKit::PointerTest {
   eApplication* app = nullptr;
   eRef<Listener> actor;
   eRef<eTextureDrawing> pen;
+  bool noSound = true;
 
+  // The application turns the sound device on; the next test gets it back
+  // as this one found it.
   void SetUp() override {
     PointerTest::SetUp();
+    noSound = eSoundDevice::isNoSound;
     app = new eApplication;
     actor = new Listener;
   }
@@ -44,6 +49,7 @@ struct TextureDrawing : pointerKit::PointerTest {
     if (pen) pen->end(actor, nullptr);
     pen = nullptr;
     delete app;
+    eSoundDevice::isNoSound = noSound;
     eInputManager::getPad(0)->current.cursorX = eInputManager::getPad(0)->current.cursorY = 0;
     PointerTest::TearDown();
   }

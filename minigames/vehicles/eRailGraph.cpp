@@ -246,27 +246,34 @@ bool eRailGraph::solve(eRailState& s, float d, int way) const {
   if (d == 0.0f || segs.length() == 0) return false;
   if (d < 0.0f) way = -way;
   const int slot = (way > 0) - (way < 0) + 1;
+  const auto wayOut = [slot](const eRailEnd& X) { return X.ways[slot] != -1 ? X.ways[slot] : X.ways[1]; };
   for (int pass = 0; pass < kMaxPasses; ++pass) {
     const eRailSeg& seg = segs[s.segId];
     const float e = d * static_cast<float>(s.sign);
-    const ePoint3 P = getRawPoint(s);
     const eRailEnd& X = e < 0.0f ? seg.bgn : seg.end;
-    const float entry = e < 0.0f ? seg.end.time : seg.bgn.time;
-    const float r = (P - splineOf(seg.spl)->getValue(X.time)).length();
-    // A whole ring entered at one end has its far end where the cart
-    // stands: the integrator wraps it instead.
-    const bool closed = s.time == entry && seg.bgn.time == 0.0f && seg.end.time == 1.0f &&
-                        splineOf(seg.spl)->isLooped();
+    const bool looped = splineOf(seg.spl)->isLooped();
+    const float r = (getRawPoint(s) - splineOf(seg.spl)->getValue(X.time)).length();
+    float t = s.time;
     int c = -1;
-    if (r < std::fabs(e) && !closed) {
-      c = X.ways[slot];
-      if (c == -1) c = X.ways[1];
-    }
-    if (c == -1) {
-      float t = s.time;
-      cyclicSplinePlaneDistIntegrate(t, splineNode, e, 0.001f, splineOf(seg.spl)->isLooped(), seg.spl);
-      s.time = t;
-      return r < std::fabs(e) && !closed;
+    if (looped && seg.bgn.time == 0.0f && seg.end.time == 1.0f) {
+      // A whole ring has both ends at its seam, so the straight line to X
+      // tells nothing of how far along the ring X lies. The seam is ahead
+      // only when the step carries the time round it; going on round the
+      // ring itself, the integrator wraps with the whole distance.
+      cyclicSplinePlaneDistIntegrate(t, splineNode, e, 0.001f, true, seg.spl);
+      const int roundItself = e < 0.0f ? s.segId | kAtEnd : s.segId;
+      if (e > 0.0f ? t < s.time : t > s.time) c = wayOut(X);
+      if (c == -1 || c == roundItself) {
+        s.time = t;
+        return false;
+      }
+    } else {
+      if (r < std::fabs(e)) c = wayOut(X);
+      if (c == -1) {
+        cyclicSplinePlaneDistIntegrate(t, splineNode, e, 0.001f, looped, seg.spl);
+        s.time = t;
+        return r < std::fabs(e);
+      }
     }
     d = d >= 0.0f ? d - r : d + r;
     s.segId = c & kIndexMask;

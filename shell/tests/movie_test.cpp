@@ -54,15 +54,17 @@ struct MovieTest : ::testing::Test, MovieDisc {
   void SetUp() override {
     host::reset();
     useDisc();
+    saved = platformMovieLink();
   }
   void TearDown() override {
     mpegPlaybackEnd();
     host::captureAudio(false);
     host::settings().wavPath.clear();
-    setPlatformMovieLink({});
+    setPlatformMovieLink(saved);
     theLang.setLangID("en");
     host::reset();
   }
+  ePlatformMovieLink saved;
   void put(const std::string& name, u32 frames, u16 tracks) { write(name, thpWriteTestMovie(32, 16, frames, tracks)); }
 };
 

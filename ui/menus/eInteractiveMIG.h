@@ -22,8 +22,8 @@
 #include "foundation/eStringW.h"
 #include "ui/menu/eMenuItemGroup.h"
 
-// seam: the subtitle setting's own owner (the movie and dialogue texts) takes
-// this flag over; until then it is the one switch the options menu mirrors.
+// The subtitles switch the options menu mirrors; the dialogue writer hides a
+// spoken text while it is off.
 extern bool subtitlesEnabled;
 
 class eInteractiveMIG : public eMenuItemGroup {

@@ -16,7 +16,6 @@
 #include "game/camera/eGameCamera.h"
 #include "game/camera/cameraShakeArchive.h"
 #include "game/gameRegistration.h"
-#include "game/levels/heroBaysLevel.h"
 #include "script/compiler/Context.h"
 #include "script/runtime/Actor.h"
 #include "sdk/dvd/dvd.h"
@@ -38,10 +37,14 @@ struct BaysDisc : testing::Test {
   void SetUp() override {
     gameRegistration();  // the checkpoint's script names theGame and theAutosaver
     fs::copy(fs::path(BRISKO_SOURCE_DIR) / "disc", disc, fs::copy_options::recursive);
-    put(heroBays::kArchivePath, heroBays::archive());
     put(std::string("build/fx/") + eGameCamera::kShakeArchive, shakingCameraOffsetArchive());
     const ProgramRun tools = runDiscTools(disc);  // the hero's model and its footsteps
     ASSERT_EQ(tools.exitCode, 0) << tools.output;
+    // The level tool writes the level and loads it back as the game would;
+    // its end leaves nothing behind.
+    const ProgramRun level = runProgram("leveldisc", "'" + disc.string() + "'");
+    ASSERT_EQ(level.exitCode, 0) << level.output;
+    ASSERT_EQ(sanitizerReport(level), "") << level.output;
   }
   void put(const std::string& rel, const std::vector<u8>& bytes) {
     tmp.write("disc/media/" + rel, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
@@ -119,6 +122,7 @@ TEST_F(BaysDisc, TheLevelLoadsBackWithItsSurfacesAndActors) {
 TEST_F(BaysDisc, TheGamePlaysTheBaysWithItsHeroesOnTheirStartPoints) {
   const ProgramRun one = play("--frames=20");
   ASSERT_EQ(one.exitCode, 0) << one.output;
+  EXPECT_EQ(sanitizerReport(one), "") << one.output;
   EXPECT_NE(one.output.find("startPts: 'zub01' 'checkpoint01' 'zub02' \n"), std::string::npos) << one.output;
   EXPECT_NE(one.output.find("'$hero' starts at (0, -100, 0)\n"), std::string::npos) << one.output;
   EXPECT_NE(one.output.find("theEnd\n"), std::string::npos) << one.output;
