@@ -329,7 +329,7 @@ namespace {
 #define VM_TESTS(kind) VM_COMPARISONS(VM_TEST_ENUM, kind)
 #define VM_STEPS(kind) VM_COMPARISONS(VM_STEP_ENUM, kind)
 enum Handler : u8 {
-  FU_FIRST = 136,
+  H_BEFORE_FUSED_ = 135,  // the fused runs start at 136
   VM_LIMIT_KINDS(VM_TESTS)  // load i, push_i k | load b | get_field c, ilt .. ieq, bf d (or the two pushed the other way)
   VM_LIMIT_KINDS(VM_STEPS)  // load i, k, iadd | isub, store i, bk to a test of i: the step, the test, the jump
   FU_LOCAL_ADD_K,       // load a, push_i k, iadd, store b (push_i1 for k = 1, isub for -k, the constant first)
