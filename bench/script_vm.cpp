@@ -25,7 +25,7 @@
 // reports the heap bytes of each of 1,000 door actors built by factoryActor
 // and begun ("bytes/actor").
 //
-// Versus/<workload> runs six workloads written in the actor script language
+// Versus/<workload> runs eight workloads written in the actor script language
 // and in Lua 5.4 (when the bench is built with it) side by side, alternating
 // one 1,000-iteration run of each, and reports ns per iteration of both (the
 // thread's processor time, so that a busy machine's preemptions count on
@@ -38,6 +38,9 @@
 //   NativeCall  the actor's native getDegradationDist() (a C function that
 //               reads the same actor, called as a method)
 //   OtherActor  other.twice(21) on another actor (another table)
+//   CountedSum  for (i = 1, i <= n, i++) s = s + i on locals (for i = 1, n)
+//   CallTwoArgs s = add(s, i) in a counted loop, add(a, b) returning a + b
+//               (s = self:add(s, i))
 //
 // ActorMemory builds 1,000 actors of a script with 8 int fields and 4
 // gadgets, begun and launched, and reports the heap bytes each one takes
@@ -48,6 +51,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 #include <vector>
 
 #include <filesystem>
@@ -344,6 +348,9 @@ const char* const kVersusSource =
     "  void fieldGetPut() { int i for (i = 0, i < 1000, i++) _f3 = _f3 + 1 }\n"
     "  void nativeCall() { int i VsBench a a = me for (i = 0, i < 1000, i++) a.getDegradationDist() }\n"
     "  void otherActor() { int i for (i = 0, i < 1000, i++) _peer.twice(21) }\n"
+    "  int add(int a, int b) { return a + b }\n"
+    "  void countedSum() { int i int s int n n = 1000 for (i = 1, i <= n, i++) s = s + i }\n"
+    "  void callTwoArgs() { int i int s for (i = 0, i < 1000, i++) s = add(s, i) }\n"
     "}\n";
 
 const char* const kVersusLua =
@@ -356,12 +363,16 @@ const char* const kVersusLua =
     "function A:fieldGetPut() for i = 0, 999 do self.f3 = self.f3 + 1 end end\n"
     "function A:nativeCall() local a = self for i = 0, 999 do a:getDegradationDist() end end\n"
     "function A:otherActor() for i = 0, 999 do self.other:twice(21) end end\n"
+    "function A:add(a, b) return a + b end\n"
+    "function A:countedSum() local s, n = 0, 1000 for i = 1, n do s = s + i end end\n"
+    "function A:callTwoArgs() local s = 0 for i = 0, 999 do s = self:add(s, i) end end\n"
     "function newActor(native) return setmetatable({f0 = 0, f1 = 0, f2 = 0, f3 = 0, "
     "getDegradationDist = native}, A) end\n"
     "me = newActor(native)\n"
     "me.other = newActor(native)\n";
 
-const char* const kWorkloads[] = {"intLoop", "floatMulAdd", "scriptCall", "fieldGetPut", "nativeCall", "otherActor"};
+const char* const kWorkloads[] = {"intLoop",    "floatMulAdd", "scriptCall", "fieldGetPut",
+                                  "nativeCall", "otherActor",  "countedSum", "callTwoArgs"};
 
 #if BRISKO_WITH_LUA
 // The native the Lua side calls: the actor's own getter, as our native member does.
@@ -509,7 +520,7 @@ void DoorMemory(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(VersusLua)->DenseRange(0, 5)->UseManualTime();
+BENCHMARK(VersusLua)->DenseRange(0, std::size(kWorkloads) - 1)->UseManualTime();
 BENCHMARK(CompiledLoop);
 BENCHMARK(CompiledFnInvoke);
 BENCHMARK(CompiledFields);

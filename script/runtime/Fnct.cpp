@@ -40,6 +40,7 @@ struct VmSlot {
     s32 bc[2] = {};
     NativeThunk member;      // a member call's thunk
     NativeFnctThunk native;  // a native function
+    const VmSlot* to;        // a loop step's body
   };
 };
 static_assert(sizeof(VmSlot) == 24);
@@ -311,18 +312,41 @@ namespace {
 
 // Handler numbers no instruction uses: fused runs, the end and a jump out of
 // the code.
+//
+// A counted loop is a test at its head and a step before its jump back, on
+// one int local (i): the head compares it with a limit (a constant, a local
+// or a field, whichever side of the comparison it is written on) and leaves
+// the loop when the comparison fails; the step adds a constant (i++, i--,
+// i = i + k, i = k + i, i = i - k) and jumps back. The head fuses into one
+// test (FU_TEST_*), and a step whose jump meets such a head on the same local
+// fuses with it (FU_STEP_*): the step, the head's test, then the body or out.
+// Both come in six comparisons for each kind of limit, in the order of
+// ilt .. ieq.
+#define VM_LIMIT_KINDS(X) X(K) X(L) X(F)
+#define VM_COMPARISONS(X, kind) X(kind, LT) X(kind, LE) X(kind, GT) X(kind, GE) X(kind, NE) X(kind, EQ)
+#define VM_TEST_ENUM(kind, cmp) FU_TEST_##kind##_##cmp,
+#define VM_STEP_ENUM(kind, cmp) FU_STEP_##kind##_##cmp,
+#define VM_TESTS(kind) VM_COMPARISONS(VM_TEST_ENUM, kind)
+#define VM_STEPS(kind) VM_COMPARISONS(VM_STEP_ENUM, kind)
 enum Handler : u8 {
-  FU_LOOP_HEAD = 136,   // load a, push_i k, ilt, bf d: while (a < k)
-  FU_LOOP_STEP,         // load a, push_i k, iadd, store a, bk to a loop head on a: the step, the test, the jump
-  FU_LOOP_INC,          // the same for k = 1, the head's limit and targets in the slot
-  FU_LOCAL_ADD_K,       // load a, push_i k, iadd, store b (push_i1 for k = 1)
+  H_BEFORE_FUSED_ = 135,  // the fused runs start at 136
+  VM_LIMIT_KINDS(VM_TESTS)  // load i, push_i k | load b | get_field c, ilt .. ieq, bf d (or the two pushed the other way)
+  VM_LIMIT_KINDS(VM_STEPS)  // load i, k, iadd | isub, store i, bk to a test of i: the step, the test, the jump
+  FU_LOCAL_ADD_K,       // load a, push_i k, iadd, store b (push_i1 for k = 1, isub for -k, the constant first)
   FU_LOCAL_ADD_K_JUMP,  // the same, then b or bk
+  FU_SET_IADD,          // load a, load b, iadd .. fmul, store c: c = a op b
+  FU_SET_ISUB,
+  FU_SET_IMUL,
+  FU_SET_FADD,
+  FU_SET_FSUB,
+  FU_SET_FMUL,
   FU_FIELD_ADD_K,       // get_field c, push_i k, iadd, put_field c
   FU_LOCAL_FMADD,       // load a, push_f k, fmul, push_f m, fadd, store b
   FU_FMUL_K,            // push_f k, fmul
   FU_FADD_K,            // push_f k, fadd
   FU_LOAD_FMUL_K,       // load a, push_f k, fmul
   FU_LOAD_LOAD_IADD,    // load a, load b, iadd (or load a, dup, iadd)
+  FU_LOAD_LOAD,         // load a, load b
   FU_GET_OBJ_MEMBER,    // get_obj, invoke_simple_member m
   FU_LOAD_MEMBER,       // load a, invoke_simple_member m
   FU_ILT_BF,            // ilt .. ieq, then bf d
@@ -345,10 +369,29 @@ enum Handler : u8 {
   H_COUNT_
 };
 static_assert(H_COUNT_ <= 256);
+#undef VM_TEST_ENUM
+#undef VM_STEP_ENUM
+#undef VM_TESTS
+#undef VM_STEPS
+#undef VM_COMPARISONS
+#undef VM_LIMIT_KINDS
 
-// The instructions each fused run covers (from FU_LOOP_HEAD on).
-constexpr u8 kRunLength[] = {4, 5, 5, 4, 5, 4, 6, 2, 2, 3, 3, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 3};
-static_assert(std::size(kRunLength) == H_OFF_END - FU_LOOP_HEAD);
+constexpr int kComparisons = 6;  // ilt .. ieq
+constexpr bool isTest(int h) { return h >= FU_TEST_K_LT && h < FU_STEP_K_LT; }
+
+// The instructions a fused run covers.
+constexpr int runLength(int h) {
+  if (h < FU_STEP_K_LT) return 4;  // the tests
+  if (h < FU_LOCAL_ADD_K) return 5;  // the steps
+  switch (h) {
+    case FU_LOCAL_ADD_K_JUMP: return 5;
+    case FU_LOCAL_FMADD: return 6;
+    case FU_FMUL_K: case FU_FADD_K: case FU_LOAD_LOAD: case FU_GET_OBJ_MEMBER: case FU_LOAD_MEMBER: return 2;
+    case FU_LOAD_FMUL_K: case FU_LOAD_LOAD_IADD: case FU_CALL_ARG: return 3;
+    case FU_CALL: return 2;
+    default: return h >= FU_ILT_BF && h <= FU_FEQ_BF ? 2 : 4;
+  }
+}
 
 // A fused call's object and argument (VmSlot::bc[1]: the object's kind, the
 // argument's kind times 4).
@@ -502,59 +545,103 @@ bool fuseRun(const std::vector<VmSlot>& plain, const std::vector<int>& ops, cons
     r.ops[r.count] = ops[static_cast<size_t>(i + r.count)];
   }
   const auto& s = r.s;
-  auto make = [&](Handler h) {
+  auto make = [&](int h) {
     out = *s[0];
-    out.h = h;
-    out.after = s[kRunLength[h - FU_LOOP_HEAD] - 1]->after;
+    out.h = static_cast<u8>(h);
+    out.after = s[runLength(h) - 1]->after;
     return true;
   };
   auto jumps = [&](int k) { return isJump(r.ops[k]) && s[k]->h != H_JUMP_OUT; };
-  // The constant of push_i1 or push_i k.
+  // The constant of push_i1, push_0 or push_i k.
   auto intConstant = [&](int k, s32& v) {
     if (r.ops[k] == OP_PUSH_I1) v = 1;
+    else if (r.ops[k] == OP_PUSH_0) v = 0;
     else if (r.ops[k] == OP_PUSH_I) v = s[k]->a;
     else return false;
     return true;
   };
   s32 k = 0;
-  if (r.count >= 4 && r.ops[0] == OP_LOAD && intConstant(1, k) && r.ops[2] == OP_IADD && r.ops[3] == OP_STORE) {
-    const int local = s[0]->a, into = s[3]->a;
+  // A local plus or minus a constant into a local: local = from + k.
+  int from = 0, local = 0;
+  auto localAddConstant = [&]() {
+    if (r.count < 4 || r.ops[3] != OP_STORE || (r.ops[2] != OP_IADD && r.ops[2] != OP_ISUB)) return false;
+    if (r.ops[0] == OP_LOAD && intConstant(1, k)) from = s[0]->a;
+    else if (r.ops[2] == OP_IADD && intConstant(0, k) && r.ops[1] == OP_LOAD) from = s[1]->a;
+    else return false;
+    if (r.ops[2] == OP_ISUB) k = static_cast<s32>(0u - static_cast<u32>(k));  // wraps as the subtraction does
+    local = s[3]->a;
+    return true;
+  };
+  if (localAddConstant()) {
     if (r.count >= 5 && (r.ops[4] == OP_BK || r.ops[4] == OP_B) && jumps(4)) {
       const int head = s[4]->a;
-      if (r.ops[4] == OP_BK && local == into && head < i && fused[head].h == FU_LOOP_HEAD && fused[head].a == local) {
-        if (k == 1) {
-          make(FU_LOOP_INC);
-          out.y = head + kRunLength[0];  // the body
-          out.bc[0] = fused[head].bc[0];
-          out.bc[1] = fused[head].bc[1];
-          return true;
-        }
-        make(FU_LOOP_STEP);
-        out.bc[0] = k;
-        out.bc[1] = head;
+      if (r.ops[4] == OP_BK && from == local && k >= -128 && k <= 127 && head < i && isTest(fused[head].h) &&
+          fused[head].a == local) {
+        // The step, then the head's test: on at the body (after the test) or
+        // out at the head's exit. The body's slot (to) is set once the row
+        // lies where it stays (plan).
+        make(fused[head].h - FU_TEST_K_LT + FU_STEP_K_LT);
+        out.a = local;
+        out.y = fused[head].y;
+        out.x = static_cast<u8>(static_cast<s8>(k));
+        out.bc[0] = head + runLength(fused[head].h);
         return true;
       }
       make(FU_LOCAL_ADD_K_JUMP);
-      out.y = into;
+      out.a = from;
+      out.y = local;
       out.bc[0] = k;
       out.bc[1] = head;
       return true;
     }
     make(FU_LOCAL_ADD_K);
-    out.y = into;
+    out.a = from;
+    out.y = local;
     out.bc[0] = k;
     return true;
+  }
+  // A test of a local against a limit: i in a, the limit in y, the exit in bc[1].
+  if (r.count >= 4 && r.ops[2] >= OP_ILT && r.ops[2] <= OP_IEQ && r.ops[3] == OP_BF && jumps(3)) {
+    // The comparison with the operands swapped (k < i is i > k).
+    static constexpr int kSwapped[kComparisons] = {2, 3, 0, 1, 4, 5};
+    int comparison = r.ops[2] - OP_ILT;
+    int counter = 0, limit = 1;
+    if (r.ops[0] != OP_LOAD) {
+      std::swap(counter, limit);
+      comparison = kSwapped[comparison];
+    }
+    int kind = -1;
+    s32 value = 0;
+    if (r.ops[counter] == OP_LOAD) {
+      if (intConstant(limit, value)) kind = FU_TEST_K_LT;
+      else if (r.ops[limit] == OP_LOAD) kind = FU_TEST_L_LT, value = s[limit]->a;
+      else if (r.ops[limit] == OP_GET_FIELD) kind = FU_TEST_F_LT, value = s[limit]->a;
+    }
+    if (kind >= 0) {
+      make(kind + comparison);
+      out.a = s[counter]->a;
+      out.y = value;
+      out.bc[1] = s[3]->a;
+      return true;
+    }
+  }
+  // Three-address arithmetic on locals: c = a op b.
+  if (r.is({OP_LOAD, OP_LOAD}) && r.count >= 4 && r.ops[3] == OP_STORE) {
+    static constexpr std::pair<int, Handler> kSetOps[] = {{OP_IADD, FU_SET_IADD}, {OP_ISUB, FU_SET_ISUB},
+                                                          {OP_IMUL, FU_SET_IMUL}, {OP_FADD, FU_SET_FADD},
+                                                          {OP_FSUB, FU_SET_FSUB}, {OP_FMUL, FU_SET_FMUL}};
+    for (const auto& [op, h] : kSetOps)
+      if (r.ops[2] == op) {
+        make(h);
+        out.y = s[1]->a;
+        out.bc[0] = s[3]->a;
+        return true;
+      }
   }
   if (r.count >= 4 && r.ops[0] == OP_GET_FIELD && intConstant(1, k) && r.ops[2] == OP_IADD &&
       r.ops[3] == OP_PUT_FIELD && s[0]->a == s[3]->a) {
     make(FU_FIELD_ADD_K);
     out.bc[0] = k;
-    return true;
-  }
-  if (r.is({OP_LOAD, OP_PUSH_I, OP_ILT, OP_BF}) && jumps(3)) {
-    make(FU_LOOP_HEAD);
-    out.bc[0] = s[1]->a;
-    out.bc[1] = s[3]->a;
     return true;
   }
   if (r.is({OP_LOAD, OP_PUSH_F, OP_FMUL, OP_PUSH_F, OP_FADD, OP_STORE})) {
@@ -574,6 +661,11 @@ bool fuseRun(const std::vector<VmSlot>& plain, const std::vector<int>& ops, cons
   if (r.is({OP_LOAD, OP_LOAD, OP_IADD}) || r.is({OP_LOAD, OP_DUP, OP_IADD})) {
     make(FU_LOAD_LOAD_IADD);
     out.y = r.ops[1] == OP_LOAD ? s[1]->a : s[0]->a;
+    return true;
+  }
+  if (r.is({OP_LOAD, OP_LOAD})) {
+    make(FU_LOAD_LOAD);
+    out.y = s[1]->a;
     return true;
   }
   if (r.is({OP_GET_OBJ, OP_INVOKE_SIMPLE_MEMBER}) && s[1]->member) {
@@ -613,8 +705,8 @@ bool fuseRun(const std::vector<VmSlot>& plain, const std::vector<int>& ops, cons
   }
   if (r.count >= 2 && r.ops[1] == OP_BF && jumps(1)) {
     const int op = r.ops[0];
-    if (op >= OP_ILT && op <= OP_IEQ) make(static_cast<Handler>(FU_ILT_BF + (op - OP_ILT)));
-    else if (op >= OP_FLT && op <= OP_FEQ) make(static_cast<Handler>(FU_FLT_BF + (op - OP_FLT)));
+    if (op >= OP_ILT && op <= OP_IEQ) make(FU_ILT_BF + (op - OP_ILT));
+    else if (op >= OP_FLT && op <= OP_FEQ) make(FU_FLT_BF + (op - OP_FLT));
     else return false;
     out.a = s[1]->a;
     return true;
@@ -686,7 +778,9 @@ void Fnct::plan(bool fuse) {
   if (!fuse) return;
   for (int i = 0; i < end; ++i) {
     VmSlot run;
-    if (fuseRun(row, ops, slots, i, end, run)) slots[i] = run;
+    if (!fuseRun(row, ops, slots, i, end, run)) continue;
+    if (run.h >= FU_STEP_K_LT && run.h < FU_LOCAL_ADD_K) run.to = slots + run.bc[0];
+    slots[i] = run;
   }
 }
 
@@ -993,9 +1087,15 @@ int Machine::run() {
   X(OP_FEQ, FEQ) X(OP_ILT, ILT) X(OP_ILE, ILE) X(OP_IGT, IGT) X(OP_IGE, IGE) X(OP_INE, INE) X(OP_IEQ, IEQ) \
   X(OP_MUL_Q3, MUL_Q3) X(OP_ADD_33, ADD_33) X(OP_SUB_33, ADD_33) X(OP_MUL_3F, MUL_3F) X(OP_MUL_F3, MUL_F3) \
   X(OP_DOT_33, DOT_33) X(OP_CAST, CAST) X(OP_NEW, NEW)
+#define VM_LOOP_PAIR(X, kind, cmp) X(FU_TEST_##kind##_##cmp, F_TEST_##kind##_##cmp) X(FU_STEP_##kind##_##cmp, F_STEP_##kind##_##cmp)
+#define VM_LOOP_KIND(X, kind)                                                                           \
+  VM_LOOP_PAIR(X, kind, LT) VM_LOOP_PAIR(X, kind, LE) VM_LOOP_PAIR(X, kind, GT) VM_LOOP_PAIR(X, kind, GE) \
+  VM_LOOP_PAIR(X, kind, NE) VM_LOOP_PAIR(X, kind, EQ)
 #define VM_FUSED(X) \
-  X(FU_LOOP_HEAD, F_LOOP_HEAD) X(FU_LOOP_STEP, F_LOOP_STEP) X(FU_LOOP_INC, F_LOOP_INC) \
+  VM_LOOP_KIND(X, K) VM_LOOP_KIND(X, L) VM_LOOP_KIND(X, F) \
   X(FU_LOCAL_ADD_K, F_LOCAL_ADD_K) \
+  X(FU_SET_IADD, F_SET_IADD) X(FU_SET_ISUB, F_SET_ISUB) X(FU_SET_IMUL, F_SET_IMUL) X(FU_SET_FADD, F_SET_FADD) \
+  X(FU_SET_FSUB, F_SET_FSUB) X(FU_SET_FMUL, F_SET_FMUL) X(FU_LOAD_LOAD, F_LOAD_LOAD) \
   X(FU_LOCAL_ADD_K_JUMP, F_LOCAL_ADD_K_JUMP) X(FU_FIELD_ADD_K, F_FIELD_ADD_K) X(FU_LOCAL_FMADD, F_LOCAL_FMADD) \
   X(FU_FMUL_K, F_FMUL_K) X(FU_FADD_K, F_FADD_K) X(FU_LOAD_FMUL_K, F_LOAD_FMUL_K) \
   X(FU_LOAD_LOAD_IADD, F_LOAD_LOAD_IADD) X(FU_GET_OBJ_MEMBER, F_GET_OBJ_MEMBER) X(FU_LOAD_MEMBER, F_LOAD_MEMBER) \
@@ -1518,28 +1618,46 @@ unfused:
 
   // ---- Fused runs ----
 
-  CASE(F_LOOP_HEAD) {
-    if (top + 2 >= limit) [[unlikely]] goto unfused;
-    if (base[s->a].i < s->bc[0]) SKIP(4);
-    JUMP(s->bc[1]);
+  // A loop's test and its step (the limit's kinds: a constant, a local, a
+  // field). The step leaves the loop through its test's slot.
+#define LIMIT_K s->y
+#define LIMIT_L base[s->y].i
+#define LIMIT_F act->cells.get(s->y)->i
+#define LOOP_HANDLERS(kind, cmp, expr)                                                      \
+  CASE(F_TEST_##kind##_##cmp) {                                                             \
+    if (top + 2 >= limit) [[unlikely]] goto unfused;                                        \
+    const s32 a = base[s->a].i, b = LIMIT_##kind;                                           \
+    if (expr) [[likely]] SKIP(4);                                                           \
+    JUMP(s->bc[1]);                                                                         \
+  }                                                                                         \
+  CASE(F_STEP_##kind##_##cmp) {                                                             \
+    if (top + 2 >= limit) [[unlikely]] goto unfused;                                        \
+    Cell* i = base + s->a;                                                                  \
+    const s32 a = static_cast<s32>(static_cast<u32>(i->i) + static_cast<u32>(static_cast<s8>(s->x))); \
+    *i = Cell::ofInt(a);                                                                    \
+    const s32 b = LIMIT_##kind;                                                             \
+    if (expr) [[likely]] {                                                                  \
+      s = s->to;                                                                            \
+      DISPATCH();                                                                           \
+    }                                                                                       \
+    s = s->to - 4; /* the test */                                                           \
+    JUMP(s->bc[1]);                                                                         \
   }
-  CASE(F_LOOP_STEP) {
-    // The step, then the head's test: on to the body or out of the loop.
-    if (top + 2 >= limit) [[unlikely]] goto unfused;
-    Cell* a = base + s->a;
-    const s32 v = static_cast<s32>(static_cast<u32>(a->i) + static_cast<u32>(s->bc[0]));
-    *a = Cell::ofInt(v);
-    s = slots + s->bc[1];  // the head
-    if (v < s->bc[0]) SKIP(4);
-    JUMP(s->bc[1]);
-  }
-  CASE(F_LOOP_INC) {
-    if (top + 2 >= limit) [[unlikely]] goto unfused;
-    Cell* a = base + s->a;
-    const s32 v = static_cast<s32>(static_cast<u32>(a->i) + 1u);
-    *a = Cell::ofInt(v);
-    JUMP(v < s->bc[0] ? s->y : s->bc[1]);
-  }
+#define LOOP_KIND(kind)            \
+  LOOP_HANDLERS(kind, LT, a < b)   \
+  LOOP_HANDLERS(kind, LE, a <= b)  \
+  LOOP_HANDLERS(kind, GT, a > b)   \
+  LOOP_HANDLERS(kind, GE, a >= b)  \
+  LOOP_HANDLERS(kind, NE, a != b)  \
+  LOOP_HANDLERS(kind, EQ, a == b)
+  LOOP_KIND(K)
+  LOOP_KIND(L)
+  LOOP_KIND(F)
+#undef LOOP_KIND
+#undef LOOP_HANDLERS
+#undef LIMIT_K
+#undef LIMIT_L
+#undef LIMIT_F
   CASE(F_LOCAL_ADD_K) {
     if (top + 2 >= limit) [[unlikely]] goto unfused;
     base[s->y] = Cell::ofInt(static_cast<s32>(static_cast<u32>(base[s->a].i) + static_cast<u32>(s->bc[0])));
@@ -1549,6 +1667,29 @@ unfused:
     if (top + 2 >= limit) [[unlikely]] goto unfused;
     base[s->y] = Cell::ofInt(static_cast<s32>(static_cast<u32>(base[s->a].i) + static_cast<u32>(s->bc[0])));
     JUMP(s->bc[1]);
+  }
+#define SET_OP(name, T, m, expr)                                      \
+  CASE(name) {                                                        \
+    if (top + 2 >= limit) [[unlikely]] goto unfused;                  \
+    const T a = base[s->a].m, b = base[s->y].m;                       \
+    base[s->bc[0]] = Cell::of##T(expr);                               \
+    SKIP(4);                                                          \
+  }
+  using Int = s32;
+  using Float = f32;
+  SET_OP(F_SET_IADD, Int, i, static_cast<s32>(static_cast<u32>(a) + static_cast<u32>(b)))
+  SET_OP(F_SET_ISUB, Int, i, static_cast<s32>(static_cast<u32>(a) - static_cast<u32>(b)))
+  SET_OP(F_SET_IMUL, Int, i, static_cast<s32>(static_cast<u32>(a) * static_cast<u32>(b)))
+  SET_OP(F_SET_FADD, Float, f, a + b)
+  SET_OP(F_SET_FSUB, Float, f, a - b)
+  SET_OP(F_SET_FMUL, Float, f, a * b)
+#undef SET_OP
+  CASE(F_LOAD_LOAD) {
+    if (top + 2 >= limit) [[unlikely]] goto unfused;
+    top[0] = base[s->a];
+    top[1] = base[s->y];
+    top += 2;
+    SKIP(2);
   }
   CASE(F_FIELD_ADD_K) {
     if (top + 2 >= limit || scr->isStrCell(s->a)) [[unlikely]] goto unfused;
@@ -1644,6 +1785,8 @@ op_BAD:
 #undef JUMP
 #undef VM_OPS
 #undef VM_FUSED
+#undef VM_LOOP_PAIR
+#undef VM_LOOP_KIND
 }
 
 }  // namespace

@@ -5,7 +5,10 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <deque>
+#include <functional>
 #include <set>
+#include <string>
 #include <utility>
 
 #include "foundation/tests/deathTest.h"
@@ -244,6 +247,7 @@ TEST_F(Machine, FusedRunsActAsTheirInstructions) {
     s32 out;  // the bits out holds after the run
   };
   std::vector<Case> cases;
+  std::deque<std::string> loopNames;
   auto bitsOf = [](float f) {
     s32 v;
     std::memcpy(&v, &f, sizeof v);
@@ -308,6 +312,99 @@ TEST_F(Machine, FusedRunsActAsTheirInstructions) {
     c.store(0).load(0).pushI(1).op(OP_IADD).store(0).load(0).putField(out);
     cases.push_back({"jump inside an instruction", c, 1, 3});
   }
+  // Counted loops as scripts write them, s = s + i in the body: every
+  // comparison, the limit a constant, a local (n) or a field, written on
+  // either side, and the steps i++, i--, i = i + k, i = k + i, i = i - k (one
+  // too large to fuse with the test). i in local 0, s in 1, n in 2.
+  {
+    const int limitField = b.field("limit", T_INT);
+    struct Step {
+      const char* name;
+      s32 k;
+      std::function<void(Asm&)> write;
+    };
+    const Step steps[] = {
+        {"i++", 1, [](Asm& c) { c.load(0).op(OP_PUSH_I1).op(OP_IADD).store(0); }},
+        {"i--", -1, [](Asm& c) { c.load(0).op(OP_PUSH_I1).op(OP_ISUB).store(0); }},
+        {"i = i + 3", 3, [](Asm& c) { c.load(0).pushI(3).op(OP_IADD).store(0); }},
+        {"i = 2 + i", 2, [](Asm& c) { c.pushI(2).load(0).op(OP_IADD).store(0); }},
+        {"i = i - 2", -2, [](Asm& c) { c.load(0).pushI(2).op(OP_ISUB).store(0); }},
+        {"i = i + 300", 300, [](Asm& c) { c.load(0).pushI(300).op(OP_IADD).store(0); }},
+    };
+    static const char* const kCompare[] = {"<", "<=", ">", ">=", "!=", "=="};
+    static constexpr int kSwapped[] = {2, 3, 0, 1, 4, 5};  // k < i is i > k
+    auto holds = [](int cmp, s32 x, s32 y) {
+      const bool r[] = {x < y, x <= y, x > y, x >= y, x != y, x == y};
+      return r[cmp];
+    };
+    for (const Step& step : steps)
+      for (int cmp = 0; cmp < 6; ++cmp)
+        for (int kind = 0; kind < 3; ++kind)
+          for (bool swapped : {false, true}) {
+            // Bounds that end the loop: up or down as the step goes, the
+            // != limit met exactly, == once.
+            const s32 start = step.k > 0 ? 1 : 10;
+            const s32 limit = cmp == 5 ? start : cmp == 4 ? start + 4 * step.k : step.k > 0 ? 10 : 1;
+            s32 sum = 0;
+            for (s32 i = start; holds(cmp, i, limit); i += step.k) sum += i;
+            Asm c;
+            const int head = c.label(), done = c.label();
+            c.pushI(limit).store(2).pushI(limit).putField(limitField).pushI(start).store(0);
+            c.bind(head);
+            auto pushLimit = [&] {
+              if (kind == 0) c.pushI(limit);
+              else if (kind == 1) c.load(2);
+              else c.getField(limitField);
+            };
+            if (swapped) pushLimit(), c.load(0);
+            else c.load(0), pushLimit();
+            c.op(OP_ILT + (swapped ? kSwapped[cmp] : cmp)).jump(OP_BF, done);
+            c.load(1).load(0).op(OP_IADD).store(1);
+            step.write(c);
+            c.jump(OP_BK, head).bind(done).load(1).putField(out);
+            static const char* const kKinds[] = {"k", "n", "field"};
+            const std::string name = std::string("for (i = ") + std::to_string(start) + ", " +
+                                     (swapped ? std::string(kKinds[kind]) + " " + kCompare[kSwapped[cmp]] + " i"
+                                              : std::string("i ") + kCompare[cmp] + " " + kKinds[kind]) +
+                                     ", " + step.name + ")";
+            loopNames.push_back(name);
+            cases.push_back({loopNames.back().c_str(), c, 3, sum});
+          }
+  }
+  {  // a counter that wraps past INT_MAX to meet its limit, the sum wrapping too
+    Asm c;
+    const int head = c.label(), done = c.label();
+    c.pushI(INT32_MAX - 2).store(0).bind(head).load(0).pushI(INT32_MIN + 1).op(OP_INE).jump(OP_BF, done);
+    c.load(1).load(0).op(OP_IADD).store(1).load(0).op(OP_PUSH_I1).op(OP_IADD).store(0).jump(OP_BK, head);
+    c.bind(done).load(1).putField(out);
+    cases.push_back({"a counter wrapping to its limit", c, 2,
+                     static_cast<s32>(3u * static_cast<u32>(INT32_MAX) - 3u + static_cast<u32>(INT32_MIN))});
+  }
+  {  // a loop body dividing by zero (0) and converting to float and back: s = s + 100 / (i - 3), f = f + i * 0.5
+    Asm c;
+    const int head = c.label(), done = c.label();
+    c.bind(head).load(0).pushI(6).op(OP_ILE).jump(OP_BF, done);
+    c.load(1).pushI(100).load(0).pushI(3).op(OP_ISUB).op(OP_IDIV).op(OP_IADD).store(1);
+    c.load(0).op(OP_I2F).pushF(0.5f).op(OP_FMUL).store(3).load(2).load(3).op(OP_FADD).store(2);
+    c.load(0).op(OP_PUSH_I1).op(OP_IADD).store(0).jump(OP_BK, head);
+    c.bind(done).load(2).op(OP_F2I).pushI(1000).op(OP_IMUL).load(1).op(OP_IADD).putField(out);
+    // 100/-3 + 100/-2 + 100/-1 + 0 + 100 + 50 + 33; 0.5 * (0 + ... + 6) = 10.5 truncates to 10
+    cases.push_back({"division by zero and conversions in a loop", c, 4, 10000 + (-33 - 50 - 100 + 0 + 100 + 50 + 33)});
+  }
+  // Three-address arithmetic on locals (c = a op b), and two loads feeding another operation.
+  cases.push_back({"int locals: c = a - b, c = c * a",
+                   Asm().pushI(9).store(0).pushI(4).store(1).load(0).load(1).op(OP_ISUB).store(2).load(2).load(0)
+                       .op(OP_IMUL).store(2).load(0).load(1).op(OP_IXOR).load(2).op(OP_IADD).putField(out),
+                   3, 45 + (9 ^ 4)});
+  cases.push_back({"float locals: c = a + b, c = c - a, c = c * b",
+                   Asm().pushF(1.5f).store(0).pushF(4).store(1).load(0).load(1).op(OP_FADD).store(2).load(2).load(0)
+                       .op(OP_FSUB).store(2).load(2).load(1).op(OP_FMUL).store(2).load(2).putField(out),
+                   3, bitsOf(16.0f)});
+  cases.push_back({"infinity through float locals",
+                   Asm().pushF(kInf).store(0).pushF(-1).store(1).load(0).load(1).op(OP_FSUB).store(2).load(2)
+                       .load(1).op(OP_FMUL).store(2).load(2).putField(out),
+                   3, bitsOf(-kInf)});
+
   // Each comparison followed by bf, taken and not, NaN among the floats.
   const std::pair<int, int> ints[] = {{1, 2}, {2, 2}, {3, -2}};
   const std::pair<float, float> floats[] = {{1.0f, 2.0f}, {2.0f, 2.0f}, {kNaN, 1.0f}};
@@ -389,6 +486,55 @@ TEST_F(Machine, FusedRunsActAsTheirInstructions) {
     EXPECT_EQ(seen[1], c.out) << c.name;
   }
   EXPECT_EQ(static_cast<int>(fusions.size()), fusedCount) << "a fused run without a case here";
+}
+
+// A fault inside a fused loop stops where the same loop stops unfused: a body
+// that leaves a cell on the stack each time round runs out of cells at the
+// same instruction, a jump out of the code taken on the fourth time round
+// names the same place.
+TEST_F(Machine, FaultsInsideLoopsStopAtTheSamePlaceFusedOrNot) {
+  Asm leak;  // for (i = 0, i < 100, i++) pushes 7
+  {
+    const int head = leak.label(), done = leak.label();
+    leak.bind(head).load(0).pushI(100).op(OP_ILT).jump(OP_BF, done).pushI(7);
+    leak.load(0).op(OP_PUSH_I1).op(OP_IADD).store(0).jump(OP_BK, head).bind(done);
+  }
+  Asm leakOnLimit;  // for (i = 10, i != n, i--) pushes 7, the limit in a local
+  {
+    const int head = leakOnLimit.label(), done = leakOnLimit.label();
+    leakOnLimit.pushI(10).store(0).pushI(-100).store(1);
+    leakOnLimit.bind(head).load(0).load(1).op(OP_INE).jump(OP_BF, done).pushI(7);
+    leakOnLimit.load(0).op(OP_PUSH_I1).op(OP_ISUB).store(0).jump(OP_BK, head).bind(done);
+  }
+  Asm jumpOut;  // for (i = 0, i < 10, i++) if (i == 3) a jump before the start
+  {
+    const int head = jumpOut.label(), done = jumpOut.label(), skip = jumpOut.label();
+    jumpOut.bind(head).load(0).pushI(10).op(OP_ILT).jump(OP_BF, done);
+    jumpOut.load(0).pushI(3).op(OP_IEQ).jump(OP_BF, skip).op(OP_BK).compact(100).bind(skip);
+    jumpOut.load(0).op(OP_PUSH_I1).op(OP_IADD).store(0).jump(OP_BK, head).bind(done);
+  }
+  struct Fault {
+    const char* name;
+    Asm code;
+    const char* message;
+  } faults[] = {
+      {"a cell left each time round", leak, "stack overflow in 'block'/65534 at 19\\."},
+      {"the same counting down to a local", leakOnLimit, "stack overflow in 'block'/65534 at 30\\."},
+      {"a jump out on the fourth time round", jumpOut, "a jump before the start of 'block' at 24\\."},
+  };
+  actor();
+  for (const Fault& c : faults)
+    for (bool fused : {true, false})
+      EXPECT_EXIT(
+          {
+            consoleToStderr();
+            eRef<Fnct> f = b.fnct("block", T_VOID, c.code, 2);
+            f->plan(fused);
+            ShiftInfo2 info;
+            Fnct::exec(info, f, a, b.root(), false);
+          },
+          testing::ExitedWithCode(1), c.message)
+          << c.name << (fused ? " fused" : " unfused");
 }
 
 // A script with functions in slots and a second actor to call.
