@@ -8,7 +8,9 @@
 # until it has, for at most FUZZ_CHECK_MAX_SECONDS (120) more.
 # Targets run niced, at most JOBS at a time. Per target: the growing corpus in
 # BUILD/corpus/<t>, findings in BUILD/findings/<t>, the log in BUILD/logs/<t>.log;
-# a summary line each (executions, coverage) ends the run. Any finding fails it.
+# a summary line each (inputs run, coverage) ends the run: in check mode the
+# inputs replayed (seeds, regressions, corpus) and those fuzzed past them,
+# which is what a slow target lacks. Any finding fails it.
 set -uo pipefail
 mode=$1 build=$(realpath "$2") seconds=$3 jobs=$4
 shift 4
@@ -32,7 +34,7 @@ common=(-timeout=10 -malloc_limit_mb=2048 -rss_limit_mb=2048 -close_fd_mask=3 -d
 export BRISKO_RASTER_THREADS=1
 
 run() {
-  local t=$1 log=logs/$1.log
+  local t=$1 log=logs/$1.log replayed='' fuzzed=''
   mkdir -p "corpus/$t" "findings/$t"
   if [ "$mode" = check ]; then
     # The regression inputs one by one (each must end cleanly), then a short
@@ -48,6 +50,7 @@ run() {
     done=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
     inited=$(grep -o '^#[0-9]*.INITED' "$log" | tr -dc 0-9)
     local past=$((${done:-0} - ${inited:-${done:-0}}))
+    replayed=${inited:-?} fuzzed=$past
     if [ $rc1 -eq 0 ] && [ "$past" -lt "$check_runs" ]; then
       # The replay of what the corpus holds now, then the executions missing.
       local held
@@ -55,8 +58,10 @@ run() {
       nice -n 10 "./fuzz_$t" "${common[@]}" -seed=2 -runs=$((held + check_runs - past)) \
         -max_total_time="$check_max" -artifact_prefix="findings/$t/" "corpus/$t" "inputs/$t/seeds" \
         "inputs/$t/regressions" >"$log.more" 2>&1
-      local rc2=$? more
+      local rc2=$? more inited2
       more=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log.more")
+      inited2=$(grep -o '^#[0-9]*.INITED' "$log.more" | tr -dc 0-9)
+      fuzzed=$((past + ${more:-0} - ${inited2:-${more:-0}}))
       cat "$log.more" >>"$log"
       rm -f "$log.more"
       echo "stat::number_of_executed_units: $((${done:-0} + ${more:-0}))" >>"$log"  # both runs
@@ -80,7 +85,9 @@ run() {
   fi
   cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
   ft=$(grep -o 'ft: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
-  printf '%-14s %10s runs %7s/s  cov %6s  ft %6s  corpus %5s  %s\n' "$t" "${runs:-?}" "${rate:-?}" "${cov:-?}" \
+  local inputs="${runs:-?} runs"
+  [ "$mode" = check ] && inputs=$(printf '%6s replayed + %7s fuzzed' "$replayed" "${fuzzed:-?}")
+  printf '%-16s %s %7s/s  cov %6s  ft %6s  corpus %5s  %s\n' "$t" "$inputs" "${rate:-?}" "${cov:-?}" \
     "${ft:-?}" "$(ls "corpus/$t" | wc -l)" "$([ $rc -eq 0 ] && echo ok || echo FINDING)"
   if [ $rc -ne 0 ]; then
     grep -m1 -A30 'ERROR\|FUZZ_CHECK\|runtime error\|==[0-9]*==' "$log"

@@ -37,8 +37,7 @@ void eIflWrapper::begin(Actor* a, State* s) {
 }
 
 int eIflWrapper::getCurrentFrame() {
-  const int n = ifl.frames.length();
-  return n > 0 ? static_cast<int>(localTime) % n : 0;
+  return eIfl::frameAt(localTime, ifl.frames.length());
 }
 
 void eIflWrapper::update(eAnimate* anim) {

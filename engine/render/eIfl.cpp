@@ -1,5 +1,7 @@
 #include "engine/render/eIfl.h"
 
+#include <cmath>
+
 #include "engine/render/eMaterial.h"
 #include "engine/render/eTexture.h"
 #include "engine/scene/geometry/eTriMesh.h"
@@ -39,6 +41,17 @@ void eIfl::upload(const char* listFile, eMaterial::TranspMode mode, bool alphaTe
   }
 }
 
-void eIfl::setMaterialToMesh(eTriMesh* mesh, float t) const { mesh->setMaterial(getMaterialByTime(t)); }
+int eIfl::frameAt(float t, int count) {
+  // Times come from rates that scripts and level files set: a negative rate,
+  // or one so large that the product overflows, must still pick a frame. The
+  // remainder is taken in double, where it is exact for every finite float,
+  // instead of converting t to int, which is undefined past the int range.
+  if (count <= 0 || !(t > 0.0f) || !std::isfinite(t)) return 0;
+  return static_cast<int>(std::fmod(static_cast<double>(t), static_cast<double>(count)));
+}
+
+void eIfl::setMaterialToMesh(eTriMesh* mesh, float t) const {
+  if (eMaterial* m = getMaterialByTime(t)) mesh->setMaterial(m);
+}
 
 eRef<eBitmap> eIfl::loadFirstBitmap(const char* listFile) { return eBitmap::get(readList(listFile)[0]); }

@@ -17,9 +17,17 @@ class eIfl : public eRefCounter {
   void upload(const char* listFile, eMaterial::TranspMode mode, bool alphaTest);
   // The bitmap of the list's first image.
   static eRef<eBitmap> loadFirstBitmap(const char* listFile);
-  // Frame (whole part of t) modulo the frame count; t >= 0, frames not empty.
-  eMaterial* getMaterialByTime(float t) const { return frames[int(t) % frames.length()]; }
-  // Puts the frame of time t on the mesh (which takes its draw pass from it).
+  // The frame a list of `count` images shows at time t: the whole part of t
+  // modulo the count, so the list repeats. A time that is negative, infinite
+  // or NaN shows frame 0, as does a list of no images (it has no frame 0 to
+  // show: callers check). Every time-to-frame pick goes through here.
+  static int frameAt(float t, int count);
+  // The material of frameAt(t); null when the list is empty.
+  eMaterial* getMaterialByTime(float t) const {
+    return frames.isEmpty() ? nullptr : frames[frameAt(t, frames.length())].get();
+  }
+  // Puts the frame of time t on the mesh (which takes its draw pass from it);
+  // an empty list leaves the mesh as it is.
   void setMaterialToMesh(eTriMesh* mesh, float t) const;
   // The path up to and including its last '\' or '/'; empty without one.
   static eString extractPath(const eString& path);

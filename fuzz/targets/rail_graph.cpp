@@ -1,7 +1,10 @@
 // Rail graphs: a spline node read from an object archive, placed in a scene
 // under the name the rail carts look for, built into a rail graph and ridden:
 // forwards and backwards with every way at the junctions, long moves cut into
-// steps, the graph dumped. The seeds are the test tracks of the rail tests.
+// steps, the graph dumped. The seeds are the test tracks of the rail tests at a
+// tenth of their size, and the rides as short: each step of a ride solves the
+// track three times, and these are still long enough to pass the junctions,
+// reach the ends and be cut into steps (kMaxStep), at a fraction of the cost.
 #include <string>
 #include <vector>
 
@@ -34,7 +37,7 @@ void one(fuzz::Input in) {
   g.restart();
   for (int way : {-1, 0, 1}) {
     g.setInitialState();
-    for (float d : {120.0f, 600.0f, -900.0f, 40.0f, 3000.0f, -3000.0f}) g.update(d, way);
+    for (float d : {12.0f, 60.0f, -90.0f, 4.0f, 300.0f, -300.0f}) g.update(d, way);
     g.getPoint();
   }
   g.dumpGraph("fuzz");
@@ -48,14 +51,14 @@ fuzz::Bytes save(const std::vector<std::vector<ePoint3>>& lines) {
 }
 
 void seeds(fuzz::Seeds& out) {
-  const std::vector<ePoint3> main{{0, 0, 0}, {1000, 0, 0}, {2000, 0, 0}, {3000, 0, 0}};
-  out.seed("junctions", save({main, {{1000, 0, 0}, {2000, 1000, 0}}, {{2000, 0, 0}, {1000, 1000, 0}},
-                              {{0, -1000, 0}, {1000, 0, 0}}}));
-  out.seed("snapped", save({main, {{1004, 3, -5}, {1000, 1000, 0}}}));
+  const std::vector<ePoint3> main{{0, 0, 0}, {100, 0, 0}, {200, 0, 0}, {300, 0, 0}};
+  out.seed("junctions", save({main, {{100, 0, 0}, {200, 100, 0}}, {{200, 0, 0}, {100, 100, 0}},
+                              {{0, -100, 0}, {100, 0, 0}}}));
+  out.seed("snapped", save({main, {{104, 3, -5}, {100, 100, 0}}}));
   {
     eRef<eBezierSplineNode> node = new eBezierSplineNode;
-    node->splines.add(railKit::ring(500));
-    node->splines.add(railKit::straightSpline({{500, 0, 0}, {1500, 0, 0}}));
+    node->splines.add(railKit::ring(50));
+    node->splines.add(railKit::straightSpline({{50, 0, 0}, {150, 0, 0}}));
     out.seed("ring", saveToMemory(node, eScene::AR_VERSION_CURRENT));
   }
   std::vector<std::vector<ePoint3>> comb{{}};

@@ -25,10 +25,17 @@ fs::path home() {
   return fuzz::disc().nandDir() / (path + 1);
 }
 
-void one(fuzz::Input in) {
-  std::error_code ec;
-  fs::remove_all(fuzz::disc().nandDir(), ec);
+// The title's home as a fresh NAND leaves it, empty. Only its files go: the
+// whole tree removed and made again for every input cost more than the image
+// (each folder walked takes a buffer the sanitizer's allocator pages in).
+void emptyHome() {
   NANDInit();
+  std::error_code ec;
+  for (const fs::directory_entry& e : fs::directory_iterator(home(), ec)) fs::remove_all(e.path(), ec);
+}
+
+void one(fuzz::Input in) {
+  emptyHome();
   const std::string_view image = fuzz::text(in).substr(in.empty() ? 0 : 1);
   const bool side = !in.empty() && (in[0] & 1);
   fuzz::disc().writeRaw(fs::relative(home(), fuzz::disc().root()) / (side ? "dorvo.new" : "dorvo.sav"), image);

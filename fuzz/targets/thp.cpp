@@ -2,9 +2,12 @@
 // it, and decodes and draws every frame it can without reading past the file.
 #include <algorithm>
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "fuzz/harness.h"
+#include "sdk/gx/gx.h"
+#include "sdk/gx/gxhost.h"
 #include "sdk/thp/thp.h"
 #include "sdk/thp/thpwriter.h"
 
@@ -19,17 +22,33 @@ u32 be32(const fuzz::Bytes& b, std::size_t at) {
 
 void one(fuzz::Input in) {
   fuzz::disc().write("fuzz.thp", in);
-  THPSimpleInit(0);
+  // The player is set up once, as the game does at start: set up again, it
+  // leaves new blocks behind (its empty sample queue), and an accepted input
+  // that leaves blocks alive runs the leak check, which costs far more than
+  // the movie. Each input opens and closes its movie.
+  static const BOOL ready = THPSimpleInit(0);
+  (void)ready;
   if (THPSimpleOpen("media/fuzz.thp")) {
-    std::vector<u8> buffer(THPSimpleCalcNeedMemory());
-    FUZZ_CHECK(THPSimpleSetBuffer(buffer.data()) && THPSimplePreLoad(0));
+    // Heap memory as the game gives it, not cleared first: a header may ask
+    // for megabytes, and clearing them took most of an input's time.
+    const u32 bytes = THPSimpleCalcNeedMemory();
+    const auto buffer = std::make_unique_for_overwrite<u8[]>(bytes);
+    FUZZ_CHECK(THPSimpleSetBuffer(buffer.get()) && THPSimplePreLoad(0));
+    // Each frame is drawn to a few pixels: its three planes are still decoded
+    // whole for the draw, which is what reads the player's buffers, while
+    // shading a full frame's pixels would only slow every input down.
+    GXSetViewport(0, 0, 4, 3, 0, 1);
+    GXSetScissor(0, 0, 4, 3);
     GXRenderModeObj mode{};
     mode.fbWidth = 64;
     mode.efbHeight = 48;
     for (u32 f = 0; f < THPSimpleGetTotalFrame() && THPSimpleDecode(s32(f)) == 0; ++f)
       FUZZ_CHECK(THPSimpleDrawCurrentFrame(&mode, 0, 0, 64, 48) == s32(f));
+    // The buffer goes: so do the textures decoded from it, which GX would
+    // otherwise keep, making every input run the leak check.
+    gxHostInvalidateRange(buffer.get(), bytes);
   }
-  THPSimpleQuit();
+  THPSimpleClose();
 }
 
 void seeds(fuzz::Seeds& out) {

@@ -21,14 +21,24 @@ int findWhiteChar(const eString& s, int from) {
 
 namespace {
 
-// The token is a property: "[key=value]", or "[key]" meaning 1.
-bool parseProp(const eString& token, eLevelProp& prop) {
+// The fastest pace of a level's preview on the world map, in images per frame
+// of the map's clock: the preview's time is the clock times the pace, and a
+// pace that is negative, not a number or out of all proportion would be no pace
+// at all.
+constexpr double kMaxIflSpeed = 100.0;
+
+// The token is a property: "[key=value]", or "[key]" meaning 1. The line is
+// named when a value is refused.
+bool parseProp(const eString& line, const eString& token, eLevelProp& prop) {
   const int n = token.length();
   if (n == 0 || token[0] != '[' || token[n - 1] != ']') return false;
   const eString inner = token.mid(1, n - 2);
   const int eq = inner.findChar('=', 0);
   prop.key = trimString(inner, eq);
-  prop.value = eq < 0 ? 1.0f : static_cast<float>(std::atof(*inner + eq + 1));
+  const double value = eq < 0 ? 1.0 : std::atof(*inner + eq + 1);
+  if (prop.key == "iflSpeed" && !(value >= 0.0 && value <= kMaxIflSpeed))
+    errorf("'%s': iflSpeed %s out of range [0..%g].", *line, *inner.mid(eq + 1, inner.length()), kMaxIflSpeed);
+  prop.value = static_cast<float>(value);
   return true;
 }
 
@@ -49,7 +59,7 @@ eLevelDesc::eLevelDesc(const eString& line) {
     sep = findWhiteChar(rest, 0);
     const eString token = trimString(rest, sep);
     eLevelProp prop;
-    if (parseProp(token, prop))
+    if (parseProp(line, token, prop))
       _props.add(prop);
     else
       _aliases.add(token);

@@ -62,7 +62,7 @@ void sprite(eMaterial* m, float x, float y, float w, float h, float s1 = 1.0f, f
 
 // The image list's frame for the time 90 p.
 void frame(const eIfl* list, float p, float x, float y, float w, float h) {
-  if (list && list->frames.length() > 0) sprite(list->getMaterialByTime(90.0f * p), x, y, w, h);
+  if (list) sprite(list->getMaterialByTime(90.0f * p), x, y, w, h);
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ void sprite(eDrawContext* dc, eMaterial* m, float x, float y, float w, float h, 
 }
 
 eMaterial* frameOf(const eIfl* list, float t) {
-  return list && list->frames.length() > 0 ? list->getMaterialByTime(std::max(t, 0.0f)) : nullptr;
+  return list ? list->getMaterialByTime(t) : nullptr;
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 
 namespace gx {
 
-State gState;
+// Never destroyed, for the reason the raster queue and the texture cache are
+// not: raster threads still drawing at an exit write into the EFB.
+State& gState = *new State;
 
 void resetAll() {
   finishDrawing();

@@ -182,7 +182,7 @@ struct State {
   u64 triangles = 0, pixels = 0, decodes = 0;
 };
 
-extern State gState;
+extern State& gState;
 inline State& state() { return gState; }
 void resetAll();  // the state before GXInit
 

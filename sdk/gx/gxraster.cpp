@@ -1271,7 +1271,11 @@ struct Queue {
 };
 
 Queue& queue() {
-  static Queue* q = new Queue;  // lives to the end: workers may outlast static destructors
+  // Lives to the end: workers may outlast static destructors (an exit in
+  // mid-frame does not wait for them), so what they read and write is never
+  // destroyed: this queue, the texture cache (gxtexture.cpp) and the GX state
+  // with the EFB (gx.cpp).
+  static Queue* q = new Queue;
   return *q;
 }
 

@@ -177,9 +177,13 @@ void decode(Decoded& d, const Tlut* tlut) {
 
 bool isCI(u32 fmt) { return fmt == GX_TF_C4 || fmt == GX_TF_C8 || fmt == GX_TF_C14X2; }
 
+// Never destroyed, like the raster queue (gxraster.cpp) whose batches point
+// into the decodes: an exit that skips the frame's end (a panic in mid-frame)
+// leaves raster threads drawing while static destructors run, and they must
+// find the texels where the batches say.
 std::vector<std::unique_ptr<Decoded>>& cache() {
-  static std::vector<std::unique_ptr<Decoded>> c;
-  return c;
+  static auto* c = new std::vector<std::unique_ptr<Decoded>>;
+  return *c;
 }
 
 // Decodes kept of one image, each with its own palette.

@@ -1,6 +1,8 @@
 // Image-file lists: one material per listed image, picked by time.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/render/eIfl.h"
 #include "engine/render/tests/bitmapKit.h"
 #include "engine/scene/geometry/eTriMesh.h"
@@ -77,6 +79,39 @@ TEST(IflFrames, MaterialByTime) {
   };
   for (const Case& c : {Case{0.0f, 0}, Case{0.99f, 0}, Case{2.0f, 2}, Case{7.9f, 1}, Case{300.5f, 0}})
     EXPECT_EQ(ifl->getMaterialByTime(c.t), ifl->frames[c.frame]) << c.t;
+  EXPECT_EQ(eRef<eIfl>(new eIfl)->getMaterialByTime(1.0f), nullptr) << "an empty list has no frame";
+}
+
+// Times from rates that scripts and level files set: whatever they are, the
+// frame is one of the list's.
+TEST(IflFrames, EveryTimeGivesAFrameOfTheList) {
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  const float big = std::numeric_limits<float>::max();
+  struct Case {
+    float t;
+    int count;
+    int frame;
+  };
+  const Case cases[] = {
+      {nan, 3, 0},      {-nan, 3, 0},       {inf, 3, 0},        {-inf, 3, 0},        {-0.0f, 3, 0},
+      {-0.5f, 3, 0},    {-1.0f, 3, 0},      {-7.9f, 3, 0},      {-big, 3, 0},        {0.5f, 3, 0},
+      {1.5f, 3, 1},     {2.999f, 3, 2},     {3.0f, 3, 0},       {2147483648.0f, 3, 2},  // 2^31: past int
+      {1e30f, 7, 1},    {big, 11, 9},       {16777217.0f, 2, 0},  // 2^24 + 1 rounds to 2^24
+      {5.0f, 1, 0},     {5.0f, 0, 0},       {5.0f, -2, 0},      {nan, 0, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(eIfl::frameAt(c.t, c.count), c.frame) << c.t << " of " << c.count;
+
+  // The picks of a list and of a mesh follow it.
+  eRef<eIfl> ifl = new eIfl;
+  for (int i = 0; i < 3; ++i) ifl->frames.add(new eMaterial);
+  eRef<eTriMesh> mesh = new eTriMesh;
+  for (const float t : {-4.0f, nan, -inf, 1e30f}) {
+    EXPECT_EQ(ifl->getMaterialByTime(t), ifl->frames[eIfl::frameAt(t, 3)].get()) << t;
+    ifl->setMaterialToMesh(mesh, t);
+    EXPECT_EQ(mesh->getMaterial(), ifl->frames[eIfl::frameAt(t, 3)]) << t;
+  }
+  eIfl().setMaterialToMesh(mesh, 2.0f);
+  EXPECT_EQ(mesh->getMaterial(), ifl->frames[0]) << "an empty list leaves the mesh as it was";
 }
 
 TEST(IflFrames, MeshTakesTheFrameAndItsDrawPass) {

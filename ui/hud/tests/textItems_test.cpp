@@ -3,6 +3,8 @@
 // the enemy counter and the reload prompt's place and colour.
 #include <gtest/gtest.h>
 
+#include "engine/render/eIfl.h"
+#include "engine/scene/geometry/eTriMesh.h"
 #include "ui/hud/eUITextItems.h"
 #include "ui/hud/tests/hudKit.h"
 #include "ui/text/eTextField.h"
@@ -103,6 +105,34 @@ TEST_F(HudTest, TextItemsShowPrefixAndCountInThePackedColour) {
   EXPECT_EQ(enemies->textField.get(), field) << "a second begin keeps the nodes";
   eCloner cloner;
   EXPECT_EQ(static_cast<eObject*>(enemies), enemies->clone(cloner)) << "cloned states share it";
+}
+
+// The icon's image list plays at animRate times the scene's clock; a rate a
+// script set negative still shows one of its frames (the first).
+TEST_F(HudTest, AnIconPlayedBackwardsShowsItsFirstFrame) {
+  useDisc();
+  writeMedia("menu/UserInterface/Common/spin/spin.ifl", {'a', '.', 't', 'g', 'a', '\n', 'b', '.', 't', 'g', 'a',
+                                                         '\n', 'c', '.', 't', 'g', 'a', '\n'});
+  for (const char* name : {"a", "b", "c"})
+    writeMedia(std::string("menu/UserInterface/Common/spin/") + name + ".ebt",
+               saveToMemory(eRef<eBitmap>(new eBitmap(8, 8, eBitmap::RGBA8)).get()));
+  Listener* hero = player();
+  beginManager();
+  eUITextItem* icon = item<eUITextItem>(hero, [](eUITextItem* i) { i->iconFileName = "Common/spin/spin.ifl"; });
+  ASSERT_EQ(icon->iconIfl->frames.length(), 3);
+  const auto shown = [&] { return static_cast<eTriMesh*>(icon->iconMesh.get())->getMaterial(); };
+  eCurrentSceneKeeper keep;
+  scene->setAsCurrent();
+  struct Case {
+    float rate, time;
+    int frame;
+  };
+  for (const Case& c : {Case{1.0f, 4.0f, 1}, Case{-1.0f, 5.0f, 0}, Case{-0.5f, 2.0f, 0}, Case{1e30f, 1e30f, 0}}) {
+    icon->animRate = c.rate;
+    scene->getPlayer().outerTime = c.time;
+    updateGadget(icon);
+    EXPECT_EQ(shown(), icon->iconIfl->frames[c.frame]) << c.rate << " x " << c.time;
+  }
 }
 
 TEST_F(HudTest, AScoreOfFiveDigitsShrinksAndStaysCentred) {
