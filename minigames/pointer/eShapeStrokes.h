@@ -56,4 +56,19 @@ class Featurer {
 // after 50 strokes in a row were dropped.
 bool nextKept(Featurer& featurer, eShapeType type, std::vector<ePoint2>& stroke, Sample& sample);
 
+// What the recogniser made of strokes of known classes: rows drawn, columns
+// recognised.
+struct Tally {
+  int counts[kShapeTypeCount][kShapeTypeCount] = {};
+  void add(int drawn, int recognised) { ++counts[drawn][recognised]; }
+  int total(int drawn) const;
+  // The share of the class's strokes recognised as the class, in percent; 0
+  // for a class without strokes.
+  double percent(int drawn) const;
+};
+
+// The classes recognised under their floor (percent), in class order. A class
+// without strokes is under any floor above 0: nothing showed it recognised.
+std::vector<int> underFloors(const Tally& tally, const double (&floors)[kShapeTypeCount]);
+
 }  // namespace shapeStrokes
