@@ -3,6 +3,7 @@
 // drawn over a frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -228,6 +229,43 @@ TEST_F(TextureDrawing, TheTrainedNetworkRecognisesNineHeldOutStrokesInTen) {
     EXPECT_GE(right[c] * 10, total[c] * 9) << shapeTypeName(c) << ": " << right[c] << " of " << total[c];
   }
   eRnd::randomSeed = 18;
+}
+
+// The training tool's floors: a class is under its floor when it is
+// recognised in fewer of its strokes, or has none.
+TEST(ShapeFloors, ClassesUnderTheirFloorsAreNamedInOrder) {
+  // Each class with `right` of `of` strokes recognised, the rest as OTHER.
+  const auto tally = [](int right, int of) {
+    shapeStrokes::Tally t;
+    for (int c = 0; c < kShapeTypeCount; ++c)
+      for (int k = 0; k < of; ++k) t.add(c, k < right ? c : OTHER);
+    return t;
+  };
+  double ninety[kShapeTypeCount], none[kShapeTypeCount] = {};
+  std::fill(std::begin(ninety), std::end(ninety), 90.0);
+  const std::vector<int> others = {0, 1, 2, 4, 5, 6, 7, 8, 9, 10};  // OTHER is right whatever it gets
+  const struct {
+    const char* name;
+    shapeStrokes::Tally tally;
+    const double (&floors)[kShapeTypeCount];
+    std::vector<int> under;
+  } cases[] = {
+      {"exactly at the floor", tally(9, 10), ninety, {}},
+      {"one stroke in a hundred short", tally(89, 100), ninety, others},
+      {"all recognised", tally(10, 10), ninety, {}},
+      {"no strokes at all", shapeStrokes::Tally{}, ninety, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+      {"no strokes, no floor", shapeStrokes::Tally{}, none, {}},
+      {"none recognised, no floor", tally(0, 10), none, {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(shapeStrokes::underFloors(c.tally, c.floors), c.under) << c.name;
+
+  // One class short among classes above their floors; its share in percent.
+  shapeStrokes::Tally mixed = tally(20, 20);
+  for (int wrong : {V, OTHER, OTHER}) mixed.add(WIGWAM, wrong);
+  EXPECT_EQ(shapeStrokes::underFloors(mixed, ninety), std::vector<int>{WIGWAM});
+  EXPECT_NEAR(mixed.percent(WIGWAM), 100.0 * 20 / 23, 1e-9);
+  EXPECT_EQ(mixed.total(WIGWAM), 23);
+  EXPECT_EQ(mixed.percent(V), 100.0) << "a stroke taken for V is not one of V's";
 }
 
 // Lines drawn dead straight, along one column or one row of the image
