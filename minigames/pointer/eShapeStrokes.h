@@ -1,7 +1,11 @@
 // eShapeStrokes: pointer strokes of the eleven shape classes, made from the
 // shared random generator (eRnd), as a player might draw them: screen
 // coordinates in [0, 1] (y down), one point per update, unevenly spaced, a
-// little shaky, of varied size, aspect and slant (up to 10 degrees).
+// little shaky, of varied size, aspect and slant (up to 10 degrees). A
+// quarter are upright (no slant, apex and line ends square above each
+// other), half of those dead straight (not shaken); one in ten spans the
+// screen along its larger side; closed figures end short of their start or
+// past it.
 //
 //   ellipses                     CIRCLE
 //   quads, triangles             QUAD, TRIANGLE: closed, from any vertex, either way
