@@ -116,14 +116,19 @@ eShapeType eShapeRecognition::recognizeShapeTypeNN(const u8* bytes) {
   const float* out = network->getOutputValues();
   std::cout << ecyan << "NN result: ";
   char text[32];
-  int best = -1;
-  float bestValue = -2.0f;
   for (int i = 0; i < numOutputs; ++i) {
     std::snprintf(text, sizeof text, "[%d]:%0.2f ", i, static_cast<double>(out[i]));
     std::cout << text;
-    if (out[i] > bestValue) best = i, bestValue = out[i];
   }
   std::cout << eendl;
+  return proposalOf(out, numOutputs);
+}
+
+eShapeType eShapeRecognition::proposalOf(const float* outputs, int count) {
+  int best = -1;
+  float bestValue = -2.0f;
+  for (int i = 0; i < count; ++i)
+    if (outputs[i] > bestValue) best = i, bestValue = outputs[i];
   return bestValue >= kAcceptance ? static_cast<eShapeType>(best) : OTHER;
 }
 

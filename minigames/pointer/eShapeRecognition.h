@@ -75,6 +75,14 @@ class eShapeRecognition {
   // The message with which the rules turn a proposal into OTHER, or null when
   // they accept it (xs, ys of a drawn image, at most 1).
   static const char* ruleRejection(eShapeType proposal, int ratio, float xs, float ys);
+  // The proposal the outputs make: the first largest, when at least
+  // kAcceptance; OTHER otherwise.
+  static eShapeType proposalOf(const float* outputs, int count);
+  // Whether the rules let the proposal stand: false for an empty image
+  // (xs, ys 9999999) and for any rejection.
+  static bool rulesAccept(eShapeType proposal, int ratio, float xs, float ys) {
+    return xs <= 1.0f && ys <= 1.0f && !ruleRejection(proposal, ratio, xs, ys);
+  }
 
   eNeuralNetwork* getNetwork() const { return network.get(); }
 

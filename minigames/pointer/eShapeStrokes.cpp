@@ -34,13 +34,14 @@ std::vector<ePoint2> walk(const std::vector<ePoint2>& corners, float step) {
 }
 
 // Corners on the unit square [-1, 1]^2 placed on the screen: scaled, squeezed,
-// slanted, moved, each point shaken.
-std::vector<ePoint2> place(std::vector<ePoint2> path, float aspectLo, float aspectHi) {
+// slanted (not when upright), moved, each point shaken (half the upright
+// strokes are dead straight).
+std::vector<ePoint2> place(std::vector<ePoint2> path, float aspectLo, float aspectHi, bool upright) {
   const float size = between(0.12f, 0.35f), aspect = between(aspectLo, aspectHi);
-  const float angle = between(-10.0f, 10.0f) * kPi / 180.0f, c = std::cos(angle), s = std::sin(angle);
+  const float angle = upright ? 0.0f : between(-10.0f, 10.0f) * kPi / 180.0f, c = std::cos(angle), s = std::sin(angle);
   const ePoint2 at(between(0.4f, 0.6f), between(0.4f, 0.6f));
-  const float shake = size * between(0.0f, 0.03f);
-  std::vector<ePoint2> out = walk(path, size * between(0.08f, 0.2f));
+  const float shake = upright && coin() ? 0.0f : size * between(0.0f, 0.03f);
+  std::vector<ePoint2> out = walk(path, size * between(0.06f, 0.3f));
   for (ePoint2& p : out) {
     const float x = p.x * size * aspect * 0.75f, y = p.y * size;  // the screen is 4:3
     p = ePoint2(at.x + c * x - s * y + between(-shake, shake), at.y + s * x + c * y + between(-shake, shake));
@@ -48,12 +49,16 @@ std::vector<ePoint2> place(std::vector<ePoint2> path, float aspectLo, float aspe
   return out;
 }
 
-// A closed figure from any of its corners, either way round.
+// A closed figure from any of its corners, either way round, its end short of
+// the start or past it by up to a seventh of the last side.
 std::vector<ePoint2> closed(std::vector<ePoint2> corners) {
   if (coin()) std::reverse(corners.begin(), corners.end());
   const std::size_t n = corners.size(), first = static_cast<std::size_t>(eRnd::ranf() * n) % n;
   std::vector<ePoint2> out;
   for (std::size_t i = 0; i <= n; ++i) out.push_back(corners[(first + i) % n]);
+  const ePoint2 from = out[n - 1], to = out[n];
+  const float t = between(0.86f, 1.14f);
+  out[n] = ePoint2(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t);
   return out;
 }
 
@@ -73,49 +78,72 @@ std::vector<ePoint2> ellipse(float turns, float growth) {
   return p;
 }
 
-std::vector<ePoint2> other() {
+std::vector<ePoint2> other(bool up) {
   switch (static_cast<int>(eRnd::ranf() * 3)) {
     case 0: {  // a scribble: zigzags across the box
       std::vector<ePoint2> p;
       const int n = 4 + static_cast<int>(eRnd::ranf() * 5);
       for (int i = 0; i < n; ++i) p.push_back(ePoint2(between(-1, 1), between(-1, 1)));
-      return place(p, 0.6f, 1.6f);
+      return place(p, 0.6f, 1.6f, up);
     }
     case 1:  // an arc of a third to two thirds of a turn
-      return place(ellipse(between(0.3f, 0.65f), 0.0f), 0.7f, 1.4f);
+      return place(ellipse(between(0.3f, 0.65f), 0.0f), 0.7f, 1.4f, up);
     default:  // a spiral of two turns or so
-      return place(ellipse(between(1.7f, 2.6f), 0.85f), 0.8f, 1.25f);
+      return place(ellipse(between(1.7f, 2.6f), 0.85f), 0.8f, 1.25f, up);
+  }
+}
+
+// The stroke stretched over the whole screen along its larger side (as when
+// the pointer reaches both edges), the other side in proportion.
+std::vector<ePoint2> screenWide(std::vector<ePoint2> path) {
+  float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+  for (const ePoint2& p : path)
+    minX = std::min(minX, p.x), maxX = std::max(maxX, p.x), minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+  const float w = maxX - minX, h = maxY - minY, side = std::max(w, h);
+  if (!(side > 0.0f)) return path;
+  for (ePoint2& p : path)
+    p = ePoint2(w == side ? (p.x - minX) / w : 0.5f + (p.x - minX - w / 2) / side,
+                h == side ? (p.y - minY) / h : 0.5f + (p.y - minY - h / 2) / side);
+  return path;
+}
+
+std::vector<ePoint2> drawn(eShapeType type, bool up) {
+  const float lean = up ? 0.0f : between(-0.15f, 0.15f);
+  switch (type) {
+    case CIRCLE:
+      return place(ellipse(between(0.93f, 1.1f), 0.0f), 0.75f, 1.33f, up);
+    case QUAD:
+      return place(closed({{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}), 0.75f, 1.33f, up);
+    case TRIANGLE:
+      return place(closed({{lean, -1}, {1, 1}, {-1, 1}}), 0.8f, 1.25f, up);
+    case SLASH:
+      return place(either({{-1, 1}, {1, -1}}), 0.6f, 1.6f, up);
+    case BACKSLASH:
+      return place(either({{-1, -1}, {1, 1}}), 0.6f, 1.6f, up);
+    case HOURGLASS:
+      return place(closed({{-1, -1}, {1, -1}, {-1, 1}, {1, 1}}), 0.7f, 1.3f, up);
+    case V:
+      return place(either({{-1, -1}, {lean, 1}, {1, -1}}), 0.7f, 1.3f, up);
+    case WIGWAM:
+      return place(either({{-1, 1}, {lean, -1}, {1, 1}}), 0.7f, 1.3f, up);
+    case VERTICAL_LINE:
+      return place(either({{lean * 0.3f, -1}, {0, 1}}), 1.0f, 1.0f, up);
+    case HORIZONTAL_LINE:
+      return place(either({{-1, lean * 0.3f}, {1, 0}}), 1.0f, 1.0f, up);
+    default:
+      return other(up);
   }
 }
 
 }  // namespace
 
 std::vector<ePoint2> make(eShapeType type) {
-  const float lean = between(-0.15f, 0.15f);
-  switch (type) {
-    case CIRCLE:
-      return place(ellipse(between(1.0f, 1.1f), 0.0f), 0.75f, 1.33f);
-    case QUAD:
-      return place(closed({{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}), 0.75f, 1.33f);
-    case TRIANGLE:
-      return place(closed({{lean, -1}, {1, 1}, {-1, 1}}), 0.8f, 1.25f);
-    case SLASH:
-      return place(either({{-1, 1}, {1, -1}}), 0.6f, 1.6f);
-    case BACKSLASH:
-      return place(either({{-1, -1}, {1, 1}}), 0.6f, 1.6f);
-    case HOURGLASS:
-      return place(closed({{-1, -1}, {1, -1}, {-1, 1}, {1, 1}}), 0.7f, 1.3f);
-    case V:
-      return place(either({{-1, -1}, {lean, 1}, {1, -1}}), 0.7f, 1.3f);
-    case WIGWAM:
-      return place(either({{-1, 1}, {lean, -1}, {1, 1}}), 0.7f, 1.3f);
-    case VERTICAL_LINE:
-      return place(either({{lean * 0.3f, -1}, {0, 1}}), 1.0f, 1.0f);
-    case HORIZONTAL_LINE:
-      return place(either({{-1, lean * 0.3f}, {1, 0}}), 1.0f, 1.0f);
-    default:
-      return other();
-  }
+  // A quarter of the strokes are upright: no slant, apex and line ends
+  // square above each other. One in ten spans the screen.
+  const bool up = eRnd::ranf() < 0.25f;
+  const bool wide = eRnd::ranf() < 0.1f;
+  std::vector<ePoint2> path = drawn(type, up);
+  return wide ? screenWide(std::move(path)) : path;
 }
 
 struct Featurer::Images {
@@ -149,7 +177,7 @@ Sample Featurer::features(const std::vector<ePoint2>& stroke, eShapeType type) {
   Sample s;
   for (int k = 0; k < eShapeRecognition::kInputs; ++k) s.inputs[k] = static_cast<float>(bytes[k] / 255.0);
   const float xs = im.recognizer.calculateSymetry(im.shape, 0), ys = im.recognizer.calculateSymetry(im.shape, 1);
-  s.kept = type == OTHER || (xs <= 1.0f && ys <= 1.0f && !eShapeRecognition::ruleRejection(type, ratio, xs, ys));
+  s.kept = type == OTHER || eShapeRecognition::rulesAccept(type, ratio, xs, ys);
   s.ratio = ratio, s.xs = xs, s.ys = ys;
   return s;
 }
@@ -161,6 +189,24 @@ bool nextKept(Featurer& featurer, eShapeType type, std::vector<ePoint2>& stroke,
     if (sample.kept) return true;
   }
   return false;
+}
+
+int Tally::total(int drawn) const {
+  int n = 0;
+  for (int c : counts[drawn]) n += c;
+  return n;
+}
+
+double Tally::percent(int drawn) const {
+  const int n = total(drawn);
+  return n ? 100.0 * counts[drawn][drawn] / n : 0.0;
+}
+
+std::vector<int> underFloors(const Tally& tally, const double (&floors)[kShapeTypeCount]) {
+  std::vector<int> under;
+  for (int c = 0; c < kShapeTypeCount; ++c)
+    if (tally.percent(c) < floors[c]) under.push_back(c);
+  return under;
 }
 
 }  // namespace shapeStrokes

@@ -1,7 +1,11 @@
 // eShapeStrokes: pointer strokes of the eleven shape classes, made from the
 // shared random generator (eRnd), as a player might draw them: screen
 // coordinates in [0, 1] (y down), one point per update, unevenly spaced, a
-// little shaky, of varied size, aspect and slant (up to 10 degrees).
+// little shaky, of varied size, aspect and slant (up to 10 degrees). A
+// quarter are upright (no slant, apex and line ends square above each
+// other), half of those dead straight (not shaken); one in ten spans the
+// screen along its larger side; closed figures end short of their start or
+// past it.
 //
 //   ellipses                     CIRCLE
 //   quads, triangles             QUAD, TRIANGLE: closed, from any vertex, either way
@@ -55,5 +59,20 @@ class Featurer {
 // The next stroke of the class that its rules keep, with its sample; false
 // after 50 strokes in a row were dropped.
 bool nextKept(Featurer& featurer, eShapeType type, std::vector<ePoint2>& stroke, Sample& sample);
+
+// What the recogniser made of strokes of known classes: rows drawn, columns
+// recognised.
+struct Tally {
+  int counts[kShapeTypeCount][kShapeTypeCount] = {};
+  void add(int drawn, int recognised) { ++counts[drawn][recognised]; }
+  int total(int drawn) const;
+  // The share of the class's strokes recognised as the class, in percent; 0
+  // for a class without strokes.
+  double percent(int drawn) const;
+};
+
+// The classes recognised under their floor (percent), in class order. A class
+// without strokes is under any floor above 0: nothing showed it recognised.
+std::vector<int> underFloors(const Tally& tally, const double (&floors)[kShapeTypeCount]);
 
 }  // namespace shapeStrokes

@@ -3,6 +3,7 @@
 // drawn over a frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -79,6 +80,14 @@ struct TextureDrawing : pointerKit::PointerTest {
       p.push_back(ePoint2(cx + r * std::cos(a), cy + r * std::sin(a)));
     }
     return p;
+  }
+  // The gadget begun with the network the build trained.
+  void beginTrained() {
+    std::ifstream in(BRISKO_SHAPENET, std::ios::binary);
+    ASSERT_TRUE(in) << BRISKO_SHAPENET;
+    writeFile("misc/nn.bin", std::vector<u8>(std::istreambuf_iterator<char>(in), {}));
+    pen = static_cast<eTextureDrawing*>(eTextureDrawing::_TypeInfo.newObject());
+    pen->begin(actor, nullptr);
   }
   int status(const char* name) { return pen->getStatus(eString(name), nullptr) ? 1 : 0; }
   int lit(eBitmap* b) {
@@ -204,11 +213,7 @@ TEST_F(TextureDrawing, TheTrailIsDrawnOverTheFrame) {
 // network, rules. Strokes that their class's rules reject are drawn again,
 // as in training.
 TEST_F(TextureDrawing, TheTrainedNetworkRecognisesNineHeldOutStrokesInTen) {
-  std::ifstream in(BRISKO_SHAPENET, std::ios::binary);
-  ASSERT_TRUE(in) << BRISKO_SHAPENET;
-  writeFile("misc/nn.bin", std::vector<u8>(std::istreambuf_iterator<char>(in), {}));
-  pen = static_cast<eTextureDrawing*>(eTextureDrawing::_TypeInfo.newObject());
-  pen->begin(actor, nullptr);
+  ASSERT_NO_FATAL_FAILURE(beginTrained());
   eRnd::randomSeed = 4242;
   shapeStrokes::Featurer featurer;
   auto sample = std::make_unique<shapeStrokes::Sample>();
@@ -230,6 +235,79 @@ TEST_F(TextureDrawing, TheTrainedNetworkRecognisesNineHeldOutStrokesInTen) {
     EXPECT_GE(right[c] * 10, total[c] * 9) << shapeTypeName(c) << ": " << right[c] << " of " << total[c];
   }
   eRnd::randomSeed = 18;
+}
+
+// The training tool's floors: a class is under its floor when it is
+// recognised in fewer of its strokes, or has none.
+TEST(ShapeFloors, ClassesUnderTheirFloorsAreNamedInOrder) {
+  // Each class with `right` of `of` strokes recognised, the rest as OTHER.
+  const auto tally = [](int right, int of) {
+    shapeStrokes::Tally t;
+    for (int c = 0; c < kShapeTypeCount; ++c)
+      for (int k = 0; k < of; ++k) t.add(c, k < right ? c : OTHER);
+    return t;
+  };
+  double ninety[kShapeTypeCount], none[kShapeTypeCount] = {};
+  std::fill(std::begin(ninety), std::end(ninety), 90.0);
+  const std::vector<int> others = {0, 1, 2, 4, 5, 6, 7, 8, 9, 10};  // OTHER is right whatever it gets
+  const struct {
+    const char* name;
+    shapeStrokes::Tally tally;
+    const double (&floors)[kShapeTypeCount];
+    std::vector<int> under;
+  } cases[] = {
+      {"exactly at the floor", tally(9, 10), ninety, {}},
+      {"one stroke in a hundred short", tally(89, 100), ninety, others},
+      {"all recognised", tally(10, 10), ninety, {}},
+      {"no strokes at all", shapeStrokes::Tally{}, ninety, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+      {"no strokes, no floor", shapeStrokes::Tally{}, none, {}},
+      {"none recognised, no floor", tally(0, 10), none, {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(shapeStrokes::underFloors(c.tally, c.floors), c.under) << c.name;
+
+  // One class short among classes above their floors; its share in percent.
+  shapeStrokes::Tally mixed = tally(20, 20);
+  for (int wrong : {V, OTHER, OTHER}) mixed.add(WIGWAM, wrong);
+  EXPECT_EQ(shapeStrokes::underFloors(mixed, ninety), std::vector<int>{WIGWAM});
+  EXPECT_NEAR(mixed.percent(WIGWAM), 100.0 * 20 / 23, 1e-9);
+  EXPECT_EQ(mixed.total(WIGWAM), 23);
+  EXPECT_EQ(mixed.percent(V), 100.0) << "a stroke taken for V is not one of V's";
+}
+
+// Lines drawn dead straight, along one column or one row of the image
+// whatever their place, length, direction and number of points, are what
+// they look like.
+TEST_F(TextureDrawing, TheTrainedNetworkRecognisesDeadStraightLines) {
+  ASSERT_NO_FATAL_FAILURE(beginTrained());
+  const auto line = [](ePoint2 from, ePoint2 to, int points) {
+    std::vector<ePoint2> p;
+    for (int i = 0; i < points; ++i) {
+      const float t = static_cast<float>(i) / static_cast<float>(points - 1);
+      p.push_back(ePoint2(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t));
+    }
+    return p;
+  };
+  const struct {
+    const char* name;
+    std::vector<ePoint2> path;
+    eShapeType want;
+  } cases[] = {
+      {"vertical, down the middle", line({0.5f, 0.2f}, {0.5f, 0.8f}, 30), VERTICAL_LINE},
+      {"vertical, up at the left", line({0.1f, 0.7f}, {0.1f, 0.4f}, 12), VERTICAL_LINE},
+      {"vertical, short, two points", line({0.8f, 0.45f}, {0.8f, 0.55f}, 2), VERTICAL_LINE},
+      {"vertical, the screen's height", line({0.3f, 0.0f}, {0.3f, 1.0f}, 60), VERTICAL_LINE},
+      {"horizontal, rightward", line({0.2f, 0.5f}, {0.8f, 0.5f}, 30), HORIZONTAL_LINE},
+      {"horizontal, leftward near the top", line({0.7f, 0.1f}, {0.4f, 0.1f}, 12), HORIZONTAL_LINE},
+      {"horizontal, short, two points", line({0.45f, 0.9f}, {0.55f, 0.9f}, 2), HORIZONTAL_LINE},
+      {"horizontal, the screen's width", line({0.0f, 0.6f}, {1.0f, 0.6f}, 60), HORIZONTAL_LINE},
+  };
+  for (const auto& c : cases) {
+    testing::internal::CaptureStdout();
+    stroke(c.path);
+    pen->endDrawing(true);
+    const std::string console = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(pen->shapeFlag(c.want)) << c.name << "\n" << console;
+  }
 }
 
 }  // namespace
