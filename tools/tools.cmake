@@ -35,8 +35,9 @@ add_custom_target(shapenet ALL DEPENDS ${BRISKO_SHAPENET})
 if(TARGET minigames_tests)
   add_dependencies(minigames_tests shapenet)
   target_compile_definitions(minigames_tests PRIVATE BRISKO_SHAPENET="${BRISKO_SHAPENET}")
-  # The shapes level's end-to-end test boots the game on a disc the tools build.
-  add_dependencies(minigames_tests brisko sounddisc assetdisc particledisc cameradisc bannerdisc menudisc)
+  # The booted levels' tests boot the game on discs the tools build.
+  add_dependencies(minigames_tests brisko sounddisc assetdisc particledisc navidisc flowdisc cameradisc bannerdisc
+                   menudisc scoredisc pointerdisc moviedisc)
 endif()
 if(TARGET bench_shape_recognition)
   add_dependencies(bench_shape_recognition shapenet)
