@@ -18,21 +18,17 @@
 #include "engine/scene/geometry/eGeometry.h"
 #include "foundation/console.h"
 #include "foundation/eAction.h"
+#include "fx/particles/eParticleEmiter.h"
 #include "game/camera/eCamera.h"
 #include "script/model/eModelCache.h"
 #include "script/runtime/Actor.h"
 #include "sound/eSndEmiter.h"
+#include "ui/menu/eMenu.h"
 
 namespace {
 
 constexpr s32 kHeroProxy = 1;
 constexpr u32 kResolvedProxy = 0x10000;
-
-// seam: menus and particle emitters are found by registered name until their
-// classes are built; while absent, no node is one.
-const eTypeInfo* lateType(const char* name) { return eTypeInfo::getTypeInfoByName(name); }
-
-bool is(eNode* n, const eTypeInfo* t) { return t && n->instanceOf(t); }
 
 void setUpdatable(eNode* n, bool on) { n->setFlags(eNode::kUpdated, on); }
 
@@ -219,8 +215,8 @@ bool eValidateEverything::process_eXRefManager(eNode* n, const eSRP&, bool) {
 }
 
 bool eValidateEverything::process_eGroup(eNode* n, const eSRP& parentWorld, bool dynamic) {
-  static const eTypeInfo* const menu = lateType("eMenu");
-  static const eTypeInfo* const emitter = lateType("eParticleEmiter");
+  const eTypeInfo* const menu = &eMenu::_TypeInfo;
+  const eTypeInfo* const emitter = &eParticleEmiter::_TypeInfo;
   auto* g = static_cast<eGroup*>(n);
   bool any = false;
   for (int i = 0; i < g->numChildren(); ++i) {
@@ -231,8 +227,8 @@ bool eValidateEverything::process_eGroup(eNode* n, const eSRP& parentWorld, bool
     else if (c->instanceOf(&eAnimBillboardProxy::_TypeInfo)) r = process_eAnimBillboardProxy(c, parentWorld, dynamic);
     else if (c->instanceOf(&eProxy::_TypeInfo)) r = process_eProxy(c, parentWorld, dynamic);
     else if (c->instanceOf(&eXRefManager::_TypeInfo)) r = process_eXRefManager(c, parentWorld, dynamic);
-    else if (is(c, menu)) r = process_eMenu(c, parentWorld, dynamic);
-    else if (is(c, emitter)) r = process_eParticleEmiter(c, parentWorld, dynamic);
+    else if (c->instanceOf(menu)) r = process_eMenu(c, parentWorld, dynamic);
+    else if (c->instanceOf(emitter)) r = process_eParticleEmiter(c, parentWorld, dynamic);
     else if (c->instanceOf(&eSndEmiter::_TypeInfo)) r = process_eSndEmiter(c, parentWorld, dynamic);
     else if (c->instanceOf(&eObserver::_TypeInfo)) r = process_eObserver(c, parentWorld, dynamic);
     else if (c->instanceOf(&ePivot::_TypeInfo)) r = process_ePivot(c, parentWorld, dynamic);

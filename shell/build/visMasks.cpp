@@ -7,6 +7,7 @@
 #include "engine/scene/eScene.h"
 #include "foundation/errors.h"
 #include "foundation/platform/gle.h"
+#include "fx/particles/eParticleEmiter.h"
 #include "script/runtime/Actor.h"
 
 namespace {
@@ -41,15 +42,11 @@ void buildVis3_computeVisMasksForInstances() {
   eArray<eNode*> placed;
   CollectProxiesFromGroups collect(&placed);
   if (eGroup* root = findGlobalEnvIfPresentOrGetScene()) root->traverse(collect);
-  // seam: particle emitters get a fixed sphere of radius 100 once their class
-  // is built; found by registered name until then.
-  const eTypeInfo* emitter = eTypeInfo::getTypeInfoByName("eParticleEmiter");
+  // Particle emitters count with a fixed sphere of radius 100.
   for (eNode* n : placed) {
-    if (emitter) {
-      eArray<eNode*> emitters;
-      collectNodesByNameStartsWith(emitters, n, "", emitter);
-      for (eNode* e : emitters) e->setSphBound(eSphere({0, 0, 0}, 100.0f));
-    }
+    eArray<eNode*> emitters;
+    collectNodesByNameStartsWith(emitters, n, "", &eParticleEmiter::_TypeInfo);
+    for (eNode* e : emitters) e->setSphBound(eSphere({0, 0, 0}, 100.0f));
     if (n->hasFlags(eNode::kSphBoundDirty)) {
       n->recomputeSphBound();
       n->setFlags(eNode::kSphBoundDirty, false);
