@@ -122,18 +122,21 @@ inline Run bootNamed(const Disc& disc, const std::string& name, const fs::path& 
 }
 
 // The same route booted twice side by side, each boot its own process with
-// its own empty NAND and captures ("first" and "again" in the disc's folder).
+// its own empty NAND and captures (`name` and `name`-again in the disc's
+// folder, so that suites sharing a disc keep each other's runs).
 struct Twice {
   Run first, second;
 };
-// The route is written to the disc's folder as "route.txt".
+// The route is written to the disc's folder as `name`.txt.
 inline Twice bootTwice(const Disc& disc, const std::string& route, int frames, const std::string& args = "",
-                       int captureEvery = 10) {
-  const fs::path file = disc.tmp.write("route.txt", route);
-  for (const char* name : {"first", "first-nand", "again", "again-nand"}) fs::remove_all(disc.tmp.path / name);
+                       int captureEvery = 10, const std::string& name = "first") {
+  const fs::path file = disc.tmp.write(name + ".txt", route);
+  const std::string again = name + "-again";
+  for (const std::string& folder : {name, name + "-nand", again, again + "-nand"})
+    fs::remove_all(disc.tmp.path / folder);
   Twice t;
-  std::thread other([&] { t.second = bootNamed(disc, "again", file, frames, args, captureEvery); });
-  t.first = bootNamed(disc, "first", file, frames, args, captureEvery);
+  std::thread other([&] { t.second = bootNamed(disc, again, file, frames, args, captureEvery); });
+  t.first = bootNamed(disc, name, file, frames, args, captureEvery);
   other.join();
   return t;
 }
