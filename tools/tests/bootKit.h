@@ -239,20 +239,26 @@ inline std::string duelFromTheHubsMap() {
          "frame 310 pointer off\n";
 }
 
-// The disc of the routes from a new game to the mini-games as "make run"
-// builds it, the recogniser's network with it.
-inline Disc& newGameDisc() {
-  Disc& disc = sharedDisc({"sounddisc", "assetdisc", "particledisc", "navidisc", "flowdisc", "cameradisc",
-                           "bannerdisc", "menudisc", "moviedisc", "pointerdisc", "scoredisc"});
+// A shared disc with the recogniser's network on it, as "make run" puts it.
+inline Disc& withTheRecogniser(Disc& disc) {
   fs::copy_file(BRISKO_SHAPENET, disc.path / "media/misc/nn.bin", fs::copy_options::overwrite_existing);
   return disc;
 }
 
-// The disc of the multiplayer routes as "make run" builds it: the front end
-// and the arena.
+// The disc of the routes from a new game to the mini-games as "make run"
+// builds it, the recogniser's network with it.
+inline Disc& newGameDisc() {
+  return withTheRecogniser(sharedDisc({"sounddisc", "assetdisc", "particledisc", "navidisc", "flowdisc",
+                                       "cameradisc", "bannerdisc", "menudisc", "moviedisc", "pointerdisc",
+                                       "scoredisc"}));
+}
+
+// The disc of the multiplayer routes as "make run" builds it: the front end,
+// the arena and the shapes, the recogniser's network with it.
 inline Disc& arenaDisc() {
-  return sharedDisc({"sounddisc", "assetdisc", "cameradisc", "particledisc", "bannerdisc", "menudisc", "moviedisc",
-                     "flowdisc", "arenadisc"});
+  return withTheRecogniser(sharedDisc({"sounddisc", "assetdisc", "particledisc", "navidisc", "flowdisc",
+                                       "cameradisc", "bannerdisc", "menudisc", "moviedisc", "arenadisc",
+                                       "pointerdisc"}));
 }
 
 // The game booted once in the test program on the multiplayer hub's word,
