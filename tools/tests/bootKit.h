@@ -67,7 +67,7 @@ inline ProgramRun buildDisc(const fs::path& disc, std::initializer_list<const ch
 }
 
 // The game on the NAND folder along the route file, capturing every tenth
-// frame (or every captureEvery-th) into the folder captures, for `frames` of
+// frame (or every captureEvery-th; 0: none) into the folder captures, for `frames` of
 // the game's own frames; with no level word it boots to the front end. `args`
 // go last on the command line: a level word, more host options.
 inline ProgramRun boot(const fs::path& disc, const fs::path& nand, const fs::path& route, const fs::path& captures,

@@ -378,7 +378,8 @@ TEST_F(Playthrough, ANewGamePlaysAGameOfEachKindFromTheMapAndBackTheSameWayTwice
   // leaves the NAND as it was.
   const fs::path resume = disc->tmp.write("resume.txt", bootKit::bootScreensSkipped("connect"));
   fs::copy(first.nand, disc->tmp.path / "resumed-nand", fs::copy_options::recursive);
-  const bootKit::Run resumed = bootKit::bootNamed(*disc, "resumed", resume, 420, "--draw-captured-only");
+  // (No picture of it is read: it captures, and so draws, no frame.)
+  const bootKit::Run resumed = bootKit::bootNamed(*disc, "resumed", resume, 420, "--draw-captured-only", 0);
   ASSERT_TRUE(bootKit::ranCleanly(resumed));
   ASSERT_TRUE(bootKit::inOrder(resumed.run.output, {"slot names :", "0 : 0.sav : ", "6 : 6highscore.sav : ",
                                      "eMemoryCard::loadFile -- prefix :  6highscore.sav",
