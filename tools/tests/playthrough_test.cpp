@@ -271,6 +271,11 @@ std::string route() {
 // route's end a few frames after the hub is back from the dash.
 constexpr int kFrames = 9770;
 
+// No stored picture is compared, only the two runs' captures with each
+// other: every twentieth frame is captured (and so drawn), which tells a run
+// that goes another way as well as every tenth and draws half as much.
+constexpr int kCaptureEvery = 20;
+
 // The hall of fame's table as the game reads it from the save container
 // "dorvo.sav" among the NAND's files (slot 6, "6highscore.sav"), through the
 // game's own record and table readers; null when there is none or it does
@@ -302,7 +307,7 @@ class Playthrough : public testing::Test {
     disc = &bootKit::newGameDisc();
     if (disc->built.exitCode == 0)
       boots = std::make_unique<bootKit::Twice>(
-          bootKit::bootTwice(*disc, route(), kFrames, "--draw-captured-only", 10, "playthrough"));
+          bootKit::bootTwice(*disc, route(), kFrames, "--draw-captured-only", kCaptureEvery, "playthrough"));
   }
 
   // The disc built and both runs clean.
@@ -369,7 +374,7 @@ TEST_F(Playthrough, ANewGamePlaysAGameOfEachKindFromTheMapAndBackTheSameWayTwice
 
   // The second run gives the same captures, frame for frame, and the same
   // NAND.
-  EXPECT_GT(bootKit::files(first.captures).size(), 700u);
+  EXPECT_GT(bootKit::files(first.captures).size(), 450u);
   bootKit::expectAlike(*boots);
   const auto nand = bootKit::files(first.nand);
 
