@@ -283,6 +283,13 @@ inline std::map<std::string, std::string> files(const fs::path& root) {
   return out;
 }
 
+// Both boots of the route ended cleanly (as ranCleanly says); else the
+// first that did not.
+inline testing::AssertionResult ranCleanly(const Twice& t) {
+  if (testing::AssertionResult first = ranCleanly(t.first); !first) return first;
+  return ranCleanly(t.second);
+}
+
 // The two boots left the same captures, frame for frame, and the same NAND.
 inline void expectAlike(const Twice& t) {
   EXPECT_TRUE(files(t.first.captures) == files(t.second.captures)) << "the two boots' captures differ";

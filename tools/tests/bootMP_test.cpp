@@ -175,8 +175,7 @@ class BootMP : public testing::Test {
   // The disc built and both boots clean.
   static testing::AssertionResult ranCleanly() {
     if (disc->built.exitCode != 0) return testing::AssertionFailure() << disc->built.output;
-    if (auto first = bootKit::ranCleanly(boots().first); !first) return first;
-    return bootKit::ranCleanly(boots().second);
+    return bootKit::ranCleanly(boots());
   }
 
   static inline const bootKit::Disc* disc = nullptr;
