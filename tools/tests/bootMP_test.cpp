@@ -112,19 +112,21 @@ std::string strokeFrom(int from, bool scribble = false) {
 // the statistics page (from some 1480 frames on), whose A leads back to the
 // multiplayer map, up again some 1810 frames on.
 std::string turnsFrom(int from) {
-  std::string r = at(from, "pointer 0.6786 -0.1429") + at(from + 10, "press a") + at(from + 13, "release a") +  // the shapes
-                  at(from + 120, "pointer -0.445 0.4152") + at(from + 130, "press a") +
-                  at(from + 133, "release a") +  // in turns
-                  at(from + 240, "pointer 0.72 -0.64") + at(from + 260, "press a") + at(from + 264, "release a") +  // Play
-                  at(from + 270, "pointer off");
+  std::string r = at(from, "pointer 0.6786 -0.1429") + at(from + 10, "press a") +  // the shapes
+                  at(from + 13, "release a") +
+                  at(from + 120, "pointer -0.445 0.4152") + at(from + 130, "press a") +  // in turns
+                  at(from + 133, "release a") +
+                  at(from + 240, "pointer 0.72 -0.64") + at(from + 260, "press a") +  // Play
+                  at(from + 264, "release a") + at(from + 270, "pointer off");
   r += strokeFrom(from + 320) + strokeFrom(from + 390) + strokeFrom(from + 460);
   r += at(from + 900, "press a") + at(from + 904, "release a");  // the next player's A
   r += strokeFrom(from + 960) + strokeFrom(from + 1030) + strokeFrom(from + 1100, true);
   return r + at(from + 1660, "press a") + at(from + 1664, "release a");  // on the statistics page
 }
 
-// The turns start a while after the multiplayer map is back from the duel,
-// on a captured frame, so that their pictures are captured too.
+// The turns start a while after the multiplayer map is back from the duel
+// (about frame 3500), on a captured frame, so that their pictures are
+// captured too.
 constexpr int kTurnsFrom = 3640;
 
 std::string mpRoute() {
