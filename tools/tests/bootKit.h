@@ -67,7 +67,7 @@ inline ProgramRun buildDisc(const fs::path& disc, std::initializer_list<const ch
 }
 
 // The game on the NAND folder along the route file, capturing every tenth
-// frame (or every captureEvery-th) into the folder captures, for `frames` of
+// frame (or every captureEvery-th; 0: none) into the folder captures, for `frames` of
 // the game's own frames; with no level word it boots to the front end. `args`
 // go last on the command line: a level word, more host options.
 inline ProgramRun boot(const fs::path& disc, const fs::path& nand, const fs::path& route, const fs::path& captures,
@@ -122,18 +122,21 @@ inline Run bootNamed(const Disc& disc, const std::string& name, const fs::path& 
 }
 
 // The same route booted twice side by side, each boot its own process with
-// its own empty NAND and captures ("first" and "again" in the disc's folder).
+// its own empty NAND and captures (`name` and `name`-again in the disc's
+// folder, so that suites sharing a disc keep each other's runs).
 struct Twice {
   Run first, second;
 };
-// The route is written to the disc's folder as "route.txt".
+// The route is written to the disc's folder as `name`.txt.
 inline Twice bootTwice(const Disc& disc, const std::string& route, int frames, const std::string& args = "",
-                       int captureEvery = 10) {
-  const fs::path file = disc.tmp.write("route.txt", route);
-  for (const char* name : {"first", "first-nand", "again", "again-nand"}) fs::remove_all(disc.tmp.path / name);
+                       int captureEvery = 10, const std::string& name = "first") {
+  const fs::path file = disc.tmp.write(name + ".txt", route);
+  const std::string again = name + "-again";
+  for (const std::string& folder : {name, name + "-nand", again, again + "-nand"})
+    fs::remove_all(disc.tmp.path / folder);
   Twice t;
-  std::thread other([&] { t.second = bootNamed(disc, "again", file, frames, args, captureEvery); });
-  t.first = bootNamed(disc, "first", file, frames, args, captureEvery);
+  std::thread other([&] { t.second = bootNamed(disc, again, file, frames, args, captureEvery); });
+  t.first = bootNamed(disc, name, file, frames, args, captureEvery);
   other.join();
   return t;
 }
@@ -236,20 +239,26 @@ inline std::string duelFromTheHubsMap() {
          "frame 310 pointer off\n";
 }
 
-// The disc of the routes from a new game to the mini-games as "make run"
-// builds it, the recogniser's network with it.
-inline Disc& newGameDisc() {
-  Disc& disc = sharedDisc({"sounddisc", "assetdisc", "particledisc", "navidisc", "flowdisc", "cameradisc",
-                           "bannerdisc", "menudisc", "moviedisc", "pointerdisc", "scoredisc"});
+// A shared disc with the recogniser's network on it, as "make run" puts it.
+inline Disc& withTheRecogniser(Disc& disc) {
   fs::copy_file(BRISKO_SHAPENET, disc.path / "media/misc/nn.bin", fs::copy_options::overwrite_existing);
   return disc;
 }
 
-// The disc of the multiplayer routes as "make run" builds it: the front end
-// and the arena.
+// The disc of the routes from a new game to the mini-games as "make run"
+// builds it, the recogniser's network with it.
+inline Disc& newGameDisc() {
+  return withTheRecogniser(sharedDisc({"sounddisc", "assetdisc", "particledisc", "navidisc", "flowdisc",
+                                       "cameradisc", "bannerdisc", "menudisc", "moviedisc", "pointerdisc",
+                                       "scoredisc"}));
+}
+
+// The disc of the multiplayer routes as "make run" builds it: the front end,
+// the arena and the shapes, the recogniser's network with it.
 inline Disc& arenaDisc() {
-  return sharedDisc({"sounddisc", "assetdisc", "cameradisc", "particledisc", "bannerdisc", "menudisc", "moviedisc",
-                     "flowdisc", "arenadisc"});
+  return withTheRecogniser(sharedDisc({"sounddisc", "assetdisc", "particledisc", "navidisc", "flowdisc",
+                                       "cameradisc", "bannerdisc", "menudisc", "moviedisc", "arenadisc",
+                                       "pointerdisc"}));
 }
 
 // The game booted once in the test program on the multiplayer hub's word,
@@ -272,6 +281,13 @@ inline std::map<std::string, std::string> files(const fs::path& root) {
   for (const auto& f : fs::recursive_directory_iterator(root))
     if (f.is_regular_file()) out[fs::relative(f.path(), root).string()] = readFile(f.path());
   return out;
+}
+
+// Both boots of the route ended cleanly (as ranCleanly says); else the
+// first that did not.
+inline testing::AssertionResult ranCleanly(const Twice& t) {
+  if (testing::AssertionResult first = ranCleanly(t.first); !first) return first;
+  return ranCleanly(t.second);
 }
 
 // The two boots left the same captures, frame for frame, and the same NAND.

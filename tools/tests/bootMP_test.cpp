@@ -5,9 +5,17 @@
 // (the players panel, two players) to the multiplayer hub, whose map chooses
 // the arena and starts a duel: its tutorial page, then the match's clock
 // while the two remotes throw at each other, the end of the match with the
-// result and statistics pages, and the way back to the multiplayer map. Its
-// pictures captured; two boots of the same route give the same captures; the
-// hall of fame on the NAND holds both players' points, the winner first.
+// result and statistics pages, and the way back to the multiplayer map.
+// There the same route goes on to the shapes in turns (the shapes level's
+// board as a sequence, scripts/shapesTurns.def) with the map's sequence
+// button: the tutorial page, the first player's three circles and the
+// result page, the next-player page with the second player's nick, the
+// second player's two circles and a scribble, the statistics page with both
+// players' points and medals, and the way back to the multiplayer map. Its
+// pictures captured; two boots of the same route give the same captures and
+// the same NAND; the hall of fame on the NAND holds both duelists' points,
+// the winner first. The two boots are made once and read by both suites
+// here, the duel's and the turns'.
 //
 // The boots draw only the frames they capture (the host's
 // "--draw-captured-only"), which saves most of their time: every capture is
@@ -20,6 +28,7 @@
 //   BRISKO_UPDATE_PICTURES=1 ./build/test/tools_tests --gtest_filter='BootMP*'
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -30,6 +39,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using bootKit::at;
 
 // The route, in the frames of the remote's clock (60 a second; the boot
 // screens and the level loads count their frames too). Both remotes are
@@ -77,11 +87,55 @@ size_t timesTold(const std::string& output, const std::string& text) {
   return n;
 }
 
-std::string mpRoute() { return bootKit::bootScreensSkipped("connect chan 1 connect") + kMPRoute; }
+// A held and the pointer once round from `from` on over 60 frames, let go
+// two frames later: a circle on the 4:3 screen, a quarter of its height
+// round; or, as a scribble, a zigzag no recogniser takes for a shape.
+std::string strokeFrom(int from, bool scribble = false) {
+  std::string route = at(from, "press a pointer 0.375 0");
+  for (int i = 1; i <= 60; ++i) {
+    const double a = 2 * M_PI * i / 60.0;
+    const double x = scribble ? 0.375 * std::cos(a) * (i % 2 ? 1.0 : 0.3) : 0.375 * std::cos(a);
+    const double y = scribble ? 0.3 * (i % 7) / 7.0 : 0.5 * std::sin(a);
+    route += at(from + i, "pointer " + std::to_string(x) + " " + std::to_string(y));
+  }
+  return route + at(from + 62, "release a");
+}
+
+// Back on the multiplayer map, from `from`, the shapes in turns; the first
+// remote draws for both players, as the players hand it on. The second
+// frame of the map's strip chooses the shapes, whose sequence button loads
+// them in turns, up some 200 frames on with the tutorial page, whose Play
+// starts the first turn. Three circles end it (some 520 frames on); the
+// result page stays 150 of the level's frames, then the next-player page
+// names the second player (from some 830 frames on), whose A starts the
+// second turn: two circles and a scribble. Then the result page again and
+// the statistics page (from some 1480 frames on), whose A leads back to the
+// multiplayer map, up again some 1810 frames on.
+std::string turnsFrom(int from) {
+  std::string r = at(from, "pointer 0.6786 -0.1429") + at(from + 10, "press a") +  // the shapes
+                  at(from + 13, "release a") +
+                  at(from + 120, "pointer -0.445 0.4152") + at(from + 130, "press a") +  // in turns
+                  at(from + 133, "release a") +
+                  at(from + 240, "pointer 0.72 -0.64") + at(from + 260, "press a") +  // Play
+                  at(from + 264, "release a") + at(from + 270, "pointer off");
+  r += strokeFrom(from + 320) + strokeFrom(from + 390) + strokeFrom(from + 460);
+  r += at(from + 900, "press a") + at(from + 904, "release a");  // the next player's A
+  r += strokeFrom(from + 960) + strokeFrom(from + 1030) + strokeFrom(from + 1100, true);
+  return r + at(from + 1660, "press a") + at(from + 1664, "release a");  // on the statistics page
+}
+
+// The turns start a while after the multiplayer map is back from the duel
+// (about frame 3500), on a captured frame, so that their pictures are
+// captured too.
+constexpr int kTurnsFrom = 3640;
+
+std::string mpRoute() {
+  return bootKit::bootScreensSkipped("connect chan 1 connect") + kMPRoute + turnsFrom(kTurnsFrom);
+}
 
 // The game's own frames: the boot screens and loads left aside, the route's
-// end on the multiplayer map again.
-constexpr int kMPFrames = 3350;
+// end on the multiplayer map again after the turns.
+constexpr int kMPFrames = 5260;
 
 // The console's own multiplayer, without the network multiplayer menu: with
 // that menu the shell plays a multiplayer level as no level of the list, and
@@ -99,23 +153,39 @@ const std::map<int, const char*> kMPPictures = {
     {800, "bootMP_map.png"},
     {3200, "bootMP_statistics.png"},
 };
+const std::map<int, const char*> kTurnsPictures = {
+    {kTurnsFrom + 880, "bootMPTurns_nextPlayer.png"},
+    {kTurnsFrom + 1560, "bootMPTurns_statistics.png"},
+};
+static_assert(kTurnsFrom % kMPCaptureEvery == 0 && 880 % kMPCaptureEvery == 0 && 1560 % kMPCaptureEvery == 0,
+              "the turns' pictures fall on captured frames");
 
 class BootMP : public testing::Test {
  protected:
-  // The disc as "make run" builds it for the front end and the arena.
+  // The disc as "make run" builds it for the front end, the arena and the
+  // shapes.
   static void SetUpTestSuite() { disc = &bootKit::arenaDisc(); }
+
+  // The route's two boots side by side, made on the first call (the disc
+  // built): read by both suites.
+  static const bootKit::Twice& boots() {
+    static const bootKit::Twice twice = bootKit::bootTwice(
+        *disc, mpRoute(), kMPFrames, std::string(kLocalMultiplayer) + " " + kDrawCapturedOnly, kMPCaptureEvery, "mp");
+    return twice;
+  }
+
+  // The disc built and both boots clean.
+  static testing::AssertionResult ranCleanly() {
+    if (disc->built.exitCode != 0) return testing::AssertionFailure() << disc->built.output;
+    return bootKit::ranCleanly(boots());
+  }
 
   static inline const bootKit::Disc* disc = nullptr;
 };
 
 TEST_F(BootMP, TwoPlayersGoFromTheFrontEndThroughTheMultiplayerMapToAnArenaDuelTheSameWayTwice) {
-  ASSERT_EQ(disc->built.exitCode, 0) << disc->built.output;
-  const bootKit::Twice boots = bootKit::bootTwice(*disc, mpRoute(), kMPFrames,
-                                                    std::string(kLocalMultiplayer) + " " + kDrawCapturedOnly,
-                                                    kMPCaptureEvery);
-  const bootKit::Run& first = boots.first;
-  ASSERT_TRUE(bootKit::ranCleanly(first));
-  ASSERT_TRUE(bootKit::ranCleanly(boots.second));
+  ASSERT_TRUE(ranCleanly());
+  const bootKit::Run& first = boots().first;
 
   const std::string& out = first.run.output;
   // The players panel's accept started the multiplayer game of its two
@@ -161,7 +231,35 @@ TEST_F(BootMP, TwoPlayersGoFromTheFrontEndThroughTheMultiplayerMapToAnArenaDuelT
   for (const auto& [frame, reference] : kMPPictures)
     bootKit::expectPicture(first.captures / bootKit::captureName(frame), reference);
   // The second boot gives the same captures, frame for frame, and the same NAND.
-  bootKit::expectAlike(boots);
+  bootKit::expectAlike(boots());
+}
+
+// The turns, in the same boots, on one hero: the map's sequence button
+// loaded the shapes from the multiplayer list in turns; each turn's
+// recognised shapes were its player's points; the last turn's result led to
+// the statistics, whose A led back to the multiplayer map.
+class BootMPTurns : public BootMP {};
+
+TEST_F(BootMPTurns, TwoPlayersTakeTurnsAtTheShapesFromTheMultiplayerMapAndBackTheSameWayTwice) {
+  ASSERT_TRUE(ranCleanly());
+  const bootKit::Run& first = boots().first;
+  const std::string& out = first.run.output;
+  ASSERT_TRUE(bootKit::inOrder(
+      out, {"startMultiplayer", "addPlayer: 'Player 1'", "addPlayer: 'Player 2'", "* loading 'levels/mphub.ar'...",
+            "initializeWorldList: count=", "playMultiplayerSequence", "* loading 'levels/shapesturns.ar'...",
+            "Float::print: shapesRules: 0", "Float::print: shapesTurn: 1", "Float::print: shapesPoints: 3",
+            "Float::print: shapesNextPlayer: 0", "Float::print: shapesTurn: 2", "Float::print: shapesPoints: 2",
+            "Recognized shape: OTHER", "Float::print: shapesStatistics: 0", "Float::print: shapesLeaving: 0",
+            "loadLevelWithMode( levelIdx=0, useMPMode=1)", "* loading 'levels/mphub.ar'...",
+            "initializeWorldList: count="}));
+  // One hero took the turns: the duel's second avatar never came.
+  const size_t shapes = out.find("* loading 'levels/shapesturns.ar'...");
+  const size_t back = out.find("* loading 'levels/mphub.ar'...", shapes);
+  EXPECT_EQ(out.substr(shapes, back - shapes).find("'$hero-2' starts at"), std::string::npos) << out;
+  ASSERT_FALSE(bootKit::files(first.captures).empty());
+  for (const auto& [frame, reference] : kTurnsPictures)
+    bootKit::expectPicture(first.captures / bootKit::captureName(frame), reference);
+  bootKit::expectAlike(boots());
 }
 
 // Started on the multiplayer hub's word the game plays a dummy duel of two

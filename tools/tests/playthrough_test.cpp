@@ -7,11 +7,15 @@
 // hits and misses, the rail cart over the manhole onto the junction's
 // bypass, off the rails there, put back and on to the finish, and the
 // flock's three stages, each won by loops round the animals of one species.
-// Each level opens the next group, saves the game and goes back to the map;
-// the route ends there, after the flock. Two runs of the same route must
+// Each level opens the next group, saves the game and goes back to the map.
+// Back on the map after the flock, the remote's nunchuk is plugged in and
+// the dash is chosen and played as a player reaches it: the tutorial page,
+// the count-down, the run to the flag, the result page, the statistics and
+// back to the hub, where the route ends. Two runs of the same route must
 // give the same captures and the same NAND; a later boot on that NAND finds
 // the profile's save and the hall of fame, whose table holds what each win
-// opened.
+// opened. The two runs are made once and read by both suites here, the
+// playthrough's and the dash's.
 //
 // A new game opens only the map's first group (the test level and the
 // bays); playing every mini-game from a new game would mean winning the
@@ -186,12 +190,27 @@ std::string loopRound(int& frame, int n, std::initializer_list<int> places) {
   return drawOutline(frame, outline);
 }
 
+// The dash, from the click on the map's "Play" at `played` (the level up
+// some 20 frames later): the pointer on the tutorial page's Play and A; the
+// nunchuk's stick held forward, heard from the count-down's go on, until the
+// hero is past the flag; the result page for 150 of the level's frames, then
+// the statistics, where A blends out and the hub loads.
+std::string theDash(int played) {
+  return at(played + 10, "pointer 0.72 -0.64") + at(played + 100, "press a") + at(played + 105, "release a") +
+         at(played + 180, "stick 0 1") + at(played + 580, "stick 0 0") + at(played + 840, "press a") +
+         at(played + 846, "release a");
+}
+
+// The frame of the remote's clock from which the map is back after the
+// flock, its board shown.
+constexpr int kMapAfterTheFlock = 8840;
+
 // The canyon is the second world's first level; the others are on the
 // first world's strip, whose rows each visit scrolls one on (the level
 // played last stays in its third row): the shapes (strip frame 4), the
-// music box (5), the rails (7), the flock (8). Each level plays from its
-// load (some 20 frames after the click) and goes back to the map with its
-// board shown, from which the route goes back to the worlds.
+// music box (5), the rails (7), the flock (8), the dash (9). Each level
+// plays from its load (some 20 frames after the click) and goes back to the
+// map with its board shown, from which the route goes back to the worlds.
 std::string route() {
   std::string r = bootKit::bootScreensSkipped("connect") + bootKit::kNewGameAsKai +
                   bootKit::cheatOpeningEveryLevel(836) + bootKit::kCheatedToTheMap;
@@ -241,12 +260,21 @@ std::string route() {
     r += loopRound(frame, 9, places);
     frame += 10;
   }
-  return r;
+  // The dash, which needs the nunchuk: plugged in on the map.
+  r += at(kMapAfterTheFlock, "connect nunchuk");
+  r += backToTheWorlds(kMapAfterTheFlock);
+  r += playFromTheMap(kMapAfterTheFlock + 100, kSecondRowY, 1, kThirdRowY, played);
+  return r + theDash(played);
 }
 
 // The game's own frames: the boot screens and the loads left aside, the
-// route's end a little after the map is back from the flock.
-constexpr int kFrames = 8400;
+// route's end a few frames after the hub is back from the dash.
+constexpr int kFrames = 9770;
+
+// No stored picture is compared, only the two runs' captures with each
+// other: every twentieth frame is captured (and so drawn), which tells a run
+// that goes another way as well as every tenth and draws half as much.
+constexpr int kCaptureEvery = 20;
 
 // The hall of fame's table as the game reads it from the save container
 // "dorvo.sav" among the NAND's files (slot 6, "6highscore.sav"), through the
@@ -271,21 +299,30 @@ eRef<eHOF> savedHallOfFame(const std::map<std::string, std::string>& nand) {
 class Playthrough : public testing::Test {
  protected:
   // The disc as "make run" builds it for these levels, the tools each in its
-  // own process, the recogniser's network with it (shared with the dash's
-  // route).
-  static void SetUpTestSuite() { disc = &bootKit::newGameDisc(); }
+  // own process, the recogniser's network with it; then the two runs side
+  // by side, each its own process, NAND and captures, drawing only the
+  // captured frames. Made by the first suite that runs, read by both.
+  static void SetUpTestSuite() {
+    if (boots) return;
+    disc = &bootKit::newGameDisc();
+    if (disc->built.exitCode == 0)
+      boots = std::make_unique<bootKit::Twice>(
+          bootKit::bootTwice(*disc, route(), kFrames, "--draw-captured-only", kCaptureEvery, "playthrough"));
+  }
+
+  // The disc built and both runs clean.
+  static testing::AssertionResult ranCleanly() {
+    if (disc->built.exitCode != 0) return testing::AssertionFailure() << disc->built.output;
+    return bootKit::ranCleanly(*boots);
+  }
 
   static inline const bootKit::Disc* disc = nullptr;
+  static inline std::unique_ptr<bootKit::Twice> boots;
 };
 
 TEST_F(Playthrough, ANewGamePlaysAGameOfEachKindFromTheMapAndBackTheSameWayTwiceAndAResumedBootFindsTheSave) {
-  ASSERT_EQ(disc->built.exitCode, 0) << disc->built.output;
-  // Two runs side by side, each its own process, NAND and captures, drawing
-  // only the captured frames.
-  const bootKit::Twice boots = bootKit::bootTwice(*disc, route(), kFrames, "--draw-captured-only");
-  ASSERT_TRUE(bootKit::ranCleanly(boots.first));
-  ASSERT_TRUE(bootKit::ranCleanly(boots.second));
-  const bootKit::Run& first = boots.first;
+  ASSERT_TRUE(ranCleanly());
+  const bootKit::Run& first = boots->first;
 
   // The new game, the cheat, the hub; then each level loaded from the map
   // by its index, played, won, the game saved and the hub loaded again; the
@@ -319,7 +356,10 @@ TEST_F(Playthrough, ANewGamePlaysAGameOfEachKindFromTheMapAndBackTheSameWayTwice
                       "spread, 4 boids", "Float::print: flockMerges: 2", "Float::print: flockPieces: 1",
                       "spread, 6 boids", "Float::print: flockMerges: 5", "Float::print: flockPieces: 2",
                       "spread, 9 boids", "Float::print: flockMerges: 8", "Float::print: flockPieces: 3", kSaved,
-                      kHub, "theEnd"}));
+                      kHub,
+                      // the dash, won and saved
+                      "loadLevelWithMode( levelIdx=9, useMPMode=0)", "* loading 'levels/dash.ar'...", kSaved, kHub,
+                      "theEnd"}));
   for (const char* once : {"Float::print: finish: 2", "Float::print: respawns: 2", "Float::print: shapesDrawn: 4",
                            "Boids of different species inside the polygon!", "No boids inside the polygon!"})
     EXPECT_FALSE(bootKit::has(out, once)) << once << "\n" << out;
@@ -333,8 +373,8 @@ TEST_F(Playthrough, ANewGamePlaysAGameOfEachKindFromTheMapAndBackTheSameWayTwice
 
   // The second run gives the same captures, frame for frame, and the same
   // NAND.
-  EXPECT_GT(bootKit::files(first.captures).size(), 700u);
-  bootKit::expectAlike(boots);
+  EXPECT_GT(bootKit::files(first.captures).size(), 450u);
+  bootKit::expectAlike(*boots);
   const auto nand = bootKit::files(first.nand);
 
   // A later boot on the first run's NAND lists the profile's save in its
@@ -342,7 +382,8 @@ TEST_F(Playthrough, ANewGamePlaysAGameOfEachKindFromTheMapAndBackTheSameWayTwice
   // leaves the NAND as it was.
   const fs::path resume = disc->tmp.write("resume.txt", bootKit::bootScreensSkipped("connect"));
   fs::copy(first.nand, disc->tmp.path / "resumed-nand", fs::copy_options::recursive);
-  const bootKit::Run resumed = bootKit::bootNamed(*disc, "resumed", resume, 420, "--draw-captured-only");
+  // (No picture of it is read: it captures, and so draws, no frame.)
+  const bootKit::Run resumed = bootKit::bootNamed(*disc, "resumed", resume, 420, "--draw-captured-only", 0);
   ASSERT_TRUE(bootKit::ranCleanly(resumed));
   ASSERT_TRUE(bootKit::inOrder(resumed.run.output, {"slot names :", "0 : 0.sav : ", "6 : 6highscore.sav : ",
                                      "eMemoryCard::loadFile -- prefix :  6highscore.sav",
@@ -352,15 +393,39 @@ TEST_F(Playthrough, ANewGamePlaysAGameOfEachKindFromTheMapAndBackTheSameWayTwice
   // What each won level left in that save: the level after it (its group)
   // marked open in the hall of fame's table, besides the hub that the new
   // game opened: the music box after the shapes, the sketch after the music
-  // box, the flock and the dash after the rails, the canyon after the flock,
-  // the dog run after the canyon; nothing else. (The level list's own marks
-  // cannot tell: the cheat opened every level.)
+  // box, the flock and the dash after the rails, the canyon after the flock
+  // (and again after the dash), the dog run after the canyon; nothing else.
+  // (The level list's own marks cannot tell: the cheat opened every level.)
   const eRef<eHOF> hof = savedHallOfFame(nand);
   ASSERT_TRUE(hof) << "no hall of fame in the save";
   std::vector<int> open;
   for (int level = 0; level < eHOF::kLevels; ++level)
     if (hof->_table[level].unlocked) open.push_back(level);
   EXPECT_EQ(open, (std::vector<int>{1, 5, 6, 8, 9, 10, 11}));
+}
+
+// The dash as a player reaches it, in the same runs: the map's play asked
+// for the dash (index 9) with the nunchuk plugged in; its pages in order,
+// the win saved, and the level changer back to the hub. No picture is
+// stored (the dash's own test keeps the screen's pages).
+class DashFromTheMap : public Playthrough {};
+
+TEST_F(DashFromTheMap, ANewGameChoosesTheDashOnTheMapPlaysItAndGoesBackToTheHubTheSameWayTwice) {
+  ASSERT_TRUE(ranCleanly());
+  const bootKit::Run& first = boots->first;
+  ASSERT_TRUE(bootKit::inOrder(
+      first.run.output,
+      {"eSavePanel::validateNick: 'KAI'", "-------------------- MC_PROFILE_SAVED ------------------",
+       "OPEN_ALL_LEVELS", "* loading 'levels/hub.ar'...", "Float::print: hubAnswer: 2",
+       "loadLevelWithMode( levelIdx=9, useMPMode=0)", "* loading 'levels/dash.ar'...",
+       "Float::print: dashTutorial: 0", "Float::print: dashPlay: 0", "rsg.start()", "Float::print: dashRun: 0",
+       "unlockLevelInSPandMP: unlocking level #10", "END: saveGame( 0 )", "Float::print: dashTime: ",
+       "Float::print: dashResult: 0", "Float::print: dashStatistics: 0", "Float::print: dashLeaving: 0",
+       "* loading 'levels/hub.ar'...", "theEnd"}));
+
+  // The second run gives the same captures, frame for frame, and the same NAND.
+  EXPECT_GT(bootKit::files(first.captures).size(), 250u);
+  bootKit::expectAlike(*boots);
 }
 
 }  // namespace playthroughTest
