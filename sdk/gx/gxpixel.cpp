@@ -229,6 +229,26 @@ bool isModulate(const Batch& b) {
   return true;
 }
 
+// A combine whose weight c is a konst component of 0 or 255 reads the ZERO or
+// ONE entry instead, which holds the same value, so that the component takes
+// the combine's short form (a or b alone, which the general one gives exactly
+// for those weights). Only for the general stages: the product routines read
+// no ONE or ZERO entry.
+void foldKonstWeights(Batch& b) {
+  for (int i = 0; i < b.numStages; ++i) {
+    StageProgram& p = b.stages[i];
+    for (int c = 0; c < 4; ++c) {
+      u8* in = c < 3 ? p.cin[c] : p.ain;
+      if (in[2] < kTevKonst || in[2] >= kTevOne) continue;
+      const int k = p.konst[in[2] - kTevKonst];
+      if (k != 0 && k != 255) continue;
+      in[2] = k == 0 ? kTevZero : kTevOne;
+      b.tableInit |= u64(1) << in[2];
+      combineShape(in, p.wide[c], p.form[c]);
+    }
+  }
+}
+
 // Whether blocks go to the eight-lane routines.
 bool wideLanes() {
   static const bool avx2 = __builtin_cpu_supports("avx2");
@@ -296,8 +316,8 @@ void resolveBatch(Batch& b) {
     for (int c = 0; c < 3; ++c)
       for (int k = 0; k < 4; ++k) p.cin[c][k] = u8(kColorBase[st.cin[k]] + c * kColorStep[st.cin[k]]);
     for (int k = 0; k < 4; ++k) p.ain[k] = kAlphaIndex[st.ain[k]];
-    combineShape(p.cin[0], p.wide[0], p.form[0]);
-    combineShape(p.ain, p.wide[1], p.form[1]);
+    for (int c = 0; c < 3; ++c) combineShape(p.cin[c], p.wide[c], p.form[c]);
+    combineShape(p.ain, p.wide[3], p.form[3]);
     // What the stage reads of the input table.
     for (int c = 0; c < 4; ++c)
       for (int k = 0; k < 4; ++k) {
@@ -322,6 +342,7 @@ void resolveBatch(Batch& b) {
   const int kind = s.blendType == GX_BM_BLEND ? kBlend : s.blendType == GX_BM_NONE ? kReplace : kSubtractOrLogic;
   const bool fog = s.fogType != GX_FOG_NONE;
   const int tev = !isProduct(b) ? kAnyTev : isModulate(b) ? kModulate : kProduct;
+  if (tev == kAnyTev) foldKonstWeights(b);
   b.shade = wideLanes() ? pickWideRoutine(depth, fog, tev, kind) : pickRoutine<Lanes4>(depth, fog, tev, kind);
 }
 

@@ -376,6 +376,39 @@ TEST_F(GxTexture, KonstFractions) {
   }
 }
 
+// A konst weight picks each component on its own: 0 keeps a, 255 takes b, and
+// anything between mixes them, with registers beyond 0..255 clamped first.
+TEST_F(GxTexture, KonstWeightsMixPerComponent) {
+  GXSetNumTexGens(0);
+  GXSetVtxDesc(GX_VA_TEX0, GX_NONE);
+  GXSetTevColorS10(GX_TEVREG0, {300, -40, 90, 20});   // a
+  GXSetTevColorS10(GX_TEVREG1, {-70, 500, 200, 600});  // b
+  GXSetNumTevStages(1);
+  GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR_NULL);
+  GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_C0, GX_CC_C1, GX_CC_KONST, GX_CC_ZERO);
+  GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_A0, GX_CA_A1, GX_CA_KONST, GX_CA_ZERO);
+  GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+  GXSetTevAlphaOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+  GXSetTevKColorSel(GX_TEVSTAGE0, GX_TEV_KCSEL_K0);
+  GXSetTevKAlphaSel(GX_TEVSTAGE0, GX_TEV_KASEL_K0_A);
+  // a and b clamped: (255, 0, 90, 20) and (0, 255, 200, 255).
+  const struct {
+    GXColor k;
+    Rgba expected;
+  } cases[] = {
+      {{255, 0, 255, 0}, {0, 0, 200, 20}},
+      {{0, 255, 0, 255}, {255, 255, 90, 255}},
+      {{0, 0, 128, 255}, {255, 0, 145, 255}},  // (127 x 90 + 128 x 200 + 127) / 255
+      {{255, 128, 0, 64}, {0, 128, 90, 79}},   // 128 x 255 / 255; (191 x 20 + 64 x 255 + 127) / 255
+  };
+  for (const auto& c : cases) {
+    GXSetTevKColor(GX_KCOLOR0, c.k);
+    quad(0, 0, 4, 4, -0.5f, {0, 0, 0, 0});
+    EXPECT_EQ(efb(1, 1), c.expected) << "konst " << int(c.k.r) << " " << int(c.k.g) << " " << int(c.k.b) << " "
+                                     << int(c.k.a);
+  }
+}
+
 }  // namespace
 
 namespace {
