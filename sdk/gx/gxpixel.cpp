@@ -332,6 +332,7 @@ void resolveBatch(Batch& b) {
       p.scale[w] = st.scale[w];
       p.clamp[w] = st.clamp[w];
       p.out[w] = st.out[w];
+      p.plain[w] = st.op[w] == GX_TEV_ADD && st.bias[w] == GX_TB_ZERO && st.scale[w] == GX_CS_SCALE_1;
     }
     for (int c = 0; c < 3; ++c) p.konst[c] = konstChannel(st.kcsel, c);
     p.konst[3] = konstAlpha(st.kasel);

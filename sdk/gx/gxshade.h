@@ -131,6 +131,7 @@ inline I combine(I a, I b, I c, I d, const StageProgram& p, int which, int comp)
       q = div255(add(mulAdd(a, sub(broadcast(a, 255), c), b, c), broadcast(a, 127)));
       break;
   }
+  if (p.plain[which]) return p.clamp[which] ? clampInt(add(d, q), 0, 255) : clampInt(add(d, q), -1024, 1023);
   I v = p.op[which] == GX_TEV_SUB ? sub(d, q) : add(d, q);
   if (p.bias[which] == GX_TB_ADDHALF) v = add(v, broadcast(v, 128));
   if (p.bias[which] == GX_TB_SUBHALF) v = sub(v, broadcast(v, 128));
