@@ -229,6 +229,37 @@ bool isModulate(const Batch& b) {
   return true;
 }
 
+// Drops the stages whose results no later stage reads and that do not reach
+// PREV's final colour or alpha: each writes its colour to one register and its
+// alpha to one, and the shading starts every pixel from the same registers.
+void dropDeadStages(Batch& b) {
+  // Live register parts: bit 2r for register r's colour, bit 2r + 1 for its alpha.
+  const auto part = [](int in) { return 1u << (2 * (in / 4) + (in % 4 == 3 ? 1 : 0)); };
+  unsigned live = 3;  // PREV, the result
+  bool keep[kMaxStages] = {};
+  for (int i = b.numStages - 1; i >= 0; --i) {
+    const StageProgram& p = b.stages[i];
+    const unsigned colourOut = 1u << (2 * p.out[0]), alphaOut = 1u << (2 * p.out[1] + 1);
+    if (!(live & (colourOut | alphaOut))) continue;
+    keep[i] = true;
+    live &= ~(colourOut | alphaOut);
+    for (int c = 0; c < 4; ++c)
+      for (int k = 0; k < 4; ++k) {
+        const int in = c < 3 ? p.cin[c][k] : p.ain[k];
+        if (in < kTevTex) live |= part(in);
+      }
+  }
+  int n = 0;
+  for (int i = 0; i < b.numStages; ++i)
+    if (keep[i]) {
+      if (n != i) b.stages[n] = b.stages[i];
+      ++n;
+    }
+  // The slots left over as resolveBatch left them: zeros, so batches still compare.
+  for (int i = n; i < b.numStages; ++i) std::memset(static_cast<void*>(&b.stages[i]), 0, sizeof b.stages[i]);
+  b.numStages = n;
+}
+
 // A combine whose weight c is a konst component of 0 or 255 reads the ZERO or
 // ONE entry instead, which holds the same value, so that the component takes
 // the combine's short form (a or b alone, which the general one gives exactly
@@ -339,6 +370,7 @@ void resolveBatch(Batch& b) {
   }
 
   b.tableInit |= 0xF;  // PREV is the result
+  dropDeadStages(b);
   const int depth = !s.zEnable ? kNoDepth : s.zBeforeTex ? kEarlyDepth : kLateDepth;
   const int kind = s.blendType == GX_BM_BLEND ? kBlend : s.blendType == GX_BM_NONE ? kReplace : kSubtractOrLogic;
   const bool fog = s.fogType != GX_FOG_NONE;

@@ -376,6 +376,46 @@ TEST_F(GxTexture, KonstFractions) {
   }
 }
 
+// A stage whose results are all overwritten before anything reads them
+// changes nothing; one whose register a later stage reads does, through a
+// colour or an alpha input, whichever register its colour and alpha went to.
+TEST_F(GxTexture, OnlyTheStagesALaterOneReadsReachTheResult) {
+  GXSetNumTexGens(0);
+  GXSetVtxDesc(GX_VA_TEX0, GX_NONE);
+  GXSetTevColor(GX_TEVREG1, {1, 2, 3, 4});
+  GXSetTevColor(GX_TEVREG2, {5, 6, 7, 8});
+  GXSetTevKColor(GX_KCOLOR0, {40, 50, 60, 70});
+  GXSetNumTevStages(3);
+  // Stage 0: REG1's colour and REG2's alpha from konst 0.
+  GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR_NULL);
+  GXSetTevKColorSel(GX_TEVSTAGE0, GX_TEV_KCSEL_K0);
+  GXSetTevKAlphaSel(GX_TEVSTAGE0, GX_TEV_KASEL_K0_A);
+  GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_KONST);
+  GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_KONST);
+  GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVREG1);
+  GXSetTevAlphaOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVREG2);
+  // Stage 1: the vertex colour into PREV, which stage 2 overwrites unread.
+  GXSetTevOrder(GX_TEVSTAGE1, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+  GXSetTevOp(GX_TEVSTAGE1, GX_PASSCLR);
+  GXSetTevOrder(GX_TEVSTAGE2, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR_NULL);
+  GXSetTevAlphaIn(GX_TEVSTAGE2, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_A2);
+  GXSetTevColorOp(GX_TEVSTAGE2, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+  GXSetTevAlphaOp(GX_TEVSTAGE2, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+  const struct {
+    GXTevColorArg d;
+    Rgba expected;
+  } cases[] = {
+      {GX_CC_C1, {40, 50, 60, 70}},  // REG1's colour
+      {GX_CC_A2, {70, 70, 70, 70}},  // REG2's alpha
+      {GX_CC_C2, {5, 6, 7, 70}},     // REG2's colour, as the registers were set
+  };
+  for (const auto& c : cases) {
+    GXSetTevColorIn(GX_TEVSTAGE2, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, c.d);
+    quad(0, 0, 4, 4, -0.5f, {200, 201, 202, 203});
+    EXPECT_EQ(efb(1, 1), c.expected) << "input " << int(c.d);
+  }
+}
+
 // A konst weight picks each component on its own: 0 keeps a, 255 takes b, and
 // anything between mixes them, with registers beyond 0..255 clamped first.
 TEST_F(GxTexture, KonstWeightsMixPerComponent) {
