@@ -517,8 +517,10 @@ void eShapeDrawing::markerRect(eMaterial* m, float x, float y, float scale) {
 void eShapeDrawing::draw(eDrawContext* dc) {
   if (!interfaceEnabled || !started || !dc) return;
   dc->beginOrtho2D(0, ORTHO_W, ORTHO_H, 0);
+  // Both modes weigh the picture by its alpha and leave the depth alone: a
+  // layer faded out entirely changes no pixel, and is not drawn.
   auto area = [&](eMaterial* m, eMaterial::TranspMode mode, const ePoint3& colour, float alpha) {
-    if (!m) return;
+    if (!m || !(alpha > 0.0f)) return;
     m->setTranspMode(mode);
     dc->setMaterial(m, 0);
     drawTexturedAlphaRect(drawPos.x, drawPos.y, drawSize.x, drawSize.y, colour, alpha);

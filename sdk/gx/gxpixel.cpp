@@ -229,6 +229,57 @@ bool isModulate(const Batch& b) {
   return true;
 }
 
+// Drops the stages whose results no later stage reads and that do not reach
+// PREV's final colour or alpha: each writes its colour to one register and its
+// alpha to one, and the shading starts every pixel from the same registers.
+void dropDeadStages(Batch& b) {
+  // Live register parts: bit 2r for register r's colour, bit 2r + 1 for its alpha.
+  const auto part = [](int in) { return 1u << (2 * (in / 4) + (in % 4 == 3 ? 1 : 0)); };
+  unsigned live = 3;  // PREV, the result
+  bool keep[kMaxStages] = {};
+  for (int i = b.numStages - 1; i >= 0; --i) {
+    const StageProgram& p = b.stages[i];
+    const unsigned colourOut = 1u << (2 * p.out[0]), alphaOut = 1u << (2 * p.out[1] + 1);
+    if (!(live & (colourOut | alphaOut))) continue;
+    keep[i] = true;
+    live &= ~(colourOut | alphaOut);
+    for (int c = 0; c < 4; ++c)
+      for (int k = 0; k < 4; ++k) {
+        const int in = c < 3 ? p.cin[c][k] : p.ain[k];
+        if (in < kTevTex) live |= part(in);
+      }
+  }
+  int n = 0;
+  for (int i = 0; i < b.numStages; ++i)
+    if (keep[i]) {
+      if (n != i) b.stages[n] = b.stages[i];
+      ++n;
+    }
+  // The slots left over as resolveBatch left them: zeros, so batches still compare.
+  for (int i = n; i < b.numStages; ++i) std::memset(static_cast<void*>(&b.stages[i]), 0, sizeof b.stages[i]);
+  b.numStages = n;
+}
+
+// A combine whose weight c is a konst component of 0 or 255 reads the ZERO or
+// ONE entry instead, which holds the same value, so that the component takes
+// the combine's short form (a or b alone, which the general one gives exactly
+// for those weights). Only for the general stages: the product routines read
+// no ONE or ZERO entry.
+void foldKonstWeights(Batch& b) {
+  for (int i = 0; i < b.numStages; ++i) {
+    StageProgram& p = b.stages[i];
+    for (int c = 0; c < 4; ++c) {
+      u8* in = c < 3 ? p.cin[c] : p.ain;
+      if (in[2] < kTevKonst || in[2] >= kTevOne) continue;
+      const int k = p.konst[in[2] - kTevKonst];
+      if (k != 0 && k != 255) continue;
+      in[2] = k == 0 ? kTevZero : kTevOne;
+      b.tableInit |= u64(1) << in[2];
+      combineShape(in, p.wide[c], p.form[c]);
+    }
+  }
+}
+
 // Whether blocks go to the eight-lane routines.
 bool wideLanes() {
   static const bool avx2 = __builtin_cpu_supports("avx2");
@@ -296,8 +347,8 @@ void resolveBatch(Batch& b) {
     for (int c = 0; c < 3; ++c)
       for (int k = 0; k < 4; ++k) p.cin[c][k] = u8(kColorBase[st.cin[k]] + c * kColorStep[st.cin[k]]);
     for (int k = 0; k < 4; ++k) p.ain[k] = kAlphaIndex[st.ain[k]];
-    combineShape(p.cin[0], p.wide[0], p.form[0]);
-    combineShape(p.ain, p.wide[1], p.form[1]);
+    for (int c = 0; c < 3; ++c) combineShape(p.cin[c], p.wide[c], p.form[c]);
+    combineShape(p.ain, p.wide[3], p.form[3]);
     // What the stage reads of the input table.
     for (int c = 0; c < 4; ++c)
       for (int k = 0; k < 4; ++k) {
@@ -312,16 +363,19 @@ void resolveBatch(Batch& b) {
       p.scale[w] = st.scale[w];
       p.clamp[w] = st.clamp[w];
       p.out[w] = st.out[w];
+      p.plain[w] = st.op[w] == GX_TEV_ADD && st.bias[w] == GX_TB_ZERO && st.scale[w] == GX_CS_SCALE_1;
     }
     for (int c = 0; c < 3; ++c) p.konst[c] = konstChannel(st.kcsel, c);
     p.konst[3] = konstAlpha(st.kasel);
   }
 
   b.tableInit |= 0xF;  // PREV is the result
+  dropDeadStages(b);
   const int depth = !s.zEnable ? kNoDepth : s.zBeforeTex ? kEarlyDepth : kLateDepth;
   const int kind = s.blendType == GX_BM_BLEND ? kBlend : s.blendType == GX_BM_NONE ? kReplace : kSubtractOrLogic;
   const bool fog = s.fogType != GX_FOG_NONE;
   const int tev = !isProduct(b) ? kAnyTev : isModulate(b) ? kModulate : kProduct;
+  if (tev == kAnyTev) foldKonstWeights(b);
   b.shade = wideLanes() ? pickWideRoutine(depth, fog, tev, kind) : pickRoutine<Lanes4>(depth, fog, tev, kind);
 }
 

@@ -49,10 +49,11 @@ struct StageProgram {
   u8 cin[3][4];  // table index of each colour input, per component
   u8 ain[4];     // table index of each alpha input
   u8 op[2], bias[2], scale[2], clamp[2], out[2];
-  // Per combine (colour, alpha): the inputs a, b, c that may lie outside 0..255
-  // (registers) as bits 0..2, and the form: 0 general, 1 c is zero (a), 2 c is
-  // one (b).
-  u8 wide[2], form[2];
+  u8 plain[2];  // per combine: an add with no bias and no scale
+  // Per component (red, green, blue, alpha): the inputs a, b, c that may lie
+  // outside 0..255 (registers) as bits 0..2, and the form of its combine: 0
+  // general, 1 c is zero (a), 2 c is one (b).
+  u8 wide[4], form[4];
   u8 reads;  // inputs the stage reads: 1 rasterised colour, 2 texture, 4 konst
   TexUnit tex;
   int konst[4];  // the selected konst colour and alpha

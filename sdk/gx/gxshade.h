@@ -114,10 +114,10 @@ inline I pack(const I c[4]) {
 // d + (1 - c) a + c b with c in 0..1, then bias, scale and clamp. With c zero
 // the sum is a and with c one it is b, exactly.
 template <class I>
-inline I combine(I a, I b, I c, I d, const StageProgram& p, int which) {
-  const int wide = p.wide[which];
+inline I combine(I a, I b, I c, I d, const StageProgram& p, int which, int comp) {
+  const int wide = p.wide[comp];
   I q;
-  switch (p.form[which]) {
+  switch (p.form[comp]) {
     case 1:
       q = wide & 1 ? clampInt(a, 0, 255) : a;
       break;
@@ -131,6 +131,7 @@ inline I combine(I a, I b, I c, I d, const StageProgram& p, int which) {
       q = div255(add(mulAdd(a, sub(broadcast(a, 255), c), b, c), broadcast(a, 127)));
       break;
   }
+  if (p.plain[which]) return p.clamp[which] ? clampInt(add(d, q), 0, 255) : clampInt(add(d, q), -1024, 1023);
   I v = p.op[which] == GX_TEV_SUB ? sub(d, q) : add(d, q);
   if (p.bias[which] == GX_TB_ADDHALF) v = add(v, broadcast(v, 128));
   if (p.bias[which] == GX_TB_SUBHALF) v = sub(v, broadcast(v, 128));
@@ -150,14 +151,14 @@ inline I combine(I a, I b, I c, I d, const StageProgram& p, int which) {
   return p.clamp[which] ? clampInt(v, 0, 255) : clampInt(v, -1024, 1023);
 }
 
-// The texels the stage samples (p.coord >= 0), before its swap table.
+// The texture coordinates (s, t) the stage samples at (p.coord >= 0).
 template <class L>
-__attribute__((always_inline)) inline void stageTexels(const Batch& b, const StageProgram& p,
+__attribute__((always_inline)) inline void stageCoords(const Batch& b, const StageProgram& p,
                                                        const typename L::F* attrs, typename L::F rw,
-                                                       typename L::I t[4]) {
+                                                       typename L::F st[2]) {
   using F = typename L::F;
   const F zero = L::fset(0.f), one = L::fset(1.f);
-  F st[2] = {zero, zero};
+  st[0] = st[1] = zero;
   if (p.coord < b.nTex) {
     const F* a = attrs + 2 + 4 * b.nChans + 3 * p.coord;
     const F q = mul(a[2], rw);
@@ -165,21 +166,30 @@ __attribute__((always_inline)) inline void stageTexels(const Batch& b, const Sta
     st[0] = mul(mul(a[0], rw), inv);
     st[1] = mul(mul(a[1], rw), inv);
   }
+}
+
+// The texels the stage samples (p.coord >= 0), before its swap table.
+template <class L>
+__attribute__((always_inline)) inline void stageTexels(const Batch& b, const StageProgram& p,
+                                                       const typename L::F* attrs, typename L::F rw,
+                                                       typename L::I t[4]) {
+  typename L::F st[2];
+  stageCoords<L>(b, p, attrs, rw, st);
   sampling::sampleBlock<L>(p.tex, st[0], st[1], t);
 }
 
 // Fills the stage's texture, rasterised colour and konst entries of the input
-// table, as far as the stage reads them.
+// table, as far as the stage reads them; st holds the coordinates of a stage
+// that samples.
 template <class L>
-__attribute__((always_inline)) inline void stageInputs(const Batch& b, const StageProgram& p,
-                                                       const typename L::I ras[2][4], const typename L::F* attrs,
-                                                       typename L::F rw, typename L::I* v) {
+__attribute__((always_inline)) inline void stageInputs(const StageProgram& p, const typename L::I ras[2][4],
+                                                       const typename L::F st[2], typename L::I* v) {
   using I = typename L::I;
   if (p.reads & 1)
     for (int k = 0; k < 4; ++k) v[kTevRas + k] = p.ras >= 0 ? ras[p.ras][p.rasSwap[k]] : L::iset(0);
   if (p.coord >= 0) {
     I t[4];
-    stageTexels<L>(b, p, attrs, rw, t);
+    sampling::sampleBlock<L>(p.tex, st[0], st[1], t);
     for (int k = 0; k < 4; ++k) v[kTevTex + k] = t[p.texSwap[k]];
   } else if (p.reads & 2) {
     for (int k = 0; k < 4; ++k) v[kTevTex + k] = L::iset(0);
@@ -198,15 +208,24 @@ void runTev(const Batch& b, const typename L::I ras[2][4], const typename L::F* 
     const int i = __builtin_ctzll(init);
     v[i] = L::iset(i < kTevTex ? b.regs[i] : i < kTevHalf ? 255 : i < kTevZero ? 128 : 0);
   }
+  // Each texture coordinate's (s, t), worked out by the first stage that
+  // samples at it: stages that sample two maps at one coordinate share them.
+  typename L::F coords[kNumTexCoords][2];
+  unsigned made = 0;
   for (int i = 0; i < b.numStages; ++i) {
     const StageProgram& p = b.stages[i];
-    stageInputs<L>(b, p, ras, attrs, rw, v);
+    const int at = p.coord >= 0 ? p.coord : 0;
+    if (p.coord >= 0 && !(made >> at & 1)) {
+      stageCoords<L>(b, p, attrs, rw, coords[at]);
+      made |= 1u << at;
+    }
+    stageInputs<L>(p, ras, coords[at], v);
     I res[4];
     for (int c = 0; c < 3; ++c) {
       const u8* in = p.cin[c];
-      res[c] = combine(v[in[0]], v[in[1]], v[in[2]], v[in[3]], p, 0);
+      res[c] = combine(v[in[0]], v[in[1]], v[in[2]], v[in[3]], p, 0, c);
     }
-    res[3] = combine(v[p.ain[0]], v[p.ain[1]], v[p.ain[2]], v[p.ain[3]], p, 1);
+    res[3] = combine(v[p.ain[0]], v[p.ain[1]], v[p.ain[2]], v[p.ain[3]], p, 1, 3);
     for (int c = 0; c < 3; ++c) v[p.out[0] * 4 + c] = res[c];
     v[p.out[1] * 4 + 3] = res[3];
   }
@@ -221,7 +240,9 @@ __attribute__((always_inline)) inline void runProduct(const Batch& b, const type
                                                       typename L::I col[4]) {
   const StageProgram& p = b.stages[0];
   typename L::I v[kTevOne];
-  stageInputs<L>(b, p, ras, attrs, rw, v);
+  typename L::F st[2];
+  if (p.coord >= 0) stageCoords<L>(b, p, attrs, rw, st);
+  stageInputs<L>(p, ras, st, v);
   for (int c = 0; c < 4; ++c) {
     const u8* in = c < 3 ? p.cin[c] : p.ain;
     col[c] = div255(add(madd16(v[in[1]], v[in[2]]), L::iset(127)));

@@ -376,6 +376,79 @@ TEST_F(GxTexture, KonstFractions) {
   }
 }
 
+// A stage whose results are all overwritten before anything reads them
+// changes nothing; one whose register a later stage reads does, through a
+// colour or an alpha input, whichever register its colour and alpha went to.
+TEST_F(GxTexture, OnlyTheStagesALaterOneReadsReachTheResult) {
+  GXSetNumTexGens(0);
+  GXSetVtxDesc(GX_VA_TEX0, GX_NONE);
+  GXSetTevColor(GX_TEVREG1, {1, 2, 3, 4});
+  GXSetTevColor(GX_TEVREG2, {5, 6, 7, 8});
+  GXSetTevKColor(GX_KCOLOR0, {40, 50, 60, 70});
+  GXSetNumTevStages(3);
+  // Stage 0: REG1's colour and REG2's alpha from konst 0.
+  GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR_NULL);
+  GXSetTevKColorSel(GX_TEVSTAGE0, GX_TEV_KCSEL_K0);
+  GXSetTevKAlphaSel(GX_TEVSTAGE0, GX_TEV_KASEL_K0_A);
+  GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_KONST);
+  GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_KONST);
+  GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVREG1);
+  GXSetTevAlphaOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVREG2);
+  // Stage 1: the vertex colour into PREV, which stage 2 overwrites unread.
+  GXSetTevOrder(GX_TEVSTAGE1, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+  GXSetTevOp(GX_TEVSTAGE1, GX_PASSCLR);
+  GXSetTevOrder(GX_TEVSTAGE2, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR_NULL);
+  GXSetTevAlphaIn(GX_TEVSTAGE2, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_A2);
+  GXSetTevColorOp(GX_TEVSTAGE2, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+  GXSetTevAlphaOp(GX_TEVSTAGE2, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+  const struct {
+    GXTevColorArg d;
+    Rgba expected;
+  } cases[] = {
+      {GX_CC_C1, {40, 50, 60, 70}},  // REG1's colour
+      {GX_CC_A2, {70, 70, 70, 70}},  // REG2's alpha
+      {GX_CC_C2, {5, 6, 7, 70}},     // REG2's colour, as the registers were set
+  };
+  for (const auto& c : cases) {
+    GXSetTevColorIn(GX_TEVSTAGE2, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, c.d);
+    quad(0, 0, 4, 4, -0.5f, {200, 201, 202, 203});
+    EXPECT_EQ(efb(1, 1), c.expected) << "input " << int(c.d);
+  }
+}
+
+// A konst weight picks each component on its own: 0 keeps a, 255 takes b, and
+// anything between mixes them, with registers beyond 0..255 clamped first.
+TEST_F(GxTexture, KonstWeightsMixPerComponent) {
+  GXSetNumTexGens(0);
+  GXSetVtxDesc(GX_VA_TEX0, GX_NONE);
+  GXSetTevColorS10(GX_TEVREG0, {300, -40, 90, 20});   // a
+  GXSetTevColorS10(GX_TEVREG1, {-70, 500, 200, 600});  // b
+  GXSetNumTevStages(1);
+  GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR_NULL);
+  GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_C0, GX_CC_C1, GX_CC_KONST, GX_CC_ZERO);
+  GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_A0, GX_CA_A1, GX_CA_KONST, GX_CA_ZERO);
+  GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+  GXSetTevAlphaOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+  GXSetTevKColorSel(GX_TEVSTAGE0, GX_TEV_KCSEL_K0);
+  GXSetTevKAlphaSel(GX_TEVSTAGE0, GX_TEV_KASEL_K0_A);
+  // a and b clamped: (255, 0, 90, 20) and (0, 255, 200, 255).
+  const struct {
+    GXColor k;
+    Rgba expected;
+  } cases[] = {
+      {{255, 0, 255, 0}, {0, 0, 200, 20}},
+      {{0, 255, 0, 255}, {255, 255, 90, 255}},
+      {{0, 0, 128, 255}, {255, 0, 145, 255}},  // (127 x 90 + 128 x 200 + 127) / 255
+      {{255, 128, 0, 64}, {0, 128, 90, 79}},   // 128 x 255 / 255; (191 x 20 + 64 x 255 + 127) / 255
+  };
+  for (const auto& c : cases) {
+    GXSetTevKColor(GX_KCOLOR0, c.k);
+    quad(0, 0, 4, 4, -0.5f, {0, 0, 0, 0});
+    EXPECT_EQ(efb(1, 1), c.expected) << "konst " << int(c.k.r) << " " << int(c.k.g) << " " << int(c.k.b) << " "
+                                     << int(c.k.a);
+  }
+}
+
 }  // namespace
 
 namespace {
