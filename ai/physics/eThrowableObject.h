@@ -56,6 +56,9 @@ class eThrowableObject : public eSphereBasedPhysics {
   static constexpr float kMaxSpin = 20.0f;        // angular velocity clamp, radians per frame
   static constexpr float kIdleSpeed = 0.8f;
   static constexpr float kIdleSpin = 0.0017453292f;  // 0.1 degree per frame
+  // Contacts approached no faster than gravity pulls in this many updates
+  // rest without bouncing.
+  static constexpr float kRestingUpdates = 2.0f;
 
   // The base's begin, the listeners (isControlledByThrower), the own actor
   // as thrower.
@@ -133,6 +136,8 @@ class eThrowableObject : public eSphereBasedPhysics {
   bool aimToLeader = false;
 
  protected:
+  // The length of the current update (its substeps together), in frames.
+  float _updateTime = 1.0f;
   // Steps 9 and 10 of the throw: the speed and the leader shot.
   void applySpeed(float power);
   void applyLeaderShot(float power);

@@ -145,6 +145,7 @@ void eThrowableObject::setRigidState(const eQuat& frame) {
 
 void eThrowableObject::calcLoads(float fraction, float h, int n) {
   if (!useRigidBodyDynamics) return eSphereBasedPhysics::calcLoads(fraction, h, n);
+  _updateTime = h * static_cast<float>(n);
   _orientation.unify();
   const ePoint3 Fg = worldToLocal(_orientation, ePoint3(0, 0, -mass * gravityFactor));
   _loads[0] = Fg + worldToLocal(_orientation, _extForce);
@@ -195,7 +196,12 @@ void eThrowableObject::responseCollision(ePoint3 response, ePoint3 position) {
   if (d <= 0.0f) return;  // the point leaves the surface
 
   const ePoint3 rho = contact - cw;
-  const float j = -(1.0f + coeffRestitution) * d / (1.0f / mass + n % (W(rho ^ n) ^ rho));
+  // A body that rests on a surface meets it again at every update with the
+  // speed gravity gave it meanwhile; bouncing that back would keep it hopping
+  // above the idle speed for ever. A contact approached no faster than
+  // gravity pulls in two updates is a resting one and does not bounce.
+  const float restitution = d > kRestingUpdates * gravityFactor * _updateTime ? coeffRestitution : 0.0f;
+  const float j = -(1.0f + restitution) * d / (1.0f / mass + n % (W(rho ^ n) ^ rho));
   // Friction opposes the sliding but may at most stop it: a full-size
   // impulse on a point that barely slides would turn the sliding back, and
   // a body resting on the floor would rock from one contact to the next

@@ -150,3 +150,36 @@ TEST(RigidBody, QuaternionTimesVector) {
     EXPECT_FLOAT_EQ(got.w, want.w);
   }
 }
+
+// A stone dropped or lobbed onto the floor bounces, then lies still and says
+// so: a body resting on the floor meets it at every update with what gravity
+// gave it since, which must not bounce it back above the idle speed.
+TEST(RigidBody, ABodyOnTheFloorComesToRestAndSaysSo) {
+  struct Case {
+    float delta, power;
+  } cases[] = {{1.0f, 0.0f}, {1.0f, 8.0f}, {0.5f, 0.0f}, {0.5f, 8.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "delta " << c.delta << ", power " << c.power);
+    levelKit::Level level;
+    Body b(level.scene, at(levelKit::kFlat, 0, 0, 60), [](heroKit::Gadgets& g) {
+      g.declare("body", &eThrowableObject::_TypeInfo).set("radius", 10.0f).set("mass", 2.0f);
+    });
+    eThrowableObject* t = b.gadget<eThrowableObject>();
+    t->baseThrowVector = ePoint3(0, -1, 1);
+    t->throwObject(c.power);
+    physicsKit::events();
+    std::string heard;
+    int bounces = 0;
+    for (int update = 0; update < 400 && t->_active; ++update) {
+      const float before = t->_linearVelocity.length();
+      b.step<eThrowableObject>(c.delta);
+      heard += physicsKit::events();
+      // A landing at speed still bounces.
+      if (t->_inContact && before > 10.0f) ++bounces;
+    }
+    EXPECT_EQ(heard, "finishedPhysic");
+    EXPECT_FALSE(t->_active);
+    EXPECT_GE(bounces, 1);
+    EXPECT_NEAR(b.position().z, at(levelKit::kFlat, 0, 0, 10).z, 0.5f);
+  }
+}
