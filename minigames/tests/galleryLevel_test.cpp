@@ -4,8 +4,9 @@
 // gallery's script tells the console each second where the pointer is, how
 // the crossbow is turned under the camera, where the first target is and
 // where the radar shows it; the frames written by the host show the sign's
-// texture sliding and the crossbow before the camera. A round is ten bolts:
-// then the game is saved and goes back to the hub.
+// texture sliding, the crossbow before the camera and the trail of its bolt
+// as it flies. A round is ten bolts: then the game is saved and goes back to
+// the hub.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -73,10 +74,29 @@ Yellow signYellow(const fs::path& png) {
   return y;
 }
 
+// How many texels of the picture's lower half (the grass before the lanes,
+// where nothing else changes while the pointer stays) are brighter than in
+// the earlier one as an additive orange streak makes them: red up the most,
+// then green, then blue.
+int streakTexels(const fs::path& earlier, const fs::path& later) {
+  std::vector<std::uint8_t> a, b;
+  int w = 0, h = 0, w2 = 0, h2 = 0;
+  std::string error;
+  if (!testsupport::readPng(earlier.string(), a, w, h, error) || !testsupport::readPng(later.string(), b, w2, h2, error) ||
+      w != w2 || h != h2)
+    return -1;
+  int n = 0;
+  for (int i = w * (h / 2); i < w * h; ++i) {
+    const int dr = b[3 * i] - a[3 * i], dg = b[3 * i + 1] - a[3 * i + 1], db = b[3 * i + 2] - a[3 * i + 2];
+    if (dr > 20 && dr >= dg && dg >= db && db >= 0) ++n;
+  }
+  return n;
+}
+
 TEST(GalleryLevel, TheCrossbowFollowsThePointerTheRadarATargetAndTheSignSlides) {
   LevelBoot boot;
   ASSERT_NO_FATAL_FAILURE(boot.useSharedDisc({"cameradisc", "menudisc", "bannerdisc"}));
-  boot.writeRoute("frame 0 connect\nframe 30 pointer -0.6 0.0\nframe 200 press b\nframe 203 release b\n"
+  boot.writeRoute("frame 0 connect\nframe 30 pointer -0.6 0.0\nframe 204 press b\nframe 207 release b\n"
                   "frame 300 pointer 0.6 0.4\n");
   const fs::path frames = boot.tmp.path / "frames";
   const ProgramRun game = boot.run(
@@ -121,6 +141,11 @@ TEST(GalleryLevel, TheCrossbowFollowsThePointerTheRadarATargetAndTheSignSlides) 
 
   // The shot on the left, far from every lane's end, hit nothing.
   EXPECT_EQ(f["galleryScore"], std::vector<float>{0.0f}) << game.output;
+
+  // The shot's bolt streaks from the crossbow towards the lanes: its trail
+  // is drawn while it flies (frame 210) and gone once it is there.
+  EXPECT_GT(streakTexels(frames / "frame_000200.png", frames / "frame_000210.png"), 50);
+  EXPECT_EQ(streakTexels(frames / "frame_000200.png", frames / "frame_000230.png"), 0);
 
   // The first target glides along its lane; the radar's marker follows it,
   // 48 / 2000 of the way it moved (whichever way the camera looks).
