@@ -394,7 +394,7 @@ TEST_F(TestLevel, TheLampsSwitchTheCrateRidesTheLiftAndTheChimeMarksSound) {
 
 // Away from the hero's route: the statue in the south-east corner shatters
 // with its beams, the pool's surface sways, and the pebble dropped over the
-// pool comes to rest in it, rings spreading around it with a splash.
+// pool splashes into it, rings spreading around it with a splash.
 TEST_F(TestLevel, TheStatueShattersThePoolSwaysAndRingsSpreadAroundTheDroppedPebble) {
   const std::string& out = hallBoot().run.output;
   ASSERT_TRUE(has(out, "'$hero' ends at (")) << out;
