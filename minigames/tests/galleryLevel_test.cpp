@@ -24,21 +24,6 @@ namespace galleryLevelTest {
 
 namespace fs = std::filesystem;
 
-// Each Float's printed values in order, by name.
-std::map<std::string, std::vector<float>> printedFloats(const std::string& output) {
-  std::map<std::string, std::vector<float>> out;
-  std::istringstream lines(output);
-  const std::string tag = "Float::print: ";
-  for (std::string line; std::getline(lines, line);) {
-    const size_t at = line.find(tag);
-    if (at == std::string::npos) continue;
-    const size_t colon = line.find(": ", at + tag.size());
-    if (colon == std::string::npos) continue;
-    out[line.substr(at + tag.size(), colon - at - tag.size())].push_back(std::stof(line.substr(colon + 2)));
-  }
-  return out;
-}
-
 // The crossbow's turn under its camera for the pointer at (u, v), 0 .. 1
 // across and down, as the gallery's gun cursor sets it.
 eQuat aimAt(float u, float v) {
