@@ -85,21 +85,23 @@ inline ePointEmiter* sparks() {
                       {0, 1, 0.9f, 0.4f}, {1, 1, 0.5f, 0.1f}, eMaterial::TM_ADDITIVE});
 }
 
-// The mini-games' bursts drawn over the screen (their emitters hang under HUD
-// items, so units are the 2D frame's: a burst spreads some 30 units), one-shot
-// and additive, each of one colour: a note hit on the music bars (red for the
-// left hand, green for the right, also what the cooking bar eats), a symbol
-// drawn right on the falling bar (gold) and a symbol burnt in its fire
-// (orange to dark red, slower and larger).
-inline ePointEmiter* screenBurst(const char* name, e3fKey from, e3fKey to, float speed, float size) {
-  return pointEffect(name, 90, false,
-                     {6, 14, 36, keyed({{0, speed}, {1, speed * 0.2f}}), keyed({{0, size}, {1, size * 0.4f}}),
+// The mini-games' bursts drawn over the screen: their emitters hang under HUD
+// items, whose 2D frame keeps depths within -1 to 1, so the particles stay
+// where they are born (a moving one would leave the frame's depth at once)
+// and swell as they fade: a flash of about 30 units, one-shot and additive,
+// of one colour each. A note hit on the music bars (red for the left hand,
+// green for the right, also what the cooking bar eats), a symbol drawn right
+// on the falling bar (gold) and a symbol burnt in its fire (orange to dark
+// red, larger and longer).
+inline ePointEmiter* screenBurst(const char* name, e3fKey from, e3fKey to, float size, float lifetime) {
+  return pointEffect(name, 0, false,
+                     {2, lifetime, 8, keyed({{0, 0}, {1, 0}}), keyed({{0, size * 0.3f}, {1, size}}),
                       keyed({{0, 1}, {1, 0}}), from, to, eMaterial::TM_ADDITIVE});
 }
-inline ePointEmiter* noteRed() { return screenBurst("noteonRed", {0, 1, 0.3f, 0.25f}, {1, 0.6f, 0.1f, 0.1f}, 3, 8); }
-inline ePointEmiter* noteGreen() { return screenBurst("noteonGreen", {0, 0.4f, 1, 0.4f}, {1, 0.1f, 0.6f, 0.1f}, 3, 8); }
-inline ePointEmiter* symbolGood() { return screenBurst("symbolGood", {0, 1, 0.95f, 0.5f}, {1, 0.9f, 0.7f, 0.1f}, 3.5f, 9); }
-inline ePointEmiter* symbolFire() { return screenBurst("symbolFire", {0, 1, 0.6f, 0.1f}, {1, 0.5f, 0.05f, 0}, 2, 14); }
+inline ePointEmiter* noteRed() { return screenBurst("noteonRed", {0, 1, 0.3f, 0.25f}, {1, 0.6f, 0.1f, 0.1f}, 16, 12); }
+inline ePointEmiter* noteGreen() { return screenBurst("noteonGreen", {0, 0.4f, 1, 0.4f}, {1, 0.1f, 0.6f, 0.1f}, 16, 12); }
+inline ePointEmiter* symbolGood() { return screenBurst("symbolGood", {0, 1, 0.95f, 0.5f}, {1, 0.9f, 0.7f, 0.1f}, 20, 12); }
+inline ePointEmiter* symbolFire() { return screenBurst("symbolFire", {0, 1, 0.6f, 0.1f}, {1, 0.5f, 0.05f, 0}, 28, 20); }
 
 // Snow: the field's own settings, white and additive.
 inline eSnow* snow() {
