@@ -139,8 +139,8 @@ TEST(GalleryLevel, TheCrossbowFollowsThePointerTheRadarATargetAndTheSignSlides) 
   EXPECT_TRUE(testsupport::matchesReference(rgb, w, h, "minigames/tests/pictures/gallery_crossbow.png"));
 }
 
-// Ten bolts end the round: the score is told once, the game saved (the
-// gallery is the list's last level: no group opens) and the hub loaded; the
+// Ten bolts end the round: the score is told once, the next group (the
+// piano, list position 13) opens, the game is saved and the hub loaded; the
 // next boot reads the save.
 TEST(GalleryLevel, TheTenthBoltEndsTheRoundAndGoesBackToTheHubSaved) {
   LevelBoot boot;
@@ -160,7 +160,7 @@ TEST(GalleryLevel, TheTenthBoltEndsTheRoundAndGoesBackToTheHubSaved) {
   ASSERT_EQ(f.count("galleryFinal"), 1u) << game.output;
   EXPECT_EQ(f.at("galleryFinal"), std::vector<float>{f.at("galleryScore").back()});
   EXPECT_LT(game.output.find("Float::print: galleryFinal"), game.output.find("END: saveGame( 0 )"));
-  expectSavedAndBackAtTheHub(boot, game, -1);
+  expectSavedAndBackAtTheHub(boot, game, 13);
 }
 
 }  // namespace galleryLevelTest
