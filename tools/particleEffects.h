@@ -2,10 +2,10 @@
 // classes: a looping smoke plume and a burst of sparks (point emitters, one
 // set each), a snow field and rain with what its splashes load (the drop
 // burst, the splash mesh), the beams' crackle and pictures, the projectile
-// streak's picture, and what the water's rings load (the ring, the splash
-// burst and model). Materials are untextured: the particles take their
-// vertex colours. particledisc writes the test level's effects, motiondisc
-// the sparks.
+// streak's picture, what the water's rings load (the ring, the splash
+// burst and model) and the mini-games' screen bursts. Materials are
+// untextured: the particles take their vertex colours. particledisc writes
+// the test level's effects, motiondisc the sparks.
 #pragma once
 #include <cmath>
 #include <filesystem>
@@ -84,6 +84,24 @@ inline ePointEmiter* sparks() {
                      {4, 20, 40, keyed({{0, 4}, {1, 1}}), keyed({{0, 3}, {1, 1}}), keyed({{0, 1}, {1, 0}}),
                       {0, 1, 0.9f, 0.4f}, {1, 1, 0.5f, 0.1f}, eMaterial::TM_ADDITIVE});
 }
+
+// The mini-games' bursts drawn over the screen: their emitters hang under HUD
+// items, whose 2D frame keeps depths within -1 to 1, so the particles stay
+// where they are born (a moving one would leave the frame's depth at once)
+// and swell as they fade: a flash of about 30 units, one-shot and additive,
+// of one colour each. A note hit on the music bars (red for the left hand,
+// green for the right, also what the cooking bar eats), a symbol drawn right
+// on the falling bar (gold) and a symbol burnt in its fire (orange to dark
+// red, larger and longer).
+inline ePointEmiter* screenBurst(const char* name, e3fKey from, e3fKey to, float size, float lifetime) {
+  return pointEffect(name, 0, false,
+                     {2, lifetime, 8, keyed({{0, 0}, {1, 0}}), keyed({{0, size * 0.3f}, {1, size}}),
+                      keyed({{0, 1}, {1, 0}}), from, to, eMaterial::TM_ADDITIVE});
+}
+inline ePointEmiter* noteRed() { return screenBurst("noteonRed", {0, 1, 0.3f, 0.25f}, {1, 0.6f, 0.1f, 0.1f}, 16, 12); }
+inline ePointEmiter* noteGreen() { return screenBurst("noteonGreen", {0, 0.4f, 1, 0.4f}, {1, 0.1f, 0.6f, 0.1f}, 16, 12); }
+inline ePointEmiter* symbolGood() { return screenBurst("symbolGood", {0, 1, 0.95f, 0.5f}, {1, 0.9f, 0.7f, 0.1f}, 20, 12); }
+inline ePointEmiter* symbolFire() { return screenBurst("symbolFire", {0, 1, 0.6f, 0.1f}, {1, 0.5f, 0.05f, 0}, 28, 20); }
 
 // Snow: the field's own settings, white and additive.
 inline eSnow* snow() {
@@ -171,6 +189,10 @@ inline const LevelEffect kLevelEffects[] = {
     {"particle/fx/electricity.ar", &ePointEmiter::_TypeInfo, electricity},  // the beams' crackle
     {"particle/fx/waterSplash.ar", &ePointEmiter::_TypeInfo, waterSplash},  // the rings' splash burst
     {"particle/fx/fx_menhir_show.ar", &ePointEmiter::_TypeInfo, electricity},  // the sky stone's beam
+    {"particle/fx/noteonRed.ar", &ePointEmiter::_TypeInfo, noteRed},        // the music bars' left hand
+    {"particle/fx/noteonGreen.ar", &ePointEmiter::_TypeInfo, noteGreen},    // their right hand, the cooking bar's
+    {"particle/fx/symbolGood.ar", &ePointEmiter::_TypeInfo, symbolGood},    // the falling bar's drawn symbol
+    {"particle/fx/symbolFire.ar", &ePointEmiter::_TypeInfo, symbolFire},    // the falling bar's fire
 };
 
 // The models the water's rings load from the build path's fx folder

@@ -9,7 +9,9 @@
 //   particle/snow.ar    a snow field (the hall's)
 // and what the level's effects load: the beams' crackle and pictures, the
 // projectile streak's picture, the water rings' mesh, splash burst and
-// splash model. Then it loads each back as the game does (the resource
+// splash model, and the bursts of the mini-games' bars (the music and
+// cooking bars' "particle/fx/noteonRed.ar" and "noteonGreen.ar", the falling
+// symbol bar's "symbolGood.ar" and "symbolFire.ar"). Then it loads each back as the game does (the resource
 // cache and the scene archive, fx object and bitmap loaders, by the names
 // the game asks for) and checks that it holds the effect; one the game
 // would refuse stops the tool with the reason.

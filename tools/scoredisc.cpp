@@ -15,10 +15,13 @@
 // Delta times count ticks from the event before. A line the tool does not
 // understand stops it with the file, the line and what is wrong.
 //
-// The samples are every key the piano game preloads (55 to 97) as
-// "sound/musicGames/kankan/piano/<note>.dsp" and every key of the banjo game
-// (48 to 85) as "sound/musicGames/banjo/strings/<note>.dsp", named as the
-// games name them (C_0 for key 48).
+// The samples are every note either game can ask for, keys 48 to 97 (a
+// lower key is refused by name, a higher one plays an octave down), as
+// "sound/musicGames/kankan/piano/<note>.dsp" and
+// "sound/musicGames/banjo/strings/<note>.dsp", named as the games name them
+// (C_0 for key 48): the games preload only part of them (the piano 55 to 97,
+// the banjo 48 to 85), and a hit note outside that part is read when it
+// sounds.
 //
 // The bars' pictures (minigames/rhythm/barPictures) are the bitmap archives
 // the game reads for the bar's default ".tga" names below
@@ -134,7 +137,7 @@ int main(int argc, char** argv) {
       if (!discTool::write("scoredisc", out, bytes)) return 1;
     }
   if (!writePictures(media)) return 1;
-  if (!writeSamples(media, "musicGames/kankan/piano", 55, 97, 0.5)) return 1;
-  if (!writeSamples(media, "musicGames/banjo/strings", 48, 85, 0.25)) return 1;
+  if (!writeSamples(media, "musicGames/kankan/piano", 48, 97, 0.5)) return 1;
+  if (!writeSamples(media, "musicGames/banjo/strings", 48, 97, 0.25)) return 1;
   return 0;
 }

@@ -7,6 +7,7 @@
 #include "engine/render/eDrawContext.h"
 #include "engine/render/eEnvironment.h"
 #include "engine/render/eMaterial.h"
+#include "engine/render/eOrtho2D.h"
 #include "foundation/unitByte.h"
 
 E_REGISTER(eParticleGeometry, eGeometry, 0x333A7FD);
@@ -60,9 +61,14 @@ void eParticleGeometry::innerDraw(eDrawContext* dc) {
   dc->setMaterial(material, 0);
   dc->numTriangles += 2 * count;
   dc->setCullFace(GX_CULL_FRONT);
-  // Positions are in world space (or 2D space): the view alone as the position matrix.
+  // Positions are in world space (or the 2D frame's space): the view alone,
+  // or the 2D frame's own matrix, as the position matrix; never the parents'
+  // transforms, which the positions already carry.
   dc->matrixStack.push();
-  if (!isInOrthoNode) dc->matrixStack.loadView();
+  if (isInOrthoNode)
+    dc->matrixStack.load(_CurrentOrthoTM, 1.0f);
+  else
+    dc->matrixStack.loadView();
   applyModelviewTop(dc);
   dc->matrixStack.pop();
   if (_LightMask) GXSetChanCtrl(GX_COLOR0A0, GX_FALSE, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);

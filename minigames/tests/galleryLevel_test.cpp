@@ -25,21 +25,6 @@ namespace galleryLevelTest {
 
 namespace fs = std::filesystem;
 
-// Each Float's printed values in order, by name.
-std::map<std::string, std::vector<float>> printedFloats(const std::string& output) {
-  std::map<std::string, std::vector<float>> out;
-  std::istringstream lines(output);
-  const std::string tag = "Float::print: ";
-  for (std::string line; std::getline(lines, line);) {
-    const size_t at = line.find(tag);
-    if (at == std::string::npos) continue;
-    const size_t colon = line.find(": ", at + tag.size());
-    if (colon == std::string::npos) continue;
-    out[line.substr(at + tag.size(), colon - at - tag.size())].push_back(std::stof(line.substr(colon + 2)));
-  }
-  return out;
-}
-
 // The crossbow's turn under its camera for the pointer at (u, v), 0 .. 1
 // across and down, as the gallery's gun cursor sets it.
 eQuat aimAt(float u, float v) {
@@ -179,8 +164,8 @@ TEST(GalleryLevel, TheCrossbowFollowsThePointerTheRadarATargetAndTheSignSlides) 
   EXPECT_TRUE(testsupport::matchesReference(rgb, w, h, "minigames/tests/pictures/gallery_crossbow.png"));
 }
 
-// Ten bolts end the round: the score is told once, the game saved (the
-// gallery is the list's last level: no group opens) and the hub loaded; the
+// Ten bolts end the round: the score is told once, the next group (the
+// piano, list position 13) opens, the game is saved and the hub loaded; the
 // next boot reads the save.
 TEST(GalleryLevel, TheTenthBoltEndsTheRoundAndGoesBackToTheHubSaved) {
   LevelBoot boot;
@@ -200,7 +185,7 @@ TEST(GalleryLevel, TheTenthBoltEndsTheRoundAndGoesBackToTheHubSaved) {
   ASSERT_EQ(f.count("galleryFinal"), 1u) << game.output;
   EXPECT_EQ(f.at("galleryFinal"), std::vector<float>{f.at("galleryScore").back()});
   EXPECT_LT(game.output.find("Float::print: galleryFinal"), game.output.find("END: saveGame( 0 )"));
-  expectSavedAndBackAtTheHub(boot, game, -1);
+  expectSavedAndBackAtTheHub(boot, game, 13);
 }
 
 }  // namespace galleryLevelTest

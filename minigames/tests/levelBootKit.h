@@ -25,6 +25,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,22 @@ inline void expectSavedAndBackAtTheHub(const LevelBoot& boot, const ProgramRun& 
   const ProgramRun resumed = boot.run("hub", 20);
   ASSERT_EQ(resumed.exitCode, 0) << resumed.output;
   EXPECT_NE(resumed.output.find("'0.sav' read"), std::string::npos) << resumed.output;
+}
+
+// Each Float gadget's printed values ("Float::print: <name>: <value>") in
+// order, by name.
+inline std::map<std::string, std::vector<float>> printedFloats(const std::string& output) {
+  std::map<std::string, std::vector<float>> out;
+  std::istringstream lines(output);
+  const std::string tag = "Float::print: ";
+  for (std::string line; std::getline(lines, line);) {
+    const size_t at = line.find(tag);
+    if (at == std::string::npos) continue;
+    const size_t colon = line.find(": ", at + tag.size());
+    if (colon == std::string::npos) continue;
+    out[line.substr(at + tag.size(), colon - at - tag.size())].push_back(std::stof(line.substr(colon + 2)));
+  }
+  return out;
 }
 
 // The sanitizers reported nothing in the game's output.

@@ -4,6 +4,7 @@
 // viewports, each placed around its own camera.
 #include <gtest/gtest.h>
 
+#include "engine/render/eOrtho2D.h"
 #include "engine/render/tests/sceneDrawKit.h"
 #include "fx/ambient/eSnow.h"
 #include "fx/particles/tests/particleKit.h"
@@ -77,6 +78,30 @@ TEST_F(ParticlePicture, AdditiveLocalSpacePlaneEmitterUnderATurnedTransform) {
   clear({0, 0, 0, 255});
   drawAt(30);
   EXPECT_TRUE(testsupport::matchesReference(rgb(), 640, 480, "fx/particles/tests/pictures/local_plane.png"));
+}
+
+// A HUD item's burst: the emitter's carrier sits in a 2D frame's space, where
+// the particles are born at its place and drawn there, not moved by the
+// carrier's transform a second time.
+TEST_F(ParticlePicture, ParticlesInA2DFrameDrawWhereTheyAreBorn) {
+  eParticleSet* set = newSet(4, 30, 16, 0, 12, {1.0f, 1.0f, 1.0f, 1.0f});
+  eRef<eOrtho2D> frame = new eOrtho2D;
+  Effect<ePointEmiter> fx(set, 1000, true, {150, 100, 0});
+  fx.place({150, 100, 0});  // standing there: every particle is born at its place
+  frame->attachChild1(fx.carrier);
+  scene->attachChild1(frame);
+  fx.run(1, 10);
+  clear({0, 0, 0, 255});
+  drawAt(10);
+  ASSERT_GT(set->activeCount, 0);
+  // The 2D frame's (x, y) in the picture's pixels.
+  const auto lit = [&](float x, float y) {
+    const std::vector<gxtest::Rgba> p = picture();
+    const int px = int(x * 640.0f / ORTHO_W), py = int(y * 480.0f / ORTHO_H);
+    return p[py * 640 + px].r > 100;
+  };
+  EXPECT_TRUE(lit(150, 100)) << "drawn at the carrier's place";
+  EXPECT_FALSE(lit(300, 200)) << "not at twice its offset";
 }
 
 TEST_F(ParticlePicture, SnowInTwoSplitScreenViewports) {

@@ -1,0 +1,135 @@
+// The piano and kitchen levels end to end: one disc built by the project's
+// tools as "make run" builds it (scoredisc's scores, samples and bar
+// pictures, pointerdisc's symbol bar pictures, particledisc's bursts), the
+// game booted headless on each level's word while a scripted remote plays.
+//   piano: the remote swung down on the right hand's notes and the nunchuk
+//     up on the left hand's, through the song;
+//   kitchen: A and B eat the cooking bar's ingredients as they cross its
+//     accept region, then A takes the puzzle bar's pieces and the pointer
+//     carries them, the first let go beside the plate and taken again.
+// The levels' scripts tell their counts on the console. The piano, banjo and
+// kitchen are the level list's last group: won, they open nothing.
+//
+// Frames here are the route's (fields of the virtual clock, two to a game
+// frame); each level's game starts some 10 fields into its boot.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "minigames/tests/levelBootKit.h"
+#include "testsupport/referencePicture.h"
+
+namespace barLevelsTest {
+
+namespace fs = std::filesystem;
+
+std::string at(int frame, const std::string& what) { return "frame " + std::to_string(frame) + " " + what + "\n"; }
+
+// A swing of the remote ("accel") or the nunchuk ("naccel") along its y
+// axis, from rest (-1) through `peak` and back, over five fields.
+std::string swing(int frame, const char* device, float peak) {
+  const auto y = [&](float v) { return std::string(device) + " 0 " + std::to_string(v) + " 0"; };
+  return at(frame, y(-1 + (peak + 1) / 2)) + at(frame + 1, y(peak)) + at(frame + 3, y(-1 + (peak + 1) / 2)) +
+         at(frame + 5, y(-1));
+}
+
+// The piano score's notes come every 18 fields from some 80 fields in, the
+// right hand's and the left hand's in turn: the remote swung down (a dip of
+// its z) on the right hand's, a little late, the nunchuk up (a dip of its
+// negated z) on the left hand's.
+std::string pianoRoute() {
+  std::string r = at(0, "connect nunchuk");
+  for (int k = 0; k < 17; ++k) {
+    r += swing(110 + 36 * k, "accel", 2);
+    r += swing(128 + 36 * k, "naccel", -4);
+  }
+  return r;
+}
+
+TEST(PianoLevel, BothHandsPlayTheSongToAScoreAndTheGameGoesBackToTheHubSaved) {
+  LevelBoot boot;
+  ASSERT_NO_FATAL_FAILURE(boot.useSharedDisc({"cameradisc", "pointerdisc", "scoredisc"}));
+  boot.writeRoute(pianoRoute());
+  const ProgramRun game = boot.run("piano", 1100, LevelBoot::kDrawCapturedOnly);
+  ASSERT_EQ(game.exitCode, 0) << game.output;
+  expectNoSanitizerReports(game);
+  EXPECT_NE(game.output.find(" Loaded mid = music\\MusicGamesScore\\piano1.mid"), std::string::npos) << game.output;
+  const auto f = printedFloats(game.output);
+  ASSERT_EQ(f.count("pianoScore"), 1u) << game.output;
+  ASSERT_EQ(f.count("pianoLeft"), 1u) << game.output;
+  ASSERT_EQ(f.count("pianoRight"), 1u) << game.output;
+  // Sixteen notes a hand; a hit note sounds its sample (a low bass note among
+  // them, read from the disc when it sounds) and a run of hits raises the
+  // multiplier.
+  EXPECT_GE(f.at("pianoLeft")[0], 12.0f) << game.output;
+  EXPECT_GE(f.at("pianoRight")[0], 12.0f) << game.output;
+  EXPECT_GT(f.at("pianoScore")[0], 3000.0f) << "more than the hits alone: the multiplier rose";
+  expectSavedAndBackAtTheHub(boot, game, -1);
+}
+
+// The kitchen's route: the cooking bar's four ingredients eaten as each
+// crosses the accept region (A the red ones, B the green ones); then, once
+// the three puzzle pieces have piled up, the first taken and let go beside
+// the plate, taken again and carried onto it, then the other two.
+std::string kitchenRoute() {
+  std::string r = at(0, "connect nunchuk");
+  for (const auto& [frame, button] : std::vector<std::pair<int, const char*>>{{170, "a"}, {230, "b"}, {290, "a"},
+                                                                               {430, "b"}})
+    r += at(frame, std::string("press ") + button) + at(frame + 4, std::string("release ") + button);
+  // A held at `from` with the pointer at (x0, y0), carried to (x1, y1) over
+  // 30 fields, let go 10 fields later.
+  const auto carry = [&](int from, double x0, double y0, double x1, double y1) {
+    std::string c = LevelBoot::pointerLine(from, x0, y0) + at(from, "press a");
+    for (int i = 1; i <= 30; ++i)
+      c += LevelBoot::pointerLine(from + i, x0 + (x1 - x0) * i / 30, y0 + (y1 - y0) * i / 30);
+    return c + at(from + 40, "release a");
+  };
+  r += carry(620, -0.8, -0.85, 0.8, 0.6);
+  r += carry(700, 0.8, 0.6, 0.0, 0.0);
+  r += carry(780, -0.8, -0.85, 0.1, 0.1);
+  r += carry(860, -0.8, -0.85, -0.1, 0.0);
+  return r;
+}
+
+// The cooking bar's ingredients are eaten one by one and the shaking strip
+// passes the region; the puzzle bar's first piece, taken and let go beside
+// the plate, stays taken until A takes it again, grown in its frame; each
+// piece carried onto the plate leaves the bar; the third wins the level.
+TEST(KitchenLevel, IngredientsEatenThenPiecesTakenMovedAndPlaced) {
+  LevelBoot boot;
+  ASSERT_NO_FATAL_FAILURE(boot.useSharedDisc({"cameradisc", "pointerdisc", "scoredisc"}));
+  boot.writeRoute(kitchenRoute());
+  const fs::path frames = boot.tmp.path / "frames";
+  fs::create_directories(frames);
+  const ProgramRun game = boot.run(
+      "kitchen", 1150, "--capture='" + frames.string() + "' --capture-every=670 " + LevelBoot::kDrawCapturedOnly);
+  ASSERT_EQ(game.exitCode, 0) << game.output;
+  expectNoSanitizerReports(game);
+  const auto f = printedFloats(game.output);
+  EXPECT_EQ(f.count("kitchenEaten") ? f.at("kitchenEaten") : std::vector<float>{},
+            (std::vector<float>{1, 2, 3, 4}))
+      << game.output;
+  EXPECT_EQ(f.count("kitchenShaking") ? f.at("kitchenShaking") : std::vector<float>{}, (std::vector<float>{1, 0}))
+      << "the strip entered the region and left it\n"
+      << game.output;
+  EXPECT_EQ(f.count("kitchenTaken") ? f.at("kitchenTaken") : std::vector<float>{},
+            (std::vector<float>{1, 2, 3, 4}))
+      << game.output;
+  EXPECT_EQ(f.count("kitchenPlaced") ? f.at("kitchenPlaced") : std::vector<float>{}, (std::vector<float>{1, 2, 3}))
+      << "the first let go beside the plate stays on the bar\n"
+      << game.output;
+  // Let go beside the plate: the first piece grown to its taken size in its
+  // frame where the pointer left it, the other two piled at the bar's left,
+  // the first of them pulsing.
+  std::vector<std::uint8_t> rgb;
+  int w = 0, h = 0;
+  std::string error;
+  ASSERT_TRUE(testsupport::readPng((frames / "frame_000670.png").string(), rgb, w, h, error)) << error;
+  EXPECT_TRUE(testsupport::matchesReference(rgb, w, h, "minigames/tests/pictures/kitchen_taken.png"));
+  expectSavedAndBackAtTheHub(boot, game, -1);
+}
+
+}  // namespace barLevelsTest
