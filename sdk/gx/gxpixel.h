@@ -55,6 +55,9 @@ struct StageProgram {
   // general, 1 c is zero (a), 2 c is one (b).
   u8 wide[4], form[4];
   u8 reads;  // inputs the stage reads: 1 rasterised colour, 2 texture, 4 konst
+  // The texture sampling stage before it samples the same texture at the same
+  // coordinate: its texels serve again (before either's swap table).
+  bool sameTexels;
   TexUnit tex;
   int konst[4];  // the selected konst colour and alpha
 };
@@ -112,6 +115,8 @@ struct Batch {
   int fogColor[3];
   StageProgram stages[kMaxStages];
   int regs[16];      // PREV and REG0..REG2, by component
+  u8 rasUsed;        // the colour channels the stages read, as bits
+  u8 copied[4];      // a copy batch's (isCopy) input per component
   u64 tableInit;     // the input table's registers and constants that stages read
 };
 
