@@ -418,6 +418,11 @@ void resolveBatch(Batch& b) {
   if (tev == kAnyTev) {
     foldKonstWeights(b);
     if (isCopy(b)) tev = kCopy;
+    for (int i = 0; i < b.numStages; ++i) {
+      StageProgram& p = b.stages[i];
+      p.kernel = p.plain[0] && p.plain[1] ? u8(p.form[0] * 27 + p.form[1] * 9 + p.form[2] * 3 + p.form[3])
+                                          : u8(kAnyStageKernel);
+    }
   }
   b.shade = wideLanes() ? pickWideRoutine(depth, fog, tev, kind) : pickRoutine<Lanes4>(depth, fog, tev, kind);
 }

@@ -41,6 +41,8 @@ struct TexUnit {
 
 // Sampling a TexUnit: gxsample.h.
 
+constexpr int kAnyStageKernel = 81;
+
 // One TEV stage resolved for a batch: where each input sits in the input table.
 struct StageProgram {
   s8 ras;      // colour channel 0 or 1, -1 for none
@@ -55,6 +57,9 @@ struct StageProgram {
   // general, 1 c is zero (a), 2 c is one (b).
   u8 wide[4], form[4];
   u8 reads;  // inputs the stage reads: 1 rasterised colour, 2 texture, 4 konst
+  // The routine of its combines (gxshade.h): for a stage whose two combines are
+  // plain, form[0] * 27 + form[1] * 9 + form[2] * 3 + form[3], else kAnyStageKernel.
+  u8 kernel;
   // The texture sampling stage before it samples the same texture at the same
   // coordinate: its texels serve again (before either's swap table).
   bool sameTexels;

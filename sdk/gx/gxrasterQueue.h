@@ -89,7 +89,7 @@ struct GroupWindow {
   VertexRun run{};
   Vtx v[VertexRun::kSize];
 };
-GroupWindow& groupWindow() {
+inline GroupWindow& groupWindow() {
   thread_local GroupWindow w;
   return w;
 }

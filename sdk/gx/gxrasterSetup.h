@@ -54,7 +54,7 @@ struct VtxView {
   const float* tex;
 };
 
-VtxView viewOf(const Vtx& v) { return {v.clip, &v.clr[0][0], &v.tex[0][0]}; }
+inline VtxView viewOf(const Vtx& v) { return {v.clip, &v.clr[0][0], &v.tex[0][0]}; }
 
 // The screen mapping in two steps, so that a triangle found facing away costs
 // no attribute: first the position, depth and 1/w (false where the vertex has

@@ -17,7 +17,9 @@
 //
 //   PixelRoutine r = pickRoutine<L>(depth, fog, tev, kind);
 #pragma once
+#include <array>
 #include <cstring>
+#include <utility>
 
 #include "sdk/gx/gxpixel.h"
 
@@ -160,6 +162,73 @@ inline I combine(I a, I b, I c, I d, const StageProgram& p, int which, int comp)
   return p.clamp[which] ? clampInt(v, 0, 255) : clampInt(v, -1024, 1023);
 }
 
+// One combine of a plain stage (isPlain: an add, no bias, no scale) in the form
+// kForm (StageProgram::form), clamped to lo .. hi: combine's result, without its
+// branches on the form.
+template <class L, int kForm>
+__attribute__((always_inline)) inline typename L::I plainCombine(const typename L::I* v, const u8 in[4], int wide,
+                                                                 typename L::I lo, typename L::I hi) {
+  using I = typename L::I;
+  I q;
+  if constexpr (kForm == 1) {
+    q = wide & 1 ? clampInt(v[in[0]], 0, 255) : v[in[0]];
+  } else if constexpr (kForm == 2) {
+    q = wide & 2 ? clampInt(v[in[1]], 0, 255) : v[in[1]];
+  } else {
+    I a = v[in[0]], b = v[in[1]], c = v[in[2]];
+    if (wide & 1) a = clampInt(a, 0, 255);
+    if (wide & 2) b = clampInt(b, 0, 255);
+    if (wide & 4) c = clampInt(c, 0, 255);
+    q = div255(add(mulAdd(a, sub(L::iset(255), c), b, c), L::iset(127)));
+  }
+  return minInt(maxInt(add(v[in[3]], q), lo), hi);
+}
+
+// Runs one stage over the input table v once its inputs are in it.
+template <class L>
+using StageKernel = void (*)(const StageProgram& p, typename L::I* v);
+
+// A stage whose two combines are plain, its components' forms kR, kG, kB, kA.
+template <class L, int kR, int kG, int kB, int kA>
+void plainStage(const StageProgram& p, typename L::I* v) {
+  using I = typename L::I;
+  const I clo = L::iset(p.clamp[0] ? 0 : -1024), chi = L::iset(p.clamp[0] ? 255 : 1023);
+  const I alo = L::iset(p.clamp[1] ? 0 : -1024), ahi = L::iset(p.clamp[1] ? 255 : 1023);
+  const I r = plainCombine<L, kR>(v, p.cin[0], p.wide[0], clo, chi);
+  const I g = plainCombine<L, kG>(v, p.cin[1], p.wide[1], clo, chi);
+  const I b = plainCombine<L, kB>(v, p.cin[2], p.wide[2], clo, chi);
+  const I a = plainCombine<L, kA>(v, p.ain, p.wide[3], alo, ahi);
+  I* colour = v + p.out[0] * 4;
+  colour[0] = r;
+  colour[1] = g;
+  colour[2] = b;
+  v[p.out[1] * 4 + 3] = a;
+}
+
+// Any stage.
+template <class L>
+void anyStage(const StageProgram& p, typename L::I* v) {
+  typename L::I res[4];
+  for (int c = 0; c < 3; ++c) {
+    const u8* in = p.cin[c];
+    res[c] = combine(v[in[0]], v[in[1]], v[in[2]], v[in[3]], p, 0, c);
+  }
+  res[3] = combine(v[p.ain[0]], v[p.ain[1]], v[p.ain[2]], v[p.ain[3]], p, 1, 3);
+  for (int c = 0; c < 3; ++c) v[p.out[0] * 4 + c] = res[c];
+  v[p.out[1] * 4 + 3] = res[3];
+}
+
+// The kernels by StageProgram::kernel: the plain stages' by their forms, then anyStage.
+template <class L, int k>
+constexpr StageKernel<L> plainKernel() { return plainStage<L, k / 27, k / 9 % 3, k / 3 % 3, k % 3>; }
+template <class L, int... k>
+constexpr std::array<StageKernel<L>, kAnyStageKernel + 1> kernelTable(std::integer_sequence<int, k...>) {
+  return {plainKernel<L, k>()..., anyStage<L>};
+}
+template <class L>
+constexpr std::array<StageKernel<L>, kAnyStageKernel + 1> kStageKernels =
+    kernelTable<L>(std::make_integer_sequence<int, kAnyStageKernel>());
+
 // The texture coordinates (s, t) the stage samples at (p.coord >= 0).
 template <class L>
 __attribute__((always_inline)) inline void stageCoords(const Batch& b, const StageProgram& p,
@@ -230,14 +299,7 @@ void runTev(const Batch& b, const typename L::I ras[2][4], const typename L::F* 
       made |= 1u << at;
     }
     stageInputs<L>(p, ras, coords[at], texels, v);
-    I res[4];
-    for (int c = 0; c < 3; ++c) {
-      const u8* in = p.cin[c];
-      res[c] = combine(v[in[0]], v[in[1]], v[in[2]], v[in[3]], p, 0, c);
-    }
-    res[3] = combine(v[p.ain[0]], v[p.ain[1]], v[p.ain[2]], v[p.ain[3]], p, 1, 3);
-    for (int c = 0; c < 3; ++c) v[p.out[0] * 4 + c] = res[c];
-    v[p.out[1] * 4 + 3] = res[3];
+    kStageKernels<L>[p.kernel](p, v);
   }
   for (int c = 0; c < 4; ++c) col[c] = clampInt(v[c], 0, 255);
 }
