@@ -41,6 +41,7 @@ struct TexUnit {
 
 // Sampling a TexUnit: gxsample.h.
 
+// StageProgram::kernel of a stage the general combines run: past the 3^4 plain ones.
 constexpr int kAnyStageKernel = 81;
 
 // One TEV stage resolved for a batch: where each input sits in the input table.

@@ -162,7 +162,7 @@ inline I combine(I a, I b, I c, I d, const StageProgram& p, int which, int comp)
   return p.clamp[which] ? clampInt(v, 0, 255) : clampInt(v, -1024, 1023);
 }
 
-// One combine of a plain stage (isPlain: an add, no bias, no scale) in the form
+// One combine of a plain stage (StageProgram::plain: an add, no bias, no scale) in the form
 // kForm (StageProgram::form), clamped to lo .. hi: combine's result, without its
 // branches on the form.
 template <class L, int kForm>
