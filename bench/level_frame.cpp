@@ -186,8 +186,12 @@ void measure(benchmark::State& st, const char* word, const char* rate, Step step
   st.counters["mem2_console_MB"] = 64;
 }
 
+// One measured frame, a function of its own so that a profiler can count it
+// alone: valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*measuredFrame*'.
+[[gnu::noinline]] void measuredFrame(Level& l) { mainLoopFrame(*l.loop); }
+
 void LevelFrame(benchmark::State& st, const char* word) {
-  measure(st, word, "frames_per_s", [](Level& l) { mainLoopFrame(*l.loop); });
+  measure(st, word, "frames_per_s", measuredFrame);
 }
 
 void LevelUpdate(benchmark::State& st) {

@@ -1,6 +1,7 @@
 #include "minigames/pointer/eMarkDrawing.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/render/draw2D.h"
 #include "engine/render/eBitmap.h"
@@ -106,6 +107,17 @@ int eMarkDrawing::handler(eObject* self, eMsg* msg) {
 eMarkDrawing::eMarkDrawing() = default;
 eMarkDrawing::~eMarkDrawing() = default;
 
+namespace {
+
+// Whether the paletted bitmap's pixels are all 0.
+bool allZero(const eBitmap& b) {
+  const u8* p = b.pixels;
+  const std::size_t n = std::size_t(b.width) * std::size_t(b.height);
+  return !p || n == 0 || (p[0] == 0 && std::memcmp(p, p + 1, n - 1) == 0);
+}
+
+}  // namespace
+
 template <class F>
 void eMarkDrawing::onBoth(F&& f) {
   if (!maskEvaluator) return;  // not begun
@@ -115,6 +127,7 @@ void eMarkDrawing::onBoth(F&& f) {
   f(*displayEvaluator);
   displayBitmap->endEdit();
   maskBitmap->endEdit();
+  displayBlank = allZero(*displayBitmap);
 }
 
 void eMarkDrawing::begin(Actor* a, State* s) {
@@ -135,6 +148,7 @@ void eMarkDrawing::begin(Actor* a, State* s) {
   };
   layer(maskBitmap, maskMaterial, maskEvaluator, maskLine);
   layer(displayBitmap, displayMaterial, displayEvaluator, displayLine);
+  displayBlank = allZero(*displayBitmap);
 }
 
 ePoint2 eMarkDrawing::pointerPosition() const { return areaPosition(eInputManager::getCursorPos(), drawPos, drawSize); }
@@ -215,8 +229,10 @@ Cell* eMarkDrawing::isMarkErasedT(Cell* top) {
   return pushCell(top - 2, erased);
 }
 
+// The layer is drawn additively and leaves the depth alone: while it is blank
+// it changes no pixel, and is not drawn.
 void eMarkDrawing::draw(eDrawContext* dc) {
-  if (!dc || !displayMaterial) return;
+  if (!dc || !displayMaterial || displayBlank) return;
   dc->beginOrtho2D(0, ORTHO_W, ORTHO_H, 0);
   displayMaterial->setTranspMode(eMaterial::TM_ADDITIVE);
   dc->setMaterial(displayMaterial, 0);

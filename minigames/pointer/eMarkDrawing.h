@@ -106,6 +106,9 @@ class eMarkDrawing : public eUIItemBase, public eDrawProxyTarget {
   // f on both evaluators (mask first) inside both bitmaps' edits.
   template <class F>
   void onBoth(F&& f);
+  // Every pixel of the display layer is 0 (transparent black), as the layer's
+  // clears leave it: drawn additively, it would change no pixel.
+  bool displayBlank = true;
 };
 
 extern u32 eMarkDrawing_ClassID;

@@ -7,6 +7,7 @@
 #include <set>
 #include <vector>
 
+#include "engine/render/eDrawContext.h"
 #include "engine/scene/geometry/eTriMesh.h"
 #include "foundation/platform/eInputManager.h"
 #include "foundation/platform/gle.h"
@@ -15,6 +16,8 @@
 #include "minigames/pointer/eSmokeText.h"
 #include "minigames/pointer/eSymbolStringManager.h"
 #include "minigames/tests/pointerGamesKit.h"
+#include "sdk/gx/gx.h"
+#include "sdk/gx/gxhost.h"
 
 namespace {
 
@@ -347,6 +350,25 @@ TEST_F(Marks, DrawingAndErasingInOneUpdateEraseNothing) {
   updateGadget(m);
   EXPECT_GT(lit(m->maskBitmap), before);
   EXPECT_FALSE(m->isMarkErased(100, 120));
+}
+
+// The layer is drawn additively over the frame: while it is blank (fresh or
+// cleared) it would change no pixel, and draws none; a mark makes it draw.
+TEST_F(Marks, ABlankLayerDrawsNoPixel) {
+  eMarkDrawing* m = marks();
+  eDrawContext* dc = eDrawContext::_Current;
+  ASSERT_NE(dc, nullptr);
+  const auto drawn = [&] {
+    const u64 before = gxHostStats().pixels;
+    m->draw(dc);
+    GXDrawDone();
+    return gxHostStats().pixels - before;
+  };
+  EXPECT_EQ(drawn(), 0u);
+  m->drawXMark(100, 120);
+  EXPECT_GT(drawn(), 0u);
+  m->clear();
+  EXPECT_EQ(drawn(), 0u);
 }
 
 TEST_F(Marks, AMarkAtTheEdgeCountsOnlyTheLayer) {

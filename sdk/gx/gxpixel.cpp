@@ -90,6 +90,11 @@ struct Lanes4 {
   __attribute__((always_inline)) static I gather(const u32* texels, const int at[4]) {
     return _mm_set_epi32(int(texels[at[3]]), int(texels[at[2]]), int(texels[at[1]]), int(texels[at[0]]));
   }
+  __attribute__((always_inline)) static I gatherAt(const u32* texels, I offsets) {
+    alignas(16) int at[4];
+    store(at, offsets);
+    return gather(texels, at);
+  }
   // The four u32 at offsets[i], for each lane, as four vectors: the first of
   // each lane's four, the second ...
   __attribute__((always_inline)) static void quads(const u32* from, I offsets, I q[4]) {
@@ -280,6 +285,40 @@ void foldKonstWeights(Batch& b) {
   }
 }
 
+// One stage into PREV whose every component is one byte input (texture,
+// rasterised colour, konst or a constant) alone: d with a zero a (where c is
+// zero) or b (where c is one), or that input with a zero d. The plain add of a
+// byte to zero is that byte, which both clamps leave as it is. Sets copied.
+bool isCopy(Batch& b) {
+  if (b.numStages != 1) return false;
+  const StageProgram& p = b.stages[0];
+  for (int w = 0; w < 2; ++w)
+    if (!p.plain[w] || p.out[w] != 0) return false;
+  for (int c = 0; c < 4; ++c) {
+    const u8* in = c < 3 ? p.cin[c] : p.ain;
+    if (in[2] != kTevZero && in[2] != kTevOne) return false;
+    const u8 picked = in[2] == kTevZero ? in[0] : in[1];  // the combine's a or b
+    const u8 only = in[3] == kTevZero ? picked : picked == kTevZero ? in[3] : u8(0);
+    if (only < kTevTex) return false;  // a register, or two inputs added
+    b.copied[c] = only;
+  }
+  return true;
+}
+
+// The colour channels the stages read, and the stages that sample the texture
+// the sampling stage before them sampled, at the same coordinate.
+void noteInputs(Batch& b) {
+  const StageProgram* sampled = nullptr;
+  for (int i = 0; i < b.numStages; ++i) {
+    StageProgram& p = b.stages[i];
+    if ((p.reads & 1) && p.ras >= 0) b.rasUsed = u8(b.rasUsed | 1 << p.ras);
+    if (p.coord < 0) continue;
+    p.sameTexels = sampled && sampled->coord == p.coord &&
+                   std::memcmp(&sampled->tex, &p.tex, sizeof p.tex) == 0;
+    sampled = &p;
+  }
+}
+
 // Whether blocks go to the eight-lane routines.
 bool wideLanes() {
   static const bool avx2 = __builtin_cpu_supports("avx2");
@@ -374,8 +413,17 @@ void resolveBatch(Batch& b) {
   const int depth = !s.zEnable ? kNoDepth : s.zBeforeTex ? kEarlyDepth : kLateDepth;
   const int kind = s.blendType == GX_BM_BLEND ? kBlend : s.blendType == GX_BM_NONE ? kReplace : kSubtractOrLogic;
   const bool fog = s.fogType != GX_FOG_NONE;
-  const int tev = !isProduct(b) ? kAnyTev : isModulate(b) ? kModulate : kProduct;
-  if (tev == kAnyTev) foldKonstWeights(b);
+  noteInputs(b);
+  int tev = !isProduct(b) ? kAnyTev : isModulate(b) ? kModulate : kProduct;
+  if (tev == kAnyTev) {
+    foldKonstWeights(b);
+    if (isCopy(b)) tev = kCopy;
+    for (int i = 0; i < b.numStages; ++i) {
+      StageProgram& p = b.stages[i];
+      p.kernel = p.plain[0] && p.plain[1] ? u8(p.form[0] * 27 + p.form[1] * 9 + p.form[2] * 3 + p.form[3])
+                                          : u8(kAnyStageKernel);
+    }
+  }
   b.shade = wideLanes() ? pickWideRoutine(depth, fog, tev, kind) : pickRoutine<Lanes4>(depth, fog, tev, kind);
 }
 

@@ -41,6 +41,9 @@ struct TexUnit {
 
 // Sampling a TexUnit: gxsample.h.
 
+// StageProgram::kernel of a stage the general combines run: past the 3^4 plain ones.
+constexpr int kAnyStageKernel = 81;
+
 // One TEV stage resolved for a batch: where each input sits in the input table.
 struct StageProgram {
   s8 ras;      // colour channel 0 or 1, -1 for none
@@ -55,6 +58,12 @@ struct StageProgram {
   // general, 1 c is zero (a), 2 c is one (b).
   u8 wide[4], form[4];
   u8 reads;  // inputs the stage reads: 1 rasterised colour, 2 texture, 4 konst
+  // The routine of its combines (gxshade.h): for a stage whose two combines are
+  // plain, form[0] * 27 + form[1] * 9 + form[2] * 3 + form[3], else kAnyStageKernel.
+  u8 kernel;
+  // The texture sampling stage before it samples the same texture at the same
+  // coordinate: its texels serve again (before either's swap table).
+  bool sameTexels;
   TexUnit tex;
   int konst[4];  // the selected konst colour and alpha
 };
@@ -112,6 +121,8 @@ struct Batch {
   int fogColor[3];
   StageProgram stages[kMaxStages];
   int regs[16];      // PREV and REG0..REG2, by component
+  u8 rasUsed;        // the colour channels the stages read, as bits
+  u8 copied[4];      // a copy batch's (isCopy) input per component
   u64 tableInit;     // the input table's registers and constants that stages read
 };
 

@@ -95,6 +95,9 @@ struct Lanes8 {
     return _mm256_set_epi32(int(texels[at[7]]), int(texels[at[6]]), int(texels[at[5]]), int(texels[at[4]]),
                             int(texels[at[3]]), int(texels[at[2]]), int(texels[at[1]]), int(texels[at[0]]));
   }
+  __attribute__((always_inline)) static I gatherAt(const u32* texels, I offsets) {
+    return _mm256_i32gather_epi32(reinterpret_cast<const int*>(texels), offsets, 4);
+  }
   // The u32 at i .. i + 3 in the lower half, at j .. j + 3 in the upper.
   static I twoQuads(const u32* from, int i, int j) {
     return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i))),

@@ -71,6 +71,16 @@ inline void pairCorners(const I q[4], I top[4], I bot[4]) {
   }
 }
 
+// Texel offsets y * w + x of the lanes, the products under 2^24: exact in floats
+// where the lanes have no 32-bit multiply.
+template <class L>
+__attribute__((always_inline)) inline typename L::I texelOffsets(typename L::I x, typename L::I y, int w) {
+  if constexpr (L::kMulLow)
+    return add(mulLow(y, L::iset(w)), x);
+  else
+    return add(truncate(mul(toFloat(y), L::fset(float(w)))), x);
+}
+
 template <class L>
 __attribute__((always_inline)) inline void sampleBlock(const TexUnit& tex, typename L::F s, typename L::F t,
                                                        typename L::I out[4]) {
@@ -81,6 +91,14 @@ __attribute__((always_inline)) inline void sampleBlock(const TexUnit& tex, typen
   const u32* texels = tex.texels;
   const F fs = texelCoords(s, w), ft = texelCoords(t, h);
   alignas(32) int xs[n], ys[n];
+  const bool clamped = tex.wrapS == GX_CLAMP && tex.wrapT == GX_CLAMP;
+  if (tex.nearest && clamped) {
+    // Clamping in the lanes: wrap()'s clamp is clampInt's.
+    const I x = clampInt(truncate(floorLanes(fs)), 0, w - 1), y = clampInt(truncate(floorLanes(ft)), 0, h - 1);
+    const I c = L::gatherAt(texels, texelOffsets<L>(x, y, w));
+    for (int k = 0; k < 4; ++k) out[k] = texelChan(c, k);
+    return;
+  }
   if (tex.nearest) {
     L::store(xs, truncate(floorLanes(fs)));
     L::store(ys, truncate(floorLanes(ft)));
@@ -110,6 +128,13 @@ __attribute__((always_inline)) inline void sampleBlock(const TexUnit& tex, typen
       L::quads(tex.quads, at, q);
       pairCorners(q, top, bot);
     }
+  } else if (clamped) {
+    const I x = truncate(fu), y = truncate(fv);
+    const I xa = clampInt(x, 0, w - 1), xb = clampInt(add(x, L::iset(1)), 0, w - 1);
+    const I ya = clampInt(y, 0, h - 1), yb = clampInt(add(y, L::iset(1)), 0, h - 1);
+    const I q[4] = {L::gatherAt(texels, texelOffsets<L>(xa, ya, w)), L::gatherAt(texels, texelOffsets<L>(xb, ya, w)),
+                    L::gatherAt(texels, texelOffsets<L>(xa, yb, w)), L::gatherAt(texels, texelOffsets<L>(xb, yb, w))};
+    pairCorners(q, top, bot);
   } else {
     L::store(xs, truncate(fu));
     L::store(ys, truncate(fv));

@@ -17,10 +17,11 @@
 //
 //   PixelRoutine r = pickRoutine<L>(depth, fog, tev, kind);
 #pragma once
+#include <array>
 #include <cstring>
+#include <utility>
 
 #include "sdk/gx/gxpixel.h"
-#include "sdk/gx/gxsample.h"
 
 namespace gx {
 namespace {  // compiled once per lane width, each copy for its own instruction set
@@ -41,9 +42,10 @@ enum : int {
 enum DepthAt { kNoDepth, kEarlyDepth, kLateDepth };
 enum BlendKind { kReplace, kBlend, kSubtractOrLogic };
 // The stages as the routine runs them: any, the one stage of a product batch
-// (isProduct), or a product batch whose stage multiplies the texture's and the
-// rasterised colour's components one for one (the usual modulate).
-enum TevShape { kAnyTev, kProduct, kModulate };
+// (isProduct), a product batch whose stage multiplies the texture's and the
+// rasterised colour's components one for one (the usual modulate), or the one
+// stage of a copy batch (isCopy), each of whose components is one byte input.
+enum TevShape { kAnyTev, kProduct, kModulate, kCopy };
 
 // ---- Lane helpers ------------------------------------------------------------------
 // a where m is set, else b; each byte of m all ones or all zeros.
@@ -110,6 +112,15 @@ inline I pack(const I c[4]) {
   return bor(bor(c[0], shiftLeft(c[1], 8)), bor(shiftLeft(c[2], 16), shiftLeft(c[3], 24)));
 }
 
+}  // namespace
+}  // namespace gx
+
+// Sampling, which uses the lane helpers above.
+#include "sdk/gx/gxsample.h"
+
+namespace gx {
+namespace {
+
 // ---- TEV ---------------------------------------------------------------------------
 // d + (1 - c) a + c b with c in 0..1, then bias, scale and clamp. With c zero
 // the sum is a and with c one it is b, exactly.
@@ -151,6 +162,73 @@ inline I combine(I a, I b, I c, I d, const StageProgram& p, int which, int comp)
   return p.clamp[which] ? clampInt(v, 0, 255) : clampInt(v, -1024, 1023);
 }
 
+// One combine of a plain stage (StageProgram::plain: an add, no bias, no scale) in the form
+// kForm (StageProgram::form), clamped to lo .. hi: combine's result, without its
+// branches on the form.
+template <class L, int kForm>
+__attribute__((always_inline)) inline typename L::I plainCombine(const typename L::I* v, const u8 in[4], int wide,
+                                                                 typename L::I lo, typename L::I hi) {
+  using I = typename L::I;
+  I q;
+  if constexpr (kForm == 1) {
+    q = wide & 1 ? clampInt(v[in[0]], 0, 255) : v[in[0]];
+  } else if constexpr (kForm == 2) {
+    q = wide & 2 ? clampInt(v[in[1]], 0, 255) : v[in[1]];
+  } else {
+    I a = v[in[0]], b = v[in[1]], c = v[in[2]];
+    if (wide & 1) a = clampInt(a, 0, 255);
+    if (wide & 2) b = clampInt(b, 0, 255);
+    if (wide & 4) c = clampInt(c, 0, 255);
+    q = div255(add(mulAdd(a, sub(L::iset(255), c), b, c), L::iset(127)));
+  }
+  return minInt(maxInt(add(v[in[3]], q), lo), hi);
+}
+
+// Runs one stage over the input table v once its inputs are in it.
+template <class L>
+using StageKernel = void (*)(const StageProgram& p, typename L::I* v);
+
+// A stage whose two combines are plain, its components' forms kR, kG, kB, kA.
+template <class L, int kR, int kG, int kB, int kA>
+void plainStage(const StageProgram& p, typename L::I* v) {
+  using I = typename L::I;
+  const I clo = L::iset(p.clamp[0] ? 0 : -1024), chi = L::iset(p.clamp[0] ? 255 : 1023);
+  const I alo = L::iset(p.clamp[1] ? 0 : -1024), ahi = L::iset(p.clamp[1] ? 255 : 1023);
+  const I r = plainCombine<L, kR>(v, p.cin[0], p.wide[0], clo, chi);
+  const I g = plainCombine<L, kG>(v, p.cin[1], p.wide[1], clo, chi);
+  const I b = plainCombine<L, kB>(v, p.cin[2], p.wide[2], clo, chi);
+  const I a = plainCombine<L, kA>(v, p.ain, p.wide[3], alo, ahi);
+  I* colour = v + p.out[0] * 4;
+  colour[0] = r;
+  colour[1] = g;
+  colour[2] = b;
+  v[p.out[1] * 4 + 3] = a;
+}
+
+// Any stage.
+template <class L>
+void anyStage(const StageProgram& p, typename L::I* v) {
+  typename L::I res[4];
+  for (int c = 0; c < 3; ++c) {
+    const u8* in = p.cin[c];
+    res[c] = combine(v[in[0]], v[in[1]], v[in[2]], v[in[3]], p, 0, c);
+  }
+  res[3] = combine(v[p.ain[0]], v[p.ain[1]], v[p.ain[2]], v[p.ain[3]], p, 1, 3);
+  for (int c = 0; c < 3; ++c) v[p.out[0] * 4 + c] = res[c];
+  v[p.out[1] * 4 + 3] = res[3];
+}
+
+// The kernels by StageProgram::kernel: the plain stages' by their forms, then anyStage.
+template <class L, int k>
+constexpr StageKernel<L> plainKernel() { return plainStage<L, k / 27, k / 9 % 3, k / 3 % 3, k % 3>; }
+template <class L, int... k>
+constexpr std::array<StageKernel<L>, kAnyStageKernel + 1> kernelTable(std::integer_sequence<int, k...>) {
+  return {plainKernel<L, k>()..., anyStage<L>};
+}
+template <class L>
+constexpr std::array<StageKernel<L>, kAnyStageKernel + 1> kStageKernels =
+    kernelTable<L>(std::make_integer_sequence<int, kAnyStageKernel>());
+
 // The texture coordinates (s, t) the stage samples at (p.coord >= 0).
 template <class L>
 __attribute__((always_inline)) inline void stageCoords(const Batch& b, const StageProgram& p,
@@ -180,16 +258,16 @@ __attribute__((always_inline)) inline void stageTexels(const Batch& b, const Sta
 
 // Fills the stage's texture, rasterised colour and konst entries of the input
 // table, as far as the stage reads them; st holds the coordinates of a stage
-// that samples.
+// that samples, t its texels: sampled here unless the stage has the texels of
+// the sampling stage before it (sameTexels), which t holds then.
 template <class L>
 __attribute__((always_inline)) inline void stageInputs(const StageProgram& p, const typename L::I ras[2][4],
-                                                       const typename L::F st[2], typename L::I* v) {
-  using I = typename L::I;
+                                                       const typename L::F st[2], typename L::I t[4],
+                                                       typename L::I* v) {
   if (p.reads & 1)
     for (int k = 0; k < 4; ++k) v[kTevRas + k] = p.ras >= 0 ? ras[p.ras][p.rasSwap[k]] : L::iset(0);
   if (p.coord >= 0) {
-    I t[4];
-    sampling::sampleBlock<L>(p.tex, st[0], st[1], t);
+    if (!p.sameTexels) sampling::sampleBlock<L>(p.tex, st[0], st[1], t);
     for (int k = 0; k < 4; ++k) v[kTevTex + k] = t[p.texSwap[k]];
   } else if (p.reads & 2) {
     for (int k = 0; k < 4; ++k) v[kTevTex + k] = L::iset(0);
@@ -212,6 +290,7 @@ void runTev(const Batch& b, const typename L::I ras[2][4], const typename L::F* 
   // samples at it: stages that sample two maps at one coordinate share them.
   typename L::F coords[kNumTexCoords][2];
   unsigned made = 0;
+  I texels[4];
   for (int i = 0; i < b.numStages; ++i) {
     const StageProgram& p = b.stages[i];
     const int at = p.coord >= 0 ? p.coord : 0;
@@ -219,15 +298,8 @@ void runTev(const Batch& b, const typename L::I ras[2][4], const typename L::F* 
       stageCoords<L>(b, p, attrs, rw, coords[at]);
       made |= 1u << at;
     }
-    stageInputs<L>(p, ras, coords[at], v);
-    I res[4];
-    for (int c = 0; c < 3; ++c) {
-      const u8* in = p.cin[c];
-      res[c] = combine(v[in[0]], v[in[1]], v[in[2]], v[in[3]], p, 0, c);
-    }
-    res[3] = combine(v[p.ain[0]], v[p.ain[1]], v[p.ain[2]], v[p.ain[3]], p, 1, 3);
-    for (int c = 0; c < 3; ++c) v[p.out[0] * 4 + c] = res[c];
-    v[p.out[1] * 4 + 3] = res[3];
+    stageInputs<L>(p, ras, coords[at], texels, v);
+    kStageKernels<L>[p.kernel](p, v);
   }
   for (int c = 0; c < 4; ++c) col[c] = clampInt(v[c], 0, 255);
 }
@@ -239,13 +311,29 @@ __attribute__((always_inline)) inline void runProduct(const Batch& b, const type
                                                       const typename L::F* attrs, typename L::F rw,
                                                       typename L::I col[4]) {
   const StageProgram& p = b.stages[0];
-  typename L::I v[kTevOne];
+  typename L::I v[kTevOne], t[4];
   typename L::F st[2];
   if (p.coord >= 0) stageCoords<L>(b, p, attrs, rw, st);
-  stageInputs<L>(p, ras, st, v);
+  stageInputs<L>(p, ras, st, t, v);
   for (int c = 0; c < 4; ++c) {
     const u8* in = c < 3 ? p.cin[c] : p.ain;
     col[c] = div255(add(madd16(v[in[1]], v[in[2]]), L::iset(127)));
+  }
+}
+
+// The one stage of a copy batch (isCopy): each component one byte input.
+template <class L>
+__attribute__((always_inline)) inline void runCopy(const Batch& b, const typename L::I ras[2][4],
+                                                   const typename L::F* attrs, typename L::F rw,
+                                                   typename L::I col[4]) {
+  const StageProgram& p = b.stages[0];
+  typename L::I v[kTevOne], t[4];
+  typename L::F st[2];
+  if (p.coord >= 0) stageCoords<L>(b, p, attrs, rw, st);
+  stageInputs<L>(p, ras, st, t, v);
+  for (int c = 0; c < 4; ++c) {
+    const int in = b.copied[c];
+    col[c] = in < kTevOne ? v[in] : L::iset(in == kTevOne ? 255 : in == kTevHalf ? 128 : 0);
   }
 }
 
@@ -340,18 +428,18 @@ int shadeLanes(const Batch& b, const Fragments& f, int part, const float* in, bo
     stageTexels<L>(b, p, attrs, rw, t);
     const F* c = attrs + 2 + 4 * p.ras;
     for (int i = 0; i < 4; ++i) col[i] = div255(add(madd16(t[i], toByte(mul(c[i], rw))), L::iset(127)));
-  } else if constexpr (kTev == kProduct) {
-    // Only the channel the one stage reads.
-    const StageProgram& p = b.stages[0];
-    if ((p.reads & 1) && p.ras >= 0)
-      for (int i = 0; i < 4; ++i)
-        ras[p.ras][i] = p.ras < b.nChans ? toByte(mul(attrs[2 + 4 * p.ras + i], rw)) : L::iset(0);
-    runProduct<L>(b, ras, attrs, rw, col);
   } else {
+    // Only the channels the stages read.
     for (int c = 0; c < 2; ++c)
-      for (int i = 0; i < 4; ++i)
-        ras[c][i] = c < b.nChans ? toByte(mul(attrs[2 + 4 * c + i], rw)) : L::iset(0);
-    runTev<L>(b, ras, attrs, rw, col);
+      if (b.rasUsed >> c & 1)
+        for (int i = 0; i < 4; ++i)
+          ras[c][i] = c < b.nChans ? toByte(mul(attrs[2 + 4 * c + i], rw)) : L::iset(0);
+    if constexpr (kTev == kProduct)
+      runProduct<L>(b, ras, attrs, rw, col);
+    else if constexpr (kTev == kCopy)
+      runCopy<L>(b, ras, attrs, rw, col);
+    else
+      runTev<L>(b, ras, attrs, rw, col);
   }
 
   if (!b.alphaAlways) {
@@ -441,6 +529,7 @@ PixelRoutine pickTev(int tev, int kind) {
   switch (tev) {
     case kModulate: return pickBlend<L, kDepth, kFog, kModulate>(kind);
     case kProduct: return pickBlend<L, kDepth, kFog, kProduct>(kind);
+    case kCopy: return pickBlend<L, kDepth, kFog, kCopy>(kind);
     default: return pickBlend<L, kDepth, kFog, kAnyTev>(kind);
   }
 }

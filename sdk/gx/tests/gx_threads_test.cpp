@@ -325,7 +325,38 @@ void productStage(gxtest::SceneRandom& r, bool viaRegister, bool modulate) {
   GXSetTevAlphaOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
 }
 
-TEST_F(GxThreads, ProductStageDrawsAsTheGeneralCombine) {
+// One stage each of whose components is one byte input alone (texture,
+// rasterised colour, konst or a constant, as a with c zero, as b with c one, or
+// as d), also a shorter path; in REG0 and passed on by a second stage, the
+// general combine.
+void copyStage(gxtest::SceneRandom& r, bool viaRegister) {
+  const GXTevColorArg colour[] = {GX_CC_TEXC, GX_CC_RASC, GX_CC_TEXA, GX_CC_RASA, GX_CC_KONST, GX_CC_ONE, GX_CC_HALF, GX_CC_ZERO};
+  const GXTevAlphaArg alpha[] = {GX_CA_TEXA, GX_CA_RASA, GX_CA_KONST, GX_CA_ZERO};
+  const GXTevColorArg c = colour[r.below(8)];
+  const GXTevAlphaArg a = alpha[r.below(4)];
+  switch (r.below(3)) {
+    case 0: GXSetTevColorIn(GX_TEVSTAGE0, c, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO); break;
+    case 1: GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, c, GX_CC_ONE, GX_CC_ZERO); break;
+    default: GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, c); break;
+  }
+  switch (r.below(2)) {
+    case 0: GXSetTevAlphaIn(GX_TEVSTAGE0, a, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO); break;
+    default: GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, a); break;
+  }
+  const GXBool clamp = GXBool(r.below(2));
+  const GXTevRegID out = viaRegister ? GX_TEVREG0 : GX_TEVPREV;
+  GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, clamp, out);
+  GXSetTevAlphaOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, clamp, out);
+  GXSetNumTevStages(viaRegister ? 2 : 1);
+  if (!viaRegister) return;
+  GXSetTevOrder(GX_TEVSTAGE1, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR_NULL);
+  GXSetTevColorIn(GX_TEVSTAGE1, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_C0);
+  GXSetTevAlphaIn(GX_TEVSTAGE1, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_A0);
+  GXSetTevColorOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+  GXSetTevAlphaOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+}
+
+TEST_F(GxThreads, ProductAndCopyStagesDrawAsTheGeneralCombine) {
   using Adjust = void (*)(gxtest::SceneRandom&);
   struct Shape {
     const char* name;
@@ -336,6 +367,8 @@ TEST_F(GxThreads, ProductStageDrawsAsTheGeneralCombine) {
        [](gxtest::SceneRandom& r) { productStage(r, true, false); }},
       {"texture times colour", [](gxtest::SceneRandom& r) { productStage(r, false, true); },
        [](gxtest::SceneRandom& r) { productStage(r, true, true); }},
+      {"one input copied", [](gxtest::SceneRandom& r) { copyStage(r, false); },
+       [](gxtest::SceneRandom& r) { copyStage(r, true); }},
   };
   for (const Shape& shape : shapes)
     for (u32 seed = 1; seed <= 6; ++seed) {
