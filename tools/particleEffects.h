@@ -3,7 +3,8 @@
 // set each), a snow field and rain with what its splashes load (the drop
 // burst, the splash mesh), the beams' crackle and pictures, the projectile
 // streak's picture, and what the water's rings load (the ring, the splash
-// burst and model). Materials are untextured: the particles take their
+// burst and model), and the effects wing's line, plane and sphere emitters
+// and flake field. Materials are untextured: the particles take their
 // vertex colours. particledisc writes the test level's effects, motiondisc
 // the sparks.
 #pragma once
@@ -14,6 +15,7 @@
 #include "engine/render/eBitmap.h"
 #include "engine/render/eMaterial.h"
 #include "engine/scene/geometry/eGeoWriter.h"
+#include "fx/ambient/eFlakes.h"
 #include "fx/ambient/eRain.h"
 #include "fx/ambient/eSnow.h"
 #include "fx/particles/eParticleEmiter.h"
@@ -39,10 +41,10 @@ struct SetLook {
   eMaterial::TranspMode mode;
 };
 
-// A point emitter named `name` going up (spread within spreadX of +z), with
+// The emitter e named `name` going up (spread within spreadX of +z), with
 // one set; loop: it runs period after period, else once.
-inline ePointEmiter* pointEffect(const char* name, float spreadX, bool loop, const SetLook& look) {
-  ePointEmiter* e = new ePointEmiter;
+template <class Emitter>
+Emitter* effect(Emitter* e, const char* name, float spreadX, bool loop, const SetLook& look) {
   e->setName(name);
   e->setSpreadX(spreadX);
   eGlobalCtrl& g = e->globalCtrl;
@@ -68,6 +70,11 @@ inline ePointEmiter* pointEffect(const char* name, float spreadX, bool loop, con
   s->setTotalCount(look.maxCount);
   e->attachChild1(s);
   return e;
+}
+
+// A point emitter (see effect).
+inline ePointEmiter* pointEffect(const char* name, float spreadX, bool loop, const SetLook& look) {
+  return effect(new ePointEmiter, name, spreadX, loop, look);
 }
 
 // Grey smoke rising slowly, growing and fading.
@@ -156,6 +163,40 @@ inline eGroup* waterSplashModel() {
   return root;
 }
 
+// The effects wing's emitters: each kind of emitter shape with a looping
+// set of its own colour, small enough to stand in the wing's bays.
+inline SetLook wingSet(e3fKey from, e3fKey to) {
+  return {3, 40, 64, keyed({{0, 1.5f}, {1, 0.5f}}), keyed({{0, 3}, {1, 5}}), keyed({{0, 0.9f}, {1, 0}}), from, to,
+          eMaterial::TM_ADDITIVE};
+}
+// Orange sparks along a rod 80 long.
+inline eLineEmiter* lineSparks() {
+  eLineEmiter* e = effect(new eLineEmiter, "lineSparks", 20, true, wingSet({0, 1, 0.6f, 0.2f}, {1, 0.9f, 0.3f, 0.1f}));
+  e->setLength(80);
+  return e;
+}
+// Green motes rising off a square 60 across.
+inline ePlaneEmiter* planeMotes() {
+  ePlaneEmiter* e = effect(new ePlaneEmiter, "planeMotes", 10, true, wingSet({0, 0.4f, 1, 0.4f}, {1, 0.2f, 0.7f, 0.3f}));
+  e->setWidth(60);
+  e->setHeight(60);
+  return e;
+}
+// Violet sparks leaving a ball 30 round.
+inline eSphereEmiter* sphereSparks() {
+  eSphereEmiter* e = effect(new eSphereEmiter, "sphereSparks", 10, true, wingSet({0, 0.8f, 0.5f, 1}, {1, 0.5f, 0.2f, 0.9f}));
+  e->setRadius(30);
+  e->setIsInside(false);
+  return e;
+}
+// The flake field of the wing: forest flakes drifting, additive.
+inline eForrestFlakes* forestFlakes() {
+  eForrestFlakes* f = new eForrestFlakes;
+  f->setMaterial(untextured(eMaterial::TM_ADDITIVE));
+  f->create(true);
+  return f;
+}
+
 // The effects the test level's "particle" proxies load, under the media path.
 struct LevelEffect {
   const char* path;
@@ -171,6 +212,10 @@ inline const LevelEffect kLevelEffects[] = {
     {"particle/fx/electricity.ar", &ePointEmiter::_TypeInfo, electricity},  // the beams' crackle
     {"particle/fx/waterSplash.ar", &ePointEmiter::_TypeInfo, waterSplash},  // the rings' splash burst
     {"particle/fx/fx_menhir_show.ar", &ePointEmiter::_TypeInfo, electricity},  // the sky stone's beam
+    {"particle/lineSparks.ar", &eLineEmiter::_TypeInfo, lineSparks},        // the effects wing's
+    {"particle/planeMotes.ar", &ePlaneEmiter::_TypeInfo, planeMotes},
+    {"particle/sphereSparks.ar", &eSphereEmiter::_TypeInfo, sphereSparks},
+    {"particle/forestFlakes.ar", &eForrestFlakes::_TypeInfo, forestFlakes},
 };
 
 // The models the water's rings load from the build path's fx folder

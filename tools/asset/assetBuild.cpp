@@ -14,6 +14,7 @@
 #include "engine/render/eMaterial.h"
 #include "engine/render/eTexture.h"
 #include "engine/scene/collision/eALBox.h"
+#include "engine/scene/collision/eZone.h"
 #include "engine/scene/geometry/eGeoWriter.h"
 #include "engine/scene/geometry/ePhyTriMesh.h"
 #include "engine/scene/content/eProxy.h"
@@ -317,6 +318,9 @@ struct LevelBuild {
   void addEmitters();
   // Markers (eNaviPoint), placed as proxies are.
   void addMarkers();
+  // Box zones, placed as proxies are: the box bounds the node's unit cube
+  // in the holder's space.
+  void addZones();
   // Meshes: in the proxy above them (in its space), else in their room, else
   // in the level's environment; all of them collide. The box around each
   // room's meshes.
@@ -439,6 +443,23 @@ void LevelBuild::addMarkers() {
   }
 }
 
+void LevelBuild::addZones() {
+  for (const Zone& z : s.zones) {
+    if (!s.nodes[size_t(z.node)].inScene) continue;
+    eMatrix4 local;
+    eGroup* holder = standIn(z.node, "zone '" + z.name + "' lies in a proxy", local);
+    eBox3 box({1, 0, 0}, {0, 0, 0});  // empty
+    for (int corner = 0; corner < 8; ++corner) {
+      const ePoint3 c(corner & 1 ? 0.5f : -0.5f, corner & 2 ? 0.5f : -0.5f, corner & 4 ? 0.5f : -0.5f);
+      const ePoint3 w = xformPoint(local, c);
+      box.extendBy(eBox3(w, w));
+    }
+    eBoxZone* zone = new eBoxZone(box);
+    zone->setName(z.name.c_str());
+    holder->attachChild(zone, -1);
+  }
+}
+
 std::vector<eBox3> LevelBuild::addMeshes() {
   Materials materials(s);
   std::vector<eBox3> roomBoxes(s.rooms.size(), eBox3({1, 0, 0}, {0, 0, 0}));  // empty
@@ -545,6 +566,7 @@ eRef<eScene> buildLevel(const Source& s) {
   b.addSplines();
   b.addEmitters();
   b.addMarkers();
+  b.addZones();
   const std::vector<eBox3> roomBoxes = b.addMeshes();
   b.storeWorldTransforms();
   b.addRoomVolumes(roomBoxes);
@@ -612,6 +634,7 @@ void checkModelSource(const Source& s) {
   if (!s.proxies.empty()) refuse(s, "a model holds no proxies");
   if (!s.emitters.empty()) refuse(s, "a model holds no sound emitters; its animations carry its sounds");
   if (!s.markers.empty()) refuse(s, "a model holds no markers");
+  if (!s.zones.empty()) refuse(s, "a model holds no zones");
 }
 
 // A model under construction: the pivot, the time line's start frame of

@@ -408,6 +408,10 @@ struct Reader {
         if (n.mesh >= 0 || !n.children.empty()) refuse(where + ": a marker holds no mesh or children");
         out.markers.push_back({r.name, int(i)});
       }
+      if (flag(n.extras, "zone", where, false)) {
+        if (n.mesh >= 0 || !n.children.empty()) refuse(where + ": a zone holds no mesh or children");
+        out.zones.push_back({r.name, int(i)});
+      }
       out.nodes.push_back(std::move(r));
     }
     // Parents: a node is the child of one node at most, and no node its own ancestor.

@@ -34,6 +34,12 @@
 //  - markers: a node whose extras hold "navi": true is a named point of the
 //    level (a navigation point: a race's end) that scripts and physics find
 //    by its name; it stands where a proxy would. No mesh and no children;
+//  - trigger zones: a node whose extras hold "zone": true is a box zone
+//    named as the node, over the node's unit cube (-0.5 .. 0.5 on each
+//    axis) as the node's scale and place make it, turned to the engine's
+//    axes and kept axis-aligned; a hero entering or leaving it runs the
+//    zone's actions (the level build's visibility switches add them). It
+//    stands where a proxy would. No mesh and no children;
 //  - sound emitters: a node whose extras hold "sound": {"sample": s,
 //    "inner": r, "outer": R} plays the looping sample s there, at full
 //    volume within r / 2 and fading out to nothing at R / 2 (the radii are
@@ -192,6 +198,11 @@ struct Marker {
   int node = -1;
 };
 
+struct Zone {
+  std::string name;
+  int node = -1;
+};
+
 struct Emitter {
   std::string name, sample;
   int node = -1;
@@ -213,6 +224,7 @@ struct Source {
   std::vector<Spline> splines;
   std::vector<Emitter> emitters;
   std::vector<Marker> markers;
+  std::vector<Zone> zones;
   std::vector<int> roots;  // the nodes of the default scene
   // A model whose scene's extras say "actor": true is an actor of its own:
   // its nodes become the actor's nodes and its tracks the actor's tracks.
