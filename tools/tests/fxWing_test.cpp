@@ -118,7 +118,7 @@ TEST(FxWing, EveryBayRunsAsTheHeroWalksBy) {
   EXPECT_TRUE(bootKit::has(out, "1 startZones, 1 switches, 2")) << out;
   // Every bay's effect or gadget began and runs.
   for (const char* line : {"fxTrailOn", "fxMarksOn", "fxBlurOn", "fxCracklerOn", "fxSparksFired: 3", "fxEulerThrown",
-                           "fxEulerLanded", "fxEntryOn", "fxViewOn"})
+                           "fxEulerLanded", "fxEntryOn", "fxViewOn", "fxBayLamps: 1"})
     EXPECT_TRUE(bootKit::has(out, std::string("Float::print: ") + line)) << line << "\n" << out;
   // The far post sleeps until the camera comes within 500, and the beacon's
   // layer stays off until the hero has passed the switch: both wake late,
@@ -129,6 +129,21 @@ TEST(FxWing, EveryBayRunsAsTheHeroWalksBy) {
     SCOPED_TRACE(frame);
     bootKit::expectPicture(run.captures / bootKit::captureName(frame), "fxwing_" + std::to_string(frame) + ".png");
   }
+}
+
+// Two players on a split screen: the second player's hero copies the lamp
+// bay's environment and its lamp for its own viewport.
+TEST(FxWing, TheSecondPlayerHasALampOfItsOwn) {
+  const bootKit::Disc& disc = wingDisc();
+  ASSERT_EQ(disc.built.exitCode, 0) << disc.built.output;
+  const fs::path route = disc.tmp.write("fxwingTwo.txt",
+                                        "frame 0 connect nunchuk chan 1 connect nunchuk\n"
+                                        "frame 30 stick 0 1\n"
+                                        "frame 100 stick 0 0\n");
+  const bootKit::Run run = bootKit::bootNamed(disc, "fxwingTwo", route, 120, "fxwing -np=2 --draw-captured-only", 120);
+  ASSERT_TRUE(bootKit::ranCleanly(run));
+  EXPECT_TRUE(bootKit::has(run.run.output, "Float::print: fxBayLamps: 2")) << run.run.output;
+  bootKit::expectPicture(run.captures / bootKit::captureName(120), "fxwing_two_120.png");
 }
 
 }  // namespace
