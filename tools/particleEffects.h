@@ -258,7 +258,16 @@ inline const Picture kPictures[] = {
      {55, 110, 120, 0}},  // a projectile's streak: orange to white
     {"bullets/menhir/electricitycombo.ebb", "bullets//Menhir//electricityCombo.bmp", {140, 170, 255, 0},
      {115, 85, 0, 0}},  // the sky stone's beam
+    // The effects wing's screen, frame by frame (fx/screen.ifl): red, green, blue, yellow.
+    {"fx/screen_1.ebt", "fx/screen_1.tga", {120, 20, 20, 0}, {135, 60, 40, 0}},
+    {"fx/screen_2.ebt", "fx/screen_2.tga", {20, 120, 20, 0}, {60, 135, 40, 0}},
+    {"fx/screen_3.ebt", "fx/screen_3.tga", {20, 30, 130, 0}, {40, 60, 125, 0}},
+    {"fx/screen_4.ebt", "fx/screen_4.tga", {130, 120, 20, 0}, {125, 135, 40, 0}},
 };
+
+// The image list of the effects wing's screen: its frames, beside it.
+inline constexpr const char* kScreenList = "fx/screen.ifl";
+inline constexpr const char* kScreenFrames = "screen_1.tga\r\nscreen_2.tga\r\nscreen_3.tga\r\nscreen_4.tga\r\n";
 
 // Writes them with the engine's record writers; false after a message.
 inline bool writeLevelEffects(const char* tool, const std::filesystem::path& media) {
@@ -272,7 +281,8 @@ inline bool writeLevelEffects(const char* tool, const std::filesystem::path& med
   }
   for (const Picture& p : kPictures)
     if (!discTool::write(tool, media / p.file, ribbonPicture(p.base, p.lift))) return false;
-  return true;
+  const std::string list = kScreenFrames;
+  return discTool::write(tool, media / kScreenList, std::vector<u8>(list.begin(), list.end()));
 }
 
 }  // namespace particleEffects

@@ -116,6 +116,11 @@ struct Reader {
       }
       r.scroll = flag(mat.extras, "scroll", "material '" + mat.name + "'", false);
       if (r.scroll && r.picture < 0) refuse("material '" + mat.name + "': a scrolling material needs a texture");
+      if (const tinygltf::Value* ifl = member(mat.extras, "ifl")) {
+        if (!ifl->IsString() || ifl->Get<std::string>().empty())
+          refuse("material '" + mat.name + "': \"ifl\" names an image list");
+        r.ifl = ifl->Get<std::string>();
+      }
       r.physic = physicOfName(mat.name, out.file);
       out.materials.push_back(r);
     }

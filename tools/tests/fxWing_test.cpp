@@ -118,8 +118,11 @@ TEST(FxWing, EveryBayRunsAsTheHeroWalksBy) {
   EXPECT_TRUE(bootKit::has(out, "1 startZones, 1 switches, 2")) << out;
   // Every bay's effect or gadget began and runs.
   for (const char* line : {"fxTrailOn", "fxMarksOn", "fxBlurOn", "fxCracklerOn", "fxSparksFired: 3", "fxEulerThrown",
-                           "fxEulerLanded", "fxEntryOn", "fxViewOn", "fxBayLamps: 1"})
+                           "fxEulerLanded", "fxEntryOn", "fxViewOn", "fxBayLamps: 1", "fxScreenLength: 4",
+                           "fxScreenFrame: 2"})
     EXPECT_TRUE(bootKit::has(out, std::string("Float::print: ") + line)) << line << "\n" << out;
+  // The Euler throwable starts from its fixed test state and says so.
+  EXPECT_TRUE(bootKit::inOrder(out, {"fxEulerThrown", "_baseThrowVector=(0, -1, 1)", "fxEulerLanded"}));
   // The far post sleeps until the camera comes within 500, and the beacon's
   // layer stays off until the hero has passed the switch: both wake late,
   // after the particle manager has fired four times.
