@@ -149,7 +149,10 @@ eTriMesh* triMesh(const std::string& name, eGroup* parent, eGeoSet* gs, eMateria
 
 std::string partName(const Node& n, size_t k) { return k == 0 ? n.name : n.name + "#" + std::to_string(k); }
 
-// The lights of the source, placed in level space, listed by the environment.
+void linearScale(std::vector<eFloatKey>& keys, const std::vector<std::pair<float, float>>& v);
+
+// The lights of the source, placed in level space, listed by the environment;
+// a light's day curve becomes its animated multiplier.
 void addLights(const Source& s, eEnvironment* env) {
   for (const Node& n : s.nodes) {
     if (n.light < 0 || !n.inScene) continue;
@@ -173,6 +176,13 @@ void addLights(const Source& s, eEnvironment* env) {
     }
     light->setName(n.name.c_str());
     light->diffuse = ePoint4(c.x, c.y, c.z, 1);
+    if (!n.daylight.empty()) {
+      std::vector<eFloatKey> keys;
+      linearScale(keys, n.daylight);
+      eLeafCtrl<eFloatKey>* curve = new eLeafCtrl<eFloatKey>;
+      for (const eFloatKey& k : keys) curve->keys.add(k);
+      light->setVisCtrl(curve);
+    }
     env->attachChild(light, -1);
     env->lights.add(light);
   }

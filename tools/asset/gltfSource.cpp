@@ -376,6 +376,17 @@ struct Reader {
         p.rooms[1] = portal->Get(1).Get<std::string>();
         out.portals.push_back(p);
       }
+      if (const tinygltf::Value* day = member(n.extras, "daylight")) {
+        if (r.light < 0) refuse(where + ": only a light has a day curve");
+        if (!day->IsArray() || day->ArrayLen() < 2) refuse(where + ": \"daylight\" keys the multiplier at two times or more");
+        for (size_t k = 0; k < day->ArrayLen(); ++k) {
+          const tinygltf::Value& key = day->Get(int(k));
+          if (!key.IsArray() || key.ArrayLen() != 2) refuse(where + ": a day key is [time, multiplier]");
+          const float t = number(&key.Get(0), where + ": a day key's time");
+          if (!r.daylight.empty() && !(t > r.daylight.back().first)) refuse(where + ": the day keys' times rise");
+          r.daylight.emplace_back(t, number(&key.Get(1), where + ": a day key's multiplier"));
+        }
+      }
       r.transform = flag(n.extras, "transform", where, r.transform);
       r.motion = flag(n.extras, "motion", where, r.motion);
       if (r.motion && (n.mesh >= 0 || n.skin >= 0 || !n.children.empty()))

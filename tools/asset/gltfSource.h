@@ -8,7 +8,9 @@
 // gives the engine's form of one.
 //
 // What the records hold, beyond the glTF core:
-//  - lights from KHR_lights_punctual (directional and point; spots refused);
+//  - lights from KHR_lights_punctual (directional and point; spots refused),
+//    a light's node extras "daylight": [[t, m], ...] keying its multiplier
+//    over the day (at least two keys, times rising);
 //  - scrolling textures: a material whose extras hold "scroll": true (it
 //    needs a base colour texture) gets a texture transform on its map, for
 //    a level script to slide the texture with;
@@ -131,6 +133,10 @@ struct Node {
   int parent = -1, mesh = -1, skin = -1, light = -1;
   bool transform = false; // extras "transform": true
   bool motion = false;    // extras "motion": true: the model's own motion
+  // extras "daylight": [[time, multiplier], ...] on a light's node: the
+  // light's multiplier keyed over the day (times rising), for a light
+  // control to drive.
+  std::vector<std::pair<float, float>> daylight;
   std::vector<int> children;
 };
 

@@ -123,6 +123,9 @@ TEST(FxWing, EveryBayRunsAsTheHeroWalksBy) {
     EXPECT_TRUE(bootKit::has(out, std::string("Float::print: ") + line)) << line << "\n" << out;
   // The Euler throwable starts from its fixed test state and says so.
   EXPECT_TRUE(bootKit::inOrder(out, {"fxEulerThrown", "_baseThrowVector=(0, -1, 1)", "fxEulerLanded"}));
+  // The light control's day passes: near noon at the start, toward night
+  // four seconds later.
+  EXPECT_TRUE(bootKit::inOrder(out, {"fxDaytime: 0.9", "fxDaytime: 0.18"}));
   // The far post sleeps until the camera comes within 500, and the beacon's
   // layer stays off until the hero has passed the switch: both wake late,
   // after the particle manager has fired four times.
