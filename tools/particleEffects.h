@@ -263,6 +263,10 @@ inline const Picture kPictures[] = {
     {"fx/screen_2.ebt", "fx/screen_2.tga", {20, 120, 20, 0}, {60, 135, 40, 0}},
     {"fx/screen_3.ebt", "fx/screen_3.tga", {20, 30, 130, 0}, {40, 60, 125, 0}},
     {"fx/screen_4.ebt", "fx/screen_4.tga", {130, 120, 20, 0}, {125, 135, 40, 0}},
+    // The effects wing's coat in its three skins: orange, teal, white.
+    {"fx/skin1/coat.ebt", "fx/skin1/coat.tga", {150, 70, 10, 0}, {105, 80, 30, 0}},
+    {"fx/skin2/coat.ebt", "fx/skin2/coat.tga", {10, 110, 110, 0}, {30, 100, 100, 0}},
+    {"fx/skin3/coat.ebt", "fx/skin3/coat.tga", {140, 140, 140, 0}, {110, 110, 110, 0}},
 };
 
 // The image list of the effects wing's screen: its frames, beside it.

@@ -80,14 +80,14 @@ struct Materials {
       map->setWrap(eTexture::WRAP_REPEAT);
       if (m.scroll) map->texTransform = new eTexTransform;
     }
-    if (!m.ifl.empty()) {
+    if (!m.image.empty()) {
       if (!map) {
         eBitmap* b = new eBitmap(4, 4, eBitmap::RGBA8);
         for (int k = 0; k < 16; ++k)
           for (int c = 0; c < 4; ++c) b->pixels[4 * k + c] = byte(m.colour[c]);
         map = new eTexture(b);
       }
-      map->bitmap->name = m.ifl.c_str();
+      map->bitmap->name = m.image.c_str();
     }
     eRef<eMaterial> r = new eMaterial(map);
     r->name = m.name.c_str();

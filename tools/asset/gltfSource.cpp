@@ -116,10 +116,10 @@ struct Reader {
       }
       r.scroll = flag(mat.extras, "scroll", "material '" + mat.name + "'", false);
       if (r.scroll && r.picture < 0) refuse("material '" + mat.name + "': a scrolling material needs a texture");
-      if (const tinygltf::Value* ifl = member(mat.extras, "ifl")) {
-        if (!ifl->IsString() || ifl->Get<std::string>().empty())
-          refuse("material '" + mat.name + "': \"ifl\" names an image list");
-        r.ifl = ifl->Get<std::string>();
+      if (const tinygltf::Value* image = member(mat.extras, "image")) {
+        if (!image->IsString() || image->Get<std::string>().empty())
+          refuse("material '" + mat.name + "': \"image\" names a picture or an image list on the disc");
+        r.image = image->Get<std::string>();
       }
       r.physic = physicOfName(mat.name, out.file);
       out.materials.push_back(r);

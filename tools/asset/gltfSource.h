@@ -14,10 +14,10 @@
 //  - scrolling textures: a material whose extras hold "scroll": true (it
 //    needs a base colour texture) gets a texture transform on its map, for
 //    a level script to slide the texture with;
-//  - image lists: a material whose extras hold "ifl": "fx/screen.ifl" has a
-//    map named by that list (the disc path of an ".ifl" list of pictures),
-//    for an image-list gadget to play; without a texture the map is a small
-//    picture of the base colour;
+//  - pictures on the disc: a material whose extras hold "image":
+//    "fx/skin1/coat.tga" has a map that names that picture of the disc (or
+//    an ".ifl" list of pictures, which loads as its first), which the game
+//    loads by name (skins swap it, an image-list gadget plays the list);
 //  - rooms: a node whose extras hold "room" (true, or an object with
 //    "fog": {"colour": [r, g, b], "start": s, "end": e}) groups the meshes of
 //    one room of the level;
@@ -89,7 +89,7 @@ struct Material {
   int picture = -1;                // base colour texture's picture
   bool twoSided = false, blend = false;
   bool scroll = false;             // extras "scroll": the map gets a texture transform
-  std::string ifl;                 // extras "ifl": the image list its map names
+  std::string image;               // extras "image": the disc picture its map names
   ePhysicProp physic;              // from the tags of the name, "<ICE><WOOD>"
 };
 
