@@ -197,6 +197,15 @@ inline eForrestFlakes* forestFlakes() {
   return f;
 }
 
+// The power arrow's look: a flat yellow arrow 40 long along -y, in a group.
+inline eGroup* powerArrow() {
+  const std::vector<ePoint3> corners = {{-4, 0, 1}, {4, 0, 1}, {4, -28, 1}, {-4, 0, 1}, {4, -28, 1}, {-4, -28, 1},
+                                        {-10, -28, 1}, {10, -28, 1}, {0, -40, 1}};
+  eGroup* root = new eGroup;
+  root->attachChild(storedMesh("pointer", corners, {240, 210, 40, 255}, untextured(eMaterial::TM_OPAQUE)), -1);
+  return root;
+}
+
 // The effects the test level's "particle" proxies load, under the media path.
 struct LevelEffect {
   const char* path;
@@ -227,6 +236,7 @@ struct FxObject {
 inline const FxObject kFxObjects[] = {
     {"rainDrop.ar", waterRing},             // the rings' mesh
     {"water_splash.ar", waterSplashModel},  // the splash's model
+    {"pointer.ar", powerArrow},             // the power arrow's look
 };
 
 // A ribbon's picture: a glow brightest along the middle of the ribbon (v),

@@ -119,7 +119,7 @@ TEST(FxWing, EveryBayRunsAsTheHeroWalksBy) {
   // Every bay's effect or gadget began and runs.
   for (const char* line : {"fxTrailOn", "fxMarksOn", "fxBlurOn", "fxCracklerOn", "fxSparksFired: 3", "fxEulerThrown",
                            "fxEulerLanded", "fxEntryOn", "fxViewOn", "fxBayLamps: 1", "fxScreenLength: 4",
-                           "fxScreenFrame: 2", "fxSkin: 2"})
+                           "fxScreenFrame: 2", "fxSkin: 2", "fxGunnerAims: 3"})
     EXPECT_TRUE(bootKit::has(out, std::string("Float::print: ") + line)) << line << "\n" << out;
   // The Euler throwable starts from its fixed test state and says so.
   EXPECT_TRUE(bootKit::inOrder(out, {"fxEulerThrown", "_baseThrowVector=(0, -1, 1)", "fxEulerLanded"}));
@@ -131,7 +131,7 @@ TEST(FxWing, EveryBayRunsAsTheHeroWalksBy) {
   // after the particle manager has fired four times.
   EXPECT_TRUE(bootKit::inOrder(out, {"fxSparksFired: 4", "Float::print: fxBeaconOn"}));
   EXPECT_TRUE(bootKit::inOrder(out, {"fxSparksFired: 4", "Float::print: fxFarAwake"}));
-  for (int frame : {100, 300}) {
+  for (int frame : {100, 200, 300}) {
     SCOPED_TRACE(frame);
     bootKit::expectPicture(run.captures / bootKit::captureName(frame), "fxwing_" + std::to_string(frame) + ".png");
   }
