@@ -4,10 +4,8 @@
 //
 // Under the disc's media path it writes the object archives that levels name
 // in their geoproxies, as "build/objects/<name>.ar": "rock.ar" (one mesh, so
-// it loads as that mesh), "bush.ar" (two meshes, so it loads as a group) and
-// "grass_tuft.ar" (one mesh, the tuft that the level build gathers into
-// instanced groups, objects/px_simple_occ.TXT), each mesh an upright quad of
-// one colour.
+// it loads as that mesh) and "bush.ar" (two meshes, so it loads as a group),
+// each mesh an upright quad of one colour.
 // Then it loads each object as a geoproxy's with the game's own loaders, reads
 // the disc's degradation database with the game's reader, and prints the
 // distance at which each object starts to fade; a database the game would
@@ -46,7 +44,6 @@ struct Object {
 const Object kObjects[] = {
     {"rock.ar", {{"rock", 60, 40, {115, 107, 102, 255}}}},
     {"bush.ar", {{"leaves", 30, 30, {50, 140, 40, 255}}, {"stem", 4, 12, {100, 64, 25, 255}}}},
-    {"grass_tuft.ar", {{"grass", 16, 10, {90, 170, 60, 255}}}},
 };
 
 // The object as an archive: a scene holding its meshes.

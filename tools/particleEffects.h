@@ -33,6 +33,15 @@ inline eMaterial* untextured(eMaterial::TranspMode mode) {
   return m;
 }
 
+// One stored mesh of the corners' triangles, of one colour, untextured, in a
+// group (the objects and fx folders' form: the group's one child is the object).
+inline eGroup* meshGroup(const char* name, const std::vector<ePoint3>& corners, eRGBAColor colour,
+                         eMaterial::TranspMode mode) {
+  eGroup* root = new eGroup;
+  root->attachChild(storedMesh(name, corners, colour, untextured(mode)), -1);
+  return root;
+}
+
 struct SetLook {
   float rate, lifetime;
   int maxCount;
@@ -118,10 +127,8 @@ inline ePointEmiter* rainDrops() {
 // The rain's splash: a flat pale square of 16 by 16 units in a group (the
 // objects folder's form: the group's one child is the object).
 inline eGroup* rainSplash() {
-  eGroup* root = new eGroup;
   const std::vector<ePoint3> corners = {{-8, -8, 0}, {8, -8, 0}, {8, 8, 0}, {-8, -8, 0}, {8, 8, 0}, {-8, 8, 0}};
-  root->attachChild(storedMesh("rainDrop", corners, {200, 215, 235, 160}, untextured(eMaterial::TM_BLEND)), -1);
-  return root;
+  return meshGroup("rainDrop", corners, {200, 215, 235, 160}, eMaterial::TM_BLEND);
 }
 
 // The crackle at a beam's end: a looping spray of pale blue sparks.
@@ -149,18 +156,14 @@ inline eGroup* waterRing() {
     const ePoint3 ib(inner * std::cos(b), inner * std::sin(b), 0), ob(outer * std::cos(b), outer * std::sin(b), 0);
     corners.insert(corners.end(), {ia, oa, ob, ia, ob, ib});
   }
-  eGroup* root = new eGroup;
-  root->attachChild(storedMesh("rainDrop", corners, {215, 230, 245, 170}, untextured(eMaterial::TM_BLEND)), -1);
-  return root;
+  return meshGroup("rainDrop", corners, {215, 230, 245, 170}, eMaterial::TM_BLEND);
 }
 
 // The splash's model: two crossed upright quads, 12 wide and 16 high, pale.
 inline eGroup* waterSplashModel() {
   const std::vector<ePoint3> corners = {{-6, 0, 0}, {6, 0, 0}, {6, 0, 16}, {-6, 0, 0}, {6, 0, 16}, {-6, 0, 16},
                                         {0, -6, 0}, {0, 6, 0}, {0, 6, 16}, {0, -6, 0}, {0, 6, 16}, {0, -6, 16}};
-  eGroup* root = new eGroup;
-  root->attachChild(storedMesh("water_splash", corners, {230, 240, 250, 150}, untextured(eMaterial::TM_BLEND)), -1);
-  return root;
+  return meshGroup("water_splash", corners, {230, 240, 250, 150}, eMaterial::TM_BLEND);
 }
 
 // The effects wing's emitters: each kind of emitter shape with a looping
@@ -201,9 +204,7 @@ inline eForrestFlakes* forestFlakes() {
 inline eGroup* powerArrow() {
   const std::vector<ePoint3> corners = {{-4, 0, 1}, {4, 0, 1}, {4, -28, 1}, {-4, 0, 1}, {4, -28, 1}, {-4, -28, 1},
                                         {-10, -28, 1}, {10, -28, 1}, {0, -40, 1}};
-  eGroup* root = new eGroup;
-  root->attachChild(storedMesh("pointer", corners, {240, 210, 40, 255}, untextured(eMaterial::TM_OPAQUE)), -1);
-  return root;
+  return meshGroup("pointer", corners, {240, 210, 40, 255}, eMaterial::TM_OPAQUE);
 }
 
 // The effects the test level's "particle" proxies load, under the media path.

@@ -54,7 +54,7 @@ endforeach()
 # boot's end-to-end test (tools/tests/boot_test.cpp) boots the game on the
 # disc of the tools "make run" runs for the front end.
 if(TARGET tools_tests)
-  add_dependencies(tools_tests arenadisc assetdisc cameradisc bannerdisc menudisc moviedisc flowdisc objectdisc)
+  add_dependencies(tools_tests arenadisc assetdisc cameradisc bannerdisc menudisc moviedisc flowdisc)
 endif()
 # The playthrough test (tools/tests/playthrough_test.cpp) plays the
 # mini-games on the disc "make run" builds, the recogniser's network with it;

@@ -32,8 +32,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // The disc of the wing's boots and of the build check: its level and the
-// crackler's model, the effects, the grass tuft, the samples, the camera's shake.
-bootKit::Disc& wingDisc() { return bootKit::sharedDisc({"sounddisc", "assetdisc", "particledisc", "objectdisc", "cameradisc"}); }
+// crackler's and the gunner's models, the grass tuft, the effects, the samples,
+// the camera's shake.
+bootKit::Disc& wingDisc() { return bootKit::sharedDisc({"sounddisc", "assetdisc", "particledisc", "cameradisc"}); }
 
 // "<message>:<target name>" of each action of the table.
 std::vector<std::string> acts(eActionTable& t) {
