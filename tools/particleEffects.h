@@ -101,21 +101,21 @@ inline ePointEmiter* sparks() {
                       {0, 1, 0.9f, 0.4f}, {1, 1, 0.5f, 0.1f}, eMaterial::TM_ADDITIVE});
 }
 
-// Snow: the field's own settings, white and additive.
-inline eSnow* snow() {
-  eSnow* s = new eSnow;
-  s->setMaterial(untextured(eMaterial::TM_ADDITIVE));
-  s->create(true);
-  return s;
+// An ambient field of the class with its own settings, untextured, drawn in
+// the mode.
+template <class Field>
+Field* field(eMaterial::TranspMode mode) {
+  Field* f = new Field;
+  f->setMaterial(untextured(mode));
+  f->create(true);
+  return f;
 }
 
-// Rain: the field's own settings, grey-white streaks, blended.
-inline eRain* rain() {
-  eRain* r = new eRain;
-  r->setMaterial(untextured(eMaterial::TM_BLEND));
-  r->create(true);
-  return r;
-}
+// Snow: white and additive.
+inline eSnow* snow() { return field<eSnow>(eMaterial::TM_ADDITIVE); }
+
+// Rain: grey-white streaks, blended.
+inline eRain* rain() { return field<eRain>(eMaterial::TM_BLEND); }
 
 // The rain's drop burst: a short one-shot of pale blue droplets.
 inline ePointEmiter* rainDrops() {
@@ -193,12 +193,7 @@ inline eSphereEmiter* sphereSparks() {
   return e;
 }
 // The flake field of the wing: forest flakes drifting, additive.
-inline eForrestFlakes* forestFlakes() {
-  eForrestFlakes* f = new eForrestFlakes;
-  f->setMaterial(untextured(eMaterial::TM_ADDITIVE));
-  f->create(true);
-  return f;
-}
+inline eForrestFlakes* forestFlakes() { return field<eForrestFlakes>(eMaterial::TM_ADDITIVE); }
 
 // The power arrow's look: a flat yellow arrow 40 long along -y, in a group.
 inline eGroup* powerArrow() {
