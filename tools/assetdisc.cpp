@@ -5,7 +5,8 @@
 // Writes the PNG pictures of the text pictures under "<disc>/sources", the
 // levels of "sources/levels/*.gltf" as "build/levels/<name>.ar" and the
 // models of "sources/actors/*.gltf" as "build/actors/<name>.ar" and the
-// effect objects of "sources/fx/*.gltf" as "build/fx/<name>.ar" under the
+// effect objects of "sources/fx/*.gltf" as "build/fx/<name>.ar" and the level
+// objects of "sources/objects/*.gltf" as "build/objects/<name>.ar" under the
 // disc's media path (tools/asset/assetDisc.h). Then it reads every level and
 // model back with the game's own readers and prints what they hold; a source
 // the builder refuses stops the tool with the file and the reason.

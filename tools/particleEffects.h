@@ -3,7 +3,8 @@
 // set each), a snow field and rain with what its splashes load (the drop
 // burst, the splash mesh), the beams' crackle and pictures, the projectile
 // streak's picture, what the water's rings load (the ring, the splash
-// burst and model) and the mini-games' screen bursts. Materials are
+// burst and model), the effects wing's line, plane and sphere emitters and
+// flake field, and the mini-games' screen bursts. Materials are
 // untextured: the particles take their vertex colours. particledisc writes
 // the test level's effects, motiondisc the sparks.
 #pragma once
@@ -14,6 +15,7 @@
 #include "engine/render/eBitmap.h"
 #include "engine/render/eMaterial.h"
 #include "engine/scene/geometry/eGeoWriter.h"
+#include "fx/ambient/eFlakes.h"
 #include "fx/ambient/eRain.h"
 #include "fx/ambient/eSnow.h"
 #include "fx/particles/eParticleEmiter.h"
@@ -31,6 +33,15 @@ inline eMaterial* untextured(eMaterial::TranspMode mode) {
   return m;
 }
 
+// One stored mesh of the corners' triangles, of one colour, untextured, in a
+// group (the objects and fx folders' form: the group's one child is the object).
+inline eGroup* meshGroup(const char* name, const std::vector<ePoint3>& corners, eRGBAColor colour,
+                         eMaterial::TranspMode mode) {
+  eGroup* root = new eGroup;
+  root->attachChild(storedMesh(name, corners, colour, untextured(mode)), -1);
+  return root;
+}
+
 struct SetLook {
   float rate, lifetime;
   int maxCount;
@@ -39,10 +50,10 @@ struct SetLook {
   eMaterial::TranspMode mode;
 };
 
-// A point emitter named `name` going up (spread within spreadX of +z), with
+// The emitter e named `name` going up (spread within spreadX of +z), with
 // one set; loop: it runs period after period, else once.
-inline ePointEmiter* pointEffect(const char* name, float spreadX, bool loop, const SetLook& look) {
-  ePointEmiter* e = new ePointEmiter;
+template <class Emitter>
+Emitter* effect(Emitter* e, const char* name, float spreadX, bool loop, const SetLook& look) {
   e->setName(name);
   e->setSpreadX(spreadX);
   eGlobalCtrl& g = e->globalCtrl;
@@ -68,6 +79,11 @@ inline ePointEmiter* pointEffect(const char* name, float spreadX, bool loop, con
   s->setTotalCount(look.maxCount);
   e->attachChild1(s);
   return e;
+}
+
+// A point emitter (see effect).
+inline ePointEmiter* pointEffect(const char* name, float spreadX, bool loop, const SetLook& look) {
+  return effect(new ePointEmiter, name, spreadX, loop, look);
 }
 
 // Grey smoke rising slowly, growing and fading.
@@ -103,21 +119,21 @@ inline ePointEmiter* noteGreen() { return screenBurst("noteonGreen", {0, 0.4f, 1
 inline ePointEmiter* symbolGood() { return screenBurst("symbolGood", {0, 1, 0.95f, 0.5f}, {1, 0.9f, 0.7f, 0.1f}, 20, 12); }
 inline ePointEmiter* symbolFire() { return screenBurst("symbolFire", {0, 1, 0.6f, 0.1f}, {1, 0.5f, 0.05f, 0}, 28, 20); }
 
-// Snow: the field's own settings, white and additive.
-inline eSnow* snow() {
-  eSnow* s = new eSnow;
-  s->setMaterial(untextured(eMaterial::TM_ADDITIVE));
-  s->create(true);
-  return s;
+// An ambient field of the class with its own settings, untextured, drawn in
+// the mode.
+template <class Field>
+Field* field(eMaterial::TranspMode mode) {
+  Field* f = new Field;
+  f->setMaterial(untextured(mode));
+  f->create(true);
+  return f;
 }
 
-// Rain: the field's own settings, grey-white streaks, blended.
-inline eRain* rain() {
-  eRain* r = new eRain;
-  r->setMaterial(untextured(eMaterial::TM_BLEND));
-  r->create(true);
-  return r;
-}
+// Snow: white and additive.
+inline eSnow* snow() { return field<eSnow>(eMaterial::TM_ADDITIVE); }
+
+// Rain: grey-white streaks, blended.
+inline eRain* rain() { return field<eRain>(eMaterial::TM_BLEND); }
 
 // The rain's drop burst: a short one-shot of pale blue droplets.
 inline ePointEmiter* rainDrops() {
@@ -129,10 +145,8 @@ inline ePointEmiter* rainDrops() {
 // The rain's splash: a flat pale square of 16 by 16 units in a group (the
 // objects folder's form: the group's one child is the object).
 inline eGroup* rainSplash() {
-  eGroup* root = new eGroup;
   const std::vector<ePoint3> corners = {{-8, -8, 0}, {8, -8, 0}, {8, 8, 0}, {-8, -8, 0}, {8, 8, 0}, {-8, 8, 0}};
-  root->attachChild(storedMesh("rainDrop", corners, {200, 215, 235, 160}, untextured(eMaterial::TM_BLEND)), -1);
-  return root;
+  return meshGroup("rainDrop", corners, {200, 215, 235, 160}, eMaterial::TM_BLEND);
 }
 
 // The crackle at a beam's end: a looping spray of pale blue sparks.
@@ -160,18 +174,50 @@ inline eGroup* waterRing() {
     const ePoint3 ib(inner * std::cos(b), inner * std::sin(b), 0), ob(outer * std::cos(b), outer * std::sin(b), 0);
     corners.insert(corners.end(), {ia, oa, ob, ia, ob, ib});
   }
-  eGroup* root = new eGroup;
-  root->attachChild(storedMesh("rainDrop", corners, {215, 230, 245, 170}, untextured(eMaterial::TM_BLEND)), -1);
-  return root;
+  return meshGroup("rainDrop", corners, {215, 230, 245, 170}, eMaterial::TM_BLEND);
 }
 
 // The splash's model: two crossed upright quads, 12 wide and 16 high, pale.
 inline eGroup* waterSplashModel() {
   const std::vector<ePoint3> corners = {{-6, 0, 0}, {6, 0, 0}, {6, 0, 16}, {-6, 0, 0}, {6, 0, 16}, {-6, 0, 16},
                                         {0, -6, 0}, {0, 6, 0}, {0, 6, 16}, {0, -6, 0}, {0, 6, 16}, {0, -6, 16}};
-  eGroup* root = new eGroup;
-  root->attachChild(storedMesh("water_splash", corners, {230, 240, 250, 150}, untextured(eMaterial::TM_BLEND)), -1);
-  return root;
+  return meshGroup("water_splash", corners, {230, 240, 250, 150}, eMaterial::TM_BLEND);
+}
+
+// The effects wing's emitters: each kind of emitter shape with a looping
+// set of its own colour, small enough to stand in the wing's bays.
+inline SetLook wingSet(e3fKey from, e3fKey to) {
+  return {3, 40, 64, keyed({{0, 1.5f}, {1, 0.5f}}), keyed({{0, 3}, {1, 5}}), keyed({{0, 0.9f}, {1, 0}}), from, to,
+          eMaterial::TM_ADDITIVE};
+}
+// Orange sparks along a rod 80 long.
+inline eLineEmiter* lineSparks() {
+  eLineEmiter* e = effect(new eLineEmiter, "lineSparks", 20, true, wingSet({0, 1, 0.6f, 0.2f}, {1, 0.9f, 0.3f, 0.1f}));
+  e->setLength(80);
+  return e;
+}
+// Green motes rising off a square 60 across.
+inline ePlaneEmiter* planeMotes() {
+  ePlaneEmiter* e = effect(new ePlaneEmiter, "planeMotes", 10, true, wingSet({0, 0.4f, 1, 0.4f}, {1, 0.2f, 0.7f, 0.3f}));
+  e->setWidth(60);
+  e->setHeight(60);
+  return e;
+}
+// Violet sparks leaving a ball 30 round.
+inline eSphereEmiter* sphereSparks() {
+  eSphereEmiter* e = effect(new eSphereEmiter, "sphereSparks", 10, true, wingSet({0, 0.8f, 0.5f, 1}, {1, 0.5f, 0.2f, 0.9f}));
+  e->setRadius(30);
+  e->setIsInside(false);
+  return e;
+}
+// The flake field of the wing: forest flakes drifting, additive.
+inline eForrestFlakes* forestFlakes() { return field<eForrestFlakes>(eMaterial::TM_ADDITIVE); }
+
+// The power arrow's look: a flat yellow arrow 40 long along -y, in a group.
+inline eGroup* powerArrow() {
+  const std::vector<ePoint3> corners = {{-4, 0, 1}, {4, 0, 1}, {4, -28, 1}, {-4, 0, 1}, {4, -28, 1}, {-4, -28, 1},
+                                        {-10, -28, 1}, {10, -28, 1}, {0, -40, 1}};
+  return meshGroup("pointer", corners, {240, 210, 40, 255}, eMaterial::TM_OPAQUE);
 }
 
 // The effects the test level's "particle" proxies load, under the media path.
@@ -193,6 +239,10 @@ inline const LevelEffect kLevelEffects[] = {
     {"particle/fx/noteonGreen.ar", &ePointEmiter::_TypeInfo, noteGreen},    // their right hand, the cooking bar's
     {"particle/fx/symbolGood.ar", &ePointEmiter::_TypeInfo, symbolGood},    // the falling bar's drawn symbol
     {"particle/fx/symbolFire.ar", &ePointEmiter::_TypeInfo, symbolFire},    // the falling bar's fire
+    {"particle/lineSparks.ar", &eLineEmiter::_TypeInfo, lineSparks},        // the effects wing's
+    {"particle/planeMotes.ar", &ePlaneEmiter::_TypeInfo, planeMotes},
+    {"particle/sphereSparks.ar", &eSphereEmiter::_TypeInfo, sphereSparks},
+    {"particle/forestFlakes.ar", &eForrestFlakes::_TypeInfo, forestFlakes},
 };
 
 // The models the water's rings load from the build path's fx folder
@@ -204,6 +254,7 @@ struct FxObject {
 inline const FxObject kFxObjects[] = {
     {"rainDrop.ar", waterRing},             // the rings' mesh
     {"water_splash.ar", waterSplashModel},  // the splash's model
+    {"pointer.ar", powerArrow},             // the power arrow's look
 };
 
 // A ribbon's picture: a glow brightest along the middle of the ribbon (v),
@@ -235,7 +286,20 @@ inline const Picture kPictures[] = {
      {55, 110, 120, 0}},  // a projectile's streak: orange to white
     {"bullets/menhir/electricitycombo.ebb", "bullets//Menhir//electricityCombo.bmp", {140, 170, 255, 0},
      {115, 85, 0, 0}},  // the sky stone's beam
+    // The effects wing's screen, frame by frame (fx/screen.ifl): red, green, blue, yellow.
+    {"fx/screen_1.ebt", "fx/screen_1.tga", {120, 20, 20, 0}, {135, 60, 40, 0}},
+    {"fx/screen_2.ebt", "fx/screen_2.tga", {20, 120, 20, 0}, {60, 135, 40, 0}},
+    {"fx/screen_3.ebt", "fx/screen_3.tga", {20, 30, 130, 0}, {40, 60, 125, 0}},
+    {"fx/screen_4.ebt", "fx/screen_4.tga", {130, 120, 20, 0}, {125, 135, 40, 0}},
+    // The effects wing's coat in its three skins: orange, teal, white.
+    {"fx/skin1/coat.ebt", "fx/skin1/coat.tga", {150, 70, 10, 0}, {105, 80, 30, 0}},
+    {"fx/skin2/coat.ebt", "fx/skin2/coat.tga", {10, 110, 110, 0}, {30, 100, 100, 0}},
+    {"fx/skin3/coat.ebt", "fx/skin3/coat.tga", {140, 140, 140, 0}, {110, 110, 110, 0}},
 };
+
+// The image list of the effects wing's screen: its frames, beside it.
+inline constexpr const char* kScreenList = "fx/screen.ifl";
+inline constexpr const char* kScreenFrames = "screen_1.tga\r\nscreen_2.tga\r\nscreen_3.tga\r\nscreen_4.tga\r\n";
 
 // Writes them with the engine's record writers; false after a message.
 inline bool writeLevelEffects(const char* tool, const std::filesystem::path& media) {
@@ -249,7 +313,8 @@ inline bool writeLevelEffects(const char* tool, const std::filesystem::path& med
   }
   for (const Picture& p : kPictures)
     if (!discTool::write(tool, media / p.file, ribbonPicture(p.base, p.lift))) return false;
-  return true;
+  const std::string list = kScreenFrames;
+  return discTool::write(tool, media / kScreenList, std::vector<u8>(list.begin(), list.end()));
 }
 
 }  // namespace particleEffects

@@ -7,6 +7,8 @@
 // the archives that the level's "particle" proxies load:
 //   particle/smoke.ar   a looping smoke emitter (the cellar's)
 //   particle/snow.ar    a snow field (the hall's)
+//   particle/lineSparks.ar, planeMotes.ar, sphereSparks.ar, forestFlakes.ar
+//                       the effects wing's emitter kinds and flake field
 // and what the level's effects load: the beams' crackle and pictures, the
 // projectile streak's picture, the water rings' mesh, splash burst and
 // splash model, and the bursts of the mini-games' bars (the music and

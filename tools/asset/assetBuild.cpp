@@ -14,6 +14,7 @@
 #include "engine/render/eMaterial.h"
 #include "engine/render/eTexture.h"
 #include "engine/scene/collision/eALBox.h"
+#include "engine/scene/collision/eZone.h"
 #include "engine/scene/geometry/eGeoWriter.h"
 #include "engine/scene/geometry/ePhyTriMesh.h"
 #include "engine/scene/content/eProxy.h"
@@ -79,6 +80,15 @@ struct Materials {
       map->setWrap(eTexture::WRAP_REPEAT);
       if (m.scroll) map->texTransform = new eTexTransform;
     }
+    if (!m.image.empty()) {
+      if (!map) {
+        eBitmap* b = new eBitmap(4, 4, eBitmap::RGBA8);
+        for (int k = 0; k < 16; ++k)
+          for (int c = 0; c < 4; ++c) b->pixels[4 * k + c] = byte(m.colour[c]);
+        map = new eTexture(b);
+      }
+      map->bitmap->name = m.image.c_str();
+    }
     eRef<eMaterial> r = new eMaterial(map);
     r->name = m.name.c_str();
     r->setMaterialState(new eMaterialState);
@@ -139,7 +149,10 @@ eTriMesh* triMesh(const std::string& name, eGroup* parent, eGeoSet* gs, eMateria
 
 std::string partName(const Node& n, size_t k) { return k == 0 ? n.name : n.name + "#" + std::to_string(k); }
 
-// The lights of the source, placed in level space, listed by the environment.
+void linearScale(std::vector<eFloatKey>& keys, const std::vector<std::pair<float, float>>& v);
+
+// The lights of the source, placed in level space, listed by the environment;
+// a light's day curve becomes its animated multiplier.
 void addLights(const Source& s, eEnvironment* env) {
   for (const Node& n : s.nodes) {
     if (n.light < 0 || !n.inScene) continue;
@@ -163,6 +176,13 @@ void addLights(const Source& s, eEnvironment* env) {
     }
     light->setName(n.name.c_str());
     light->diffuse = ePoint4(c.x, c.y, c.z, 1);
+    if (!n.daylight.empty()) {
+      std::vector<eFloatKey> keys;
+      linearScale(keys, n.daylight);
+      eLeafCtrl<eFloatKey>* curve = new eLeafCtrl<eFloatKey>;
+      for (const eFloatKey& k : keys) curve->keys.add(k);
+      light->setVisCtrl(curve);
+    }
     env->attachChild(light, -1);
     env->lights.add(light);
   }
@@ -317,6 +337,9 @@ struct LevelBuild {
   void addEmitters();
   // Markers (eNaviPoint), placed as proxies are.
   void addMarkers();
+  // Box zones, placed as proxies are: the box bounds the node's unit cube
+  // in the holder's space.
+  void addZones();
   // Meshes: in the proxy above them (in its space), else in their room, else
   // in the level's environment; all of them collide. The box around each
   // room's meshes.
@@ -439,6 +462,23 @@ void LevelBuild::addMarkers() {
   }
 }
 
+void LevelBuild::addZones() {
+  for (const Zone& z : s.zones) {
+    if (!s.nodes[size_t(z.node)].inScene) continue;
+    eMatrix4 local;
+    eGroup* holder = standIn(z.node, "zone '" + z.name + "' lies in a proxy", local);
+    eBox3 box({1, 0, 0}, {0, 0, 0});  // empty
+    for (int corner = 0; corner < 8; ++corner) {
+      const ePoint3 c(corner & 1 ? 0.5f : -0.5f, corner & 2 ? 0.5f : -0.5f, corner & 4 ? 0.5f : -0.5f);
+      const ePoint3 w = xformPoint(local, c);
+      box.extendBy(eBox3(w, w));
+    }
+    eBoxZone* zone = new eBoxZone(box);
+    zone->setName(z.name.c_str());
+    holder->attachChild(zone, -1);
+  }
+}
+
 std::vector<eBox3> LevelBuild::addMeshes() {
   Materials materials(s);
   std::vector<eBox3> roomBoxes(s.rooms.size(), eBox3({1, 0, 0}, {0, 0, 0}));  // empty
@@ -545,6 +585,7 @@ eRef<eScene> buildLevel(const Source& s) {
   b.addSplines();
   b.addEmitters();
   b.addMarkers();
+  b.addZones();
   const std::vector<eBox3> roomBoxes = b.addMeshes();
   b.storeWorldTransforms();
   b.addRoomVolumes(roomBoxes);
@@ -612,6 +653,7 @@ void checkModelSource(const Source& s) {
   if (!s.proxies.empty()) refuse(s, "a model holds no proxies");
   if (!s.emitters.empty()) refuse(s, "a model holds no sound emitters; its animations carry its sounds");
   if (!s.markers.empty()) refuse(s, "a model holds no markers");
+  if (!s.zones.empty()) refuse(s, "a model holds no zones");
 }
 
 // A model under construction: the pivot, the time line's start frame of

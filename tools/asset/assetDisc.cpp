@@ -60,11 +60,12 @@ std::vector<fs::path> buildDisc(const fs::path& disc) {
     put(out, modelArchive(readGltf(p.string())));
     written.push_back(out);
   }
-  for (const fs::path& p : filesOf(sources / "fx", ".gltf", false)) {
-    const fs::path out = build / "fx" / (p.stem().string() + ".ar");
-    put(out, modelArchive(readGltf(p.string())));
-    written.push_back(out);
-  }
+  for (const char* folder : {"fx", "objects"})
+    for (const fs::path& p : filesOf(sources / folder, ".gltf", false)) {
+      const fs::path out = build / folder / (p.stem().string() + ".ar");
+      put(out, modelArchive(readGltf(p.string())));
+      written.push_back(out);
+    }
   return written;
 }
 

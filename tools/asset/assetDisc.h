@@ -9,6 +9,8 @@
 //   actors/<n>.gltf    a model, written as media/build/actors/<n>.ar
 //   fx/<n>.gltf        an effect object (a model the game loads from the
 //                      effects folder), written as media/build/fx/<n>.ar
+//   objects/<n>.gltf   a level object (what a level's geoproxies load, the
+//                      grass tufts), written as media/build/objects/<n>.ar
 // A refused source stops the build with its SourceError (file and reason).
 //
 //   for (const auto& f : asset::buildDisc(disc)) std::printf("%s\n", f.c_str());
@@ -18,7 +20,8 @@
 
 namespace asset {
 
-// The files written, in order: pictures, levels, models, effect objects.
+// The files written, in order: pictures, levels, models, effect objects,
+// level objects.
 std::vector<std::filesystem::path> buildDisc(const std::filesystem::path& disc);
 
 }  // namespace asset

@@ -116,6 +116,11 @@ struct Reader {
       }
       r.scroll = flag(mat.extras, "scroll", "material '" + mat.name + "'", false);
       if (r.scroll && r.picture < 0) refuse("material '" + mat.name + "': a scrolling material needs a texture");
+      if (const tinygltf::Value* image = member(mat.extras, "image")) {
+        if (!image->IsString() || image->Get<std::string>().empty())
+          refuse("material '" + mat.name + "': \"image\" names a picture or an image list on the disc");
+        r.image = image->Get<std::string>();
+      }
       r.physic = physicOfName(mat.name, out.file);
       out.materials.push_back(r);
     }
@@ -371,6 +376,17 @@ struct Reader {
         p.rooms[1] = portal->Get(1).Get<std::string>();
         out.portals.push_back(p);
       }
+      if (const tinygltf::Value* day = member(n.extras, "daylight")) {
+        if (r.light < 0) refuse(where + ": only a light has a day curve");
+        if (!day->IsArray() || day->ArrayLen() < 2) refuse(where + ": \"daylight\" keys the multiplier at two times or more");
+        for (size_t k = 0; k < day->ArrayLen(); ++k) {
+          const tinygltf::Value& key = day->Get(int(k));
+          if (!key.IsArray() || key.ArrayLen() != 2) refuse(where + ": a day key is [time, multiplier]");
+          const float t = number(&key.Get(0), where + ": a day key's time");
+          if (!r.daylight.empty() && !(t > r.daylight.back().first)) refuse(where + ": the day keys' times rise");
+          r.daylight.emplace_back(t, number(&key.Get(1), where + ": a day key's multiplier"));
+        }
+      }
       r.transform = flag(n.extras, "transform", where, r.transform);
       r.motion = flag(n.extras, "motion", where, r.motion);
       if (r.motion && (n.mesh >= 0 || n.skin >= 0 || !n.children.empty()))
@@ -407,6 +423,10 @@ struct Reader {
       if (flag(n.extras, "navi", where, false)) {
         if (n.mesh >= 0 || !n.children.empty()) refuse(where + ": a marker holds no mesh or children");
         out.markers.push_back({r.name, int(i)});
+      }
+      if (flag(n.extras, "zone", where, false)) {
+        if (n.mesh >= 0 || !n.children.empty()) refuse(where + ": a zone holds no mesh or children");
+        out.zones.push_back({r.name, int(i)});
       }
       out.nodes.push_back(std::move(r));
     }

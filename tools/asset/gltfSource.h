@@ -8,10 +8,16 @@
 // gives the engine's form of one.
 //
 // What the records hold, beyond the glTF core:
-//  - lights from KHR_lights_punctual (directional and point; spots refused);
+//  - lights from KHR_lights_punctual (directional and point; spots refused),
+//    a light's node extras "daylight": [[t, m], ...] keying its multiplier
+//    over the day (at least two keys, times rising);
 //  - scrolling textures: a material whose extras hold "scroll": true (it
 //    needs a base colour texture) gets a texture transform on its map, for
 //    a level script to slide the texture with;
+//  - pictures on the disc: a material whose extras hold "image":
+//    "fx/skin1/coat.tga" has a map that names that picture of the disc (or
+//    an ".ifl" list of pictures, which loads as its first), which the game
+//    loads by name (skins swap it, an image-list gadget plays the list);
 //  - rooms: a node whose extras hold "room" (true, or an object with
 //    "fog": {"colour": [r, g, b], "start": s, "end": e}) groups the meshes of
 //    one room of the level;
@@ -34,6 +40,12 @@
 //  - markers: a node whose extras hold "navi": true is a named point of the
 //    level (a navigation point: a race's end) that scripts and physics find
 //    by its name; it stands where a proxy would. No mesh and no children;
+//  - trigger zones: a node whose extras hold "zone": true is a box zone
+//    named as the node, over the node's unit cube (-0.5 .. 0.5 on each
+//    axis) as the node's scale and place make it, turned to the engine's
+//    axes and kept axis-aligned; a hero entering or leaving it runs the
+//    zone's actions (the level build's visibility switches add them). It
+//    stands where a proxy would. No mesh and no children;
 //  - sound emitters: a node whose extras hold "sound": {"sample": s,
 //    "inner": r, "outer": R} plays the looping sample s there, at full
 //    volume within r / 2 and fading out to nothing at R / 2 (the radii are
@@ -77,6 +89,7 @@ struct Material {
   int picture = -1;                // base colour texture's picture
   bool twoSided = false, blend = false;
   bool scroll = false;             // extras "scroll": the map gets a texture transform
+  std::string image;               // extras "image": the disc picture its map names
   ePhysicProp physic;              // from the tags of the name, "<ICE><WOOD>"
 };
 
@@ -120,6 +133,10 @@ struct Node {
   int parent = -1, mesh = -1, skin = -1, light = -1;
   bool transform = false; // extras "transform": true
   bool motion = false;    // extras "motion": true: the model's own motion
+  // extras "daylight": [[time, multiplier], ...] on a light's node: the
+  // light's multiplier keyed over the day (times rising), for a light
+  // control to drive.
+  std::vector<std::pair<float, float>> daylight;
   std::vector<int> children;
 };
 
@@ -192,6 +209,11 @@ struct Marker {
   int node = -1;
 };
 
+struct Zone {
+  std::string name;
+  int node = -1;
+};
+
 struct Emitter {
   std::string name, sample;
   int node = -1;
@@ -213,6 +235,7 @@ struct Source {
   std::vector<Spline> splines;
   std::vector<Emitter> emitters;
   std::vector<Marker> markers;
+  std::vector<Zone> zones;
   std::vector<int> roots;  // the nodes of the default scene
   // A model whose scene's extras say "actor": true is an actor of its own:
   // its nodes become the actor's nodes and its tracks the actor's tracks.

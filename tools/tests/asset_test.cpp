@@ -506,6 +506,32 @@ TEST(AssetSources, BadSourcesAreRefusedWithTheFileAndTheReason) {
          j["nodes"].push_back(json::parse(R"({"name": "end", "extras": {"navi": true}})"));
        },
        "marker 'end' lies in a proxy"},
+      {"a zone with a mesh", [](json& j) { j["nodes"][0]["extras"]["zone"] = true; },
+       "node 'tri': a zone holds no mesh or children"},
+      {"a zone in a proxy",
+       [](json& j) {
+         j["nodes"][0]["extras"]["proxy"] = json::parse(R"({"category": "object", "target": "rock.def"})");
+         j["nodes"][0]["children"] = json::parse("[1]");
+         j["nodes"].push_back(json::parse(R"({"name": "SW:far", "extras": {"zone": true}})"));
+       },
+       "zone 'SW:far' lies in a proxy"},
+      {"a day curve on no light", [](json& j) { addNode(j, R"({"name": "sun", "extras": {"daylight": [[0, 1], [1, 1]]}})"); },
+       "node 'sun': only a light has a day curve"},
+      {"a day curve whose times fall",
+       [](json& j) {
+         j["extensions"]["KHR_lights_punctual"]["lights"] = json::parse(R"([{"type": "point", "name": "lamp"}])");
+         addNode(j, R"({"name": "lamp", "extras": {"daylight": [[50, -1], [10, -0.5]]},
+                        "extensions": {"KHR_lights_punctual": {"light": 0}}})");
+       },
+       "node 'lamp': the day keys' times rise"},
+      {"a day curve of one key",
+       [](json& j) {
+         j["extensions"]["KHR_lights_punctual"]["lights"] = json::parse(R"([{"type": "point", "name": "lamp"}])");
+         addNode(j, R"({"name": "lamp", "extras": {"daylight": [[0, -1]]}, "extensions": {"KHR_lights_punctual": {"light": 0}}})");
+       },
+       "node 'lamp': \"daylight\" keys the multiplier at two times or more"},
+      {"a disc picture that is no name", [](json& j) { j["materials"][0]["extras"]["image"] = 7; },
+       "\"image\" names a picture or an image list on the disc"},
       {"a buffer outside the folder", [](json& j) { j["buffers"][0]["uri"] = "../../etc/passwd"; },
        "lies outside the source's folder"},
       {"no JSON", [](json& j) { j = "not a glTF"; }, "twin.gltf: "},
