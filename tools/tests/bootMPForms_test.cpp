@@ -11,7 +11,11 @@
 // duel (its players the riders script "scripts/musicduelMP": no avatar, one
 // screen): the duet score puts each player's notes on a bar of their own,
 // both players swing their remotes, the song ends with both players' points
-// told and the map comes back.
+// told and the map comes back. There the strip, scrolled down two frames,
+// chooses the second dog team: each player rides a dog cart of their own
+// (the riders script "scripts/dogrunduelMP", one screen), the first pulled
+// by "+piesek", the second by "+piesek2" along its own spline to its own
+// end marker; the first finished race takes both back to the map.
 //
 // Only the captured frames are drawn; the strip's scroll arrow lights up on
 // a drawn frame, so the pointer rests on it over one before A scrolls.
@@ -41,7 +45,8 @@ std::string bothSwing(int frame) {
 
 // The map is up from about frame 130; the gliders' race runs from about
 // frame 420 and the map is back by frame 960; the music box duel's song
-// runs from about frame 1200 to 1800, and the map is back by 2000.
+// runs from about frame 1200 to 1800, and the map is back by 2000; the dogs
+// run from about frame 2450, and the map is back by 3250.
 std::string formsRoute() {
   std::string r = "frame 0 connect chan 1 connect\n";
   r += click(170, "0.6786 0.875");   // the strip's scroll arrow, lit at frame 160
@@ -52,10 +57,14 @@ std::string formsRoute() {
   r += click(1170, "0.1049 0.4152");
   r += at(1200, "pointer off");
   for (int frame = 1300; frame < 1700; frame += 50) r += bothSwing(frame);
-  return r;
+  r += click(2130, "0.6786 0.875");  // the scroll arrow, lit at frame 2120
+  r += click(2170, "0.6786 0.875");  // and again, lit at frame 2160
+  r += click(2262, "0.6786 0.429");  // the second dog team, the third frame now
+  r += click(2390, "0.1049 0.4152");
+  return r + at(2420, "pointer off");
 }
 
-constexpr int kFormsFrames = 2100;
+constexpr int kFormsFrames = 3300;
 constexpr int kCaptureEvery = 40;
 
 // One boot of the route, made by the first test that asks.
@@ -103,6 +112,19 @@ TEST_F(BootMPForms, TwoPlayersDrumTheMusicBoxDuelFromTheMultiplayerMapAndBack) {
   for (const char* none : {"Float::print: musicFirstScore: 0\n", "Float::print: musicSecondScore: 0\n"})
     EXPECT_EQ(out.find(none, duel), std::string::npos) << none << "\n" << out;
   bootKit::expectPicture(run.captures / bootKit::captureName(1400), "bootMPForms_musicDuel.png");
+}
+
+TEST_F(BootMPForms, TwoPlayersRideTheirDogCartsFromTheMultiplayerMapAndBack) {
+  const bootKit::Run& run = forms();
+  ASSERT_TRUE(bootKit::ranCleanly(run));
+  const std::string& out = run.run.output;
+  const size_t duel = out.find("loadLevelWithMode( levelIdx=5, useMPMode=1)");
+  ASSERT_NE(duel, std::string::npos) << out;
+  ASSERT_TRUE(bootKit::inOrder(out.substr(duel),
+                               {"* loading 'levels/dogrunduel.ar'...", "Float::print: dogsAccomplished: 1",
+                                "Float::print: dogsFinish: 1", "loadLevelWithMode( levelIdx=0, useMPMode=1)",
+                                "* loading 'levels/mphub.ar'..."}));
+  bootKit::expectPicture(run.captures / bootKit::captureName(2560), "bootMPForms_dogs.png");
 }
 
 }  // namespace
