@@ -33,6 +33,11 @@ class eDorvoGamelet : public eZub2Gamelet {
   // the multiplayer list marks as played in turns ("mp") too, the level's
   // own hero alone, as in single player, not the duel's two avatars.
   void loadHero(eString scriptName) override;
+  // A duel whose players ride the level's own vehicles: both players are
+  // the level's riders script "scripts/<level>MP" (as "$hero" and
+  // "$hero-2") in place of the arena's two avatars, when the disc has it;
+  // "" otherwise.
+  eString duelRidersScript() const;
   eLoadingScreen* createLoadingScreen() override;
   // One player, the profile's nick.
   void onLoadGame() override;

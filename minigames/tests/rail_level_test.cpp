@@ -7,6 +7,10 @@
 // hint spline shows its hints at the top of the screen: the bypass to the
 // left before the junction, the jump before the crest. The finish is a win:
 // the game is saved and goes back to the hub.
+//
+// The same level races the cart against the carts the program drives: the
+// Grebel cart on its own rails, the mining truck on the main line's two
+// rails and the dog's cart, pushed by the shaking of the remote.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +21,7 @@
 #include <vector>
 
 #include "minigames/tests/levelBootKit.h"
+#include "minigames/tests/railKit.h"
 #include "testsupport/referencePicture.h"
 
 namespace {
@@ -95,6 +100,54 @@ TEST(RailsLevel, TheCartRidesToTheFinishShowingItsHints) {
   EXPECT_FALSE(jump.pointsLeft);
   // The cart with its rider under the rail camera, and the hint over it.
   EXPECT_TRUE(testsupport::matchesReference(shown.rgb, shown.w, shown.h, "minigames/tests/pictures/rails_hint.png"));
+}
+
+// The remote shaken up and down (every eight frames between 2.3 g tilted
+// forward and 0.2 g flat, never the 2.5 g that jumps): the cart still
+// drives as when held flat, and the dog's cart gets its push.
+std::string shakenAllTheWay(int frames) {
+  std::string route = "frame 0 connect\n";
+  for (int f = 10; f < frames; f += 8)
+    route += "frame " + std::to_string(f) + ((f / 8) % 2 ? " accel -1.2 -2.0 0\n" : " accel 0 -0.2 0\n");
+  return route;
+}
+
+// The order of the race as the console tells it: the dog's cart, shaken on,
+// leads from the start and jumps onto the last stretch first; the Grebel
+// cart, set off by the mining truck, which waits behind the start, jumps
+// off the climb and over the obstacle cart and finishes first; the truck
+// finishes behind it, so not ahead of it; the cart last. One capture past
+// the drop shows all four: the dog's cart ahead, the Grebel cart on its
+// rails behind the obstacle cart, then the cart and the truck closing in.
+TEST(RailsLevel, TheProgramDrivenCartsRaceTheCartToTheFinish) {
+  LevelBoot boot;
+  ASSERT_NO_FATAL_FAILURE(boot.useSharedDisc({"cameradisc"}));
+  boot.writeRoute(shakenAllTheWay(900));
+  const fs::path frames = boot.tmp.path / "frames";
+  const ProgramRun game = boot.run("rails", 900,
+                                   "--capture='" + frames.string() + "' --capture-every=660 " +
+                                       LevelBoot::kDrawCapturedOnly);
+  ASSERT_EQ(game.exitCode, 0) << game.output;
+  expectNoSanitizerReports(game);
+  const std::vector<const char*> race = {
+      "Float::print: dogJumps: 1",   "Float::print: crestJumps: 1",  "Float::print: grebelObstacles: 1",
+      "Float::print: dogJumps: 2",   "Float::print: grebelFinish: 1", "Float::print: truckFinish: 1",
+      "Float::print: truckAhead: 0", "Float::print: finish: 1",
+  };
+  size_t at = 0;
+  for (const char* line : race) {
+    const size_t found = game.output.find(line, at);
+    ASSERT_NE(found, std::string::npos) << line << " after offset " << at << " in\n" << game.output;
+    at = found + 1;
+  }
+  for (const char* once : {"grebelFinish: ", "truckFinish: ", "Float::print: finish: "})
+    EXPECT_EQ(railKit::countOf(game.output, once), 1) << once << "\n" << game.output;
+  EXPECT_EQ(game.output.find("espawns: "), std::string::npos) << game.output;
+
+  Picture last;
+  std::string error;
+  ASSERT_TRUE(testsupport::readPng((frames / "frame_000660.png").string(), last.rgb, last.w, last.h, error)) << error;
+  EXPECT_TRUE(testsupport::matchesReference(last.rgb, last.w, last.h, "minigames/tests/pictures/rails_race.png"));
 }
 
 }  // namespace

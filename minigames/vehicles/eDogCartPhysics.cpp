@@ -303,8 +303,21 @@ ePoint3 eDogCartPhysics::padResponse() {
     layOutLeash();
     _leashReset = false;
   }
+  checkLeash(dogPos, dt);
+  driveDogs(dt);
+  readDogKnots();
+  const eSRP start = startSRP;
+  runQuants(dogVel, dogAcc, dogPos, dt);
+  startSRP = start;
+  _jumpStarted = false;
+  _dogPrevPos = dogPos;
+  _dogPrevVel = dogVel;
+  _prevDogTime = dogTime();
+  return newSRP.position - start.position;
+}
 
-  // Anything between the cart and the dogs breaks the leash.
+// Anything between the cart and the dogs breaks the leash.
+void eDogCartPhysics::checkLeash(const ePoint3& dogPos, float dt) {
   const ePoint3 from = leashEnd(actor->getLocalSRP());
   const ePoint3 to = from + (dogPos - startSRP.position);
   eClosestDistanceTracer tracer(0x80);
@@ -318,8 +331,10 @@ ePoint3 eDogCartPhysics::padResponse() {
     if (_brokenTime > 50.0f && !_raceAccomplished) send("respawn");
     _blocked = false;
   }
+}
 
-  // The dogs' speed.
+// The dogs' speed.
+void eDogCartPhysics::driveDogs(float dt) {
   const float a = (_blocked || _raceAccomplished) && !_leashBroken && !_finalStretch ? -3.0f : 1.5f;
   _dogSpeed += dt * (a - 0.002f * _dogSpeed);
   _dogSpeed = std::min(_dogSpeed, maxVelocityXY + _velocityXYExtra);
@@ -329,8 +344,10 @@ ePoint3 eDogCartPhysics::padResponse() {
   }
   if (std::fabs(maxVelocityXY) < 0.1f) _dogSpeed = 0.0f;
   _dogSplineWalk->setSpeed(_dogSpeed);
+}
 
-  // The knots the dogs passed.
+// The knots the dogs passed.
+void eDogCartPhysics::readDogKnots() {
   const float now = dogTime();
   const eString name = _spline->getNaviPoint(_prevDogTime, now);
   if (name.length() > 0) {
@@ -353,10 +370,12 @@ ePoint3 eDogCartPhysics::padResponse() {
     _respawnDogTime = now;
     _respawnSplineTime = _splineTime;
   }
+}
 
+// The frame's substeps, the dogs' place moved on evenly between them.
+void eDogCartPhysics::runQuants(const ePoint3& dogVel, const ePoint3& dogAcc, const ePoint3& dogPos, float dt) {
   const int quants = quantCountFor(dt);
   if (quants > 0) _numQuants = quants;
-  const eSRP start = startSRP;
   for (int q = 0; q < quants; ++q) {
     checkHistoryProperties(startSRP.position);
     getQuatNormalToGround();
@@ -369,12 +388,6 @@ ePoint3 eDogCartPhysics::padResponse() {
     }
     startSRP = newSRP;
   }
-  startSRP = start;
-  _jumpStarted = false;
-  _dogPrevPos = dogPos;
-  _dogPrevVel = dogVel;
-  _prevDogTime = dogTime();
-  return newSRP.position - start.position;
 }
 
 void eDogCartPhysics::padSingleQuantResponse(const ePoint3& dogVel, const ePoint3& dogAccIn,

@@ -76,6 +76,13 @@ class eDogCartPhysics : public ePhysics {
   void respawnOnSpline();
 
   // ---- The step ----
+  // The steps of the frame, in order: the leash broken by what lies between
+  // the cart and the dogs, the dogs' speed, the knots they passed, then the
+  // substeps.
+  void checkLeash(const ePoint3& dogPos, float dt);
+  void driveDogs(float dt);
+  void readDogKnots();
+  void runQuants(const ePoint3& dogVel, const ePoint3& dogAcc, const ePoint3& dogPos, float dt);
   void padSingleQuantResponse(const ePoint3& dogVel, const ePoint3& dogAcc, const ePoint3& dogPos);
   // ---- Attitude and contacts ----
   void checkHistoryProperties(const ePoint3& p);

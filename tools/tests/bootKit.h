@@ -254,11 +254,12 @@ inline Disc& newGameDisc() {
 }
 
 // The disc of the multiplayer routes as "make run" builds it: the front end,
-// the arena and the shapes, the recogniser's network with it.
+// the arena, the shapes and the music box duel's scores, the recogniser's
+// network with it.
 inline Disc& arenaDisc() {
   return withTheRecogniser(sharedDisc({"sounddisc", "assetdisc", "particledisc", "navidisc", "flowdisc",
                                        "cameradisc", "bannerdisc", "menudisc", "moviedisc", "arenadisc",
-                                       "pointerdisc"}));
+                                       "pointerdisc", "scoredisc"}));
 }
 
 // The game booted once in the test program on the multiplayer hub's word,

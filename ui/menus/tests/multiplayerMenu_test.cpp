@@ -123,7 +123,8 @@ TEST_F(MultiplayerMenuTest, PanelsEntriesAndVoting) {
 }
 
 TEST_F(MultiplayerMenuTest, ObjectivesByLevelNumber) {
-  const std::string extra = "mp_level_5,0,\"Crystal Caves\"\r\n";
+  // A level number past the disc's own multiplayer list.
+  const std::string extra = "mp_level_9,0,\"Crystal Caves\"\r\n";
   std::u16string wide(extra.begin(), extra.end());
   wide.insert(wide.begin(), char16_t{0xFEFF});
   theLang.parseBuffer("extra.ini", reinterpret_cast<const u8*>(wide.data()), u32(wide.size() * 2));
@@ -135,8 +136,8 @@ TEST_F(MultiplayerMenuTest, ObjectivesByLevelNumber) {
     EXPECT_EQ(mp.objectivesPanel.objectiveIndex, 0) << level;
     EXPECT_TRUE(mp.objectivesPanel.title.isEmpty()) << level;
   }
-  mp.setMissionObjectiveLevelId(5);
-  EXPECT_EQ(mp.objectivesPanel.objectiveIndex, 3);
+  mp.setMissionObjectiveLevelId(9);
+  EXPECT_EQ(mp.objectivesPanel.objectiveIndex, 7);
   EXPECT_EQ(mp.objectivesPanel.title, eStringW("Crystal Caves"));
 }
 
