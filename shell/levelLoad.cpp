@@ -24,6 +24,7 @@
 #include "engine/scene/geometry/combineTextures.h"
 #include "engine/scene/geometry/eBillboard.h"
 #include "engine/scene/geometry/normalizeTexCoords.h"
+#include "foundation/angleUnits.h"
 #include "foundation/console.h"
 #include "foundation/eFS.h"
 #include "foundation/eFactory.h"
@@ -378,7 +379,7 @@ void eZub2Gamelet::initExtraScripts() {
       float x = 0, y = 0, z = 0, angle = 0;
       std::sscanf(at + 1, "%f,%f,%f,%f", &x, &y, &z, &angle);
       const int turn = static_cast<int>(angle * 182.04444f) % 65536;
-      const float h = static_cast<float>(turn / 2) * 2.0f * 3.14159265358979f / 65536.0f;
+      const float h = static_cast<float>(turn / 2) * 2.0f * ePI / 65536.0f;
       const eSRP srp(eQuat(0, 0, std::sin(h), std::cos(h)), ePoint3(x, y, z), 1.0f);
       proxy->setLocalSRP(srp);
       proxy->setWorldSRP(srp);

@@ -4,6 +4,7 @@
 
 #include "engine/anim/eAnimate.h"
 #include "engine/scene/eScene.h"
+#include "foundation/angleUnits.h"
 #include "foundation/eRnd.h"
 #include "foundation/errors.h"
 #include "foundation/natives/eEnumMsg.h"
@@ -12,8 +13,6 @@
 E_REGISTER(eWaterEffect, Gadget, 0xFAC12A43);
 
 namespace {
-
-constexpr float kRadiansPerDegree = 0.017453292f;
 
 float rad(float degrees) { return degrees * kRadiansPerDegree; }
 

@@ -24,7 +24,6 @@ E_REGISTER(eMtlConverter, Gadget, 0xFDE45679);
 
 namespace {
 
-constexpr float kDegreesToRadians = 0.0174533f;
 constexpr const char* kIndent = "         ";
 
 // A transform as the reports print it: "P: " position ", R: " rotation ", S: " scale.
@@ -91,7 +90,7 @@ void eBugFinder::postUpdate() {
   const eSRP& now = xform->getLocalSRP();
   const bool scaled = now.scale != previous.scale;
   const bool turned = yawLimit > 0.0f ? std::fabs(normalizeAngle(angleRadians(now.rotation) - angleRadians(previous.rotation))) >=
-                                            yawLimit * kDegreesToRadians
+                                            yawLimit * kRadiansPerDegree
                                       : anyComponentDiffers(now.rotation, previous.rotation);
   const bool moved = posLimit > 0.0f ? dist(now.position, previous.position) >= posLimit
                                      : anyComponentDiffers(now.position, previous.position);
@@ -135,7 +134,7 @@ void eYawPlotter::update(eAnimate*) {
   if (!actor || dt <= 0.0f) return;
   const float yaw = computeYaw(actor->getLocalSRP().rotation);
   const float velocity = normalizeAngle(yaw - previousYaw) / dt;
-  const float velDegs = 57.2958f * velocity;
+  const float velDegs = kDegreesPerRadian * velocity;
   if (cout) std::cout << "velDegs = " << velDegs << eendl;
   if (mode == egetKeyToggleCount('\\') % 13) {
     if (velScale == 1.0f) {

@@ -7,6 +7,7 @@
 #include "engine/render/eIfl.h"
 #include "engine/scene/eScene.h"
 #include "engine/scene/geometry/createMesh.h"
+#include "foundation/angleUnits.h"
 #include "foundation/eLang.h"
 #include "foundation/eMsg.h"
 #include "foundation/natives/eEnumMsg.h"
@@ -314,7 +315,7 @@ void eUIReloadText::begin(Actor* a, State* s) {
     eTransform* t = new eTransform(eString(kNames[i]), node);
     transforms[i] = t;
     t->setScl(kScales[i]);
-    const float half = static_cast<float>(kTurns[i]) / 65536.0f * 3.14159265f;  // half the angle, radians
+    const float half = static_cast<float>(kTurns[i]) / 65536.0f * ePI;  // half the angle, radians
     t->setRot(eQuat(0.0f, 0.0f, -std::sin(half), std::cos(half)));
     const float w = theExtraFont ? theExtraFont->getTextScreenWidth(*text, kScales[i]) : 0.0f;
     t->setPos(ePoint3(secondPlayer ? -50.0f : ORTHO_W - w - 150.0f, ys[i], 0.0f));
