@@ -70,12 +70,6 @@
 
 namespace {
 
-// The persistent floats of theGame the load and the restarts set.
-constexpr int kLeaderChoice = 5;
-constexpr int kRestartMark = 27;
-constexpr int kLevelParam = 31;
-constexpr int kCheckpointState = 2;
-
 void banner(const char* phase) { std::cout << phase << eendl; }
 
 // The level's environment "global_env", else the scene.
@@ -131,13 +125,13 @@ void eZub2Gamelet::loadLevel(int level) {
   const u64 start = eSystem::getHardwareTimeUS();
   _loadedLevel = level;
   const eString name = getLevelName();
-  theGame.setPersistentFloat(kLevelParam,
+  theGame.setPersistentFloat(PF_LEVEL_PARAM,
                              level == kUserLevel ? 0.0f : theGame.getLevelFloatProp(level - 1, "levelParam", 0.0f));
   if (_loadingScreen) _loadingScreen->_fadeShowsPicture = true;
   setFrozenMask(0);
   if (_setupGameParamsPending && !theMPGame.isMPClient()) _multiplayerMenu.setupGameParams(name);
   _setupGameParamsPending = false;
-  theGame.setPersistentFloat(kLeaderChoice, -1.0f);
+  theGame.setPersistentFloat(PF_LEADER, -1.0f);
   const eString data = theLang.getLangID() == "nl" ? eString("en") : theLang.getLangID();
   eFS::beginGroup(*(_mpLevelList ? name + "_mp" : name), *data);
   for (eFont* font : {theFont.get(), theTextFont.get(), theDigitsFont.get(), theExtraFont.get()})
@@ -468,7 +462,7 @@ void eZub2Gamelet::reattachHeroesAndCameras() {
 }
 
 void eZub2Gamelet::syncLeader() {
-  _leader = theMPGame.getPlayer(theGame.getPersistentFloat(kLeaderChoice) == 0.0f ? 1 : 0);
+  _leader = theMPGame.getPlayer(theGame.getPersistentFloat(PF_LEADER) == 0.0f ? 1 : 0);
 }
 
 void eZub2Gamelet::loadHero(eString scriptName) {
@@ -480,8 +474,8 @@ void eZub2Gamelet::loadHero(eString scriptName) {
 
 void eZub2Gamelet::restartScene() {
   std::cout << std::string(79, '#') << eendl;
-  theGame.setPersistentFloat(kRestartMark, 999.0f);
-  theGame.setPersistentFloat(kLeaderChoice, -1.0f);
+  theGame.setPersistentFloat(PF_RESTART_MARK, 999.0f);
+  theGame.setPersistentFloat(PF_LEADER, -1.0f);
   syncLeader();
   theDumpMgr.restartAll();
   eGameApplication::restartScene();
@@ -494,7 +488,7 @@ void eZub2Gamelet::deferReloadLevel() {
   std::cout << "RELOADING...: sending command " << _loadedLevel << " to gamelet..." << eendl;
   _pendingMenuCommand = _loadedLevel;
   _debugMenu.saveDebugCameraPosition(getObserver());
-  if (theGame.getPersistentFloat(kCheckpointState) < -1.0f) theGame.setPersistentFloat(kCheckpointState, -1.0f);
+  if (theGame.getPersistentFloat(PF_CHECKPOINT_STATE) < -1.0f) theGame.setPersistentFloat(PF_CHECKPOINT_STATE, -1.0f);
 }
 
 void eZub2Gamelet::activateNextLevel() {

@@ -324,7 +324,7 @@ void eZub2Gamelet::processMenu(int command) {
     const int level = command - (MC_SELECT_LEVEL - 1);
     if (!acceptLevelNumber(level, !_userLevelName.isEmpty())) return;
     theGame.clearCheckPointData();
-    theGame.setPersistentFloat(2, -1.0f);
+    theGame.setPersistentFloat(PF_CHECKPOINT_STATE, -1.0f);
     loadLevel(level);
     return;
   }

@@ -114,7 +114,7 @@ eTransform* eDirectionCtrl::heroTarget() {
 }
 
 Actor* eDirectionCtrl::trackerActor() {
-  const int p = theGame.getPersistentFloat(5) == -1.0f ? 1 : 0;
+  const int p = theGame.getPersistentFloat(PF_LEADER) == -1.0f ? 1 : 0;
   return p < theMPGame.getPlayerCount() ? theMPGame.getPlayer(p) : nullptr;
 }
 

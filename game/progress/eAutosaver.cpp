@@ -55,7 +55,7 @@ int eAutosaver::saveGame(unsigned int slot, bool canSaveProfile) {
     const float settings[] = {eVibrate::_isVibrationEnabled ? 1.0f : 0.0f, float(unsigned(theMusicManager.getStereoMode())),
                               theMusicManager.getMasterSFXVolume(), theMusicManager.getMasterMusicVolume(),
                               float(xofs), float(yofs)};
-    for (int i = 0; i < 6; ++i) theGame.setPersistentFloat(kSettingsFloat + i, settings[i]);
+    for (int i = 0; i < 6; ++i) theGame.setPersistentFloat(PF_VIBRATION + i, settings[i]);
     theGame.syncSession();
     const int progress = computeGameProgress();
     eSaveGame& sg = theMC.getSaveGame();
