@@ -80,10 +80,7 @@ E_FEATURES(kWaterEffectFeatures)
   E_BPROP("deformUsingTextCoords", eWaterEffect, deformUsingTextCoords, false),
 E_FEATURES_END
 
-int eWaterEffect::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kWaterEffectFeatures, self, eObject::handler);
-  return eObject::handler(self, msg);
-}
+E_TABLE_HANDLER(eWaterEffect, eObject, kWaterEffectFeatures)
 
 eWaterEffect::~eWaterEffect() {
   waterMesh = nullptr;

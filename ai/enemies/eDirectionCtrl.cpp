@@ -88,10 +88,7 @@ E_FEATURES(kDirectionFeatures)
   E_SIMPLE_PROC("isLeaderInDistant", eDirectionCtrl, isLeaderInDistant),
 E_FEATURES_END
 
-int eDirectionCtrl::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kDirectionFeatures, self, eObject::handler);
-  return eObject::handler(self, msg);
-}
+E_TABLE_HANDLER(eDirectionCtrl, eObject, kDirectionFeatures)
 
 void eDirectionCtrl::begin(Actor* a, State* s) {
   Gadget::begin(a, s);

@@ -14,10 +14,7 @@ E_FEATURES(kPiecesFeatures)
   E_FPROP("angleStep", eExploadingPieces, angleStep, 95.0f),
 E_FEATURES_END
 
-int eExploadingPieces::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kPiecesFeatures, self, eThrowableObject::handler);
-  return eThrowableObject::handler(self, msg);
-}
+E_TABLE_HANDLER(eExploadingPieces, eThrowableObject, kPiecesFeatures)
 
 void eExploadingPieces::restart() {
   eThrowableObject::restart();

@@ -58,10 +58,7 @@ E_FEATURES(kBoidsFeatures)
   E_FPROP("beginBlendRange", eBoids, beginBlendRange, 150.0f),
 E_FEATURES_END
 
-int eBoids::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kBoidsFeatures, self, eObject::handler);
-  return eObject::handler(self, msg);
-}
+E_TABLE_HANDLER(eBoids, eObject, kBoidsFeatures)
 
 eString eBoids::meshSource(const eString& mesh) {
   return eString("?simulated actor rybeczka { prop misc.mesh = \"") + mesh + "\" prop misc.xref = true }";

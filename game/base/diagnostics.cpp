@@ -113,10 +113,7 @@ E_FEATURES(kYawPlotterFeatures)
   E_FPROP("velScale", eYawPlotter, velScale, 1.0f),
 E_FEATURES_END
 
-int eYawPlotter::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kYawPlotterFeatures, self, eObject::handler);
-  return eObject::handler(self, msg);
-}
+E_TABLE_HANDLER(eYawPlotter, eObject, kYawPlotterFeatures)
 
 float eYawPlotter::computeYaw(const eQuat& q) {
   const ePoint3 f = q * ePoint3(0, -1, 0);
@@ -155,10 +152,7 @@ E_FEATURES(kMtlConverterFeatures)
   E_SPROP("type", eMtlConverter, type, ""),
 E_FEATURES_END
 
-int eMtlConverter::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kMtlConverterFeatures, self, eObject::handler);
-  return eObject::handler(self, msg);
-}
+E_TABLE_HANDLER(eMtlConverter, eObject, kMtlConverterFeatures)
 
 s64 eMtlConverter::surfaceCode(const eString& name) {
   if (name.isEmpty()) return ePhysicProp::EARWALK;

@@ -82,10 +82,7 @@ E_FEATURES(kFlyCameraFeatures)
   E_FPROP("yawSmoothMaxVel", eFlyCameraCtrl, yawSmoothMaxVel, 2.5f),
 E_FEATURES_END
 
-int eFlyCameraCtrl::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kFlyCameraFeatures, self, eFollowCameraCtrl::handler);
-  return eFollowCameraCtrl::handler(self, msg);
-}
+E_TABLE_HANDLER(eFlyCameraCtrl, eFollowCameraCtrl, kFlyCameraFeatures)
 
 void eFlyCameraCtrl::begin(Actor* a, State* s) {
   eFollowCameraCtrl::begin(a, s);

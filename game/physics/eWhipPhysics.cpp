@@ -56,10 +56,7 @@ E_FEATURES(kWhipFeatures)
   E_SIMPLE_PROC("noWhip", eWhipPhysics, noWhip),
 E_FEATURES_END
 
-int eWhipPhysics::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kWhipFeatures, self, eJumpPhysics::handler);
-  return eJumpPhysics::handler(self, msg);
-}
+E_TABLE_HANDLER(eWhipPhysics, eJumpPhysics, kWhipFeatures)
 
 eWhipPhysics::~eWhipPhysics() = default;
 

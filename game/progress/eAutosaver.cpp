@@ -29,10 +29,7 @@ E_FEATURES(kAutosaverFeatures)
   E_SIMPLE_PROC("isAutosave", eAutosaver, isAutosave),
 E_FEATURES_END
 
-int eAutosaver::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kAutosaverFeatures, self, eObject::handler);
-  return eObject::handler(self, msg);
-}
+E_TABLE_HANDLER(eAutosaver, eObject, kAutosaverFeatures)
 
 eAutosaver::eAutosaver() {
   setName(eString("theAutosaver"));

@@ -57,10 +57,7 @@ E_FEATURES(kSurroundFeatures)
   E_IPROP("numStages", eSurroundComanche, numStages, 10),
 E_FEATURES_END
 
-int eSurroundComanche::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kSurroundFeatures, self, eUIItemBase::handler);
-  return eUIItemBase::handler(self, msg);
-}
+E_TABLE_HANDLER(eSurroundComanche, eUIItemBase, kSurroundFeatures)
 
 eSurroundComanche::eSurroundComanche() : lastSurroundedXform(new eTransform) {
   lastSurroundedXform->setName(eString("lastSurroundedXform"));

@@ -385,19 +385,13 @@ E_FEATURES(kTextItemFeatures)
   E_SIMPLE_PROC("setColor", eUITextItem, setColor),
 E_FEATURES_END
 
-int eUITextItem::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kTextItemFeatures, self, eUIItemBase::handler);
-  return eUIItemBase::handler(self, msg);
-}
+E_TABLE_HANDLER(eUITextItem, eUIItemBase, kTextItemFeatures)
 
 E_FEATURES(kEnemyCounterFeatures)
   E_SIMPLE_PROC("setValue", eUIEnemyCounter, setValue),
 E_FEATURES_END
 
-int eUIEnemyCounter::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kEnemyCounterFeatures, self, eUITextItem::handler);
-  return eUITextItem::handler(self, msg);
-}
+E_TABLE_HANDLER(eUIEnemyCounter, eUITextItem, kEnemyCounterFeatures)
 
 E_FEATURES(kTimerItemFeatures)
   E_BPROP("useSceneDelta", eUITimerItem, useSceneDelta, false),
@@ -440,10 +434,7 @@ E_FEATURES(kScoreCounterFeatures)
   E_SIMPLE_PROC("setColor", eUIScoreCounter, setColor),
 E_FEATURES_END
 
-int eUIScoreCounter::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kScoreCounterFeatures, self, eUIItemBase::handler);
-  return eUIItemBase::handler(self, msg);
-}
+E_TABLE_HANDLER(eUIScoreCounter, eUIItemBase, kScoreCounterFeatures)
 
 E_FEATURES(kReloadTextFeatures)
   E_FPROP("textPos1.x", eUIReloadText, textPos1.x, 160.0f),
@@ -456,7 +447,4 @@ E_FEATURES(kReloadTextFeatures)
   E_SIMPLE_PROC("reload", eUIReloadText, reload),
 E_FEATURES_END
 
-int eUIReloadText::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kReloadTextFeatures, self, eUIItemBase::handler);
-  return eUIItemBase::handler(self, msg);
-}
+E_TABLE_HANDLER(eUIReloadText, eUIItemBase, kReloadTextFeatures)
