@@ -99,32 +99,45 @@ eString eZub2Gamelet::archiveName(const eString& name, bool alwaysMiscIni) {
 // ---- The load ----
 
 void eZub2Gamelet::loadLevel(int level) {
-  // Preparation.
+  const LevelLoad load = prepareLevelLoad(level);
+  compileLoadedLevel(load, level);
+  beginLoadedLevel();
+  verifyLoadedLevel(load, level);
+}
+
+// A host request waiting from the menus: the multiplayer mode, the network
+// host started or stopped, the dummy meta-game.
+void eZub2Gamelet::applyMPHostRequest() {
+  const bool mp = _mpHostRequest == 1;
+  theGame.setMPMode(mp);
+  // seam: the network game's client limit (1, 2 for a host) is set here
+  // once the multiplayer game keeps one.
+  _mpHostRequest = -1;
+  if (mp) {
+    std::cout << "starting up mp-host..." << eendl;
+    if (!_splitScreenOnly) {
+      theNetMgr.setHostName(eString());
+      theNetMgr.start(true);
+    }
+  } else {
+    std::cout << "shuting down mp-host..." << eendl;
+    theNetMgr.stop();
+  }
+  startDummyMetaGame(mp);
+}
+
+// Preparation: the old level freed, the language group, the loading screen,
+// the settings, the scene archive loaded, the menu and the cameras made.
+eZub2Gamelet::LevelLoad eZub2Gamelet::prepareLevelLoad(int level) {
   freeLevel();
   theTrash.clear();
-  if (_mpHostRequest >= 0) {
-    const bool mp = _mpHostRequest == 1;
-    theGame.setMPMode(mp);
-    // seam: the network game's client limit (1, 2 for a host) is set here
-    // once the multiplayer game keeps one.
-    _mpHostRequest = -1;
-    if (mp) {
-      std::cout << "starting up mp-host..." << eendl;
-      if (!_splitScreenOnly) {
-        theNetMgr.setHostName(eString());
-        theNetMgr.start(true);
-      }
-    } else {
-      std::cout << "shuting down mp-host..." << eendl;
-      theNetMgr.stop();
-    }
-    startDummyMetaGame(mp);
-  }
+  if (_mpHostRequest >= 0) applyMPHostRequest();
   _mpLevelList = theGame.isMPMode();
   theGame.setMPMode(_mpLevelList);
-  const u64 start = eSystem::getHardwareTimeUS();
+  LevelLoad load;
+  load.start = eSystem::getHardwareTimeUS();
   _loadedLevel = level;
-  const eString name = getLevelName();
+  const eString name = load.name = getLevelName();
   theGame.setPersistentFloat(PF_LEVEL_PARAM,
                              level == kUserLevel ? 0.0f : theGame.getLevelFloatProp(level - 1, "levelParam", 0.0f));
   if (_loadingScreen) _loadingScreen->_fadeShowsPicture = true;
@@ -140,7 +153,7 @@ void eZub2Gamelet::loadLevel(int level) {
   // its loading pictures exist) loads without the loading screen.
   const eString picture =
       level == kUserLevel ? eString("levels/loading.bmp") : eString("levels/") + name + "/loading.bmp";
-  const bool loadingScreen = _loadingScreen && eFS::exists(*picture);
+  const bool loadingScreen = load.loadingScreen = _loadingScreen && eFS::exists(*picture);
   if (loadingScreen) {
     _loadingScreen->beginLoadingScreen2(name, level == kUserLevel ? -1 : level - 1);
     _loadingScreen->tickLoadingScreen(0.0f, false, 1.0f, true, false);
@@ -192,8 +205,11 @@ void eZub2Gamelet::loadLevel(int level) {
     eRef<eCameraCtrl> pad = new eXXXPadCamera;
     if (eObserver* camera = getObserver()) camera->attachCtrl(pad);
   }
+  return load;
+}
 
-  // Compile phase.
+void eZub2Gamelet::compileLoadedLevel(const LevelLoad& load, int level) {
+  const eString& name = load.name;
   banner("  -------------------------------.compile.-----------------------------");
   combineTextures(scene, false);
   _ar.postLoadLevel(*name);
@@ -212,8 +228,9 @@ void eZub2Gamelet::loadLevel(int level) {
   if (levelUsesWater()) attachWaterModifiers(scene);
   aiCompileLevel(*name, level);
   syncLeader();
+}
 
-  // Begin phase.
+void eZub2Gamelet::beginLoadedLevel() {
   banner("  -------------------------------.begin.-------------------------------");
   theStaticPool.begin();
   setupNoCollisionFlags(scene);
@@ -229,8 +246,10 @@ void eZub2Gamelet::loadLevel(int level) {
   _levelOrtho->detach();
   scene->attachChild(_levelOrtho, -1);
   theNetMgr.postBegin();
+}
 
-  // Verify phase.
+void eZub2Gamelet::verifyLoadedLevel(const LevelLoad& load, int level) {
+  const eString& name = load.name;
   banner("  -------------------------------.verify.------------------------------");
   if (_warningsAsErrors) panicOnWarnings();
   theMiscINI.check();
@@ -274,7 +293,7 @@ void eZub2Gamelet::loadLevel(int level) {
     else if (_noNetMultiplayerMenu)
       theGame.setupLastVisitedLevel();
   }
-  if (loadingScreen) _loadingScreen->endLoadingScreen2();
+  if (load.loadingScreen) _loadingScreen->endLoadingScreen2();
   theFSSprite.suppressed = false;
   if (_makeStatistics) {
     makeStatistics(scene);
@@ -291,7 +310,7 @@ void eZub2Gamelet::loadLevel(int level) {
     if (theGame._lastVisitedLevel <= 0 && !_loadTest && !_showTitle && level == 1 && !_mpLevelList)
       _menu->setActive(true, false);
   }
-  const double seconds = static_cast<double>(eSystem::getHardwareTimeUS() - start) / 1e6;
+  const double seconds = static_cast<double>(eSystem::getHardwareTimeUS() - load.start) / 1e6;
   eSystem::printTimeInfo(*name, static_cast<int>(std::ceil(seconds)));
   eSystem::printMemInfo(*name);
   theMusicManager.turnOn(0);
@@ -517,7 +536,7 @@ void eZub2Gamelet::makeLoadTest() {
         theGame.writeItemsFile();
         theGame.dumpItems("after loadtest");
         std::cout << "zub2main is going down. some artifacts may occur... " << eendl;
-        const double seconds = static_cast<double>(eSystem::getHardwareTimeUS() - start) / 1e6;
+        const double seconds = static_cast<double>(eSystem::getHardwareTimeUS() - load.start) / 1e6;
         std::printf("TIMEINFO: %30s: %4i s\n", "<end loadtest>", static_cast<int>(std::ceil(seconds)));
       }
       if (_quitCounter <= 0) {
