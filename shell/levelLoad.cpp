@@ -536,7 +536,7 @@ void eZub2Gamelet::makeLoadTest() {
         theGame.writeItemsFile();
         theGame.dumpItems("after loadtest");
         std::cout << "zub2main is going down. some artifacts may occur... " << eendl;
-        const double seconds = static_cast<double>(eSystem::getHardwareTimeUS() - load.start) / 1e6;
+        const double seconds = static_cast<double>(eSystem::getHardwareTimeUS() - start) / 1e6;
         std::printf("TIMEINFO: %30s: %4i s\n", "<end loadtest>", static_cast<int>(std::ceil(seconds)));
       }
       if (_quitCounter <= 0) {
