@@ -122,11 +122,15 @@ VmSlot decodePlain(const u8* code, int length, int at) {  // jump targets as cod
   return s;
 }
 
-// The plain slots of the code's row from a slot on, with their opcodes.
+bool isJump(int op) { return op == OP_BF || op == OP_BT || op == OP_B || op == OP_BK; }
+
+// The plain slots of the code's row from a slot on, with their opcodes, and
+// the fused slot being made (out).
 struct Run {
   const VmSlot* s[6] = {};
   int ops[6] = {};
   int count = 0;
+  VmSlot* out = nullptr;
   bool is(std::initializer_list<int> want) const {
     if (static_cast<int>(want.size()) > count) return false;
     int i = 0;
@@ -134,78 +138,78 @@ struct Run {
       if (ops[i++] != op) return false;
     return true;
   }
-};
-
-bool isJump(int op) { return op == OP_BF || op == OP_BT || op == OP_B || op == OP_BK; }
-
-// The fused slot for the run at slot i of the code's row (end slots long),
-// made from the plain row and its opcodes; false when no run starts there.
-// fused is the fused row so far (loop heads lie before their steps).
-bool fuseRun(const std::vector<VmSlot>& plain, const std::vector<int>& ops, const VmSlot* fused, int i, int end,
-             VmSlot& out) {
-  Run r;
-  for (; r.count < 6 && i + r.count < end; ++r.count) {
-    r.s[r.count] = &plain[static_cast<size_t>(i + r.count)];
-    r.ops[r.count] = ops[static_cast<size_t>(i + r.count)];
-  }
-  const auto& s = r.s;
-  auto make = [&](int h) {
-    out = *s[0];
-    out.h = static_cast<u8>(h);
-    out.after = s[runLength(h) - 1]->after;
+  // The fused slot h over the run's first instructions, its operands those of
+  // the first.
+  bool make(int h) const {
+    *out = *s[0];
+    out->h = static_cast<u8>(h);
+    out->after = s[runLength(h) - 1]->after;
     return true;
-  };
-  auto jumps = [&](int k) { return isJump(r.ops[k]) && s[k]->h != H_JUMP_OUT; };
+  }
+  bool jumps(int k) const { return isJump(ops[k]) && s[k]->h != H_JUMP_OUT; }
   // The constant of push_i1, push_0 or push_i k.
-  auto intConstant = [&](int k, s32& v) {
-    if (r.ops[k] == OP_PUSH_I1) v = 1;
-    else if (r.ops[k] == OP_PUSH_0) v = 0;
-    else if (r.ops[k] == OP_PUSH_I) v = s[k]->a;
+  bool intConstant(int k, s32& v) const {
+    if (ops[k] == OP_PUSH_I1) v = 1;
+    else if (ops[k] == OP_PUSH_0) v = 0;
+    else if (ops[k] == OP_PUSH_I) v = s[k]->a;
     else return false;
     return true;
-  };
+  }
+};
+
+// A local plus or minus a constant into a local (local = from + k), alone,
+// before a jump, or as a counted loop's step before its jump back to the
+// loop's test (fused is the fused row so far: loop heads lie before their
+// steps; i the run's slot).
+bool fuseLocalAdd(const Run& r, const VmSlot* fused, int i, VmSlot& out) {
+  const auto& s = r.s;
   s32 k = 0;
   // A local plus or minus a constant into a local: local = from + k.
   int from = 0, local = 0;
   auto localAddConstant = [&]() {
     if (r.count < 4 || r.ops[3] != OP_STORE || (r.ops[2] != OP_IADD && r.ops[2] != OP_ISUB)) return false;
-    if (r.ops[0] == OP_LOAD && intConstant(1, k)) from = s[0]->a;
-    else if (r.ops[2] == OP_IADD && intConstant(0, k) && r.ops[1] == OP_LOAD) from = s[1]->a;
+    if (r.ops[0] == OP_LOAD && r.intConstant(1, k)) from = s[0]->a;
+    else if (r.ops[2] == OP_IADD && r.intConstant(0, k) && r.ops[1] == OP_LOAD) from = s[1]->a;
     else return false;
     if (r.ops[2] == OP_ISUB) k = static_cast<s32>(0u - static_cast<u32>(k));  // wraps as the subtraction does
     local = s[3]->a;
     return true;
   };
   if (localAddConstant()) {
-    if (r.count >= 5 && (r.ops[4] == OP_BK || r.ops[4] == OP_B) && jumps(4)) {
+    if (r.count >= 5 && (r.ops[4] == OP_BK || r.ops[4] == OP_B) && r.jumps(4)) {
       const int head = s[4]->a;
       if (r.ops[4] == OP_BK && from == local && k >= -128 && k <= 127 && head < i && isTest(fused[head].h) &&
           fused[head].a == local) {
         // The step, then the head's test: on at the body (after the test) or
         // out at the head's exit. The body's slot (to) is set once the row
         // lies where it stays (plan).
-        make(fused[head].h - FU_TEST_K_LT + FU_STEP_K_LT);
+        r.make(fused[head].h - FU_TEST_K_LT + FU_STEP_K_LT);
         out.a = local;
         out.y = fused[head].y;
         out.x = static_cast<u8>(static_cast<s8>(k));
         out.bc[0] = head + runLength(fused[head].h);
         return true;
       }
-      make(FU_LOCAL_ADD_K_JUMP);
+      r.make(FU_LOCAL_ADD_K_JUMP);
       out.a = from;
       out.y = local;
       out.bc[0] = k;
       out.bc[1] = head;
       return true;
     }
-    make(FU_LOCAL_ADD_K);
+    r.make(FU_LOCAL_ADD_K);
     out.a = from;
     out.y = local;
     out.bc[0] = k;
     return true;
   }
+  return false;
+}
+
+bool fuseLoopTest(const Run& r, VmSlot& out) {
+  const auto& s = r.s;
   // A test of a local against a limit: i in a, the limit in y, the exit in bc[1].
-  if (r.count >= 4 && r.ops[2] >= OP_ILT && r.ops[2] <= OP_IEQ && r.ops[3] == OP_BF && jumps(3)) {
+  if (r.count >= 4 && r.ops[2] >= OP_ILT && r.ops[2] <= OP_IEQ && r.ops[3] == OP_BF && r.jumps(3)) {
     // The comparison with the operands swapped (k < i is i > k).
     static constexpr int kSwapped[kComparisons] = {2, 3, 0, 1, 4, 5};
     int comparison = r.ops[2] - OP_ILT;
@@ -217,18 +221,26 @@ bool fuseRun(const std::vector<VmSlot>& plain, const std::vector<int>& ops, cons
     int kind = -1;
     s32 value = 0;
     if (r.ops[counter] == OP_LOAD) {
-      if (intConstant(limit, value)) kind = FU_TEST_K_LT;
+      if (r.intConstant(limit, value)) kind = FU_TEST_K_LT;
       else if (r.ops[limit] == OP_LOAD) kind = FU_TEST_L_LT, value = s[limit]->a;
       else if (r.ops[limit] == OP_GET_FIELD) kind = FU_TEST_F_LT, value = s[limit]->a;
     }
     if (kind >= 0) {
-      make(kind + comparison);
+      r.make(kind + comparison);
       out.a = s[counter]->a;
       out.y = value;
       out.bc[1] = s[3]->a;
       return true;
     }
   }
+  return false;
+}
+
+// Arithmetic on locals, fields and float constants, two loads, a member
+// call on the actor or a local.
+bool fuseArithmetic(const Run& r, VmSlot& out) {
+  const auto& s = r.s;
+  s32 k = 0;
   // Three-address arithmetic on locals: c = a op b.
   if (r.is({OP_LOAD, OP_LOAD}) && r.count >= 4 && r.ops[3] == OP_STORE) {
     static constexpr std::pair<int, Handler> kSetOps[] = {{OP_IADD, FU_SET_IADD}, {OP_ISUB, FU_SET_ISUB},
@@ -236,52 +248,57 @@ bool fuseRun(const std::vector<VmSlot>& plain, const std::vector<int>& ops, cons
                                                           {OP_FSUB, FU_SET_FSUB}, {OP_FMUL, FU_SET_FMUL}};
     for (const auto& [op, h] : kSetOps)
       if (r.ops[2] == op) {
-        make(h);
+        r.make(h);
         out.y = s[1]->a;
         out.bc[0] = s[3]->a;
         return true;
       }
   }
-  if (r.count >= 4 && r.ops[0] == OP_GET_FIELD && intConstant(1, k) && r.ops[2] == OP_IADD &&
+  if (r.count >= 4 && r.ops[0] == OP_GET_FIELD && r.intConstant(1, k) && r.ops[2] == OP_IADD &&
       r.ops[3] == OP_PUT_FIELD && s[0]->a == s[3]->a) {
-    make(FU_FIELD_ADD_K);
+    r.make(FU_FIELD_ADD_K);
     out.bc[0] = k;
     return true;
   }
   if (r.is({OP_LOAD, OP_PUSH_F, OP_FMUL, OP_PUSH_F, OP_FADD, OP_STORE})) {
-    make(FU_LOCAL_FMADD);
+    r.make(FU_LOCAL_FMADD);
     out.y = s[5]->a;
     out.bc[0] = s[1]->a;
     out.bc[1] = s[3]->a;
     return true;
   }
   if (r.is({OP_LOAD, OP_PUSH_F, OP_FMUL})) {
-    make(FU_LOAD_FMUL_K);
+    r.make(FU_LOAD_FMUL_K);
     out.bc[0] = s[1]->a;
     return true;
   }
-  if (r.is({OP_PUSH_F, OP_FMUL})) return make(FU_FMUL_K);
-  if (r.is({OP_PUSH_F, OP_FADD})) return make(FU_FADD_K);
+  if (r.is({OP_PUSH_F, OP_FMUL})) return r.make(FU_FMUL_K);
+  if (r.is({OP_PUSH_F, OP_FADD})) return r.make(FU_FADD_K);
   if (r.is({OP_LOAD, OP_LOAD, OP_IADD}) || r.is({OP_LOAD, OP_DUP, OP_IADD})) {
-    make(FU_LOAD_LOAD_IADD);
+    r.make(FU_LOAD_LOAD_IADD);
     out.y = r.ops[1] == OP_LOAD ? s[1]->a : s[0]->a;
     return true;
   }
   if (r.is({OP_LOAD, OP_LOAD})) {
-    make(FU_LOAD_LOAD);
+    r.make(FU_LOAD_LOAD);
     out.y = s[1]->a;
     return true;
   }
   if (r.is({OP_GET_OBJ, OP_INVOKE_SIMPLE_MEMBER}) && s[1]->member) {
-    make(FU_GET_OBJ_MEMBER);
+    r.make(FU_GET_OBJ_MEMBER);
     out.member = s[1]->member;
     return true;
   }
   if (r.is({OP_LOAD, OP_INVOKE_SIMPLE_MEMBER}) && s[1]->member) {
-    make(FU_LOAD_MEMBER);
+    r.make(FU_LOAD_MEMBER);
     out.member = s[1]->member;
     return true;
   }
+  return false;
+}
+
+bool fuseCall(const Run& r, VmSlot& out) {
+  const auto& s = r.s;
   // A script call on an object pushed by one instruction, with at most one
   // argument cell pushed by another: slot a, the object's operand y, the
   // argument's bc[0], their kinds bc[1], the default result's type x.
@@ -290,14 +307,14 @@ bool fuseRun(const std::vector<VmSlot>& plain, const std::vector<int>& ops, cons
     int argument = -1;
     s32 value = 0;
     if (r.ops[1] == OP_FN_INVOKE) argument = kNoArgument;
-    else if (r.count >= 3 && r.ops[2] == OP_FN_INVOKE && intConstant(1, value)) argument = kIntArgument;
+    else if (r.count >= 3 && r.ops[2] == OP_FN_INVOKE && r.intConstant(1, value)) argument = kIntArgument;
     else if (r.count >= 3 && r.ops[2] == OP_FN_INVOKE && r.ops[1] == OP_PUSH_0) argument = kIntArgument;
     else if (r.count >= 3 && r.ops[2] == OP_FN_INVOKE && r.ops[1] == OP_LOAD) argument = kLocalArgument;
     if (object >= 0 && argument >= 0) {
       const VmSlot& call = *s[argument == kNoArgument ? 1 : 2];
       // The object must be the cell the call takes it from.
       if (call.bc[0] == (argument == kNoArgument ? 0 : 1)) {
-        make(argument == kNoArgument ? FU_CALL : FU_CALL_ARG);
+        r.make(argument == kNoArgument ? FU_CALL : FU_CALL_ARG);
         out.x = call.x;
         out.a = call.a;
         out.y = s[0]->a;
@@ -307,15 +324,35 @@ bool fuseRun(const std::vector<VmSlot>& plain, const std::vector<int>& ops, cons
       }
     }
   }
-  if (r.count >= 2 && r.ops[1] == OP_BF && jumps(1)) {
+  return false;
+}
+
+// A comparison and the branch on its result.
+bool fuseCompareBranch(const Run& r, VmSlot& out) {
+  if (r.count >= 2 && r.ops[1] == OP_BF && r.jumps(1)) {
     const int op = r.ops[0];
-    if (op >= OP_ILT && op <= OP_IEQ) make(FU_ILT_BF + (op - OP_ILT));
-    else if (op >= OP_FLT && op <= OP_FEQ) make(FU_FLT_BF + (op - OP_FLT));
+    if (op >= OP_ILT && op <= OP_IEQ) r.make(FU_ILT_BF + (op - OP_ILT));
+    else if (op >= OP_FLT && op <= OP_FEQ) r.make(FU_FLT_BF + (op - OP_FLT));
     else return false;
-    out.a = s[1]->a;
+    out.a = r.s[1]->a;
     return true;
   }
   return false;
+}
+
+// The fused slot for the run at slot i of the code's row (end slots long),
+// made from the plain row and its opcodes; false when no run starts there.
+// fused is the fused row so far (loop heads lie before their steps).
+bool fuseRun(const std::vector<VmSlot>& plain, const std::vector<int>& ops, const VmSlot* fused, int i, int end,
+             VmSlot& out) {
+  Run r;
+  r.out = &out;
+  for (; r.count < 6 && i + r.count < end; ++r.count) {
+    r.s[r.count] = &plain[static_cast<size_t>(i + r.count)];
+    r.ops[r.count] = ops[static_cast<size_t>(i + r.count)];
+  }
+  return fuseLocalAdd(r, fused, i, out) || fuseLoopTest(r, out) || fuseArithmetic(r, out) || fuseCall(r, out) ||
+         fuseCompareBranch(r, out);
 }
 
 }  // namespace
