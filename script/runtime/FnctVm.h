@@ -29,7 +29,7 @@
 #include "script/runtime/NativeFnct.h"
 #include "script/runtime/Opcodes.h"
 
-// One instruction (or fused run) decoded for the machine (see the machine's form below).
+// One instruction (or fused run) decoded for the machine.
 struct VmSlot {
   u8 h = OP_BAD;  // handler number: the instruction's own, or one below
   u8 x = 0;       // a small operand
