@@ -83,8 +83,8 @@ TEST(Conversions, TurnsAboutAnAxisCutToWholeUnits) {
   const eQuat quarter = quatOfDegrees({0, 0, 1}, 90.0f), byRadians = quatOfRadians({0, 0, 1}, ePI / 2);
   EXPECT_TRUE(quarter.z == byRadians.z && quarter.w == byRadians.w);
   EXPECT_NEAR(quarter.w, std::cos(ePI / 4), 1e-6f);
-  const eQuat back = quatOfDegrees({1, 0, 0}, -10.0f), ahead = quatOfDegrees({1, 0, 0}, 350.0f);
-  EXPECT_NEAR(back.x, -ahead.x, 1e-6f) << "-10 and 350 degrees: one rotation, the sign flipped";
+  const eQuat back = quatOfDegrees({1, 0, 0}, -10.0f), cut(eAxisAngle({1, 0, 0}, -1820, true));
+  EXPECT_TRUE(back.x == cut.x && back.w == cut.w) << "-10 degrees: -1820 units, cut toward zero";
   EXPECT_FLOAT_EQ(kRadiansPerDegree * kDegreesPerRadianFromPi, 1.0f);
 }
 
