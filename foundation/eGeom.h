@@ -3,13 +3,13 @@
 // Angles are radians; a positive angle turns clockwise seen from the tip of its axis.
 #pragma once
 #include <cmath>
+#include "foundation/angleUnits.h"
 #include "foundation/eMatrix.h"
 #include "foundation/ePlane.h"
 #include "foundation/ePoint.h"
 #include "foundation/eQuat.h"
 
 inline constexpr ePoint3 UP_VEC{0.0f, 0.0f, 1.0f};
-inline constexpr float ePI = 3.14159265f;
 
 // ---- Angles and headings ----
 

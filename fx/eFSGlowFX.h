@@ -3,7 +3,7 @@
 // this console, so the picture stays as it is. It never joins the post-draw
 // list; its script interface is eFSOp's.
 #pragma once
-#include "fx/eFSOp.h"
+#include "fx/effects/eFSOp.h"
 
 class eFSGlowFX : public eFSOp {
  public:

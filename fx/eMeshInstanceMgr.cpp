@@ -131,7 +131,4 @@ E_FEATURES(kMeshInstanceMgrFeatures)
   E_STACK_PROC("attach", eMeshInstanceMgr, attachT, T_VOID, T_NODE, T_STR),
 E_FEATURES_END
 
-int eMeshInstanceMgr::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kMeshInstanceMgrFeatures, self, Gadget::handler);
-  return Gadget::handler(self, msg);
-}
+E_TABLE_HANDLER(eMeshInstanceMgr, Gadget, kMeshInstanceMgrFeatures)

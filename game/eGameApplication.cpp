@@ -515,7 +515,7 @@ void eGameApplication::restartScene() {
 
 void eGameApplication::restartAtStartPoint(int index) {
   if (restartRequest != 0) return;
-  theGame.setPersistentFloat(2, -2.0f);
+  theGame.setPersistentFloat(PF_CHECKPOINT_STATE, -2.0f);
   startPointIndex = index;
   checkpoint = nullptr;
   restartScene();

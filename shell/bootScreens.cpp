@@ -5,6 +5,7 @@
 #include "engine/render/draw2D.h"
 #include "engine/render/eDrawContext.h"
 #include "engine/render/eMaterial.h"
+#include "foundation/angleUnits.h"
 #include "foundation/eFS.h"
 #include "foundation/eLang.h"
 #include "foundation/platform/demoInit.h"
@@ -155,7 +156,7 @@ void drawPimbraxTitleScreen(eDrawContext* dc, const eRef<eMaterial>& titleMateri
   if (titleMaterial) drawFullscreenMaterial(titleMaterial);
   if (theFont) {
     dc->setMaterial(theFont, 0);
-    const float opacity = 0.5f + 0.5f * std::sin(2.0f * 3.14159265f * 0.5f * appSeconds);
+    const float opacity = 0.5f + 0.5f * std::sin(2.0f * ePI * 0.5f * appSeconds);
     theFont->drawString(theLang.convert(kTitlePressStartKey), 0, ORTHO_H - 80, 1.15f, 0, 1, 1, 1, 0, opacity, true,
                         false, false);
   }

@@ -133,6 +133,8 @@ class eZub2Gamelet : public eGameApplication, public eMenuListener {
   // their side steps), the second executes the result. A level number the
   // current list does not hold is refused with a warning.
   virtual void processMenu(int command);
+  bool rewriteMenuCommand(int& command);
+  void executeMenuCommand(int command);
   // The multiplayer entry of the main menu (unless "-nonetmultiplayermenu",
   // and only with a multiplayer level list).
   virtual void setupMultiplayerMenu(eMenuItemGroup* parent);
@@ -144,6 +146,17 @@ class eZub2Gamelet : public eGameApplication, public eMenuListener {
   // a position of the current list or 51.
   using eGameApplication::loadLevel;
   virtual void loadLevel(int level);
+  // What the preparation hands the later phases.
+  struct LevelLoad {
+    eString name;
+    u64 start = 0;               // the hardware time the load began
+    bool loadingScreen = false;  // the loading screen shows
+  };
+  LevelLoad prepareLevelLoad(int level);
+  void applyMPHostRequest();
+  void compileLoadedLevel(const LevelLoad& load, int level);
+  void beginLoadedLevel();
+  void verifyLoadedLevel(const LevelLoad& load, int level);
   void freeLevel() override;
   // Loads the archive (eApplication's), keeping the level's 2D node, then
   // the hero (loadCharacter).

@@ -24,6 +24,7 @@
 #include "engine/scene/geometry/combineTextures.h"
 #include "engine/scene/geometry/eBillboard.h"
 #include "engine/scene/geometry/normalizeTexCoords.h"
+#include "foundation/angleUnits.h"
 #include "foundation/console.h"
 #include "foundation/eFS.h"
 #include "foundation/eFactory.h"
@@ -69,12 +70,6 @@
 
 namespace {
 
-// The persistent floats of theGame the load and the restarts set.
-constexpr int kLeaderChoice = 5;
-constexpr int kRestartMark = 27;
-constexpr int kLevelParam = 31;
-constexpr int kCheckpointState = 2;
-
 void banner(const char* phase) { std::cout << phase << eendl; }
 
 // The level's environment "global_env", else the scene.
@@ -104,39 +99,52 @@ eString eZub2Gamelet::archiveName(const eString& name, bool alwaysMiscIni) {
 // ---- The load ----
 
 void eZub2Gamelet::loadLevel(int level) {
-  // Preparation.
+  const LevelLoad load = prepareLevelLoad(level);
+  compileLoadedLevel(load, level);
+  beginLoadedLevel();
+  verifyLoadedLevel(load, level);
+}
+
+// A host request waiting from the menus: the multiplayer mode, the network
+// host started or stopped, the dummy meta-game.
+void eZub2Gamelet::applyMPHostRequest() {
+  const bool mp = _mpHostRequest == 1;
+  theGame.setMPMode(mp);
+  // seam: the network game's client limit (1, 2 for a host) is set here
+  // once the multiplayer game keeps one.
+  _mpHostRequest = -1;
+  if (mp) {
+    std::cout << "starting up mp-host..." << eendl;
+    if (!_splitScreenOnly) {
+      theNetMgr.setHostName(eString());
+      theNetMgr.start(true);
+    }
+  } else {
+    std::cout << "shuting down mp-host..." << eendl;
+    theNetMgr.stop();
+  }
+  startDummyMetaGame(mp);
+}
+
+// Preparation: the old level freed, the language group, the loading screen,
+// the settings, the scene archive loaded, the menu and the cameras made.
+eZub2Gamelet::LevelLoad eZub2Gamelet::prepareLevelLoad(int level) {
   freeLevel();
   theTrash.clear();
-  if (_mpHostRequest >= 0) {
-    const bool mp = _mpHostRequest == 1;
-    theGame.setMPMode(mp);
-    // seam: the network game's client limit (1, 2 for a host) is set here
-    // once the multiplayer game keeps one.
-    _mpHostRequest = -1;
-    if (mp) {
-      std::cout << "starting up mp-host..." << eendl;
-      if (!_splitScreenOnly) {
-        theNetMgr.setHostName(eString());
-        theNetMgr.start(true);
-      }
-    } else {
-      std::cout << "shuting down mp-host..." << eendl;
-      theNetMgr.stop();
-    }
-    startDummyMetaGame(mp);
-  }
+  if (_mpHostRequest >= 0) applyMPHostRequest();
   _mpLevelList = theGame.isMPMode();
   theGame.setMPMode(_mpLevelList);
-  const u64 start = eSystem::getHardwareTimeUS();
+  LevelLoad load;
+  load.start = eSystem::getHardwareTimeUS();
   _loadedLevel = level;
-  const eString name = getLevelName();
-  theGame.setPersistentFloat(kLevelParam,
+  const eString name = load.name = getLevelName();
+  theGame.setPersistentFloat(PF_LEVEL_PARAM,
                              level == kUserLevel ? 0.0f : theGame.getLevelFloatProp(level - 1, "levelParam", 0.0f));
   if (_loadingScreen) _loadingScreen->_fadeShowsPicture = true;
   setFrozenMask(0);
   if (_setupGameParamsPending && !theMPGame.isMPClient()) _multiplayerMenu.setupGameParams(name);
   _setupGameParamsPending = false;
-  theGame.setPersistentFloat(kLeaderChoice, -1.0f);
+  theGame.setPersistentFloat(PF_LEADER, -1.0f);
   const eString data = theLang.getLangID() == "nl" ? eString("en") : theLang.getLangID();
   eFS::beginGroup(*(_mpLevelList ? name + "_mp" : name), *data);
   for (eFont* font : {theFont.get(), theTextFont.get(), theDigitsFont.get(), theExtraFont.get()})
@@ -145,7 +153,7 @@ void eZub2Gamelet::loadLevel(int level) {
   // its loading pictures exist) loads without the loading screen.
   const eString picture =
       level == kUserLevel ? eString("levels/loading.bmp") : eString("levels/") + name + "/loading.bmp";
-  const bool loadingScreen = _loadingScreen && eFS::exists(*picture);
+  const bool loadingScreen = load.loadingScreen = _loadingScreen && eFS::exists(*picture);
   if (loadingScreen) {
     _loadingScreen->beginLoadingScreen2(name, level == kUserLevel ? -1 : level - 1);
     _loadingScreen->tickLoadingScreen(0.0f, false, 1.0f, true, false);
@@ -197,8 +205,11 @@ void eZub2Gamelet::loadLevel(int level) {
     eRef<eCameraCtrl> pad = new eXXXPadCamera;
     if (eObserver* camera = getObserver()) camera->attachCtrl(pad);
   }
+  return load;
+}
 
-  // Compile phase.
+void eZub2Gamelet::compileLoadedLevel(const LevelLoad& load, int level) {
+  const eString& name = load.name;
   banner("  -------------------------------.compile.-----------------------------");
   combineTextures(scene, false);
   _ar.postLoadLevel(*name);
@@ -217,8 +228,9 @@ void eZub2Gamelet::loadLevel(int level) {
   if (levelUsesWater()) attachWaterModifiers(scene);
   aiCompileLevel(*name, level);
   syncLeader();
+}
 
-  // Begin phase.
+void eZub2Gamelet::beginLoadedLevel() {
   banner("  -------------------------------.begin.-------------------------------");
   theStaticPool.begin();
   setupNoCollisionFlags(scene);
@@ -234,8 +246,10 @@ void eZub2Gamelet::loadLevel(int level) {
   _levelOrtho->detach();
   scene->attachChild(_levelOrtho, -1);
   theNetMgr.postBegin();
+}
 
-  // Verify phase.
+void eZub2Gamelet::verifyLoadedLevel(const LevelLoad& load, int level) {
+  const eString& name = load.name;
   banner("  -------------------------------.verify.------------------------------");
   if (_warningsAsErrors) panicOnWarnings();
   theMiscINI.check();
@@ -279,7 +293,7 @@ void eZub2Gamelet::loadLevel(int level) {
     else if (_noNetMultiplayerMenu)
       theGame.setupLastVisitedLevel();
   }
-  if (loadingScreen) _loadingScreen->endLoadingScreen2();
+  if (load.loadingScreen) _loadingScreen->endLoadingScreen2();
   theFSSprite.suppressed = false;
   if (_makeStatistics) {
     makeStatistics(scene);
@@ -296,7 +310,7 @@ void eZub2Gamelet::loadLevel(int level) {
     if (theGame._lastVisitedLevel <= 0 && !_loadTest && !_showTitle && level == 1 && !_mpLevelList)
       _menu->setActive(true, false);
   }
-  const double seconds = static_cast<double>(eSystem::getHardwareTimeUS() - start) / 1e6;
+  const double seconds = static_cast<double>(eSystem::getHardwareTimeUS() - load.start) / 1e6;
   eSystem::printTimeInfo(*name, static_cast<int>(std::ceil(seconds)));
   eSystem::printMemInfo(*name);
   theMusicManager.turnOn(0);
@@ -378,7 +392,7 @@ void eZub2Gamelet::initExtraScripts() {
       float x = 0, y = 0, z = 0, angle = 0;
       std::sscanf(at + 1, "%f,%f,%f,%f", &x, &y, &z, &angle);
       const int turn = static_cast<int>(angle * 182.04444f) % 65536;
-      const float h = static_cast<float>(turn / 2) * 2.0f * 3.14159265358979f / 65536.0f;
+      const float h = static_cast<float>(turn / 2) * 2.0f * ePI / 65536.0f;
       const eSRP srp(eQuat(0, 0, std::sin(h), std::cos(h)), ePoint3(x, y, z), 1.0f);
       proxy->setLocalSRP(srp);
       proxy->setWorldSRP(srp);
@@ -467,7 +481,7 @@ void eZub2Gamelet::reattachHeroesAndCameras() {
 }
 
 void eZub2Gamelet::syncLeader() {
-  _leader = theMPGame.getPlayer(theGame.getPersistentFloat(kLeaderChoice) == 0.0f ? 1 : 0);
+  _leader = theMPGame.getPlayer(theGame.getPersistentFloat(PF_LEADER) == 0.0f ? 1 : 0);
 }
 
 void eZub2Gamelet::loadHero(eString scriptName) {
@@ -479,8 +493,8 @@ void eZub2Gamelet::loadHero(eString scriptName) {
 
 void eZub2Gamelet::restartScene() {
   std::cout << std::string(79, '#') << eendl;
-  theGame.setPersistentFloat(kRestartMark, 999.0f);
-  theGame.setPersistentFloat(kLeaderChoice, -1.0f);
+  theGame.setPersistentFloat(PF_RESTART_MARK, 999.0f);
+  theGame.setPersistentFloat(PF_LEADER, -1.0f);
   syncLeader();
   theDumpMgr.restartAll();
   eGameApplication::restartScene();
@@ -493,7 +507,7 @@ void eZub2Gamelet::deferReloadLevel() {
   std::cout << "RELOADING...: sending command " << _loadedLevel << " to gamelet..." << eendl;
   _pendingMenuCommand = _loadedLevel;
   _debugMenu.saveDebugCameraPosition(getObserver());
-  if (theGame.getPersistentFloat(kCheckpointState) < -1.0f) theGame.setPersistentFloat(kCheckpointState, -1.0f);
+  if (theGame.getPersistentFloat(PF_CHECKPOINT_STATE) < -1.0f) theGame.setPersistentFloat(PF_CHECKPOINT_STATE, -1.0f);
 }
 
 void eZub2Gamelet::activateNextLevel() {

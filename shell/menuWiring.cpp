@@ -255,9 +255,13 @@ void fallBackToSinglePlayer(eMenu* menu) {
 }  // namespace
 
 void eZub2Gamelet::processMenu(int command) {
-  const int count = listCount();
+  if (rewriteMenuCommand(command)) executeMenuCommand(command);
+}
 
-  // First stage: rewrite the command, or take its side steps.
+// First stage: rewrite the command, or take its side steps; false when a
+// level number is refused and nothing more happens.
+bool eZub2Gamelet::rewriteMenuCommand(int& command) {
+  const int count = listCount();
   if (command == MC_MP_HOST_TO_JOIN) {
     if (theNetMgr._enabled) theNetMgr.stop();
     // A join needs a chosen server: without one the manager would start
@@ -270,7 +274,7 @@ void eZub2Gamelet::processMenu(int command) {
   if (command == MC_MP_CHANGE_MAP_OFF) _changeMapMode = false;
   if (inRange(command, MC_MP_LEVEL, MC_MP_LEVEL_LAST)) {
     const int level = command - (MC_MP_LEVEL - 1);
-    if (!acceptLevelNumber(level, false)) return;
+    if (!acceptLevelNumber(level, false)) return false;
     const eString name = levelNameOf(level, _userLevelName);
     if (!_changeMapMode) {
       theMPGame.numPlayers = 2;
@@ -316,15 +320,18 @@ void eZub2Gamelet::processMenu(int command) {
     }
   }
   if (command == MC_PAUSE_MENU) showInContext1(&_pauseMenu);
+  return true;
+}
 
-  // Second stage: the first rule that matches executes the command.
+// Second stage: the first rule that matches executes the command.
+void eZub2Gamelet::executeMenuCommand(int command) {
   // Level selection: 0x5000 + list position, up to the user level's 0x5032;
   // a position past the list is refused (0x5033 would be level 52).
   if (inRange(command, MC_SELECT_LEVEL, MC_SELECT_LEVEL + kUserLevel)) {
     const int level = command - (MC_SELECT_LEVEL - 1);
     if (!acceptLevelNumber(level, !_userLevelName.isEmpty())) return;
     theGame.clearCheckPointData();
-    theGame.setPersistentFloat(2, -1.0f);
+    theGame.setPersistentFloat(PF_CHECKPOINT_STATE, -1.0f);
     loadLevel(level);
     return;
   }

@@ -33,6 +33,7 @@
 #include "engine/render/eMaterial.h"
 #include "engine/scene/content/eProxy.h"
 #include "engine/scene/geometry/eGeoWriter.h"
+#include "foundation/angleUnits.h"
 #include "foundation/eFactory.h"
 #include "game/levels/arenaLevel.h"
 #include "game/levels/levelGeometry.h"
@@ -158,7 +159,7 @@ void addLights(eScene* level, eTransform* ring) {
     env->attachChild(key, -1);
     env->lights.add(key);
     for (int i = 0; i < 8; ++i) {
-      const float a = 2.0f * 3.14159265f * (float(i) + 0.5f) / 8.0f;
+      const float a = 2.0f * ePI * (float(i) + 0.5f) / 8.0f;
       const ePoint3 c{(arena::kRadius + 90) * std::cos(a), (arena::kRadius + 90) * std::sin(a), 0};
       const std::string pillar = "pillar" + std::to_string(i + 1);
       litBox(pillar.c_str(), env, c + ePoint3(-s.half, -s.half, 0), c + ePoint3(s.half, s.half, s.height), 6,

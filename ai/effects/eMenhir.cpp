@@ -11,6 +11,7 @@
 #include "engine/scene/collision/eSphereIsectAction.h"
 #include "engine/scene/eGroup.h"
 #include "engine/scene/eScene.h"
+#include "foundation/angleUnits.h"
 #include "foundation/console.h"
 #include "foundation/eAxisAngle.h"
 #include "foundation/eMsg.h"
@@ -26,13 +27,7 @@ E_REGISTER(eMenhirSP, Gadget, 0xfaa11284);
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 constexpr u32 kNoCollide = 0xC0;
-
-// A turn of trunc(radians x 65536 / 2 pi) units about the unit axis.
-eQuat quantised(const ePoint3& axis, float radians) {
-  return eQuat(eAxisAngle(axis, static_cast<int32_t>(radians * 10430.378f), true));
-}
 
 ePoint3 unit(const ePoint3& v) { return v.length() > 0.0f ? v.normalize() : ePoint3(0, 0, 0); }
 
@@ -84,11 +79,11 @@ int ignored(eObject*, eMsg*) { return -1; }
 }  // namespace
 
 eQuat computeFollowRotation(const ePoint3& d) {
-  const eQuat yaw = quantised(ePoint3(0, 0, 1), 3.14159f + std::atan2(d.x, d.y));
+  const eQuat yaw = quatOfRadians(ePoint3(0, 0, 1), kPiFiveDigits + std::atan2(d.x, d.y));
   const float h = std::sqrt(d.x * d.x + d.y * d.y);
   if (h <= 0.0001f) return yaw;
   const ePoint3 axis = (yaw * ePoint3(1, 0, 0)).normalize();
-  return yaw * quantised(axis, 4.712385f + std::atan2(-h, d.z));
+  return yaw * quatOfRadians(axis, 4.712385f + std::atan2(-h, d.z));
 }
 
 // ---- eMenhir ----
@@ -172,7 +167,7 @@ ePoint3 eMenhir::nextPosition(const ePoint3& p, float dt, float ownerStep) {
   if (t <= 1.0f) {
     const float c = std::clamp(targetPos.z - startPos.z, -512.0f, 512.0f);
     q = ePoint3(startPos.x + flightDir.x * length * t, startPos.y + flightDir.y * length * t,
-                startPos.z + arcHeight * std::sin(kPi * t) + c * t);
+                startPos.z + arcHeight * std::sin(ePI * t) + c * t);
     if (s != 0.0f) sinkRate = (p.z - q.z) / s;
   } else {
     q = p + ePoint3(flightDir.x * s, flightDir.y * s, -sinkRate * s);

@@ -9,6 +9,7 @@
 #include "engine/scene/content/eProxy.h"
 #include "engine/scene/content/compileScene.h"
 #include "engine/scene/eScene.h"
+#include "foundation/unitByte.h"
 #include "foundation/angleUnits.h"
 #include "foundation/console.h"
 #include "foundation/eCloner.h"
@@ -37,7 +38,7 @@ void eShaftElectricityModyfier::evalBeam(eGeoSet* gs, float sceneTime) {
   if (n < 2 || !pts || !colours || pts->count < 4 * n || colours->count < 4 * n) return;
   const float step = 1.0f / static_cast<float>(n - 1);
   const float time = timeOffset + sceneTime;
-  const u8 a = static_cast<u8>(static_cast<int>(255.0f * alpha));
+  const u8 a = byteWrapped(alpha);
   float t = 0.0f;
   for (int k = 0; k < n; ++k) {
     ePoint3 P(end.x * (1.0f - t) + start.x * t, end.y * (1.0f - t) + start.y * t, end.z * (1.0f - t) + start.z * t);

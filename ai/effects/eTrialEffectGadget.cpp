@@ -7,6 +7,7 @@
 #include "engine/render/eBitmap.h"
 #include "engine/render/eMaterial.h"
 #include "engine/scene/eScene.h"
+#include "foundation/unitByte.h"
 #include "foundation/natives/eEnumMsg.h"
 #include "script/runtime/Actor.h"
 
@@ -55,7 +56,7 @@ void eEnemyBulletModyfier::evalState(eGeoSet* gs) {
     pts->data[4 * k + 2] = head - s * 2.0f;
     pts->data[4 * k + 3] = head + s * 2.0f;
   }
-  const u8 grey = static_cast<u8>(static_cast<int>(255.0f * alpha));
+  const u8 grey = byteWrapped(alpha);
   for (int v = 0; v < 8; ++v) colours->data[v] = {grey, grey, grey, 255};
 }
 

@@ -4,6 +4,8 @@
 
 #include "engine/anim/eAnimate.h"
 #include "engine/scene/eScene.h"
+#include "foundation/angleUnits.h"
+#include "foundation/unitByte.h"
 #include "foundation/eRnd.h"
 #include "foundation/errors.h"
 #include "foundation/natives/eEnumMsg.h"
@@ -12,8 +14,6 @@
 E_REGISTER(eWaterEffect, Gadget, 0xFAC12A43);
 
 namespace {
-
-constexpr float kRadiansPerDegree = 0.017453292f;
 
 float rad(float degrees) { return degrees * kRadiansPerDegree; }
 
@@ -52,7 +52,7 @@ void eWaterEffectModyfier::evalState(eGeoSet* gs) {
     const ePoint4& P = basePositions[i];
     float b = blendMin + (blendMax - blendMin) * (0.5f * std::sin(rad(P.x + time * blendingSpeed)) + 0.5f);
     if (useAlpha) b *= baseAlphas[i];
-    colours->data[i] = {255, 255, 255, static_cast<u8>(static_cast<int>(255.0f * b))};
+    colours->data[i] = {255, 255, 255, byteWrapped(b)};
     const float sx = std::sin(rad(2.0f * P.x + time * deformationSpeed));
     const float cy = std::cos(rad(2.0f * P.y + time * deformationSpeed));
     if (deformUsingTextCoords) {
@@ -80,10 +80,7 @@ E_FEATURES(kWaterEffectFeatures)
   E_BPROP("deformUsingTextCoords", eWaterEffect, deformUsingTextCoords, false),
 E_FEATURES_END
 
-int eWaterEffect::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kWaterEffectFeatures, self, eObject::handler);
-  return eObject::handler(self, msg);
-}
+E_TABLE_HANDLER(eWaterEffect, eObject, kWaterEffectFeatures)
 
 eWaterEffect::~eWaterEffect() {
   waterMesh = nullptr;

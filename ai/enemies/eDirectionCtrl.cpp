@@ -6,6 +6,7 @@
 #include "app/eApplication.h"
 #include "app/eMPGame.h"
 #include "engine/render/eObserver.h"
+#include "foundation/angleUnits.h"
 #include "foundation/eMsg.h"
 #include "foundation/natives/eEnumMsg.h"
 #include "game/combat/eZubKiller.h"
@@ -18,7 +19,6 @@ E_REGISTER(eDirectionCtrl, Gadget, 0xfebe);
 
 namespace {
 
-constexpr float kDegrees = 57.2957763671875f;
 constexpr float kAttackHeight = 128.0f, kAttackRange = 800.0f;
 
 // The statuses of the side test: the name, the bits that answer it, and
@@ -88,10 +88,7 @@ E_FEATURES(kDirectionFeatures)
   E_SIMPLE_PROC("isLeaderInDistant", eDirectionCtrl, isLeaderInDistant),
 E_FEATURES_END
 
-int eDirectionCtrl::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kDirectionFeatures, self, eObject::handler);
-  return eObject::handler(self, msg);
-}
+E_TABLE_HANDLER(eDirectionCtrl, eObject, kDirectionFeatures)
 
 void eDirectionCtrl::begin(Actor* a, State* s) {
   Gadget::begin(a, s);
@@ -114,7 +111,7 @@ eTransform* eDirectionCtrl::heroTarget() {
 }
 
 Actor* eDirectionCtrl::trackerActor() {
-  const int p = theGame.getPersistentFloat(5) == -1.0f ? 1 : 0;
+  const int p = theGame.getPersistentFloat(PF_LEADER) == -1.0f ? 1 : 0;
   return p < theMPGame.getPlayerCount() ? theMPGame.getPlayer(p) : nullptr;
 }
 
@@ -137,7 +134,7 @@ bool eDirectionCtrl::inSight(eTransform* looker, eTransform* seen, float v) {
   if (!looker || !seen) return false;
   const ePoint3 f = looker->getLocalSRP().rotation * ePoint3(0, -1, 0);
   const ePoint3 d = seen->getLocalSRP().position - looker->getLocalSRP().position;
-  const float af = std::atan2(f.y, f.x) * kDegrees, ad = std::atan2(d.y, d.x) * kDegrees;
+  const float af = std::atan2(f.y, f.x) * kDegreesPerRadianFromPi, ad = std::atan2(d.y, d.x) * kDegreesPerRadianFromPi;
   const float diff = std::fabs(ad - af);
   return diff < v || diff > 360.0f - v;
 }

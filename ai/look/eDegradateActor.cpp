@@ -13,10 +13,7 @@ E_FEATURES(kDegradateFeatures)
   E_BPROP("useVisible", eDegradateActor, useVisible, false),
 E_FEATURES_END
 
-int eDegradateActor::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kDegradateFeatures, self, eObject::handler);
-  return eObject::handler(self, msg);
-}
+E_TABLE_HANDLER(eDegradateActor, eObject, kDegradateFeatures)
 
 eDegradateActor::~eDegradateActor() {
   if (scene) scene->removePostUpdateCallback(this);

@@ -38,10 +38,7 @@ E_FEATURES(kGunCursorFeatures)
   E_FPROP("viewportScaleHi.y", eGunCursor, scaleHiY, 1.0f),
 E_FEATURES_END
 
-int eGunCursor::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kGunCursorFeatures, self, eObject::handler);
-  return eObject::handler(self, msg);
-}
+E_TABLE_HANDLER(eGunCursor, eObject, kGunCursorFeatures)
 
 eGunCursor::~eGunCursor() {
   if (gunPivot && gunPivot->getParent()) gunPivot->detach();

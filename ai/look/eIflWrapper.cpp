@@ -18,10 +18,7 @@ E_FEATURES(kIflWrapperFeatures)
   E_SIMPLE_PROC("getCurrentFrame", eIflWrapper, getCurrentFrame),
 E_FEATURES_END
 
-int eIflWrapper::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kIflWrapperFeatures, self, eObject::handler);
-  return eObject::handler(self, msg);
-}
+E_TABLE_HANDLER(eIflWrapper, eObject, kIflWrapperFeatures)
 
 void eIflWrapper::begin(Actor* a, State* s) {
   Gadget::begin(a, s);

@@ -7,6 +7,7 @@
 #include "engine/scene/eTraverseAction.h"
 #include "engine/scene/geometry/eGeoSet.h"
 #include "engine/scene/geometry/eTriMesh.h"
+#include "foundation/unitByte.h"
 #include "foundation/natives/eEnumMsg.h"
 #include "script/runtime/Actor.h"
 
@@ -21,8 +22,6 @@ ePoint4 mix(const ePoint4& effect, const ePoint4& base, float t) {
 }
 
 bool same(const ePoint4& a, const ePoint4& b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
-
-u8 toByte(float c) { return static_cast<u8>(static_cast<int>(c * 255.0f)); }
 
 void turn(eTransform* t, float degrees) {
   eSRP l = t->getLocalSRP();
@@ -45,7 +44,7 @@ const eSkyColorModyfier::Preset eSkyColorModyfier::kPresets[4] = {
 void eVertexColorModyfier::evalState(eGeoSet* gs) {
   if (same(colour, lastColour)) return;
   if (eGeoArray<eRGBAColor>* colours = gs ? gs->getColorArray() : nullptr) {
-    const eRGBAColor c{toByte(colour.x), toByte(colour.y), toByte(colour.z), toByte(colour.w)};
+    const eRGBAColor c{byteWrapped(colour.x), byteWrapped(colour.y), byteWrapped(colour.z), byteWrapped(colour.w)};
     for (int i = 0; i < colours->length(); ++i)
       if (colours->data[i].a > 0) colours->data[i] = c;
   }

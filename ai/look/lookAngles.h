@@ -12,5 +12,5 @@
 
 // The axis is normalised first (a unit axis stays as it is).
 inline eQuat angleQuat(const ePoint3& axis, float degrees) {
-  return eQuat(eAxisAngle(axis, unitsOfDegrees(degrees) & 0xFFFF));
+  return quatOfDegrees(axis.normalize(), degrees);
 }

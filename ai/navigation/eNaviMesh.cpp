@@ -21,10 +21,7 @@ E_FEATURES(kNaviMeshFeatures)
   E_SIMPLE_PROC("setBitMask", eNaviMesh, setBitMaskT),
 E_FEATURES_END
 
-int eNaviMesh::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kNaviMeshFeatures, self, eNode::handler);
-  return eNode::handler(self, msg);
-}
+E_TABLE_HANDLER(eNaviMesh, eNode, kNaviMeshFeatures)
 
 eNaviMesh::eNaviMesh() = default;
 eNaviMesh::~eNaviMesh() = default;

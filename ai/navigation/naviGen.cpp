@@ -12,6 +12,7 @@
 #include "ai/navigation/naviInternal.h"
 #include "engine/render/eMaterial.h"
 #include "engine/scene/geometry/eTriMesh.h"
+#include "foundation/angleUnits.h"
 #include "foundation/console.h"
 #include "foundation/errors.h"
 #include "game/progress/eLevelList.h"
@@ -239,7 +240,7 @@ int eNaviWorld::fixSlopeForNaviMeshShrinking() {
         if (k < 0) break;
         fan.push_back({n, k});
       }
-      if (angle <= 190.0f * 3.14159265f / 180.0f) continue;
+      if (angle <= 190.0f * ePI / 180.0f) continue;
       const ePoint3 n0 = buildPlane(build.vertices, build.tris[fan[0].tri]).n;
       size_t split = 0;
       for (size_t i = 0; i + 1 < fan.size() && !split; ++i) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "ai/physics/throwRules.h"
+#include "foundation/angleUnits.h"
 #include "foundation/natives/eEnumMsg.h"
 
 E_REGISTER(eExploadingPieces, eThrowableObject, 0xfab1f3);
@@ -13,10 +14,7 @@ E_FEATURES(kPiecesFeatures)
   E_FPROP("angleStep", eExploadingPieces, angleStep, 95.0f),
 E_FEATURES_END
 
-int eExploadingPieces::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kPiecesFeatures, self, eThrowableObject::handler);
-  return eThrowableObject::handler(self, msg);
-}
+E_TABLE_HANDLER(eExploadingPieces, eThrowableObject, kPiecesFeatures)
 
 void eExploadingPieces::restart() {
   eThrowableObject::restart();
@@ -29,8 +27,7 @@ void eExploadingPieces::throwObject(float power) {
   _velocity = throwRules::turnedAboutZ(baseThrowVector, angle);
   angle = std::fmod(angle + angleStep, 360.0f);
   _velocity.unify();
-  const float heading = 3.14159f + std::atan2(_velocity.x, _velocity.y);
-  actor->setRot(eQuat(eAxisAngle(ePoint3(0, 0, 1), static_cast<int32_t>(heading * 10430.378f), true)));
+  actor->setRot(quatOfRadians(ePoint3(0, 0, 1), kPiFiveDigits + std::atan2(_velocity.x, _velocity.y)));
   actor->dirtySphBound();
   _active = true;
   _floating = _inWater = false;

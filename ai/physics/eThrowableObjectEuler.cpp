@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "ai/physics/throwRules.h"
+#include "foundation/angleUnits.h"
 #include "foundation/console.h"
 #include "foundation/eEulerAngles.h"
 #include "foundation/natives/eEnumMsg.h"
@@ -12,7 +13,6 @@ E_REGISTER(eThrowableObjectEuler, eSphereBasedPhysics, 0xfad1f3);
 
 namespace {
 
-constexpr float kEulerDegrees = 57.295776f;
 
 eThrowableObjectEuler* eulerOf(eObject* self) { return static_cast<eThrowableObjectEuler*>(self); }
 
@@ -24,7 +24,7 @@ void printAxisAngle(std::ostream& os, const eQuat& q) {
     os << "(" << ePoint3(0, 0, 1) << ", " << 0.0f << ")";
     return;
   }
-  os << "(" << v * (1.0f / s) << ", " << 2.0f * std::atan2(s, q.w) * kEulerDegrees << ")";
+  os << "(" << v * (1.0f / s) << ", " << 2.0f * std::atan2(s, q.w) * kDegreesPerRadianFromPi << ")";
 }
 
 }  // namespace
@@ -119,7 +119,7 @@ void eThrowableObjectEuler::initialConditions() {
   printAxisAngle(std::cout, _throwRotation);
   std::cout << eendl;
   startTestState();
-  std::cout << "ea = (r=" << _roll * kEulerDegrees << ", p=" << _pitch * kEulerDegrees << ", y=" << _yaw * kEulerDegrees << ")"
+  std::cout << "ea = (r=" << _roll * kDegreesPerRadianFromPi << ", p=" << _pitch * kDegreesPerRadianFromPi << ", y=" << _yaw * kDegreesPerRadianFromPi << ")"
             << eendl;
   std::cout << "_baseThrowVector=" << baseThrowVector << eendl;
   baseThrowVector = ePoint3(0, 0, 10);
@@ -168,7 +168,7 @@ ePoint3 eThrowableObjectEuler::integrate(ePoint3 position, float h) {
     std::cout << "localVelocity: " << _bodyVelocity << eendl;
     std::cout << "locAngVelocity: " << _bodyRates << eendl;
     std::cout << "pos: " << position << eendl;
-    std::cout << "roll=" << _roll * kEulerDegrees << ", pitch=" << _pitch * kEulerDegrees << ", yaw=" << _yaw * kEulerDegrees
+    std::cout << "roll=" << _roll * kDegreesPerRadianFromPi << ", pitch=" << _pitch * kDegreesPerRadianFromPi << ", yaw=" << _yaw * kDegreesPerRadianFromPi
               << eendl;
     _crashed = true;
   }

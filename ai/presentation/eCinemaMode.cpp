@@ -7,6 +7,7 @@
 #include "engine/render/eOrtho2D.h"
 #include "engine/scene/content/compileScene.h"
 #include "engine/scene/content/postLoadActions.h"
+#include "foundation/angleUnits.h"
 #include "foundation/eCloner.h"
 #include "foundation/eMsg.h"
 #include "foundation/errors.h"
@@ -20,7 +21,6 @@ int eCinemaMode::_ActiveCount = 0;
 
 namespace {
 
-constexpr float kDegrees = 3.14159265358979f / 180.0f;
 
 // One bar's ease after a scene update: in toward 90, out toward 0 (hidden
 // and disabled on reaching it); the bar's distance into the frame.
@@ -35,7 +35,7 @@ float moveBar(eTransform* bar, bool in, bool out, float& angle, float inSpeed, f
     if (angle <= 0.0f) bar->setFlags(eNode::kEnabled, false);
   }
   angle = std::clamp(angle, 0.0f, 90.0f);
-  return height * std::sin(angle * kDegrees);
+  return height * std::sin(angle * kRadiansPerDegree);
 }
 
 void place(eTransform* t, float y) {

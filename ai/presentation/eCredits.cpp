@@ -10,6 +10,7 @@
 #include "engine/render/eOrtho2D.h"
 #include "engine/render/eTexture.h"
 #include "engine/scene/eScene.h"
+#include "foundation/unitByte.h"
 #include "foundation/eLang.h"
 #include "foundation/eMsg.h"
 #include "foundation/errors.h"
@@ -21,18 +22,11 @@
 
 E_REGISTER(eCredits, Gadget, 0x3b601778);
 
-namespace {
-
-// A colour component of 0..1 as a vertex byte, truncated toward zero.
-u8 colourByte(float c) { return static_cast<u8>(std::clamp(c * 255.0f, 0.0f, 255.0f)); }
-
-}  // namespace
-
 egeo::Plane* createRectangle(eMaterial* material, const ePoint4& colour, float halfWidth, float halfHeight) {
   egeo::Plane* plane =
       new egeo::Plane(eString("eAskYesNoBackground"), nullptr, material, halfWidth, halfHeight, true, 1, egeo::Z_AXIS);
   plane->setALBox(nullptr);
-  const eRGBAColor c{colourByte(colour.x), colourByte(colour.y), colourByte(colour.z), colourByte(colour.w)};
+  const eRGBAColor c{byteClamped(colour.x), byteClamped(colour.y), byteClamped(colour.z), byteClamped(colour.w)};
   if (eGeoArray<eRGBAColor>* colours = plane->getGeoSet()->getColorArray())
     for (int k = 0; k < colours->count; ++k) colours->data[k] = c;
   return plane;

@@ -13,10 +13,7 @@ E_FEATURES(kDoubleSplineWalkFeatures)
   E_SPROP("secondBodyName", eDoubleSplineWalk, secondBodyName, "+kon"),
 E_FEATURES_END
 
-int eDoubleSplineWalk::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kDoubleSplineWalkFeatures, self, eSplineWalk::handler);
-  return eSplineWalk::handler(self, msg);
-}
+E_TABLE_HANDLER(eDoubleSplineWalk, eSplineWalk, kDoubleSplineWalkFeatures)
 
 void eDoubleSplineWalk::begin(Actor* a, State* s) {
   eSplineWalk::begin(a, s);

@@ -239,7 +239,7 @@ void eSplineWalk::setFloor(ePoint3 q, float step) {
 void eSplineWalk::facing(const ePoint3& tangent) {
   const float yaw = std::atan2(tangent.x, tangent.y);
   eQuat r = yawQuatFromUnits(strafeMode ? unitsOfRadians(yaw - 1.5707963705062866f)
-                                        : unitsOfRadians(3.141590118408203f + yaw));
+                                        : unitsOfRadians(kPiFiveDigits + yaw));
   const float along = length2D(tangent);
   if (follow && along > 1e-4f) {
     const float pitch = std::atan2(-along, tangent.z) + 1.5707950592041016f;

@@ -15,10 +15,7 @@ E_FEATURES(kAnimNotyfierFeatures)
   E_IPROP("frameB", eAnimNotyfier, frameB, -1),
 E_FEATURES_END
 
-int eAnimNotyfier::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kAnimNotyfierFeatures, self, eObject::handler);
-  return eObject::handler(self, msg);
-}
+E_TABLE_HANDLER(eAnimNotyfier, eObject, kAnimNotyfierFeatures)
 
 float eAnimNotyfier::currentFrame(const eAnimate& anim) {
   const eAnimState& s = anim.newest();

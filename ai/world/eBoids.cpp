@@ -6,6 +6,7 @@
 #include "engine/anim/eAnimate.h"
 #include "engine/scene/content/eProxy.h"
 #include "engine/scene/eTraverseAction.h"
+#include "foundation/angleUnits.h"
 #include "foundation/eCloner.h"
 #include "foundation/eFactory.h"
 #include "foundation/eRnd.h"
@@ -17,10 +18,6 @@ E_REGISTER(eBoids, Gadget, 0x3b061261);
 
 namespace {
 
-// A turn about axis by angle radians, quantised to 1/65536 of a turn.
-eQuat boidTurn(const ePoint3& axis, float radians) {
-  return eQuat(eAxisAngle(axis, static_cast<int>(radians * 10430.378f), true));
-}
 
 }  // namespace
 
@@ -61,10 +58,7 @@ E_FEATURES(kBoidsFeatures)
   E_FPROP("beginBlendRange", eBoids, beginBlendRange, 150.0f),
 E_FEATURES_END
 
-int eBoids::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kBoidsFeatures, self, eObject::handler);
-  return eObject::handler(self, msg);
-}
+E_TABLE_HANDLER(eBoids, eObject, kBoidsFeatures)
 
 eString eBoids::meshSource(const eString& mesh) {
   return eString("?simulated actor rybeczka { prop misc.mesh = \"") + mesh + "\" prop misc.xref = true }";
@@ -257,13 +251,13 @@ void eBoids::moveBoid(int i, const ePoint3& heroPos, const ePoint3& ownerMotion,
   a->setPos(p);
   b.dir = n;
 
-  const eQuat yaw = boidTurn(ePoint3(0, 0, 1), 3.14159f + std::atan2(n.x, n.y));
+  const eQuat yaw = quatOfRadians(ePoint3(0, 0, 1), kPiFiveDigits + std::atan2(n.x, n.y));
   eQuat target = yaw;
   const float flat = std::sqrt(n.x * n.x + n.y * n.y);
   if (flat > 0.0001f) {
     const float nz = n.z > 0.0f ? n.z * directionUpAlignFactor : n.z < 0.0f ? n.z * directionDownAlignFactor : n.z;
     const ePoint3 axis = (yaw * ePoint3(1, 0, 0)).normalize();
-    target = yaw * boidTurn(axis, 1.570795f + std::atan2(-flat, nz));
+    target = yaw * quatOfRadians(axis, 1.570795f + std::atan2(-flat, nz));
   }
   eQuat turned;
   turned.slerp(target, a->getWorldSRP().rotation, 0.2f);

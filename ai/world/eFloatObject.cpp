@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/anim/eAnimate.h"
+#include "foundation/angleUnits.h"
 #include "foundation/natives/eEnumMsg.h"
 #include "script/runtime/Actor.h"
 
@@ -200,7 +201,7 @@ void eFloatObject::update(eAnimate* anim) {
       }
     }
     const float u = shareOf(motionTime, motionDuration), a = 1.0f - u;
-    w.position.z = motionStartZ + motionDepth * (a * a * std::cos(3.5f * 3.14159265f * numCycles * u) - 1.0f);
+    w.position.z = motionStartZ + motionDepth * (a * a * std::cos(3.5f * ePI * numCycles * u) - 1.0f);
   } else if (rising) {
     motionTime += dt;
     if (shareOf(motionTime, motionDuration) >= 1.0f) {

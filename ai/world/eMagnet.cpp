@@ -47,10 +47,7 @@ E_FEATURES(kMagnetFeatures)
   E_GPROP("eggsFactory", eMagnet, eggsFactory, eEggsFactory),
 E_FEATURES_END
 
-int eMagnet::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kMagnetFeatures, self, eObject::handler);
-  return eObject::handler(self, msg);
-}
+E_TABLE_HANDLER(eMagnet, eObject, kMagnetFeatures)
 
 eMagnet::~eMagnet() = default;
 

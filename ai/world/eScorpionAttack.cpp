@@ -8,6 +8,7 @@
 #include "engine/scene/collision/ePhysicProp.h"
 #include "engine/scene/collision/eTracer.h"
 #include "engine/scene/eScene.h"
+#include "foundation/angleUnits.h"
 #include "foundation/natives/eEnumMsg.h"
 #include "game/collision/eSphereResponseIA.h"
 #include "game/projectiles/targeting.h"
@@ -29,22 +30,15 @@ constexpr u32 kDeadlySurfaces[] = {ePhysicProp::HURT_LAVA, ePhysicProp::KILL_WAT
 
 ePoint3 forwardOf(const eTransform* t) { return t->getWorldSRP().rotation * ePoint3(0, -1, 0); }
 
-// A turn about a unit axis quantised as k = trunc(angle x 65536 / 2 pi).
-eQuat quantisedTurn(const ePoint3& axis, float radians) {
-  const int k = static_cast<int>(radians * 10430.378f);
-  const float half = static_cast<float>(((k % 65536 + 65536) % 65536) / 2) * 9.58738e-05f;
-  const float s = std::sin(half);
-  return eQuat(axis.x * s, axis.y * s, axis.z * s, std::cos(half));
-}
 
 }  // namespace
 
 eQuat scorpionFacing(const ePoint3& d) {
-  const eQuat yaw = quantisedTurn(ePoint3(0, 0, 1), 3.14159f + std::atan2(d.x, d.y));
+  const eQuat yaw = quatOfRadians(ePoint3(0, 0, 1), kPiFiveDigits + std::atan2(d.x, d.y));
   const float h = std::sqrt(d.x * d.x + d.y * d.y);
   if (!(h > 0.001f)) return yaw;
   const ePoint3 axis = (yaw * ePoint3(1, 0, 0)).normalize();
-  return yaw * quantisedTurn(axis, 1.5707964f + std::atan2(-h, d.z));
+  return yaw * quatOfRadians(axis, ePI / 2 + std::atan2(-h, d.z));
 }
 
 E_FEATURES(kScorpionFeatures)

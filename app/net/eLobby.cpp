@@ -17,6 +17,7 @@
 #include "engine/scene/eScene.h"
 #include "engine/scene/eStaticSwitch.h"
 #include "engine/scene/eTraverseAction.h"
+#include "foundation/angleUnits.h"
 #include "foundation/console.h"
 #include "foundation/eLang.h"
 #include "foundation/platform/eInputManager.h"
@@ -154,7 +155,7 @@ void eCharacterSel::rollUpdate() {
   for (int i = 0; i < 3; ++i) {
     float angle = 90.0f * (clock - rollStart[i]) / 15.0f;
     angle = angle < 0 ? 0 : angle > 90 ? 90 : angle;
-    float x = std::sin(angle * 3.14159265f / 180.0f);
+    float x = std::sin(angle * ePI / 180.0f);
     x = x < 0 ? 0 : x > 1 ? 1 : x;
     roll[i] = x;
     allOne &= x == 1.0f;

@@ -12,7 +12,6 @@ E_REGISTER(eIKLimbSlaveCtrl, eCtrl<eSRP>, 0x77021002);
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
 
 // acos of a cosine that rounding (or a target at the joint) pushed outside [-1, 1].
 float acosClamped(float c) { return std::acos(c < -1.0f ? -1.0f : c > 1.0f ? 1.0f : c); }
@@ -41,10 +40,10 @@ void eIKLimbSolver::solve(float upperScale, float lowerScale) {
     upperBend = lowerBend = 0.0f;
   } else if (d <= a - b) {
     upperBend = 0.0f;
-    lowerBend = kPi;
+    lowerBend = ePI;
   } else {
     upperBend = acosClamped((a * a + d * d - b * b) / (2.0f * a * d));
-    lowerBend = kPi - acosClamped((a * a + b * b - d * d) / (2.0f * a * b));
+    lowerBend = ePI - acosClamped((a * a + b * b - d * d) / (2.0f * a * b));
   }
   yaw = std::atan2(p.y, p.x);
 }

@@ -158,7 +158,7 @@ void eObserver::setupFrustumClipPlanes() {
     c[6] = {{0, 1, 0}, gy}, c[7] = {{0, -1, 0}, gy}, c[8] = {{1, 0, 0}, gx}, c[9] = {{-1, 0, 0}, gx};
     return;
   }
-  const float h = 0.5f * fov * _FovMultiplier * (3.14159265f / 180.0f);
+  const float h = 0.5f * fov * _FovMultiplier * kRadiansPerDegree;
   const float hx = std::atan(aspect() * std::tan(h));
   const float g1 = std::atan(1500.0f * std::tan(h) / (0.5f * static_cast<float>(gleWindowHeight())));
   const float g2 = std::atan(1500.0f * std::tan(hx) / (0.5f * static_cast<float>(gleWindowWidth())));

@@ -9,7 +9,7 @@
 // archive) makes it current; node code reaches the broadphase and the event
 // system through it.
 #pragma once
-#include "engine/render/ePortal.h"
+#include "engine/scene/ePortal.h"
 #include "engine/scene/collision/eCollisionMgr.h"
 #include "engine/scene/ePivot.h"
 #include "foundation/eEventSys.h"

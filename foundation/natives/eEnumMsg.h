@@ -309,6 +309,17 @@ consteval int eFieldOffset(std::size_t offset) {
   };                   \
   _Pragma("GCC diagnostic pop")
 
+// The handler of a class whose whole script surface is its table: the enum
+// query declares the table, every other message goes to the parent's handler.
+// In the class's source file, after the table:
+//
+//   E_TABLE_HANDLER(eBoids, Gadget, kBoidsFeatures)
+#define E_TABLE_HANDLER(Class, Parent, table)                                                 \
+  int Class::handler(eObject* self, eMsg* msg) {                                             \
+    if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(table, self, Parent::handler); \
+    return Parent::handler(self, msg);                                                       \
+  }
+
 #define E_STATUS(name, ...) FeatureDecl::status(name __VA_OPT__(, &__VA_ARGS__::_TypeInfo))
 #define E_MSG(name, ...) FeatureDecl::msg(name __VA_OPT__(, &__VA_ARGS__::_TypeInfo))
 #define E_EVENT(name, ...) FeatureDecl::event(name __VA_OPT__(, &__VA_ARGS__::_TypeInfo))

@@ -58,6 +58,36 @@ TEST(Conversions, AngleUnitsOfDegreesAndRadians) {
   EXPECT_EQ(unitsOfDegrees(ePI / 3 * kDegreesPerRadian), unitsOfRadians(ePI / 3));
 }
 
+// A turn is the rotation of the angle cut to whole units: the same quaternion
+// as the axis-angle record of those units, from radians or degrees alike.
+TEST(Conversions, TurnsAboutAnAxisCutToWholeUnits) {
+  struct Case {
+    const char* what;
+    ePoint3 axis;
+    float radians;
+    int units;
+  } cases[] = {
+      {"a quarter about z", {0, 0, 1}, ePI / 2, 16384},
+      {"a half, negative, about x", {1, 0, 0}, -ePI, -32768},
+      {"below one unit: the identity", {0, 1, 0}, 5e-5f, 0},
+      {"a heading past a half turn", {0, 0, 1}, kPiFiveDigits + 1.0f, 43198},
+      {"not a number: the lowest int's turn", {0, 0, 1}, kNaN, INT32_MIN},
+  };
+  for (const Case& c : cases) {
+    const eQuat want(eAxisAngle(c.axis, c.units, true));
+    const eQuat fromRadians = quatOfRadians(c.axis, c.radians);
+    EXPECT_EQ(unitsOfRadians(c.radians), c.units) << c.what;
+    EXPECT_TRUE(fromRadians.x == want.x && fromRadians.y == want.y && fromRadians.z == want.z && fromRadians.w == want.w)
+        << c.what;
+  }
+  const eQuat quarter = quatOfDegrees({0, 0, 1}, 90.0f), byRadians = quatOfRadians({0, 0, 1}, ePI / 2);
+  EXPECT_TRUE(quarter.z == byRadians.z && quarter.w == byRadians.w);
+  EXPECT_NEAR(quarter.w, std::cos(ePI / 4), 1e-6f);
+  const eQuat back = quatOfDegrees({1, 0, 0}, -10.0f), cut(eAxisAngle({1, 0, 0}, -1820, true));
+  EXPECT_TRUE(back.x == cut.x && back.w == cut.w) << "-10 degrees: -1820 units, cut toward zero";
+  EXPECT_FLOAT_EQ(kRadiansPerDegree * kDegreesPerRadianFromPi, 1.0f);
+}
+
 // A 0..1 value as a byte: both truncate 255 v; outside 0..1 one holds at the
 // ends, the other keeps the low byte of the console's conversion.
 TEST(Conversions, UnitToByteClampedOrWrapped) {

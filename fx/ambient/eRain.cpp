@@ -11,6 +11,7 @@
 #include "engine/scene/eScene.h"
 #include "engine/scene/eTraverseAction.h"
 #include "engine/scene/geometry/eTriMesh.h"
+#include "foundation/angleUnits.h"
 #include "foundation/eCloner.h"
 #include "foundation/eFactory.h"
 #include "foundation/eRnd.h"
@@ -34,12 +35,6 @@ constexpr float kSplashRecycle = 16.0f;
 constexpr float kDropLife = 15.0f;
 constexpr float kSplashIntensity = 0.95f;
 const eBox3 kRainBox{{-612.0f, -512.0f, -500.0f}, {512.0f, 512.0f, 150.0f}};
-
-// A rotation about a unit axis by an angle in radians, as the engine turns
-// radians into whole 1/65536 turns.
-eQuat axisRotation(const ePoint3& axis, float radians) {
-  return eQuat(eAxisAngle(axis, static_cast<int32_t>(radians * 10430.3779296875f), true));
-}
 
 // The node under a new transform named name: count − 1 copies of that
 // transform at scale 0 (each with a fresh cloner), then the template itself,
@@ -184,8 +179,8 @@ void eRain::begin() {
 }
 
 eQuat eRain::splashRotation(const ePoint3& n) {
-  const eQuat qY = axisRotation({0, 1, 0}, -std::atan2(n.x, n.z));
-  const eQuat qX = axisRotation({1, 0, 0}, std::atan2(n.y, std::fabs(n.z)));
+  const eQuat qY = quatOfRadians({0, 1, 0}, -std::atan2(n.x, n.z));
+  const eQuat qX = quatOfRadians({1, 0, 0}, std::atan2(n.y, std::fabs(n.z)));
   return qY * qX;
 }
 

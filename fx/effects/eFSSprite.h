@@ -19,7 +19,7 @@
 //   sprite->setColor(0, 0, 0); alpha from 0 to 1  -> the viewport fades to black
 #pragma once
 #include "engine/render/eMaterial.h"
-#include "fx/eFSOp.h"
+#include "fx/effects/eFSOp.h"
 
 namespace host {
 struct OptionTable;

@@ -6,6 +6,7 @@
 #include "engine/render/eMaterial.h"
 #include "engine/render/eTexture.h"
 #include "engine/scene/eTraverseAction.h"
+#include "foundation/unitByte.h"
 #include "foundation/natives/eEnumMsg.h"
 #include "script/runtime/Actor.h"
 #include "script/runtime/State.h"
@@ -17,8 +18,6 @@ namespace {
 
 constexpr const char* kGroupName = "$markGroup";
 constexpr float kBound = 2000.0f;
-
-u8 alphaByte(float a) { return static_cast<u8>(static_cast<int>(255.0f * a)); }
 
 float sceneStep() {
   eScene* scene = eScene::current();
@@ -70,8 +69,8 @@ void eMarkModifier::evalAt(eGeoSet* gs, float now, float dt) {
       const float u = animateTexCoord ? (static_cast<float>((count - 1) * 4 - n)) * 0.125f : n * 0.0625f;
       pts->data[2 * w] = lastBone;
       pts->data[2 * w + 1] = lastOffset;
-      colours->data[2 * w] = {255, 255, 255, alphaByte(f * outerAlpha)};
-      colours->data[2 * w + 1] = {255, 255, 255, alphaByte(f * innerAlpha)};
+      colours->data[2 * w] = {255, 255, 255, byteWrapped(f * outerAlpha)};
+      colours->data[2 * w + 1] = {255, 255, 255, byteWrapped(f * innerAlpha)};
       uv->data[2 * w] = ePoint2(u, 0.0f);
       uv->data[2 * w + 1] = ePoint2(u, 1.0f);
       ++n;

@@ -4,6 +4,7 @@
 #include "engine/render/eMaterial.h"
 #include "engine/scene/eTransform.h"
 #include "engine/scene/geometry/eTriMesh.h"
+#include "foundation/unitByte.h"
 #include "foundation/perlin.h"
 
 E_REGISTER(eWaterTexGen, eModifier, 0x3010);
@@ -95,7 +96,7 @@ void eWaterTexGen::evalAt(eGeoSet* gs, float t) {
     const float s = 0.4f + normal.x;
     eRGBAColor& c = colours->data[k];
     if (!base) {
-      const u8 grey = static_cast<u8>(static_cast<int>(255.0f * s));
+      const u8 grey = byteWrapped(s);
       c = {grey, grey, grey, 255};
     } else {
       const eRGBAColor& o = base->data[k];

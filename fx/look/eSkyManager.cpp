@@ -199,7 +199,4 @@ E_FEATURES(kSkyManagerFeatures)
   E_FPROP("altDepthFar", eSkyManager, altDepthFar, -1.0f),
 E_FEATURES_END
 
-int eSkyManager::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kSkyManagerFeatures, self, Gadget::handler);
-  return Gadget::handler(self, msg);
-}
+E_TABLE_HANDLER(eSkyManager, Gadget, kSkyManagerFeatures)

@@ -132,7 +132,4 @@ E_FEATURES(kInstallViewSwitchFeatures)
           "gpObjects\\parowoz_2\\textures\\mp_ghost.tga"),
 E_FEATURES_END
 
-int eInstallViewSwitch::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kInstallViewSwitchFeatures, self, Gadget::handler);
-  return Gadget::handler(self, msg);
-}
+E_TABLE_HANDLER(eInstallViewSwitch, Gadget, kInstallViewSwitchFeatures)

@@ -22,8 +22,6 @@ E_REGISTER(eLisajouxInstace, eRefCounter, 0x3BEBD8FB);
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-constexpr float kDeg = kPi / 180.0f;
 constexpr float kArrive = 50.0f;  // time units per u = 1
 constexpr float kHideAt = 4.0f;   // u after which a finished group is hidden
 
@@ -74,10 +72,10 @@ eLisajoux::~eLisajoux() {
 }
 
 ePoint3 eLisajoux::lisajouxFunction(float t, float k, float phase) {
-  const float x = std::sin(phase + 0.10466667f * t + kPi * k) * std::cos(0.033052634f * t);
-  const float y = std::cos(0.044857144f * t + kDeg * (180.0f * k + phase)) *
-                  std::cos(0.03925f * t - k * kDeg * (180.0f * k + phase));
-  const float z = std::sin(0.0157f * t + kDeg * 15.0f * k);
+  const float x = std::sin(phase + 0.10466667f * t + ePI * k) * std::cos(0.033052634f * t);
+  const float y = std::cos(0.044857144f * t + kRadiansPerDegree * (180.0f * k + phase)) *
+                  std::cos(0.03925f * t - k * kRadiansPerDegree * (180.0f * k + phase));
+  const float z = std::sin(0.0157f * t + kRadiansPerDegree * 15.0f * k);
   return {x, y, z};
 }
 

@@ -10,6 +10,7 @@
 #include "engine/scene/content/eProxy.h"
 #include "engine/scene/eScene.h"
 #include "engine/scene/geometry/ePhyTriMesh.h"
+#include "foundation/angleUnits.h"
 #include "foundation/errors.h"
 #include "foundation/natives/eEnumMsg.h"
 #include "script/model/eModelCache.h"
@@ -132,7 +133,7 @@ eTriMesh* eShadowCaster::makeDisc(int n, float radius, float height) {
   gs->beginEdit(eGeoSet::kPoints);
   gs->setVertexCount(n);
   for (int i = 0; i < n; ++i) {
-    const float a = 2.0f * 3.14159265f * static_cast<float>(i) / static_cast<float>(n);
+    const float a = 2.0f * ePI * static_cast<float>(i) / static_cast<float>(n);
     gs->getPointArray()->data[i] = ePoint3(radius * std::cos(a), radius * std::sin(a), height);
   }
   // One strip from both ends inward: p(n-1), p0, p(n-2), p1, ...

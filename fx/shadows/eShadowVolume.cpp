@@ -5,6 +5,7 @@
 #include "engine/render/eDrawContext.h"
 #include "engine/render/eObserver.h"
 #include "engine/scene/eTransform.h"
+#include "foundation/angleUnits.h"
 #include "foundation/errors.h"
 #include "script/model/eModelCache.h"
 
@@ -173,7 +174,7 @@ void eSimpleShadow::drawShadowVolume(eDrawContext*) {
   constexpr int kSegments = 16;
   ePoint3 upper[kSegments + 1], lower[kSegments + 1];
   for (int i = 0; i <= kSegments; ++i) {
-    const float a = 2.0f * 3.14159265f * static_cast<float>(i % kSegments) / kSegments;
+    const float a = 2.0f * ePI * static_cast<float>(i % kSegments) / kSegments;
     upper[i] = ePoint3(40.0f * std::cos(a), 40.0f * std::sin(a), 30.0f);
     lower[i] = ePoint3(20.0f * std::cos(a), 20.0f * std::sin(a), -2500.0f);
   }

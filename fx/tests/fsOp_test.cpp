@@ -2,7 +2,7 @@
 
 #include "app/tests/appKit.h"
 #include "fx/eFSGlowFX.h"
-#include "fx/eFSOp.h"
+#include "fx/effects/eFSOp.h"
 
 namespace {
 

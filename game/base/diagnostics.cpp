@@ -24,7 +24,6 @@ E_REGISTER(eMtlConverter, Gadget, 0xFDE45679);
 
 namespace {
 
-constexpr float kDegreesToRadians = 0.0174533f;
 constexpr const char* kIndent = "         ";
 
 // A transform as the reports print it: "P: " position ", R: " rotation ", S: " scale.
@@ -91,7 +90,7 @@ void eBugFinder::postUpdate() {
   const eSRP& now = xform->getLocalSRP();
   const bool scaled = now.scale != previous.scale;
   const bool turned = yawLimit > 0.0f ? std::fabs(normalizeAngle(angleRadians(now.rotation) - angleRadians(previous.rotation))) >=
-                                            yawLimit * kDegreesToRadians
+                                            yawLimit * kRadiansPerDegree
                                       : anyComponentDiffers(now.rotation, previous.rotation);
   const bool moved = posLimit > 0.0f ? dist(now.position, previous.position) >= posLimit
                                      : anyComponentDiffers(now.position, previous.position);
@@ -114,10 +113,7 @@ E_FEATURES(kYawPlotterFeatures)
   E_FPROP("velScale", eYawPlotter, velScale, 1.0f),
 E_FEATURES_END
 
-int eYawPlotter::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kYawPlotterFeatures, self, eObject::handler);
-  return eObject::handler(self, msg);
-}
+E_TABLE_HANDLER(eYawPlotter, eObject, kYawPlotterFeatures)
 
 float eYawPlotter::computeYaw(const eQuat& q) {
   const ePoint3 f = q * ePoint3(0, -1, 0);
@@ -135,7 +131,7 @@ void eYawPlotter::update(eAnimate*) {
   if (!actor || dt <= 0.0f) return;
   const float yaw = computeYaw(actor->getLocalSRP().rotation);
   const float velocity = normalizeAngle(yaw - previousYaw) / dt;
-  const float velDegs = 57.2958f * velocity;
+  const float velDegs = kDegreesPerRadian * velocity;
   if (cout) std::cout << "velDegs = " << velDegs << eendl;
   if (mode == egetKeyToggleCount('\\') % 13) {
     if (velScale == 1.0f) {
@@ -156,10 +152,7 @@ E_FEATURES(kMtlConverterFeatures)
   E_SPROP("type", eMtlConverter, type, ""),
 E_FEATURES_END
 
-int eMtlConverter::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kMtlConverterFeatures, self, eObject::handler);
-  return eObject::handler(self, msg);
-}
+E_TABLE_HANDLER(eMtlConverter, eObject, kMtlConverterFeatures)
 
 s64 eMtlConverter::surfaceCode(const eString& name) {
   if (name.isEmpty()) return ePhysicProp::EARWALK;

@@ -56,10 +56,7 @@ E_FEATURES(kBinocularsFeatures)
   E_SPROP("name", eBinoculars, name, "binoculars"),
 E_FEATURES_END
 
-int eBinoculars::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kBinocularsFeatures, self, eObject::handler);
-  return eObject::handler(self, msg);
-}
+E_TABLE_HANDLER(eBinoculars, eObject, kBinocularsFeatures)
 
 eBinoculars::eBinoculars() : name("binoculars") {}
 

@@ -19,10 +19,7 @@ E_FEATURES(kDeflectorFeatures)
   E_FPROP("h2", eCameraDeflector, h2, 500.0f),
 E_FEATURES_END
 
-int eCameraDeflector::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kDeflectorFeatures, self, eObject::handler);
-  return eObject::handler(self, msg);
-}
+E_TABLE_HANDLER(eCameraDeflector, eObject, kDeflectorFeatures)
 
 void eCameraDeflector::begin(Actor* a, State* s) {
   Gadget::begin(a, s);

@@ -24,7 +24,6 @@ namespace {
 
 constexpr float kRadius = 29.0f;
 constexpr u32 kWaterFlag = 0x10000000;
-constexpr float kDegrees = ePI / 180.0f;
 
 }  // namespace
 
@@ -288,7 +287,7 @@ bool eCameraIsectAction::main(ePoint3& outEye, u32& clipMaskOut, eCameraResponse
   ePoint3 eye = eyeIn;
   const float mag = std::fabs(rc->_yawVel);
   const float s = mag < 0.001f ? 0.0f : (rc->_yawVel > 0 ? 1.0f : -1.0f);
-  const float autoYaw = -3.0f * kDegrees * s * ease(mag, 0.5f, 0.5f) * timeStep;
+  const float autoYaw = -3.0f * kRadiansPerDegree * s * ease(mag, 0.5f, 0.5f) * timeStep;
   const bool autoYawApplies = rc->_yawVel != 0 && timeStep > 0 && autoYaw * rc->_steerYaw >= 0;
   if (autoYawApplies) {
     ePoint3 d = eye - target;
@@ -309,8 +308,8 @@ bool eCameraIsectAction::main(ePoint3& outEye, u32& clipMaskOut, eCameraResponse
 
     if (!inSubjectiveView && sphereYawSum != 0 && spherePitchSum != 0) {
       ePoint3 d = target - eye;
-      rotateAxis(d, d, side, spherePitchSum * kDegrees);
-      rotateAxis(d, d, UP_VEC, -3.0f * sphereYawSum * kDegrees);
+      rotateAxis(d, d, side, spherePitchSum * kRadiansPerDegree);
+      rotateAxis(d, d, UP_VEC, -3.0f * sphereYawSum * kRadiansPerDegree);
       eye = target - d;
       recomputeClipPlanes(eye, target);
     }
@@ -350,7 +349,7 @@ bool eCameraIsectAction::main(ePoint3& outEye, u32& clipMaskOut, eCameraResponse
   if (cameraOverlayShown()) printItOut();
   if (cameraPlotPage(5)) {
     const int code = static_cast<int>(rc->_response);
-    cameraPlot(kCurveG, "30.f + autoYawDegs * 5.f", 30.0f + (autoYawApplies ? autoYaw / kDegrees : 0.0f) * 5.0f);
+    cameraPlot(kCurveG, "30.f + autoYawDegs * 5.f", 30.0f + (autoYawApplies ? autoYaw / kRadiansPerDegree : 0.0f) * 5.0f);
     cameraPlot(kCurveR, "11.f + _rc->_yawVel * 10.f", 11.0f + rc->_yawVel * 10.0f);
     cameraPlot(kCurveP, cameraResponseName(code), static_cast<float>(code));
   }

@@ -28,7 +28,6 @@ ePoint3 unit(const ePoint3& v) {
   return l > 0 ? v * (1.0f / l) : v;
 }
 
-constexpr float kToDegrees = 180.0f / 3.14159265f;
 
 void printPoint(int row, const char* format, const ePoint3& p) {
   glePrintf(10, cameraOverlayRow(row), format, p.x, p.y, p.z);
@@ -359,13 +358,13 @@ void eCameraTarget::applyLookAtPoint(eGameCamera* camera, ePoint3 lookAt, float 
 
   const float r = getSphBoundRadius();
   const bool overlay = cameraOverlayShown();
-  if (overlay) glePrintf(10, cameraOverlayRow(9), "cma pitch = %6.2f", pitch * kToDegrees);
+  if (overlay) glePrintf(10, cameraOverlayRow(9), "cma pitch = %6.2f", pitch * kDegreesPerRadianFromPi);
   if (r >= 0 && sphBoundOn) {
     const ePoint3 c = actorPos + ePoint3(0, 0, getSphBoundOffset());
     const ePoint3 toC = c - eye;
     const float sp = computePitch(toC);
     const float half = std::atan2(r, toC.length());
-    const float fov2 = camera->fov * (3.14159265f / 180.0f) * 0.5f;
+    const float fov2 = camera->fov * kRadiansPerDegree * 0.5f;
     const float rel = sp - pitch;
     const float top = rel + half, bottom = -rel + half;
     if (rel > 0 && top > fov2) pitch += top - fov2;
@@ -373,20 +372,20 @@ void eCameraTarget::applyLookAtPoint(eGameCamera* camera, ePoint3 lookAt, float 
     if (overlay) {
       u32 bits;
       std::memcpy(&bits, &half, sizeof bits);
-      glePrintf(10, cameraOverlayRow(10), "sph pitch = %6.2f", sp * kToDegrees);
-      glePrintf(10, cameraOverlayRow(11), "sphFOV_2 = %6.2f / %6.2f / %08X", half * kToDegrees, r, bits);
-      glePrintf(10, cameraOverlayRow(12), "perspFOV_2 = %6.2f", fov2 * kToDegrees);
-      glePrintf(10, cameraOverlayRow(13), "sphPitchInCameraSpace = %6.2f", rel * kToDegrees);
+      glePrintf(10, cameraOverlayRow(10), "sph pitch = %6.2f", sp * kDegreesPerRadianFromPi);
+      glePrintf(10, cameraOverlayRow(11), "sphFOV_2 = %6.2f / %6.2f / %08X", half * kDegreesPerRadianFromPi, r, bits);
+      glePrintf(10, cameraOverlayRow(12), "perspFOV_2 = %6.2f", fov2 * kDegreesPerRadianFromPi);
+      glePrintf(10, cameraOverlayRow(13), "sphPitchInCameraSpace = %6.2f", rel * kDegreesPerRadianFromPi);
       if (rel > 0 && top > fov2)
         glePrintf(10, cameraOverlayRow(14), "TOP: OUTSIDE - sphTopPitchInCS: %6.2f / corrected dirPitch: %6.2f",
-                  top * kToDegrees, pitch * kToDegrees);
+                  top * kDegreesPerRadianFromPi, pitch * kDegreesPerRadianFromPi);
       else if (rel > 0)
-        glePrintf(10, cameraOverlayRow(14), "TOP: INSIDE  - sphTopPitchInCS: %6.2f", top * kToDegrees);
+        glePrintf(10, cameraOverlayRow(14), "TOP: INSIDE  - sphTopPitchInCS: %6.2f", top * kDegreesPerRadianFromPi);
       else if (bottom > fov2)
         glePrintf(10, cameraOverlayRow(14), "BTM: OUTSIDE - sphBtmPitchInCS: %6.2f / corrected dirPitch: %6.2f",
-                  bottom * kToDegrees, pitch * kToDegrees);
+                  bottom * kDegreesPerRadianFromPi, pitch * kDegreesPerRadianFromPi);
       else
-        glePrintf(10, cameraOverlayRow(14), "BTM: INSIDE  - %6.2f", bottom * kToDegrees);
+        glePrintf(10, cameraOverlayRow(14), "BTM: INSIDE  - %6.2f", bottom * kDegreesPerRadianFromPi);
     }
   }
 

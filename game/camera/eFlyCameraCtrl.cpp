@@ -20,7 +20,6 @@ E_REGISTER(eSmoothfTester, Gadget, 0x2faad);
 
 namespace {
 
-constexpr float kDeg = ePI / 180.0f;
 constexpr float kToDeg10 = 180.0f / ePI / 10.0f;
 constexpr ePoint3 HEADING_VEC{0, -1, 0};
 constexpr ePoint3 RIGHT_VEC{-1, 0, 0};
@@ -83,10 +82,7 @@ E_FEATURES(kFlyCameraFeatures)
   E_FPROP("yawSmoothMaxVel", eFlyCameraCtrl, yawSmoothMaxVel, 2.5f),
 E_FEATURES_END
 
-int eFlyCameraCtrl::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kFlyCameraFeatures, self, eFollowCameraCtrl::handler);
-  return eFollowCameraCtrl::handler(self, msg);
-}
+E_TABLE_HANDLER(eFlyCameraCtrl, eFollowCameraCtrl, kFlyCameraFeatures)
 
 void eFlyCameraCtrl::begin(Actor* a, State* s) {
   eFollowCameraCtrl::begin(a, s);
@@ -107,15 +103,15 @@ void eFlyCameraCtrl::makeCut() {
   eFollowCameraCtrl::makeCut();
   for (eSmoothf* s : {static_cast<eSmoothf*>(&_pitchSmooth), &_rollSmooth, static_cast<eSmoothf*>(&_yawSmooth)}) {
     s->_snap = true;
-    s->_maxAcc = 0.1f * kDeg;
-    s->_maxVel = 5 * kDeg;
+    s->_maxAcc = 0.1f * kRadiansPerDegree;
+    s->_maxVel = 5 * kRadiansPerDegree;
   }
-  _yawSmooth._maxVel = yawSmoothMaxVel * kDeg;
+  _yawSmooth._maxVel = yawSmoothMaxVel * kRadiansPerDegree;
 }
 
 float eFlyCameraCtrl::rollFactor(float pitch) {
-  if (!(pitch > 50 * kDeg)) return 1;
-  return 1 - 0.9f * std::min((pitch - 50 * kDeg) / (10 * kDeg), 1.0f);
+  if (!(pitch > 50 * kRadiansPerDegree)) return 1;
+  return 1 - 0.9f * std::min((pitch - 50 * kRadiansPerDegree) / (10 * kRadiansPerDegree), 1.0f);
 }
 
 void eFlyCameraCtrl::update(float step) {
@@ -126,12 +122,12 @@ void eFlyCameraCtrl::update(float step) {
   float roll = rawRoll, pitch = rawPitch, yaw = rawYaw;
   if (!eisKeyToggled('y')) {
     roll *= rollFactor(pitch);
-    _yawSmooth._maxVel = yawSmoothMaxVel * kDeg;
+    _yawSmooth._maxVel = yawSmoothMaxVel * kRadiansPerDegree;
     yaw = _yawSmooth.update(yaw, step);
     pitch = _pitchSmooth.update(pitch, step);
     roll = _rollSmooth.update(roll, step);
   }
-  _orient = buildQuat(0, 1, 0, 0.5f * roll) * buildQuat(1, 0, 0, 0.5f * pitch - pitchOffset * kDeg) *
+  _orient = buildQuat(0, 1, 0, 0.5f * roll) * buildQuat(1, 0, 0, 0.5f * pitch - pitchOffset * kRadiansPerDegree) *
             buildQuat(UP_VEC, yaw);
   _roll = 0.5f * roll;
   eye = actorPos - (_orient * HEADING_VEC) * targetDist;

@@ -293,7 +293,7 @@ float eFollowCameraCtrl::getSphBoundRadius() {
 }
 
 float eFollowCameraCtrl::getFovYAngle() {
-  const float radians = perspFov * (3.14159265f / 180.0f);
+  const float radians = perspFov * kRadiansPerDegree;
   return useFovX ? computeFovYFromFovX(radians, 4.0f / 3.0f * theMPGame.getAspect()) : radians;
 }
 

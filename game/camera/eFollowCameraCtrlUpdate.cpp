@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr float kDeg = ePI / 180.0f;
 constexpr float kTwoPi = 2.0f * ePI;
 const ePoint3 kBack(0, 1, 0);
 
@@ -50,7 +49,7 @@ float eFollowCameraCtrl::rotateLOS(ePoint3& los, float yaw, float maxStep) {
 }
 
 void eFollowCameraCtrl::applyRotationLimits(ePoint3& los, const ePoint3& n, float dt) {
-  const float limit = 5.0f * kDeg * dt;
+  const float limit = 5.0f * kRadiansPerDegree * dt;
   const float a = std::fabs(computeAngle2D(los, n));
   if (a > limit) los = (n + (los - n) * (limit / a)).normalize();
 }
@@ -95,7 +94,7 @@ ePoint3 eFollowCameraCtrl::responseDeflector(ePoint3 target, float offset, const
 
 // Over a precipice the eye freezes.
 bool eFollowCameraCtrl::freezeOverPrecipice(const ePoint3& T) {
-  const bool noFloor = groundType < 0 || std::fabs(floorNormal.z) < std::sin(20.0f * kDeg);
+  const bool noFloor = groundType < 0 || std::fabs(floorNormal.z) < std::sin(20.0f * kRadiansPerDegree);
   if (allowZLocking && eye.z > actorPos.z + precipiceZLimit && noFloor) {
     if (!zLocked) zLockTarget = T;
     zLocked = true;
@@ -141,11 +140,11 @@ void eFollowCameraCtrl::steerPitchAndDistance(float sy, float z, float minPitch,
     };
     const auto printPolar = [this](int row) {
       glePrintf(10, cameraOverlayRow(row), "cPitch = %.2f, cDist = %.2f, _cH = %.2f, _cR = %.2f",
-                std::atan2(currentH - lookAtH, currentR) / kDeg, computeCurrentDist(), currentH, currentR);
+                std::atan2(currentH - lookAtH, currentR) / kRadiansPerDegree, computeCurrentDist(), currentH, currentR);
     };
     if (rsYActive && !verticalBarred && sy != 0) {
       float p = std::atan2(currentH - lookAtH, currentR);
-      const float s = sy * dt * kDeg;
+      const float s = sy * dt * kRadiansPerDegree;
       if (p > minPitch && sy < 0) p = std::fmax(p + s, minPitch);
       else if (p < maxPitch && sy > 0) p = std::fmin(p + s, maxPitch);
       const float before = currentH;
@@ -302,12 +301,12 @@ void eFollowCameraCtrl::turnTowardsDirection(ePoint3& L, const ePoint3& T, const
     if (packet->hintMode == 2) dir = -dir;
     const float y = yawOf(dir);
     responseContext._steerYaw += snap ? rotateLOS(L, snapAngle + w * wrap(y - snapAngle), kTwoPi)
-                                      : rotateLOS(L, y, w * 4 * kDeg * dt);
+                                      : rotateLOS(L, y, w * 4 * kRadiansPerDegree * dt);
   } else {
     secondTargetActive = false;
     if (strafing && strafeTarget->centre) {
       const ePoint3 centre = strafeTarget->centre->actor ? strafeTarget->centre->actor->getWorldSRP().position : A;
-      responseContext._steerYaw += rotateLOS(L, yawOf(A - centre), 15 * kDeg * dt);
+      responseContext._steerYaw += rotateLOS(L, yawOf(A - centre), 15 * kRadiansPerDegree * dt);
     } else {
       const float influence = secondTargetInfluence.computeValue();
       for (int i = 0; i < targetCount; ++i) {
@@ -321,7 +320,7 @@ void eFollowCameraCtrl::turnTowardsDirection(ePoint3& L, const ePoint3& T, const
     }
     if (!secondTargetActive && turnRate > 0) {
       const ePoint3 back = getTargetRot() * kBack;
-      responseContext._steerYaw += rotateLOS(L, normalizeAngle(yawOf(back) + frontYaw * kDeg), turnRate * dt * kDeg);
+      responseContext._steerYaw += rotateLOS(L, normalizeAngle(yawOf(back) + frontYaw * kRadiansPerDegree), turnRate * dt * kRadiansPerDegree);
     }
   }
 }
@@ -398,14 +397,14 @@ void eFollowCameraCtrl::update(float step) {
   const bool subjective = isInSubjectiveView();
   float k = 1;
   if (subjective) {
-    k = std::sin(svFov * 0.5f * kDeg) / std::sin(37.5f * kDeg);
+    k = std::sin(svFov * 0.5f * kRadiansPerDegree) / std::sin(37.5f * kRadiansPerDegree);
     steered = true;
   }
   const float sx = (camera ? camera->steerYaw : 0) * rsXDegsPerFrame * k;
   const float sy = (camera ? camera->steerPitch : 0) * rsYDegsPerFrame * k;
   const float z = camera ? camera->steerAux : 0;
 
-  float minPitch = rsYMinPitch * kDeg, maxPitch = rsYMaxPitch * kDeg;
+  float minPitch = rsYMinPitch * kRadiansPerDegree, maxPitch = rsYMaxPitch * kRadiansPerDegree;
   const bool hint = hasDirectionHint();
   if (rsYMaxPitch == 20) {
     maxPitch = 0;
@@ -437,7 +436,7 @@ void eFollowCameraCtrl::update(float step) {
   turnBehind(L, hint, steered);
 
   if (sx != 0 && rsActive && rsXActive && !hint) {
-    L = turned(L, sx * dt * kDeg);
+    L = turned(L, sx * dt * kRadiansPerDegree);
     steered = true;
   }
 

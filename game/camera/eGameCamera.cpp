@@ -50,11 +50,6 @@ ePathCamCtrl* pathCtrlOf(eCamera* camera) {
   return c && c->instanceOf(&ePathCamCtrl::_TypeInfo) ? static_cast<ePathCamCtrl*>(c) : nullptr;
 }
 
-// Turns in whole 1/65536 of a turn, as the observer builds its rotations.
-eQuat axisTurn(const ePoint3& axis, float radians) {
-  return eQuat(eAxisAngle(axis, unitsOfRadians(radians)));
-}
-
 float mix(float a, float b, float w) { return a + w * (b - a); }
 ePoint3 mix(const ePoint3& a, const ePoint3& b, float w) { return a + (b - a) * w; }
 
@@ -392,11 +387,11 @@ void eGameCamera::setDirRoll(const ePoint3& d, float rollAngle) {
   const float p = -std::asin(std::fmax(-1.0f, std::fmin(1.0f, n.z)));
   yaw = y * kDegreesPerRadian;
   pitch = p * kDegreesPerRadian;
-  const eQuat q = axisTurn({0, 1, 0}, rollAngle) * axisTurn({1, 0, 0}, p) * axisTurn({0, 0, 1}, y);
+  const eQuat q = quatOfRadians({0, 1, 0}, rollAngle) * quatOfRadians({1, 0, 0}, p) * quatOfRadians({0, 0, 1}, y);
   dir = n;
   right = q * ePoint3(1, 0, 0);
   up = q * ePoint3(0, 0, 1);
-  local.rotation = q * axisTurn(right, -1.5707964f);
+  local.rotation = q * quatOfRadians(right.normalize(), -ePI / 2);
   flags &= ~(kZBindRotValid | kFullBillboardValid);
   dirtySphBound();
 }

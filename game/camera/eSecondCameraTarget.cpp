@@ -48,10 +48,7 @@ int eSecondCameraTarget::handler(eObject* self, eMsg* msg) {
   return eObject::handler(self, msg);
 }
 
-int eOctopussy2ndTarget::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kOctopussyFeatures, self, eSecondCameraTarget::handler);
-  return eSecondCameraTarget::handler(self, msg);
-}
+E_TABLE_HANDLER(eOctopussy2ndTarget, eSecondCameraTarget, kOctopussyFeatures)
 
 void eSecondCameraTarget::restart() {
   yawStep.restart(actor ? &actor->getPlayer() : nullptr);

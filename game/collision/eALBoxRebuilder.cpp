@@ -13,10 +13,7 @@ E_FEATURES(kALBoxRebuilderFeatures)
   E_NPROP("geoNode", eALBoxRebuilder, geoNode, eGeometry),
 E_FEATURES_END
 
-int eALBoxRebuilder::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kALBoxRebuilderFeatures, self, eObject::handler);
-  return eObject::handler(self, msg);
-}
+E_TABLE_HANDLER(eALBoxRebuilder, eObject, kALBoxRebuilderFeatures)
 
 void eALBoxRebuilder::begin(Actor* a, State* s) {
   Gadget::begin(a, s);

@@ -153,10 +153,7 @@ E_FEATURES(kAttackSphereFeatures)
   E_EVENT("breakAttack"),
 E_FEATURES_END
 
-int eAttackSphere::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kAttackSphereFeatures, self, eObject::handler);
-  return eObject::handler(self, msg);
-}
+E_TABLE_HANDLER(eAttackSphere, eObject, kAttackSphereFeatures)
 
 int eAttackSphere::ForestCollector::action(eNode* node) {
   if (node->instanceOf(&eForest::_TypeInfo)) _Forests.add(static_cast<eForest*>(node));

@@ -268,7 +268,7 @@ bool eZubKiller::getStatus(const eString& name, eObject* param) {
   }
   if (name == "isSteeringEnabled") {
     if (theMPGame.getPlayerCount() != 2) return false;
-    const int p = theGame.getPersistentFloat(5) != -1.0f ? 1 : 0;
+    const int p = theGame.getPersistentFloat(PF_LEADER) != -1.0f ? 1 : 0;
     Actor* hero = theMPGame.getPlayer(p);
     if (!hero) return false;
     if (installedHeroLink.isSteeringEnabled(hero)) return true;

@@ -81,10 +81,7 @@ E_FEATURES(kAccelerometerFeatures)
   E_FPROP("thresholdWiimoteShake", eAccelerometer, thresholdWiimoteShake, 2.75f),
 E_FEATURES_END
 
-int eAccelerometer::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kAccelerometerFeatures, self, Gadget::handler);
-  return Gadget::handler(self, msg);
-}
+E_TABLE_HANDLER(eAccelerometer, Gadget, kAccelerometerFeatures)
 
 void eAccelerometer::begin(Actor* a, State* state) {
   Gadget::begin(a, state);

@@ -46,10 +46,7 @@ E_FEATURES(kLookAtFeatures)
   E_BPROP("zub3", eLookAtCtrl, zub3, false),
 E_FEATURES_END
 
-int eLookAtCtrl::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kLookAtFeatures, self, eObject::handler);
-  return eObject::handler(self, msg);
-}
+E_TABLE_HANDLER(eLookAtCtrl, eObject, kLookAtFeatures)
 
 void eLookAtCtrl::begin(Actor* a, State* s) {
   Gadget::begin(a, s);
@@ -155,10 +152,7 @@ E_FEATURES(kGiraffeNeckFeatures)
   E_SPROP("neckName", eGiraffeNeck, neckName, ""),
 E_FEATURES_END
 
-int eGiraffeNeck::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kGiraffeNeckFeatures, self, eObject::handler);
-  return eObject::handler(self, msg);
-}
+E_TABLE_HANDLER(eGiraffeNeck, eObject, kGiraffeNeckFeatures)
 
 void eGiraffeNeck::begin(Actor* a, State* s) {
   Gadget::begin(a, s);

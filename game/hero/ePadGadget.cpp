@@ -28,7 +28,6 @@ u8 ePadGadget::EnableAllPadGadgets = 1;
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 
 struct NamedBit {
   const char* name;
@@ -393,7 +392,7 @@ float ePadGadget::computeStickYaw(const ePoint3& stick, bool advance) {
   eQuat q = getOrientation(filtered);
   q.unify();
   const ePoint3 d = q * ePoint3(0, -1, 0);
-  return std::atan2(-d.x, -d.y) * 180.0f / kPi;
+  return std::atan2(-d.x, -d.y) * 180.0f / ePI;
 }
 
 void ePadGadget::computeMoveDir(eQuat& out) {
@@ -411,13 +410,13 @@ eQuat ePadGadget::getOrientation(ePoint3 stick) const {
   float dirLen, upLen;
   const ePoint3 dir = horizontal(viewDir, dirLen), up = horizontal(viewUp, upLen);
   const ePoint3 ahead = dirLen < upLen ? up : dir;
-  const eQuat q1 = rotationAboutZ(std::atan2(ahead.y, ahead.x) * 180.0f / kPi);
+  const eQuat q1 = rotationAboutZ(std::atan2(ahead.y, ahead.x) * 180.0f / ePI);
   ePoint3 u = q1 * ePoint3(0, 1, 0);
   u.z = 0;
   u = u.normalize();
   ePoint3 s(stick.x, stick.y, 0);
   if (s.length() != 0.0f) s = s.normalize();
-  float alpha = std::acos(std::clamp(u.x * s.x + u.y * s.y + u.z * s.z, -1.0f, 1.0f)) * 180.0f / kPi;
+  float alpha = std::acos(std::clamp(u.x * s.x + u.y * s.y + u.z * s.z, -1.0f, 1.0f)) * 180.0f / ePI;
   const ePoint3 w = eQuat(-q1.x, -q1.y, -q1.z, q1.w) * s;
   if (w.x < 0.0f) alpha = 360.0f - alpha;
   return rotationAboutZ(alpha - 90.0f);

@@ -1,5 +1,7 @@
 #include "game/levels/arenaLevel.h"
 
+#include "foundation/angleUnits.h"
+
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -26,7 +28,7 @@ constexpr int kSides = 8;
 constexpr float kWallThickness = 30.0f;
 
 ePoint3 rim(int i, float radius) {
-  const float a = 2.0f * 3.14159265f * static_cast<float>(i % kSides) / kSides;
+  const float a = 2.0f * ePI * static_cast<float>(i % kSides) / kSides;
   return {radius * std::cos(a), radius * std::sin(a), 0};
 }
 

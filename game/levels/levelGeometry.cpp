@@ -1,5 +1,7 @@
 #include "game/levels/levelGeometry.h"
 
+#include "foundation/angleUnits.h"
+
 #include <cmath>
 #include <utility>
 
@@ -74,7 +76,7 @@ Tris floor() { return flat(-kHalf, -kHalf, kHalf, kHalf, 0); }
 
 Tris ramp(float degrees) {
   const float h = 100.0f, foot = -150.0f;
-  const float top = foot + h / std::tan(degrees * 3.14159265f / 180.0f);
+  const float top = foot + h / std::tan(degrees * ePI / 180.0f);
   Tris t = extrude({{foot, -150, 0}, {top, -150, h}, {kHalf, -150, h}, {kHalf, -150, 0}}, {0, 300, 0});
   append(t, box({250, -150, h}, {kHalf, 150, 300}));
   return t;

@@ -26,10 +26,7 @@ E_FEATURES(kAddNodeFeatures)
   E_SIMPLE_PROC("getTarget", eAddNode, getTarget),
 E_FEATURES_END
 
-int eAddNode::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kAddNodeFeatures, self, Gadget::handler);
-  return Gadget::handler(self, msg);
-}
+E_TABLE_HANDLER(eAddNode, Gadget, kAddNodeFeatures)
 
 namespace {
 

@@ -35,10 +35,7 @@ E_FEATURES(kMathFeatures)
   E_STACK_PROC("convert3DPointInto2DScreenSpace", eMathHelpers, convert3DPointInto2DScreenSpaceT, T_INT, T_PT3F),
 E_FEATURES_END
 
-int eMathHelpers::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kMathFeatures, self, eObject::handler);
-  return eObject::handler(self, msg);
-}
+E_TABLE_HANDLER(eMathHelpers, eObject, kMathFeatures)
 
 eMathHelpers::eMathHelpers() {
   setName(eString("math"));

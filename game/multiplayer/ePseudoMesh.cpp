@@ -22,10 +22,7 @@ E_FEATURES(kPseudoMeshFeatures)
   E_BPROP("isActive", ePseudoMesh, isActive, false),
 E_FEATURES_END
 
-int ePseudoMesh::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kPseudoMeshFeatures, self, eObject::handler);
-  return eObject::handler(self, msg);
-}
+E_TABLE_HANDLER(ePseudoMesh, eObject, kPseudoMeshFeatures)
 
 void ePseudoMesh::begin(Actor* a, State* s) {
   Gadget::begin(a, s);

@@ -40,10 +40,7 @@ E_FEATURES(kContactNotifierFeatures)
   E_BPROP("allowRotationModification", eContactNotifier, allowRotationModification, false),
 E_FEATURES_END
 
-int eContactNotifier::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kContactNotifierFeatures, self, eObject::handler);
-  return eObject::handler(self, msg);
-}
+E_TABLE_HANDLER(eContactNotifier, eObject, kContactNotifierFeatures)
 
 bool eContactNotifier::getStatus(const eString& name, eObject* param) {
   for (const Side& s : kSides)

@@ -24,10 +24,7 @@ E_FEATURES(kEarWalkFeatures)
   E_FPROP("hangHeight", eEarWalkPhysics, hangHeight, 110.0f),
 E_FEATURES_END
 
-int eEarWalkPhysics::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kEarWalkFeatures, self, eBasePhysics::handler);
-  return eBasePhysics::handler(self, msg);
-}
+E_TABLE_HANDLER(eEarWalkPhysics, eBasePhysics, kEarWalkFeatures)
 
 void eEarWalkPhysics::begin(Actor* a, State* s) {
   ePhysics::begin(a, s);

@@ -23,10 +23,7 @@ E_FEATURES(kEdgeFeatures)
   E_FPROP("interpTotal", eEdgePhysics, interpTotal, 3.0f),
 E_FEATURES_END
 
-int eEdgePhysics::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kEdgeFeatures, self, eJumpPhysics::handler);
-  return eJumpPhysics::handler(self, msg);
-}
+E_TABLE_HANDLER(eEdgePhysics, eJumpPhysics, kEdgeFeatures)
 
 void eEdgePhysics::begin(Actor* a, State* s) {
   eJumpPhysics::begin(a, s);

@@ -9,10 +9,7 @@ E_FEATURES(kHeroContactCheckFeatures)
   E_BPROP("isectAlways", eHeroContactCheck, isectAlways, true),
 E_FEATURES_END
 
-int eHeroContactCheck::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kHeroContactCheckFeatures, self, eBasePhysics::handler);
-  return eBasePhysics::handler(self, msg);
-}
+E_TABLE_HANDLER(eHeroContactCheck, eBasePhysics, kHeroContactCheckFeatures)
 
 void eHeroContactCheck::update(eAnimate*) {
   if (!isectAlways || !actor) return;

@@ -73,10 +73,7 @@ E_FEATURES(kHorseFeatures)
   E_SIMPLE_PROC("isDolina", eHorsePhysics, isDolina),
 E_FEATURES_END
 
-int eHorsePhysics::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kHorseFeatures, self, eWalkingPhysics::handler);
-  return eWalkingPhysics::handler(self, msg);
-}
+E_TABLE_HANDLER(eHorsePhysics, eWalkingPhysics, kHorseFeatures)
 
 // ---- Life ----
 

@@ -94,10 +94,7 @@ E_FEATURES(kStrafePhysicsFeatures)
   E_STATUS("moveStandby"),
 E_FEATURES_END
 
-int eStrafePhysics::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kStrafePhysicsFeatures, self, eBasePhysics::handler);
-  return eBasePhysics::handler(self, msg);
-}
+E_TABLE_HANDLER(eStrafePhysics, eBasePhysics, kStrafePhysicsFeatures)
 
 void eStrafePhysics::begin(Actor* a, State* s) {
   ePhysics::begin(a, s);

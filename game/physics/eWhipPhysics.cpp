@@ -19,7 +19,6 @@ E_REGISTER(eWhipPhysics, eJumpPhysics, 0x6113013);
 
 namespace {
 
-constexpr float kDeg = 180.0f / ePI;
 
 bool startsWith(const eNode* n, const char* prefix) {
   return std::strncmp(*n->getName(), prefix, std::strlen(prefix)) == 0;
@@ -57,10 +56,7 @@ E_FEATURES(kWhipFeatures)
   E_SIMPLE_PROC("noWhip", eWhipPhysics, noWhip),
 E_FEATURES_END
 
-int eWhipPhysics::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kWhipFeatures, self, eJumpPhysics::handler);
-  return eJumpPhysics::handler(self, msg);
-}
+E_TABLE_HANDLER(eWhipPhysics, eJumpPhysics, kWhipFeatures)
 
 eWhipPhysics::~eWhipPhysics() = default;
 
@@ -155,7 +151,7 @@ void eWhipPhysics::startWhip() {
   _relTeta = std::atan2(d.y, d.x);
   _relFi = std::acos(std::clamp(d.z / d.length(), -1.0f, 1.0f));
   std::cout << "--init----------------------------------------" << eendl;
-  std::cout << "_relTeta = " << _relTeta * kDeg << "   _relFi = " << _relFi * kDeg << eendl;
+  std::cout << "_relTeta = " << _relTeta * kDegreesPerRadianFromPi << "   _relFi = " << _relFi * kDegreesPerRadianFromPi << eendl;
 }
 
 ePoint3 eWhipPhysics::stickForce() const {
@@ -279,8 +275,8 @@ ePoint3 eWhipPhysics::padResponse() {
   _relTeta += _relVelTeta * dt;
   _relFi += _relVelFi * dt;
   std::cout << "relTetaForce = " << tetaForce << "    relFiForce = " << fiForce << eendl;
-  std::cout << "_relFi  = " << _relFi * kDeg << "   _relTeta = " << _relTeta * kDeg << eendl;
-  std::cout << "_relVelFi  = " << _relVelFi * kDeg << "   _relVelTeta = " << _relVelTeta * kDeg << eendl;
+  std::cout << "_relFi  = " << _relFi * kDegreesPerRadianFromPi << "   _relTeta = " << _relTeta * kDegreesPerRadianFromPi << eendl;
+  std::cout << "_relVelFi  = " << _relVelFi * kDegreesPerRadianFromPi << "   _relVelTeta = " << _relVelTeta * kDegreesPerRadianFromPi << eendl;
 
   const ePoint3 n = unitOrZero(p);
   const ePoint3 side = unitOrZero(n ^ heroAxes[1]);

@@ -29,10 +29,7 @@ E_FEATURES(kAutosaverFeatures)
   E_SIMPLE_PROC("isAutosave", eAutosaver, isAutosave),
 E_FEATURES_END
 
-int eAutosaver::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kAutosaverFeatures, self, eObject::handler);
-  return eObject::handler(self, msg);
-}
+E_TABLE_HANDLER(eAutosaver, eObject, kAutosaverFeatures)
 
 eAutosaver::eAutosaver() {
   setName(eString("theAutosaver"));
@@ -55,7 +52,7 @@ int eAutosaver::saveGame(unsigned int slot, bool canSaveProfile) {
     const float settings[] = {eVibrate::_isVibrationEnabled ? 1.0f : 0.0f, float(unsigned(theMusicManager.getStereoMode())),
                               theMusicManager.getMasterSFXVolume(), theMusicManager.getMasterMusicVolume(),
                               float(xofs), float(yofs)};
-    for (int i = 0; i < 6; ++i) theGame.setPersistentFloat(kSettingsFloat + i, settings[i]);
+    for (int i = 0; i < 6; ++i) theGame.setPersistentFloat(PF_VIBRATION + i, settings[i]);
     theGame.syncSession();
     const int progress = computeGameProgress();
     eSaveGame& sg = theMC.getSaveGame();

@@ -43,7 +43,6 @@ class eAutosaver : public Gadget {
  public:
   E_CLASS(eAutosaver)
   E_HANDLER()
-  static constexpr int kSettingsFloat = 20;  // floats 20..25
 
   eAutosaver();
 

@@ -26,10 +26,7 @@ E_FEATURES(kHOFFeatures)
   E_SIMPLE_PROC("isDirty", eHOF, isDirty),
 E_FEATURES_END
 
-int eHOF::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kHOFFeatures, self, eObject::handler);
-  return eObject::handler(self, msg);
-}
+E_TABLE_HANDLER(eHOF, eObject, kHOFFeatures)
 
 eHOF::eHOF() {
   setName(eString("theHOF"));

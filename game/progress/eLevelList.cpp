@@ -221,7 +221,7 @@ int eLevelList::enterChapter(int chapter0) {
   discardSession();
   _mpMode = 0;
   newGame();
-  _persistentFloats[2] = -2.0f;
+  _persistentFloats[PF_CHECKPOINT_STATE] = -2.0f;
   completeLevel(0);
   for (int k = 0; k <= chapter0; ++k) {
     for (u8 id : _chapters[k]._levelIds) completeLevel(id + 1);

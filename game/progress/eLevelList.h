@@ -42,6 +42,22 @@ struct OptionTable;
 }
 class eScene;
 
+// The persistent floats the engine gives a meaning; the scripts own the
+// others (ePersistentFloatRef, the items to collect).
+enum ePersistentFloatSlot : int {
+  PF_CHECKPOINT_STATE = 2,  // -2: a restart at a start point; -1 at least after a chosen level or a reload
+  PF_LEADER = 5,            // the leading hero: -1 or 0
+  // The settings a save keeps, 20..25 in this order.
+  PF_VIBRATION = 20,
+  PF_STEREO_MODE = 21,
+  PF_SFX_VOLUME = 22,
+  PF_MUSIC_VOLUME = 23,
+  PF_SCREEN_X = 24,
+  PF_SCREEN_Y = 25,
+  PF_RESTART_MARK = 27,  // 999 after a restart of the scene
+  PF_LEVEL_PARAM = 31,   // the loaded level's "levelParam"
+};
+
 // The part of the progress that a save keeps besides the levels.
 struct eGameProgress {
   static constexpr int kPersistentFloats = 32;

@@ -35,7 +35,6 @@ constinit eThrowerHeroLink installedThrowerHeroLink{};
 
 eMultiTargetThrower* throwerOf(eObject* self) { return static_cast<eMultiTargetThrower*>(self); }
 
-constexpr float kDegrees = 57.2957763671875f;
 constexpr float kCursorReach = 64.0f;  // virtual 2D units around the 2D cursor
 constexpr float kCursorLift = 120.0f;  // the actor's point a cannon cursor shows
 
@@ -551,8 +550,8 @@ int eMultiTargetThrower::findNextTargetInCameraCone(int, bool useCamera) {
 }
 
 bool eMultiTargetThrower::checkCone(float& value, const ePoint3& d, float yaw, float polar) const {
-  const float a = std::fabs(std::atan2(d.y, d.x) * kDegrees - yaw);
-  const float b = std::fabs(std::atan2(std::sqrt(d.x * d.x + d.y * d.y), d.z) * kDegrees - polar);
+  const float a = std::fabs(std::atan2(d.y, d.x) * kDegreesPerRadianFromPi - yaw);
+  const float b = std::fabs(std::atan2(std::sqrt(d.x * d.x + d.y * d.y), d.z) * kDegreesPerRadianFromPi - polar);
   if (!((a < coneH || a > 360.0f - coneH) && (b < coneV || b > 360.0f - coneV))) return false;
   const float a1 = a > 360.0f - coneH ? a - (360.0f - coneH) : a;
   const float b1 = b > 360.0f - coneV ? b - (360.0f - coneV) : b;
@@ -571,8 +570,8 @@ int eMultiTargetThrower::findNextTargetInPlayerCone() {
     const eTransform* bone = directionBone ? directionBone : actor;
     facing = bone->getWorldSRP().rotation * ePoint3(0, -1, 0);
   }
-  const float yaw = std::atan2(facing.y, facing.x) * kDegrees;
-  const float polar = std::atan2(std::sqrt(facing.x * facing.x + facing.y * facing.y), facing.z) * kDegrees;
+  const float yaw = std::atan2(facing.y, facing.x) * kDegreesPerRadianFromPi;
+  const float polar = std::atan2(std::sqrt(facing.x * facing.x + facing.y * facing.y), facing.z) * kDegreesPerRadianFromPi;
   const ePoint3 apex = actor->getWorldSRP().position;
   float best = 1000000.0f;
   int found = -1;

@@ -13,6 +13,7 @@
 #include "engine/scene/eScene.h"
 #include "engine/scene/eTraverseAction.h"
 #include "engine/scene/geometry/eTriMesh.h"
+#include "foundation/angleUnits.h"
 #include "foundation/eMsg.h"
 #include "foundation/natives/eEnumMsg.h"
 #include "game/projectiles/isectHit.h"
@@ -49,7 +50,7 @@ int onBulletOrientation(eObject* self, eMsg* msg) {
   return -1;
 }
 
-constexpr float kDegreesToRadians = 1.0f / 57.2957763671875f;
+constexpr float kDegreesToRadians = 1.0f / kDegreesPerRadianFromPi;
 constexpr u32 kDestroyable = ePhysicProp::DESTROYABLE;
 
 u32 surfaceOf(const eGeometry* geo) {
@@ -122,7 +123,7 @@ int eWaterBullet::handler(eObject* self, eMsg* msg) {
     if (b->actor) b->actor->setFlags(eNode::kVisible, false);
   } else if (msg->equals("setOrientationOffset")) {
     const eFloat* f = objectAs<eFloat>(paramOf(msg));
-    b->orientation = b->orientation * projectileMath::turn(ePoint3(0, 0, 1), (f ? f->value : 0.0f) * kDegreesToRadians);
+    b->orientation = b->orientation * quatOfRadians(ePoint3(0, 0, 1), (f ? f->value : 0.0f) * kDegreesToRadians);
   } else {
     return eObject::handler(self, msg);
   }
@@ -152,7 +153,7 @@ void eWaterBullet::start() {
 }
 
 eQuat eWaterBullet::computeRotation(const ePoint3& d) {
-  return projectileMath::facing(d, eQuat(0, 0, 0, 1), 3.1415927f, 1.5707964f);
+  return projectileMath::facing(d, eQuat(0, 0, 0, 1), ePI, ePI / 2);
 }
 
 int eWaterBullet::sweepSteps(float length, float r, int maxSteps) {
@@ -212,8 +213,8 @@ void eWaterBullet::update(eAnimate* player) {
     projectileMath::setLocalRotation(actor, orientation);
   } else if (enableRotation) {
     const eQuat spin = actor->getWorldSRP().rotation *
-                       projectileMath::turn(ePoint3(1, 0, 0), 20.0f * step * kDegreesToRadians) *
-                       projectileMath::turn(ePoint3(0, 1, 0), 10.0f * step * kDegreesToRadians);
+                       quatOfRadians(ePoint3(1, 0, 0), 20.0f * step * kDegreesToRadians) *
+                       quatOfRadians(ePoint3(0, 1, 0), 10.0f * step * kDegreesToRadians);
     projectileMath::setLocalRotation(actor, spin);
   }
   projectileMath::setLocalPosition(actor, p + m);

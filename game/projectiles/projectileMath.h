@@ -15,11 +15,6 @@ namespace projectileMath {
 
 inline float horizontalLength(const ePoint3& v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 
-// A turn about an axis by an angle in radians, in whole 1/65536 turns.
-inline eQuat turn(const ePoint3& axis, float radians) {
-  return eQuat(eAxisAngle(axis, unitsOfRadians(radians), true));
-}
-
 // The rotation that turns the forward axis (minus Y) onto d, starting from
 // `start`: about +Z by atan2(d.x, d.y) + half (when d has a horizontal part
 // above 0.001), then, when d is longer than 0.001, about +X by
@@ -28,8 +23,8 @@ inline eQuat turn(const ePoint3& axis, float radians) {
 inline eQuat facing(const ePoint3& d, const eQuat& start, float half, float quarter) {
   eQuat q = start;
   const float h = horizontalLength(d);
-  if (h > 0.001f) q = turn(ePoint3(0, 0, 1), std::atan2(d.x, d.y) + half);
-  if (d.length() > 0.001f) q = turn(ePoint3(1, 0, 0), std::atan2(-h, d.z) + quarter) * q;
+  if (h > 0.001f) q = quatOfRadians(ePoint3(0, 0, 1), std::atan2(d.x, d.y) + half);
+  if (d.length() > 0.001f) q = quatOfRadians(ePoint3(1, 0, 0), std::atan2(-h, d.z) + quarter) * q;
   return q;
 }
 

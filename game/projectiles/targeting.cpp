@@ -51,13 +51,13 @@ float calculateTargetCost(Actor* actor, ePoint3 p, bool useCamera, float maxDist
   const float dist = toPoint.length();
   if (dist > maxDistance) return -2.0f;
   const ePoint3 fromOrigin = p - origin;
-  float yaw = std::fabs(std::atan2(fromOrigin.y, fromOrigin.x) - std::atan2(facing.y, facing.x)) * 57.2957763671875f;
+  float yaw = std::fabs(std::atan2(fromOrigin.y, fromOrigin.x) - std::atan2(facing.y, facing.x)) * kDegreesPerRadianFromPi;
   if (yaw > 180.0f) yaw = 360.0f - yaw;
   if (yaw > yawLimit) return -3.0f;
   float cost = yaw;
   if (dist > 180.0f) {
     const float h = std::sqrt(toPoint.x * toPoint.x + toPoint.y * toPoint.y);
-    const float pitch = h > 0.0001f ? std::atan2(-h, toPoint.z) * 57.2957763671875f + 90.0f : 0.0f;
+    const float pitch = h > 0.0001f ? std::atan2(-h, toPoint.z) * kDegreesPerRadianFromPi + 90.0f : 0.0f;
     if (std::fabs(pitch) > 30.0f) return -4.0f;
     cost += 2.0f * std::fabs(pitch);
   }

@@ -107,7 +107,7 @@ void eSplineBase::setAtNavi(const eString& knot) {
 void eSplineBase::computeActorPos(ePoint3& position, eQuat& rotation) {
   position = spline->getValue(time);
   const ePoint3 tangent = spline->derivative(time);
-  rotation = yawQuatFromUnits(unitsOfRadians(3.1415927f + std::atan2(tangent.x, tangent.y)));
+  rotation = yawQuatFromUnits(unitsOfRadians(ePI + std::atan2(tangent.x, tangent.y)));
 }
 
 void eSplineBase::setActorPosAndRot() {

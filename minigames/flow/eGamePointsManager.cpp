@@ -227,7 +227,4 @@ E_FEATURES(kGamePointsFeatures)
   E_STACK_PROC("showPointsPt3f", eGamePointsManager, showPointsPt3fT, T_VOID, T_PT3F, T_INT, T_FLOAT, T_FLOAT),
 E_FEATURES_END
 
-int eGamePointsManager::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kGamePointsFeatures, self, eObject::handler);
-  return eObject::handler(self, msg);
-}
+E_TABLE_HANDLER(eGamePointsManager, eObject, kGamePointsFeatures)

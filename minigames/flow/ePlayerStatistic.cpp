@@ -69,10 +69,7 @@ E_FEATURES(kPlayerStatisticFeatures)
   E_ICONST("TAG_TYPE_TIME", TAG_TYPE_TIME),
 E_FEATURES_END
 
-int ePlayerStatisticGadget::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kPlayerStatisticFeatures, self, eObject::handler);
-  return eObject::handler(self, msg);
-}
+E_TABLE_HANDLER(ePlayerStatisticGadget, eObject, kPlayerStatisticFeatures)
 
 ePlayerStatistic& ePlayerStatisticGadget::sheet(const char* format) {
   ePlayerStatistic* s = theMetaGame.getPlayerStatistic(actor);

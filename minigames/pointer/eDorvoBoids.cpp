@@ -45,10 +45,7 @@ E_FEATURES(kDorvoBoidsFeatures)
   E_SIMPLE_PROC("spread", eDorvoBoids, spread),
 E_FEATURES_END
 
-int eDorvoBoids::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kDorvoBoidsFeatures, self, eBoids::handler);
-  return eBoids::handler(self, msg);
-}
+E_TABLE_HANDLER(eDorvoBoids, eBoids, kDorvoBoidsFeatures)
 
 eDorvoBoids::eDorvoBoids() = default;
 eDorvoBoids::~eDorvoBoids() = default;

@@ -99,10 +99,7 @@ E_FEATURES(kMarkDrawingFeatures)
   E_STACK_PROC("isMarkErased", eMarkDrawing, isMarkErasedT, T_BOOL, T_FLOAT, T_FLOAT),
 E_FEATURES_END
 
-int eMarkDrawing::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kMarkDrawingFeatures, self, eUIItemBase::handler);
-  return eUIItemBase::handler(self, msg);
-}
+E_TABLE_HANDLER(eMarkDrawing, eUIItemBase, kMarkDrawingFeatures)
 
 eMarkDrawing::eMarkDrawing() = default;
 eMarkDrawing::~eMarkDrawing() = default;

@@ -111,10 +111,7 @@ E_FEATURES(kShapeDrawingFeatures)
   E_SIMPLE_PROC("getLineLength", eShapeDrawing, getLineLength),
 E_FEATURES_END
 
-int eShapeDrawing::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kShapeDrawingFeatures, self, eUIItemBase::handler);
-  return eUIItemBase::handler(self, msg);
-}
+E_TABLE_HANDLER(eShapeDrawing, eUIItemBase, kShapeDrawingFeatures)
 
 eShapeDrawing::eShapeDrawing() = default;
 eShapeDrawing::~eShapeDrawing() = default;

@@ -5,6 +5,7 @@
 
 #include "engine/render/eBitmap.h"
 #include "engine/render/eMaterial.h"
+#include "foundation/angleUnits.h"
 #include "foundation/eArray.h"
 #include "foundation/eRnd.h"
 #include "minigames/pointer/eBresenhamLine.h"
@@ -15,7 +16,6 @@ namespace shapeStrokes {
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 
 float between(float a, float b) { return a + (b - a) * eRnd::ranf(); }
 bool coin() { return eRnd::ranf() < 0.5f; }
@@ -38,7 +38,7 @@ std::vector<ePoint2> walk(const std::vector<ePoint2>& corners, float step) {
 // strokes are dead straight).
 std::vector<ePoint2> place(std::vector<ePoint2> path, float aspectLo, float aspectHi, bool upright) {
   const float size = between(0.12f, 0.35f), aspect = between(aspectLo, aspectHi);
-  const float angle = upright ? 0.0f : between(-10.0f, 10.0f) * kPi / 180.0f, c = std::cos(angle), s = std::sin(angle);
+  const float angle = upright ? 0.0f : between(-10.0f, 10.0f) * ePI / 180.0f, c = std::cos(angle), s = std::sin(angle);
   const ePoint2 at(between(0.4f, 0.6f), between(0.4f, 0.6f));
   const float shake = upright && coin() ? 0.0f : size * between(0.0f, 0.03f);
   std::vector<ePoint2> out = walk(path, size * between(0.06f, 0.3f));
@@ -69,11 +69,11 @@ std::vector<ePoint2> either(std::vector<ePoint2> path) {
 
 std::vector<ePoint2> ellipse(float turns, float growth) {
   std::vector<ePoint2> p;
-  const float start = between(0, 2 * kPi), dir = coin() ? 1.0f : -1.0f;
+  const float start = between(0, 2 * ePI), dir = coin() ? 1.0f : -1.0f;
   const int n = static_cast<int>(48 * turns);
   for (int i = 0; i <= n; ++i) {
     const float t = static_cast<float>(i) / 48.0f, r = 1.0f - growth * (1.0f - t / turns);
-    p.push_back(ePoint2(r * std::cos(start + dir * 2 * kPi * t), r * std::sin(start + dir * 2 * kPi * t)));
+    p.push_back(ePoint2(r * std::cos(start + dir * 2 * ePI * t), r * std::sin(start + dir * 2 * ePI * t)));
   }
   return p;
 }

@@ -16,6 +16,7 @@
 #include "engine/scene/eScene.h"
 #include "engine/scene/geometry/createMesh.h"
 #include "engine/scene/geometry/eTriMesh.h"
+#include "foundation/angleUnits.h"
 #include "foundation/console.h"
 #include "foundation/eAxisAngle.h"
 #include "foundation/eCloner.h"
@@ -56,10 +57,7 @@ E_FEATURES(kSurroundFeatures)
   E_IPROP("numStages", eSurroundComanche, numStages, 10),
 E_FEATURES_END
 
-int eSurroundComanche::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kSurroundFeatures, self, eUIItemBase::handler);
-  return eUIItemBase::handler(self, msg);
-}
+E_TABLE_HANDLER(eSurroundComanche, eUIItemBase, kSurroundFeatures)
 
 eSurroundComanche::eSurroundComanche() : lastSurroundedXform(new eTransform) {
   lastSurroundedXform->setName(eString("lastSurroundedXform"));
@@ -390,7 +388,7 @@ void eSurroundComanche::placeCarriages() {
       ePoint2 d(dx, dy);
       if (len != 0.0f) d = ePoint2(dx / len, dy / len);
       if (k < kCarriages) {
-        const float degrees = std::atan2(d.x, d.y) * 57.29578f + 90.0f;
+        const float degrees = std::atan2(d.x, d.y) * kDegreesPerRadian + 90.0f;
         showCarriage(k, ePoint2(q.x * ORTHO_W / kTextureSide, q.y * ORTHO_H / kTextureSide), degrees);
         ++k;
       }

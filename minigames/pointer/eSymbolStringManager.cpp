@@ -86,10 +86,7 @@ E_FEATURES(kSymbolStringFeatures)
   E_SIMPLE_PROC("getNumSymbols", eSymbolStringManager, getNumSymbols),
 E_FEATURES_END
 
-int eSymbolStringManager::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kSymbolStringFeatures, self, eUIItemBase::handler);
-  return eUIItemBase::handler(self, msg);
-}
+E_TABLE_HANDLER(eSymbolStringManager, eUIItemBase, kSymbolStringFeatures)
 
 eSymbolStringManager::eSymbolStringManager() = default;
 

@@ -35,10 +35,7 @@ E_FEATURES(kTextureDrawingFeatures)
   E_EVENT("classified"),
 E_FEATURES_END
 
-int eTextureDrawing::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kTextureDrawingFeatures, self, eObject::handler);
-  return eObject::handler(self, msg);
-}
+E_TABLE_HANDLER(eTextureDrawing, eObject, kTextureDrawingFeatures)
 
 eTextureDrawing::eTextureDrawing() = default;
 

@@ -40,10 +40,7 @@ E_FEATURES(kUICookingBarFeatures)
   E_SIMPLE_PROC("getNumVisibleSymbols", eUICookingBar, getNumVisibleSymbols),
 E_FEATURES_END
 
-int eUICookingBar::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kUICookingBarFeatures, self, eUIItemBase::handler);
-  return eUIItemBase::handler(self, msg);
-}
+E_TABLE_HANDLER(eUICookingBar, eUIItemBase, kUICookingBarFeatures)
 
 eUICookingBar::eUICookingBar() = default;
 eUICookingBar::~eUICookingBar() = default;

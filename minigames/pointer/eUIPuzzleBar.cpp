@@ -44,10 +44,7 @@ E_FEATURES(kUIPuzzleBarFeatures)
   E_STACK_PROC("getFirstSymbolPos", eUIPuzzleBar, getFirstSymbolPosT, T_PT2F),
 E_FEATURES_END
 
-int eUIPuzzleBar::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kUIPuzzleBarFeatures, self, eUICookingBar::handler);
-  return eUICookingBar::handler(self, msg);
-}
+E_TABLE_HANDLER(eUIPuzzleBar, eUICookingBar, kUIPuzzleBarFeatures)
 
 eUIPuzzleBar::eUIPuzzleBar() = default;
 eUIPuzzleBar::~eUIPuzzleBar() = default;

@@ -26,10 +26,7 @@ E_FEATURES(kCookingBarFeatures)
   E_SIMPLE_PROC("isShaking", eCookingBar, isShaking),
 E_FEATURES_END
 
-int eCookingBar::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kCookingBarFeatures, self, eMusicBoxBar::handler);
-  return eMusicBoxBar::handler(self, msg);
-}
+E_TABLE_HANDLER(eCookingBar, eMusicBoxBar, kCookingBarFeatures)
 
 eCookingBar::eCookingBar() = default;
 eCookingBar::~eCookingBar() = default;

@@ -463,7 +463,4 @@ E_FEATURES(kMusicBoxFeatures)
   E_EVENT("gameFinished"),
 E_FEATURES_END
 
-int eMusicBox::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kMusicBoxFeatures, self, Gadget::handler);
-  return Gadget::handler(self, msg);
-}
+E_TABLE_HANDLER(eMusicBox, Gadget, kMusicBoxFeatures)

@@ -376,7 +376,4 @@ E_FEATURES(kMusicBoxBarFeatures)
   E_STACK_PROC("addSymbol", eMusicBoxBar, addSymbolT, T_VOID, T_FLOAT, T_INT),
 E_FEATURES_END
 
-int eMusicBoxBar::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kMusicBoxBarFeatures, self, eUIItemBase::handler);
-  return eUIItemBase::handler(self, msg);
-}
+E_TABLE_HANDLER(eMusicBoxBar, eUIItemBase, kMusicBoxBarFeatures)

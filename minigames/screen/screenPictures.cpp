@@ -1,5 +1,7 @@
 #include "minigames/screen/screenPictures.h"
 
+#include "foundation/unitByte.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -45,7 +47,7 @@ Shade battery(Rgba body) {
 Shade burst() {
   return [](float x, float y) {
     const float r = std::hypot(x - 0.5f, y - 0.5f);
-    const u8 v = u8(std::max(0.0f, 1.0f - 1.6f * r) * 255.0f);
+    const u8 v = byteClamped(1.0f - 1.6f * r);
     return Rgba{v, v, u8(v * 0.8f), 255};
   };
 }

@@ -17,10 +17,7 @@ E_FEATURES(kGliderCameraFeatures)
   E_FPROP("targetDist", eGliderCameraCtrl, targetDist, 1600.0f),
 E_FEATURES_END
 
-int eGliderCameraCtrl::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kGliderCameraFeatures, self, eSnowCameraCtrl::handler);
-  return eSnowCameraCtrl::handler(self, msg);
-}
+E_TABLE_HANDLER(eGliderCameraCtrl, eSnowCameraCtrl, kGliderCameraFeatures)
 
 void eGliderCameraCtrl::begin(Actor* a, State* s) {
   eFollowCameraCtrl::begin(a, s);

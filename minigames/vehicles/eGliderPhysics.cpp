@@ -50,10 +50,7 @@ E_FEATURES(kGliderFeatures)
   E_EVENT("hitBeczka"),
 E_FEATURES_END
 
-int eGliderPhysics::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kGliderFeatures, self, eBasePhysics::handler);
-  return eBasePhysics::handler(self, msg);
-}
+E_TABLE_HANDLER(eGliderPhysics, eBasePhysics, kGliderFeatures)
 
 void eGliderPhysics::send(const char* event) { sendv(actor, event); }
 

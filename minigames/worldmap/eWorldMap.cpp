@@ -500,7 +500,4 @@ E_FEATURES(kWorldMapFeatures)
   E_SIMPLE_PROC("showMPPadWarnigMessage", eWorldMap, showMPPadWarnigMessage),
 E_FEATURES_END
 
-int eWorldMap::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kWorldMapFeatures, self, eObject::handler);
-  return eObject::handler(self, msg);
-}
+E_TABLE_HANDLER(eWorldMap, eObject, kWorldMapFeatures)

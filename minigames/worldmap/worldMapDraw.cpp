@@ -9,6 +9,7 @@
 #include "engine/render/eDrawContext.h"
 #include "engine/render/ngl.h"
 #include "engine/scene/eScene.h"
+#include "foundation/angleUnits.h"
 #include "foundation/eLang.h"
 #include "foundation/platform/eInputManager.h"
 #include "minigames/flow/eMetaGame.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr float kDeg = 3.14159265f / 180.0f;
 const ePoint3 kWhite(1, 1, 1);
 
 void rect(eDrawContext* dc, eMaterial* m, float x, float y, float w, float h, const ePoint3& c = kWhite,
@@ -90,11 +90,11 @@ void eWorldMap::drawCarriage(eDrawContext* dc) {
 
 void eWorldMap::drawWorlds(eDrawContext* dc, eScrollInfo& s) {
   if (s.offsetTimer == 0.0f) s.curOffset = s.reqOffset;
-  const float c = std::cos(90.0f * kDeg * s.offsetTimer / 20.0f);
+  const float c = std::cos(90.0f * kRadiansPerDegree * s.offsetTimer / 20.0f);
   const float X = s.x + s.curOffset * (1 - c) + s.reqOffset * c;
   float Y = 128.0f * float(s.first);
   if (s.scrollSteps > 0) {
-    const float c2 = std::cos(90.0f * kDeg * float(s.scrollSteps) / 10.0f);
+    const float c2 = std::cos(90.0f * kRadiansPerDegree * float(s.scrollSteps) / 10.0f);
     Y = s.y * (1 - c2) + Y * c2;
     s.scrollSteps = std::max(int(float(s.scrollSteps) - step), 0);
   } else {
@@ -144,11 +144,11 @@ void eWorldMap::drawBoardTexture(eDrawContext* dc, eMaterial* m, float x, float 
 
 void eWorldMap::drawBoard(eDrawContext* dc) {
   const float s = selectionTimer;
-  boardOpen = 1.0f - std::sin(180.0f * kDeg * s / 15.0f);
+  boardOpen = 1.0f - std::sin(180.0f * kRadiansPerDegree * s / 15.0f);
   if (s > -15.0f) {
     if (s <= 0.0f)
-      boardOpen = 1.0f - std::fabs(0.5f * (1.0f - std::sin(90.0f * kDeg * std::fabs(s) / 15.0f)) *
-                                   std::sin(90.0f * kDeg * s / 15.0f));
+      boardOpen = 1.0f - std::fabs(0.5f * (1.0f - std::sin(90.0f * kRadiansPerDegree * std::fabs(s) / 15.0f)) *
+                                   std::sin(90.0f * kRadiansPerDegree * s / 15.0f));
     selectionTimer = std::max(s - step, -15.0f);
   }
   boardOpen = 0.4f * boardOpen + 0.6f * boardOpenPrev;
@@ -244,6 +244,6 @@ void eWorldMap::drawMPPadMessage(eDrawContext* dc) {
       if (secondPlayButton) secondPlayButton->enable();
     }
   }
-  const float q = std::min(0.5f * (1.0f + std::sin(7.0f * kDeg * dc->time)) + 0.2f, 1.0f);
+  const float q = std::min(0.5f * (1.0f + std::sin(7.0f * kRadiansPerDegree * dc->time)) + 0.2f, 1.0f);
   lines(text2, 238, q);
 }

@@ -338,10 +338,7 @@ E_FEATURES(kModelLinkCtorFeatures)
   E_BPROP("lazyUpdate", eModelLinkCtor, lazyUpdate, false),
 E_FEATURES_END
 
-int eModelLinkCtor::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kModelLinkCtorFeatures, self, eObject::handler);
-  return eObject::handler(self, msg);
-}
+E_TABLE_HANDLER(eModelLinkCtor, eObject, kModelLinkCtorFeatures)
 
 // ---- What the lower layers reach through their links ----
 

@@ -22,6 +22,7 @@
 #include "engine/scene/geometry/eGeoArray.h"
 #include "engine/scene/geometry/eGeoSet.h"
 #include "engine/scene/geometry/eTriMesh.h"
+#include "foundation/angleUnits.h"
 #include "foundation/eArchive.h"
 #include "foundation/eCloner.h"
 #include "foundation/eRnd.h"
@@ -373,7 +374,7 @@ void eAR::prepareBenchmark(const char* name) {
   hero->setCategory(1);
   const float d = -0.7f * 8000.0f * grid.scale;
   // 0xA000 of a turn about Z: 225 degrees.
-  const float h = 0xA000 / 2 * 2.0f * 3.14159265f / 65536.0f;
+  const float h = 0xA000 / 2 * 2.0f * ePI / 65536.0f;
   const eSRP srp(eQuat(0, 0, std::sin(h), std::cos(h)), ePoint3(d, d, 0), 1.0f);
   hero->setLocalSRP(srp);
   hero->setWorldSRP(srp);

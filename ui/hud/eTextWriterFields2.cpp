@@ -109,10 +109,7 @@ E_FEATURES(kWriterFeatures)
   E_BPROP("useIcon", eTextWriterFields2, useIcon, false),
 E_FEATURES_END
 
-int eTextWriterFields2::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kWriterFeatures, self, Gadget::handler);
-  return Gadget::handler(self, msg);
-}
+E_TABLE_HANDLER(eTextWriterFields2, Gadget, kWriterFeatures)
 
 // ---- eTimerGadget ----
 

@@ -242,7 +242,4 @@ E_FEATURES(kAuraEnergyFeatures)
   E_IPROP("maxCountEnergyUpg3", eUIAuraEnergy, maxCountEnergyUpg3, 100),
 E_FEATURES_END
 
-int eUIAuraEnergy::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kAuraEnergyFeatures, self, eUIItemBase::handler);
-  return eUIItemBase::handler(self, msg);
-}
+E_TABLE_HANDLER(eUIAuraEnergy, eUIItemBase, kAuraEnergyFeatures)

@@ -190,20 +190,14 @@ E_FEATURES(kBarItemFeatures)
   E_FPROP("foregroundHeight", eUIBarItem, foregroundHeight, 64.0f),
 E_FEATURES_END
 
-int eUIBarItem::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kBarItemFeatures, self, eUIItemBase::handler);
-  return eUIItemBase::handler(self, msg);
-}
+E_TABLE_HANDLER(eUIBarItem, eUIItemBase, kBarItemFeatures)
 
 E_FEATURES(kExtendedBarFeatures)
   E_FPROP("maxUnextendedCount", eUIExtendedBarItem, maxUnextendedCount, 100.0f),
   E_SPROP("extName", eUIExtendedBarItem, extName, ""),
 E_FEATURES_END
 
-int eUIExtendedBarItem::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kExtendedBarFeatures, self, eUIBarItem::handler);
-  return eUIBarItem::handler(self, msg);
-}
+E_TABLE_HANDLER(eUIExtendedBarItem, eUIBarItem, kExtendedBarFeatures)
 
 E_FEATURES(kAuraIndicatorFeatures)
   E_SPROP("backgroundName", eUIAuraIndicator, backgroundName, ""),

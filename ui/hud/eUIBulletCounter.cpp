@@ -118,10 +118,7 @@ E_FEATURES(kBulletFeatures)
   E_SIMPLE_PROC("updateBullets", eUIBulletCounter, updateBullets),
 E_FEATURES_END
 
-int eUIBulletCounter::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kBulletFeatures, self, eUIItemBase::handler);
-  return eUIItemBase::handler(self, msg);
-}
+E_TABLE_HANDLER(eUIBulletCounter, eUIItemBase, kBulletFeatures)
 
 E_FEATURES(kLifeFeatures)
   E_SPROP("iconFileName", eUILifeCounter, iconFileName, ""),
@@ -134,7 +131,4 @@ E_FEATURES(kLifeFeatures)
   E_FPROP("bgOffset.y", eUILifeCounter, bgOffset.y, 0.0f),
 E_FEATURES_END
 
-int eUILifeCounter::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kLifeFeatures, self, eUIBulletCounter::handler);
-  return eUIBulletCounter::handler(self, msg);
-}
+E_TABLE_HANDLER(eUILifeCounter, eUIBulletCounter, kLifeFeatures)

@@ -130,7 +130,4 @@ E_FEATURES(kCompassFeatures)
   E_STACK_PROC("unregisterTransform", eUICompass, unregisterTransformT, T_VOID, T_NODE),
 E_FEATURES_END
 
-int eUICompass::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kCompassFeatures, self, eUIItemBase::handler);
-  return eUIItemBase::handler(self, msg);
-}
+E_TABLE_HANDLER(eUICompass, eUIItemBase, kCompassFeatures)

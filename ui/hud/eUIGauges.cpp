@@ -232,10 +232,7 @@ E_FEATURES(kSpeedometerFeatures)
   E_SIMPLE_PROC("getCounter", eUISpeedometer, getCounter),
 E_FEATURES_END
 
-int eUISpeedometer::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kSpeedometerFeatures, self, eUIItemBase::handler);
-  return eUIItemBase::handler(self, msg);
-}
+E_TABLE_HANDLER(eUISpeedometer, eUIItemBase, kSpeedometerFeatures)
 
 E_FEATURES(kAltimeterFeatures)
   E_FPROP("barSizeX", eUIAltimeter, barSizeX, 32.0f),
@@ -262,10 +259,7 @@ E_FEATURES(kAltimeterFeatures)
   E_SIMPLE_PROC("getMax", eUIAltimeter, getMax),
 E_FEATURES_END
 
-int eUIAltimeter::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kAltimeterFeatures, self, eUIItemBase::handler);
-  return eUIItemBase::handler(self, msg);
-}
+E_TABLE_HANDLER(eUIAltimeter, eUIItemBase, kAltimeterFeatures)
 
 E_FEATURES(kBalanceFeatures)
   E_FPROP("borderSize.x", eUIBalance, borderSize.x, 128.0f),
@@ -302,7 +296,4 @@ E_FEATURES(kBalanceFeatures)
   E_SIMPLE_PROC("decrementValue", eUIBalance, decrementValue),
 E_FEATURES_END
 
-int eUIBalance::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kBalanceFeatures, self, eUIItemBase::handler);
-  return eUIItemBase::handler(self, msg);
-}
+E_TABLE_HANDLER(eUIBalance, eUIItemBase, kBalanceFeatures)

@@ -61,7 +61,4 @@ E_FEATURES(kIconListFeatures)
   E_SIMPLE_PROC("hideIcon", eUIIconList, hideIcon),
 E_FEATURES_END
 
-int eUIIconList::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kIconListFeatures, self, eUIItemBase::handler);
-  return eUIItemBase::handler(self, msg);
-}
+E_TABLE_HANDLER(eUIIconList, eUIItemBase, kIconListFeatures)

@@ -100,7 +100,4 @@ E_FEATURES(kKeysFeatures)
   E_BPROP("verticalKeysAlign", eUIKeysContainer, verticalKeysAlign, false),
 E_FEATURES_END
 
-int eUIKeysContainer::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kKeysFeatures, self, eUIItemBase::handler);
-  return eUIItemBase::handler(self, msg);
-}
+E_TABLE_HANDLER(eUIKeysContainer, eUIItemBase, kKeysFeatures)

@@ -27,7 +27,6 @@ eUIManager theUIManager;
 
 namespace {
 
-constexpr int kLeaderFloat = 5;        // persistent float of theGame: the leading hero, -1 or 0
 constexpr float kSwitchFrames = 30.0f; // latest group swap after a leader change
 constexpr u32 kShowAllButton = 15;
 
@@ -124,7 +123,7 @@ void eUIManager::showOnDemandItems() {
 void eUIManager::postUpdate() {
   const float step = sceneStep();
   if (!theGame.isMPMode()) {
-    const int leader = saturatedInt(theGame.getPersistentFloat(kLeaderFloat)) + 1;
+    const int leader = saturatedInt(theGame.getPersistentFloat(PF_LEADER)) + 1;
     if (leader != lastLeader) {
       forEachRecord([](ItemRecord& r) {
         if (r.item->showOnDemand) r.item->hide();

@@ -100,10 +100,7 @@ E_FEATURES(kSimpleBarFeatures)
   E_SIMPLE_PROC("setValue", eUISimpleBar, setValue),
 E_FEATURES_END
 
-int eUISimpleBar::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kSimpleBarFeatures, self, eUIItemBase::handler);
-  return eUIItemBase::handler(self, msg);
-}
+E_TABLE_HANDLER(eUISimpleBar, eUIItemBase, kSimpleBarFeatures)
 
 E_FEATURES(kBarItem2Features)
   E_SPROP("barTextureName", eUIBarItem2, barTextureName, ""),
@@ -124,7 +121,4 @@ E_FEATURES(kBarItem2Features)
   E_SIMPLE_PROC("setValue", eUIBarItem2, setValue),
 E_FEATURES_END
 
-int eUIBarItem2::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kBarItem2Features, self, eUIItemBase::handler);
-  return eUIItemBase::handler(self, msg);
-}
+E_TABLE_HANDLER(eUIBarItem2, eUIItemBase, kBarItem2Features)

@@ -7,6 +7,7 @@
 #include "engine/render/eIfl.h"
 #include "engine/scene/eScene.h"
 #include "engine/scene/geometry/createMesh.h"
+#include "foundation/angleUnits.h"
 #include "foundation/eLang.h"
 #include "foundation/eMsg.h"
 #include "foundation/natives/eEnumMsg.h"
@@ -314,7 +315,7 @@ void eUIReloadText::begin(Actor* a, State* s) {
     eTransform* t = new eTransform(eString(kNames[i]), node);
     transforms[i] = t;
     t->setScl(kScales[i]);
-    const float half = static_cast<float>(kTurns[i]) / 65536.0f * 3.14159265f;  // half the angle, radians
+    const float half = static_cast<float>(kTurns[i]) / 65536.0f * ePI;  // half the angle, radians
     t->setRot(eQuat(0.0f, 0.0f, -std::sin(half), std::cos(half)));
     const float w = theExtraFont ? theExtraFont->getTextScreenWidth(*text, kScales[i]) : 0.0f;
     t->setPos(ePoint3(secondPlayer ? -50.0f : ORTHO_W - w - 150.0f, ys[i], 0.0f));
@@ -384,19 +385,13 @@ E_FEATURES(kTextItemFeatures)
   E_SIMPLE_PROC("setColor", eUITextItem, setColor),
 E_FEATURES_END
 
-int eUITextItem::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kTextItemFeatures, self, eUIItemBase::handler);
-  return eUIItemBase::handler(self, msg);
-}
+E_TABLE_HANDLER(eUITextItem, eUIItemBase, kTextItemFeatures)
 
 E_FEATURES(kEnemyCounterFeatures)
   E_SIMPLE_PROC("setValue", eUIEnemyCounter, setValue),
 E_FEATURES_END
 
-int eUIEnemyCounter::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kEnemyCounterFeatures, self, eUITextItem::handler);
-  return eUITextItem::handler(self, msg);
-}
+E_TABLE_HANDLER(eUIEnemyCounter, eUITextItem, kEnemyCounterFeatures)
 
 E_FEATURES(kTimerItemFeatures)
   E_BPROP("useSceneDelta", eUITimerItem, useSceneDelta, false),
@@ -439,10 +434,7 @@ E_FEATURES(kScoreCounterFeatures)
   E_SIMPLE_PROC("setColor", eUIScoreCounter, setColor),
 E_FEATURES_END
 
-int eUIScoreCounter::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kScoreCounterFeatures, self, eUIItemBase::handler);
-  return eUIItemBase::handler(self, msg);
-}
+E_TABLE_HANDLER(eUIScoreCounter, eUIItemBase, kScoreCounterFeatures)
 
 E_FEATURES(kReloadTextFeatures)
   E_FPROP("textPos1.x", eUIReloadText, textPos1.x, 160.0f),
@@ -455,7 +447,4 @@ E_FEATURES(kReloadTextFeatures)
   E_SIMPLE_PROC("reload", eUIReloadText, reload),
 E_FEATURES_END
 
-int eUIReloadText::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kReloadTextFeatures, self, eUIItemBase::handler);
-  return eUIItemBase::handler(self, msg);
-}
+E_TABLE_HANDLER(eUIReloadText, eUIItemBase, kReloadTextFeatures)

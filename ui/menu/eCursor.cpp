@@ -141,7 +141,4 @@ E_FEATURES(kCursorFeatures)
   E_FPROP("sensitivity", eCursor, sensitivity, 0.45f),
 E_FEATURES_END
 
-int eCursor::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kCursorFeatures, self, eObject::handler);
-  return eObject::handler(self, msg);
-}
+E_TABLE_HANDLER(eCursor, eObject, kCursorFeatures)

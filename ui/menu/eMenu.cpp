@@ -311,62 +311,11 @@ void eMenu::update(eAnimate* anim, float dt, float t, const eSRP* parentSRP, boo
 }
 
 void eMenu::updatePanels(eMenuContext* ctx, float dt) {
-  bool close = false;
-  // Panel update.
-  if (active) {
-    eMenuItemGroup* working = ctx->questionOwner ? ctx->questionOwner : ctx->current;
-    int action = working->preupdate(dt);
-    if (action == 0) {
-      const eMenuResult r = working->update(dt);
-      if (r.code == MENU_CLOSE) {
-        ctx->previous = ctx->current;
-        hideMenuPanel(ctx, r.value);
-      } else {
-        action = r.value;
-      }
-    }
-    if (action == 2) {
-      executeBackTo(close, 0);
-    } else if (action == 1) {
-      close = true;
-      std::cout << "forceBreak" << eendl;
-    }
-  }
-  // Questions.
+  bool close = updateWorkingPanel(ctx, dt);
   bool maskAccept = false, maskBack = false;
-  if (active && rollMode == NONE) {
-    eMenuItemGroup* working = ctx->questionOwner ? ctx->questionOwner : ctx->current;
-    eMenuItemGroup* q = working->getQuestion();
-    if (!q) {
-      discardQuestion(ctx);
-    } else if (!ctx->questionOwner) {
-      readButtons(q);
-      std::cout << "ATTACHING question" << eendl;
-      ctx->questionOwner = ctx->current;
-      ctx->previous = ctx->current;
-      ctx->current = q;
-      swapMenuPanel(ctx, 0, true, true);
-    } else if (checkButtonAnswers(q, ctx->questionOwner)) {
-      discardQuestion(ctx);
-      maskAccept = eInputManager::isDown(kAcceptMask);
-      maskBack = eInputManager::isDown(kBackButton);
-    }
-  } else if (!active) {
-    discardQuestion(ctx);
-  }
+  updateQuestion(ctx, maskAccept, maskBack);
   time += dt;
-
-  // Menu button: counts on the update it goes down, with the rolls at rest.
-  const bool menuDown = eInputManager::isDown(kMenuButton);
-  bool menuPress = false;
-  if (!ctx->questionOwner) {
-    if (menuBlocked) {
-      if (!menuDown) menuBlocked = false;
-    } else if (menuDown && !menuLatch && atRest(roll) && atRest(backgroundRoll)) {
-      menuPress = !active || ctx->current->exitEnabled();
-    }
-  }
-  menuLatch = menuDown;
+  bool menuPress = readMenuButton(ctx);
 
   // Accept and back.
   bool accept = false, back = false;
@@ -410,7 +359,86 @@ void eMenu::updatePanels(eMenuContext* ctx, float dt) {
 
   if (!active) return;
   eMenuItemGroup* cur = ctx->current;
-  // Movement.
+  moveSelection(cur);
+  // Extra panel, on the update its button goes down.
+  const bool extra = !acceptNow && cur->getExtraAccept();
+  if (extra && !extraLatch && atRest(roll) && cur->getExtraMIG()) {
+    ctx->previous = cur;
+    ctx->current = cur->getExtraMIG();
+    swapMenuPanel(ctx, 0, true, true);
+  }
+  extraLatch = extra;
+  if (acceptNow && ctx->current == cur && cur->itemCount() > 0) acceptSelection(ctx, cur);
+}
+
+// Panel update: the working panel (a question's owner while one is open)
+// updates; true when it asks the menu to close.
+bool eMenu::updateWorkingPanel(eMenuContext* ctx, float dt) {
+  bool close = false;
+  if (active) {
+    eMenuItemGroup* working = ctx->questionOwner ? ctx->questionOwner : ctx->current;
+    int action = working->preupdate(dt);
+    if (action == 0) {
+      const eMenuResult r = working->update(dt);
+      if (r.code == MENU_CLOSE) {
+        ctx->previous = ctx->current;
+        hideMenuPanel(ctx, r.value);
+      } else {
+        action = r.value;
+      }
+    }
+    if (action == 2) {
+      executeBackTo(close, 0);
+    } else if (action == 1) {
+      close = true;
+      std::cout << "forceBreak" << eendl;
+    }
+  }
+  return close;
+}
+
+// Questions: a panel's question attached, answered or discarded; an answer
+// masks the buttons that gave it.
+void eMenu::updateQuestion(eMenuContext* ctx, bool& maskAccept, bool& maskBack) {
+  if (active && rollMode == NONE) {
+    eMenuItemGroup* working = ctx->questionOwner ? ctx->questionOwner : ctx->current;
+    eMenuItemGroup* q = working->getQuestion();
+    if (!q) {
+      discardQuestion(ctx);
+    } else if (!ctx->questionOwner) {
+      readButtons(q);
+      std::cout << "ATTACHING question" << eendl;
+      ctx->questionOwner = ctx->current;
+      ctx->previous = ctx->current;
+      ctx->current = q;
+      swapMenuPanel(ctx, 0, true, true);
+    } else if (checkButtonAnswers(q, ctx->questionOwner)) {
+      discardQuestion(ctx);
+      maskAccept = eInputManager::isDown(kAcceptMask);
+      maskBack = eInputManager::isDown(kBackButton);
+    }
+  } else if (!active) {
+    discardQuestion(ctx);
+  }
+}
+
+// Menu button: counts on the update it goes down, with the rolls at rest.
+bool eMenu::readMenuButton(eMenuContext* ctx) {
+  const bool menuDown = eInputManager::isDown(kMenuButton);
+  bool menuPress = false;
+  if (!ctx->questionOwner) {
+    if (menuBlocked) {
+      if (!menuDown) menuBlocked = false;
+    } else if (menuDown && !menuLatch && atRest(roll) && atRest(backgroundRoll)) {
+      menuPress = !active || ctx->current->exitEnabled();
+    }
+  }
+  menuLatch = menuDown;
+  return menuPress;
+}
+
+// Movement: the stick or the cross key steps the selection once per push.
+void eMenu::moveSelection(eMenuItemGroup* cur) {
   if (cur->itemCount() > 0 && cur->isMovementEnabled()) {
     const eMenuItem* sel = cur->getSelectedItem();
     const bool askTarget = sel && sel->target && sel->target->askNextForMovementEnabled();
@@ -429,16 +457,11 @@ void eMenu::updatePanels(eMenuContext* ctx, float dt) {
       if (moved) playMoveSound();
     }
   }
-  // Extra panel, on the update its button goes down.
-  const bool extra = !acceptNow && cur->getExtraAccept();
-  if (extra && !extraLatch && atRest(roll) && cur->getExtraMIG()) {
-    ctx->previous = cur;
-    ctx->current = cur->getExtraMIG();
-    swapMenuPanel(ctx, 0, true, true);
-  }
-  extraLatch = extra;
-  // Accept.
-  if (!acceptNow || ctx->current != cur || cur->itemCount() == 0) return;
+}
+
+// Accept on the current panel: a question's answer, else the selected item
+// followed.
+void eMenu::acceptSelection(eMenuContext* ctx, eMenuItemGroup* cur) {
   eMenuItem* item = cur->getSelectedItem();
   if (!item || !item->selectable()) return;
   if (eMenuItemGroup* owner = ctx->questionOwner) {

@@ -185,6 +185,11 @@ class eMenu : public eGroup, public eCheatListener {
  private:
   // Steps 5 to 14 of the update, with the context found active.
   void updatePanels(eMenuContext* ctx, float dt);
+  bool updateWorkingPanel(eMenuContext* ctx, float dt);
+  void updateQuestion(eMenuContext* ctx, bool& maskAccept, bool& maskBack);
+  bool readMenuButton(eMenuContext* ctx);
+  void moveSelection(eMenuItemGroup* cur);
+  void acceptSelection(eMenuContext* ctx, eMenuItemGroup* cur);
   void drawDoor(eDrawContext* dc, float alpha);
 };
 

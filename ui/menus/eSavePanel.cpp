@@ -255,11 +255,11 @@ bool eSavePanel::loadGame(int slot) {
 }
 
 void eSavePanel::applySettings() {
-  eVibrate::_isVibrationEnabled = theGame.getPersistentFloat(20) != 0.0f;
-  theMusicManager.setMasterSFXVolume(theGame.getPersistentFloat(22));
-  theMusicManager.setMasterMusicVolume(theGame.getPersistentFloat(23));
-  ___xofs = int(theGame.getPersistentFloat(24));
-  ___yofs = int(theGame.getPersistentFloat(25));
+  eVibrate::_isVibrationEnabled = theGame.getPersistentFloat(PF_VIBRATION) != 0.0f;
+  theMusicManager.setMasterSFXVolume(theGame.getPersistentFloat(PF_SFX_VOLUME));
+  theMusicManager.setMasterMusicVolume(theGame.getPersistentFloat(PF_MUSIC_VOLUME));
+  ___xofs = int(theGame.getPersistentFloat(PF_SCREEN_X));
+  ___yofs = int(theGame.getPersistentFloat(PF_SCREEN_Y));
 }
 
 bool eSavePanel::saveGame(int slot) {

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "engine/anim/eMultiBlockIndexCtrl.h"
+#include "engine/scene/geometry/eMultiBlockIndexCtrl.h"
 #include "engine/anim/eSpline3D.h"
 #include "engine/anim/tests/animKit.h"
 #include "engine/scene/geometry/eMorpherMod.h"

@@ -6,7 +6,7 @@
 // start, and the next one 30 to 60 units after the last ended. The clock
 // counts scene time, once per drawn frame.
 #pragma once
-#include "engine/anim/eMultiBlockIndexCtrl.h"
+#include "engine/scene/geometry/eMultiBlockIndexCtrl.h"
 #include "engine/scene/geometry/eModifier.h"
 #include "foundation/eArray.h"
 #include "foundation/eString.h"

@@ -69,18 +69,9 @@ E_FEATURES_END
 
 }  // namespace
 
-int TestFloat::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kTestFloatFeatures, self, Gadget::handler);
-  return Gadget::handler(self, msg);
-}
-int TestSessionFloat::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kTestSessionFloatFeatures, self, TestFloat::handler);
-  return TestFloat::handler(self, msg);
-}
-int TestDupFloat::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kTestDupFloatFeatures, self, TestFloat::handler);
-  return TestFloat::handler(self, msg);
-}
+E_TABLE_HANDLER(TestFloat, Gadget, kTestFloatFeatures)
+E_TABLE_HANDLER(TestSessionFloat, TestFloat, kTestSessionFloatFeatures)
+E_TABLE_HANDLER(TestDupFloat, TestFloat, kTestDupFloatFeatures)
 
 E_REGISTER(TestFloat, Gadget, 0x7E5A0A01);
 E_REGISTER(TestSessionFloat, TestFloat, 0x7E5A0A02);

@@ -93,7 +93,4 @@ TEST_F(PropertyPasses, DerivedScriptsShareEqualProperties) {
 
 E_REGISTER(CompletionProbe, Gadget, 0x7C0FF11);
 
-int CompletionProbe::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kCompletionFeatures, self, Gadget::handler);
-  return Gadget::handler(self, msg);
-}
+E_TABLE_HANDLER(CompletionProbe, Gadget, kCompletionFeatures)

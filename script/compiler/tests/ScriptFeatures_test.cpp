@@ -30,10 +30,7 @@ E_FEATURES_END
 
 E_REGISTER(HearAllProbe, Gadget, 0x7C0FF12);
 
-int HearAllProbe::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kHearAllFeatures, self, Gadget::handler);
-  return Gadget::handler(self, msg);
-}
+E_TABLE_HANDLER(HearAllProbe, Gadget, kHearAllFeatures)
 
 namespace {
 

@@ -75,15 +75,9 @@ void resetCompiler() {
 E_REGISTER(CompilerProbe, Gadget, 0x7C0FF01);
 E_REGISTER(CompilerOther, Gadget, 0x7C0FF02);
 
-int CompilerProbe::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kProbeFeatures, self, Gadget::handler);
-  return Gadget::handler(self, msg);
-}
+E_TABLE_HANDLER(CompilerProbe, Gadget, kProbeFeatures)
 
-int CompilerOther::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kOtherFeatures, self, Gadget::handler);
-  return Gadget::handler(self, msg);
-}
+E_TABLE_HANDLER(CompilerOther, Gadget, kOtherFeatures)
 
 namespace compilerKit {
 

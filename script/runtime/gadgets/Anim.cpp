@@ -376,9 +376,6 @@ E_FEATURES(kAnimDumperFeatures)
   E_BPROP("perFrameLog", AnimDumper, perFrameLog, false),
 E_FEATURES_END
 
-int AnimDumper::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kAnimDumperFeatures, self, Gadget::handler);
-  return Gadget::handler(self, msg);
-}
+E_TABLE_HANDLER(AnimDumper, Gadget, kAnimDumperFeatures)
 
 eRef<AnimDumper> factoryAnimDumper() { return new AnimDumper; }

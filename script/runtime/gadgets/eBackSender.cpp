@@ -46,7 +46,4 @@ E_FEATURES(kBackSenderFeatures)
   E_SIMPLE_PROC("getMsgSender", eBackSender, getMsgSender),
 E_FEATURES_END
 
-int eBackSender::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kBackSenderFeatures, self, Gadget::handler);
-  return Gadget::handler(self, msg);
-}
+E_TABLE_HANDLER(eBackSender, Gadget, kBackSenderFeatures)

@@ -193,10 +193,7 @@ E_FEATURES(kPrimitiveFeatures)
   E_STATUS("anyWorldCollision"),
 E_FEATURES_END
 
-int eCollisionPrimitive::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kPrimitiveFeatures, self, eCollision::handler);
-  return eCollision::handler(self, msg);
-}
+E_TABLE_HANDLER(eCollisionPrimitive, eCollision, kPrimitiveFeatures)
 
 void eCollisionSphere::isectAll() {
   eSphereIsectAction query;
@@ -252,10 +249,7 @@ E_FEATURES(kCylinderFeatures)
   E_FPROP("h", eCollisionCylinder, h, 10.0f),
 E_FEATURES_END
 
-int eCollisionCylinder::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kCylinderFeatures, self, eCollisionPrimitive::handler);
-  return eCollisionPrimitive::handler(self, msg);
-}
+E_TABLE_HANDLER(eCollisionCylinder, eCollisionPrimitive, kCylinderFeatures)
 
 // ---- Meshes ----
 
@@ -321,10 +315,7 @@ E_FEATURES(kMeshFeatures)
   FeatureDecl::sprop("meshNameStartsWith", kPropUndelivered, nullptr),
 E_FEATURES_END
 
-int eCollisionMesh::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kMeshFeatures, self, eCollision::handler);
-  return eCollision::handler(self, msg);
-}
+E_TABLE_HANDLER(eCollisionMesh, eCollision, kMeshFeatures)
 
 // ---- Switches ----
 
@@ -349,7 +340,4 @@ E_FEATURES(kSetCollisionFlagsFeatures)
   E_IPROP("flags", eSetCollisionFlags, flags, 0),
 E_FEATURES_END
 
-int eSetCollisionFlags::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kSetCollisionFlagsFeatures, self, Gadget::handler);
-  return Gadget::handler(self, msg);
-}
+E_TABLE_HANDLER(eSetCollisionFlags, Gadget, kSetCollisionFlagsFeatures)

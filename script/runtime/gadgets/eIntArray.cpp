@@ -26,7 +26,4 @@ E_FEATURES(kIntArrayFeatures)
   E_STACK_PROC("set", eIntArray, setT, T_VOID, T_INT, T_INT),
 E_FEATURES_END
 
-int eIntArray::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kIntArrayFeatures, self, Gadget::handler);
-  return Gadget::handler(self, msg);
-}
+E_TABLE_HANDLER(eIntArray, Gadget, kIntArrayFeatures)

@@ -279,10 +279,7 @@ E_FEATURES(kListeningProbeFeatures)
   FeatureDecl::listener3(nullptr, &KitProbe::hear),
 E_FEATURES_END
 
-int KitListener::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kListeningProbeFeatures, self, KitProbe::handler);
-  return KitProbe::handler(self, msg);
-}
+E_TABLE_HANDLER(KitListener, KitProbe, kListeningProbeFeatures)
 
 // ---- The static pool ----
 

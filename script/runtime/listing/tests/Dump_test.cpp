@@ -40,10 +40,7 @@ E_FEATURES(kHolderFeatures)
   E_GPROP("helper", Holder, helper, Gadget),
 E_FEATURES_END
 
-int Holder::handler(eObject* self, eMsg* msg) {
-  if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kHolderFeatures, self, Gadget::handler);
-  return Gadget::handler(self, msg);
-}
+E_TABLE_HANDLER(Holder, Gadget, kHolderFeatures)
 
 TEST(PropDumper, ListsTheMemberPropertiesOfAGadget) {
   ScriptBuilder b("R");

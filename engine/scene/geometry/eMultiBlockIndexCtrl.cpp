@@ -1,4 +1,4 @@
-#include "engine/anim/eMultiBlockIndexCtrl.h"
+#include "engine/scene/geometry/eMultiBlockIndexCtrl.h"
 
 #include "engine/scene/eScene.h"
 #include "foundation/eArchive.h"

@@ -1,4 +1,4 @@
-#include "fx/eFSOp.h"
+#include "fx/effects/eFSOp.h"
 
 #include <cstddef>
 #include <iostream>
