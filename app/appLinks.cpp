@@ -1,11 +1,9 @@
-// The application's links into the layers below: the players, the listener,
-// the observer and the developer texts.
+// The application's links into the layers below: the players, the observer
+// and the developer texts.
 #include "app/appLinks.h"
 
 #include "app/eApplication.h"
 #include "app/eMPGame.h"
-#include "app/net/eNetMgr.h"
-#include "app/net/eNetPackets.h"
 #include "engine/engineRegistration.h"
 #include "engine/render/eObserver.h"
 #include "engine/scene/eKeyToggles.h"
@@ -14,8 +12,6 @@
 #include "foundation/platform/platformLink.h"
 #include "script/runtime/Actor.h"
 #include "script/runtime/StaticPool.h"
-#include "script/sound/eSnd.h"
-#include "sound/getPlayerAndObserver.h"
 
 // What the layers below ask of the players, answered from theMPGame.
 void installAppLinks() {
@@ -36,24 +32,6 @@ void installAppLinks() {
         return type == eAction::kHero ? static_cast<eObject*>(theMPGame.getPlayer(i)) : theMPGame.getObserver(i);
       },
   });
-  // Sounds are heard through the camera on screen: the first viewport's, or
-  // over the network the local player's; getPlayerAndObserver picks the hero.
-  setSoundListenerLink({
-      .observer = []() -> eObserver* {
-        const int v = std::max(theMPGame.activeViewport, 0);
-        return v < theMPGame.viewportCount ? theMPGame.getObserver(v) : nullptr;
-      },
-      .hero = []() -> eTransform* { return theMPGame.viewportCount > 0 ? theMPGame.getPlayer(0) : nullptr; },
-      .onePlayer = [] { return theMPGame.viewportCount <= 1 && theMPGame.activeViewport == eMPGame::kGrid; },
-      .localAvatar = []() -> int {
-        const int slot = theNetMgr.getClientIndex();
-        return slot >= 0 && slot < eNetMgr::kMaxPlayers ? theNetMgr.getPlayerAvatar(slot) : E_NET_NONE;
-      },
-      .viewportHero = [](int i) -> eTransform* {
-        return i < theMPGame.viewportCount ? theMPGame.getPlayer(i) : nullptr;
-      },
-  });
-  setSndNetLink({.localPlayerActor = [] { return theNetMgr.getLocalPlayerActor(); }});
   setPlatformGameLink({.playerCount = [] { return theMPGame.playerCount; }});
   setEnginePackageLink({.registerGlobalGadgets = [] {
     theStaticPool.registerGadget(&theMPGame);

@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "app/eApplication.h"
-#include "app/net/eNetMgr.h"
 #include "engine/engineRegistration.h"
 #include "engine/scene/eScene.h"
 #include "engine/scene/eStaticSwitch.h"

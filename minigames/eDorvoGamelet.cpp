@@ -17,6 +17,16 @@
 
 E_REGISTER(eDorvoGamelet, eZub2Gamelet, 0x07060219);
 
+eApplication* create() {
+  aiRegistration();
+  gameRegistration();
+  dorvoRegistration();
+  menuRegistration();
+  particleRegistration();
+  eLogf_setLogName(GAME_NAME_LOG_NAME);
+  return new eDorvoGamelet;
+}
+
 bool eDorvoGamelet::parseOption(const eString& option) {
   if (parseMpSeqOption(option, mpSeqNumPlayers)) return true;
   return eZub2Gamelet::parseOption(option);

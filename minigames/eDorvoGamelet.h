@@ -5,9 +5,8 @@
 // game's multiplayer entry with its players panel in place of the shell's
 // network one. The panel sees every menu command before the shell.
 //
-// The program's application is made by the startup link's create
-// (minigames/minigamesLinks.cpp): the packages' registrations, then the one
-// eDorvoGamelet.
+// create() is the program's application (the startup link's create): the
+// packages' registrations, then the one eDorvoGamelet.
 //
 //   installLinks();                             // main/links.h
 //   eApplication* app = createApplication();    // create(), through the startup link
