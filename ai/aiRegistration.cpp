@@ -112,34 +112,3 @@ void aiCompileLevel(const char* level, int levelNumber) {
 }
 
 void aiPreUpdate() { theGroupManager.preUpdate(); }
-
-namespace {
-
-// The first navigation point in the parent's subtree (the parent itself included).
-bool findNaviPoint(eNode* parent, ePoint3& out) {
-  struct Find : eTraverseAction {
-    eNaviPoint* found = nullptr;
-    int action(eNode* n) override {
-      if (!n->instanceOf(&eNaviPoint::_TypeInfo)) return kContinue;
-      found = static_cast<eNaviPoint*>(n);
-      return kStop;
-    }
-  } find;
-  if (!parent) return false;
-  parent->traverse(find);
-  if (!find.found) return false;
-  out = find.found->getWorldSRP().position;
-  return true;
-}
-
-}  // namespace
-
-void installAiLinks() {
-  ParentLinkHooks hooks = parentLinkHooks();
-  hooks.findNaviPoint = findNaviPoint;
-  setParentLinkHooks(hooks);
-  // Enemy combat reads the hero its group controller assigned.
-  setZubKillerGroupLink({.assignedHero = [](Gadget* groupCtrl) {
-    return groupCtrl->instanceOf(&eGroupCtrl::_TypeInfo) ? static_cast<eGroupCtrl*>(groupCtrl)->hero : -1;
-  }});
-}

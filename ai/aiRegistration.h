@@ -1,7 +1,6 @@
-// The AI package's start-up: its global gadgets into the static pool, and the
-// links it fills for the layers below.
+// The AI package's start-up: its global gadgets into the static pool (the
+// links it fills for the layers below are in ai/aiLinks.cpp).
 //
-//   installAiLinks();        // at start-up, with the other packages' links
 //   aiRegistration();        // first of the registrations (the game's start-up)
 #pragma once
 
@@ -20,6 +19,3 @@ void aiCompileLevel(const char* level, int levelNumber);
 // Before each update substep: theGroupManager balances the heroes' enemies
 // (the game application's groupManagerPreUpdate).
 void aiPreUpdate();
-
-// Fills the hero's parent link's navigation-point search (main/links.h).
-void installAiLinks();

@@ -47,11 +47,6 @@ constexpr float kMaxSubstepRate = 14.9f;  // substeps per simulated second, at l
 eApplication::eApplication() : scene(new eScene) {
   _Current = this;
   ++_InstanceCount;
-  gleSetLink({.text = [](float x, float y, const char* text) {
-    eApplication* app = _Current;
-    if (app && static_cast<int>(app->debugTexts.size()) < kMaxDebugTexts)
-      app->debugTexts.push_back({x, y, eString(text)});
-  }});
   char logName[] = "brisko";
   eLogf_Init(logName, false);
   drawContext = new eDrawContext;

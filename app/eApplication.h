@@ -28,6 +28,7 @@
 #include "app/ePostDrawCallback.h"
 #include "engine/scene/eKeyToggles.h"
 #include "foundation/eArray.h"
+#include "foundation/eLinkTable.h"
 #include "foundation/eObject.h"
 #include "foundation/ePoint.h"
 #include "foundation/eRef.h"
@@ -61,14 +62,11 @@ struct eDefaultFontLink {
 };
 const eDefaultFontLink& defaultFontLink();
 void setDefaultFontLink(const eDefaultFontLink& link);
-
-// What scene loading runs of the level content the game owns: the proxies'
-// upload pass. Set whole by the game; until then no proxy is uploaded.
-struct eLevelContentLink {
-  void (*uploadProxies)(eGroup* root, u32 mask, bool flag) = [](eGroup*, u32, bool) {};
-};
-const eLevelContentLink& levelContentLink();
-void setLevelContentLink(const eLevelContentLink& link);
+E_LINK_TABLE(eDefaultFontLink, defaultFontLink, setDefaultFontLink,
+             E_SLOT(create),
+             E_SLOT(select),
+             E_SLOT(width),
+             E_SLOT(draw));
 
 class eApplication : public eObject {
  public:

@@ -12,6 +12,7 @@
 #include "engine/render/eMaterial.h"
 #include "engine/render/eObserver.h"
 #include "engine/scene/content/compileScene.h"
+#include "engine/scene/content/eProxy.h"
 #include "engine/scene/geometry/eGeometry.h"
 #include "engine/scene/eScene.h"
 #include "engine/scene/eTraverseAction.h"
@@ -27,17 +28,12 @@
 
 namespace {
 
-constinit eLevelContentLink installedContentLink{};
-
 constexpr int kQuickSaveVersion = 20, kQuickSaveOldest = 6;
 constexpr const char* kQuickSaveName = "observer.ar";
 constexpr const char* kEmptyLevel = "levels/empty.ar";
 constexpr const char* kRule = " =============================================================================\n";
 
 }  // namespace
-
-const eLevelContentLink& levelContentLink() { return installedContentLink; }
-void setLevelContentLink(const eLevelContentLink& link) { installedContentLink = link; }
 
 // ---- Start-up and the window ----
 
@@ -96,7 +92,7 @@ void eApplication::load(const char* path, bool, u32 proxyMask, bool proxyFlag) {
     proxyMask = 0;
     proxyFlag = false;
   }
-  installedContentLink.uploadProxies(scene, proxyMask, proxyFlag);
+  eProxy::uploadProxies(scene, proxyMask, proxyFlag);
   scene->getCollisionMgr().dump(std::clog, false, "APP/2");
   theNetMgr.setLevelName(path);
   theNetMgr.postBegin();

@@ -17,6 +17,7 @@
 #pragma once
 #include "app/ePostDrawCallback.h"
 #include "engine/render/eObserver.h"
+#include "foundation/eLinkTable.h"
 #include "script/runtime/Actor.h"
 #include "foundation/natives/Gadget.h"
 
@@ -44,6 +45,12 @@ struct eMeshInstanceLink {
 };
 const eMeshInstanceLink& meshInstanceLink();
 void setMeshInstanceLink(const eMeshInstanceLink& link);
+E_LINK_TABLE(eMeshInstanceLink, meshInstanceLink, setMeshInstanceLink,
+             E_SLOT(manager),
+             E_SLOT(preFrame),
+             E_SLOT(postFrame),
+             E_SLOT(compileMgr),
+             E_SLOT(purge));
 
 class eMPGame : public Gadget {
  public:

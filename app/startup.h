@@ -14,6 +14,7 @@
 //   mainLoop(loop, frames);
 #pragma once
 #include "app/eApplication.h"
+#include "foundation/eLinkTable.h"
 #include "foundation/platform/mainLoop.h"
 
 // The plain application on the empty level: what runs until the game's own
@@ -26,6 +27,7 @@ struct eStartupLink {
 };
 const eStartupLink& startupLink();
 void setStartupLink(const eStartupLink& link);
+E_LINK_TABLE(eStartupLink, startupLink, setStartupLink, E_SLOT(create));
 
 eApplication* createApplication();
 // The empty level, seen through the application's camera as one camera-only

@@ -14,12 +14,14 @@
 //   engineRegistration();   // in start-up
 //   qylRegistration();
 #pragma once
+#include "foundation/eLinkTable.h"
 
 struct eEnginePackageLink {
   void (*registerGlobalGadgets)() = [] {};
 };
 const eEnginePackageLink& enginePackageLink();
 void setEnginePackageLink(const eEnginePackageLink& link);
+E_LINK_TABLE(eEnginePackageLink, enginePackageLink, setEnginePackageLink, E_SLOT(registerGlobalGadgets));
 
 // The sum of the class identifiers it references (no caller uses it); 0 when
 // the body has already run.

@@ -8,6 +8,7 @@
 // "$observer" is resolved, when the action runs, among the local players.
 #pragma once
 #include "foundation/eArray.h"
+#include "foundation/eLinkTable.h"
 #include "foundation/eRef.h"
 
 class eCloner;
@@ -65,6 +66,7 @@ struct eActionLink {
 };
 const eActionLink& actionLink();
 void setActionLink(const eActionLink& link);
+E_LINK_TABLE(eActionLink, actionLink, setActionLink, E_SLOT(isDeactivatedActor), E_SLOT(resolveSymbolicTarget));
 
 class eActionTable : public eRefCounter {
  public:

@@ -28,9 +28,9 @@ struct State {
   Slot slots[2];  // the general file, the music stream
   eFS::FileOpenCallback* fileOpenCallback = nullptr;
   bool verbose = false;
-  eFSRaw::MusicHooks music;
-  eFSRaw::RestartHooks restart;
-  eFSRaw::BoxHooks box;
+  eFSRaw::MusicLink music;
+  eFSRaw::RestartLink restart;
+  eFSRaw::BoxLink box;
 };
 
 State& state() {
@@ -213,23 +213,23 @@ void eFSRaw::pollDeviceStatus() {
     if (box >= 0) {
       if (!muted) {
         muted = true;
-        muteMask = musicHooks().mute();
+        muteMask = musicLink().mute();
       }
-      boxHooks().errorBox(box, 10, 1.0f, 240.0f);
+      boxLink().errorBox(box, 10, 1.0f, 240.0f);
       shown = box;
     }
-    restartHooks().checkRestartDemand();
+    restartLink().checkRestartDemand();
     if (status == DVD_STATE_END || status == DVD_STATE_FATAL_ERROR) break;
   }
-  if (muted) musicHooks().turnOn(muteMask);
+  if (muted) musicLink().turnOn(muteMask);
 }
 
 void eFSRaw::setFileOpenCallback(eFS::FileOpenCallback* cb) { state().fileOpenCallback = cb; }
 void eFSRaw::setVerbose(bool on) { state().verbose = on; }
 
-void eFSRaw::setMusicHooks(const MusicHooks& hooks) { state().music = hooks; }
-const eFSRaw::MusicHooks& eFSRaw::musicHooks() { return state().music; }
-void eFSRaw::setRestartHooks(const RestartHooks& hooks) { state().restart = hooks; }
-const eFSRaw::RestartHooks& eFSRaw::restartHooks() { return state().restart; }
-void eFSRaw::setBoxHooks(const BoxHooks& hooks) { state().box = hooks; }
-const eFSRaw::BoxHooks& eFSRaw::boxHooks() { return state().box; }
+void eFSRaw::setMusicLink(const MusicLink& link) { state().music = link; }
+const eFSRaw::MusicLink& eFSRaw::musicLink() { return state().music; }
+void eFSRaw::setRestartLink(const RestartLink& link) { state().restart = link; }
+const eFSRaw::RestartLink& eFSRaw::restartLink() { return state().restart; }
+void eFSRaw::setBoxLink(const BoxLink& link) { state().box = link; }
+const eFSRaw::BoxLink& eFSRaw::boxLink() { return state().box; }

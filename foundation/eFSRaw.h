@@ -12,6 +12,7 @@
 // other files. A whole-file load waits until a stream read in flight is done.
 #pragma once
 #include "foundation/eFS.h"
+#include "foundation/eLinkTable.h"
 
 class eFSRaw {
  public:
@@ -43,27 +44,30 @@ class eFSRaw {
 
   // The poll's partners in later subsystems: one table per owner, each set
   // whole by it; until then the defaults do nothing.
-  //   MusicHooks (sound)     mute: eMusicManager::mute() on theMusicManager,
+  //   MusicLink (sound)      mute: eMusicManager::mute() on theMusicManager,
   //                          the mask of what played (default 0); turnOn(mask)
   //                          with it. The Home-button menu silences the game
   //                          through it too.
-  //   RestartHooks (foundation/platform)
+  //   RestartLink (foundation/platform)
   //                          checkRestartDemand: egcn_reset::checkRestartDemand()
-  //   BoxHooks (ui)          errorBox: the disc-error message box, kind 0 to 4
-  struct MusicHooks {
+  //   BoxLink (ui)           errorBox: the disc-error message box, kind 0 to 4
+  struct MusicLink {
     int (*mute)() = [] { return 0; };
     void (*turnOn)(int mask) = [](int) {};
   };
-  struct RestartHooks {
+  struct RestartLink {
     void (*checkRestartDemand)() = [] {};
   };
-  struct BoxHooks {
+  struct BoxLink {
     void (*errorBox)(int kind, int frames, float alpha, float y) = [](int, int, float, float) {};
   };
-  static void setMusicHooks(const MusicHooks& hooks);
-  static const MusicHooks& musicHooks();
-  static void setRestartHooks(const RestartHooks& hooks);
-  static const RestartHooks& restartHooks();
-  static void setBoxHooks(const BoxHooks& hooks);
-  static const BoxHooks& boxHooks();
+  static void setMusicLink(const MusicLink& link);
+  static const MusicLink& musicLink();
+  static void setRestartLink(const RestartLink& link);
+  static const RestartLink& restartLink();
+  static void setBoxLink(const BoxLink& link);
+  static const BoxLink& boxLink();
 };
+E_LINK_TABLE(eFSRaw::BoxLink, eFSRaw::boxLink, eFSRaw::setBoxLink, E_SLOT(errorBox));
+E_LINK_TABLE(eFSRaw::RestartLink, eFSRaw::restartLink, eFSRaw::setRestartLink, E_SLOT(checkRestartDemand));
+E_LINK_TABLE(eFSRaw::MusicLink, eFSRaw::musicLink, eFSRaw::setMusicLink, E_SLOT(mute), E_SLOT(turnOn));

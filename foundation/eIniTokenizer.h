@@ -14,6 +14,7 @@
 //     use(kind, tokens->getText());
 //   delete tokens;
 #pragma once
+#include "foundation/eLinkTable.h"
 #include "foundation/eString.h"
 #include "foundation/errors.h"
 #include "sdk/types.h"
@@ -53,3 +54,4 @@ struct eIniTokenizerLink {
 };
 const eIniTokenizerLink& iniTokenizerLink();
 void setIniTokenizerLink(const eIniTokenizerLink& link);
+E_LINK_TABLE(eIniTokenizerLink, iniTokenizerLink, setIniTokenizerLink, E_SLOT(open));

@@ -2,7 +2,11 @@
 
 #include "app/eMPGame.h"
 #include "engine/render/eWSGroup.h"
+#include "engine/scene/collision/eALBox.h"
+#include "engine/scene/geometry/combineTextures.h"
+#include "fx/ambient/eRain.h"
 #include "fx/eMeshInstanceMgr.h"
+#include "fx/look/eAlternativeProjection.h"
 #include "fx/shadows/eShadowManager.h"
 
 void installFxLinks() {
@@ -14,4 +18,7 @@ void installFxLinks() {
       [] { theMeshInstanceMgr.purge(); },
   });
   setWSGroupLink({.shadowManagerType = &eShadowManager::_TypeInfo});
+  // The rain owns interactive boxes; the sky keeps its own materials.
+  setALBoxLink({.rainType = &eRain::_TypeInfo});
+  setCombineTexturesLink({.depthlessType = &eDepthless::_TypeInfo});
 }

@@ -28,6 +28,7 @@
 #include "app/eApplication.h"
 #include "engine/scene/eTraverseAction.h"
 #include "foundation/eArray.h"
+#include "foundation/eLinkTable.h"
 #include "foundation/eString.h"
 
 class Actor;
@@ -44,6 +45,7 @@ struct eGameAppLink {
 };
 const eGameAppLink& gameAppLink();
 void setGameAppLink(const eGameAppLink& link);
+E_LINK_TABLE(eGameAppLink, gameAppLink, setGameAppLink, E_SLOT(groupManagerPreUpdate));
 
 // The cosine of 40 degrees: a surface normal whose z lies below it is a slope.
 extern const float SLOPE_NORMAL_Z;

@@ -28,8 +28,6 @@ eApplication* create() {
   return new eDorvoGamelet;
 }
 
-void installMinigamesLinks() { setStartupLink({.create = create}); }
-
 bool eDorvoGamelet::parseOption(const eString& option) {
   if (parseMpSeqOption(option, mpSeqNumPlayers)) return true;
   return eZub2Gamelet::parseOption(option);

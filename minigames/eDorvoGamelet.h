@@ -8,7 +8,7 @@
 // create() is the program's application (the startup link's create): the
 // packages' registrations, then the one eDorvoGamelet.
 //
-//   installMinigamesLinks();                // with the other packages' links
+//   installLinks();                             // main/links.h
 //   eApplication* app = createApplication();    // create(), through the startup link
 //   app->parseOptions(argc, argv);              // "-mpseq=3": a sequence of PL1..PL3
 //   app->init();
@@ -64,6 +64,3 @@ extern u32 eDorvoGamelet_ClassID;
 // game's own, menu, particle; the engine's ran before), then one
 // eDorvoGamelet.
 eApplication* create();
-
-// The startup link's create.
-void installMinigamesLinks();

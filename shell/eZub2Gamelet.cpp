@@ -273,8 +273,7 @@ bool eZub2Gamelet::init() {
   } else {
     if (_levelToLoad != kUserLevel) theGame.unlockUntil(_levelToLoad - 1);
     startDummyMetaGame(_mpLevelList);
-    // seam: a level named on the command line resumes the selected slot's
-    // save until the front end's load-game menu does.
+    // A level named on the command line resumes the selected slot's save.
     resumeSelectedSlot();
   }
   if (_skipNewGame && theGame._currentLevel == 0) {

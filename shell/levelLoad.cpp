@@ -110,8 +110,7 @@ void eZub2Gamelet::loadLevel(int level) {
 void eZub2Gamelet::applyMPHostRequest() {
   const bool mp = _mpHostRequest == 1;
   theGame.setMPMode(mp);
-  // seam: the network game's client limit (1, 2 for a host) is set here
-  // once the multiplayer game keeps one.
+  // The network game takes as many clients as the multiplayer game has players.
   _mpHostRequest = -1;
   if (mp) {
     std::cout << "starting up mp-host..." << eendl;

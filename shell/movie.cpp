@@ -257,14 +257,3 @@ void mpegPlaybackResume(unsigned bits) {
 }
 
 unsigned mpegPlaybackPauseBits() { return mpegPlaybackPaused; }
-
-void installShellLinks() {
-  ePlatformMovieLink link;
-  link.pauseMovie = mpegPlaybackPause;
-  link.resumeMovie = mpegPlaybackResume;
-  setPlatformMovieLink(link);
-  // The movie gadget plays through the blocking player.
-  setMovieLink({.playback = mpegPlayback, .notifyFileOpen = mpegNotifyFileOpen});
-  // The sky reloads the textures of the material copies it makes.
-  setSkyLink({.reloadTextures = [](eNode* node) { reloadTextures_process(node); }});
-}

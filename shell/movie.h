@@ -24,6 +24,3 @@ void mpegPlaybackResume(unsigned bits);
 unsigned mpegPlaybackPauseBits();
 // The audio track of the language: "de" 1, "es" 2, "fr" 3, "it" 4, "nl" 5, else 0.
 int getLangStreamIndex();
-
-// The platform link's movie slots, filled with the pause and resume above.
-void installShellLinks();

@@ -17,20 +17,6 @@ E_REGISTER_FLAGS(eSndEmiter, eTransform, 0x12345567, eTypeInfo::kAbstract);
 
 eSound eSndEmiter::emptySound;
 
-// What the engine and the file system reach of the sound: the proxy upload
-// pass loads the samples of the emitters it meets; the disc-error poll and
-// the Home-button menu silence the music.
-void installSoundLinks() {
-  setProxySoundLink({
-      .emitterType = &eSndEmiter::_TypeInfo,
-      .uploadSamples = [](eNode* emitter) { static_cast<eSndEmiter*>(emitter)->soundTracks.uploadSamples(); },
-  });
-  eFSRaw::setMusicHooks({
-      .mute = [] { return theMusicManager.mute(); },
-      .turnOn = [](int mask) { theMusicManager.turnOn(mask); },
-  });
-}
-
 eSndEmiter::eSndEmiter(eSndEmiter& source, eCloner& cloner)
     : eTransform(source, cloner),
       materialType(source.materialType),

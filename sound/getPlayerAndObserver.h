@@ -12,6 +12,7 @@
 //   eObserver* o; eTransform* p;
 //   getPlayerAndObserver(o, p);          // o = theCamera, p = theHero
 #pragma once
+#include "foundation/eLinkTable.h"
 
 class eObserver;
 class eTransform;
@@ -30,5 +31,11 @@ struct eSoundListenerLink {
 };
 const eSoundListenerLink& soundListenerLink();
 void setSoundListenerLink(const eSoundListenerLink& link);
+E_LINK_TABLE(eSoundListenerLink, soundListenerLink, setSoundListenerLink,
+             E_SLOT(observer),
+             E_SLOT(hero),
+             E_SLOT(onePlayer),
+             E_SLOT(localAvatar),
+             E_SLOT(viewportHero));
 
 void getPlayerAndObserver(eObserver*& observer, eTransform*& player);

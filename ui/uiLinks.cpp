@@ -24,7 +24,7 @@ void installUiLinks() {
             if (theFont) theFont->drawString(text, x, y, scale, centring, c.x, c.y, c.z, 0, c.w, false, false, false);
           },
   });
-  eFSRaw::setBoxHooks({.errorBox = [](int kind, int frames, float alpha, float y) {
+  eFSRaw::setBoxLink({.errorBox = [](int kind, int frames, float alpha, float y) {
     errorBox(static_cast<ErrorBoxEnum>(kind), frames, alpha, y);
   }});
   // The lobby's texts with the text font, its sound and clock from the menu.

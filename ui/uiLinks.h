@@ -2,7 +2,7 @@
 //   eDefaultFontLink (app)     the default fonts: created at start-up and by
 //                              "-f", used by the waiting screen and the
 //                              developer texts
-//   eFSRaw::BoxHooks           the disc error box of the drive poll
+//   eFSRaw::BoxLink            the disc error box of the drive poll
 //   lobbyDrawLink() (app/net)  the vote screen's text, the menu's fail sound,
 //                              menu-button hold and clock
 //   eScreenOffsetLink (game)   the calibration panel's screen offsets, kept

@@ -35,6 +35,7 @@
 //   send(film, "play");                  // no subtitles, no flag
 #pragma once
 #include "foundation/eArray.h"
+#include "foundation/eLinkTable.h"
 #include "foundation/eRef.h"
 #include "foundation/eRefCounter.h"
 #include "foundation/eString.h"
@@ -74,6 +75,7 @@ struct eMovieLink {
 };
 const eMovieLink& movieLink();
 void setMovieLink(const eMovieLink& link);
+E_LINK_TABLE(eMovieLink, movieLink, setMovieLink, E_SLOT(playback), E_SLOT(notifyFileOpen));
 
 class eMovie : public Gadget {
  public:

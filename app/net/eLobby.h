@@ -22,6 +22,7 @@
 #include "app/net/eNetMgr.h"
 #include "engine/render/eMaterial.h"
 #include "engine/scene/eNode.h"
+#include "foundation/eLinkTable.h"
 #include "foundation/eObject.h"
 #include "foundation/eStringW.h"
 
@@ -46,6 +47,11 @@ struct eLobbyDrawLink {
 };
 const eLobbyDrawLink& lobbyDrawLink();
 void setLobbyDrawLink(const eLobbyDrawLink& link);
+E_LINK_TABLE(eLobbyDrawLink, lobbyDrawLink, setLobbyDrawLink,
+             E_SLOT(drawVoteLine),
+             E_SLOT(playFailSound),
+             E_SLOT(holdMenuButton),
+             E_SLOT(menuClock));
 
 class eCharacterSel {
  public:

@@ -33,14 +33,6 @@ constinit eNetDrvFactory installedNetDrvFactory = createHostNetDrv;
 eNetDrv* createNetDrv(int port) { return installedNetDrvFactory(port); }
 eNetDrvFactory swapNetDrvFactory(eNetDrvFactory factory) { return std::exchange(installedNetDrvFactory, factory); }
 
-// What an actor asks of the network game.
-void installNetLinks() {
-  setActorNetLink({
-      .isMPClient = [] { return theMPGame.isMPClient(); },
-      .localPlayerActor = []() -> Actor* { return theNetMgr.getLocalPlayerActor(); },
-  });
-}
-
 // ---- Peer records ----
 
 void eBaseNetInfo::reset() {

@@ -54,7 +54,6 @@ inline void resetSharedState() {
   theTrash.modeMask = 0;
   theTrash.active = false;
   setDefaultFontLink({});
-  setLevelContentLink({});
   theVisMask = 0xFFFFFFFF;
 }
 

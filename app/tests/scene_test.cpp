@@ -8,8 +8,11 @@
 #include "engine/render/eEnvironment.h"
 #include "engine/render/eMaterial.h"
 #include "engine/render/eObserver.h"
+#include "engine/scene/content/eProxy.h"
+#include "engine/scene/eTraverseAction.h"
 #include "engine/scene/geometry/eGeometry.h"
 #include "foundation/eArchive.h"
+#include "foundation/eFactory.h"
 
 namespace {
 
@@ -71,36 +74,46 @@ TEST_F(Scenes, TheEmptyLevelIsBuiltWhateverItsCase) {
   EXPECT_EQ(app.showMessageTimer, 0.0f);
 }
 
-// The proxies' upload pass as scene loading runs it.
-struct Upload {
-  eGroup* root;
-  u32 mask;
-  bool flag;
-};
-std::vector<Upload> uploads;
+// The proxies' upload pass as scene loading runs it: a proxy of a category
+// in the mask (4, in 0x12) gets its object, and none does under -noproxy.
+std::vector<std::string> actorsLoaded;
 
 TEST_F(Scenes, AnArchivedSceneLoadsWithItsProxies) {
   eRef<eScene> stored(new eScene);
-  stored->attachChild(new eGroup("room", nullptr), -1);
+  eGroup* room = new eGroup("room", nullptr);
+  stored->attachChild(room, -1);
+  eProxy* proxy = new eProxy;
+  proxy->setName(eString("fluff"));
+  proxy->setCategory(eProxy::kFluff);
+  proxy->setTargetName(eString("crate"));
+  room->attachChild(proxy, -1);
   const std::string bytes = archiveOf(stored, eScene::AR_VERSION_CURRENT);
   writeDiscFile("build/levels/room.ar", bytes.data(), bytes.size());
-  setLevelContentLink(
-      {.uploadProxies = [](eGroup* root, u32 mask, bool flag) { uploads.push_back({root, mask, flag}); }});
-  uploads.clear();
+  const eProxyScriptLink kept = proxyScriptLink();
+  setProxyScriptLink({.loadActor = [](const char* name) -> eRef<eRefCounter> {
+    actorsLoaded.push_back(name);
+    return new eGroup("crate", nullptr);
+  }});
+  actorsLoaded.clear();
+  auto loadedProxy = [](eScene* scene) {
+    auto* p = objectAs<eProxy>(findNode(scene, eString("fluff")));
+    return p && p->isLoaded();
+  };
   eApplication app;
   testing::internal::CaptureStdout();
   app.load("levels/room.ar", false, 0x12, true);
+  ASSERT_NE(app.getScene(), nullptr);
+  const bool loadedFirst = loadedProxy(app.getScene());
   app.noProxy = true;
   app.load("levels/room.ar", false, 0x12, true);
   testing::internal::GetCapturedStdout();
+  setProxyScriptLink(kept);
+  theFactory.purge();
   ASSERT_NE(app.getScene(), nullptr);
   EXPECT_EQ(app.getScene()->getIthChild(0)->getName(), "room");
-  ASSERT_EQ(uploads.size(), 2u);
-  EXPECT_EQ(uploads[0].mask, 0x12u);
-  EXPECT_TRUE(uploads[0].flag);
-  EXPECT_EQ(uploads[1].root, app.getScene());
-  EXPECT_EQ(uploads[1].mask, 0u) << "-noproxy";
-  EXPECT_FALSE(uploads[1].flag);
+  EXPECT_EQ(actorsLoaded, std::vector<std::string>{"crate"});
+  EXPECT_TRUE(loadedFirst);
+  EXPECT_FALSE(loadedProxy(app.getScene())) << "-noproxy";
 }
 
 using ScenesDeathTest = Scenes;

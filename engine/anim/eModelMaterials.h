@@ -8,6 +8,7 @@
 //   processModelMaterials(&combiner);
 #pragma once
 #include "engine/render/eMaterial.h"
+#include "foundation/eLinkTable.h"
 
 class eMaterialProcessor {
  public:
@@ -21,5 +22,6 @@ struct eModelMaterialsLink {
 };
 const eModelMaterialsLink& modelMaterialsLink();
 void setModelMaterialsLink(const eModelMaterialsLink& link);
+E_LINK_TABLE(eModelMaterialsLink, modelMaterialsLink, setModelMaterialsLink, E_SLOT(processMaterials));
 
 inline void processModelMaterials(eMaterialProcessor* p) { modelMaterialsLink().processMaterials(p); }

@@ -276,13 +276,6 @@ void setColor0ChannelCtrl(u32 mask) {
   GXSetChanCtrl(GX_COLOR1, GX_TRUE, GX_SRC_VTX, GX_SRC_REG, mask, GX_DF_CLAMP, GX_AF_SPOT);
 }
 
-// The Home-button menu draws with its own set-up, and a memory report ends
-// with the renderer's statistics: the platform layer reaches both through its link.
-void installRenderLinks() {
-  setPlatformRenderLink({.restoreDrawing = drawInit, .restoreStages = ets_reconfigure, .printRenderStats = endc_info});
-  setNodeLink({.environmentType = &eEnvironment::_TypeInfo});
-}
-
 u32 gleGetSetDepthFunc(u32 fn) {
   const u32 previous = _CurrentDepthFn;
   _CurrentDepthFn = fn;

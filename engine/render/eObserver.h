@@ -9,6 +9,7 @@
 // pitch looks down, positive yaw turns clockwise seen from above.
 #pragma once
 #include "engine/scene/eTransform.h"
+#include "foundation/eLinkTable.h"
 #include "foundation/ePlane.h"
 
 class eDrawContext;
@@ -43,6 +44,7 @@ struct eObserverLink {
 };
 const eObserverLink& observerLink();
 void setObserverLink(const eObserverLink& link);
+E_LINK_TABLE(eObserverLink, observerLink, setObserverLink, E_SLOT(aspectFactor), E_SLOT(applicationObserver));
 
 class eObserver : public eTransform {
  public:

@@ -15,6 +15,7 @@
 // screens batch independently.
 #pragma once
 #include "engine/scene/eGroup.h"
+#include "foundation/eLinkTable.h"
 
 class eTriMesh;
 
@@ -27,6 +28,7 @@ struct eWSGroupLink {
 };
 const eWSGroupLink& wsGroupLink();
 void setWSGroupLink(const eWSGroupLink& link);
+E_LINK_TABLE(eWSGroupLink, wsGroupLink, setWSGroupLink, E_SLOT(shadowManagerType));
 
 class eWSGroup : public eGroup {
  public:

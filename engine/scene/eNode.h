@@ -14,6 +14,7 @@
 #include "engine/scene/collision/eALBox.h"
 #include "engine/scene/eKeyToggles.h"
 #include "foundation/eCloner.h"
+#include "foundation/eLinkTable.h"
 #include "foundation/eRef.h"
 #include "foundation/eSRP.h"
 #include "foundation/eSphere.h"
@@ -187,6 +188,7 @@ struct eNodeLink {
 };
 const eNodeLink& nodeLink();
 void setNodeLink(const eNodeLink& link);
+E_LINK_TABLE(eNodeLink, nodeLink, setNodeLink, E_SLOT(environmentType));
 
 // The controller of a node's copy: copied when the cloner copies everything or
 // the controller is of a class that is never shared (null: none), else shared.

@@ -15,6 +15,7 @@
 #include <type_traits>
 
 #include "foundation/eArray.h"
+#include "foundation/eLinkTable.h"
 #include "foundation/eMsg.h"
 
 class eNode;
@@ -28,6 +29,7 @@ struct eTraverseLink {
 };
 const eTraverseLink& traverseLink();
 void setTraverseLink(const eTraverseLink& link);
+E_LINK_TABLE(eTraverseLink, traverseLink, setTraverseLink, E_SLOT(zoneType));
 
 class eTraverseAction {
  public:

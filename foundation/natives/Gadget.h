@@ -35,6 +35,7 @@
 #include <cstdarg>
 #include <iosfwd>
 
+#include "foundation/eLinkTable.h"
 #include "foundation/eRefCounter.h"
 
 class Actor;
@@ -108,3 +109,8 @@ struct GadgetActorLink {
 };
 const GadgetActorLink& gadgetActorLink();
 void setGadgetActorLink(const GadgetActorLink& link);
+E_LINK_TABLE(GadgetActorLink, gadgetActorLink, setGadgetActorLink,
+             E_SLOT(findDeclared),
+             E_SLOT(stateName),
+             E_SLOT(actorName),
+             E_SLOT(scriptName));

@@ -8,11 +8,6 @@
 
 int egcn_reset::_restartDemand = egcn_reset::NONE;
 
-// The disc-error loop keeps the reset and power buttons working while it waits.
-void installPlatformLinks() {
-  eFSRaw::setRestartHooks({.checkRestartDemand = egcn_reset::checkRestartDemand});
-}
-
 namespace {
 
 void ControlerSpeakerOffCallback(s32, s32) {}

@@ -147,6 +147,7 @@ void processFSSprite() { gPostAACallback(); }
 // ---- Developer output ----
 
 void gleSetLink(const gleLink& link) { gLink = link; }
+const gleLink& gleGetLink() { return gLink; }
 
 void gleText(float x, float y, const char* text) { gLink.text(x, y, text); }
 

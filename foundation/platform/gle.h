@@ -3,6 +3,7 @@
 // screen (ORTHO_W × ORTHO_H) that all 2D drawing is laid out in. The desktop
 // build's window and full-screen-effect calls exist here as empty functions.
 #pragma once
+#include "foundation/eLinkTable.h"
 #include "foundation/eMatrix.h"
 #include "foundation/ePoint.h"
 #include "sdk/gx/gx.h"
@@ -100,6 +101,8 @@ struct gleLink {
   void (*text)(float x, float y, const char* text) = [](float, float, const char*) {};
 };
 void gleSetLink(const gleLink& link);
+const gleLink& gleGetLink();
+E_LINK_TABLE(gleLink, gleGetLink, gleSetLink, E_SLOT(text));
 // Formats into a line of at most 255 characters and hands it to the sink.
 void glePrintf(float x, float y, const char* format, ...) __attribute__((format(printf, 3, 4)));
 void gleText(float x, float y, const char* text);

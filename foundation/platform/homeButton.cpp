@@ -126,7 +126,7 @@ void closeHomeMenu() {
   HBMDeleteSound();
   HBMDelete();
   homeActive = false;
-  eFSRaw::musicHooks().turnOn(muteMask);
+  eFSRaw::musicLink().turnOn(muteMask);
   platformMovieLink().resumeMovie(2);
   disableAllWiiControlerSpeaker();
   platformRenderLink().restoreDrawing();
@@ -215,7 +215,7 @@ void beginHomeMenu() {
   HBMSetAdjustFlag(TRUE);
   HBMCreateMemorySound(soundData, soundBuf, kHomeSoundBufSize);
   HBMSetBlackOutColor(0, 0, 0);
-  muteMask = eFSRaw::musicHooks().mute();
+  muteMask = eFSRaw::musicLink().mute();
   platformMovieLink().pauseMovie(2);
   disableRumble = true;
   disableAllWiiControlerSpeaker();

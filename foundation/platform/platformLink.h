@@ -2,6 +2,7 @@
 // each set whole by it at start-up (install<Folder>Links); until then the
 // defaults answer as the comments say.
 #pragma once
+#include "foundation/eLinkTable.h"
 
 // Owner engine/render.
 struct ePlatformRenderLink {
@@ -14,6 +15,10 @@ struct ePlatformRenderLink {
 };
 const ePlatformRenderLink& platformRenderLink();
 void setPlatformRenderLink(const ePlatformRenderLink& link);
+E_LINK_TABLE(ePlatformRenderLink, platformRenderLink, setPlatformRenderLink,
+             E_SLOT(restoreDrawing),
+             E_SLOT(restoreStages),
+             E_SLOT(printRenderStats));
 
 // Owner app.
 struct ePlatformGameLink {
@@ -22,6 +27,7 @@ struct ePlatformGameLink {
 };
 const ePlatformGameLink& platformGameLink();
 void setPlatformGameLink(const ePlatformGameLink& link);
+E_LINK_TABLE(ePlatformGameLink, platformGameLink, setPlatformGameLink, E_SLOT(playerCount));
 
 // Owner shell (the movie player).
 struct ePlatformMovieLink {
@@ -32,3 +38,4 @@ struct ePlatformMovieLink {
 };
 const ePlatformMovieLink& platformMovieLink();
 void setPlatformMovieLink(const ePlatformMovieLink& link);
+E_LINK_TABLE(ePlatformMovieLink, platformMovieLink, setPlatformMovieLink, E_SLOT(pauseMovie), E_SLOT(resumeMovie));

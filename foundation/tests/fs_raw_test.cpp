@@ -34,9 +34,9 @@ PollLog pollLog;
 struct FsRawTest : ::testing::Test {
   TempDir tmp;
   // The owners' partners, back after the test.
-  const eFSRaw::MusicHooks music = eFSRaw::musicHooks();
-  const eFSRaw::RestartHooks restart = eFSRaw::restartHooks();
-  const eFSRaw::BoxHooks box = eFSRaw::boxHooks();
+  const eFSRaw::MusicLink music = eFSRaw::musicLink();
+  const eFSRaw::RestartLink restart = eFSRaw::restartLink();
+  const eFSRaw::BoxLink box = eFSRaw::boxLink();
 
   void SetUp() override {
     host::reset();
@@ -47,19 +47,19 @@ struct FsRawTest : ::testing::Test {
     DVDInit();
     eFS::setLocalCommonPath("media/");
     pollLog = {};
-    eFSRaw::setBoxHooks({[](int kind, int frames, float alpha, float y) {
+    eFSRaw::setBoxLink({[](int kind, int frames, float alpha, float y) {
       EXPECT_EQ(frames, 10);
       EXPECT_EQ(alpha, 1.0f);
       EXPECT_EQ(y, 240.0f);
       pollLog.boxes.push_back(kind);
     }});
-    eFSRaw::setMusicHooks({[] { return ++pollLog.mutes == 1 ? 2 : 0; }, [](int mask) { pollLog.turnOns.push_back(mask); }});
-    eFSRaw::setRestartHooks({[] { ++pollLog.restartChecks; }});
+    eFSRaw::setMusicLink({[] { return ++pollLog.mutes == 1 ? 2 : 0; }, [](int mask) { pollLog.turnOns.push_back(mask); }});
+    eFSRaw::setRestartLink({[] { ++pollLog.restartChecks; }});
   }
   void TearDown() override {
-    eFSRaw::setMusicHooks(music);
-    eFSRaw::setRestartHooks(restart);
-    eFSRaw::setBoxHooks(box);
+    eFSRaw::setMusicLink(music);
+    eFSRaw::setRestartLink(restart);
+    eFSRaw::setBoxLink(box);
     eFS::setFileOpenCallback(nullptr);
     host::reset();
   }

@@ -24,6 +24,7 @@
 #pragma once
 #include "engine/scene/collision/eActorsOnlyIA.h"
 #include "engine/scene/collision/eSphereIsectAction.h"
+#include "foundation/eLinkTable.h"
 #include "fx/particles/eParticleGeometry.h"
 #include "foundation/natives/Gadget.h"
 
@@ -40,6 +41,8 @@ struct eFireFlamerLink {
 };
 const eFireFlamerLink& fireFlamerLink();
 void setFireFlamerLink(const eFireFlamerLink& link);
+E_LINK_TABLE(eFireFlamerLink, fireFlamerLink, setFireFlamerLink,
+             E_SEAM(findManagerMP, "the default is the hero's own gadget; only tests hand in another"));
 
 // One of the two particle streams; not registered (it keeps its base's type).
 class eFireFlamerEffectGeometry : public eParticleGeometry {

@@ -23,6 +23,7 @@
 #pragma once
 #include "engine/scene/eScene.h"
 #include "engine/scene/eTraverseAction.h"
+#include "foundation/eLinkTable.h"
 #include "foundation/natives/Gadget.h"
 
 class eDepthless;
@@ -35,6 +36,7 @@ struct eSkyLink {
 };
 const eSkyLink& skyLink();
 void setSkyLink(const eSkyLink& link);
+E_LINK_TABLE(eSkyLink, skyLink, setSkyLink, E_SLOT(reloadTextures));
 
 class eSkyManager : public Gadget, public ePostUpdateCallback {
  public:

@@ -44,6 +44,7 @@
 // nothing (the last warned once), so no NaN leaves the action.
 #pragma once
 #include "engine/scene/collision/eIsectAction.h"
+#include "foundation/eLinkTable.h"
 #include "foundation/eMatrix.h"
 #include "game/collision/eMaterialService.h"
 #include "game/collision/eHShape.h"
@@ -96,6 +97,7 @@ struct eHeroSweepLink {
 };
 const eHeroSweepLink& heroSweepLink();
 void setHeroSweepLink(const eHeroSweepLink& link);
+E_LINK_TABLE(eHeroSweepLink, heroSweepLink, setHeroSweepLink, E_SLOT(settings));
 
 class zEzadoVE : public eIsectAction {
  public:

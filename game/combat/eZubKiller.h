@@ -19,6 +19,7 @@
 // "startingAnyAttack". The message "breakZubAttack" is not supported: it
 // warns once; the status of that name answers false.
 #pragma once
+#include "foundation/eLinkTable.h"
 #include "foundation/natives/Gadget.h"
 
 class eEnemyKiller;
@@ -30,6 +31,7 @@ struct eZubKillerGroupLink {
 };
 const eZubKillerGroupLink& zubKillerGroupLink();
 void setZubKillerGroupLink(const eZubKillerGroupLink& link);
+E_LINK_TABLE(eZubKillerGroupLink, zubKillerGroupLink, setZubKillerGroupLink, E_SLOT(assignedHero));
 
 // What enemy combat asks of the hero's own gadgets (owner: game/hero).
 struct eZubKillerHeroLink {
@@ -40,6 +42,9 @@ struct eZubKillerHeroLink {
 };
 const eZubKillerHeroLink& zubKillerHeroLink();
 void setZubKillerHeroLink(const eZubKillerHeroLink& link);
+E_LINK_TABLE(eZubKillerHeroLink, zubKillerHeroLink, setZubKillerHeroLink,
+             E_SLOT(isSteeringEnabled),
+             E_SLOT(linkedParent));
 
 class eZubKiller : public Gadget {
  public:

@@ -27,11 +27,11 @@ E_REGISTER(eParentListener, Gadget, 0x2CDF);
 E_REGISTER(eHeroParent, Gadget, 0x2CDE);
 
 namespace {
-constinit ParentLinkHooks installedParentLinkHooks{};
+constinit eParentNaviLink installedParentNaviLink{};
 }  // namespace
 
-const ParentLinkHooks& parentLinkHooks() { return installedParentLinkHooks; }
-void setParentLinkHooks(const ParentLinkHooks& hooks) { installedParentLinkHooks = hooks; }
+const eParentNaviLink& parentNaviLink() { return installedParentNaviLink; }
+void setParentNaviLink(const eParentNaviLink& link) { installedParentNaviLink = link; }
 
 namespace {
 
@@ -423,7 +423,7 @@ void eHeroParent::begin(Actor* a, State* state) {
   }
   wasLinked = false;
   if (eScene* scene = eScene::current()) scene->addCommitable(this);
-  hasOutNavi = installedParentLinkHooks.findNaviPoint(a, outNaviPos);
+  hasOutNavi = installedParentNaviLink.findNaviPoint(a, outNaviPos);
   dieType = 1;
   zone = nullptr;
 }

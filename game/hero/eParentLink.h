@@ -20,10 +20,11 @@
 //   child script:   state Root { eParentListener parent; when (parent.unlink) { ... } }
 //
 // What this needs of subsystems built above the game's core (navigation
-// points) goes through ParentLinkHooks.
+// points) goes through eParentNaviLink.
 #pragma once
 #include "engine/scene/eScene.h"
 #include "foundation/eArray.h"
+#include "foundation/eLinkTable.h"
 #include "foundation/eQuat.h"
 #include "game/collision/zEzadoVE.h"
 #include "foundation/natives/Gadget.h"
@@ -36,13 +37,14 @@ class eZone;
 
 // Set whole by the subsystems that own the objects; the defaults find nothing
 // and do nothing.
-struct ParentLinkHooks {
+struct eParentNaviLink {
   // The world position of the first navigation point (eNaviPoint) in the
   // parent's subtree; the AI package fills it (installAiLinks).
   bool (*findNaviPoint)(eNode* parent, ePoint3& out) = [](eNode*, ePoint3&) { return false; };
 };
-const ParentLinkHooks& parentLinkHooks();
-void setParentLinkHooks(const ParentLinkHooks& hooks);
+const eParentNaviLink& parentNaviLink();
+void setParentNaviLink(const eParentNaviLink& link);
+E_LINK_TABLE(eParentNaviLink, parentNaviLink, setParentNaviLink, E_SLOT(findNaviPoint));
 
 // An animation to play on the child: a track of its player and the four
 // play parameters of Anim::playTrack.

@@ -10,11 +10,11 @@
 E_REGISTER(eMathHelpers, Gadget, 0x00465721);
 
 namespace {
-constinit MathHooks installedMathHooks{};
+constinit eMathLink installedMathLink{};
 }  // namespace
 
-const MathHooks& mathHooks() { return installedMathHooks; }
-void setMathHooks(const MathHooks& hooks) { installedMathHooks = hooks; }
+const eMathLink& mathLink() { return installedMathLink; }
+void setMathLink(const eMathLink& link) { installedMathLink = link; }
 
 eMathHelpers theMath;
 
@@ -127,5 +127,5 @@ Cell* eMathHelpers::buildQuatT(Cell* top) {
 
 Cell* eMathHelpers::convert3DPointInto2DScreenSpaceT(Cell* top) {
   return replace<int, ePoint3>(
-      top, [](const ePoint3& p) { return installedMathHooks.isOnScreen(p, 1.0f) ? 1 : 0; });
+      top, [](const ePoint3& p) { return installedMathLink.isOnScreen(p, 1.0f) ? 1 : 0; });
 }

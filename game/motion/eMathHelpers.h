@@ -11,6 +11,7 @@
 // calls changes what the script sees. invertQuat of a zero quaternion gives
 // zero.
 #pragma once
+#include "foundation/eLinkTable.h"
 #include "foundation/ePoint.h"
 #include "foundation/eQuat.h"
 #include "foundation/natives/Cell.h"
@@ -20,11 +21,12 @@
 // limit times its size; set whole by the game's installer from the targeting
 // helper's projection.
 // The default: nothing is on screen.
-struct MathHooks {
+struct eMathLink {
   bool (*isOnScreen)(const ePoint3& p, float limit) = [](const ePoint3&, float) { return false; };
 };
-const MathHooks& mathHooks();
-void setMathHooks(const MathHooks& hooks);
+const eMathLink& mathLink();
+void setMathLink(const eMathLink& link);
+E_LINK_TABLE(eMathLink, mathLink, setMathLink, E_SLOT(isOnScreen));
 
 class eMathHelpers : public Gadget {
  public:

@@ -15,11 +15,11 @@ E_REGISTER(eMoveTo, Gadget, 0x4DE45EDF);
 E_REGISTER(eGoUpAndDown, Gadget, 0x4DE45EE0);
 
 namespace {
-constinit MoveToHooks installedMoveToHooks{};
+constinit eMoveToLink installedMoveToLink{};
 }  // namespace
 
-const MoveToHooks& moveToHooks() { return installedMoveToHooks; }
-void setMoveToHooks(const MoveToHooks& hooks) { installedMoveToHooks = hooks; }
+const eMoveToLink& moveToLink() { return installedMoveToLink; }
+void setMoveToLink(const eMoveToLink& link) { installedMoveToLink = link; }
 
 namespace {
 
@@ -85,7 +85,7 @@ void eMoveTo::restart() {
 }
 
 eTransform* eMoveTo::chooseTarget() const {
-  if (Actor* collector = installedMoveToHooks.powerUpCollector(actor)) return collector;
+  if (Actor* collector = installedMoveToLink.powerUpCollector(actor)) return collector;
   if (Actor* hero = scriptGetHero()) return hero;
   return eApplication::_Current ? eApplication::_Current->getObserver() : nullptr;
 }

@@ -19,6 +19,7 @@
 //   state Fly { eMoveTo mover { maxTime = 30; } enter { send(mover, "start"); }
 //               when (mover.targetReached) { ... } }
 #pragma once
+#include "foundation/eLinkTable.h"
 #include "foundation/eSRP.h"
 #include "foundation/natives/Gadget.h"
 
@@ -31,12 +32,13 @@ eSRP computeWorldSRP(eTransform* t);
 
 // The collector of the power-up the actor carries, set whole by the power-up
 // subsystem; null (the default): the actor has none.
-struct MoveToHooks {
+struct eMoveToLink {
   // The power-ups (game/powerups) fill it.
   Actor* (*powerUpCollector)(Actor* actor) = [](Actor*) -> Actor* { return nullptr; };
 };
-const MoveToHooks& moveToHooks();
-void setMoveToHooks(const MoveToHooks& hooks);
+const eMoveToLink& moveToLink();
+void setMoveToLink(const eMoveToLink& link);
+E_LINK_TABLE(eMoveToLink, moveToLink, setMoveToLink, E_SLOT(powerUpCollector));
 
 class eMoveTo : public Gadget {
  public:

@@ -27,6 +27,7 @@
 #include <string>
 
 #include "engine/scene/geometry/eModifier.h"
+#include "foundation/eLinkTable.h"
 #include "foundation/ePoint.h"
 #include "foundation/eRef.h"
 #include "foundation/natives/Gadget.h"
@@ -47,6 +48,9 @@ struct eItemSelectorTextLink {
 };
 const eItemSelectorTextLink& itemSelectorTextLink();
 void setItemSelectorTextLink(const eItemSelectorTextLink& link);
+E_LINK_TABLE(eItemSelectorTextLink, itemSelectorTextLink, setItemSelectorTextLink,
+             E_SLOT(makeTextField),
+             E_SLOT(setText));
 
 // An icon quad filled from the bottom: its top edge at (1 - fill) x height,
 // the texture cropped alike.

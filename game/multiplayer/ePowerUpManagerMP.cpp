@@ -200,6 +200,13 @@ int ePowerUpManagerMP::handler(eObject* self, eMsg* msg) {
   return 1;
 }
 
+namespace {
+constinit ePowerUpManagerMPLink installedPowerUpManagerMPLink{};
+}  // namespace
+
+const ePowerUpManagerMPLink& powerUpManagerMPLink() { return installedPowerUpManagerMPLink; }
+void setPowerUpManagerMPLink(const ePowerUpManagerMPLink& link) { installedPowerUpManagerMPLink = link; }
+
 ePowerUpManagerMP::ePowerUpManagerMP() { resetCounts(); }
 
 void ePowerUpManagerMP::begin(Actor* a, State* s) {
@@ -213,7 +220,7 @@ void ePowerUpManagerMP::begin(Actor* a, State* s) {
   if (coinThrower) {
     eEggsFactory* coins = coinThrower->pool;
     Actor* coin = coins && coins->eggs.length() > 0 ? coins->eggs[0].get() : nullptr;
-    const eTypeInfo* sphereBody = eTypeInfo::getTypeInfoByName("eSphereBasedPhysics");
+    const eTypeInfo* sphereBody = powerUpManagerMPLink().sphereBodyType;
     if (!sphereBody || findGadgetIndex(coin, sphereBody) < 0) error("no eSphereBasedPhysics");
     if (findGadgetIndex(coin, &ePowerUp::_TypeInfo) < 0) error("no ePowerUp gadget in coin.");
   }

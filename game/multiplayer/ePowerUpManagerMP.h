@@ -37,6 +37,7 @@
 
 #include "app/net/eNetMgr.h"
 #include "app/net/eReplicationClient.h"
+#include "foundation/eLinkTable.h"
 #include "foundation/ePoint.h"
 #include "game/powerups/ePowerUpManager.h"
 
@@ -182,3 +183,13 @@ class ePowerUpManagerMP : public ePowerUpManager, public eNetDataMutator, public
 };
 
 extern u32 ePowerUpManagerMP_ClassID;
+
+// The AI's sphere-based physics class, which the coins of the coin thrower
+// must carry; set by the AI folder, null while the program has none (then a
+// manager with a coin thrower refuses to begin).
+struct ePowerUpManagerMPLink {
+  const eTypeInfo* sphereBodyType = nullptr;
+};
+const ePowerUpManagerMPLink& powerUpManagerMPLink();
+void setPowerUpManagerMPLink(const ePowerUpManagerMPLink& link);
+E_LINK_TABLE(ePowerUpManagerMPLink, powerUpManagerMPLink, setPowerUpManagerMPLink, E_SLOT(sphereBodyType));

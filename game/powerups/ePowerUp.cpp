@@ -140,11 +140,3 @@ bool ePowerUp::eatBy(Actor* player) {
 }
 
 Actor* ePowerUp::getTargetActor() const { return target ? target : scriptGetHero(); }
-
-void installGamePowerupsLinks() {
-  // A carried collectable moves toward the one who collects it.
-  setMoveToHooks({.powerUpCollector = [](Actor* a) -> Actor* {
-    const ePowerUp* p = a ? objectAs<ePowerUp>(a->findGadget(&ePowerUp::_TypeInfo)) : nullptr;
-    return p ? p->getTargetActor() : nullptr;
-  }});
-}

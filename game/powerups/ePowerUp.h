@@ -46,6 +46,3 @@ class ePowerUp : public Gadget {
 };
 
 extern u32 ePowerUp_ClassID;
-
-// The power-up folder's links into the folders below it.
-void installGamePowerupsLinks();

@@ -27,6 +27,7 @@
 // order, to the hero's push physics.
 #pragma once
 #include "foundation/eArray.h"
+#include "foundation/eLinkTable.h"
 #include "foundation/ePoint.h"
 #include "foundation/eRef.h"
 #include "foundation/natives/Gadget.h"
@@ -56,6 +57,11 @@ struct ePowerUpHudLink {
 };
 const ePowerUpHudLink& powerUpHudLink();
 void setPowerUpHudLink(const ePowerUpHudLink& link);
+E_LINK_TABLE(ePowerUpHudLink, powerUpHudLink, setPowerUpHudLink,
+             E_SLOT(getCount),
+             E_SLOT(setCount),
+             E_SLOT(modifyCount),
+             E_SLOT(powerupEaten));
 
 // What the manager asks of the game above it (owner: game).
 struct ePowerUpGameLink {
@@ -70,6 +76,10 @@ struct ePowerUpGameLink {
 };
 const ePowerUpGameLink& powerUpGameLink();
 void setPowerUpGameLink(const ePowerUpGameLink& link);
+E_LINK_TABLE(ePowerUpGameLink, powerUpGameLink, setPowerUpGameLink,
+             E_SLOT(acceptPushable),
+             E_SLOT(requestRestart),
+             E_SLOT(activeCheckpoint));
 
 class ePowerUpManager : public Gadget {
  public:

@@ -15,6 +15,7 @@
 //   while (theAutosaver.isAutosave()) ...   // each update, until false
 //   theAutosaver.endAutosave();
 #pragma once
+#include "foundation/eLinkTable.h"
 #include "foundation/eString.h"
 #include "foundation/natives/Gadget.h"
 
@@ -38,6 +39,7 @@ struct eScreenOffsetLink {
 };
 const eScreenOffsetLink& screenOffsetLink();
 void setScreenOffsetLink(const eScreenOffsetLink& link);
+E_LINK_TABLE(eScreenOffsetLink, screenOffsetLink, setScreenOffsetLink, E_SLOT(xofs), E_SLOT(yofs));
 
 class eAutosaver : public Gadget {
  public:

@@ -30,6 +30,7 @@
 #pragma once
 #include "engine/scene/eScene.h"
 #include "foundation/eArray.h"
+#include "foundation/eLinkTable.h"
 #include "foundation/ePoint.h"
 #include "foundation/eRef.h"
 #include "script/runtime/gadgets/eActorThrower.h"
@@ -55,6 +56,10 @@ struct eThrowerHeroLink {
 };
 const eThrowerHeroLink& throwerHeroLink();
 void setThrowerHeroLink(const eThrowerHeroLink& link);
+E_LINK_TABLE(eThrowerHeroLink, throwerHeroLink, setThrowerHeroLink,
+             E_SLOT(padType),
+             E_SLOT(pointer),
+             E_SLOT(linkedParent));
 
 class eMultiTargetThrower : public eActorThrower, public ePostUpdateCallback {
  public:

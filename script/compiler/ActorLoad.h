@@ -17,6 +17,7 @@
 //   eRef<Actor> door = factoryActor("scripts/door.def");
 //   scene->attachChild1(door);   // begun and launched with the scene
 #pragma once
+#include "foundation/eLinkTable.h"
 #include "foundation/eRef.h"
 
 class Actor;
@@ -44,3 +45,4 @@ struct ActorLoadLink {
 };
 const ActorLoadLink& actorLoadLink();
 void setActorLoadLink(const ActorLoadLink& link);
+E_LINK_TABLE(ActorLoadLink, actorLoadLink, setActorLoadLink, E_SLOT(models));

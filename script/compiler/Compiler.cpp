@@ -160,18 +160,3 @@ void putDescription(const char* title) {
 }
 
 void dropCachedScripts() { theFactory.drop(loadScript); }
-
-// The runtime loads actors and scripts through the compiler; the settings files
-// are read by the script preprocessor; levels' proxies name their actors the way
-// the factory's cache loads them.
-void installScriptCompilerLinks() {
-  setIniTokenizerLink({.open = openIniPreprocessor});
-  setProxyScriptLink({.loadActor = loadActorForCache});
-  ScriptCompilerLink link;
-  link.loadActor = loadActor;
-  link.loadScript = factoryScript;
-  link.poolNodeType = Context::poolNodeType;
-  link.resolveTypes = Context::resolveDependencies;
-  link.dropCachedScripts = dropCachedScripts;
-  setScriptCompilerLink(link);
-}

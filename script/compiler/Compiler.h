@@ -57,9 +57,6 @@ void putDescription(const char* title);
 // Forgets every compiled script the cache holds: their bytecode holds
 // indexes of the type registry and of the native member table.
 void dropCachedScripts();
-// Gives the script runtime its way to the compiler (ScriptCompilerLink):
-// actors and scripts by name, the static pool's node types, the cache drop.
-void installScriptCompilerLinks();
 // A reader of settings files that runs them through the script preprocessor.
 class eIniTokenizer;
 eIniTokenizer* openIniPreprocessor(const char* path);

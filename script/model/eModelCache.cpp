@@ -341,19 +341,3 @@ E_FEATURES_END
 E_TABLE_HANDLER(eModelLinkCtor, eObject, kModelLinkCtorFeatures)
 
 // ---- What the lower layers reach through their links ----
-
-void installScriptModelLinks() {
-  setModelMaterialsLink({.processMaterials = [](eMaterialProcessor* p) { theModelMgr.processMaterials(p); }});
-  setScriptModelLink({
-      .findModelSet = [](Actor* a) -> const ModelSetView* {
-        eModelSet* s = theModelMgr.findModelSet(a);
-        return s ? &s->view : nullptr;
-      },
-      .setModel = [](eModelCache* c, int i) { c->setModel(i); },
-      .updateSoundEmiter = [](eModelCache* c, float dt) { c->updateSoundEmiter(dt); },
-      .registerActorToOptimize = trackOptimizer::registerActorToOptimize,
-  });
-  setActorLoadLink({.models = [](const char* list, Script* script) -> eRef<ePivot> {
-    return eModelMgr::factory(list, script);
-  }});
-}

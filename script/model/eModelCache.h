@@ -141,11 +141,6 @@ class eXformMsg : public eMsg {
   u32 words[2] = {};
 };
 
-// Installs the model code into the links through which the engine and the
-// script runtime reach it (done at start-up; tests that reset the links call
-// it again).
-void installScriptModelLinks();
-
 extern u32 eModelCache_ClassID;
 extern u32 eModelProxy_ClassID;
 extern u32 eModelLink_ClassID;

@@ -55,17 +55,6 @@ eString bounded(const char* text) {
   return cut + "...";
 }
 
-// The first gadget of class cls in the search order of Gadget::findGadget:
-// from `from` outward, each state and then the states it inherits from.
-Gadget* findDeclaredGadget(Actor* actor, State* from, const eTypeInfo* cls) {
-  if (!actor || !actor->script) return nullptr;
-  for (State* s = from; s; s = s->getOwner(actor->script))
-    for (State* t = s; t; t = t->inherited)
-      for (const GadgetDesc& d : t->gadgetDecls)
-        if (Gadget* g = actor->gadgets[d.index]; g && g->instanceOf(cls)) return g;
-  return nullptr;
-}
-
 // Cells that hold an address: meaningless in another run.
 bool holdsAddress(int type) {
   return type == T_GADGET || type == T_NODE || type == T_ACTOR || type == T_OBJECT || type == T_STR ||
@@ -73,17 +62,6 @@ bool holdsAddress(int type) {
 }
 
 }  // namespace
-
-// The gadget base and the latent actions learn about actors here.
-void installScriptRuntimeLinks() {
-  GadgetActorLink gadgets;
-  gadgets.findDeclared = findDeclaredGadget;
-  gadgets.stateName = [](Actor* actor, State* state) { return getStateName(actor, state); };
-  gadgets.actorName = [](Actor* actor) { return actor->getFullName(); };
-  gadgets.scriptName = [](Actor* actor) { return actor->getScriptNameForMessages(); };
-  setGadgetActorLink(gadgets);
-  setZoneLink({.actorType = &Actor::_TypeInfo});
-}
 
 // ---- Construction ----
 

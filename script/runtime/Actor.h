@@ -26,6 +26,7 @@
 //   scene->update(1, t);    // updatePivot: gadgets, one update block, state code
 #pragma once
 #include "engine/scene/ePivot.h"
+#include "foundation/eLinkTable.h"
 #include "foundation/natives/Cell.h"
 #include "script/runtime/Script.h"
 #include "foundation/natives/eEnumMsg.h"
@@ -259,6 +260,7 @@ struct ActorNetLink {
 };
 const ActorNetLink& actorNetLink();
 void setActorNetLink(const ActorNetLink& link);
+E_LINK_TABLE(ActorNetLink, actorNetLink, setActorNetLink, E_SLOT(isMPClient), E_SLOT(localPlayerActor));
 
 // The debug dumpers, called while an actor's dump switches are on; set whole
 // by the script listings. The defaults dump nothing; dumpScript lists a
@@ -272,3 +274,8 @@ struct ActorDumpLink {
 };
 const ActorDumpLink& actorDumpLink();
 void setActorDumpLink(const ActorDumpLink& link);
+E_LINK_TABLE(ActorDumpLink, actorDumpLink, setActorDumpLink,
+             E_SLOT(notifyMessage),
+             E_SLOT(notifyEnterState),
+             E_SLOT(notifyLeaveState),
+             E_SEAM(dumpScript, "the default lists the script itself; tests replace it"));

@@ -6,6 +6,7 @@
 // dropped.
 #pragma once
 #include "engine/scene/eNode.h"
+#include "foundation/eLinkTable.h"
 #include "script/runtime/Script.h"
 
 class ExtType;
@@ -27,3 +28,9 @@ struct ScriptCompilerLink {
 };
 const ScriptCompilerLink& scriptCompilerLink();
 void setScriptCompilerLink(const ScriptCompilerLink& link);
+E_LINK_TABLE(ScriptCompilerLink, scriptCompilerLink, setScriptCompilerLink,
+             E_SLOT(loadActor),
+             E_SLOT(loadScript),
+             E_SLOT(poolNodeType),
+             E_SLOT(resolveTypes),
+             E_SLOT(dropCachedScripts));

@@ -10,6 +10,7 @@
 //   Actor* hero = scriptGetHero();   // null by default
 #pragma once
 #include "foundation/eArray.h"
+#include "foundation/eLinkTable.h"
 #include "foundation/eString.h"
 
 class Actor;
@@ -40,6 +41,10 @@ struct ScriptGameLink {
 };
 const ScriptGameLink& scriptGameLink();
 void setScriptGameLink(const ScriptGameLink& link);
+E_LINK_TABLE(ScriptGameLink, scriptGameLink, setScriptGameLink,
+             E_SLOT(getHero),
+             E_SLOT(getCommitableFloat),
+             E_SLOT(setCommitableFloat));
 
 // Owner script/model.
 struct ScriptModelLink {
@@ -54,6 +59,11 @@ struct ScriptModelLink {
 };
 const ScriptModelLink& scriptModelLink();
 void setScriptModelLink(const ScriptModelLink& link);
+E_LINK_TABLE(ScriptModelLink, scriptModelLink, setScriptModelLink,
+             E_SLOT(findModelSet),
+             E_SLOT(setModel),
+             E_SLOT(updateSoundEmiter),
+             E_SLOT(registerActorToOptimize));
 
 // The entries with their defaults.
 Actor* scriptGetHero();

@@ -16,6 +16,7 @@
 //   state Idle { eSnd hum { wave = "amb\\hum.wav"; calculateVolumeForAmbients = true; } }
 //   hum.play();  hum.fadeOutSnd(30);
 #pragma once
+#include "foundation/eLinkTable.h"
 #include "foundation/natives/Gadget.h"
 #include "sound/eSndEmiter.h"
 
@@ -55,6 +56,7 @@ struct eSndGameLink {
 };
 const eSndGameLink& sndGameLink();
 void setSndGameLink(const eSndGameLink& link);
+E_LINK_TABLE(eSndGameLink, sndGameLink, setSndGameLink, E_SLOT(getPersistentFloat));
 
 // The network game (app): the actor the local player plays (default: none).
 struct eSndNetLink {
@@ -62,6 +64,7 @@ struct eSndNetLink {
 };
 const eSndNetLink& sndNetLink();
 void setSndNetLink(const eSndNetLink& link);
+E_LINK_TABLE(eSndNetLink, sndNetLink, setSndNetLink, E_SLOT(localPlayerActor));
 
 class eSnd : public Gadget, public eSpeechUploader {
  public:

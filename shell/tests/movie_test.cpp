@@ -29,6 +29,7 @@
 #include "sdk/os/os.h"
 #include "sdk/thp/thp.h"
 #include "sdk/thp/thpwriter.h"
+#include "shell/shellLinks.h"
 #include "shell/tests/shellTestKit.h"
 
 namespace {

@@ -115,7 +115,7 @@ TEST_F(MusicManagerTest, MuteRemembersWhatWasOnAndTheFadeInTakesTwelveTicks) {
   level("// no songs named\n");
   m.begin(nullptr, nullptr);
   m.play(0);
-  EXPECT_EQ(eFSRaw::musicHooks().mute(), 0) << "the disc-error poll mutes through the manager";
+  EXPECT_EQ(eFSRaw::musicLink().mute(), 0) << "the disc-error poll mutes through the manager";
   EXPECT_TRUE(eVirtualSound::isSoundSystemPaused());
   EXPECT_TRUE(d.paused);
   EXPECT_EQ(m.mute(), 3);

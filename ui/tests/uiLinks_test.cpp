@@ -59,7 +59,7 @@ TEST_F(UiLinks, DeveloperTextsAreDrawnOnceTheFontLinkIsFilled) {
 
 TEST_F(UiLinks, TheLinksHoldTheFontAndTheErrorBox) {
   installUiLinks();
-  EXPECT_NE(eFSRaw::boxHooks().errorBox, eFSRaw::BoxHooks{}.errorBox);
+  EXPECT_NE(eFSRaw::boxLink().errorBox, eFSRaw::BoxLink{}.errorBox);
   defaultFontLink().create(false);
   eFont* first = theFont;
   defaultFontLink().create(false);

@@ -68,10 +68,16 @@ eCollisionMgr* eALBox::managerOrNull() const {
 
 // ---- Set-up ----
 
+namespace {
+constinit eALBoxLink installedALBoxLink{};
+}  // namespace
+
+const eALBoxLink& alBoxLink() { return installedALBoxLink; }
+void setALBoxLink(const eALBoxLink& link) { installedALBoxLink = link; }
+
 bool eALBox::IsOwnerInteractive(eNode* node) {
-  constexpr u32 kRainUID = 0x323a7f8;  // exactly the rain, not its subclasses
   return node && (node->instanceOf(&eObserver::_TypeInfo) || asActor(node) ||
-                  node->getType()->getUID() == kRainUID);
+                  node->getType() == installedALBoxLink.rainType);
 }
 
 void eALBox::init(eNode* newOwner, const eBox3& bounds) {

@@ -21,6 +21,7 @@
 #pragma once
 #include "engine/scene/collision/eAxisList.h"
 #include "foundation/eBox.h"
+#include "foundation/eLinkTable.h"
 #include "foundation/eRefCounter.h"
 
 class eCollisionMgr;
@@ -135,3 +136,13 @@ class eALBox : public eRefCounter {
 };
 
 extern u32 eALBox_ClassID;
+
+// The effects' rain class, whose nodes own interactive boxes like observers
+// and actors (exactly that class, not its subclasses); set by the effects
+// folder, null while the program has no rain.
+struct eALBoxLink {
+  const eTypeInfo* rainType = nullptr;
+};
+const eALBoxLink& alBoxLink();
+void setALBoxLink(const eALBoxLink& link);
+E_LINK_TABLE(eALBoxLink, alBoxLink, setALBoxLink, E_SLOT(rainType));

@@ -19,6 +19,7 @@
 #pragma once
 #include "engine/scene/eTransform.h"
 #include "foundation/eBox.h"
+#include "foundation/eLinkTable.h"
 #include "foundation/ePlane.h"
 #include "foundation/eSRP.h"
 
@@ -51,6 +52,10 @@ struct eCollisionGadgetLink {
 };
 const eCollisionGadgetLink& collisionGadgetLink();
 void setCollisionGadgetLink(const eCollisionGadgetLink& link);
+E_LINK_TABLE(eCollisionGadgetLink, collisionGadgetLink, setCollisionGadgetLink,
+             E_SLOT(sphere),
+             E_SLOT(cylinder),
+             E_SLOT(mesh));
 
 class eIsectAction {
  public:

@@ -19,9 +19,6 @@ constinit eZoneLink installedZoneLink{};
 const eZoneLink& zoneLink() { return installedZoneLink; }
 void setZoneLink(const eZoneLink& link) { installedZoneLink = link; }
 
-// The walks of the node core pass the zones by.
-void installSceneCollisionLinks() { setTraverseLink({.zoneType = &eZone::_TypeInfo}); }
-
 int eZone::_InstanceCount = 0;
 
 namespace {

@@ -8,6 +8,7 @@
 #include "engine/scene/collision/eALBox.h"
 #include "engine/scene/eNode.h"
 #include "foundation/eAction.h"
+#include "foundation/eLinkTable.h"
 
 class ePivot;
 
@@ -98,3 +99,4 @@ struct eZoneLink {
 };
 const eZoneLink& zoneLink();
 void setZoneLink(const eZoneLink& link);
+E_LINK_TABLE(eZoneLink, zoneLink, setZoneLink, E_SLOT(actorType));

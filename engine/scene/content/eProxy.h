@@ -25,6 +25,7 @@
 #include "engine/scene/content/eRemapEventSysTargets.h"
 #include "engine/scene/eTransform.h"
 #include "foundation/eFactory.h"
+#include "foundation/eLinkTable.h"
 
 class eScene;
 
@@ -99,6 +100,7 @@ struct eProxySoundLink {
 };
 const eProxySoundLink& proxySoundLink();
 void setProxySoundLink(const eProxySoundLink& link);
+E_LINK_TABLE(eProxySoundLink, proxySoundLink, setProxySoundLink, E_SLOT(emitterType), E_SLOT(uploadSamples));
 
 // What the upload pass needs of the script compiler, set whole by it: the
 // resource-cache loader that builds an actor (or its model) by name, for
@@ -110,6 +112,7 @@ struct eProxyScriptLink {
 };
 const eProxyScriptLink& proxyScriptLink();
 void setProxyScriptLink(const eProxyScriptLink& link);
+E_LINK_TABLE(eProxyScriptLink, proxyScriptLink, setProxyScriptLink, E_SLOT(loadActor));
 
 // The traversal of the upload pass (eProxy::uploadProxies).
 class LoadProxyObjects : public eRemapEventSysTargets {

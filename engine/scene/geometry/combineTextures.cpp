@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr u32 kDepthlessUID = 0x443322EE;
+constinit eCombineTexturesLink installedCombineTexturesLink{};
 
 const void* addr(const void* p) { return p; }
 
@@ -135,6 +135,9 @@ class MtlCombiner : public eCombiner<eMaterial> {
 
 }  // namespace
 
+const eCombineTexturesLink& combineTexturesLink() { return installedCombineTexturesLink; }
+void setCombineTexturesLink(const eCombineTexturesLink& link) { installedCombineTexturesLink = link; }
+
 bool equals(eBitmap* a, eBitmap* b, bool verbose) {
   if (a == b) return true;
   if (a->name.isEmpty() || b->name.isEmpty() || strcasecmp(*a->name, *b->name) != 0) return false;
@@ -145,7 +148,7 @@ bool equals(eBitmap* a, eBitmap* b, bool verbose) {
 
 int eCombineAction::action(eNode* node) {
   eTraverseAction2::action(node);
-  if (node->getType()->getUID() == kDepthlessUID) return kSkip;
+  if (node->getType() == installedCombineTexturesLink.depthlessType) return kSkip;
   if (auto* g = dynamic_cast<eGeometry*>(node))
     if (eMaterial* m = g->getMaterial())
       if (eMaterial* m2 = processMaterial(m); m2 != m) g->setMaterial(m2);

@@ -6,6 +6,7 @@
 #pragma once
 #include "engine/anim/eModelMaterials.h"
 #include "engine/scene/eTraverseAction.h"
+#include "foundation/eLinkTable.h"
 
 class eCombineAction : public eTraverseAction2, public eMaterialProcessor {
  public:
@@ -16,6 +17,15 @@ class eCombineAction : public eTraverseAction2, public eMaterialProcessor {
   // Prints the diagnostics when verbose; the number of replacements.
   virtual int end() = 0;
 };
+
+// The sky's group class (eDepthless, of the effects), whose materials the pass
+// leaves alone; set by the effects folder, null while the program has none.
+struct eCombineTexturesLink {
+  const eTypeInfo* depthlessType = nullptr;
+};
+const eCombineTexturesLink& combineTexturesLink();
+void setCombineTexturesLink(const eCombineTexturesLink& link);
+E_LINK_TABLE(eCombineTexturesLink, combineTexturesLink, setCombineTexturesLink, E_SLOT(depthlessType));
 
 // Both the same object, or both named alike ignoring case.
 bool equals(eBitmap* a, eBitmap* b, bool verbose);

@@ -30,7 +30,7 @@ DeveloperOutput::DeveloperOutput() {
 
 DeveloperOutput::~DeveloperOutput() {
   keys(false, 0);
-  gleSetLink({});
+  gleSetLink(keptLink);
   publishedTo = nullptr;
 }
 

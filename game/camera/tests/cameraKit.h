@@ -14,6 +14,7 @@
 
 #include "engine/anim/eBezierSplineNode.h"
 #include "engine/scene/eScene.h"
+#include "foundation/platform/gle.h"
 #include "foundation/tests/archive_bytes.h"
 #include "game/camera/eFollowCameraCtrl.h"
 #include "game/camera/ePathCamCtrl.h"
@@ -93,6 +94,7 @@ struct DeveloperOutput {
   // The labels of the curves filled since keys(), in the order Y B G R P W T.
   std::vector<std::string> curves() const;
   std::vector<std::string> texts;
+  gleLink keptLink = gleGetLink();
 };
 
 // A placed camera standing at eye (its world position too), with a fixed

@@ -172,15 +172,15 @@ TEST_F(ParentLink, ReattachAfterACheckpointRestart) {
 }
 
 TEST_F(ParentLink, NavigationJumpsInvisibilityAndSteering) {
-  const ParentLinkHooks kept = parentLinkHooks();
+  const eParentNaviLink kept = parentNaviLink();
   Actor* horse = mount("horse", [](heroKit::Gadgets& g) {
     g.set("isHeroInvisibleForEnemies", true).set("enableNoCollide", true);
   });
-  ParentLinkHooks navi = kept;
+  eParentNaviLink navi = kept;
   navi.findNaviPoint = [](eNode*, ePoint3& out) { return out = ePoint3(1, 2, 3), true; };
-  setParentLinkHooks(navi);
+  setParentNaviLink(navi);
   Actor* cart = mount("cart");
-  setParentLinkHooks(kept);
+  setParentNaviLink(kept);
 
   send(horse, "linkToMe");
   EXPECT_EQ(rig.heard("log"), "linkToParent beginInvisibleForEnemyMode");

@@ -80,11 +80,11 @@ TEST(MathHelpers, RandSharesTheSeed) {
 
 TEST(MathHelpers, OnScreenThroughTheProjectionHook) {
   EXPECT_EQ(call<int>(&eMathHelpers::convert3DPointInto2DScreenSpaceT, {0, 0, 0}), 0) << "no projection";
-  const MathHooks kept = mathHooks();
-  setMathHooks({.isOnScreen = [](const ePoint3& p, float limit) { return limit == 1.0f && p.x > 0; }});
+  const eMathLink kept = mathLink();
+  setMathLink({.isOnScreen = [](const ePoint3& p, float limit) { return limit == 1.0f && p.x > 0; }});
   EXPECT_EQ(call<int>(&eMathHelpers::convert3DPointInto2DScreenSpaceT, {1, 0, 0}), 1);
   EXPECT_EQ(call<int>(&eMathHelpers::convert3DPointInto2DScreenSpaceT, {-1, 0, 0}), 0);
-  setMathHooks(kept);
+  setMathLink(kept);
 }
 
 }  // namespace

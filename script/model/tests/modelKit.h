@@ -14,6 +14,7 @@
 #include "foundation/tests/deathTest.h"
 #include "script/model/eModelCache.h"
 #include "script/model/eModelMgr.h"
+#include "script/model/scriptModelLinks.h"
 #include "script/runtime/Actor.h"
 #include "script/runtime/tests/scriptKit.h"
 #include "sdk/dvd/dvd.h"

@@ -29,24 +29,6 @@ const eSRP& worldOf(eNode* node) {
 
 }  // namespace
 
-// The engine's queries read the shapes through this link.
-void installScriptGadgetLinks() {
-  setCollisionGadgetLink({
-      [](eCollisionSphere* c, float& r, ePoint3& centre) {
-        r = c->getRadius();
-        centre = c->getWorldPos();
-        return true;
-      },
-      [](eCollisionCylinder* c, float& r, float& h, ePoint3& centre) {
-        r = c->getRadius();
-        h = c->getHeight();
-        centre = c->getWorldPos();
-        return true;
-      },
-      [](eCollisionMesh* c) { return c->mesh; },
-  });
-}
-
 // ---- eCollision ----
 
 void eCollision::begin(Actor* a, State* s) {

@@ -25,14 +25,6 @@ void line(const char* label, const char* name, const V& value) {
 
 }  // namespace
 
-void installScriptListingLinks() {
-  setActorDumpLink({
-      .notifyMessage = MsgDumper_notifyMessage,
-      .notifyEnterState = StateDumper_notifyEnterState,
-      .notifyLeaveState = StateDumper_notifyLeaveState,
-  });
-}
-
 void PropDumperEnumMsg::enumAutoBProp3(const char* name, int field, bool) {
   if (field > 1) line("  bool ", name, member<bool>(field) ? "true" : "false");
 }

@@ -146,7 +146,7 @@ TEST(NormalizeDeath, TransformOnBakedAndSharedGeometryIsFatal) {
       testing::ExitedWithCode(1), "unscaleTexCoords: root/m - not implemented\\.");
 }
 
-// The sky's group class, by its identifier only (not registered).
+// A stand-in for the sky's group class (not registered), set in the link.
 class Depthless : public eGroup {
  public:
   using eGroup::eGroup;
@@ -207,6 +207,8 @@ TEST_F(Combine, AlphaReferenceCountsOnlyWithAlphaTest) {
 }
 
 TEST_F(Combine, SkyKeepsItsMaterials) {
+  const eCombineTexturesLink kept = combineTexturesLink();
+  setCombineTexturesLink({.depthlessType = &Depthless::_TypeInfo});
   eGroup* sky = new Depthless("sky", root);
   eTriMesh* a = mesh(texture("cloud", 8));
   eTriMesh* b = mesh(texture("cloud", 8), sky);
@@ -217,6 +219,7 @@ TEST_F(Combine, SkyKeepsItsMaterials) {
   EXPECT_EQ(b->getMaterial(), own);
   EXPECT_NE(a->getMaterial(), own);
   EXPECT_NE(log.find("0 bitmaps / 0 textures / 0 material states / 0 materials combined..."), std::string::npos);
+  setCombineTexturesLink(kept);
 }
 
 }  // namespace
