@@ -34,15 +34,22 @@ eAnimate* scenePlayer() { return eScene::current() ? &eScene::current()->getPlay
 
 eModelCache::eModelCache(eModelCache& source, eCloner& cloner)
     : eRefCounter(source, cloner),
-      actor(static_cast<Actor*>(cloner.cloneObject(source.actor))),
       model(source.model),
       lodBits(source.lodBits),
       numXforms(source.numXforms),
       sndEmiterAttenuation(source.sndEmiterAttenuation) {
   matrices.resize(numXforms);
   alphas.resize(numXforms);
-  // The actor's copy draws from this copy.
-  if (actor) actor->setModelCache(this);
+  // The actor's copy may still be under construction here (its children are
+  // copied before it is an actor): it takes this copy and names itself in it
+  // once it is whole (adoptedBy).
+  cloner.cloneObject(source.actor);
+}
+
+eModelCache* eModelCache::adoptedBy(eCloner& cloner, Actor* copy) {
+  eModelCache* mine = cloner.clone(this);
+  mine->actor = copy;
+  return mine;
 }
 
 void eModelCache::link(eModel* m, Actor* a, int n) {

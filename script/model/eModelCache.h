@@ -51,6 +51,9 @@ class eModelCache : public eRefCounter {
   eModelCache() = default;
   eModelCache(eModelCache& source, eCloner& cloner);
   eObject* clone(eCloner& cloner) override { return new eModelCache(*this, cloner); }
+  // This cache's copy in cloner's pass, now the cache of copy (this cache's
+  // actor's finished copy).
+  eModelCache* adoptedBy(eCloner& cloner, Actor* copy);
 
   void link(eModel* model, Actor* actor, int numXforms);
   u16 getLodedVisBits() const { return visBits | lodBits; }

@@ -17,6 +17,7 @@ void installScriptModelLinks() {
       },
       .setModel = [](eModelCache* c, int i) { c->setModel(i); },
       .updateSoundEmiter = [](eModelCache* c, float dt) { c->updateSoundEmiter(dt); },
+      .cloneCache = [](eModelCache* c, eCloner& cloner, Actor* copy) { return c->adoptedBy(cloner, copy); },
       .registerActorToOptimize = trackOptimizer::registerActorToOptimize,
   });
   setActorLoadLink({.models = [](const char* list, Script* script) -> eRef<ePivot> {

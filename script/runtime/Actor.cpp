@@ -76,6 +76,9 @@ Actor::Actor(Actor& source, eCloner& cloner)
   gadgets.grow(source.gadgets.length());
   for (Gadget* g : source.gadgets) gadgets.add(cloner.clone(g));
   for (int i = 0; i < source.nodeRefs.length(); ++i) nodeRefs.add(nullptr);
+  // Only now is this an actor: the model proxy among the children copied
+  // above made the cache's copy while this one was still a group.
+  if (source.modelCache) modelCache = scriptModelLink().cloneCache(source.modelCache, cloner, this);
 }
 
 Actor::~Actor() {

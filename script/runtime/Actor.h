@@ -226,7 +226,7 @@ class Actor : public ePivot {
   eArray<eRef<Gadget>> gadgets;
   eArray<ListenerEntry> listeners;
   eArray<eNode*> nodeRefs;
-  eModelCache* modelCache = nullptr;  // set by the model manager (not copied by clones yet); see ScriptGameLink
+  eModelCache* modelCache = nullptr;  // set by the model manager; a copy takes the cache's copy; see ScriptGameLink
   eArray<eCollision*> collisions;  // registered by the collision gadgets
   Actor* owner = nullptr;
   eArray<SignalReceiver> signalReceivers;

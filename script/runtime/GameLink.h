@@ -15,6 +15,7 @@
 
 class Actor;
 class eModelCache;
+class eCloner;
 
 // The models of a model set as the animation gadget compares them: each
 // model's name and its track names by index.
@@ -54,6 +55,10 @@ struct ScriptModelLink {
   // The model cache an actor's meshes come from. Default: nothing happens.
   void (*setModel)(eModelCache* cache, int model) = [](eModelCache*, int) {};
   void (*updateSoundEmiter)(eModelCache* cache, float dt) = [](eModelCache*, float) {};
+  // The cloner's copy of an actor's cache, handed to the actor's finished
+  // copy. Default: none (the copy has no cache).
+  eModelCache* (*cloneCache)(eModelCache* cache, eCloner& cloner, Actor* copy) =
+      [](eModelCache*, eCloner&, Actor*) -> eModelCache* { return nullptr; };
   // Files an actor whose meshes the track optimizer may drop. Default: nothing.
   void (*registerActorToOptimize)(Actor* actor) = [](Actor*) {};
 };
@@ -63,6 +68,7 @@ E_LINK_TABLE(ScriptModelLink, scriptModelLink, setScriptModelLink,
              E_SLOT(findModelSet),
              E_SLOT(setModel),
              E_SLOT(updateSoundEmiter),
+             E_SLOT(cloneCache),
              E_SLOT(registerActorToOptimize));
 
 // The entries with their defaults.

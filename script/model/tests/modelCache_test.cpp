@@ -203,6 +203,37 @@ TEST_F(Cache, ProxyDrawsRestartsAndSwitchesByName) {
   empty->setModel("a");
 }
 
+// An environment copied whole (the split-screen light installer does so)
+// copies the model actors under it: each copy is an actor again, drawing
+// from its own cache copy, which names it.
+TEST_F(Cache, ACopiedActorTakesItsCacheCopy) {
+  actor->attachChild(new eModelProxy(cache), -1);
+  cache->lodBits = eModelCache::kLowLod;
+  cache->visBits = 0x0006;
+  eRef<eGroup> env = new eGroup;
+  env->attachChild(actor, -1);
+
+  eCloner cloner(eCloner::kShare);
+  eRef<eGroup> envCopy = cloner.clone(env.get());
+  Actor* copy = objectAs<Actor>(envCopy->getIthChild(0));
+  ASSERT_NE(copy, nullptr);
+  ASSERT_NE(copy, actor.get());
+  eModelProxy* proxy = objectAs<eModelProxy>(copy->getIthChild(0));
+  ASSERT_NE(proxy, nullptr);
+  eModelCache* mine = proxy->cache.get();
+  ASSERT_NE(mine, cache.get());
+  EXPECT_EQ(copy->modelCache, mine);
+  EXPECT_EQ(mine->actor, copy);
+  EXPECT_EQ(mine->model, a.get());
+  EXPECT_EQ(mine->lodBits, eModelCache::kLowLod);
+  EXPECT_EQ(mine->visBits, 1);
+  EXPECT_EQ(mine->matrices.size(), 4u);
+  // The source keeps its own.
+  EXPECT_EQ(actor->modelCache, cache.get());
+  EXPECT_EQ(cache->actor, actor.get());
+  env->detachChild(actor);
+}
+
 TEST_F(Cache, LinksFollowTheCurrentModel) {
   actor->attachChild(new eModelProxy(cache), -1);
   eRef<eModelLinkCtor> ctor = new eModelLinkCtor;
