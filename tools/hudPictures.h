@@ -5,9 +5,9 @@
 // declares: the energy bar's frame, the compass's dial, needle and target
 // marker, the bullet, the heart of its lives, the speedometer's parts and
 // the three states of the "ok" button; the key, the two characters'
-// portraits and the aura ring's frame of the hall's HUD board. And the
-// radar's dial and target marker ("menu/ui/radar.tga", "menu/uiMP/point.tga"),
-// round dots of green and red.
+// portraits, the aura ring's frame and the three icons of the hall's HUD
+// board. And the radar's dial and target marker ("menu/ui/radar.tga",
+// "menu/uiMP/point.tga"), round dots of green and red.
 //
 //   if (!hudPictures::write("menudisc", media)) return 1;
 //
@@ -99,7 +99,8 @@ inline bool writeWidgets(const char* tool, const std::filesystem::path& media) {
                  {"Common/compassTarget", 3, 40, 200, 240}, {"Common/bullet", 3, 240, 200, 40},
                  {"Common/heart", 3, 220, 50, 60},        {"Common/key", 0, 230, 190, 50},
                  {"Common/portrait0", 0, 60, 90, 200},    {"Common/portrait1", 0, 70, 180, 90},
-                 {"Common/aura", 1, 90, 220, 230}};
+                 {"Common/aura", 1, 90, 220, 230},        {"Common/boardIcon1", 3, 230, 120, 40},
+                 {"Common/boardIcon2", 0, 230, 120, 40},   {"Common/boardIcon3", 2, 230, 120, 40}};
   for (const auto& w : widgets)
     if (!discTool::write(tool, media / "menu/UserInterface" / (std::string(w.name) + ".ebt"),
                          widget(w.shape, w.r, w.g, w.b)))
