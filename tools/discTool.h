@@ -21,6 +21,7 @@
 #include "sdk/dvd/dvd.h"
 #include "sdk/host/host.h"
 #include "sound/eDspWriter.h"
+#include "ui/hud/eUIManager.h"
 
 namespace discTool {
 
@@ -58,9 +59,11 @@ inline void openDisc(const char* disc) {
 // current scene around the call.
 inline eRef<eScene> loadLevel(const char* tool, const char* name, std::string& heroStarts) {
   // The actors' scripts name the engine's globals (theMeshInstanceMgr), the
-  // game's and the mini-games' (theGamePointsManager).
+  // game's, the HUD's (theUIManager) and the mini-games'
+  // (theGamePointsManager).
   engineRegistration();
   gameRegistration();
+  hudRegistration();
   dorvoRegistration();
   eArchive ar;
   eObject* root = ar.load(eFS::getBuildPath() + "levels/" + name + ".ar", eScene::AR_VERSION_MINIMAL,

@@ -3,8 +3,10 @@
 // alarm clock as an image list of four frames (its hand a quarter turn
 // further in each). Then the widgets' pictures the test level's hero
 // declares: the energy bar's frame, the compass's dial, needle and target
-// marker, the bullet, the speedometer's parts and the three states of the
-// "ok" button. And the radar's dial and target marker ("menu/ui/radar.tga",
+// marker, the bullet, the heart of its lives, the speedometer's parts and
+// the three states of the "ok" button; the key, the two characters'
+// portraits, the aura ring's frame and the three icons of the hall's HUD
+// board. And the radar's dial and target marker ("menu/ui/radar.tga",
 // "menu/uiMP/point.tga"), round dots of green and red.
 //
 //   if (!hudPictures::write("menudisc", media)) return 1;
@@ -94,7 +96,11 @@ inline bool writeWidgets(const char* tool, const std::filesystem::path& media) {
                  {"Common/barExtension", 1, 230, 200, 60}, {"Common/speedometer", 3, 50, 50, 70},
                  {"Common/needle", 2, 240, 60, 40},       {"Common/hub", 3, 200, 200, 200},
                  {"Common/compass", 1, 200, 170, 110},    {"Common/compassNeedle", 2, 220, 40, 40},
-                 {"Common/compassTarget", 3, 40, 200, 240}, {"Common/bullet", 3, 240, 200, 40}};
+                 {"Common/compassTarget", 3, 40, 200, 240}, {"Common/bullet", 3, 240, 200, 40},
+                 {"Common/heart", 3, 220, 50, 60},        {"Common/key", 0, 230, 190, 50},
+                 {"Common/portrait0", 0, 60, 90, 200},    {"Common/portrait1", 0, 70, 180, 90},
+                 {"Common/aura", 1, 90, 220, 230},        {"Common/boardIcon1", 3, 230, 120, 40},
+                 {"Common/boardIcon2", 0, 230, 120, 40},   {"Common/boardIcon3", 2, 230, 120, 40}};
   for (const auto& w : widgets)
     if (!discTool::write(tool, media / "menu/UserInterface" / (std::string(w.name) + ".ebt"),
                          widget(w.shape, w.r, w.g, w.b)))

@@ -54,7 +54,7 @@ std::vector<float> told(const std::string& output, const std::string& name) {
 
 TEST(TestLevelRaft, TheHeroSetDownOnTheRaftRidesItsSinkAboveTheWavesStanding) {
   LevelBoot boot;
-  ASSERT_NO_FATAL_FAILURE(boot.buildDisc({"cameradisc"}));
+  ASSERT_NO_FATAL_FAILURE(boot.buildDisc({"cameradisc", "menudisc"}));
   // 43 above the raft's deck: the hero's start puts it down on the deck.
   ASSERT_NO_FATAL_FAILURE(moveStartPoint(boot.disc / "sources/levels/testlevel.gltf", "-185, 135, 300"));
   const ProgramRun level = runProgram("assetdisc", "'" + boot.disc.string() + "'");
@@ -94,7 +94,7 @@ TEST(TestLevelRaft, TheHeroSetDownOnTheRaftRidesItsSinkAboveTheWavesStanding) {
   float x = 0, y = 0, z = 0;
   char state[64] = {};
   ASSERT_EQ(std::sscanf(out.c_str() + at, "'$hero' ends at (%f, %f, %f) in '%63[^']'", &x, &y, &z, state), 4) << out;
-  EXPECT_STREQ(state, "Hero Standing") << out;
+  EXPECT_STREQ(state, "HeroHud Standing") << out;
   EXPECT_NEAR(x, kRaftX, 0.5f);
   EXPECT_NEAR(y, kRaftY, 0.5f);
   const float deckTop = h.back() + kDeck, lastMove = std::fabs(h.back() - h[h.size() - 2]);

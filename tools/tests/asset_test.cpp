@@ -301,9 +301,13 @@ TEST_F(DiscSources, TheHeroModelHasItsSkinAndTracks) {
     float start, end;
     eAnimLoopType loop;
   };
-  const Track tracks[] = {{"idle", 0, 60, REPEAT}, {"walk", 61, 91, REPEAT}, {"run", 92, 110, REPEAT}, {"jump", 111, 120, SINGLE}};
-  ASSERT_EQ(hero->tracks.length(), 4);
-  for (int i = 0; i < 4; ++i) {
+  const Track tracks[] = {{"idle", 0, 60, REPEAT},
+                          {"walk", 61, 91, REPEAT},
+                          {"run", 92, 110, REPEAT},
+                          {"jump", 111, 120, SINGLE},
+                          {"kick", 121, 133, SINGLE}};
+  ASSERT_EQ(hero->tracks.length(), 5);
+  for (int i = 0; i < 5; ++i) {
     SCOPED_TRACE(tracks[i].name);
     EXPECT_STREQ(*hero->tracks[i]->name, tracks[i].name);
     EXPECT_NEAR(hero->tracks[i]->interval.min, tracks[i].start, 1e-3f);

@@ -32,6 +32,7 @@
 #include "sdk/host/tests/tempdir.h"
 #include "testsupport/referencePicture.h"
 #include "tools/asset/assetDisc.h"
+#include "tools/hudPictures.h"
 #include "tools/tests/bootKit.h"
 
 namespace {
@@ -50,6 +51,49 @@ constexpr const char* kRoute =
     "frame 200 stick 0 0\n"
     "frame 210 press a\n"
     "frame 212 release a\n";
+
+// Remote 0 along the fight through both rooms. From its start the hero runs
+// left and forward over the shield (about frame 90), which makes it immortal
+// for ten seconds under its glow, into the wooden crate, which its kick (B)
+// breaks; then right to the cellar's second energy pickup (about frame 270)
+// and along the north wall to the doorway, where it backs off, turns and
+// runs through the door into the hall, on towards the enemy. There it kicks
+// every 26 frames (each kick lasts 24): the enemy comes at it, and every
+// lunge meets a kick.
+constexpr const char* kFightRoute =
+    "frame 0 connect nunchuk\n"
+    "frame 30 stick 0.45 1\n"
+    "frame 110 stick 0 0\n"
+    "frame 112 press b\n"
+    "frame 114 release b\n"
+    "frame 160 stick -1 0\n"
+    "frame 280 stick 0.6 1\n"
+    "frame 380 stick 1 0\n"
+    "frame 480 stick 0 0\n"
+    "frame 482 stick -1 0\n"
+    "frame 496 stick 0 0\n"
+    "frame 560 stick 0 -1\n"
+    "frame 580 stick 0 0\n"
+    "frame 600 stick 0 1\n"
+    "frame 660 stick -0.5 1\n"
+    "frame 720 stick 0 0\n"
+    "frame 800 press b\n"
+    "frame 802 release b\n"
+    "frame 826 press b\n"
+    "frame 828 release b\n"
+    "frame 852 press b\n"
+    "frame 854 release b\n"
+    "frame 878 press b\n"
+    "frame 880 release b\n"
+    "frame 904 press b\n"
+    "frame 906 release b\n"
+    "frame 930 press b\n"
+    "frame 932 release b\n"
+    "frame 956 press b\n"
+    "frame 958 release b\n"
+    "frame 982 press b\n"
+    "frame 984 release b\n"
+    ;
 
 std::string readFile(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -93,7 +137,7 @@ class TestLevel : public testing::Test {
  protected:
   // The disc, built once for all the tests: the sources, the glTF levels and
   // models, the sound tool's samples and songs, the particle effects, the
-  // camera shake track.
+  // HUD's pictures (those the menus' tool writes), the camera shake track.
   static void SetUpTestSuite() {
     tmp = new TempDir;
     disc = tmp->path / "disc";
@@ -105,10 +149,12 @@ class TestLevel : public testing::Test {
     ASSERT_EQ(sound.exitCode, 0) << sound.output;
     const ProgramRun particles = runProgram("particledisc", "'" + disc.string() + "'");
     ASSERT_EQ(particles.exitCode, 0) << particles.output;
+    ASSERT_TRUE(hudPictures::write("testLevel", disc / "media"));
     const std::vector<u8> shake = shakingCameraOffsetArchive();
     tmp->write(std::string("disc/media/build/fx/") + eGameCamera::kShakeArchive,
                std::string_view(reinterpret_cast<const char*>(shake.data()), shake.size()));
     tmp->write("route.txt", kRoute);
+    tmp->write("fight.txt", kFightRoute);
   }
   static void TearDownTestSuite() {
     delete tmp;
@@ -186,7 +232,7 @@ TEST_F(TestLevel, TheHeroStartsInTheCellarAndStandsOnTheFloor) {
   EXPECT_TRUE(has(standing.run.output, "startPts: 'zub01' 'checkpoint01' \n")) << standing.run.output;
   EXPECT_TRUE(has(standing.run.output, "theGame.beginSession()\n")) << standing.run.output;
   EXPECT_TRUE(has(standing.run.output, "'$hero' starts at (0, 900, 0)\n")) << standing.run.output;
-  EXPECT_TRUE(has(standing.run.output, "'$hero' ends at (0, 900, 0) in 'Hero Standing'\n")) << standing.run.output;
+  EXPECT_TRUE(has(standing.run.output, "'$hero' ends at (0, 900, 0) in 'HeroHud Standing'\n")) << standing.run.output;
 }
 
 TEST_F(TestLevel, TheCheckpointSavesTheGameAndTheNextBootStartsThere) {
@@ -208,7 +254,7 @@ TEST_F(TestLevel, TheCheckpointSavesTheGameAndTheNextBootStartsThere) {
   ASSERT_EQ(resume.run.exitCode, 0) << resume.run.output;
   EXPECT_TRUE(has(resume.run.output, "'0.sav' read: resuming at 'checkpoint01'\n")) << resume.run.output;
   EXPECT_TRUE(has(resume.run.output, "'$hero' starts at (0, 700, 0)\n")) << resume.run.output;
-  EXPECT_TRUE(has(resume.run.output, "'$hero' ends at (0, 700, 2) in 'Hero Standing'\n")) << resume.run.output;
+  EXPECT_TRUE(has(resume.run.output, "'$hero' ends at (0, 700, 2) in 'HeroHud Standing'\n")) << resume.run.output;
 }
 
 TEST_F(TestLevel, TheHeroWalksThroughTheDoorItOpensUnderTheSongAndTheRouteRepeatsItself) {
@@ -222,7 +268,7 @@ TEST_F(TestLevel, TheHeroWalksThroughTheDoorItOpensUnderTheSongAndTheRouteRepeat
   // hero reaches it, opens for it and shuts behind it on its timer, once; the
   // hero's jump comes after.
   const Ending end = ending(first.run.output);
-  EXPECT_EQ(end.states, "Hero Standing") << first.run.output;
+  EXPECT_EQ(end.states, "HeroHud Standing") << first.run.output;
   EXPECT_LT(end.y, 300.0f) << first.run.output;
   EXPECT_EQ(end.z, 0.0f) << "on the floor";
   size_t at = first.run.output.find("END: saveGame( 0 )");
@@ -312,7 +358,7 @@ TEST_F(TestLevel, TheHallsEnemyComesAtTheHeroAndStrikesAndTheBootRepeatsItself) 
   EXPECT_GE(n, 2) << first.run.output;
   EXPECT_EQ(energy(first.run.output), 100 - 5 * n) << first.run.output;
   const Ending end = ending(first.run.output);
-  EXPECT_EQ(end.states, "Hero Standing") << first.run.output;
+  EXPECT_EQ(end.states, "HeroHud Standing") << first.run.output;
   EXPECT_LT(end.y, 300.0f);
   EXPECT_EQ(end.z, 0.0f);
 
@@ -322,6 +368,44 @@ TEST_F(TestLevel, TheHallsEnemyComesAtTheHeroAndStrikesAndTheBootRepeatsItself) 
   EXPECT_EQ(energy(second.run.output), energy(first.run.output));
   const Ending again = ending(second.run.output);
   EXPECT_EQ(std::make_tuple(again.x, again.y, again.z), std::make_tuple(end.x, end.y, end.z));
+}
+
+// The hero's fight under its HUD, along the fight's route: the shield holds
+// while the hero breaks the crate (the shield's glow then goes out), the
+// pickup is eaten, and the enemy, kicked at each lunge, is hurt three times
+// and beaten without landing a blow. The pickups, crates and enemies
+// counted are read back from the HUD by the scripts that count them, the
+// energy from the hero's bar. The pictures: the shield's glow on the
+// hero's head with its ring under the energy bar and the crate counter
+// slid in; the pickup counter beside it; the enemy counter in the hall
+// after the fight, under the HUD board's third page.
+TEST_F(TestLevel, TheHeroBreaksTheCrateEatsAPickupAndBeatsTheEnemyUnderItsHud) {
+  const Boot fight = boot("fight", "fight-nand", 1010, 200, "testlevel", "fight.txt");
+  ASSERT_EQ(fight.run.exitCode, 0) << fight.run.output;
+  const std::string& out = fight.run.output;
+  size_t at = 0;
+  for (const char* line : {"Float::print: shieldOn: 0\n", "Float::print: cratesBroken: 1\n",
+                           "Float::print: pickupsEaten: 1\n", "Float::print: shieldOff: 0\n",
+                           "ZUB: hurt  strength=1, type=5", "ZUB: hurt  strength=1, type=5",
+                           "ZUB: hurt  strength=1, type=5", "Float::print: enemyBeaten: 1\n",
+                           "Float::print: hudPage: 3\n"}) {
+    at = out.find(line, at);
+    ASSERT_NE(at, std::string::npos) << line << " in order in " << out;
+    ++at;
+  }
+  EXPECT_EQ(out.find("ZUB: hurt", at), std::string::npos) << "beaten, it is hurt no more";
+  EXPECT_EQ(out.find("ZUB: strike"), std::string::npos) << "every lunge met a kick";
+  EXPECT_TRUE(has(out, "'$hero' ends with energy 100\n")) << out;
+  for (const auto& [frame, reference] : {std::pair{200, "testlevel_fight_shield.png"},
+                                         {400, "testlevel_fight_pickup.png"},
+                                         {1000, "testlevel_fight_beaten.png"}}) {
+    SCOPED_TRACE(reference);
+    char name[32];
+    std::snprintf(name, sizeof name, "frame_%06d.png", frame);
+    int w = 0, h = 0;
+    const std::vector<u8> rgb = picture(fight.captures / name, w, h);
+    EXPECT_TRUE(testsupport::matchesReference(rgb, w, h, std::string("tools/tests/pictures/") + reference));
+  }
 }
 
 // The hall's physics bodies and world movers are seen in the enemy's boot

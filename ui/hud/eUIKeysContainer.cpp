@@ -51,6 +51,7 @@ void eUIKeysContainer::begin(Actor* a, State* s) {
 
 void eUIKeysContainer::update(eAnimate* player) {
   eUIItemBase::update(player);
+  if (!keyNodes[0]) return;  // not begun: no key to place
   const int flags[kKeys] = {persistentBoolIndex0, persistentBoolIndex1, persistentBoolIndex2};
   bool have[kKeys];
   int held = 0;

@@ -1,6 +1,6 @@
 // The HUD widgets that scripts declare: bars and the aura indicator, the aura
 // and energy rings, the gauges, the sprite bars, the compass, the keys, the
-// character switch, the icon list and the bullet counter.
+// character switch, the icon list, the bullet counter and the life counter.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -388,6 +388,72 @@ TEST_F(HudTest, BulletsFillRowsAndHideWithTheItem) {
   });
   EXPECT_EQ(columns->units[7]->getLocalSRP().position, ePoint3(64, 64, 0));
   EXPECT_EQ(columns->units[2]->getLocalSRP().position, ePoint3(0, 128, 0)) << "rows run along x";
+}
+
+// The life counter: the bullet grid between its background (behind, above
+// the grid) and its icon, both optional; the lives follow their count, none
+// show while the item is hidden, and without pictures it is a plain grid.
+TEST_F(HudTest, TheLifeCounterKeepsItsGridBetweenBackgroundAndIcon) {
+  hudDisc();
+  Actor* hero = player();
+  beginManager();
+  eUILifeCounter* lives = item<eUILifeCounter>(hero, [](eUILifeCounter* l) {
+    l->textureName = "Common\\pane.tga";
+    l->iconFileName = "Common\\pane.tga";
+    l->bgFileName = "Common\\paneMirrored.tga";
+    l->maxBulletsInRow = 3;
+    l->maxRows = 1;
+    l->defaultValue = 3;
+    l->bgHeight = 20;
+    l->bgOffset = {5, 2};
+  });
+  auto shown = [](eUIBulletCounter* c) {
+    std::string s;
+    for (const eRef<eTransform>& u : c->units) s += shows(u) ? '#' : '.';
+    return s;
+  };
+  eTransform* root = lives->getItemRoot();
+  ASSERT_EQ(lives->backgroundNode->getParent(), root);
+  ASSERT_EQ(lives->iconNode->getParent(), root);
+  EXPECT_EQ(lives->backgroundNode->getLocalSRP().position, ePoint3(5, 0.5f * 20 + 4 + 2, 0));
+  EXPECT_EQ(lives->iconNode->getLocalSRP().position, ePoint3(8, 8, 0));
+  ASSERT_NE(lives->backgroundMesh, nullptr);
+  ASSERT_NE(lives->iconMesh, nullptr);
+  EXPECT_EQ(lives->backgroundMesh->getParent(), lives->backgroundNode.get());
+  EXPECT_EQ(lives->iconMesh->getParent(), lives->iconNode.get());
+  EXPECT_STREQ(*lives->backgroundMesh->getName(), "LifeCounter Background");
+  EXPECT_STREQ(*lives->iconMesh->getName(), "LifeCounter Icon");
+  // Drawn in order: the background first, the grid over it, the icon last.
+  int bg = -1, grid = -1, icon = -1;
+  for (int i = 0; i < root->numChildren(); ++i) {
+    eNode* c = root->getIthChild(i);
+    if (c == lives->backgroundNode.get()) bg = i;
+    if (c == lives->units[0].get()) grid = i;
+    if (c == lives->iconNode.get()) icon = i;
+  }
+  EXPECT_LT(bg, grid);
+  EXPECT_LT(grid, icon);
+
+  EXPECT_EQ(shown(lives), "###") << "the default lives";
+  lives->updateCount(1.0f, 3.0f, 26);
+  EXPECT_EQ(shown(lives), "#..");
+  lives->updateCount(-2.0f, 3.0f, 26);
+  EXPECT_EQ(shown(lives), "...") << "a negative count shows none";
+  lives->setValue(7);
+  EXPECT_EQ(shown(lives), "###") << "no more than the grid holds";
+  lives->hide();
+  EXPECT_EQ(shown(lives), "...") << "hidden at once";
+  EXPECT_TRUE(shows(lives->iconMesh)) << "its pictures stay with the item's root";
+  lives->show();
+  EXPECT_EQ(shown(lives), "###");
+
+  eUILifeCounter* plain = item<eUILifeCounter>(hero, [](eUILifeCounter* l) { l->textureName = "Common\\pane.tga"; });
+  EXPECT_EQ(plain->backgroundMesh, nullptr);
+  EXPECT_EQ(plain->iconMesh, nullptr);
+  EXPECT_EQ(plain->backgroundNode->getParent(), nullptr) << "no background: its transform goes";
+  EXPECT_EQ(plain->iconNode->getParent(), plain->getItemRoot()) << "the icon's transform stays, empty";
+  EXPECT_EQ(plain->iconNode->numChildren(), 0);
+  EXPECT_EQ(shown(plain), "######......");
 }
 
 }  // namespace
