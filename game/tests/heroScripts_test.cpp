@@ -310,16 +310,3 @@ TEST_F(HeroScripts, TheGroundMovesTheHeroBetweenStates) {
 
 }  // namespace
 
-// The hero with its HUD (scripts/heroHud.def) compiles and declares the
-// energy bar, the compass and the bullet counter; the HUD's own tests begin
-// and draw them.
-TEST_F(HeroScripts, TheHudHeroDeclaresItsEnergyBarCompassAndBullets) {
-  eRef<Actor> hero = factoryActor("scripts/heroHud.def");
-  ASSERT_TRUE(hero && hero->script);
-  EXPECT_TRUE(hero->isKindOf("Hero"));
-  for (const char* cls : {"eUIBarItem", "eUICompass", "eUIBulletCounter"}) {
-    const eTypeInfo* type = eTypeInfo::getTypeInfoByName(cls);
-    ASSERT_NE(type, nullptr) << cls;
-    EXPECT_NE(hero->findGadget(type), nullptr) << cls;
-  }
-}

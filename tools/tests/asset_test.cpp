@@ -31,6 +31,7 @@
 #include "script/compiler/Context.h"
 #include "script/model/eModel.h"
 #include "script/model/eModelMgr.h"
+#include "script/compiler/ActorLoad.h"
 #include "script/runtime/Actor.h"
 #include "sdk/dvd/dvd.h"
 #include "sdk/host/host.h"
@@ -290,6 +291,26 @@ TEST_F(DiscSources, ThePatrollersWalkThePathsOfTheirBeats) {
   EXPECT_LT(climb->time, 0.8f);  // rested, turned and on its way down
   EXPECT_LT(climber->getLocalSRP().position.z, top - 20.0f);
   level->discard();
+  Context::freeStaticData();
+}
+
+// The hero with its HUD (scripts/heroHud.def), which the test level starts,
+// compiles against the HUD's global and declares the energy bar, the compass
+// and the bullet counter; the HUD's own tests begin and draw them.
+TEST_F(DiscSources, TheHudHeroDeclaresItsEnergyBarCompassAndBullets) {
+  fs::copy(fs::path(BRISKO_SOURCE_DIR) / "disc/media/scripts", disc / "media/scripts", fs::copy_options::recursive);
+  engineRegistration();
+  gameRegistration();
+  hudRegistration();  // theUIManager, which the script names
+  eRef<Actor> hero = factoryActor("scripts/heroHud.def");
+  ASSERT_TRUE(hero && hero->script);
+  EXPECT_TRUE(hero->isKindOf("Hero"));
+  for (const char* cls : {"eUIBarItem", "eUICompass", "eUIBulletCounter"}) {
+    const eTypeInfo* type = eTypeInfo::getTypeInfoByName(cls);
+    ASSERT_NE(type, nullptr) << cls;
+    EXPECT_NE(hero->findGadget(type), nullptr) << cls;
+  }
+  hero = nullptr;
   Context::freeStaticData();
 }
 

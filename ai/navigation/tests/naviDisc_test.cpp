@@ -19,6 +19,8 @@ TEST(NaviDisc, TheToolsCacheOfTheTestLevelLoadsInTheGame) {
   ASSERT_TRUE(fs::exists(disc / "media/build/naviMeshes/testlevel.enw"));
   const ProgramRun shake = runProgram("cameradisc", "'" + disc.string() + "'");  // the heroes' cameras
   ASSERT_EQ(shake.exitCode, 0) << shake.output;
+  const ProgramRun hud = runProgram("menudisc", "'" + disc.string() + "'");  // the hero's HUD pictures
+  ASSERT_EQ(hud.exitCode, 0) << hud.output;
   const ProgramRun navi = runProgram("navidisc", "'" + disc.string() + "'");
   ASSERT_EQ(navi.exitCode, 0) << navi.output;
   EXPECT_NE(navi.output.find("navidisc: build/naviMeshes/testlevel.enw: 3 navigation mesh(es), 6 triangle(s)\n"),
