@@ -72,7 +72,7 @@ struct Lanes4 {
     y = _mm_load_si128(reinterpret_cast<const I*>(f.y + 4 * part));
     live = _mm_cmpgt_epi32(_mm_set1_epi32(f.count - 4 * part), _mm_set_epi32(3, 2, 1, 0));
   }
-  static I loadPixels(const u32* buffer, I at) {
+  static I loadPixels(const u32* buffer, const Fragments&, I at) {
     alignas(16) int i[4];
     store(i, at);
     return _mm_set_epi32(int(buffer[i[3]]), int(buffer[i[2]]), int(buffer[i[1]]), int(buffer[i[0]]));
@@ -425,6 +425,7 @@ void resolveBatch(Batch& b) {
     }
   }
   b.shade = wideLanes() ? pickWideRoutine(depth, fog, tev, kind) : pickRoutine<Lanes4>(depth, fog, tev, kind);
+  b.flat = wideLanes() ? pickWideFlat(depth, fog, tev, kind) : pickFlat<Lanes4>(depth, fog, tev, kind);
 }
 
 }  // namespace gx

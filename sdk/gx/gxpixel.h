@@ -110,8 +110,25 @@ struct Batch;
 // of every pixel (a fragment). Returns the pixels written.
 using PixelRoutine = int (*)(const Batch& b, const Fragments& f, const float* attrs, bool planes);
 
+// A flat triangle's planes have no slope: every pixel centre (x, y > 0) gets
+// the same attributes, so every pixel the same depth, colour and alpha compare.
+// FlatFront works those out once from the planes at one pixel (x, y); the
+// FlatRoutine shades f with them, as the PixelRoutine would.
+struct FlatPixel {
+  u32 z;
+  int col[4];
+  bool alphaPass;
+};
+using FlatFront = void (*)(const Batch& b, const float* planes, int x, int y, FlatPixel& out);
+using FlatRoutine = int (*)(const Batch& b, const Fragments& f, const FlatPixel& p);
+struct FlatRoutines {
+  FlatFront front;
+  FlatRoutine shade;
+};
+
 struct Batch {
   PixelRoutine shade;
+  FlatRoutines flat;
   int nChans, nTex, nAttrs, numStages;
   bool dstAlpha, ortho;
   bool zUpdate, alphaAlways, colorUpdate, alphaUpdate;
@@ -133,5 +150,6 @@ void resolveBatch(Batch& b);
 // The eight-lane routine for a batch of that shape (gxpixel8.cpp); call only
 // where the processor has AVX2.
 PixelRoutine pickWideRoutine(int depth, bool fog, int tev, int blendKind);
+FlatRoutines pickWideFlat(int depth, bool fog, int tev, int blendKind);
 
 }  // namespace gx

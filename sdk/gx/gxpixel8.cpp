@@ -76,7 +76,10 @@ struct Lanes8 {
     y = _mm256_load_si256(reinterpret_cast<const I*>(f.y));
     live = _mm256_cmpgt_epi32(_mm256_set1_epi32(f.count), _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0));
   }
-  static I loadPixels(const u32* buffer, I at) {
+  // The lanes' pixels: one load where they are one run of eight.
+  static I loadPixels(const u32* buffer, const Fragments& f, I at) {
+    if (f.nRuns == 1 && f.runs[0].lanes == 0xFF)
+      return _mm256_loadu_si256(reinterpret_cast<const I*>(buffer + f.runs[0].origin));
     return _mm256_i32gather_epi32(reinterpret_cast<const int*>(buffer), at, 4);
   }
   // Writes the live lanes of v, one masked store per run.
@@ -149,6 +152,10 @@ namespace gx {
 
 PixelRoutine pickWideRoutine(int depth, bool fog, int tev, int blendKind) {
   return pickRoutine<Lanes8>(depth, fog, tev, blendKind);
+}
+
+FlatRoutines pickWideFlat(int depth, bool fog, int tev, int blendKind) {
+  return pickFlat<Lanes8>(depth, fog, tev, blendKind);
 }
 
 }  // namespace gx

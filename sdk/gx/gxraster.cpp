@@ -270,12 +270,11 @@ struct WideRowQuotients {
 
 // Fills rows y0 .. y1 of a triangle between columns cx0 and cx1 and the edges'
 // bounds: bound[0 .. kLower - 1] lower ones, the rest upper ones, stepped by
-// Steps (RowQuotients or WideRowQuotients). The rows' spans go to the pixel
-// routine eight pixels at a time, packed one after the other whatever rows they
-// lie on. Returns the pixels written.
-template <int kLower, class Steps>
-int fillRows(const Command& c, const RowQuotient (&bounds)[3], int cx0, int cx1, int y0, int y1) {
-  const Batch& b = *c.batch;
+// Steps (RowQuotients or WideRowQuotients). The rows' spans go to shade (a
+// Fragments' pixels in, the pixels written out) eight pixels at a time, packed
+// one after the other whatever rows they lie on. Returns the pixels written.
+template <int kLower, class Steps, class Shade>
+int fillRows(const Command& c, const RowQuotient (&bounds)[3], int cx0, int cx1, int y0, int y1, Shade& shade) {
   Steps bound(bounds);
   Fragments f;
   int written = 0;
@@ -296,7 +295,7 @@ int fillRows(const Command& c, const RowQuotient (&bounds)[3], int cx0, int cx1,
       f.add(x, n, y);
       x += n;
       if (f.count == Fragments::kLanes) {
-        written += b.shade(b, f, c.attrs, true);
+        written += shade(f);
         f.clear();
       }
       if (x > xe) break;
@@ -304,9 +303,40 @@ int fillRows(const Command& c, const RowQuotient (&bounds)[3], int cx0, int cx1,
   }
   if (f.count) {
     f.pad();
-    written += b.shade(b, f, c.attrs, true);
+    written += shade(f);
   }
   return written;
+}
+
+// fillRows for nLower lower bounds, stepped as the bounds' sizes allow.
+template <class Shade>
+int fillBounded(const Command& c, const RowQuotient (&bound)[3], int nLower, int cx0, int cx1, int y0, int y1,
+                Shade& shade) {
+  if (RowQuotients::fit(bound)) {
+    switch (nLower) {
+      case 0: return fillRows<0, RowQuotients>(c, bound, cx0, cx1, y0, y1, shade);
+      case 1: return fillRows<1, RowQuotients>(c, bound, cx0, cx1, y0, y1, shade);
+      case 2: return fillRows<2, RowQuotients>(c, bound, cx0, cx1, y0, y1, shade);
+      default: return fillRows<3, RowQuotients>(c, bound, cx0, cx1, y0, y1, shade);
+    }
+  }
+  switch (nLower) {
+    case 0: return fillRows<0, WideRowQuotients>(c, bound, cx0, cx1, y0, y1, shade);
+    case 1: return fillRows<1, WideRowQuotients>(c, bound, cx0, cx1, y0, y1, shade);
+    case 2: return fillRows<2, WideRowQuotients>(c, bound, cx0, cx1, y0, y1, shade);
+    default: return fillRows<3, WideRowQuotients>(c, bound, cx0, cx1, y0, y1, shade);
+  }
+}
+
+// Whether the triangle's planes have no slope at all. Every pixel centre then
+// gets each plane's base plus zeros (ddy * cy, ddx * cx with cx, cy > 0), the
+// same value at every pixel.
+bool flat(const Command& c) {
+  const int n = c.batch->nAttrs;
+  const float* slopes = c.attrs + n;
+  for (int k = 0; k < 2 * n; ++k)
+    if (slopes[k] != 0.f) return false;
+  return true;
 }
 
 // Fills the triangle's pixels inside clip; returns the pixels written.
@@ -343,20 +373,16 @@ int fillTriangle(const Command& c, const Rect& clip) {
         bound[n++] = RowQuotient(e, -step, c.stepY[i]);
       if (pass == 0) nLower = n;
     }
-  if (RowQuotients::fit(bound)) {
-    switch (nLower) {
-      case 0: return fillRows<0, RowQuotients>(c, bound, cx0, cx1, y0, y1);
-      case 1: return fillRows<1, RowQuotients>(c, bound, cx0, cx1, y0, y1);
-      case 2: return fillRows<2, RowQuotients>(c, bound, cx0, cx1, y0, y1);
-      default: return fillRows<3, RowQuotients>(c, bound, cx0, cx1, y0, y1);
-    }
+  const Batch& b = *c.batch;
+  if (flat(c)) {
+    // One front for every pixel: only depth, blending and the stores per block.
+    FlatPixel p;
+    b.flat.front(b, c.attrs, c.box.x0, c.box.y0, p);
+    auto shade = [&](const Fragments& f) { return b.flat.shade(b, f, p); };
+    return fillBounded(c, bound, nLower, cx0, cx1, y0, y1, shade);
   }
-  switch (nLower) {
-    case 0: return fillRows<0, WideRowQuotients>(c, bound, cx0, cx1, y0, y1);
-    case 1: return fillRows<1, WideRowQuotients>(c, bound, cx0, cx1, y0, y1);
-    case 2: return fillRows<2, WideRowQuotients>(c, bound, cx0, cx1, y0, y1);
-    default: return fillRows<3, WideRowQuotients>(c, bound, cx0, cx1, y0, y1);
-  }
+  auto shade = [&](const Fragments& f) { return b.shade(b, f, c.attrs, true); };
+  return fillBounded(c, bound, nLower, cx0, cx1, y0, y1, shade);
 }
 
 int drawCommand(const Command& c, const Rect& clip) {

@@ -12,7 +12,7 @@
 // kMulLow (whether mulLow, the low 32 bits of products, is declared),
 // store (lanes to ints), positions (a part of a Fragments' lanes: their columns,
 // rows and which are covered), loadPixels/storePixels (the lanes' pixels in a
-// buffer), gather and either quads or, with kByteShuffle, cornerPairs (texels;
+// buffer, given their Fragments), gather and either quads or, with kByteShuffle, cornerPairs (texels;
 // gxsample.h) and routine (a shader of parts as a PixelRoutine).
 //
 //   PixelRoutine r = pickRoutine<L>(depth, fog, tev, kind);
@@ -382,51 +382,47 @@ inline I logic(int op, I s, I d) {
 template <class L>
 inline bool depthTest(const Batch& b, const Fragments& f, u32* buffer, typename L::I at, typename L::I z,
                       typename L::I& live) {
-  const typename L::I old = L::loadPixels(buffer, at);
+  const typename L::I old = L::loadPixels(buffer, f, at);
   live = band(live, compare(b.zFunc, z, old));
   if (!any(live)) return false;
   if (b.zUpdate) L::storePixels(buffer, f, at, live, z);
   return true;
 }
 
-// Shades part of f: lanes part * L::kLanes on.
-template <class L, int kDepth, bool kFog, int kBlendKind, int kTev>
-int shadeLanes(const Batch& b, const Fragments& f, int part, const float* in, bool planes) {
+// The attributes at the lanes' pixel centres (px, py) from the planes in.
+template <class L>
+__attribute__((always_inline)) inline void planeValues(const Batch& b, const float* in, typename L::I px,
+                                                       typename L::I py, typename L::F* attrs) {
   using F = typename L::F;
-  using I = typename L::I;
-  static_assert(kEfbWidth == 640, "buffer index by shifts");
-  State& s = state();
-  I px, py, live;
-  L::positions(f, part, px, py, live);
-  const I at = add(add(shiftLeft(py, 9), shiftLeft(py, 7)), px);
-  F attrs[kMaxAttrs];
   const int n = b.nAttrs;
-  if (planes) {
-    const F half = L::fset(0.5f);
-    const F cx = add(toFloat(px), half), cy = add(toFloat(py), half);
-    for (int k = 0; k < n; ++k)
-      attrs[k] = add(add(L::fset(in[k]), mul(L::fset(in[2 * n + k]), cy)), mul(L::fset(in[n + k]), cx));
-  } else {
-    for (int k = 0; k < n; ++k) attrs[k] = L::fset(in[k]);
-  }
-  const F zero = L::fset(0.f), one = L::fset(1.f);
-  const F depth = clampFloat(attrs[0], zero, one);
-  // A NaN depth converts to 0, as the one-pixel conversion to u32 gives.
-  const I z = band(truncate(add(mul(depth, L::fset(16777215.f)), L::fset(0.5f))), asInt(ordered(depth, depth)));
-  u32* zp = s.efbDepth.data();
-  if constexpr (kDepth == kEarlyDepth)
-    if (!depthTest<L>(b, f, zp, at, z, live)) return 0;
+  const F half = L::fset(0.5f);
+  const F cx = add(toFloat(px), half), cy = add(toFloat(py), half);
+  for (int k = 0; k < n; ++k)
+    attrs[k] = add(add(L::fset(in[k]), mul(L::fset(in[2 * n + k]), cy)), mul(L::fset(in[n + k]), cx));
+}
 
-  const F rw = div(one, attrs[1]);
+// The depth attribute clamped to 0..1, and as the buffer holds it.
+template <class L>
+__attribute__((always_inline)) inline void depthOf(const typename L::F* attrs, typename L::F& depth,
+                                                   typename L::I& z) {
+  depth = clampFloat(attrs[0], L::fset(0.f), L::fset(1.f));
+  // A NaN depth converts to 0, as the one-pixel conversion to u32 gives.
+  z = band(truncate(add(mul(depth, L::fset(16777215.f)), L::fset(0.5f))), asInt(ordered(depth, depth)));
+}
+
+// The TEV's result for the lanes' attributes, rw being 1 / their 1/w.
+template <class L, int kTev>
+__attribute__((always_inline)) inline void shadeTev(const Batch& b, const typename L::F* attrs, typename L::F rw,
+                                                    typename L::I col[4]) {
+  using I = typename L::I;
   I ras[2][4];
-  I col[4];
   if constexpr (kTev == kModulate) {
     // Texture times rasterised colour, component for component, straight from
     // the lanes: the product batch's combine without its input table.
     const StageProgram& p = b.stages[0];
     I t[4];
     stageTexels<L>(b, p, attrs, rw, t);
-    const F* c = attrs + 2 + 4 * p.ras;
+    const typename L::F* c = attrs + 2 + 4 * p.ras;
     for (int i = 0; i < 4; ++i) col[i] = div255(add(madd16(t[i], toByte(mul(c[i], rw))), L::iset(127)));
   } else {
     // Only the channels the stages read.
@@ -441,56 +437,56 @@ int shadeLanes(const Batch& b, const Fragments& f, int part, const float* in, bo
     else
       runTev<L>(b, ras, attrs, rw, col);
   }
+}
 
-  if (!b.alphaAlways) {
-    const I r0 = compare(b.alphaComp[0], col[3], L::iset(b.alphaRef[0]));
-    const I r1 = compare(b.alphaComp[1], col[3], L::iset(b.alphaRef[1]));
-    I pass;
-    switch (b.alphaOp) {
-      case GX_AOP_AND:
-        pass = band(r0, r1);
-        break;
-      case GX_AOP_OR:
-        pass = bor(r0, r1);
-        break;
-      case GX_AOP_XOR:
-        pass = bxor(r0, r1);
-        break;
-      default:
-        pass = bxor(bxor(r0, r1), L::iset(-1));
-        break;
-    }
-    live = band(live, pass);
-    if (!any(live)) return 0;
+// The lanes whose alpha passes the alpha compare.
+template <class L>
+__attribute__((always_inline)) inline typename L::I alphaPasses(const Batch& b, typename L::I alpha) {
+  const typename L::I r0 = compare(b.alphaComp[0], alpha, L::iset(b.alphaRef[0]));
+  const typename L::I r1 = compare(b.alphaComp[1], alpha, L::iset(b.alphaRef[1]));
+  switch (b.alphaOp) {
+    case GX_AOP_AND: return band(r0, r1);
+    case GX_AOP_OR: return bor(r0, r1);
+    case GX_AOP_XOR: return bxor(r0, r1);
+    default: return bxor(bxor(r0, r1), L::iset(-1));
   }
+}
 
-  if constexpr (kDepth == kLateDepth)
-    if (!depthTest<L>(b, f, zp, at, z, live)) return 0;
-
-  if constexpr (kFog) {
-    const F fn = L::fset(b.fogNear), ff = L::fset(b.fogFar);
-    F ze;
-    if (b.fogType == GX_FOG_ORTHO_LIN)
-      ze = add(fn, mul(depth, sub(ff, fn)));
-    else if (!b.ortho)
-      ze = rw;
-    else
-      ze = div(mul(fn, ff), sub(ff, mul(depth, sub(ff, fn))));
-    const float range = b.fogEnd - b.fogStart;
-    const F start = L::fset(b.fogStart);
-    F k;
-    if (range != 0.f)
-      k = clampFloat(div(sub(ze, start), L::fset(range)), zero, one);
-    else
-      k = select(lessThan(ze, start), zero, one);
-    for (int c = 0; c < 3; ++c) {
-      const F diff = toFloat(sub(L::iset(b.fogColor[c]), col[c]));
-      col[c] = toByte(add(toFloat(col[c]), mul(diff, k)));
-    }
+// Fog over the colour of lanes at depth (0..1) and 1/w rw.
+template <class L>
+__attribute__((always_inline)) inline void applyFog(const Batch& b, typename L::F depth, typename L::F rw,
+                                                    typename L::I col[4]) {
+  using F = typename L::F;
+  const F zero = L::fset(0.f), one = L::fset(1.f);
+  const F fn = L::fset(b.fogNear), ff = L::fset(b.fogFar);
+  F ze;
+  if (b.fogType == GX_FOG_ORTHO_LIN)
+    ze = add(fn, mul(depth, sub(ff, fn)));
+  else if (!b.ortho)
+    ze = rw;
+  else
+    ze = div(mul(fn, ff), sub(ff, mul(depth, sub(ff, fn))));
+  const float range = b.fogEnd - b.fogStart;
+  const F start = L::fset(b.fogStart);
+  F k;
+  if (range != 0.f)
+    k = clampFloat(div(sub(ze, start), L::fset(range)), zero, one);
+  else
+    k = select(lessThan(ze, start), zero, one);
+  for (int c = 0; c < 3; ++c) {
+    const F diff = toFloat(sub(L::iset(b.fogColor[c]), col[c]));
+    col[c] = toByte(add(toFloat(col[c]), mul(diff, k)));
   }
+}
 
-  u32* cp = s.efbColor.data();
-  const I dst = L::loadPixels(cp, at);
+// Blends col with the frame buffer and writes the live lanes through the
+// write masks; returns how many were written.
+template <class L, int kBlendKind>
+__attribute__((always_inline)) inline int writeColour(const Batch& b, const Fragments& f, typename L::I at,
+                                                      typename L::I live, const typename L::I col[4]) {
+  using I = typename L::I;
+  u32* cp = state().efbColor.data();
+  const I dst = L::loadPixels(cp, f, at);
   I d[4] = {chan(dst, 0), chan(dst, 1), chan(dst, 2), b.dstAlpha ? chan(dst, 3) : L::iset(255)};
   I out[4];
   if constexpr (kBlendKind == kBlend) {
@@ -513,6 +509,98 @@ int shadeLanes(const Batch& b, const Fragments& f, int part, const float* in, bo
   if (b.alphaUpdate && b.dstAlpha) v = select(L::iset(int(0xFF000000u)), packed, v);
   L::storePixels(cp, f, at, live, v);
   return lanes(live);
+}
+
+// The buffer index of the lanes' pixels.
+template <class I>
+inline I pixelIndex(I px, I py) {
+  static_assert(kEfbWidth == 640, "buffer index by shifts");
+  return add(add(shiftLeft(py, 9), shiftLeft(py, 7)), px);
+}
+
+// Shades part of f: lanes part * L::kLanes on.
+template <class L, int kDepth, bool kFog, int kBlendKind, int kTev>
+int shadeLanes(const Batch& b, const Fragments& f, int part, const float* in, bool planes) {
+  using F = typename L::F;
+  using I = typename L::I;
+  I px, py, live;
+  L::positions(f, part, px, py, live);
+  const I at = pixelIndex(px, py);
+  F attrs[kMaxAttrs];
+  if (planes)
+    planeValues<L>(b, in, px, py, attrs);
+  else
+    for (int k = 0; k < b.nAttrs; ++k) attrs[k] = L::fset(in[k]);
+  F depth;
+  I z;
+  depthOf<L>(attrs, depth, z);
+  u32* zp = state().efbDepth.data();
+  if constexpr (kDepth == kEarlyDepth)
+    if (!depthTest<L>(b, f, zp, at, z, live)) return 0;
+
+  const F rw = div(L::fset(1.f), attrs[1]);
+  I col[4];
+  shadeTev<L, kTev>(b, attrs, rw, col);
+  if (!b.alphaAlways) {
+    live = band(live, alphaPasses<L>(b, col[3]));
+    if (!any(live)) return 0;
+  }
+  if constexpr (kDepth == kLateDepth)
+    if (!depthTest<L>(b, f, zp, at, z, live)) return 0;
+  if constexpr (kFog) applyFog<L>(b, depth, rw, col);
+  return writeColour<L, kBlendKind>(b, f, at, live, col);
+}
+
+// What every pixel of a flat triangle (Batch::flatFront) shades to: its depth,
+// its colour and whether it passes the alpha compare, from the planes at the
+// pixel (x, y), the same operations as shadeLanes'.
+template <class L, bool kFog, int kTev>
+void flatFront(const Batch& b, const float* planes, int x, int y, FlatPixel& out) {
+  using F = typename L::F;
+  using I = typename L::I;
+  F attrs[kMaxAttrs];
+  planeValues<L>(b, planes, L::iset(x), L::iset(y), attrs);
+  F depth;
+  I z;
+  depthOf<L>(attrs, depth, z);
+  const F rw = div(L::fset(1.f), attrs[1]);
+  I col[4];
+  shadeTev<L, kTev>(b, attrs, rw, col);
+  out.alphaPass = b.alphaAlways || (moveMask(alphaPasses<L>(b, col[3])) & 1);
+  if constexpr (kFog) applyFog<L>(b, depth, rw, col);
+  alignas(32) int lane[L::kLanes];
+  L::store(lane, z);
+  out.z = u32(lane[0]);
+  for (int c = 0; c < 4; ++c) {
+    L::store(lane, col[c]);
+    out.col[c] = lane[0];
+  }
+}
+
+// Part of f shaded as a flat triangle's pixels p (shadeLanes with the front
+// worked out once).
+template <class L, int kDepth, int kBlendKind>
+int shadeFlatLanes(const Batch& b, const Fragments& f, int part, const FlatPixel& p) {
+  using I = typename L::I;
+  I px, py, live;
+  L::positions(f, part, px, py, live);
+  const I at = pixelIndex(px, py);
+  const I z = L::iset(int(p.z));
+  u32* zp = state().efbDepth.data();
+  if constexpr (kDepth == kEarlyDepth)
+    if (!depthTest<L>(b, f, zp, at, z, live)) return 0;
+  if (!p.alphaPass) return 0;
+  if constexpr (kDepth == kLateDepth)
+    if (!depthTest<L>(b, f, zp, at, z, live)) return 0;
+  const I col[4] = {L::iset(p.col[0]), L::iset(p.col[1]), L::iset(p.col[2]), L::iset(p.col[3])};
+  return writeColour<L, kBlendKind>(b, f, at, live, col);
+}
+
+template <class L, int kDepth, int kBlendKind>
+int flatRoutine(const Batch& b, const Fragments& f, const FlatPixel& p) {
+  int written = 0;
+  for (int part = 0; part * L::kLanes < f.count; ++part) written += shadeFlatLanes<L, kDepth, kBlendKind>(b, f, part, p);
+  return written;
 }
 
 template <class L, int kDepth, bool kFog, int kTev>
@@ -546,6 +634,36 @@ PixelRoutine pickRoutine(int depth, bool fog, int tev, int kind) {
     case kLateDepth: return pickFog<L, kLateDepth>(fog, tev, kind);
     default: return pickFog<L, kNoDepth>(fog, tev, kind);
   }
+}
+
+template <class L, bool kFog>
+FlatFront pickFlatFront(int tev) {
+  switch (tev) {
+    case kModulate: return flatFront<L, kFog, kModulate>;
+    case kProduct: return flatFront<L, kFog, kProduct>;
+    case kCopy: return flatFront<L, kFog, kCopy>;
+    default: return flatFront<L, kFog, kAnyTev>;
+  }
+}
+
+template <class L, int kDepth>
+FlatRoutine pickFlatBlend(int kind) {
+  switch (kind) {
+    case kBlend: return flatRoutine<L, kDepth, kBlend>;
+    case kSubtractOrLogic: return flatRoutine<L, kDepth, kSubtractOrLogic>;
+    default: return flatRoutine<L, kDepth, kReplace>;
+  }
+}
+
+// The routines of a flat triangle's pixels for a batch of that shape.
+template <class L>
+FlatRoutines pickFlat(int depth, bool fog, int tev, int kind) {
+  FlatRoutines r;
+  r.front = fog ? pickFlatFront<L, true>(tev) : pickFlatFront<L, false>(tev);
+  r.shade = depth == kEarlyDepth ? pickFlatBlend<L, kEarlyDepth>(kind)
+            : depth == kLateDepth ? pickFlatBlend<L, kLateDepth>(kind)
+                                  : pickFlatBlend<L, kNoDepth>(kind);
+  return r;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Rasteriser and pixel pipeline: coverage, shading, depth, blending, fog,
 // lighting and the destination-alpha counting of the shadow pass.
 #include <cmath>
+#include <vector>
 
 #include "sdk/gx/tests/gxfixture.h"
 
@@ -436,5 +437,95 @@ TEST_F(GxRaster, TevPresetsChainAfterTheFirstStage) {
   quad(0, 0, 4, 4, -0.5f, {10, 20, 30, 40});
   EXPECT_EQ(efb(1, 1), (Rgba{10, 20, 30, 40}));
 }
+
+// A quad whose vertices share every attribute has the same depth and colour at
+// each pixel; it shades its pixels as points of its vertices' attributes do,
+// one by one, over a background of every colour, alpha and depth: through
+// depth tests before and after the alpha compare, with and without depth
+// writes, alpha compares that pass and fail, blending, logic ops, subtraction,
+// write masks and fog. Its columns start and end inside a block of eight.
+struct FlatCase {
+  const char* name;
+  GXBlendMode mode;
+  GXBlendFactor src, dst;
+  GXLogicOp op;
+  bool colourUpdate, alphaUpdate, earlyDepth, depthUpdate;
+  GXCompare alphaComp;
+  GXFogType fog;
+};
+
+class GxFlat : public GxFixture, public ::testing::WithParamInterface<FlatCase> {};
+
+TEST_P(GxFlat, FlatQuadShadesAsPointsOfItsColour) {
+  const FlatCase& c = GetParam();
+  constexpr int kX0 = 13, kY0 = 7, kX1 = 203, kY1 = 61;
+  constexpr float kZ = -0.5f;
+  constexpr GXColor kColour = {200, 90, 17, 128};
+  // Each pass's colour and depth over the background, and the pixels it wrote.
+  std::vector<u64> drawn[2];
+  for (int points = 0; points < 2; ++points) {
+    clear({0, 0, 0, 0});
+    // The background: colour, alpha and depth across the range.
+    GXSetZMode(GX_TRUE, GX_ALWAYS, GX_TRUE);
+    GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_COPY);
+    GXSetAlphaCompare(GX_ALWAYS, 0, GX_AOP_AND, GX_ALWAYS, 0);
+    GXSetFog(GX_FOG_NONE, 0, 1, 0.1f, 1, {0, 0, 0, 0});
+    GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+    const float corner[4][3] = {{0, 0, -0.1f}, {240, 0, -0.9f}, {240, 80, -0.2f}, {0, 80, -0.8f}};
+    const GXColor shade[4] = {{255, 0, 40, 0}, {0, 255, 90, 255}, {30, 60, 255, 120}, {255, 255, 255, 200}};
+    for (int i = 0; i < 4; ++i) {
+      GXPosition3f32(corner[i][0], corner[i][1], corner[i][2]);
+      GXColor4u8(shade[i].r, shade[i].g, shade[i].b, shade[i].a);
+    }
+    GXSetZMode(GX_TRUE, GX_LEQUAL, GXBool(c.depthUpdate));
+    GXSetZCompLoc(GXBool(c.earlyDepth));
+    GXSetAlphaCompare(c.alphaComp, 128, GX_AOP_AND, GX_ALWAYS, 0);
+    GXSetBlendMode(c.mode, c.src, c.dst, c.op);
+    GXSetColorUpdate(GXBool(c.colourUpdate));
+    GXSetAlphaUpdate(GXBool(c.alphaUpdate));
+    GXSetFog(c.fog, 0.2f, 0.9f, 0.1f, 1.f, {10, 250, 60, 0});
+    const u64 before = gxHostStats().pixels;
+    if (points) {
+      for (int y = kY0; y < kY1; ++y) {
+        GXBegin(GX_POINTS, GX_VTXFMT0, u16(kX1 - kX0));
+        for (int x = kX0; x < kX1; ++x) {
+          GXPosition3f32(float(x) + 0.5f, float(y) + 0.5f, kZ);
+          GXColor4u8(kColour.r, kColour.g, kColour.b, kColour.a);
+        }
+      }
+    } else {
+      quad(kX0, kY0, kX1, kY1, kZ, kColour);
+    }
+    for (int y = 0; y < 80; ++y)
+      for (int x = 0; x < 240; ++x) {
+        const Rgba p = efb(x, y);
+        drawn[points].push_back(u64(p.r) | u64(p.g) << 8 | u64(p.b) << 16 | u64(p.a) << 24 |
+                                u64(gxHostEfbDepth(x, y)) << 32);
+      }
+    drawn[points].push_back(gxHostStats().pixels - before);
+  }
+  EXPECT_EQ(drawn[0].back(), drawn[1].back()) << c.name << ": pixels written";
+  EXPECT_TRUE(drawn[0] == drawn[1]) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, GxFlat,
+    ::testing::Values(
+        FlatCase{"replace", GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_COPY, true, true, false, true, GX_ALWAYS, GX_FOG_NONE},
+        FlatCase{"inverse destination alpha", GX_BM_BLEND, GX_BL_ZERO, GX_BL_INVDSTALPHA, GX_LO_COPY, true, false, true,
+                 false, GX_ALWAYS, GX_FOG_NONE},
+        FlatCase{"alpha blend, fog", GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY, true, true, false, true,
+                 GX_ALWAYS, GX_FOG_ORTHO_LIN},
+        FlatCase{"logic and into alpha", GX_BM_LOGIC, GX_BL_ONE, GX_BL_ZERO, GX_LO_AND, false, true, true, false,
+                 GX_ALWAYS, GX_FOG_NONE},
+        FlatCase{"subtract", GX_BM_SUBTRACT, GX_BL_ONE, GX_BL_ONE, GX_LO_COPY, true, true, false, false, GX_ALWAYS,
+                 GX_FOG_NONE},
+        // Depth written before the alpha compare kills every pixel, colour never.
+        FlatCase{"alpha fails after early depth", GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_COPY, true, true, true,
+                 true, GX_GREATER, GX_FOG_NONE},
+        FlatCase{"alpha fails before late depth", GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_COPY, true, true, false,
+                 true, GX_GREATER, GX_FOG_NONE},
+        FlatCase{"alpha passes", GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_COPY, true, true, true, true, GX_GEQUAL,
+                 GX_FOG_PERSP_LIN}));
 
 }  // namespace
