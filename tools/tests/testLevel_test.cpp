@@ -396,6 +396,9 @@ TEST_F(TestLevel, TheHeroBreaksTheCrateEatsAPickupAndBeatsTheEnemyUnderItsHud) {
   EXPECT_EQ(out.find("ZUB: hurt", at), std::string::npos) << "beaten, it is hurt no more";
   EXPECT_EQ(out.find("ZUB: strike"), std::string::npos) << "every lunge met a kick";
   EXPECT_TRUE(has(out, "'$hero' ends with energy 100\n")) << out;
+  // The sky's stone fell on this route beside the hall, where no ground
+  // stops it: it is given up and the sky's stone rain ends all the same.
+  EXPECT_TRUE(has(out, "skyStoneLost")) << out;
   for (const auto& [frame, reference] : {std::pair{200, "testlevel_fight_shield.png"},
                                          {400, "testlevel_fight_pickup.png"},
                                          {1000, "testlevel_fight_beaten.png"}}) {
