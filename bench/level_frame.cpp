@@ -66,9 +66,11 @@ void put(const fs::path& p, const std::string& bytes) {
   std::ofstream(p, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
 }
 
-// The levels of LevelFrame: the test level, then the mini-games'.
-constexpr const char* kLevels[] = {"testlevel", "shapes", "musicbox", "sketch", "rails",
-                                   "flock",     "dash",   "canyon",   "dogrun", "gallery"};
+// The levels of LevelFrame: the test level, then the mini-games' and the
+// effects wing. The piano is left out: its song ends, and the level with it,
+// before the measured frames do (the banjo draws the same bars).
+constexpr const char* kLevels[] = {"testlevel", "shapes",  "musicbox", "sketch", "rails",   "flock", "dash",
+                                   "canyon",    "dogrun",  "gallery",  "banjo",  "kitchen", "fxwing"};
 
 // The tools beyond runDiscTools' that the mini-game levels' data needs.
 constexpr const char* kExtraTools[] = {"pointerdisc", "scoredisc", "menudisc", "bannerdisc"};
