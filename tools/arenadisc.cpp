@@ -8,9 +8,13 @@
 // centre, and the pillars around the ring that each player of a local duel
 // sees by a key light of its own) and the match keeper under its floor
 // ("scripts/arenaMatch.def": the clock, the points and the end of the duel),
-// the duel's avatar "build/actors/duelist.ar"
-// and its magnet horn "build/actors/magnetHorn.ar" under the disc's media
-// path with the engine's archive writer, the item selector's pictures the
+// the duel's avatar "build/actors/duelist.ar", its magnet horn
+// "build/actors/magnetHorn.ar", its decoy "build/actors/decoy.ar" and the
+// grass the other player sees in the decoy's place
+// "build/objects/trawka_maskujaca.ar", the water gun's particle pictures
+// ("particle/textures/sopel" and "banka_2") and effects
+// ("particle/fx/waterGunEffect.ar", "waterGunGroundEffect.ar") under the
+// disc's media path with the engine's archive writer, the item selector's pictures the
 // avatars show (tools/weaponPictures.h), the background of the match's pages
 // on the mini-game screen ("menu/UserInterface/tutorials/arena/backgr.tga"),
 // and each text picture of
@@ -40,8 +44,10 @@
 #include "main/links.h"
 #include "minigames/flow/flowPictures.h"
 #include "script/compiler/Context.h"
+#include "script/runtime/Actor.h"
 #include "tools/asset/picture.h"
 #include "tools/discTool.h"
+#include "tools/particleEffects.h"
 #include "tools/weaponPictures.h"
 
 namespace {
@@ -187,6 +193,73 @@ std::vector<u8> matchBackground() {
   });
 }
 
+// The water gun's particles: a soft cyan drop for its stream and a
+// bubble's rim for the bubbles along it.
+constexpr const char* kStreamDrop = "particle/textures/sopel.ebt";
+constexpr const char* kBubble = "particle/textures/banka_2.ebt";
+
+std::vector<u8> streamDrop() {
+  return flowPictures::bitmapBytes(16, 16, [](float x, float y) {
+    const float dx = x - 0.5f, dy = y - 0.5f, r = std::sqrt(dx * dx + dy * dy) * 2.0f;
+    return flowPictures::Rgba{40, 230, 255, u8(r < 1.0f ? 255 * std::min(1.0f, 2.0f * (1.0f - r)) : 0)};
+  });
+}
+
+std::vector<u8> bubble() {
+  return flowPictures::bitmapBytes(16, 16, [](float x, float y) {
+    const float dx = x - 0.5f, dy = y - 0.5f, r = std::sqrt(dx * dx + dy * dy) * 2.0f;
+    const u8 rim = r > 0.7f && r < 1.0f ? 200 : 0;
+    return flowPictures::Rgba{rim, rim, rim, rim};
+  });
+}
+
+// The water gun's effects: a looping spray of pale blue drops at the muzzle
+// and a looping splash of white drops where the stream lands, each still
+// until the gun opens.
+constexpr const char* kMuzzleEffect = "particle/fx/waterGunEffect.ar";
+constexpr const char* kGroundEffect = "particle/fx/waterGunGroundEffect.ar";
+
+std::vector<u8> waterGunEffect(const char* name, float spread, e3fKey from, e3fKey to) {
+  using particleEffects::keyed;
+  eRef<ePointEmiter> e = particleEffects::pointEffect(
+      name, spread, true,
+      {3, 10, 32, keyed({{0, 2}, {1, 0.5f}}), keyed({{0, 2}, {1, 4}}), keyed({{0, 0.9f}, {1, 0}}), from, to,
+       eMaterial::TM_BLEND});
+  // Still until the gun opens.
+  e->setPausedDefault(true);
+  return sceneArchiveBytes(e);
+}
+
+// The duelist's decoy (scripts/decoy.def, "misc.mesh = decoy") as its
+// thrower sees it: an actor "decoy" holding a red box 30 wide and 30 tall.
+constexpr const char* kDecoyPath = "build/actors/decoy.ar";
+constexpr eRGBAColor kDecoyRed{220, 40, 40, 255};
+// What the other players see in its place (the pseudo-mesh's default
+// disguise): a flat green patch 60 wide.
+constexpr const char* kGrassPath = "build/objects/trawka_maskujaca.ar";
+constexpr eRGBAColor kGrassGreen{60, 190, 50, 255};
+
+// One drawn box of one colour that collides with nothing, under an actor of
+// that name (an actor's look) or, without a name, straight in the scene (an
+// object's).
+std::vector<u8> boxArchive(const char* actorName, const ePoint3& lo, const ePoint3& hi, eRGBAColor colour) {
+  eCurrentSceneKeeper keep;
+  eRef<eScene> scene = new eScene;
+  eRef<eMaterial> paint = new eMaterial;
+  paint->setTwoSided(true);
+  eGroup* holder = scene;
+  if (actorName) {
+    Actor* actor = new Actor;
+    actor->setName(actorName);
+    scene->attachChild(actor, -1);
+    holder = actor;
+  }
+  eTriMesh* box = storedMesh("box", levelGeometry::corners(levelGeometry::box(lo, hi)), colour, paint);
+  box->setNoCollisionFlags(0xFF);
+  holder->attachChild(box, -1);
+  return sceneArchiveBytes(scene);
+}
+
 // The arena with the stone thrower: a post at (380, 330) that marks where
 // its stone lands, the end of its arm at (180, 180, 100) where the stone
 // leaves from; away from the heroes' starts, the swarm and the mover's
@@ -217,6 +290,18 @@ int main(int argc, char** argv) {
   if (!discTool::write("arenadisc", media / arena::kArchivePath, arenaWithThrower())) return 1;
   if (!discTool::write("arenadisc", media / arena::kDuelistPath, arena::duelistArchive())) return 1;
   if (!discTool::write("arenadisc", media / arena::kHornPath, arena::hornArchive())) return 1;
+  if (!discTool::write("arenadisc", media / kDecoyPath, boxArchive("decoy", {-15, -15, -15}, {15, 15, 15}, kDecoyRed)))
+    return 1;
+  if (!discTool::write("arenadisc", media / kGrassPath, boxArchive(nullptr, {-30, -30, -15}, {30, 30, -5}, kGrassGreen)))
+    return 1;
+  if (!discTool::write("arenadisc", media / kStreamDrop, streamDrop())) return 1;
+  if (!discTool::write("arenadisc", media / kBubble, bubble())) return 1;
+  if (!discTool::write("arenadisc", media / kMuzzleEffect,
+                       waterGunEffect("waterGunEffect", 10, {0, 0.8f, 0.9f, 1}, {1, 0.6f, 0.75f, 1})))
+    return 1;
+  if (!discTool::write("arenadisc", media / kGroundEffect,
+                       waterGunEffect("waterGunGroundEffect", 50, {0, 0.95f, 0.97f, 1}, {1, 0.7f, 0.8f, 0.95f})))
+    return 1;
   if (!weaponPictures::write("arenadisc", media)) return 1;
   if (!discTool::write("arenadisc", media / kMatchBackground, matchBackground())) return 1;
   std::vector<std::string> pictures;

@@ -105,7 +105,7 @@ std::vector<u8> duelistArchive() {
   const struct {
     const char* name;
     ePoint3 facing;
-  } bones[] = {{"hand", {0, -1, 0}}, {"aimEast", {1, 0, 0}}, {"aimWest", {-1, 0, 0}}};
+  } bones[] = {{"hand", {0, -1, 0}}, {"+waterGun", {0, -1, 0}}, {"aimEast", {1, 0, 0}}, {"aimWest", {-1, 0, 0}}};
   for (const auto& b : bones) {
     eTransform* t = new eTransform(eString(b.name), actor);
     eSRP local(eCtorIDENTITY);

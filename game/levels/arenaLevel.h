@@ -27,6 +27,7 @@
 //   body     a box 50 square and 100 tall standing on the actor's origin,
 //            drawn only (it collides with nothing)
 //   hand     a transform kHandHeight up, where the gloves leave from
+//   +waterGun  the same, where the water gun's stream leaves from
 //   aimEast  a transform there turned so that the actor's forward (-y)
 //   aimWest  points along +x, and one along -x: the two avatars throw
 //            along their own, towards each other across the ring

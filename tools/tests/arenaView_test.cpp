@@ -91,4 +91,49 @@ TEST(ArenaView, EachPlayersViewportFollowsItsOwnAvatarFromBehind) {
   bootKit::expectPicture(frame, "arenaView_split.png");
 }
 
+// A frame after the first player's decoy has landed, its water gun open.
+constexpr int kDecoyFrame = 450;
+
+// The decoy's red box (its thrower's look), the grass patch the other
+// player sees in its place, and the water gun's cyan drops, as the arena's
+// lights leave them.
+bool isDecoy(const u8* p) { return p[0] > 120 && p[0] > p[1] + 80 && p[0] > p[2] + 80; }
+bool isGrass(const u8* p) { return p[1] > 100 && p[1] > p[0] + 60 && p[1] > p[2] + 60; }
+bool isWater(const u8* p) { return p[1] > 150 && p[2] > 150 && p[1] > p[0] + 60 && p[2] > p[0] + 60; }
+
+// How many pixels of a viewport's lower half (below the HUD's clock) are of
+// a kind.
+int countBelowHud(const std::vector<u8>& rgb, int width, int viewportTop, int viewportHeight, bool (*is)(const u8*)) {
+  int n = 0;
+  for (int y = viewportTop + viewportHeight / 2; y < viewportTop + viewportHeight; ++y)
+    for (int x = 0; x < width; ++x) n += is(&rgb[(size_t(y) * width + x) * 3]);
+  return n;
+}
+
+// After the stored picture's frame the first player turns to the second,
+// throws a decoy and opens its water gun. Its own viewport shows the decoy
+// as it is, the second player's shows the grass in its place; the stream's
+// drops fly, where none flew before.
+TEST(ArenaView, TheDecoyLooksRealToItsThrowerAndLikeGrassToTheOtherWhileTheWaterGunStreams) {
+  ASSERT_EQ(bootKit::arenaDisc().built.exitCode, 0) << bootKit::arenaDisc().built.output;
+  const bootKit::Run& duel = bootKit::duelFromTheHubsWord();
+  ASSERT_TRUE(bootKit::ranCleanly(duel));
+  const auto read = [&](int frame, std::vector<u8>& rgb, int& w, int& h) {
+    std::string error;
+    ASSERT_TRUE(testsupport::readPng((duel.captures / bootKit::captureName(frame)).string(), rgb, w, h, error)) << error;
+  };
+  std::vector<u8> before, after;
+  int w = 0, h = 0;
+  read(kDuelFrame, before, w, h);
+  read(kDecoyFrame, after, w, h);
+  const int half = h / 2;
+  EXPECT_GT(countBelowHud(after, w, 0, half, isDecoy), 20) << "the thrower sees its decoy";
+  EXPECT_EQ(countBelowHud(after, w, 0, half, isGrass), 0) << "the thrower sees no grass";
+  EXPECT_GT(countBelowHud(after, w, half, half, isGrass), 20) << "the other player sees the grass";
+  EXPECT_EQ(countBelowHud(after, w, half, half, isDecoy), 0) << "the other player sees no decoy";
+  EXPECT_EQ(countBelowHud(before, w, 0, half, isWater) + countBelowHud(before, w, half, half, isWater), 0);
+  EXPECT_GT(countBelowHud(after, w, 0, half, isWater) + countBelowHud(after, w, half, half, isWater), 20)
+      << "the water gun's stream";
+}
+
 }  // namespace

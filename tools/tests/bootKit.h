@@ -227,7 +227,9 @@ constexpr const char* kCheatedToTheMap =
 // map's duel button and A pressed, which loads the arena in the multiplayer
 // mode as a local duel of two (its split screen up from about frame 170,
 // under the match's tutorial page); the page's Play starts the match (from
-// about frame 320) and the pointer leaves the screen.
+// about frame 320) and the pointer leaves the screen. After frame 400 the
+// first remote's minus turns its avatar to the second and its 1, held,
+// throws a decoy and opens the water gun at it.
 inline std::string duelFromTheHubsMap() {
   return "frame 0 connect chan 1 connect\n"
          "frame 140 pointer 0.1049 0.4152\n"  // the duel button
@@ -236,7 +238,10 @@ inline std::string duelFromTheHubsMap() {
          "frame 280 pointer 0.72 -0.64\n"  // the tutorial page's Play
          "frame 300 press a\n"
          "frame 304 release a\n"
-         "frame 310 pointer off\n";
+         "frame 310 pointer off\n"
+         "frame 401 press minus\n"
+         "frame 403 release minus\n"
+         "frame 404 press 1\n";
 }
 
 // A shared disc with the recogniser's network on it, as "make run" puts it.
@@ -263,14 +268,14 @@ inline Disc& arenaDisc() {
 }
 
 // The game booted once in the test program on the multiplayer hub's word,
-// along duelFromTheHubsMap on arenaDisc, for 410 frames (the match is on from
+// along duelFromTheHubsMap on arenaDisc, for 450 frames (the match is on from
 // about frame 320), drawing and capturing every tenth frame; its captures in
 // "hubDuel" of the disc's folder. Several tests read it.
 inline const Run& duelFromTheHubsWord() {
   static const Run run = [] {
     const Disc& disc = arenaDisc();
     const fs::path route = disc.tmp.write("hubDuel.txt", duelFromTheHubsMap());
-    return bootNamed(disc, "hubDuel", route, 410, "mphub --draw-captured-only");
+    return bootNamed(disc, "hubDuel", route, 450, "mphub --draw-captured-only");
   }();
   return run;
 }

@@ -22,7 +22,7 @@ TEST(ArenaDuelist, TheActorHoldsTheHandAndAimsFacingEachOther) {
   const struct {
     const char* bone;
     ePoint3 forward;
-  } cases[] = {{"hand", {0, -1, 0}}, {"aimEast", {1, 0, 0}}, {"aimWest", {-1, 0, 0}}};
+  } cases[] = {{"hand", {0, -1, 0}}, {"+waterGun", {0, -1, 0}}, {"aimEast", {1, 0, 0}}, {"aimWest", {-1, 0, 0}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bone);
     auto* t = dynamic_cast<eTransform*>(actor->findNode(eString(c.bone)));
