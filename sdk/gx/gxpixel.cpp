@@ -200,7 +200,7 @@ void combineShape(const u8 in[4], u8& wide, u8& form) {
   wide = 0;
   for (int k = 0; k < 3; ++k)
     if (in[k] < kTevTex) wide = u8(wide | 1 << k);  // registers; the other inputs are bytes
-  form = in[2] == kTevZero ? 1 : in[2] == kTevOne ? 2 : 0;
+  form = in[2] == kTevZero ? 1 : in[2] == kTevOne ? 2 : in[0] == kTevZero ? 3 : 0;
 }
 
 // One stage whose every component is b * c of two byte inputs (texture,
@@ -265,21 +265,29 @@ void dropDeadStages(Batch& b) {
   b.numStages = n;
 }
 
-// A combine whose weight c is a konst component of 0 or 255 reads the ZERO or
-// ONE entry instead, which holds the same value, so that the component takes
-// the combine's short form (a or b alone, which the general one gives exactly
-// for those weights). Only for the general stages: the product routines read
-// no ONE or ZERO entry.
+// A konst input of 0 or 255 reads the ZERO or ONE entry instead, which holds
+// the same value, so that the combine takes a short form: a or b alone where
+// the weight c is 0 or 255, which the general one gives exactly for those
+// weights; and where a is zero and b is one, c alone ((255 c + 127) / 255 is c
+// for c in 0..255, clamped first where wide), which it then reads as b with a
+// weight of one. Only for the general stages: the product routines read no ONE
+// or ZERO entry.
 void foldKonstWeights(Batch& b) {
   for (int i = 0; i < b.numStages; ++i) {
     StageProgram& p = b.stages[i];
     for (int c = 0; c < 4; ++c) {
       u8* in = c < 3 ? p.cin[c] : p.ain;
-      if (in[2] < kTevKonst || in[2] >= kTevOne) continue;
-      const int k = p.konst[in[2] - kTevKonst];
-      if (k != 0 && k != 255) continue;
-      in[2] = k == 0 ? kTevZero : kTevOne;
-      b.tableInit |= u64(1) << in[2];
+      for (int k = 0; k < 3; ++k) {
+        if (in[k] < kTevKonst || in[k] >= kTevOne) continue;
+        const int v = p.konst[in[k] - kTevKonst];
+        if (v != 0 && v != 255) continue;
+        in[k] = v == 0 ? kTevZero : kTevOne;
+        b.tableInit |= u64(1) << in[k];
+      }
+      if (in[0] == kTevZero && in[1] == kTevOne && in[2] != kTevZero && in[2] != kTevOne) {
+        in[1] = in[2];
+        in[2] = kTevOne;
+      }
       combineShape(in, p.wide[c], p.form[c]);
     }
   }
@@ -420,8 +428,8 @@ void resolveBatch(Batch& b) {
     if (isCopy(b)) tev = kCopy;
     for (int i = 0; i < b.numStages; ++i) {
       StageProgram& p = b.stages[i];
-      p.kernel = p.plain[0] && p.plain[1] ? u8(p.form[0] * 27 + p.form[1] * 9 + p.form[2] * 3 + p.form[3])
-                                          : u8(kAnyStageKernel);
+      p.kernel = p.plain[0] && p.plain[1] ? u16(p.form[0] * 64 + p.form[1] * 16 + p.form[2] * 4 + p.form[3])
+                                          : u16(kAnyStageKernel);
     }
   }
   b.shade = wideLanes() ? pickWideRoutine(depth, fog, tev, kind) : pickRoutine<Lanes4>(depth, fog, tev, kind);
