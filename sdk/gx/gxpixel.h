@@ -64,6 +64,9 @@ struct StageProgram {
   // The texture sampling stage before it samples the same texture at the same
   // coordinate: its texels serve again (before either's swap table).
   bool sameTexels;
+  // Its results are read by no later stage, which read the inputs it copies
+  // instead (forwardCopies): it only fills its inputs of the table.
+  bool noCombine;
   TexUnit tex;
   int konst[4];  // the selected konst colour and alpha
 };

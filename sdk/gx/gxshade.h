@@ -305,7 +305,7 @@ void runTev(const Batch& b, const typename L::I ras[2][4], const typename L::F* 
       made |= 1u << at;
     }
     stageInputs<L>(p, ras, coords[at], texels, v);
-    kStageKernels<L>[p.kernel](p, v);
+    if (!p.noCombine) kStageKernels<L>[p.kernel](p, v);
   }
   for (int c = 0; c < 4; ++c) col[c] = clampInt(v[c], 0, 255);
 }
