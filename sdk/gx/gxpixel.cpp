@@ -200,7 +200,7 @@ void combineShape(const u8 in[4], u8& wide, u8& form) {
   wide = 0;
   for (int k = 0; k < 3; ++k)
     if (in[k] < kTevTex) wide = u8(wide | 1 << k);  // registers; the other inputs are bytes
-  form = in[2] == kTevZero ? 1 : in[2] == kTevOne ? 2 : 0;
+  form = in[2] == kTevZero ? 1 : in[2] == kTevOne ? 2 : in[0] == kTevZero ? 3 : 0;
 }
 
 // One stage whose every component is b * c of two byte inputs (texture,
@@ -265,44 +265,119 @@ void dropDeadStages(Batch& b) {
   b.numStages = n;
 }
 
-// A combine whose weight c is a konst component of 0 or 255 reads the ZERO or
-// ONE entry instead, which holds the same value, so that the component takes
-// the combine's short form (a or b alone, which the general one gives exactly
-// for those weights). Only for the general stages: the product routines read
-// no ONE or ZERO entry.
+// A konst input of 0 or 255 reads the ZERO or ONE entry instead, which holds
+// the same value, so that the combine takes a short form: a or b alone where
+// the weight c is 0 or 255, which the general one gives exactly for those
+// weights; and where a is zero and b is one, c alone ((255 c + 127) / 255 is c
+// for c in 0..255, clamped first where wide), which it then reads as b with a
+// weight of one. Only for the general stages: the product routines read no ONE
+// or ZERO entry.
 void foldKonstWeights(Batch& b) {
   for (int i = 0; i < b.numStages; ++i) {
     StageProgram& p = b.stages[i];
     for (int c = 0; c < 4; ++c) {
       u8* in = c < 3 ? p.cin[c] : p.ain;
-      if (in[2] < kTevKonst || in[2] >= kTevOne) continue;
-      const int k = p.konst[in[2] - kTevKonst];
-      if (k != 0 && k != 255) continue;
-      in[2] = k == 0 ? kTevZero : kTevOne;
-      b.tableInit |= u64(1) << in[2];
+      for (int k = 0; k < 3; ++k) {
+        if (in[k] < kTevKonst || in[k] >= kTevOne) continue;
+        const int v = p.konst[in[k] - kTevKonst];
+        if (v != 0 && v != 255) continue;
+        in[k] = v == 0 ? kTevZero : kTevOne;
+        b.tableInit |= u64(1) << in[k];
+      }
+      if (in[0] == kTevZero && in[1] == kTevOne && in[2] != kTevZero && in[2] != kTevOne) {
+        in[1] = in[2];
+        in[2] = kTevOne;
+      }
       combineShape(in, p.wide[c], p.form[c]);
     }
   }
 }
 
+// The one input whose value a component of a plain stage takes, else 0xFF: d
+// with a zero a (where c is zero) or b (where c is one), or that input with a
+// zero d.
+u8 copiedInput(const u8 in[4]) {
+  if (in[2] != kTevZero && in[2] != kTevOne) return 0xFF;
+  const u8 picked = in[2] == kTevZero ? in[0] : in[1];  // the combine's a or b
+  return in[3] == kTevZero ? picked : picked == kTevZero ? in[3] : u8(0xFF);
+}
+
 // One stage into PREV whose every component is one byte input (texture,
-// rasterised colour, konst or a constant) alone: d with a zero a (where c is
-// zero) or b (where c is one), or that input with a zero d. The plain add of a
-// byte to zero is that byte, which both clamps leave as it is. Sets copied.
+// rasterised colour, konst or a constant) alone. The plain add of a byte to
+// zero is that byte, which both clamps leave as it is. Sets copied.
 bool isCopy(Batch& b) {
   if (b.numStages != 1) return false;
   const StageProgram& p = b.stages[0];
   for (int w = 0; w < 2; ++w)
     if (!p.plain[w] || p.out[w] != 0) return false;
   for (int c = 0; c < 4; ++c) {
-    const u8* in = c < 3 ? p.cin[c] : p.ain;
-    if (in[2] != kTevZero && in[2] != kTevOne) return false;
-    const u8 picked = in[2] == kTevZero ? in[0] : in[1];  // the combine's a or b
-    const u8 only = in[3] == kTevZero ? picked : picked == kTevZero ? in[3] : u8(0);
-    if (only < kTevTex) return false;  // a register, or two inputs added
+    const u8 only = copiedInput(c < 3 ? p.cin[c] : p.ain);
+    if (only < kTevTex || only == 0xFF) return false;  // a register, or two inputs added
     b.copied[c] = only;
   }
   return true;
+}
+
+// Where a plain stage's component only copies a byte input into a register
+// (copiedInput), later stages read that input instead of the register, while
+// the input's entry still holds it: a stage's own texture, rasterised colour
+// and konst entries replace the earlier ones as it runs. A stage whose results
+// nobody reads then runs no combine (noCombine); it still fills its inputs,
+// which later stages may read now.
+void forwardCopies(Batch& b) {
+  u8 alias[kTevTex];  // per register entry, the byte input it holds a copy of, else 0xFF
+  std::memset(alias, 0xFF, sizeof alias);
+  for (int i = 0; i < b.numStages; ++i) {
+    StageProgram& p = b.stages[i];
+    // The entries this stage fills before its combine.
+    const auto refilled = [&p](int in) {
+      return (in >= kTevTex && in < kTevRas && (p.coord >= 0 || (p.reads & 2))) ||
+             (in >= kTevRas && in < kTevKonst && (p.reads & 1)) || (in >= kTevKonst && in < kTevOne && (p.reads & 4));
+    };
+    for (u8& a : alias)
+      if (a != 0xFF && refilled(a)) a = 0xFF;
+    for (int c = 0; c < 4; ++c) {
+      u8* in = c < 3 ? p.cin[c] : p.ain;
+      for (int k = 0; k < 4; ++k)
+        if (in[k] < kTevTex && alias[in[k]] != 0xFF) in[k] = alias[in[k]];
+      combineShape(in, p.wide[c], p.form[c]);
+    }
+    for (int c = 0; c < 4; ++c) {
+      const int w = c < 3 ? 0 : 1;
+      const u8 only = p.plain[w] ? copiedInput(c < 3 ? p.cin[c] : p.ain) : u8(0xFF);
+      alias[p.out[w] * 4 + c] = only >= kTevTex ? only : u8(0xFF);
+    }
+  }
+  // The stages whose results are read by none after them and do not reach
+  // PREV's final colour or alpha.
+  const auto part = [](int in) { return 1u << (2 * (in / 4) + (in % 4 == 3 ? 1 : 0)); };
+  unsigned live = 3;
+  for (int i = b.numStages - 1; i >= 0; --i) {
+    StageProgram& p = b.stages[i];
+    const unsigned colourOut = 1u << (2 * p.out[0]), alphaOut = 1u << (2 * p.out[1] + 1);
+    p.noCombine = !(live & (colourOut | alphaOut));
+    if (p.noCombine) continue;
+    live &= ~(colourOut | alphaOut);
+    for (int c = 0; c < 4; ++c)
+      for (int k = 0; k < 4; ++k) {
+        const int in = c < 3 ? p.cin[c][k] : p.ain[k];
+        if (in < kTevTex) live |= part(in);
+      }
+  }
+  // The entries the table starts with: the registers a stage reads before any
+  // stage writes them, the constants read, and PREV where no stage writes it.
+  u64 init = 0, written = 0;
+  for (int i = 0; i < b.numStages; ++i) {
+    const StageProgram& p = b.stages[i];
+    if (p.noCombine) continue;
+    for (int c = 0; c < 4; ++c)
+      for (int k = 0; k < 4; ++k) {
+        const int in = c < 3 ? p.cin[c][k] : p.ain[k];
+        if ((in < kTevTex && !(written >> in & 1)) || in >= kTevOne) init |= u64(1) << in;
+      }
+    written |= u64(7) << (p.out[0] * 4) | u64(8) << (p.out[1] * 4);
+  }
+  b.tableInit = init | (0xF & ~written);
 }
 
 // The colour channels the stages read, and the stages that sample the texture
@@ -417,11 +492,14 @@ void resolveBatch(Batch& b) {
   int tev = !isProduct(b) ? kAnyTev : isModulate(b) ? kModulate : kProduct;
   if (tev == kAnyTev) {
     foldKonstWeights(b);
-    if (isCopy(b)) tev = kCopy;
+    if (isCopy(b))
+      tev = kCopy;
+    else
+      forwardCopies(b);
     for (int i = 0; i < b.numStages; ++i) {
       StageProgram& p = b.stages[i];
-      p.kernel = p.plain[0] && p.plain[1] ? u8(p.form[0] * 27 + p.form[1] * 9 + p.form[2] * 3 + p.form[3])
-                                          : u8(kAnyStageKernel);
+      p.kernel = p.plain[0] && p.plain[1] ? u16(p.form[0] * 64 + p.form[1] * 16 + p.form[2] * 4 + p.form[3])
+                                          : u16(kAnyStageKernel);
     }
   }
   b.shade = wideLanes() ? pickWideRoutine(depth, fog, tev, kind) : pickRoutine<Lanes4>(depth, fog, tev, kind);

@@ -42,7 +42,7 @@ struct TexUnit {
 // Sampling a TexUnit: gxsample.h.
 
 // StageProgram::kernel of a stage the general combines run: past the 3^4 plain ones.
-constexpr int kAnyStageKernel = 81;
+constexpr int kAnyStageKernel = 256;
 
 // One TEV stage resolved for a batch: where each input sits in the input table.
 struct StageProgram {
@@ -55,15 +55,18 @@ struct StageProgram {
   u8 plain[2];  // per combine: an add with no bias and no scale
   // Per component (red, green, blue, alpha): the inputs a, b, c that may lie
   // outside 0..255 (registers) as bits 0..2, and the form of its combine: 0
-  // general, 1 c is zero (a), 2 c is one (b).
+  // general, 1 c is zero (a), 2 c is one (b), 3 a is zero (b * c).
   u8 wide[4], form[4];
   u8 reads;  // inputs the stage reads: 1 rasterised colour, 2 texture, 4 konst
   // The routine of its combines (gxshade.h): for a stage whose two combines are
-  // plain, form[0] * 27 + form[1] * 9 + form[2] * 3 + form[3], else kAnyStageKernel.
-  u8 kernel;
+  // plain, form[0] * 64 + form[1] * 16 + form[2] * 4 + form[3], else kAnyStageKernel.
+  u16 kernel;
   // The texture sampling stage before it samples the same texture at the same
   // coordinate: its texels serve again (before either's swap table).
   bool sameTexels;
+  // Its results are read by no later stage, which read the inputs it copies
+  // instead (forwardCopies): it only fills its inputs of the table.
+  bool noCombine;
   TexUnit tex;
   int konst[4];  // the selected konst colour and alpha
 };

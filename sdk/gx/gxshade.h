@@ -174,6 +174,12 @@ __attribute__((always_inline)) inline typename L::I plainCombine(const typename 
     q = wide & 1 ? clampInt(v[in[0]], 0, 255) : v[in[0]];
   } else if constexpr (kForm == 2) {
     q = wide & 2 ? clampInt(v[in[1]], 0, 255) : v[in[1]];
+  } else if constexpr (kForm == 3) {
+    // a zero: b * c, both in 0..255, as the general sum gives it.
+    I b = v[in[1]], c = v[in[2]];
+    if (wide & 2) b = clampInt(b, 0, 255);
+    if (wide & 4) c = clampInt(c, 0, 255);
+    q = div255(add(madd16(b, c), L::iset(127)));
   } else {
     I a = v[in[0]], b = v[in[1]], c = v[in[2]];
     if (wide & 1) a = clampInt(a, 0, 255);
@@ -220,7 +226,7 @@ void anyStage(const StageProgram& p, typename L::I* v) {
 
 // The kernels by StageProgram::kernel: the plain stages' by their forms, then anyStage.
 template <class L, int k>
-constexpr StageKernel<L> plainKernel() { return plainStage<L, k / 27, k / 9 % 3, k / 3 % 3, k % 3>; }
+constexpr StageKernel<L> plainKernel() { return plainStage<L, k / 64, k / 16 % 4, k / 4 % 4, k % 4>; }
 template <class L, int... k>
 constexpr std::array<StageKernel<L>, kAnyStageKernel + 1> kernelTable(std::integer_sequence<int, k...>) {
   return {plainKernel<L, k>()..., anyStage<L>};
@@ -299,7 +305,7 @@ void runTev(const Batch& b, const typename L::I ras[2][4], const typename L::F* 
       made |= 1u << at;
     }
     stageInputs<L>(p, ras, coords[at], texels, v);
-    kStageKernels<L>[p.kernel](p, v);
+    if (!p.noCombine) kStageKernels<L>[p.kernel](p, v);
   }
   for (int c = 0; c < 4; ++c) col[c] = clampInt(v[c], 0, 255);
 }

@@ -382,6 +382,57 @@ TEST_F(GxThreads, ProductAndCopyStagesDrawAsTheGeneralCombine) {
     }
 }
 
+// A stage that only copies a byte input (texture, rasterised colour, konst)
+// into a register hands later stages that input in its place, while the input
+// still holds it; a later stage that samples another map, reads another colour
+// channel or konst refills it. The same copy as a subtraction of zero (not a
+// plain add, so never handed on) draws the same pixels.
+void copiedIntoRegister(gxtest::SceneRandom& r, bool subtract) {
+  const GXTevColorArg colour[] = {GX_CC_TEXC, GX_CC_RASC, GX_CC_KONST, GX_CC_TEXA};
+  const GXTevAlphaArg alpha[] = {GX_CA_TEXA, GX_CA_RASA, GX_CA_KONST};
+  const GXChannelID chans[] = {GX_COLOR0A0, GX_COLOR1A1};
+  GXSetNumTexGens(1);
+  GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+  GXSetNumChans(2);
+  const GXTevColorArg c = colour[r.below(4)];
+  const GXTevAlphaArg a = alpha[r.below(3)];
+  const GXTevOp op = subtract ? GX_TEV_SUB : GX_TEV_ADD;
+  for (int st = 0; st < 2; ++st) {  // the copy, then a stage that may refill its input
+    const GXTevStageID id = GXTevStageID(st);
+    GXSetTevOrder(id, GX_TEXCOORD0, u32(r.below(4)), chans[r.below(2)]);
+    GXSetTevKColorSel(id, GXTevKColorSel(GX_TEV_KCSEL_K0 + r.below(4)));
+    GXSetTevKAlphaSel(id, GXTevKAlphaSel(GX_TEV_KASEL_K0_A + r.below(4)));
+    GXSetTevSwapMode(id, GX_TEV_SWAP0, GX_TEV_SWAP0);
+  }
+  GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, c);
+  GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, a);
+  GXSetTevColorOp(GX_TEVSTAGE0, op, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVREG0);
+  GXSetTevAlphaOp(GX_TEVSTAGE0, op, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVREG0);
+  GXSetTevColorIn(GX_TEVSTAGE1, GX_CC_ZERO, colour[r.below(4)], GX_CC_HALF, GX_CC_ZERO);
+  GXSetTevAlphaIn(GX_TEVSTAGE1, GX_CA_ZERO, alpha[r.below(3)], GX_CA_KONST, GX_CA_ZERO);
+  GXSetTevColorIn(GX_TEVSTAGE2, GX_CC_ZERO, GX_CC_C0, GX_CC_CPREV, GX_CC_ZERO);
+  GXSetTevAlphaIn(GX_TEVSTAGE2, GX_CA_ZERO, GX_CA_A0, GX_CA_APREV, GX_CA_ZERO);
+  for (const GXTevStageID id : {GX_TEVSTAGE1, GX_TEVSTAGE2}) {
+    GXSetTevColorOp(id, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+    GXSetTevAlphaOp(id, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+  }
+  GXSetTevOrder(GX_TEVSTAGE2, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+  GXSetNumTevStages(3);
+}
+
+TEST_F(GxThreads, InputsCopiedIntoARegisterDrawAsTheRegister) {
+  for (u32 seed = 1; seed <= 8; ++seed) {
+    u64 print[2];
+    for (int i = 0; i < 2; ++i) {
+      restart(1);
+      gxtest::drawRandomScene(seed, i ? +[](gxtest::SceneRandom& r) { copiedIntoRegister(r, true); }
+                                      : +[](gxtest::SceneRandom& r) { copiedIntoRegister(r, false); });
+      print[i] = gxtest::efbFingerprint();
+    }
+    EXPECT_EQ(print[0], print[1]) << "seed " << seed;
+  }
+}
+
 // Between two draws the texture changes under GX; the first draw, still queued,
 // shows the texels it was submitted with.
 TEST_F(GxThreads, QueuedDrawsKeepTheTexturesTheyWereGiven) {
