@@ -310,6 +310,19 @@ void runTev(const Batch& b, const typename L::I ras[2][4], const typename L::F* 
   for (int c = 0; c < 4; ++c) col[c] = clampInt(v[c], 0, 255);
 }
 
+// The inputs of a one-stage batch's stage: its texture coordinates when it
+// samples, then its input table.
+template <class L>
+__attribute__((always_inline)) inline void oneStageInputs(const Batch& b, const typename L::I ras[2][4],
+                                                          const typename L::F* attrs, typename L::F rw,
+                                                          typename L::I v[kTevOne]) {
+  const StageProgram& p = b.stages[0];
+  typename L::I t[4];
+  typename L::F st[2];
+  if (p.coord >= 0) stageCoords<L>(b, p, attrs, rw, st);
+  stageInputs<L>(p, ras, st, t, v);
+}
+
 // The one stage of a product batch (isProduct): b * c of two byte inputs, whose
 // general combine gives (b * c + 127) / 255, inside 0..255.
 template <class L>
@@ -317,10 +330,8 @@ __attribute__((always_inline)) inline void runProduct(const Batch& b, const type
                                                       const typename L::F* attrs, typename L::F rw,
                                                       typename L::I col[4]) {
   const StageProgram& p = b.stages[0];
-  typename L::I v[kTevOne], t[4];
-  typename L::F st[2];
-  if (p.coord >= 0) stageCoords<L>(b, p, attrs, rw, st);
-  stageInputs<L>(p, ras, st, t, v);
+  typename L::I v[kTevOne];
+  oneStageInputs<L>(b, ras, attrs, rw, v);
   for (int c = 0; c < 4; ++c) {
     const u8* in = c < 3 ? p.cin[c] : p.ain;
     col[c] = div255(add(madd16(v[in[1]], v[in[2]]), L::iset(127)));
@@ -332,11 +343,8 @@ template <class L>
 __attribute__((always_inline)) inline void runCopy(const Batch& b, const typename L::I ras[2][4],
                                                    const typename L::F* attrs, typename L::F rw,
                                                    typename L::I col[4]) {
-  const StageProgram& p = b.stages[0];
-  typename L::I v[kTevOne], t[4];
-  typename L::F st[2];
-  if (p.coord >= 0) stageCoords<L>(b, p, attrs, rw, st);
-  stageInputs<L>(p, ras, st, t, v);
+  typename L::I v[kTevOne];
+  oneStageInputs<L>(b, ras, attrs, rw, v);
   for (int c = 0; c < 4; ++c) {
     const int in = b.copied[c];
     col[c] = in < kTevOne ? v[in] : L::iset(in == kTevOne ? 255 : in == kTevHalf ? 128 : 0);

@@ -287,12 +287,7 @@ TEST_F(TestLevel, TheHeroWalksThroughTheDoorItOpensUnderTheSongAndTheRouteRepeat
   // (the camera risen over the cellar's wall behind it).
   for (const auto& [frame, reference] : {std::pair{20, "testlevel_cellar.png"}, {140, "testlevel_doorway.png"},
                                          {240, "testlevel_jump.png"}, {260, "testlevel_hall.png"}}) {
-    SCOPED_TRACE(reference);
-    char name[32];
-    std::snprintf(name, sizeof name, "frame_%06d.png", frame);
-    int w = 0, h = 0;
-    const std::vector<u8> rgb = picture(first.captures / name, w, h);
-    EXPECT_TRUE(testsupport::matchesReference(rgb, w, h, std::string("tools/tests/pictures/") + reference));
+    bootKit::expectPicture(first.captures / bootKit::captureName(frame), reference);
   }
 
   // The sound: silent while the level loads, then the level's song; the
@@ -402,12 +397,7 @@ TEST_F(TestLevel, TheHeroBreaksTheCrateEatsAPickupAndBeatsTheEnemyUnderItsHud) {
   for (const auto& [frame, reference] : {std::pair{200, "testlevel_fight_shield.png"},
                                          {400, "testlevel_fight_pickup.png"},
                                          {1000, "testlevel_fight_beaten.png"}}) {
-    SCOPED_TRACE(reference);
-    char name[32];
-    std::snprintf(name, sizeof name, "frame_%06d.png", frame);
-    int w = 0, h = 0;
-    const std::vector<u8> rgb = picture(fight.captures / name, w, h);
-    EXPECT_TRUE(testsupport::matchesReference(rgb, w, h, std::string("tools/tests/pictures/") + reference));
+    bootKit::expectPicture(fight.captures / bootKit::captureName(frame), reference);
   }
 }
 

@@ -288,6 +288,18 @@ TEST_F(GxThreads, ThinTrianglesWriteEveryPixelOnceInEveryRoutine) {
     }
 }
 
+// The stage count: one, or two where the first stage wrote REG0 and a
+// second passes REG0 on unchanged.
+void passOnFromRegister(bool viaRegister) {
+  GXSetNumTevStages(viaRegister ? 2 : 1);
+  if (!viaRegister) return;
+  GXSetTevOrder(GX_TEVSTAGE1, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR_NULL);
+  GXSetTevColorIn(GX_TEVSTAGE1, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_C0);
+  GXSetTevAlphaIn(GX_TEVSTAGE1, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_A0);
+  GXSetTevColorOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+  GXSetTevAlphaOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+}
+
 // One stage that multiplies two byte inputs (texture, rasterised colour, konst,
 // any swap) is shaded by a shorter path, and texture times rasterised colour
 // component for component (either order, swaps the identity or not, a channel
@@ -316,13 +328,7 @@ void productStage(gxtest::SceneRandom& r, bool viaRegister, bool modulate) {
   GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, ab, ac, GX_CA_ZERO);
   GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, clamp, out);
   GXSetTevAlphaOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, clamp, out);
-  GXSetNumTevStages(viaRegister ? 2 : 1);
-  if (!viaRegister) return;
-  GXSetTevOrder(GX_TEVSTAGE1, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR_NULL);
-  GXSetTevColorIn(GX_TEVSTAGE1, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_C0);
-  GXSetTevAlphaIn(GX_TEVSTAGE1, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_A0);
-  GXSetTevColorOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
-  GXSetTevAlphaOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+  passOnFromRegister(viaRegister);
 }
 
 // One stage each of whose components is one byte input alone (texture,
@@ -347,13 +353,7 @@ void copyStage(gxtest::SceneRandom& r, bool viaRegister) {
   const GXTevRegID out = viaRegister ? GX_TEVREG0 : GX_TEVPREV;
   GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, clamp, out);
   GXSetTevAlphaOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, clamp, out);
-  GXSetNumTevStages(viaRegister ? 2 : 1);
-  if (!viaRegister) return;
-  GXSetTevOrder(GX_TEVSTAGE1, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR_NULL);
-  GXSetTevColorIn(GX_TEVSTAGE1, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_C0);
-  GXSetTevAlphaIn(GX_TEVSTAGE1, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_A0);
-  GXSetTevColorOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
-  GXSetTevAlphaOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+  passOnFromRegister(viaRegister);
 }
 
 TEST_F(GxThreads, ProductAndCopyStagesDrawAsTheGeneralCombine) {
