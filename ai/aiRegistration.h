@@ -3,12 +3,17 @@
 //
 //   aiRegistration();        // first of the registrations (the game's start-up)
 #pragma once
+#include <vector>
+
+class eTypeInfo;
 
 // On the first call registers theNaviWorld, then theGroupManager in the
 // static pool and returns the unsigned 32-bit sum of
 // the package's class identifiers (which keeps their registrations linked);
 // later calls return 0 and do nothing.
 int aiRegistration();
+// The package's classes in the order the registration sums them.
+std::vector<const eTypeInfo*> aiClasses();
 
 // The level's navigation in the compile phase: the cache of the level, or
 // generation for level 51. The shell's level-load pipeline makes this call in

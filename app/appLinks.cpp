@@ -4,14 +4,12 @@
 
 #include "app/eApplication.h"
 #include "app/eMPGame.h"
-#include "engine/engineRegistration.h"
 #include "engine/render/eObserver.h"
 #include "engine/scene/eKeyToggles.h"
 #include "foundation/eAction.h"
 #include "foundation/platform/gle.h"
 #include "foundation/platform/platformLink.h"
 #include "script/runtime/Actor.h"
-#include "script/runtime/StaticPool.h"
 
 // What the layers below ask of the players, answered from theMPGame.
 void installAppLinks() {
@@ -33,10 +31,6 @@ void installAppLinks() {
       },
   });
   setPlatformGameLink({.playerCount = [] { return theMPGame.playerCount; }});
-  setEnginePackageLink({.registerGlobalGadgets = [] {
-    theStaticPool.registerGadget(&theMPGame);
-    if (Gadget* manager = meshInstanceLink().manager) theStaticPool.registerGadget(manager);
-  }});
   // The engine's debug keys count in the application's table; the scene is
   // seen through the running application's observer.
   eKeyToggles::install(&eApplication::_KeyToggleCount);

@@ -15,13 +15,17 @@
 #include "engine/scene/geometry/eModifier.h"
 #include "engine/scene/geometry/eMorpherMod.h"
 #include "engine/scene/geometry/ePhyTriMesh.h"
+#include "engine/scene/eMultiTransform.h"
 #include "engine/scene/eScene.h"
+#include "engine/scene/geometry/eBillboard.h"
+#include "engine/scene/geometry/eForest.h"
 #include "engine/scene/collision/eSphNode.h"
 #include "engine/scene/collision/eTouchSensor.h"
 #include "engine/scene/geometry/eTriMesh.h"
 #include "engine/scene/collision/eZone.h"
 #include "foundation/eCRC.h"
 #include "foundation/eSinCosTable.h"
+#include "foundation/packageClasses.h"
 
 namespace {
 constinit eEnginePackageLink packageLink{};
@@ -36,23 +40,31 @@ bool once = true;
 
 }  // namespace
 
+std::vector<const eTypeInfo*> engineClasses() {
+  const eEnginePackageLink& up = packageLink;
+  return packageClasses({
+      &eObject::_TypeInfo,           &eRefCounter::_TypeInfo,       &eALBox::_TypeInfo,
+      &eALZoneSensor::_TypeInfo,     &eSRPCombineCtrl::_TypeInfo,   up.soundCtrlType,
+      &eBitmap::_TypeInfo,           &eTexture::_TypeInfo,          &eMaterial::_TypeInfo,
+      &eNode::_TypeInfo,             &eGroup::_TypeInfo,            &eTransform::_TypeInfo,
+      up.sndEmiterType,              up.sndEmiterBoxType,           up.sndEmiterAmbType,
+      up.sndEmiterOmniType,          up.sndEmiterDirType,           &eBillboard::_TypeInfo,
+      &ePivot::_TypeInfo,            &eScene::_TypeInfo,            &eMultiTransform::_TypeInfo,
+      &eTouchSensor::_TypeInfo,      &eEnvironment::_TypeInfo,      &eGlobalLightCtrl::_TypeInfo,
+      &eForest::_TypeInfo,           &eForestHelper::_TypeInfo,     &eGeometry::_TypeInfo,
+      &eTriMesh::_TypeInfo,          &eGeoEdge::_TypeInfo,          &eCylNode::_TypeInfo,
+      &eSphNode::_TypeInfo,          &eLight::_TypeInfo,            &eAmbientLight::_TypeInfo,
+      &eOmniLight::_TypeInfo,        &eDirectionalLight::_TypeInfo, &eBezierSplineNode::_TypeInfo,
+      &eModifier::_TypeInfo,         &ePhyTriMesh::_TypeInfo,       &eMorpherMod::_TypeInfo,
+      up.modelLinkCtorType,          &eIKLimbChainProxy::_TypeInfo, &eAnimBillboardTarget::_TypeInfo,
+      &eAnimBillboardProxy::_TypeInfo, up.fsMeshFXType,             up.fsGlowFXType,
+      up.installViewSwitchType,
+  });
+}
+
 int engineRegistration() {
   if (!once) return 0;
-  // The sound emitters and controllers, the full-screen effects and the view
-  // switch belong to the package too; they live in the layers above and are
-  // linked whole like every class.
-  const u32 classes[] = {
-      eObject_ClassID,          eRefCounter_ClassID,      eALBox_ClassID,        eALZoneSensor_ClassID,
-      eSRPCombineCtrl_ClassID,  eBitmap_ClassID,          eTexture_ClassID,      eMaterial_ClassID,
-      eNode_ClassID,            eGroup_ClassID,           eTransform_ClassID,    ePivot_ClassID,
-      eScene_ClassID,           eTouchSensor_ClassID,     eEnvironment_ClassID,  eGlobalLightCtrl_ClassID,
-      eGeometry_ClassID,        eTriMesh_ClassID,         eGeoEdge_ClassID,      eCylNode_ClassID,
-      eSphNode_ClassID,         eLight_ClassID,           eAmbientLight_ClassID, eOmniLight_ClassID,
-      eDirectionalLight_ClassID, eBezierSplineNode_ClassID, eModifier_ClassID,    ePhyTriMesh_ClassID,
-      eMorpherMod_ClassID,      eIKLimbChainProxy_ClassID,
-  };
-  u32 sum = 0;
-  for (u32 id : classes) sum += id;
+  const u32 sum = classIdSum(engineClasses());
   once = false;
   initSinCosTable();
   crcInit();

@@ -5,6 +5,7 @@
 #include "ai/look/eInstallStaticSwitch2.h"
 #include "ai/look/eInstallSwitchForExternalEnvAndLight.h"
 #include "ai/look/eRainDrops.h"
+#include "foundation/packageClasses.h"
 #include "game/motion/eStageManager.h"
 #include "minigames/flow/eGamePointsManager.h"
 #include "minigames/flow/eMetaGame.h"
@@ -18,7 +19,7 @@
 #include "minigames/pointer/eTextureDrawing.h"
 #include "minigames/pointer/eUICookingBar.h"
 #include "minigames/pointer/eUIPuzzleBar.h"
-#include "minigames/rhythm/eCookingBar.h"
+#include "minigames/rhythm/eMusicBox.h"
 #include "minigames/screen/eMiniTutorial.h"
 #include "minigames/vehicles/eDogCartCameraCtrl.h"
 #include "minigames/vehicles/eDogCartPhysics.h"
@@ -27,50 +28,54 @@
 #include "minigames/vehicles/eGliderPhysics.h"
 #include "minigames/vehicles/eRailwayTrackCameraCtrl.h"
 #include "minigames/vehicles/eRailwayTrackPhysics.h"
+#include "minigames/worldmap/eWorldMap.h"
 #include "minigames/worldmap/eWorldMapMP.h"
 #include "script/runtime/StaticPool.h"
 #include "ui/hud/eUIBulletCounter.h"
+
+std::vector<const eTypeInfo*> dorvoClasses() {
+  return packageClasses({
+      &ePlayerStatisticGadget::_TypeInfo,
+      &eWorldMap::_TypeInfo,
+      &eWorldMapMP::_TypeInfo,
+      &eMusicBox::_TypeInfo,
+      &eMusicBoxBanjo::_TypeInfo,
+      &eMusicBoxPiano::_TypeInfo,
+      &eRainDrops::_TypeInfo,
+      &eUICookingBar::_TypeInfo,
+      &eUIPuzzleBar::_TypeInfo,
+      &eTextureDrawing::_TypeInfo,
+      &eMarkDrawing::_TypeInfo,
+      &eShapeDrawing::_TypeInfo,
+      &eSymbolStringManager::_TypeInfo,
+      &eUIBulletCounter::_TypeInfo,
+      &eUILifeCounter::_TypeInfo,
+      &eMiniTutorial::_TypeInfo,
+      &eGamePointsManager::_TypeInfo,
+      &eDorvoBoids::_TypeInfo,
+      &eSurroundComanche::_TypeInfo,
+      &eSmokeText::_TypeInfo,
+      &eDogCartPhysics::_TypeInfo,
+      &eDogCartCameraCtrl::_TypeInfo,
+      &eDogCartSmycz::_TypeInfo,
+      &eGliderPhysics::_TypeInfo,
+      &eGliderCameraCtrl::_TypeInfo,
+      &eRailwayTrackPhysics::_TypeInfo,
+      &eRailwayTrackCameraCtrl::_TypeInfo,
+      &eStageManager::_TypeInfo,
+      &eGunCursor::_TypeInfo,
+      &eInstallSwitchForExternalEnvAndLight::_TypeInfo,
+      &eInstallActorTimeTexTransformCtrl::_TypeInfo,
+      &eInstallStaticSwitch2::_TypeInfo,
+      &eMetaGame::_TypeInfo,
+  });
+}
 
 int dorvoRegistration() {
   static bool once = true;
   if (!once) return 0;
   once = false;
-  // The package's classes in their registration order; the others join
-  // the list as they are built.
-  const u32 classes[] = {
-      ePlayerStatisticGadget_ClassID,
-      eTextureDrawing_ClassID,
-      eUIBulletCounter_ClassID,
-      eStageManager_ClassID,
-      eMetaGame_ClassID,
-      eGamePointsManager_ClassID,
-      eRailwayTrackPhysics_ClassID,
-      eRailwayTrackCameraCtrl_ClassID,
-      eGliderPhysics_ClassID,
-      eGliderCameraCtrl_ClassID,
-      eDogCartSmycz_ClassID,
-      eDogCartPhysics_ClassID,
-      eDogCartCameraCtrl_ClassID,
-      eWorldMap_ClassID,
-      eWorldMapMP_ClassID,
-      eMiniTutorial_ClassID,
-      eShapeDrawing_ClassID,
-      eSymbolStringManager_ClassID,
-      eSmokeText_ClassID,
-      eMarkDrawing_ClassID,
-      eRainDrops_ClassID,
-      eGunCursor_ClassID,
-      eInstallSwitchForExternalEnvAndLight_ClassID,
-      eInstallActorTimeTexTransformCtrl_ClassID,
-      eInstallStaticSwitch2_ClassID,
-      eUICookingBar_ClassID,
-      eUIPuzzleBar_ClassID,
-      eCookingBar_ClassID,
-      eDorvoBoids_ClassID,
-      eSurroundComanche_ClassID,
-  };
-  u32 sum = 0;
-  for (u32 id : classes) sum += id;
+  const u32 sum = classIdSum(dorvoClasses());
   for (Gadget* g : {static_cast<Gadget*>(&theMetaGame), static_cast<Gadget*>(&theGamePointsManager)})
     if (theStaticPool.findGadget(g) < 0) theStaticPool.registerGadget(g);
   return static_cast<int>(sum);

@@ -4,10 +4,13 @@
 #include "app/net/eLobby.h"
 #include "engine/render/eDrawContext.h"
 #include "foundation/eFSRaw.h"
+#include "game/gameRegistration.h"
 #include "game/progress/eAutosaver.h"
 #include "game/powerups/ePowerUpManager.h"
 #include "game/multiplayer/eItemSelector.h"
+#include "ui/hud/eTextWriterFields2.h"
 #include "ui/hud/eUIManager.h"
+#include "ui/menu/eCursor.h"
 #include "ui/menu/eMenu.h"
 #include "ui/menus/eSCMenu.h"
 #include "ui/text/eFont.h"
@@ -60,5 +63,11 @@ void installUiLinks() {
           [](eNode* field, const char16_t* text) {
             if (auto* f = objectAs<eTextField>(field)) f->setText(text, false);
           },
+  });
+  // The game package's classes that live with the menus.
+  setGamePackageLink({
+      .timerGadgetType = &eTimerGadget::_TypeInfo,
+      .screenCounterType = &eScreenCounter::_TypeInfo,
+      .cursorType = &eCursor::_TypeInfo,
   });
 }

@@ -69,6 +69,10 @@ TEST_F(Links, TheCheckNamesTheSlotsOfTheInstallerLeftOut) {
       {"ai", "eGameAppLink.groupManagerPreUpdate"},
       {"shell", "eMovieLink.playback"},
       {"game/hero", "eThrowerHeroLink.padType"},
+      {"fx", "eEnginePackageLink.soundCtrlType"},
+      {"fx", "eEnginePackageLink.registerGlobalGadgets"},
+      {"ui", "eGamePackageLink.cursorType"},
+      {"minigames", "eMenuPackageLink.nodeContainerType"},
   };
   for (const auto& c : kCases) {
     installAllBut(c.folder);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "minigames/tests/levelBootKit.h"
+#include "sdk/types.h"
 #include "testsupport/referencePicture.h"
 
 namespace hubFilmTest {

@@ -1,59 +1,60 @@
 #include "ui/menu/menuRegistration.h"
 
-#include "foundation/eTypeInfo.h"
+#include "foundation/packageClasses.h"
 #include "game/progress/eHOF.h"
 #include "script/runtime/StaticPool.h"
-#include "ui/menu/eCursor.h"
-#include "ui/hud/eUIManager.h"
-#include "ui/menu/eMenu.h"
-#include "ui/hud/eDrawProxy.h"
 #include "ui/hud/eUIAuraEnergy.h"
 #include "ui/hud/eUIBarItems.h"
-#include "ui/hud/eUIBulletCounter.h"
 #include "ui/hud/eUICompass.h"
 #include "ui/hud/eUIGauges.h"
 #include "ui/hud/eUIIconList.h"
 #include "ui/hud/eUIKeysContainer.h"
+#include "ui/hud/eUIManager.h"
 #include "ui/hud/eUISpriteBars.h"
 #include "ui/hud/eUISwitchCharacter.h"
+#include "ui/hud/eUITextItems.h"
 
 namespace {
 
-// The package's classes, one line each.
-// seam: the HUD and menu items (eMusicBoxBar, eUITextItem, eUIBarItem ...
-// eUIReloadText, eNodeContainer) add their lines when they are built.
-const eTypeInfo* const kClasses[] = {
-    &eMenu::_TypeInfo,
-    &eCursor::_TypeInfo,
-    &eDrawProxy::_TypeInfo,
-    &eUIBarItem::_TypeInfo,
-    &eUIExtendedBarItem::_TypeInfo,
-    &eUIAuraIndicator::_TypeInfo,
-    &eUISimpleBar::_TypeInfo,
-    &eUIBarItem2::_TypeInfo,
-    &eUIAuraEnergy::_TypeInfo,
-    &eUISpeedometer::_TypeInfo,
-    &eUIAltimeter::_TypeInfo,
-    &eUIBalance::_TypeInfo,
-    &eUICompass::_TypeInfo,
-    &eUIKeysContainer::_TypeInfo,
-    &eUISwitchCharacter::_TypeInfo,
-    &eUIIconList::_TypeInfo,
-    &eUIBulletCounter::_TypeInfo,
-    &eUILifeCounter::_TypeInfo,
-};
-
+constinit eMenuPackageLink packageLink{};
 bool firstCall = true;
 
 }  // namespace
 
-std::span<const eTypeInfo* const> menuClasses() { return kClasses; }
+const eMenuPackageLink& menuPackageLink() { return packageLink; }
+void setMenuPackageLink(const eMenuPackageLink& link) { packageLink = link; }
+
+std::vector<const eTypeInfo*> menuClasses() {
+  const eMenuPackageLink& up = packageLink;
+  return packageClasses({
+      up.musicBoxBarType,
+      &eUITextItem::_TypeInfo,
+      &eUIBarItem::_TypeInfo,
+      &eUIBarItem2::_TypeInfo,
+      &eUIExtendedBarItem::_TypeInfo,
+      up.musicBoxBarBanjoType,
+      &eUIAltimeter::_TypeInfo,
+      &eUIAuraIndicator::_TypeInfo,
+      &eUIAuraEnergy::_TypeInfo,
+      &eUIBalance::_TypeInfo,
+      &eUIIconList::_TypeInfo,
+      &eUIKeysContainer::_TypeInfo,
+      &eUIEnemyCounter::_TypeInfo,
+      &eUISimpleBar::_TypeInfo,
+      &eUISwitchCharacter::_TypeInfo,
+      &eUITimerItem::_TypeInfo,
+      &eUIScoreCounter::_TypeInfo,
+      &eUICompass::_TypeInfo,
+      &eUISpeedometer::_TypeInfo,
+      &eUIReloadText::_TypeInfo,
+      up.nodeContainerType,
+  });
+}
 
 int menuRegistration() {
   if (!firstCall) return 0;
   firstCall = false;
-  u32 sum = 0;  // wraps: the identifiers use all 32 bits
-  for (const eTypeInfo* t : kClasses) sum += t->uid;
+  const u32 sum = classIdSum(menuClasses());
   hudRegistration();  // theUIManager
   theStaticPool.registerGadget(&theHOF);
   return static_cast<int>(sum);

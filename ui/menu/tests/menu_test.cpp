@@ -3,14 +3,12 @@
 // menu button, sounds and cheats, and the mends of the stack's edges.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "foundation/tests/deathTest.h"
 #include "ui/menu/eQuestion.h"
 #include "game/progress/eHOF.h"
 #include "script/runtime/StaticPool.h"
-#include "ui/hud/eDrawProxy.h"
 #include "ui/menu/menuRegistration.h"
+#include "testsupport/packageRegistration.h"
 #include "ui/menu/tests/menuKit.h"
 
 namespace {
@@ -369,14 +367,20 @@ TEST_F(MenuNodeTest, ResourcesMakeTwentyThreeMaterials) {
   EXPECT_EQ(theMenu, nullptr);
 }
 
+const char* const kMenuClassNames[] = {
+    "eMusicBoxBar",     "eUITextItem",     "eUIBarItem",         "eUIBarItem2",     "eUIExtendedBarItem",
+    "eMusicBoxBarBanjo", "eUIAltimeter",   "eUIAuraIndicator",   "eUIAuraEnergy",   "eUIBalance",
+    "eUIIconList",      "eUIKeysContainer", "eUIEnemyCounter",   "eUISimpleBar",    "eUISwitchCharacter",
+    "eUITimerItem",     "eUIScoreCounter", "eUICompass",         "eUISpeedometer",  "eUIReloadText",
+    "eNodeContainer",
+};
+
+// Every class of the package, the mini-games' bars and the world's node
+// container included, in the package's order; only the first call counts.
 TEST(MenuRegistration, OnlyTheFirstCallCounts) {
-  // Nothing else in this program registers the menus.
-  u32 sum = 0;
-  for (const eTypeInfo* t : menuClasses()) sum += t->uid;
-  EXPECT_EQ(menuRegistration(), static_cast<int>(sum));
-  const std::span<const eTypeInfo* const> listed = menuClasses();
-  for (const eTypeInfo* t : {&eMenu::_TypeInfo, &eCursor::_TypeInfo, &eDrawProxy::_TypeInfo})
-    EXPECT_NE(std::find(listed.begin(), listed.end(), t), listed.end()) << t->getName();
+  testsupport::expectPackageClasses(menuClasses(), kMenuClassNames);
+  testsupport::expectFirstCallSum(menuRegistration, kMenuClassNames);
+  menuRegistration();  // the first call here, unless a test ran it before
   EXPECT_GE(theStaticPool.findGadget(&theHOF), 0);
   EXPECT_EQ(menuRegistration(), 0);
 }
