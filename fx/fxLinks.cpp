@@ -30,8 +30,8 @@ void installFxLinks() {
   // The rain owns interactive boxes; the sky keeps its own materials.
   setALBoxLink({.rainType = &eRain::_TypeInfo});
   setCombineTexturesLink({.depthlessType = &eDepthless::_TypeInfo});
-  // The engine package's gadgets and its classes in the layers between the
-  // engine and the effects.
+  // The engine package's global gadgets, and those of its classes that live
+  // above the engine.
   setEnginePackageLink({
       .registerGlobalGadgets =
           [] {
