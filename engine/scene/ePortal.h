@@ -63,9 +63,9 @@ struct eLocalizer {
   }
 };
 
-// A set's triangle count is not stored: the level load counts the
+// A set's triangle count is not stored: the level load sums, from zero, the
 // triangles of the placed objects whose centre lies in the set (those in no
-// set count in set 0), afresh at every count.
+// set count in set 0).
 struct eVisSet {
   u32 id = 0;
   eString name;
