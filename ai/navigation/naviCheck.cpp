@@ -1,11 +1,14 @@
 // The developer check "-n2c": how far the navigation meshes lie above the
-// collision ground, at every triangle's centre, corners and edge middles.
+// collision ground, at every triangle's centre, corners and edge middles. It
+// switches the debug-shape display on and keeps the collector locked in its
+// drawing mode while it runs.
 #include <cstdio>
 #include <iostream>
 
 #include "ai/navigation/eNaviWorld.h"
 #include "engine/scene/collision/eALBox.h"
 #include "engine/scene/eKeyToggles.h"
+#include "engine/scene/eTrash.h"
 #include "foundation/console.h"
 #include "game/collision/eGroundTest.h"
 #include "script/runtime/Actor.h"
@@ -28,13 +31,24 @@ float checkPointDistToCollision(const ePoint3& p, Actor* owner) {
   return d;
 }
 
+// The debug-shape collector locked, its drawing mode on, for a scope; the
+// mode stays on after it, like the display.
+struct DrawingLock {
+  DrawingLock() {
+    theTrash.enableMode(eTrash::kDrawMode);
+    theTrash.lockAll();
+  }
+  ~DrawingLock() { theTrash.unlockAll(); }
+  DrawingLock(const DrawingLock&) = delete;
+  DrawingLock& operator=(const DrawingLock&) = delete;
+};
+
 }  // namespace
 
 float eNaviWorld::checkDistToCollision() {
-  // seam: the debug-shape collector (locked in drawing mode while this runs)
-  // comes with the debug drawing of collision; the display is switched on.
   esetKeyToggleCount('z', 1);
   esetKeyToggleCount('Z', 1);
+  const DrawingLock drawing;
   eScene* s = eScene::current();
   if (!s) return 0;
   eRef<Actor> owner = new Actor;

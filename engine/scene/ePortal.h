@@ -63,12 +63,16 @@ struct eLocalizer {
   }
 };
 
+// A set's triangle count is not stored: the level load sums, from zero, the
+// triangles of the placed objects whose centre lies in the set (those in no
+// set count in set 0).
 struct eVisSet {
   u32 id = 0;
   eString name;
   eLocalizer localizer;
   eArray<u8> portals;  // boundary portals, in the order they are tried
   u32 reserved = 0;
+  s32 numTris = 0;
 
   void serialize(eArchive& ar) {
     ar << id << name;

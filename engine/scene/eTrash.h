@@ -16,6 +16,10 @@ class eTrashShape : public eRefCounter {
 
 class eTrash {
  public:
+  // The mode of the shapes drawn by developer checks ("-z0" switches it on
+  // by hand); other modes are dumps of their own (the rail graph's 5 and 6).
+  static constexpr int kDrawMode = 0;
+
   // At the start of every tick: active = any mode on, then empty().
   void start() {
     active = modeMask != 0;

@@ -1,8 +1,10 @@
 #include "shell/build/visMasks.h"
 
+#include <bit>
 #include <cstdio>
 
 #include "engine/render/eEnvironment.h"
+#include "engine/scene/content/compileScene.h"
 #include "engine/scene/content/eProxy.h"
 #include "engine/scene/eScene.h"
 #include "foundation/errors.h"
@@ -39,6 +41,7 @@ void buildVis3_computeVisMasksForInstances() {
   eScene* scene = eScene::current();
   if (!scene || scene->visSets.isEmpty()) return;
   const u64 start = timerStart();
+  for (eVisSet& set : scene->visSets) set.numTris = 0;
   eArray<eNode*> placed;
   CollectProxiesFromGroups collect(&placed);
   if (eGroup* root = findGlobalEnvIfPresentOrGetScene()) root->traverse(collect);
@@ -54,9 +57,8 @@ void buildVis3_computeVisMasksForInstances() {
     const eSphere sphere = n->getSphBound();
     if (sphere.radius < 0.0f) continue;
     const u32 mask = scene->evalSphVisMask(sphere);
-    // seam: the visibility sets keep no triangle count yet; the set holding
-    // the centre (scene->evalPtVisMask, lowest bit, else set 0) would get the
-    // subtree's triangles.
+    const u32 holding = scene->evalPtVisMask(sphere.centre);
+    scene->visSets[holding ? std::countr_zero(holding) : 0].numTris += computeNumTrisInSubScene(n);
     if (!mask) continue;
     if (n->instanceOf(&Actor::_TypeInfo)) {
       auto* a = static_cast<eGroup*>(n);

@@ -1,6 +1,9 @@
 // Visibility-set masks of placed objects: each static proxy and static actor
 // of the level gets the bits of the visibility sets its sphere touches, so
 // that the scene's visibility test skips it when none of them is visible.
+// Each set's triangle count becomes the sum of the triangles of the objects
+// whose centre lies in it (the lowest such set when the sets overlap); an
+// object whose centre lies in no set counts in set 0.
 #pragma once
 #include "engine/scene/eTraverseAction.h"
 #include "foundation/eArray.h"

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "ai/aiRegistration.h"
 #include "ai/navigation/eAdjacencyGraph.h"
 #include "ai/navigation/eNaviWriter.h"
 #include "ai/navigation/tests/naviKit.h"
+#include "engine/scene/collision/eALBox.h"
+#include "engine/scene/collision/eIsectAction.h"
 #include "engine/scene/collision/ePhysicProp.h"
+#include "engine/scene/eKeyToggles.h"
+#include "engine/scene/eTrash.h"
 #include "engine/scene/eTransform.h"
 #include "foundation/eMiscINI.h"
 
@@ -164,6 +169,58 @@ TEST(NaviGenDeathTest, BrokenSourcesStop) {
     level.ground("naviMesh", c.tris);
     EXPECT_NAVI_FATAL(theNaviWorld.genData(false, eString("kit")), c.message) << c.name;
   }
+}
+
+// ---- The check against the collision ground ("-n2c") ----
+
+// A collider that notes the debug-shape collector's switches whenever a
+// collision query reaches it.
+struct WatchedCollider : eTransform {
+  WatchedCollider(eScene* scene, const levelGeometry::Tris& tris) : eTransform(eString("collider"), scene) {
+    setNoCollisionFlags(0);
+    const eSRP root(eCtorIDENTITY);
+    update(nullptr, 0, 0, &root, false);
+    new eALBox(this, eBox3({-3000, -3000, -500}, {3000, 3000, 500}));
+    eTriMesh* m = naviKit::mesh(this, "floor", tris);
+    m->getGeoSet()->buildAB();
+    m->setNoCollisionFlags(0);
+  }
+  int isect(eIsectAction& action) override {
+    locks.push_back(theTrash.lockMask);
+    drawing.push_back((theTrash.modeMask >> eTrash::kDrawMode & 1) != 0);
+    return eTransform::isect(action);
+  }
+  std::vector<u32> locks;
+  std::vector<bool> drawing;
+};
+
+struct NaviCheck : testing::Test {
+  void TearDown() override {
+    eNaviWorld::_CheckDistToCollision = false;
+    theTrash.modeMask = 0;
+    theTrash.active = false;
+    esetKeyToggleCount('z', 0);
+    esetKeyToggleCount('Z', 0);
+  }
+  Level level;
+};
+
+TEST_F(NaviCheck, RunsWithTheCollectorLockedForDrawingAndFreesItAfter) {
+  level.ground("naviMesh", flat(-100, -100, 100, 100, 0));
+  auto* collider = new WatchedCollider(level.scene, flat(-300, -300, 300, 300, -20));
+  eNaviWorld::_CheckDistToCollision = true;
+  testing::internal::CaptureStderr();
+  const std::string out = level.generate();
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE((out + err).find("maxDistToCollision = 20.00"), std::string::npos) << out << err;
+  ASSERT_FALSE(collider->locks.empty()) << "the check's ground queries reach the collider";
+  for (size_t i = 0; i < collider->locks.size(); ++i) {
+    EXPECT_EQ(collider->locks[i], 0xFFFFFFFFu) << "query " << i;
+    EXPECT_TRUE(collider->drawing[i]) << "query " << i;
+  }
+  EXPECT_EQ(theTrash.lockMask, 0u) << "unlocked after the check";
+  EXPECT_TRUE(eisKeyToggled('z') && eisKeyToggled('Z')) << "the debug-shape display is on";
+  EXPECT_EQ(level.scene->findNode(eString("ALBoxOwner")), nullptr);
 }
 
 // ---- Portals and springs ----
