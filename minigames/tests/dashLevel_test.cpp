@@ -17,6 +17,7 @@
 // --gtest_filter='DashLevel.*' writes them anew.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -132,6 +133,33 @@ TEST(DashLevel, FromTheTutorialPageToTheFlagAndBackToTheHubWithTheNextGroupOpenA
   EXPECT_NE(resumed.output.find("loadLevelWithMode( levelIdx=10, useMPMode=0)"), std::string::npos) << resumed.output;
   EXPECT_TRUE(capturedMatches(resumedFrames, 590, "dash_resumed_map.png"));
   expectNoSanitizerReports(resumed);
+}
+
+// Two players: the second player's hero starts on the start line beside
+// the first and races from the first's go to the flag, while the first's
+// tutorial, count-down and clock lead the game, once. Outside the
+// multiplayer list both heroes follow remote 0. The run draws nothing.
+TEST(DashLevel, TheSecondPlayersHeroRacesBesideTheFirstFromItsGo) {
+  LevelBoot boot;
+  ASSERT_NO_FATAL_FAILURE(boot.useSharedDisc({"cameradisc", "menudisc", "bannerdisc"}));
+  boot.writeRoute(kRoute);
+  const ProgramRun game = boot.run("dash -np=2", 330);
+  ASSERT_EQ(game.exitCode, 0) << game.output;
+  expectNoSanitizerReports(game);
+  size_t at = 0;
+  for (const char* step : {"Float::print: dashTutorial: 0", "'$hero' starts at (0, 650, 0)",
+                           "'$hero-2' starts at (100, 650, 0)", "Float::print: dashRun: 0", "Float::print: dashResult: 0",
+                           "in 'Dash Result'", "in 'Dash2 Standing'", "theEnd"}) {
+    const size_t found = game.output.find(step, at);
+    ASSERT_NE(found, std::string::npos) << step << " after offset " << at << " in\n" << game.output;
+    EXPECT_EQ(game.output.find(step, found + 1), std::string::npos) << "once: " << step;
+    at = found + 1;
+  }
+  // At the flag's line (-600), as far down the track as the first.
+  const size_t line = game.output.find("'$hero-2' ends at (");
+  float x = 0, y = 0;
+  ASSERT_EQ(std::sscanf(game.output.c_str() + line, "'$hero-2' ends at (%f, %f", &x, &y), 2) << game.output;
+  EXPECT_LT(y, -550.0f) << game.output;
 }
 
 }  // namespace dashLevelTest

@@ -204,17 +204,19 @@ fs::path TestLevel::disc;
 
 bool has(const std::string& output, const std::string& line) { return output.find(line) != std::string::npos; }
 
-// The "'$hero' ends at (x, y, z) in '...'" line the game prints as it ends.
+// The "'$hero' ends at (x, y, z) in '...'" line the game prints as it ends
+// (of the hero named `hero`).
 struct Ending {
   float x = 0, y = 0, z = 0;
   std::string states;
 };
-Ending ending(const std::string& output) {
+Ending ending(const std::string& output, const std::string& hero = "$hero") {
   Ending e;
-  const size_t at = output.find("'$hero' ends at (");
+  const std::string line = "'" + hero + "' ends at (";
+  const size_t at = output.find(line);
   if (at == std::string::npos) return e;
   char states[128] = {};
-  std::sscanf(output.c_str() + at, "'$hero' ends at (%f, %f, %f) in '%127[^']'", &e.x, &e.y, &e.z, states);
+  std::sscanf(output.c_str() + at + line.size(), "%f, %f, %f) in '%127[^']'", &e.x, &e.y, &e.z, states);
   e.states = states;
   return e;
 }
@@ -229,10 +231,37 @@ std::vector<u8> picture(const fs::path& png, int& w, int& h) {
 TEST_F(TestLevel, TheHeroStartsInTheCellarAndStandsOnTheFloor) {
   const Boot standing = boot("standing", "standing-nand", 20, 0);
   ASSERT_EQ(standing.run.exitCode, 0) << standing.run.output;
-  EXPECT_TRUE(has(standing.run.output, "startPts: 'zub01' 'checkpoint01' \n")) << standing.run.output;
+  EXPECT_TRUE(has(standing.run.output, "startPts: 'zub01' 'checkpoint01' 'zub02' 'zub03' 'zub04' \n"))
+      << standing.run.output;
   EXPECT_TRUE(has(standing.run.output, "theGame.beginSession()\n")) << standing.run.output;
   EXPECT_TRUE(has(standing.run.output, "'$hero' starts at (0, 900, 0)\n")) << standing.run.output;
   EXPECT_TRUE(has(standing.run.output, "'$hero' ends at (0, 900, 0) in 'HeroHud Standing'\n")) << standing.run.output;
+}
+
+// Two players on a split screen: each has a hero of its own, the second
+// of "heroHud2" with its own HUD, on its own start point beside the first.
+// Outside the multiplayer list both heroes follow remote 0, so the route
+// walks both towards the doorway: the first through it into the hall, the
+// second, a step to its side, up to the cellar's wall beside the doorway.
+// The sky stone's beam needs the second hero's "Torse" when the level
+// starts. The run draws nothing.
+TEST_F(TestLevel, TwoPlayersWalkAHeroEachToTheDoorway) {
+  const Boot two = boot("two", "two-nand", 150, 0, "testlevel -np=2");
+  ASSERT_EQ(two.run.exitCode, 0) << two.run.output;
+  const std::string& out = two.run.output;
+  EXPECT_TRUE(bootKit::inOrder(out, {"'$hero' starts at (0, 900, 0)\n", "'$hero-2' starts at (100, 900, 0)\n",
+                                     "$hero-2 eUIItemBase::forceHide()", "'$hero' ends at",
+                                     "'$hero' ends with energy 100\n", "'$hero-2' ends at",
+                                     "'$hero-2' ends with energy 100\n", "theEnd\n"}));
+  EXPECT_FALSE(has(out, "'$hero-3'")) << out;
+  const Ending first = ending(out), second = ending(out, "$hero-2");
+  EXPECT_EQ(first.states, "HeroHud Standing") << out;
+  EXPECT_EQ(second.states, "HeroHud2 Standing") << out;
+  EXPECT_LT(first.y, 400.0f) << "in the hall";
+  EXPECT_GT(second.y, 420.0f) << "in the cellar";
+  EXPECT_LT(second.y, 600.0f) << "past the checkpoint's pad";
+  EXPECT_EQ(first.z, 0.0f);
+  EXPECT_EQ(second.z, 0.0f);
 }
 
 TEST_F(TestLevel, TheCheckpointSavesTheGameAndTheNextBootStartsThere) {
