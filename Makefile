@@ -58,8 +58,11 @@ release: setup $(BUILD)/release/build.ninja
 # with one hero per player (LEVEL=bays plays the bays).
 # Headless unless ARGS=--window; FRAMES=N ends the game after N frames;
 # ARGS=-np=2 splits the screen between two players.
+# The saves go to $(BUILD)/nand, made empty on the first run and kept between
+# runs (the disc is built afresh every time); the game fills it on its first boot.
 run: release
 	@rm -rf $(BUILD)/disc && cp -r disc $(BUILD)/disc
+	@mkdir -p $(BUILD)/nand
 	$(BUILD)/release/sounddisc $(BUILD)/disc
 	$(BUILD)/release/objectdisc $(BUILD)/disc
 	$(BUILD)/release/assetdisc $(BUILD)/disc
@@ -78,7 +81,7 @@ run: release
 	$(BUILD)/release/flowdisc $(BUILD)/disc
 	$(BUILD)/release/scoredisc $(BUILD)/disc
 	$(BUILD)/release/pointerdisc $(BUILD)/disc
-	$(BUILD)/release/brisko --disc=$(BUILD)/disc $(LEVEL) $(if $(FRAMES),--frames=$(FRAMES)) $(ARGS)
+	$(BUILD)/release/brisko --disc=$(BUILD)/disc --nand=$(BUILD)/nand $(LEVEL) $(if $(FRAMES),--frames=$(FRAMES)) $(ARGS)
 
 bench:
 	@./setup.sh bench

@@ -6,7 +6,7 @@
 //
 // The reference picture lives in tools/tests/pictures; after an intended
 // change to the arena's look, regenerate it with
-//   BRISKO_UPDATE_PICTURES=1 ./build/test/tools_tests --gtest_filter='ArenaLights*'
+//   BRISKO_UPDATE_PICTURES=1 ./build/ci/tools_tests --gtest_filter='ArenaLights*'
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -8,7 +8,7 @@
 //
 // The reference picture lives in tools/tests/pictures; after an intended
 // change to what the duel shows, regenerate it with
-//   BRISKO_UPDATE_PICTURES=1 ./build/test/tools_tests --gtest_filter='ArenaView*'
+//   BRISKO_UPDATE_PICTURES=1 ./build/ci/tools_tests --gtest_filter='ArenaView*'
 #include <gtest/gtest.h>
 
 #include <cstdlib>

@@ -25,7 +25,7 @@
 //
 // The reference pictures live in tools/tests/pictures; after an intended
 // change to what the route shows, regenerate them with
-//   BRISKO_UPDATE_PICTURES=1 ./build/test/tools_tests --gtest_filter='BootMP*'
+//   BRISKO_UPDATE_PICTURES=1 ./build/ci/tools_tests --gtest_filter='BootMP*'
 #include <gtest/gtest.h>
 
 #include <cmath>

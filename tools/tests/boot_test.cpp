@@ -17,7 +17,7 @@
 //
 // The reference pictures live in tools/tests/pictures; after an intended
 // change to what the boot shows, regenerate them with
-//   BRISKO_UPDATE_PICTURES=1 ./build/test/tools_tests --gtest_filter='Boot*'
+//   BRISKO_UPDATE_PICTURES=1 ./build/ci/tools_tests --gtest_filter='Boot*'
 #include <gtest/gtest.h>
 
 #include <filesystem>

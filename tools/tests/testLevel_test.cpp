@@ -5,7 +5,7 @@
 //
 // The reference pictures live in tools/tests/pictures; after an intended
 // change to what the level shows, regenerate them with
-//   BRISKO_UPDATE_PICTURES=1 ./build/test/tools_tests --gtest_filter='TestLevel*'
+//   BRISKO_UPDATE_PICTURES=1 ./build/ci/tools_tests --gtest_filter='TestLevel*'
 #include <gtest/gtest.h>
 #include <unistd.h>
 
