@@ -189,6 +189,7 @@ void FloodBetweenSlowPolls(benchmark::State& state) {
   hello[23] = 1;  // the nonce
   const std::vector<u8> body(100, 7);
   long long hellos = 0, peerSent = 0, peerDelivered = 0, sentToServer = 0;
+  const long long receivedBefore = server.received;
   bool lost = false;
   for (auto _ : state) {
     using Clock = std::chrono::steady_clock;
@@ -220,7 +221,7 @@ void FloodBetweenSlowPolls(benchmark::State& state) {
   state.counters["peerSent"] = static_cast<double>(peerSent);
   state.counters["peerDelivered"] = static_cast<double>(peerDelivered);
   state.counters["sessionUp"] = lost || server.peerCount() != 1 ? 0 : 1;
-  state.counters["kernelDropped"] = static_cast<double>(sentToServer - server.received);
+  state.counters["kernelDropped"] = static_cast<double>(sentToServer - (server.received - receivedBefore));
   state.counters["shed"] = static_cast<double>(server.shed);
   for (int fd : forgers) ::close(fd);
   client.close();
