@@ -79,17 +79,26 @@ void FramePacketApply(benchmark::State& state) {
 }
 BENCHMARK(FramePacketApply)->Unit(benchmark::kMicrosecond);
 
-void LoopbackDatagrams(benchmark::State& state) {
-  Silence quiet;
+// A server on the loopback address and a client in session with it (the
+// server has the peer, the client its welcome).
+void connect(host::UdpNet& server, host::UdpNet& client) {
   host::UdpNet::loopbackOnly() = true;
-  host::UdpNet server, client;
   server.startServer(0);
   client.startClient("127.0.0.1", server.localPort());
   host::UdpNet::Event e;
-  while (!client.popEvent(e)) {
+  for (bool welcomed = false; !welcomed || server.peerCount() == 0;) {
     server.poll();
     client.poll();
+    welcomed |= client.popEvent(e);
   }
+  while (server.popEvent(e)) {
+  }
+}
+
+void LoopbackDatagrams(benchmark::State& state) {
+  Silence quiet;
+  host::UdpNet server, client;
+  connect(server, client);
   std::vector<u8> body(1024, 7), buf(host::UdpNet::kMaxPayload);
   int frame = 0;
   for (auto _ : state) {
@@ -153,23 +162,17 @@ void PeerDatagram(benchmark::State& state) {
 }
 BENCHMARK(PeerDatagram)->Arg(4)->Arg(4096);
 
-// Two seconds on the loopback address: 10,000 padded hellos a second from
-// 64 made-up addresses at a server that polls every 400 ms, and a peer
-// sending 60 datagrams a second. Counters: the peer's datagrams sent and
+// Six seconds (past the 5 s time-out) on the loopback address: 10,000 padded
+// hellos a second from 64 made-up addresses at a server that polls every
+// 400 ms, and a peer sending 60 datagrams a second. Counters: the peer's datagrams sent and
 // delivered, whether its session is still up, the datagrams the kernel
 // dropped (sent to the server and never read from its socket) and the
 // strangers' shed from the transport's queue.
 void FloodBetweenSlowPolls(benchmark::State& state) {
   Silence quiet;
-  host::UdpNet::loopbackOnly() = true;
   host::UdpNet server, client;
-  server.startServer(0);
-  client.startClient("127.0.0.1", server.localPort());
+  connect(server, client);
   host::UdpNet::Event e;
-  while (server.peerCount() == 0 || !client.popEvent(e)) {
-    server.poll();
-    client.poll();
-  }
   sockaddr_in to{};
   to.sin_family = AF_INET;
   to.sin_port = htons(static_cast<u16>(server.localPort()));
@@ -195,7 +198,7 @@ void FloodBetweenSlowPolls(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
     long long polls = 0;
-    for (Clock::duration t{}; (t = Clock::now() - start) < std::chrono::seconds(2);) {
+    for (Clock::duration t{}; (t = Clock::now() - start) < std::chrono::seconds(6);) {
       const double s = std::chrono::duration<double>(t).count();
       for (; hellos < static_cast<long long>(s * 10000); ++hellos, ++sentToServer)
         ::sendto(forgers[hellos % 64], hello.data(), hello.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);

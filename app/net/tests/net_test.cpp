@@ -40,6 +40,24 @@ int hear(eObject* o, eMsg* m) {
   return 1;
 }
 
+// A socket of its own on a loopback address (host order), any port.
+int socketOn(u32 addr) {
+  const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(addr);
+  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  return fd;
+}
+
+// A client's hello as the transport pads it, with nonce.
+std::vector<u8> paddedHello(u8 nonce) {
+  std::vector<u8> hello(host::UdpNet::kHelloSize, 0);
+  std::memcpy(hello.data(), "BRNT\x01\0\0\0\0\0\0\x01", 12);
+  hello[host::UdpNet::kHeader - 1] = nonce;
+  return hello;
+}
+
 // A log that keeps every line.
 struct Lines : eNetLog {
   std::vector<std::string> lines;
@@ -131,6 +149,20 @@ struct Net : ::testing::Test {
     wire.onIdle = nullptr;
   }
   FakeNetDrv* drv(eNetMgr& m) { return static_cast<FakeNetDrv*>(m._drv.get()); }
+  // s serving n players on the host's UDP driver at a free port of the
+  // loopback address, which is returned (the caller clears loopbackOnly).
+  sockaddr_in hostOnLoopback(eNetMgr& s, int n) {
+    host::UdpNet::loopbackOnly() = true;
+    swapNetDrvFactory(createHostNetDrv);  // the fixture's wire puts its own back
+    sockaddr_in server{};
+    socklen_t len = sizeof server;
+    const int probe = socketOn(0x7F000001);
+    ::getsockname(probe, reinterpret_cast<sockaddr*>(&server), &len);
+    ::close(probe);
+    s._port = ntohs(server.sin_port);
+    startServer(s, n);
+    return server;
+  }
 };
 
 using NetDeathTest = Net;
@@ -996,35 +1028,9 @@ TEST_F(Net, ADedicatedServersOwnLinesBelongToNoSlot) {
 // keeps nothing, so the 60 frames take well under the second of CPU they
 // stand for (thread CPU time of the server's own frames, kernel included),
 // and the client stays.
-// A socket of its own on a loopback address (host order), any port.
-int socketOn(u32 addr) {
-  const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(addr);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  return fd;
-}
-
-// A client's hello as the transport pads it, with nonce.
-std::vector<u8> paddedHello(u8 nonce) {
-  std::vector<u8> hello(host::UdpNet::kHelloSize, 0);
-  std::memcpy(hello.data(), "BRNT\x01\0\0\0\0\0\0\x01", 12);
-  hello[host::UdpNet::kHeader - 1] = nonce;
-  return hello;
-}
-
 TEST_F(Net, AFullServerKeepsUpUnderAFloodOfStrangers) {
-  host::UdpNet::loopbackOnly() = true;
-  swapNetDrvFactory(createHostNetDrv);  // the fixture's wire puts its own back
-  sockaddr_in server{};
-  socklen_t len = sizeof server;
-  const int probe = socketOn(0x7F000001);
-  ::getsockname(probe, reinterpret_cast<sockaddr*>(&server), &len);
-  ::close(probe);
   eNetMgr s;
-  s._port = ntohs(server.sin_port);
-  startServer(s, 2);
+  sockaddr_in server = hostOnLoopback(s, 2);
   host::UdpNet client;
   ASSERT_TRUE(client.startClient("127.0.0.1", s._port));
   host::UdpNet::Event e;
@@ -1084,16 +1090,8 @@ TEST_F(Net, AFullServerKeepsUpUnderAFloodOfStrangers) {
 // client gets slot 1 and the join packet, and no forged address is reported
 // connected or holds a slot, so nothing is refused either.
 TEST_F(Net, ForgedHellosHoldNoSlotWhileARealClientJoins) {
-  host::UdpNet::loopbackOnly() = true;
-  swapNetDrvFactory(createHostNetDrv);
-  sockaddr_in server{};
-  socklen_t len = sizeof server;
-  const int probe = socketOn(0x7F000001);
-  ::getsockname(probe, reinterpret_cast<sockaddr*>(&server), &len);
-  ::close(probe);
   eNetMgr s;
-  s._port = ntohs(server.sin_port);
-  startServer(s, 4);
+  sockaddr_in server = hostOnLoopback(s, 4);
   std::vector<int> forgers;
   for (u32 i = 1; i <= 200; ++i) forgers.push_back(socketOn(0x7F030000 + i));
   const auto forge = [&](u8 nonce) {
