@@ -203,7 +203,8 @@ void FloodBetweenSlowPolls(benchmark::State& state) {
       for (; hellos < static_cast<long long>(s * 10000); ++hellos, ++sentToServer)
         ::sendto(forgers[hellos % 64], hello.data(), hello.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
       for (; peerSent < static_cast<long long>(s * 60); ++peerSent, ++sentToServer)
-        client.send(host::UdpNet::kServerPeer, static_cast<int>(peerSent + 1), body.data(), static_cast<int>(body.size()));
+        client.send(host::UdpNet::kServerPeer, static_cast<int>(peerSent + 1), body.data(),
+                    static_cast<int>(body.size()));
       if (polls < static_cast<long long>(s * 2.5)) {
         ++polls;
         server.poll();

@@ -14,10 +14,12 @@
 // secret the server drew at start. The client then sends a confirm (the
 // token in its header, the nonce as its payload), again each second until
 // the server speaks; only a confirm whose token the server can derive again
-// makes the client a peer, reported connected. A forged hello from a made-up
-// address therefore takes nothing: its welcome goes to that address, and
-// whoever did not receive it cannot confirm. Every other datagram between the
-// two carries the session token. A datagram whose magic, kind or length is
+// makes the client a peer, reported connected (the client reports its server
+// connected at the welcome); the server then knows the client by address and
+// port (a hash map). A forged hello from a made-up address therefore takes
+// nothing: its welcome goes to that address, and whoever did not receive it
+// cannot confirm. Every other datagram between the two carries the session
+// token. A datagram whose magic, kind or length is
 // wrong, whose token is not the session's (the nonce for a hello or a
 // welcome), whose payload is empty (a data datagram), or whose sequence is
 // not newer than the last one taken from that peer (stale or duplicate) or
@@ -99,7 +101,9 @@ class UdpNet {
   static constexpr int kMaxInfo = 256;
   static constexpr int kMaxName = 79;
   static constexpr int kMaxAnswers = 16;
-  enum Kind : std::uint8_t { kData = 0, kHello = 1, kWelcome = 2, kBye = 3, kKeepAlive = 4, kQuery = 5, kAnswer = 6, kConfirm = 7 };
+  enum Kind : std::uint8_t {
+    kData = 0, kHello = 1, kWelcome = 2, kBye = 3, kKeepAlive = 4, kQuery = 5, kAnswer = 6, kConfirm = 7
+  };
 
   struct Event {
     bool connected = false;

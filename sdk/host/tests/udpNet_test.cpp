@@ -462,7 +462,8 @@ TEST_F(Udp, APeersDatagramsOutliveAFloodBetweenSlowPolls) {
     }
     server.poll();  // the slow frame's one poll
     EXPECT_EQ(drain(), expected) << "all of the peer's datagrams of the frame, in order";
-    EXPECT_EQ(server.shed - shedBefore, std::max(0, hellos - UdpNet::kMaxStrangersWaiting)) << "strangers beyond their share";
+    EXPECT_EQ(server.shed - shedBefore, std::max(0, hellos - UdpNet::kMaxStrangersWaiting))
+        << "strangers beyond their share";
     shedBefore = server.shed;
   }
   EXPECT_EQ(server.peerCount(), 1);
