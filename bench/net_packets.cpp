@@ -2,11 +2,20 @@
 // it on a client, for a level of 450 actors that all move every frame (the
 // "bytes" counter is the packet's length, what one client receives per
 // frame); datagrams of 1 KB per second through the host's UDP transport
-// on the loopback address; and the transport's work per datagram from
-// strangers and from one of many peers (no socket: take() straight).
+// on the loopback address; the transport's work per datagram from
+// strangers and from one of many peers (no socket: take() straight); and a
+// peer's datagrams under a flood of strangers' hellos while the server polls
+// only 2.5 times a second.
 #include <benchmark/benchmark.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "bench/silence.h"
@@ -70,17 +79,26 @@ void FramePacketApply(benchmark::State& state) {
 }
 BENCHMARK(FramePacketApply)->Unit(benchmark::kMicrosecond);
 
-void LoopbackDatagrams(benchmark::State& state) {
-  Silence quiet;
+// A server on the loopback address and a client in session with it (the
+// server has the peer, the client its welcome).
+void connect(host::UdpNet& server, host::UdpNet& client) {
   host::UdpNet::loopbackOnly() = true;
-  host::UdpNet server, client;
   server.startServer(0);
   client.startClient("127.0.0.1", server.localPort());
   host::UdpNet::Event e;
-  while (!client.popEvent(e)) {
+  for (bool welcomed = false; !welcomed || server.peerCount() == 0;) {
     server.poll();
     client.poll();
+    welcomed |= client.popEvent(e);
   }
+  while (server.popEvent(e)) {
+  }
+}
+
+void LoopbackDatagrams(benchmark::State& state) {
+  Silence quiet;
+  host::UdpNet server, client;
+  connect(server, client);
   std::vector<u8> body(1024, 7), buf(host::UdpNet::kMaxPayload);
   int frame = 0;
   for (auto _ : state) {
@@ -118,10 +136,16 @@ void PeerDatagram(benchmark::State& state) {
   host::UdpNet server;
   server.startOffline();
   std::vector<u8> d(host::UdpNet::kHelloSize, 0);
-  std::memcpy(d.data(), "BRNT\x01", 5);
-  d[23] = 1;  // the nonce
+  std::memcpy(d.data(), "BRNT", 4);
+  d[4] = host::UdpNet::kConfirm;
+  d[host::UdpNet::kHeader + 7] = 1;  // the nonce
   const int peers = static_cast<int>(state.range(0));
-  for (int i = 0; i < peers; ++i) server.take(d.data(), static_cast<int>(d.size()), 0x7F000001u, static_cast<u16>(i));
+  for (int i = 0; i < peers; ++i) {
+    const std::uint64_t token = server.tokenFor(0x7F000001u, static_cast<u16>(i), 1);
+    putBE32(d.data() + 16, static_cast<u32>(token >> 32));
+    putBE32(d.data() + 20, static_cast<u32>(token));
+    server.take(d.data(), static_cast<int>(d.size()), 0x7F000001u, static_cast<u16>(i));
+  }
   d[4] = host::UdpNet::kData;
   const std::uint64_t token = server.sessionToken(2);  // port 0's
   putBE32(d.data() + 16, static_cast<u32>(token >> 32));
@@ -137,5 +161,77 @@ void PeerDatagram(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(PeerDatagram)->Arg(4)->Arg(4096);
+
+// Six seconds (past the 5 s time-out) on the loopback address: 10,000 padded
+// hellos a second from 64 made-up addresses at a server that polls every
+// 400 ms, and a peer sending 60 datagrams a second. Counters: the peer's datagrams sent and
+// delivered, whether its session is still up, the datagrams the kernel
+// dropped (sent to the server and never read from its socket) and the
+// strangers' shed from the transport's queue.
+void FloodBetweenSlowPolls(benchmark::State& state) {
+  Silence quiet;
+  host::UdpNet server, client;
+  connect(server, client);
+  host::UdpNet::Event e;
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(static_cast<u16>(server.localPort()));
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  std::vector<int> forgers;
+  for (u32 i = 1; i <= 64; ++i) {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(0x7F010000u + i);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    forgers.push_back(fd);
+  }
+  std::vector<u8> hello(host::UdpNet::kHelloSize, 0);
+  std::memcpy(hello.data(), "BRNT", 4);
+  hello[4] = host::UdpNet::kHello;
+  hello[23] = 1;  // the nonce
+  const std::vector<u8> body(100, 7);
+  long long hellos = 0, peerSent = 0, peerDelivered = 0, sentToServer = 0;
+  const long long receivedBefore = server.received;
+  bool lost = false;
+  for (auto _ : state) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    long long polls = 0;
+    for (Clock::duration t{}; (t = Clock::now() - start) < std::chrono::seconds(6);) {
+      const double s = std::chrono::duration<double>(t).count();
+      for (; hellos < static_cast<long long>(s * 10000); ++hellos, ++sentToServer)
+        ::sendto(forgers[hellos % 64], hello.data(), hello.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+      for (; peerSent < static_cast<long long>(s * 60); ++peerSent, ++sentToServer)
+        client.send(host::UdpNet::kServerPeer, static_cast<int>(peerSent + 1), body.data(),
+                    static_cast<int>(body.size()));
+      if (polls < static_cast<long long>(s * 2.5)) {
+        ++polls;
+        server.poll();
+        u8 buf[256];
+        int peer, frame;
+        while (server.recv(peer, frame, buf, sizeof buf) > 0) ++peerDelivered;
+        while (server.popEvent(e)) lost |= !e.connected;
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+  }
+  server.poll();
+  u8 buf[256];
+  int peer, frame;
+  while (server.recv(peer, frame, buf, sizeof buf) > 0) ++peerDelivered;
+  while (server.popEvent(e)) lost |= !e.connected;
+  state.counters["hellos"] = static_cast<double>(hellos);
+  state.counters["peerSent"] = static_cast<double>(peerSent);
+  state.counters["peerDelivered"] = static_cast<double>(peerDelivered);
+  state.counters["sessionUp"] = lost || server.peerCount() != 1 ? 0 : 1;
+  state.counters["kernelDropped"] = static_cast<double>(sentToServer - (server.received - receivedBefore));
+  state.counters["shed"] = static_cast<double>(server.shed);
+  for (int fd : forgers) ::close(fd);
+  client.close();
+  server.close();
+  host::UdpNet::loopbackOnly() = false;
+}
+BENCHMARK(FloodBetweenSlowPolls)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -9,7 +9,10 @@
 // recv returns the next datagram (its length, 0 when none waits: a driver
 // never hands out an empty one) with its sender and frame identifier, in
 // order and without duplicates. A peer whose connection was refused is
-// forgotten at once.
+// forgotten at once. A peer is reported only once it has shown that it
+// receives what is sent to the address it speaks from (on this host's UDP
+// driver: it sent back the token of its welcome), so a datagram from a
+// made-up address never takes a player slot.
 //
 // The manager makes its driver with createNetDrv: this host's UDP driver,
 // unless a test has swapped in a factory of its own.

@@ -33,11 +33,13 @@ bool avatarsUnique(const eNetMgr& m) {
 // two slots stands behind it: it welcomes the first two peers with a join
 // packet and refuses the rest with one, full from then on. A record from a
 // peer's source whose token is 0 gets the session's token (hellos and
-// welcomes excepted: they carry the nonce the record gives). What must hold:
-// no peer's sequence moves more than the window at once, nor at all for a
-// datagram without the session's token, from which nothing is delivered; the
-// transport keeps no refused stranger, and a source gets no more bytes than
-// it sent until it has sent data.
+// welcomes excepted: they carry the nonce the record gives), and so does a
+// confirm from any other source: the token the server derives for its
+// address and the nonce in its payload. What must hold: only a confirm with
+// that token makes a peer; no peer's sequence moves more than the window at
+// once, nor at all for a datagram without the session's token, from which
+// nothing is delivered; the transport keeps no refused stranger, and a
+// source gets no more bytes than it sent until it has sent data.
 void datagrams(const u8* p, int n) {
   UdpNet net;
   net.startOffline();
@@ -59,7 +61,14 @@ void datagrams(const u8* p, int n) {
     const u8* d = p + 3;
     const bool opening = length > 4 && (d[4] == UdpNet::kHello || d[4] == UdpNet::kWelcome);
     const int peer = peerOf.contains(source) ? peerOf[source] : 0;
-    const std::uint64_t session = net.sessionToken(peer);
+    const std::uint32_t addr = 0x7F000001u + (source & 15);
+    const auto port = static_cast<std::uint16_t>(50000 + (source >> 4));
+    const auto read64 = [](const u8* at) { return std::uint64_t{getBE32(at)} << 32 | getBE32(at + 4); };
+    // What the server's welcome gave a confirm's address and nonce.
+    const std::uint64_t derived = length >= UdpNet::kHeader + 8 && d[4] == UdpNet::kConfirm
+                                      ? net.tokenFor(addr, port, read64(d + UdpNet::kHeader))
+                                      : 0;
+    const std::uint64_t session = peer ? net.sessionToken(peer) : derived;
     std::vector<u8> sealed;
     if (session && !opening && length >= UdpNet::kHeader && getBE32(d + 16) == 0 && getBE32(d + 20) == 0) {
       sealed.assign(d, d + length);
@@ -67,10 +76,11 @@ void datagrams(const u8* p, int n) {
       putBE32(sealed.data() + 20, static_cast<u32>(session));
       d = sealed.data();
     }
-    const bool forged = session && !opening &&
-                        (length < UdpNet::kHeader || (std::uint64_t{getBE32(d + 16)} << 32 | getBE32(d + 20)) != session);
+    const bool forged = session && !opening && (length < UdpNet::kHeader || read64(d + 16) != session);
+    const bool confirms = !peer && derived && length >= UdpNet::kHelloSize && read64(d + 16) == derived &&
+                          read64(d + UdpNet::kHeader) != 0;
     const std::uint32_t seqBefore = net.lastSequence(peer);
-    net.take(d, length, 0x7F000001u + (source & 15), static_cast<std::uint16_t>(50000 + (source >> 4)));
+    net.take(d, length, addr, port);
     if (forged) FUZZ_CHECK(net.lastSequence(peer) == seqBefore);
     p += 3 + length;
     n -= 3 + length;
@@ -81,6 +91,7 @@ void datagrams(const u8* p, int n) {
         net.setFull(nullptr, 0);
         continue;
       }
+      FUZZ_CHECK(confirms);
       sourceOf[e.peer] = source;
       peerOf[source] = e.peer;
       net.send(e.peer, -1, join.data(), static_cast<int>(join.size()));
@@ -156,11 +167,12 @@ fuzz::Bytes& answer(fuzz::Bytes& out, int source, int claimed, int infoLength, c
 }
 
 // One datagram record for datagrams(): a hello carries a nonce of its
-// source, anything else the token given (0: the session's, once the source
-// is a peer).
+// source and a confirm that nonce as its payload, anything else the token
+// given (0: the session's, or for a confirm the one its welcome gave).
 fuzz::Bytes& record(fuzz::Bytes& out, int source, UdpNet::Kind kind, std::uint32_t seq, int bodyLength,
                     u32 token = 0) {
-  const int length = UdpNet::kHeader + (kind == UdpNet::kHello   ? UdpNet::kHelloSize - UdpNet::kHeader
+  const bool padded = kind == UdpNet::kHello || kind == UdpNet::kConfirm;
+  const int length = UdpNet::kHeader + (padded                   ? UdpNet::kHelloSize - UdpNet::kHeader
                                         : kind == UdpNet::kQuery ? UdpNet::kQuerySize - UdpNet::kHeader
                                                                  : bodyLength);
   out.push_back(static_cast<u8>(source));
@@ -170,8 +182,13 @@ fuzz::Bytes& record(fuzz::Bytes& out, int source, UdpNet::Kind kind, std::uint32
   out.insert(out.end(), head, head + 8);
   out.resize(out.size() + 16);
   putBE32(out.data() + out.size() - 16, seq);
-  putBE32(out.data() + out.size() - 4, kind == UdpNet::kHello ? 0x4E000000u | static_cast<u32>(source) : token);
+  const u32 nonce = 0x4E000000u | static_cast<u32>(source);
+  putBE32(out.data() + out.size() - 4, kind == UdpNet::kHello ? nonce : token);
   out.resize(out.size() + length - UdpNet::kHeader, 0x11);
+  if (kind == UdpNet::kConfirm) {
+    putBE32(out.data() + out.size() - (length - UdpNet::kHeader), 0);
+    putBE32(out.data() + out.size() - (length - UdpNet::kHeader) + 4, nonce);
+  }
   return out;
 }
 
@@ -278,26 +295,30 @@ void seeds(fuzz::Seeds& out) {
   if (taken.size() >= 1 + 24 + 32) taken[1 + 24 + 2] = 0;
   out.regression("avatar-the-host-plays", taken);
 
-  // The transport: a peer's hello, data, a bye.
+  // The transport: a peer's hello, confirm, data, a bye.
   fuzz::Bytes udp{3};
   record(udp, 1, UdpNet::kHello, 1, 0);
+  record(udp, 1, UdpNet::kConfirm, 1, 0);
   record(udp, 1, UdpNet::kData, 2, 24);
   record(udp, 1, UdpNet::kKeepAlive, 3, 0);
   out.seed("udp", record(udp, 1, UdpNet::kBye, 4, 0));
   // An empty data datagram reached recv, which copied from no buffer.
   fuzz::Bytes empty{3};
   record(empty, 1, UdpNet::kHello, 1, 0);
+  record(empty, 1, UdpNet::kConfirm, 1, 0);
   record(empty, 1, UdpNet::kData, 2, 0);
   out.regression("udp-empty-data", record(empty, 1, UdpNet::kData, 3, 24));
   // A datagram far ahead from a peer's address made its real ones stale.
   fuzz::Bytes ahead{3};
   record(ahead, 1, UdpNet::kHello, 1, 0);
+  record(ahead, 1, UdpNet::kConfirm, 1, 0);
   record(ahead, 1, UdpNet::kData, 0xFFFFFFFFu, 24);
   out.regression("udp-sequence-far-ahead", record(ahead, 1, UdpNet::kData, 2, 24));
   // Keep-alives 1024 apart from a peer's address walked its window far
   // ahead: they now carry no session token and change nothing.
   fuzz::Bytes spray{3};
   record(spray, 1, UdpNet::kHello, 1, 0);
+  record(spray, 1, UdpNet::kConfirm, 1, 0);
   for (u32 i = 1; i <= 40; ++i) record(spray, 1, UdpNet::kKeepAlive, 1 + 1024 * i, 0, i);
   out.regression("udp-blind-spray", record(spray, 1, UdpNet::kData, 2, 24));
   // Hellos from many new sources: each became a peer kept for seconds and
@@ -311,6 +332,19 @@ void seeds(fuzz::Seeds& out) {
     flood[flood.size() - UdpNet::kHeader - 1] = UdpNet::kHeader;
   }
   out.regression("udp-stranger-flood", flood);
+  // Hellos from made-up sources each became a peer reported connected at
+  // once and held a slot: now only a confirm with the token its source's
+  // welcome carried makes a peer. Confirms with guessed tokens, and a short
+  // one, make none.
+  fuzz::Bytes forged{3};
+  for (int s = 0; s < 8; ++s) record(forged, s, UdpNet::kHello, 1, 0);
+  for (int s = 0; s < 4; ++s) record(forged, s, UdpNet::kConfirm, 2, 0, 0x5A5A5A5Au + static_cast<u32>(s));
+  record(forged, 6, UdpNet::kConfirm, 2, 0);
+  record(forged, 5, UdpNet::kConfirm, 2, 0);
+  forged.resize(forged.size() - (UdpNet::kHelloSize - UdpNet::kHeader - 8));
+  forged[forged.size() - (UdpNet::kHeader + 8) - 2] = 0;
+  forged[forged.size() - (UdpNet::kHeader + 8) - 1] = UdpNet::kHeader + 8;
+  out.regression("udp-forged-hellos", forged);
 
   // Discovery: queries to the server (one too short to pay for its answer),
   // and a searcher's answers.

@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/random.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -43,6 +45,32 @@ std::string thisMachine() {
 int frameID(const std::uint8_t* d) { return static_cast<std::int32_t>(get32(d + 12)); }
 std::uint64_t tokenOf(const std::uint8_t* d) { return get64(d + 16); }
 
+std::uint64_t rotl(std::uint64_t x, int b) { return x << b | x >> (64 - b); }
+
+// SipHash-2-4 of three 64-bit words under a 128-bit key: a pseudo-random
+// function, so that whoever does not hold the key cannot tell a token from
+// chance.
+std::uint64_t keyedHash(const std::uint64_t key[2], std::uint64_t a, std::uint64_t b, std::uint64_t c) {
+  std::uint64_t v0 = key[0] ^ 0x736f6d6570736575ull, v1 = key[1] ^ 0x646f72616e646f6dull;
+  std::uint64_t v2 = key[0] ^ 0x6c7967656e657261ull, v3 = key[1] ^ 0x7465646279746573ull;
+  const auto rounds = [&](int count) {
+    for (int i = 0; i < count; ++i) {
+      v0 += v1, v1 = rotl(v1, 13), v1 ^= v0, v0 = rotl(v0, 32);
+      v2 += v3, v3 = rotl(v3, 16), v3 ^= v2;
+      v0 += v3, v3 = rotl(v3, 21), v3 ^= v0;
+      v2 += v1, v1 = rotl(v1, 17), v1 ^= v2, v2 = rotl(v2, 32);
+    }
+  };
+  for (const std::uint64_t m : {a, b, c, std::uint64_t{24} << 56}) {  // the last: the length in bytes
+    v3 ^= m;
+    rounds(2);
+    v0 ^= m;
+  }
+  v2 ^= 0xff;
+  rounds(4);
+  return v0 ^ v1 ^ v2 ^ v3;
+}
+
 }  // namespace
 
 std::uint64_t UdpNet::drawToken() {
@@ -62,20 +90,21 @@ bool& UdpNet::loopbackOnly() {
 
 bool UdpNet::startServer(int port) {
   close();
-  fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-  if (fd < 0) return false;
-  ::fcntl(fd, F_SETFL, O_NONBLOCK);
+  const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
+  if (s < 0) return false;
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_port = htons(static_cast<std::uint16_t>(port));
   a.sin_addr.s_addr = htonl(loopbackOnly() ? INADDR_LOOPBACK : INADDR_ANY);
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+  if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
     std::printf("net: cannot bind UDP port %i: %s\n", port, std::strerror(errno));
-    ::close(fd);
-    fd = -1;
+    ::close(s);
     return false;
   }
   server = true;
+  secret[0] = drawToken();
+  secret[1] = drawToken();
+  open(s);
   return true;
 }
 
@@ -83,6 +112,59 @@ void UdpNet::startOffline() {
   close();
   offline = true;
   server = true;
+  secret[0] = drawToken();
+  secret[1] = drawToken();
+}
+
+void UdpNet::open(int socket) {
+  fd = socket;
+  ::fcntl(fd, F_SETFL, O_NONBLOCK);
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &kReceiveBuffer, sizeof kReceiveBuffer);
+  wakeFd = ::eventfd(0, EFD_NONBLOCK);
+  if (wakeFd >= 0) reader = std::thread([this] { readerLoop(); });
+}
+
+// Reads while the socket has something, in batches, and lets a poll that
+// waits for the queue go first.
+void UdpNet::readerLoop() {
+  pollfd fds[2] = {{fd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
+  for (;;) {
+    if (::poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    if (fds[1].revents) return;
+    while (pollWaiting.load()) std::this_thread::yield();
+    const std::lock_guard<std::mutex> hold(queueLock);
+    readSocket(64);
+  }
+}
+
+// With queueLock held: moves at most `most` datagrams from the socket to the
+// queue, shedding a stranger's beyond its share and anything beyond the
+// queue's bytes.
+void UdpNet::readSocket(int most) {
+  std::uint8_t d[kHeader + kMaxPayload + 1];
+  for (int i = 0; i < most; ++i) {
+    sockaddr_in a{};
+    socklen_t len = sizeof a;
+    const ssize_t n = ::recvfrom(fd, d, sizeof d, 0, reinterpret_cast<sockaddr*>(&a), &len);
+    if (n < 0) {
+      if (errno == EINTR || errno == ECONNREFUSED) continue;
+      return;
+    }
+    ++received;
+    const std::uint32_t addr = ntohl(a.sin_addr.s_addr);
+    const std::uint16_t port = ntohs(a.sin_port);
+    const bool stranger = !byAddress.contains(key(addr, port));
+    if ((stranger && strangersWaiting >= kMaxStrangersWaiting) || bytesWaiting + n > kMaxWaitingBytes) {
+      ++shed;
+      continue;
+    }
+    strangersWaiting += stranger ? 1 : 0;
+    bytesWaiting += n;
+    arrivals.push_back({std::vector<std::uint8_t>(d, d + n), addr, port});
+  }
 }
 
 bool UdpNet::startClient(const std::string& hostName, int port) {
@@ -107,31 +189,31 @@ bool UdpNet::startClient(const std::string& hostName, int port) {
     std::printf("net: the host '%s' is not on this machine; refused.\n", hostName.c_str());
     return false;
   }
-  fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-  if (fd < 0) return false;
-  ::fcntl(fd, F_SETFL, O_NONBLOCK);
+  const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
+  if (s < 0) return false;
   server = false;
-  welcomed = false;
+  welcomed = confirmed = false;
   Peer& p = peers[kServerPeer];
   p.addr = addr;
   p.port = static_cast<std::uint16_t>(port);
   p.nonce = drawToken();
   p.heard = p.spoke = Clock::now();
   byAddress[key(p.addr, p.port)] = kServerPeer;
+  open(s);
   sendRaw(p, kHello, 0, nullptr, 0);
   return true;
 }
 
 bool UdpNet::startDiscovery(int port) {
   close();
-  fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-  if (fd < 0) {
+  const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
+  if (s < 0) {
     std::printf("net: cannot open a socket to search for servers: %s\n", std::strerror(errno));
     return false;
   }
-  ::fcntl(fd, F_SETFL, O_NONBLOCK);
   const int on = 1;
-  ::setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
+  ::setsockopt(s, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
+  open(s);
   discovering = true;
   searchPort = port;
   discovered.clear();
@@ -228,15 +310,24 @@ void UdpNet::close() {
   // A client not yet welcomed has no session to end.
   for (auto& [id, p] : peers)
     if (p.token) sendRaw(p, kBye, 0, nullptr, 0);
+  if (reader.joinable()) {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t w = ::write(wakeFd, &one, sizeof one);
+    reader.join();
+  }
+  if (wakeFd >= 0) ::close(wakeFd);
   if (fd >= 0) ::close(fd);
-  fd = -1;
+  fd = wakeFd = -1;
   offline = false;
   peers.clear();
   byAddress.clear();
+  arrivals.clear();
+  strangersWaiting = 0;
+  bytesWaiting = 0;
   fullAnswer.clear();
   events.clear();
   inbox.clear();
-  welcomed = false;
+  welcomed = confirmed = false;
   nextPeer = 2;
 }
 
@@ -255,6 +346,11 @@ std::uint32_t UdpNet::lastSequence(int peer) const {
 std::uint64_t UdpNet::sessionToken(int peer) const {
   const auto it = peers.find(peer);
   return it == peers.end() ? 0 : it->second.token;
+}
+
+std::uint64_t UdpNet::tokenFor(std::uint32_t addr, std::uint16_t port, std::uint64_t nonce) const {
+  const std::uint64_t t = keyedHash(secret, key(addr, port), nonce, 0);
+  return t ? t : 1;
 }
 
 void UdpNet::sendTo(std::uint32_t addr, std::uint16_t port, Kind kind, std::uint32_t seq, int frameID,
@@ -277,16 +373,13 @@ void UdpNet::sendTo(std::uint32_t addr, std::uint16_t port, Kind kind, std::uint
 }
 
 void UdpNet::sendRaw(Peer& p, Kind kind, int frameID, const void* bytes, int length) {
-  // A hello pays for the server's answer: its welcome and the join that follows.
-  static const std::uint8_t padding[kHelloSize - kHeader] = {};
-  std::uint8_t session[kTokenSize];
-  if (kind == kHello) {
-    bytes = padding;
-    length = sizeof padding;
-  } else if (kind == kWelcome) {
-    put64(session, p.token);
-    bytes = session;
-    length = sizeof session;
+  // A hello pays for the server's welcome, a confirm for the join that
+  // follows: both are padded. A confirm's payload begins with the nonce.
+  std::uint8_t padded[kHelloSize - kHeader] = {};
+  if (kind == kHello || kind == kConfirm) {
+    if (kind == kConfirm) put64(padded, p.nonce);
+    bytes = padded;
+    length = sizeof padded;
   }
   if (p.credit >= 0) {
     if (kHeader + length > p.credit) {
@@ -319,17 +412,17 @@ void UdpNet::setFull(const void* answer, int length) {
 void UdpNet::poll() {
   if (fd < 0) return;
   if (discovering && Clock::now() - queried > std::chrono::duration<double>(kKeepAliveSeconds)) sendQuery();
-  std::uint8_t d[kHeader + kMaxPayload + 1];
-  for (int i = 0; i < kMaxPerPoll; ++i) {
-    sockaddr_in a{};
-    socklen_t len = sizeof a;
-    const ssize_t n = ::recvfrom(fd, d, sizeof d, 0, reinterpret_cast<sockaddr*>(&a), &len);
-    if (n < 0) {
-      if (errno == EINTR || errno == ECONNREFUSED) continue;
-      break;
-    }
-    take(d, static_cast<int>(n), ntohl(a.sin_addr.s_addr), ntohs(a.sin_port));
+  std::deque<Arrival> batch;
+  pollWaiting = true;
+  {
+    const std::lock_guard<std::mutex> hold(queueLock);
+    pollWaiting = false;
+    readSocket(kMaxPerPoll);
+    batch.swap(arrivals);
+    strangersWaiting = 0;
+    bytesWaiting = 0;
   }
+  for (const Arrival& a : batch) take(a.bytes.data(), static_cast<int>(a.bytes.size()), a.addr, a.port);
   const auto now = Clock::now();
   std::vector<int> silent;
   for (auto& [id, p] : peers) {
@@ -338,7 +431,7 @@ void UdpNet::poll() {
     if (heard > kTimeoutSeconds) {
       silent.push_back(id);
     } else if (spoke > kKeepAliveSeconds) {
-      sendRaw(p, server || welcomed ? kKeepAlive : kHello, 0, nullptr, 0);
+      sendRaw(p, server ? kKeepAlive : !welcomed ? kHello : !confirmed ? kConfirm : kKeepAlive, 0, nullptr, 0);
     }
   }
   for (int id : silent) lose(id);
@@ -347,7 +440,10 @@ void UdpNet::poll() {
 void UdpNet::forget(int peer) {
   const auto it = peers.find(peer);
   if (it == peers.end()) return;
-  byAddress.erase(key(it->second.addr, it->second.port));
+  {
+    const std::lock_guard<std::mutex> hold(queueLock);
+    byAddress.erase(key(it->second.addr, it->second.port));
+  }
   peers.erase(it);
   std::erase_if(inbox, [peer](const Datagram& g) { return g.peer == peer; });
 }
@@ -358,47 +454,68 @@ void UdpNet::lose(int peer) {
   // A client that never got its welcome had no connection to lose.
   if (server || welcomed) events.push_back({false, peer, ""});
   welcomed = welcomed && server;
+  confirmed = confirmed && server;
 }
 
-// A hello from an address that is no peer: a new peer, or, while the server
-// is full, an answer that keeps nothing. An answer is never larger than the
-// hello that asked for it.
+// A hello or a confirm from an address that is no peer. A hello is welcomed
+// with the token derived from its address, port and nonce, and nothing is
+// kept; a confirm that carries that token makes a new peer, or, while the
+// server is full, gets the refusal and leaves nothing either. An answer is
+// never larger than the datagram that asked for it.
 void UdpNet::stranger(const std::uint8_t* d, int n, std::uint32_t addr, std::uint16_t port) {
-  const std::uint64_t nonce = tokenOf(d);
-  if (!server || d[4] != kHello || n < kHelloSize || nonce == 0) {
+  const bool opening = server && (d[4] == kHello || d[4] == kConfirm);
+  const std::uint64_t nonce = n < kHelloSize ? 0 : d[4] == kHello ? tokenOf(d) : get64(d + kHeader);
+  if (!opening || nonce == 0) {
     ++dropped;
-    if (server && d[4] == kHello) ++strangersRefused;
+    if (opening) ++strangersRefused;
+    return;
+  }
+  const std::uint64_t token = tokenFor(addr, port, nonce);
+  if (d[4] == kHello) {
+    std::uint8_t session[kTokenSize];
+    put64(session, token);
+    sendTo(addr, port, kWelcome, 1, 0, nonce, session, sizeof session);
+    if (!fullAnswer.empty()) refuse(addr, port, token, n - kHeader - kTokenSize);
+    return;
+  }
+  if (tokenOf(d) != token) {
+    ++dropped;
+    ++wrongToken;
     return;
   }
   if (!fullAnswer.empty()) {
-    ++strangersRefused;
-    const int answer = static_cast<int>(fullAnswer.size());
-    if (2 * kHeader + kTokenSize + answer > n) return;
-    std::uint8_t session[kTokenSize];
-    const std::uint64_t token = drawToken();
-    put64(session, token);
-    sendTo(addr, port, kWelcome, 1, 0, nonce, session, sizeof session);
-    sendTo(addr, port, kData, 2, -1, token, fullAnswer.data(), answer);
+    refuse(addr, port, token, n);
     return;
   }
   const int id = nextPeer++;
   Peer& p = peers[id];
   p.addr = addr;
   p.port = port;
-  p.heard = Clock::now();
+  p.heard = p.spoke = Clock::now();  // it was just welcomed
+  p.sendSeq = 1;                     // by the welcome's sequence
   p.recvSeq = get32(d + 8);
   p.nonce = nonce;
-  p.token = drawToken();
+  p.token = token;
   p.credit = n;
-  byAddress[key(addr, port)] = id;
+  {
+    const std::lock_guard<std::mutex> hold(queueLock);
+    byAddress[key(addr, port)] = id;
+  }
   char name[32];
   std::snprintf(name, sizeof name, "%u.%u.%u.%u", addr >> 24, addr >> 16 & 255, addr >> 8 & 255, addr & 255);
   events.push_back({true, id, name});
-  sendRaw(p, kWelcome, 0, nullptr, 0);
+}
+
+// The refusal as data (frame -1) in the session the welcome gave, when the
+// bytes paid for it.
+void UdpNet::refuse(std::uint32_t addr, std::uint16_t port, std::uint64_t token, int paid) {
+  ++strangersRefused;
+  const int answer = static_cast<int>(fullAnswer.size());
+  if (kHeader + answer <= paid) sendTo(addr, port, kData, 2, -1, token, fullAnswer.data(), answer);
 }
 
 void UdpNet::take(const std::uint8_t* d, int n, std::uint32_t addr, std::uint16_t port) {
-  if (n < kHeader || n > kHeader + kMaxPayload || std::memcmp(d, kMagic, 4) != 0 || d[4] > kAnswer) {
+  if (n < kHeader || n > kHeader + kMaxPayload || std::memcmp(d, kMagic, 4) != 0 || d[4] > kConfirm) {
     ++dropped;
     return;
   }
@@ -440,10 +557,8 @@ void UdpNet::take(const std::uint8_t* d, int n, std::uint32_t addr, std::uint16_
   p.recvSeq += ahead;
   p.heard = Clock::now();
   if (p.credit >= 0) p.credit = kind == kData && n > kHeader ? -1 : std::min(p.credit + n, 1LL << 20);
+  if (!server && welcomed && kind != kHello && kind != kWelcome) confirmed = true;
   switch (kind) {
-    case kHello:
-      if (server) sendRaw(p, kWelcome, 0, nullptr, 0);  // our welcome was lost
-      break;
     case kWelcome:
       if (server || welcomed) break;
       if (n != kHeader + kTokenSize || get64(d + kHeader) == 0) {
@@ -453,10 +568,13 @@ void UdpNet::take(const std::uint8_t* d, int n, std::uint32_t addr, std::uint16_
       p.token = get64(d + kHeader);
       welcomed = true;
       events.push_back({true, kServerPeer, "server"});
+      sendRaw(p, kConfirm, 0, nullptr, 0);
       break;
     case kBye:
       lose(id);
       break;
+    case kHello:    // a peer's hello repeated late: it is a peer already
+    case kConfirm:  // a confirm repeated before the server's first word arrived
     case kKeepAlive:
     case kQuery:
     case kAnswer:  // taken above

@@ -2,30 +2,48 @@
 // of at most 16,384 payload bytes, each under our own 24-byte header.
 //
 // Header (big-endian): magic "BRNT", kind (u8: data, hello, welcome, bye,
-// keep-alive), three zero bytes, sequence (u32, per sender and peer, from
-// 1), frame identifier (s32), token (u64). A client says hello until the
-// server welcomes it; the server knows its clients by address and port (a
-// hash map). The token is what a blind forger, who knows no more than a
-// peer's address and port, cannot know: a hello carries the client's nonce,
-// drawn at random for the connection, and the welcome echoes it with the
-// session token, drawn at random by the server, as its 8-byte payload; every
-// other datagram between the two carries the session token. A datagram whose
-// magic, kind or length is wrong, whose token is not the session's (the
-// nonce for a hello or a welcome), whose payload is empty (a data datagram),
-// or whose sequence is not newer than the last one taken from that peer
-// (stale or duplicate) or more than kSeqWindow ahead of it, is dropped and
-// counted; a peer silent for five seconds is disconnected, and each side
-// sends a keep-alive after a second of silence. Every call returns at once:
-// sockets are non-blocking and each poll reads a bounded number of
-// datagrams. Nothing is encrypted: whoever sees the datagrams on their way
-// sees the token, and can read them and inject more.
+// keep-alive, query, answer, confirm), three zero bytes, sequence (u32, per
+// sender and peer, from 1), frame identifier (s32), token (u64). The token is
+// what a blind forger, who knows no more than a peer's address and port,
+// cannot know.
 //
-// Strangers cannot use the server as a reflector: a hello is padded to
-// kHelloSize bytes, a stranger's shorter hello gets no answer, and until a
-// peer has sent data the server sends it no more bytes than it received from
-// it. While the server is full (setFull) a stranger's hello never becomes a
-// peer: it is answered without any state kept, with a welcome and the
-// refusal as data (frame -1), when the hello is large enough to pay for them.
+// Handshake: the client's hello carries its nonce, drawn at random for the
+// connection. The server answers every hello with a welcome that echoes the
+// nonce and gives the session token as its 8-byte payload, and keeps nothing:
+// the token is a keyed hash of the hello's address, port and nonce under a
+// secret the server drew at start. The client then sends a confirm (the
+// token in its header, the nonce as its payload), again each second until
+// the server speaks; only a confirm whose token the server can derive again
+// makes the client a peer, reported connected (the client reports its server
+// connected at the welcome); the server then knows the client by address and
+// port (a hash map). A forged hello from a made-up address therefore takes
+// nothing: its welcome goes to that address, and whoever did not receive it
+// cannot confirm. Every other datagram between the two carries the session
+// token. A datagram whose magic, kind or length is
+// wrong, whose token is not the session's (the nonce for a hello or a
+// welcome), whose payload is empty (a data datagram), or whose sequence is
+// not newer than the last one taken from that peer (stale or duplicate) or
+// more than kSeqWindow ahead of it, is dropped and counted; a peer silent for
+// five seconds is disconnected, and each side sends a keep-alive after a
+// second of silence. Nothing is encrypted: whoever sees the datagrams on
+// their way sees the token, and can read them and inject more.
+//
+// Every call returns at once. While a socket is open a reader thread moves
+// what arrives from the socket to a queue, so that the kernel's buffer does
+// not fill between two polls of a slow frame; the queue holds at most
+// kMaxStrangersWaiting datagrams from addresses that are no peer and at most
+// kMaxWaitingBytes in all, and sheds (counts) the rest, so that a flood of
+// strangers never crowds out a peer. poll() reads what is left in the socket
+// (at most kMaxPerPoll datagrams) after the queue, in the order they came,
+// and handles them on the caller's thread; the reader only reads.
+//
+// Strangers cannot use the server as a reflector: a hello and a confirm are
+// padded to kHelloSize bytes, a shorter one gets no answer, and until a peer
+// has sent data the server sends it no more bytes than it received from it.
+// While the server is full (setFull) a stranger never becomes a peer: its
+// hello is answered with a welcome and the refusal as data (frame -1), a
+// confirm with the refusal alone, without any state kept, when the datagram
+// is large enough to pay for them.
 //
 // Discovery: a searching transport (startDiscovery) sends a query, padded to
 // kQuerySize bytes, to the broadcast address (to the loopback address while
@@ -51,12 +69,15 @@
 //   ... searcher.poll(); searcher.popAnswer(a) -> {record, "host", 0.002 s}
 //   searcher.startClient(a.name, 24835);      // the address that answered
 #pragma once
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -73,11 +94,16 @@ class UdpNet {
   static constexpr double kTimeoutSeconds = 5.0;
   static constexpr double kKeepAliveSeconds = 1.0;
   static constexpr int kMaxPerPoll = 512;
+  static constexpr int kMaxStrangersWaiting = 4096;
+  static constexpr long long kMaxWaitingBytes = 4 << 20;
+  static constexpr int kReceiveBuffer = 1 << 20;  // asked of the kernel, which may give less
   static constexpr int kQuerySize = 512;
   static constexpr int kMaxInfo = 256;
   static constexpr int kMaxName = 79;
   static constexpr int kMaxAnswers = 16;
-  enum Kind : std::uint8_t { kData = 0, kHello = 1, kWelcome = 2, kBye = 3, kKeepAlive = 4, kQuery = 5, kAnswer = 6 };
+  enum Kind : std::uint8_t {
+    kData = 0, kHello = 1, kWelcome = 2, kBye = 3, kKeepAlive = 4, kQuery = 5, kAnswer = 6, kConfirm = 7
+  };
 
   struct Event {
     bool connected = false;
@@ -133,8 +159,9 @@ class UdpNet {
   void close();
   bool isOpen() const { return fd >= 0 || offline; }
   bool isServer() const { return server; }
-  // Reads what waits (at most kMaxPerPoll datagrams), handles hellos,
-  // welcomes, byes and time-outs, sends hellos and keep-alives.
+  // Handles what the reader queued and what waits in the socket (at most
+  // kMaxPerPoll datagrams more): hellos, welcomes, confirms, byes, data and
+  // time-outs; sends hellos, confirms and keep-alives.
   void poll();
   // One datagram as it arrived from addr:port (IPv4 and port, host order).
   void take(const std::uint8_t* d, int n, std::uint32_t addr, std::uint16_t port);
@@ -158,16 +185,23 @@ class UdpNet {
   // The token of a peer's session (0 for an unknown peer, or before the
   // welcome on a client); for tests, fuzzing and the benchmark.
   std::uint64_t sessionToken(int peer) const;
+  // The token the server gives a hello from addr:port with nonce (what its
+  // welcome carries); for tests and fuzzing.
+  std::uint64_t tokenFor(std::uint32_t addr, std::uint16_t port, std::uint64_t nonce) const;
   // A token drawn from the system's random source, never 0.
   static std::uint64_t drawToken();
 
   // Counters for tests, fuzzing and the benchmark.
   int dropped = 0;         // every datagram not taken
   int outOfWindow = 0;     // of them: sequences too far ahead
-  int wrongToken = 0;      // of them: from a peer's address, without its token
+  int wrongToken = 0;      // of them: without the token their address was given
   int strangersRefused = 0;  // hellos answered while full, or too short to answer
   long long sentBytes = 0;   // datagrams sent, headers included
   int withheld = 0;          // datagrams not sent to a peer that has not paid for them
+  // Datagrams read from the socket, and of them those shed because the queue
+  // held its share (both also counted by the reader thread).
+  std::atomic<long long> received{0};
+  std::atomic<long long> shed{0};
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -186,12 +220,22 @@ class UdpNet {
     int peer, frameID;
     std::vector<std::uint8_t> bytes;
   };
+  // As read from the socket, waiting for poll.
+  struct Arrival {
+    std::vector<std::uint8_t> bytes;
+    std::uint32_t addr;
+    std::uint16_t port;
+  };
   static std::uint64_t key(std::uint32_t addr, std::uint16_t port) { return std::uint64_t{addr} << 16 | port; }
 
   void sendRaw(Peer& p, Kind kind, int frameID, const void* bytes, int length);
   void sendTo(std::uint32_t addr, std::uint16_t port, Kind kind, std::uint32_t seq, int frameID, std::uint64_t token,
               const void* bytes, int length);
   void stranger(const std::uint8_t* d, int n, std::uint32_t addr, std::uint16_t port);
+  void refuse(std::uint32_t addr, std::uint16_t port, std::uint64_t token, int paid);
+  void open(int socket);
+  void readSocket(int most);
+  void readerLoop();
   void lose(int peer);
   void sendQuery();
   void answerQuery(int n, std::uint32_t addr, std::uint16_t port);
@@ -201,9 +245,21 @@ class UdpNet {
   bool offline = false;
   bool server = false;
   bool welcomed = false;
+  bool confirmed = false;  // a client's server has spoken since the welcome
+  std::uint64_t secret[2] = {};  // the server's key for session tokens
   int nextPeer = 2;
   std::map<int, Peer> peers;
+  // Written under queueLock (the reader classifies by it), read freely on
+  // the caller's thread.
   std::unordered_map<std::uint64_t, int> byAddress;
+  // The reader thread and what it shares.
+  std::thread reader;
+  int wakeFd = -1;
+  std::mutex queueLock;
+  std::atomic<bool> pollWaiting{false};
+  std::deque<Arrival> arrivals;
+  int strangersWaiting = 0;
+  long long bytesWaiting = 0;
   std::vector<std::uint8_t> fullAnswer;
   std::deque<Event> events;
   std::deque<Datagram> inbox;

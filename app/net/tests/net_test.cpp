@@ -40,6 +40,24 @@ int hear(eObject* o, eMsg* m) {
   return 1;
 }
 
+// A socket of its own on a loopback address (host order), any port.
+int socketOn(u32 addr) {
+  const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(addr);
+  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  return fd;
+}
+
+// A client's hello as the transport pads it, with nonce.
+std::vector<u8> paddedHello(u8 nonce) {
+  std::vector<u8> hello(host::UdpNet::kHelloSize, 0);
+  std::memcpy(hello.data(), "BRNT\x01\0\0\0\0\0\0\x01", 12);
+  hello[host::UdpNet::kHeader - 1] = nonce;
+  return hello;
+}
+
 // A log that keeps every line.
 struct Lines : eNetLog {
   std::vector<std::string> lines;
@@ -131,6 +149,20 @@ struct Net : ::testing::Test {
     wire.onIdle = nullptr;
   }
   FakeNetDrv* drv(eNetMgr& m) { return static_cast<FakeNetDrv*>(m._drv.get()); }
+  // s serving n players on the host's UDP driver at a free port of the
+  // loopback address, which is returned (the caller clears loopbackOnly).
+  sockaddr_in hostOnLoopback(eNetMgr& s, int n) {
+    host::UdpNet::loopbackOnly() = true;
+    swapNetDrvFactory(createHostNetDrv);  // the fixture's wire puts its own back
+    sockaddr_in server{};
+    socklen_t len = sizeof server;
+    const int probe = socketOn(0x7F000001);
+    ::getsockname(probe, reinterpret_cast<sockaddr*>(&server), &len);
+    ::close(probe);
+    s._port = ntohs(server.sin_port);
+    startServer(s, n);
+    return server;
+  }
 };
 
 using NetDeathTest = Net;
@@ -997,24 +1029,8 @@ TEST_F(Net, ADedicatedServersOwnLinesBelongToNoSlot) {
 // stand for (thread CPU time of the server's own frames, kernel included),
 // and the client stays.
 TEST_F(Net, AFullServerKeepsUpUnderAFloodOfStrangers) {
-  host::UdpNet::loopbackOnly() = true;
-  swapNetDrvFactory(createHostNetDrv);  // the fixture's wire puts its own back
-  const auto socketOn = [](u32 addr) {
-    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(addr);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    return fd;
-  };
-  sockaddr_in server{};
-  socklen_t len = sizeof server;
-  const int probe = socketOn(0x7F000001);
-  ::getsockname(probe, reinterpret_cast<sockaddr*>(&server), &len);
-  ::close(probe);
   eNetMgr s;
-  s._port = ntohs(server.sin_port);
-  startServer(s, 2);
+  sockaddr_in server = hostOnLoopback(s, 2);
   host::UdpNet client;
   ASSERT_TRUE(client.startClient("127.0.0.1", s._port));
   host::UdpNet::Event e;
@@ -1025,9 +1041,7 @@ TEST_F(Net, AFullServerKeepsUpUnderAFloodOfStrangers) {
   }
   ASSERT_NE(s._cl[1]._netID, 0);
 
-  std::vector<u8> hello(host::UdpNet::kHelloSize, 0);
-  std::memcpy(hello.data(), "BRNT\x01\0\0\0\0\0\0\x01", 12);
-  hello[host::UdpNet::kHeader - 1] = 1;  // the nonce
+  const std::vector<u8> hello = paddedHello(1);
   const int watched = socketOn(0x7F010001);
   ::sendto(watched, hello.data(), hello.size(), 0, reinterpret_cast<sockaddr*>(&server), sizeof server);
   const int strangers = 10000, frames = 60;
@@ -1065,6 +1079,61 @@ TEST_F(Net, AFullServerKeepsUpUnderAFloodOfStrangers) {
       << "a welcome and the refusal, 224 <= 256 bytes";
   EXPECT_EQ(answer[kHeader + 3], 255) << "the join packet's slot byte: full";
   ::close(watched);
+  client.close();
+  s.stop();
+  host::UdpNet::loopbackOnly() = false;
+}
+
+// A forger sends padded hellos from 200 made-up addresses, each twice half
+// a second apart as it would to keep the slots taken, and confirms with
+// guessed tokens, while a real client joins a server of four slots: the
+// client gets slot 1 and the join packet, and no forged address is reported
+// connected or holds a slot, so nothing is refused either.
+TEST_F(Net, ForgedHellosHoldNoSlotWhileARealClientJoins) {
+  eNetMgr s;
+  sockaddr_in server = hostOnLoopback(s, 4);
+  std::vector<int> forgers;
+  for (u32 i = 1; i <= 200; ++i) forgers.push_back(socketOn(0x7F030000 + i));
+  const auto forge = [&](u8 nonce) {
+    for (int fd : forgers) {
+      const std::vector<u8> hello = paddedHello(nonce);
+      ::sendto(fd, hello.data(), hello.size(), 0, reinterpret_cast<sockaddr*>(&server), sizeof server);
+      std::vector<u8> confirm = hello;
+      confirm[4] = host::UdpNet::kConfirm;
+      confirm[11] = 2;                                // the next sequence
+      confirm[host::UdpNet::kHeader + 7] = nonce;     // the nonce, as the payload
+      std::memset(confirm.data() + 16, 0x5A, 8);     // a guessed token
+      ::sendto(fd, confirm.data(), confirm.size(), 0, reinterpret_cast<sockaddr*>(&server), sizeof server);
+    }
+  };
+  testing::internal::CaptureStdout();
+  forge(1);
+  host::UdpNet client;
+  ASSERT_TRUE(client.startClient("127.0.0.1", s._port));
+  u8 join[eJoinPkt::kSize] = {};
+  int got = 0, peer = 0, frame = 0;
+  for (int i = 0; i < 2000 && got == 0; ++i) {
+    if (i == 1) forge(2);  // while the client joins
+    s.handleConnections();
+    client.poll();
+    got = client.recv(peer, frame, join, sizeof join);
+    if (got == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  for (int i = 0; i < 20; ++i) s.handleConnections();  // what is left of the forgery
+  const std::string out = testing::internal::GetCapturedStdout();
+  ASSERT_EQ(got, eJoinPkt::kSize);
+  EXPECT_EQ(frame, -1);
+  EXPECT_EQ(join[3], 1) << "the join packet's slot byte";
+  EXPECT_EQ(s._hostInfo.numClients, 2) << "the server and the client";
+  EXPECT_EQ(s._hostInfo.playersMask, 0b11);
+  EXPECT_NE(s._cl[1]._netID, 0);
+  EXPECT_EQ(s._cl[2]._netID, 0);
+  EXPECT_EQ(s._cl[3]._netID, 0);
+  char nick[E_NET_NICK_CHARS];
+  s._hostInfo.players[1].nick8(nick);
+  EXPECT_STREQ(nick, "127.0.0.1");
+  EXPECT_EQ(out.find("'Server is Full'"), std::string::npos) << out;
+  for (int fd : forgers) ::close(fd);
   client.close();
   s.stop();
   host::UdpNet::loopbackOnly() = false;

@@ -50,7 +50,7 @@ struct Udp : ::testing::Test {
     if (fd < 0) ::close(s);
   }
   // A header of kind with sequence seq, frame identifier frame and token,
-  // then body (a hello padded as a client pads it).
+  // then body (a hello or a confirm padded as a client pads it).
   static std::vector<std::uint8_t> datagram(int kind, std::uint32_t seq, int frame, std::vector<std::uint8_t> body = {},
                                             std::uint64_t token = 0) {
     std::vector<std::uint8_t> d = {'B', 'R', 'N', 'T', static_cast<std::uint8_t>(kind), 0, 0, 0};
@@ -61,8 +61,13 @@ struct Udp : ::testing::Test {
     put(static_cast<std::uint32_t>(frame), 4);
     put(token, 8);
     d.insert(d.end(), body.begin(), body.end());
-    if (kind == UdpNet::kHello) d.resize(UdpNet::kHelloSize);
+    if (kind == UdpNet::kHello || kind == UdpNet::kConfirm) d.resize(UdpNet::kHelloSize);
     return d;
+  }
+  static std::vector<std::uint8_t> bytes64(std::uint64_t v) {
+    std::vector<std::uint8_t> b;
+    for (int shift = 56; shift >= 0; shift -= 8) b.push_back(static_cast<std::uint8_t>(v >> shift));
+    return b;
   }
   // A socket of its own on the loopback address (on port, shared with other
   // sockets that share it, when reuse is set).
@@ -104,17 +109,25 @@ struct Udp : ::testing::Test {
     for (int i = 0; i < 8; ++i) v = v << 8 | p[i];
     return v;
   }
-  // A peer of raw datagrams on fd: its hello (sequence seq, a nonce of its
-  // own) welcomed by the server; the session token the welcome gave, 0 when
-  // none came.
-  std::uint64_t join(int fd, std::uint32_t seq, std::uint64_t nonce = 0x1234567890ABCDEFull) {
-    raw(datagram(UdpNet::kHello, seq, 0, {}, nonce), fd);
-    UdpNet::Event e;
-    if (!until([&] { return server.popEvent(e); })) return 0;
+  // The session token of the welcome among what fd received for the hello
+  // with nonce; 0 when none came.
+  static std::uint64_t welcomeFor(int fd, std::uint64_t nonce) {
     for (const auto& d : received(fd))
       if (d.size() == UdpNet::kHeader + UdpNet::kTokenSize && d[4] == UdpNet::kWelcome && get64(d.data() + 16) == nonce)
         return get64(d.data() + UdpNet::kHeader);
     return 0;
+  }
+  // A peer of raw datagrams on fd: its hello (a nonce of its own) welcomed
+  // by the server, then its confirm with sequence seq reported connected;
+  // the session token the welcome gave, 0 when none came.
+  std::uint64_t join(int fd, std::uint32_t seq, std::uint64_t nonce = 0x1234567890ABCDEFull) {
+    raw(datagram(UdpNet::kHello, seq, 0, {}, nonce), fd);
+    std::uint64_t token = 0;
+    if (!until([&] { return (token = welcomeFor(fd, nonce)) != 0; }, 10)) return 0;
+    raw(datagram(UdpNet::kConfirm, seq, 0, bytes64(nonce), token), fd);
+    UdpNet::Event e;
+    if (!until([&] { return server.popEvent(e); }) || !e.connected) return 0;
+    return token;
   }
   // The frames of every data datagram the server holds, in order.
   std::vector<int> drain() {
@@ -344,23 +357,118 @@ TEST_F(Udp, StrangersGetNoMoreThanTheySent) {
   UdpNet::Event e;
   EXPECT_FALSE(server.popEvent(e));
 
-  // With room, a stranger becomes a peer; until it sends data it gets no
-  // more bytes than it sent.
+  // With room, a stranger becomes a peer once it confirms; until it sends
+  // data it gets no more bytes than it sent.
   server.setFull(nullptr, 0);
-  raw(datagram(UdpNet::kHello, 1, 0, {}, nonce), a);
-  ASSERT_TRUE(until([&] { return server.popEvent(e); }));
-  EXPECT_TRUE(e.connected);
+  ASSERT_NE(join(a, 1, nonce), 0u);
+  e.peer = 2;
   const std::vector<std::uint8_t> joined(168, 1), big(1000, 2);
   server.send(e.peer, -1, joined.data(), int(joined.size()));
   server.send(e.peer, 0, big.data(), int(big.size()));
   EXPECT_EQ(server.withheld, 1);
-  EXPECT_EQ(answers(a), (std::vector<int>{UdpNet::kHeader + UdpNet::kTokenSize, UdpNet::kHeader + 168}));
+  EXPECT_EQ(answers(a), (std::vector<int>{UdpNet::kHeader + 168}));
   raw(datagram(UdpNet::kData, 2, 0, {9}, server.sessionToken(e.peer)), a);
   ASSERT_TRUE(until([&] { return drain().size() == 1; }));
   server.send(e.peer, 1, big.data(), int(big.size()));
   EXPECT_EQ(answers(a), (std::vector<int>{UdpNet::kHeader + 1000})) << "a peer that speaks is served";
   ::close(a);
   ::close(b);
+}
+
+// A hello keeps nothing on the server: it becomes a peer only when the
+// token its welcome carried comes back in a confirm from the same address
+// with the same nonce. A forger who sends hellos from made-up addresses
+// never sees the welcomes and so cannot confirm; each wrong confirm below is
+// dropped without a peer or an event.
+TEST_F(Udp, OnlyAConfirmWithTheWelcomesTokenMakesAPeer) {
+  const int a = socketOn("127.0.0.2"), b = socketOn("127.0.0.3");
+  const std::uint64_t nonce = 0x600DF00D;
+  raw(datagram(UdpNet::kHello, 1, 0, {}, nonce), a);
+  std::uint64_t token = 0;
+  ASSERT_TRUE(until([&] { return (token = welcomeFor(a, nonce)) != 0; }, 10));
+  EXPECT_EQ(server.peerCount(), 0) << "a hello alone keeps nothing";
+  EXPECT_EQ(token, server.tokenFor(0x7F000002u, std::uint16_t(portOf(a)), nonce));
+  EXPECT_NE(token, server.tokenFor(0x7F000002u, std::uint16_t(portOf(a)), nonce + 1));
+
+  struct Case {
+    const char* what;
+    int from;
+    std::vector<std::uint8_t> bytes;
+  };
+  std::vector<std::uint8_t> unpadded = datagram(UdpNet::kConfirm, 2, 0, bytes64(nonce), token);
+  unpadded.resize(UdpNet::kHeader + 8);
+  const std::vector<Case> cases = {
+      {"from another address", b, datagram(UdpNet::kConfirm, 2, 0, bytes64(nonce), token)},
+      {"a guessed token", a, datagram(UdpNet::kConfirm, 2, 0, bytes64(nonce), token ^ 1)},
+      {"another nonce", a, datagram(UdpNet::kConfirm, 2, 0, bytes64(nonce + 1), token)},
+      {"no nonce", a, datagram(UdpNet::kConfirm, 2, 0, {}, token)},
+      {"too short to pay for the join", a, unpadded},
+      {"data instead", a, datagram(UdpNet::kData, 2, 0, bytes64(nonce), token)},
+      {"a keep-alive instead", a, datagram(UdpNet::kKeepAlive, 2, 0, {}, token)},
+  };
+  UdpNet::Event e;
+  for (const Case& c : cases) {
+    const int before = server.dropped;
+    raw(c.bytes, c.from);
+    EXPECT_TRUE(until([&] { return server.dropped == before + 1; })) << c.what;
+    EXPECT_EQ(server.peerCount(), 0) << c.what;
+    EXPECT_FALSE(server.popEvent(e)) << c.what;
+  }
+  EXPECT_TRUE(answers(a).empty()) << "nothing answers a wrong confirm";
+
+  raw(datagram(UdpNet::kConfirm, 2, 0, bytes64(nonce), token), a);
+  ASSERT_TRUE(until([&] { return server.popEvent(e); }));
+  EXPECT_TRUE(e.connected);
+  EXPECT_EQ(e.name, "127.0.0.2");
+  EXPECT_EQ(server.sessionToken(e.peer), token);
+  ::close(a);
+  ::close(b);
+}
+
+// A server whose frames are slow (polled once per 4,000 strangers' hellos,
+// as 2.5 frames a second under 10,000 hellos a second) keeps its peer: the
+// reader thread takes what arrives between polls, which is far more than the
+// kernel holds for an unread socket, and a stranger's share of the queue
+// (kMaxStrangersWaiting between two polls) never takes a peer's place. The
+// flood goes in bursts that the reader is let to catch up with, so that the
+// count is what is tested, not the machine's speed.
+TEST_F(Udp, APeersDatagramsOutliveAFloodBetweenSlowPolls) {
+  ASSERT_TRUE(client.startClient("127.0.0.1", port));
+  UdpNet::Event e;
+  ASSERT_TRUE(until([&] { return server.peerCount() == 1 && client.popEvent(e); }));
+  ASSERT_TRUE(until([&] { return server.popEvent(e); }));
+  std::vector<int> forgers;
+  for (int i = 1; i <= 64; ++i) forgers.push_back(socketOn(("127.0.1." + std::to_string(i)).c_str()));
+  const std::vector<std::uint8_t> body(100, 0x33);
+  const int perFrame = 24;  // 60 a second at 2.5 frames a second
+  long long shedBefore = server.shed;
+  int frame = 0;
+  for (const int hellos : {4000, 4000, UdpNet::kMaxStrangersWaiting + 1000}) {
+    long long sent = server.received;
+    std::vector<int> expected;
+    for (int h = 0; h < hellos; ++h) {
+      raw(datagram(UdpNet::kHello, 1, 0, {}, 0xF0000000u + std::uint64_t(h)), forgers[h % forgers.size()]);
+      ++sent;
+      if (h % (hellos / perFrame) == 0 && int(expected.size()) < perFrame) {
+        client.send(UdpNet::kServerPeer, ++frame, body.data(), int(body.size()));
+        expected.push_back(frame);
+        ++sent;
+      }
+      if (h % 100 == 99 || h == hellos - 1) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (server.received < sent && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+        ASSERT_EQ(server.received, sent) << "every datagram read, none lost, by hello " << h;
+      }
+    }
+    server.poll();  // the slow frame's one poll
+    EXPECT_EQ(drain(), expected) << "all of the peer's datagrams of the frame, in order";
+    EXPECT_EQ(server.shed - shedBefore, std::max(0, hellos - UdpNet::kMaxStrangersWaiting))
+        << "strangers beyond their share";
+    shedBefore = server.shed;
+  }
+  EXPECT_EQ(server.peerCount(), 1);
+  EXPECT_FALSE(server.popEvent(e)) << "the peer is still connected";
+  for (int fd : forgers) ::close(fd);
 }
 
 // Discovery on the loopback address: a searcher's query gets the server's
@@ -395,7 +503,7 @@ TEST_F(Udp, ASearchFindsTheServerByName) {
   UdpNet::Event e;
   ASSERT_TRUE(until([&] { searcher.poll(); return searcher.popEvent(e); }));
   EXPECT_TRUE(e.connected);
-  EXPECT_EQ(server.peerCount(), 1);
+  EXPECT_TRUE(until([&] { return server.peerCount() == 1; })) << "once its confirm arrives";
 }
 
 // An answer is taken only whole: lengths that add up exactly, a name of 1 to
