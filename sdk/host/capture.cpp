@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <vector>
@@ -16,7 +17,16 @@ struct Capture {
   std::string requestedName;
   std::string last;
   int width = 640, height = 480;  // size of the last real frame, for black ones
+  // The presented frame at which the frame being drawn first asked whether it
+  // is wanted, and the retraces the frame before it stayed on screen: a game
+  // at half rate shows each drawn frame for two retraces.
+  int askedAt = -1;
+  int shownFor = 1;
 };
+
+// A frame that drew nothing makes the next one look longer; the game shows a
+// frame for two retraces at most (half rate).
+constexpr int kMaxShownFor = 2;
 
 Capture& capture() {
   static Capture c;
@@ -95,9 +105,19 @@ void requestCapture(const std::string& name) {
 bool nextFrameWanted() {
   const Settings& s = settings();
   if (!s.drawCapturedOnly || !s.headless) return true;
-  const Capture& c = capture();
+  Capture& c = capture();
   if (c.sinkId < 0 || s.captureDir.empty()) return false;
-  return c.requested || (s.captureEvery > 0 && c.frame % s.captureEvery == 0);
+  if (c.frame != c.askedAt) {
+    // A new frame is being drawn: the one before stayed for the retraces since.
+    if (c.askedAt >= 0) c.shownFor = std::clamp(c.frame - c.askedAt, 1, kMaxShownFor);
+    c.askedAt = c.frame;
+  }
+  if (c.requested) return true;
+  if (s.captureEvery <= 0) return false;
+  // Shown from the next retrace for as long as the frame before it was.
+  for (int i = c.frame; i < c.frame + c.shownFor; ++i)
+    if (i % s.captureEvery == 0) return true;
+  return false;
 }
 
 const std::string& lastCapture() { return capture().last; }

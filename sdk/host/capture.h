@@ -24,7 +24,9 @@ void requestCapture(const std::string& name = {});
 
 // Whether the frame drawn now, shown from the next retrace, is to be drawn:
 // false only with settings().drawCapturedOnly, headless, when the capture will
-// not write the next presented frame.
+// write none of the presented frames it stays on screen for (as many as the
+// frame before it stayed, two at most: a game at half rate shows each frame for
+// two retraces).
 bool nextFrameWanted();
 
 // Path of the most recently written capture, empty when none.

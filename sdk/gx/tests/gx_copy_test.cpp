@@ -79,6 +79,26 @@ TEST_F(GxCopy, DrawingOnlyTheCapturedFramesDrawsTheFramesTheCaptureWrites) {
   EXPECT_TRUE(std::filesystem::exists(dir.path / "frame_000004.png"));
 }
 
+// At half rate each drawn frame stays for two retraces: it is drawn when the
+// capture writes either of them.
+TEST_F(GxCopy, AFrameShownForTwoRetracesIsDrawnWhenTheCaptureWritesEither) {
+  const TempDir dir;
+  host::settings().captureDir = dir.path.string();
+  host::settings().captureEvery = 3;
+  host::settings().drawCapturedOnly = true;
+  host::settings().headless = true;
+  // Presented frames 0-1, 2-3, 4-5, 6-7, 8-9; captured: 0, 3, 6, 9.
+  const bool drawn[] = {true, true, false, true, true};
+  for (int k = 0; k < 5; ++k) {
+    SCOPED_TRACE(k);
+    quad(10, 20, 30, 40, -0.5f, {200, 100, 50, 255});
+    EXPECT_EQ(efb(15, 25), drawn[k] ? (Rgba{200, 100, 50, 255}) : (Rgba{0, 0, 0, 0}));
+    copyDisp(true);
+    host::present(xfb, false);
+    host::present(xfb, false);
+  }
+}
+
 // The copied line count follows the source height and the vertical scale,
 // whichever is set first; 528 lines fill the XFB exactly.
 TEST_F(GxCopy, LineCountFollowsSourceAndScale) {
