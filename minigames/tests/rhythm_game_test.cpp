@@ -166,6 +166,32 @@ TEST_F(Scoring, MultiplierFollowsTheCombo) {
   EXPECT_EQ(g->players[0].multiplier, 10.0f);
 }
 
+// A pad at rest fires no gesture after a reset, even where a game reads an
+// axis negated (the piano's nunchuk, the banjo's remote swung up); the first
+// real swing counts.
+TEST_F(GameTest, APadAtRestFiresNothingAndTheFirstSwingCounts) {
+  score("test1.mid", drums({500}));
+  ePadData& pad = eInputManager::getPad(0)->current;
+  const struct {
+    const char* name;
+    eMusicBox* g;
+    float* axis;
+    int symbol;
+  } cases[] = {
+      {"piano, nunchuk up", game<eMusicBoxPiano>(), &pad.nunchukAccZ, 1},
+      {"banjo, remote up", game<eMusicBoxBanjo>(), &pad.accZ, 4},
+  };
+  for (const auto& c : cases) {
+    pad.accZ = pad.nunchukAccZ = 1.0f;  // 1 g, held level
+    c.g->resetGame();
+    for (int f = 0; f < 10; ++f) c.g->updatePadState(1.0f, 0);
+    EXPECT_EQ(c.g->players[0].pressedSymbol, 0) << c.name;
+    *c.axis = 3.0f;  // read negated: a dip of 4 g
+    c.g->updatePadState(1.0f, 0);
+    EXPECT_EQ(c.g->players[0].pressedSymbol, c.symbol) << c.name;
+  }
+}
+
 TEST_F(GameTest, TempoSetsTicksPerFrameAndEndTimeFinishes) {
   score("test1.mid", eSmfWriter(96).tempo(3, 500000).note(1, 9, 36, 1).note(1000, 9, 36, 1));
   eMusicBox* g = game<eMusicBox>();
