@@ -254,7 +254,7 @@ void eMusicBox::processPlayer(ePlayerInfo* info) {
   if (info->expectedSymbol < 0) return;
   const float now = clock();
   if (now - info->noteTime > window) {
-    info->pressedSymbol = 0;
+    if (!answersNextNote(*info, window)) info->pressedSymbol = 0;
     info->expectedSymbol = -1;
     info->combo = 0.0f;
     if (info->bar) info->bar->setMultiplierCounter(0.0f);
@@ -289,6 +289,19 @@ void eMusicBox::processPlayer(ePlayerInfo* info) {
   }
   info->pressedSymbol = 0;
   info->expectedSymbol = -1;
+}
+
+bool eMusicBox::answersNextNote(const ePlayerInfo& info, float window) {
+  if (!midi || info.pressedSymbol == 0) return false;
+  for (int i = midi->position; i + 2 < midi->commands.length(); ++i) {
+    eCommand* c = midi->getIthCommand(i);
+    const float t = static_cast<float>(c->ticks);
+    if (t - info.pressTime >= window) return false;
+    const int symbol = convertNoteToMusicSymbol(c);
+    if (symbol < 0 || ((symbol & 0x80) != 0) != (info.player == 1)) continue;
+    return (symbol & ~0x80) == info.pressedSymbol && std::fabs(t - info.pressTime) < window;
+  }
+  return false;
 }
 
 void eMusicBox::update(eAnimate* player) {

@@ -138,6 +138,9 @@ class eMusicBox : public Gadget {
  protected:
   // The frame step of update: everything after the waiting test.
   void frame(float dt);
+  // The player's gesture is the right answer to their next note of the
+  // score, made within a window of it: a miss of the pending note keeps it.
+  bool answersNextNote(const ePlayerInfo& info, float window);
 };
 
 class eMusicBoxPiano : public eMusicBox {
