@@ -89,12 +89,13 @@ int banjoBeat(int k) { return 61 + (45 * k) / 2; }
 
 std::string banjoRoute() {
   static const char* const kButtons[5] = {"", "c", "z", "c+z", "none"};
+  static const char* const kUp[3] = {"0 -2.5 0", "0 -4 0", "0 -2.5 0"};
+  static const char* const kSideways[3] = {"1.5 -1 0", "4 -1 0", "1.5 -1 0"};
   std::string r = at(0, "connect nunchuk");
   for (int k = 0; k < kBanjoNotes; ++k) {
     const int f = banjoBeat(k);
     r += at(f - 3, std::string("buttons ") + kButtons[kBanjoStrings[k % 8]]);
-    const char* const dip[3] = {k < 4 ? "0 -2.5 0" : "1.5 -1 0", k < 4 ? "0 -4 0" : "4 -1 0",
-                                k < 4 ? "0 -2.5 0" : "1.5 -1 0"};
+    const char* const* dip = k < 4 ? kUp : kSideways;
     for (int i = 0; i < 3; ++i) r += at(f + i, std::string("accel ") + dip[i]);
     r += at(f + 3, "accel 0 -1 0");
   }
