@@ -102,18 +102,26 @@ std::string banjoRoute() {
   return r;
 }
 
-// The host's capture of a frame, and its match with a reference picture
-// below minigames/tests.
-std::string captureName(int frame) {
+// The level booted along `route` for `frames` fields, drawing only every
+// `every`-th frame, each captured into the boot's "frames" folder.
+ProgramRun runCapturing(LevelBoot& boot, const std::string& level, const std::string& route, int frames, int every) {
+  boot.writeRoute(route);
+  const fs::path captures = boot.tmp.path / "frames";
+  fs::create_directories(captures);
+  return boot.run(level, frames,
+                  "--capture='" + captures.string() + "' --capture-every=" + std::to_string(every) + " " +
+                      LevelBoot::kDrawCapturedOnly);
+}
+
+// The frame captured by runCapturing matches the reference picture below
+// minigames/tests.
+void expectCapture(const LevelBoot& boot, int frame, const std::string& reference) {
   char name[32];
   std::snprintf(name, sizeof name, "frame_%06d.png", frame);
-  return name;
-}
-void expectCapture(const fs::path& capture, const std::string& reference) {
   std::vector<std::uint8_t> rgb;
   int w = 0, h = 0;
   std::string error;
-  ASSERT_TRUE(testsupport::readPng(capture.string(), rgb, w, h, error)) << error;
+  ASSERT_TRUE(testsupport::readPng((boot.tmp.path / "frames" / name).string(), rgb, w, h, error)) << error;
   EXPECT_TRUE(testsupport::matchesReference(rgb, w, h, "minigames/tests/pictures/" + reference));
 }
 
@@ -124,20 +132,15 @@ void expectCapture(const fs::path& capture, const std::string& reference) {
 TEST(BanjoLevel, StrumsOnTheDrawnBeatScoreEveryNote) {
   LevelBoot boot;
   ASSERT_NO_FATAL_FAILURE(boot.useSharedDisc({"cameradisc", "pointerdisc", "scoredisc"}));
-  boot.writeRoute(banjoRoute());
-  const fs::path frames = boot.tmp.path / "frames";
-  fs::create_directories(frames);
   const int shown = banjoBeat(20);
-  const ProgramRun game = boot.run("banjo", 1000,
-                                   "--capture='" + frames.string() + "' --capture-every=" + std::to_string(shown) +
-                                       " " + LevelBoot::kDrawCapturedOnly);
+  const ProgramRun game = runCapturing(boot, "banjo", banjoRoute(), 1000, shown);
   ASSERT_EQ(game.exitCode, 0) << game.output;
   expectNoSanitizerReports(game);
   EXPECT_NE(game.output.find(" Loaded mid = music\\MusicGamesScore\\banjo1.mid"), std::string::npos) << game.output;
   const auto f = printedFloats(game.output);
   ASSERT_EQ(f.count("banjoScore"), 1u) << game.output;
   EXPECT_GT(f.at("banjoScore")[0], 6500.0f) << game.output;
-  expectCapture(frames / captureName(shown), "banjo_onTheBeat.png");
+  expectCapture(boot, shown, "banjo_onTheBeat.png");
   expectSavedAndBackAtTheHub(boot, game, -1);
 }
 
@@ -172,11 +175,7 @@ std::string kitchenRoute() {
 TEST(KitchenLevel, IngredientsEatenThenPiecesTakenMovedAndPlaced) {
   LevelBoot boot;
   ASSERT_NO_FATAL_FAILURE(boot.useSharedDisc({"cameradisc", "pointerdisc", "scoredisc"}));
-  boot.writeRoute(kitchenRoute());
-  const fs::path frames = boot.tmp.path / "frames";
-  fs::create_directories(frames);
-  const ProgramRun game = boot.run(
-      "kitchen", 1150, "--capture='" + frames.string() + "' --capture-every=670 " + LevelBoot::kDrawCapturedOnly);
+  const ProgramRun game = runCapturing(boot, "kitchen", kitchenRoute(), 1150, 670);
   ASSERT_EQ(game.exitCode, 0) << game.output;
   expectNoSanitizerReports(game);
   const auto f = printedFloats(game.output);
@@ -195,7 +194,7 @@ TEST(KitchenLevel, IngredientsEatenThenPiecesTakenMovedAndPlaced) {
   // Let go beside the plate: the first piece grown to its taken size in its
   // frame where the pointer left it, the other two piled at the bar's left,
   // the first of them pulsing.
-  expectCapture(frames / captureName(670), "kitchen_taken.png");
+  expectCapture(boot, 670, "kitchen_taken.png");
   expectSavedAndBackAtTheHub(boot, game, -1);
 }
 
