@@ -31,17 +31,6 @@ constexpr int kScorePersistent = 31;
 constexpr float kFrameMicros = 33333.332f;  // one frame of 1/30 s
 constexpr float kNoEnd = 9999999.0f;
 
-// The axes a player's detectors read.
-struct Axes {
-  ePoint3 remote, nunchuk;
-};
-Axes readPad(int p) {
-  eInputManager::setActivePad(p + 1);
-  const Axes a{eInputManager::getAcc(), eInputManager::getNunchuckAcc()};
-  eInputManager::setActivePad(0);
-  return a;
-}
-
 bool duel() { return theMetaGame.isMultiplayerDuel(); }
 
 }  // namespace
@@ -144,11 +133,11 @@ void eMusicBox::resetGame() {
     info.pressTime = 0.0f;
     info.expectedSymbol = -1;
     info.command = nullptr;
-    const Axes axes = readPad(p);
-    info.remoteX.reset(axes.remote.x);
-    info.remoteZ.reset(axes.remote.z);
-    info.nunchukX.reset(axes.nunchuk.x);
-    info.nunchukZ.reset(axes.nunchuk.z);
+    const Signals at = readSignals(p);
+    info.remoteX.reset(at.remoteX);
+    info.remoteZ.reset(at.remoteZ);
+    info.nunchukX.reset(at.nunchukX);
+    info.nunchukZ.reset(at.nunchukZ);
     info.multiplier = 1.0f;
     info.bar->setMultiplier(1.0f);
     info.bar->setMultiplierCounter(0.0f);
@@ -213,16 +202,23 @@ void eMusicBox::registerGesture(ePlayerInfo& info, int symbol) {
   }
 }
 
+eMusicBox::Signals eMusicBox::readSignals(int p) {
+  eInputManager::setActivePad(p + 1);
+  const ePoint3 remote = eInputManager::getAcc(), nunchuk = eInputManager::getNunchuckAcc();
+  eInputManager::setActivePad(0);
+  return {remote.x, remote.z, nunchuk.x, nunchuk.z};
+}
+
 void eMusicBox::updatePadState(float dt, int p) {
   ePlayerInfo& info = players[p];
-  const Axes axes = readPad(p);
+  const Signals at = readSignals(p);
   const float soon = clock() + 5.0f * ticksPerFrame;
   const bool alternativeRight = isAlternativeSymbolArived(soon, 3);
   const bool alternativeLeft = isAlternativeSymbolArived(soon, 4);
-  const bool remoteZ = info.remoteZ.step(axes.remote.z, alternativeRight ? 2.0f : 0.5f, dt);
-  const bool remoteX = info.remoteX.step(axes.remote.x, alternativeRight ? 0.8f : 2.5f, dt);
-  const bool nunchukZ = info.nunchukZ.step(axes.nunchuk.z, alternativeLeft ? 1.0f : 0.5f, dt);
-  const bool nunchukX = info.nunchukX.step(axes.nunchuk.x, alternativeLeft ? 0.5f : 1.0f, dt);
+  const bool remoteZ = info.remoteZ.step(at.remoteZ, alternativeRight ? 2.0f : 0.5f, dt);
+  const bool remoteX = info.remoteX.step(at.remoteX, alternativeRight ? 0.8f : 2.5f, dt);
+  const bool nunchukZ = info.nunchukZ.step(at.nunchukZ, alternativeLeft ? 1.0f : 0.5f, dt);
+  const bool nunchukX = info.nunchukX.step(at.nunchukX, alternativeLeft ? 0.5f : 1.0f, dt);
   const int symbol = nunchukZ ? 1 : remoteZ ? 2 : remoteX ? 3 : nunchukX ? 4 : 0;
   if (alternativeLeft) std::cout << " isAlternativeLeft " << alternativeLeft << eendl;
   if (symbol) registerGesture(info, symbol);
@@ -258,7 +254,7 @@ void eMusicBox::processPlayer(ePlayerInfo* info) {
   if (info->expectedSymbol < 0) return;
   const float now = clock();
   if (now - info->noteTime > window) {
-    info->pressedSymbol = 0;
+    if (!answersNextNote(*info, window)) info->pressedSymbol = 0;
     info->expectedSymbol = -1;
     info->combo = 0.0f;
     if (info->bar) info->bar->setMultiplierCounter(0.0f);
@@ -293,6 +289,19 @@ void eMusicBox::processPlayer(ePlayerInfo* info) {
   }
   info->pressedSymbol = 0;
   info->expectedSymbol = -1;
+}
+
+bool eMusicBox::answersNextNote(const ePlayerInfo& info, float window) {
+  if (!midi || info.pressedSymbol == 0) return false;
+  for (int i = midi->position; i + 2 < midi->commands.length(); ++i) {
+    eCommand* c = midi->getIthCommand(i);
+    const float t = static_cast<float>(c->ticks);
+    if (t - info.pressTime >= window) return false;
+    const int symbol = convertNoteToMusicSymbol(c);
+    if (symbol < 0 || ((symbol & 0x80) != 0) != (info.player == 1)) continue;
+    return (symbol & ~0x80) == info.pressedSymbol && std::fabs(t - info.pressTime) < window;
+  }
+  return false;
 }
 
 void eMusicBox::update(eAnimate* player) {
@@ -366,13 +375,19 @@ int eMusicBoxPiano::convertNoteToMusicSymbol(eCommand* c) {
   return c->channel < 4 ? kByChannel[c->channel] : -1;
 }
 
+eMusicBox::Signals eMusicBoxPiano::readSignals(int p) {
+  Signals at = eMusicBox::readSignals(p);
+  at.nunchukZ = -at.nunchukZ;
+  return at;
+}
+
 void eMusicBoxPiano::updatePadState(float dt, int p) {
   ePlayerInfo& info = players[p];
-  const Axes axes = readPad(p);
-  bool left = info.nunchukZ.step(-axes.nunchuk.z, 0.5f, dt);
-  if (!left) left = info.nunchukX.step(axes.nunchuk.x, 1.0f, dt);
-  bool right = info.remoteZ.step(axes.remote.z, 0.5f, dt);
-  if (!right) right = info.remoteX.step(axes.remote.x, 1.0f, dt);
+  const Signals at = readSignals(p);
+  bool left = info.nunchukZ.step(at.nunchukZ, 0.5f, dt);
+  if (!left) left = info.nunchukX.step(at.nunchukX, 1.0f, dt);
+  bool right = info.remoteZ.step(at.remoteZ, 0.5f, dt);
+  if (!right) right = info.remoteX.step(at.remoteX, 1.0f, dt);
   if (left) registerGesture(info, 1);
   else if (right) registerGesture(info, 2);
 }
@@ -413,11 +428,17 @@ int eMusicBoxBanjo::convertNoteToMusicSymbol(eCommand* c) {
   return c->channel + 1;
 }
 
+eMusicBox::Signals eMusicBoxBanjo::readSignals(int p) {
+  Signals at = eMusicBox::readSignals(p);
+  at.remoteZ = -at.remoteZ;
+  return at;
+}
+
 void eMusicBoxBanjo::updatePadState(float dt, int p) {
   ePlayerInfo& info = players[p];
-  const Axes axes = readPad(p);
-  const bool z = info.remoteZ.step(-axes.remote.z, 0.95f, dt);
-  const bool x = info.remoteX.step(axes.remote.x, 0.95f, dt);
+  const Signals at = readSignals(p);
+  const bool z = info.remoteZ.step(at.remoteZ, 0.95f, dt);
+  const bool x = info.remoteX.step(at.remoteX, 0.95f, dt);
   if (!z && !x) return;
   eInputManager::setActivePad(p + 1);
   const bool zButton = eInputManager::isDown(9), cButton = eInputManager::isDown(8);

@@ -110,6 +110,15 @@ class eMusicBox : public Gadget {
   // A gesture of the player: the bar's key flash, then the acceptance test.
   void registerGesture(ePlayerInfo& info, int symbol);
 
+  // What player p's four detectors read this frame: the pad's acceleration
+  // as the game's gestures see it. resetGame fills each detector's history
+  // with the same signal it is stepped with, so that a pad at rest fires
+  // nothing.
+  struct Signals {
+    float remoteX, remoteZ, nunchukX, nunchukZ;
+  };
+  virtual Signals readSignals(int p);
+
   bool forceSecondPlayerToPlay = false;
   int playedNotePlayer = 0;
   int numPlayers = 1;
@@ -129,6 +138,9 @@ class eMusicBox : public Gadget {
  protected:
   // The frame step of update: everything after the waiting test.
   void frame(float dt);
+  // The player's gesture is the right answer to their next note of the
+  // score, made within a window of it: a miss of the pending note keeps it.
+  bool answersNextNote(const ePlayerInfo& info, float window);
 };
 
 class eMusicBoxPiano : public eMusicBox {
@@ -139,6 +151,8 @@ class eMusicBoxPiano : public eMusicBox {
   void updatePadState(float dt, int p) override;
   void playedCorrectNote(eCommand* c) override;
   virtual bool isCymbalCommandInTimeScope(float) { return false; }
+  // The left hand swings the nunchuk up: its Z read negated.
+  Signals readSignals(int p) override;
 
   // "C_0.wav" for key 48 ... "Cis_4.wav" for 97; keys above 97 an octave
   // lower; below 48 fatal.
@@ -159,6 +173,8 @@ class eMusicBoxBanjo : public eMusicBoxPiano {
   void updatePadState(float dt, int p) override;
   void playedCorrectNote(eCommand* c) override;
   bool isCymbalCommandInTimeScope(float) override { return false; }
+  // The strum swings the remote up or sideways: its Z read negated.
+  Signals readSignals(int p) override;
 
   eSndEmiter* stringEmitter = nullptr;  // not owned
   int lastKey = 0;

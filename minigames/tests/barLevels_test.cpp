@@ -1,9 +1,12 @@
-// The piano and kitchen levels end to end: one disc built by the project's
-// tools as "make run" builds it (scoredisc's scores, samples and bar
-// pictures, pointerdisc's symbol bar pictures, particledisc's bursts), the
-// game booted headless on each level's word while a scripted remote plays.
+// The piano, banjo and kitchen levels end to end: one disc built by the
+// project's tools as "make run" builds it (scoredisc's scores, samples and
+// bar pictures, pointerdisc's symbol bar pictures, particledisc's bursts),
+// the game booted headless on each level's word while a scripted remote
+// plays.
 //   piano: the remote swung down on the right hand's notes and the nunchuk
 //     up on the left hand's, through the song;
+//   banjo: the remote strummed as each note reaches the accept point, the
+//     nunchuk's C and Z holding its string;
 //   kitchen: A and B eat the cooking bar's ingredients as they cross its
 //     accept region, then A takes the puzzle bar's pieces and the pointer
 //     carries them, the first let go beside the plate and taken again.
@@ -14,6 +17,7 @@
 // frame); each level's game starts some 10 fields into its boot.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -70,6 +74,76 @@ TEST(PianoLevel, BothHandsPlayTheSongToAScoreAndTheGameGoesBackToTheHubSaved) {
   expectSavedAndBackAtTheHub(boot, game, -1);
 }
 
+// The banjo score's notes (scoredisc's banjo1: 120 beats a minute, 96 ticks
+// a beat, so 3.2 ticks a field) start at tick 192 and come every 72 ticks,
+// their strings in the order of kBanjoStrings. On this disc the song's clock
+// starts at tick 1 on field 1 (the full disc's menus start it 11 fields
+// later) and the bar scrolls with it, so note k is drawn on the accept point
+// at field 61 + 22.5 k: there the route strums, the string chosen 3 fields
+// before (C alone the first, Z alone the second, both the third, neither the
+// fourth). The first four strums swing the remote up, the others sideways as
+// the window's period key does (a dip of its x over three fields).
+constexpr int kBanjoStrings[8] = {1, 2, 3, 4, 2, 1, 4, 3};
+constexpr int kBanjoNotes = 32;
+int banjoBeat(int k) { return 61 + (45 * k) / 2; }
+
+std::string banjoRoute() {
+  static const char* const kButtons[5] = {"", "c", "z", "c+z", "none"};
+  static const char* const kUp[3] = {"0 -2.5 0", "0 -4 0", "0 -2.5 0"};
+  static const char* const kSideways[3] = {"1.5 -1 0", "4 -1 0", "1.5 -1 0"};
+  std::string r = at(0, "connect nunchuk");
+  for (int k = 0; k < kBanjoNotes; ++k) {
+    const int f = banjoBeat(k);
+    r += at(f - 3, std::string("buttons ") + kButtons[kBanjoStrings[k % 8]]);
+    const char* const* dip = k < 4 ? kUp : kSideways;
+    for (int i = 0; i < 3; ++i) r += at(f + i, std::string("accel ") + dip[i]);
+    r += at(f + 3, "accel 0 -1 0");
+  }
+  return r;
+}
+
+// The level booted along `route` for `frames` fields, drawing only every
+// `every`-th frame, each captured into the boot's "frames" folder.
+ProgramRun runCapturing(LevelBoot& boot, const std::string& level, const std::string& route, int frames, int every) {
+  boot.writeRoute(route);
+  const fs::path captures = boot.tmp.path / "frames";
+  fs::create_directories(captures);
+  return boot.run(level, frames,
+                  "--capture='" + captures.string() + "' --capture-every=" + std::to_string(every) + " " +
+                      LevelBoot::kDrawCapturedOnly);
+}
+
+// The frame captured by runCapturing matches the reference picture below
+// minigames/tests.
+void expectCapture(const LevelBoot& boot, int frame, const std::string& reference) {
+  char name[32];
+  std::snprintf(name, sizeof name, "frame_%06d.png", frame);
+  std::vector<std::uint8_t> rgb;
+  int w = 0, h = 0;
+  std::string error;
+  ASSERT_TRUE(testsupport::readPng((boot.tmp.path / "frames" / name).string(), rgb, w, h, error)) << error;
+  EXPECT_TRUE(testsupport::matchesReference(rgb, w, h, "minigames/tests/pictures/" + reference));
+}
+
+// Every strum on its note's drawn beat scores: all 32 notes hit near their
+// beat, a run of hits raising the multiplier to x4 (at most 6800 points: ten
+// notes at each of x1, x2 and x3 and two at x4, 100 each). The frame of the
+// twenty-first strum shows its note on the accept point.
+TEST(BanjoLevel, StrumsOnTheDrawnBeatScoreEveryNote) {
+  LevelBoot boot;
+  ASSERT_NO_FATAL_FAILURE(boot.useSharedDisc({"cameradisc", "pointerdisc", "scoredisc"}));
+  const int shown = banjoBeat(20);
+  const ProgramRun game = runCapturing(boot, "banjo", banjoRoute(), 1000, shown);
+  ASSERT_EQ(game.exitCode, 0) << game.output;
+  expectNoSanitizerReports(game);
+  EXPECT_NE(game.output.find(" Loaded mid = music\\MusicGamesScore\\banjo1.mid"), std::string::npos) << game.output;
+  const auto f = printedFloats(game.output);
+  ASSERT_EQ(f.count("banjoScore"), 1u) << game.output;
+  EXPECT_GT(f.at("banjoScore")[0], 6500.0f) << game.output;
+  expectCapture(boot, shown, "banjo_onTheBeat.png");
+  expectSavedAndBackAtTheHub(boot, game, -1);
+}
+
 // The kitchen's route: the cooking bar's four ingredients eaten as each
 // crosses the accept region (A the red ones, B the green ones); then, once
 // the three puzzle pieces have piled up, the first taken and let go beside
@@ -101,11 +175,7 @@ std::string kitchenRoute() {
 TEST(KitchenLevel, IngredientsEatenThenPiecesTakenMovedAndPlaced) {
   LevelBoot boot;
   ASSERT_NO_FATAL_FAILURE(boot.useSharedDisc({"cameradisc", "pointerdisc", "scoredisc"}));
-  boot.writeRoute(kitchenRoute());
-  const fs::path frames = boot.tmp.path / "frames";
-  fs::create_directories(frames);
-  const ProgramRun game = boot.run(
-      "kitchen", 1150, "--capture='" + frames.string() + "' --capture-every=670 " + LevelBoot::kDrawCapturedOnly);
+  const ProgramRun game = runCapturing(boot, "kitchen", kitchenRoute(), 1150, 670);
   ASSERT_EQ(game.exitCode, 0) << game.output;
   expectNoSanitizerReports(game);
   const auto f = printedFloats(game.output);
@@ -124,11 +194,7 @@ TEST(KitchenLevel, IngredientsEatenThenPiecesTakenMovedAndPlaced) {
   // Let go beside the plate: the first piece grown to its taken size in its
   // frame where the pointer left it, the other two piled at the bar's left,
   // the first of them pulsing.
-  std::vector<std::uint8_t> rgb;
-  int w = 0, h = 0;
-  std::string error;
-  ASSERT_TRUE(testsupport::readPng((frames / "frame_000670.png").string(), rgb, w, h, error)) << error;
-  EXPECT_TRUE(testsupport::matchesReference(rgb, w, h, "minigames/tests/pictures/kitchen_taken.png"));
+  expectCapture(boot, 670, "kitchen_taken.png");
   expectSavedAndBackAtTheHub(boot, game, -1);
 }
 

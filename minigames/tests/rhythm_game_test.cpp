@@ -166,6 +166,62 @@ TEST_F(Scoring, MultiplierFollowsTheCombo) {
   EXPECT_EQ(g->players[0].multiplier, 10.0f);
 }
 
+// A right-hand note at 20 missed (its window closes after clock 29), a
+// left-hand note at 35: a gesture made for the second while the first is
+// still pending survives the first one's miss when it is the second's right
+// answer within its window; any other is dropped, and a gesture on time then
+// counts.
+TEST_F(GameTest, AMissKeepsAGestureMadeEarlyForTheNextNote) {
+  const struct {
+    float at;
+    int symbol;
+    bool onTime;  // the left hand again at 35
+    const char* heard;
+  } cases[] = {
+      {27, 1, false, "missed leftHand hitted"},
+      {27, 3, true, "missed leftHand hitted"},  // two attempts: never perfect
+      {22, 1, true, "missed leftHand hitted"},
+  };
+  for (const auto& c : cases) {
+    score("test1.mid", eSmfWriter(96).note(20, 9, 36, 100).note(15, 9, 38, 100).note(10000, 9, 36, 100));
+    eMusicBox* g = game<eMusicBox>();
+    g->startGame();
+    owner->take();
+    runTo(g, c.at);
+    g->registerGesture(g->players[0], c.symbol);
+    runTo(g, 35.0f);
+    if (c.onTime) g->registerGesture(g->players[0], 1);
+    runTo(g, 40.0f);
+    EXPECT_EQ(owner->take(), c.heard) << c.at << " " << c.symbol;
+  }
+}
+
+// A pad at rest fires no gesture after a reset, even where a game reads an
+// axis negated (the piano's nunchuk, the banjo's remote swung up); the first
+// real swing counts.
+TEST_F(GameTest, APadAtRestFiresNothingAndTheFirstSwingCounts) {
+  score("test1.mid", drums({500}));
+  ePadData& pad = eInputManager::getPad(0)->current;
+  const struct {
+    const char* name;
+    eMusicBox* g;
+    float* axis;
+    int symbol;
+  } cases[] = {
+      {"piano, nunchuk up", game<eMusicBoxPiano>(), &pad.nunchukAccZ, 1},
+      {"banjo, remote up", game<eMusicBoxBanjo>(), &pad.accZ, 4},
+  };
+  for (const auto& c : cases) {
+    pad.accZ = pad.nunchukAccZ = 1.0f;  // 1 g, held level
+    c.g->resetGame();
+    for (int f = 0; f < 10; ++f) c.g->updatePadState(1.0f, 0);
+    EXPECT_EQ(c.g->players[0].pressedSymbol, 0) << c.name;
+    *c.axis = 3.0f;  // read negated: a dip of 4 g
+    c.g->updatePadState(1.0f, 0);
+    EXPECT_EQ(c.g->players[0].pressedSymbol, c.symbol) << c.name;
+  }
+}
+
 TEST_F(GameTest, TempoSetsTicksPerFrameAndEndTimeFinishes) {
   score("test1.mid", eSmfWriter(96).tempo(3, 500000).note(1, 9, 36, 1).note(1000, 9, 36, 1));
   eMusicBox* g = game<eMusicBox>();
