@@ -505,6 +505,24 @@ TEST(AssetSources, BadSourcesAreRefusedWithTheFileAndTheReason) {
                     "subsplines": "the side track"}}})");
        },
        "spline 'rails': \"subsplines\" is a list of subsplines"},
+      {"a track of no gauge",
+       [](json& j) {
+         addNode(j, R"({"name": "rails", "extras": {"spline": {"knots": [{"at": [0, 0, 0]}, {"at": [9, 0, 0]}],
+                    "track": {"gauge": 0, "rail": 0, "sleeper": 0}}}})");
+       },
+       "spline 'rails': the track's gauge is more than 0"},
+      {"a track's rails of a material that is not there",
+       [](json& j) {
+         addNode(j, R"({"name": "rails", "extras": {"spline": {"knots": [{"at": [0, 0, 0]}, {"at": [9, 0, 0]}],
+                    "track": {"gauge": 112, "rail": 3, "sleeper": 0}}}})");
+       },
+       "spline 'rails': the track's rail material 3 does not exist"},
+      {"a track's sleepers of no material",
+       [](json& j) {
+         addNode(j, R"({"name": "rails", "extras": {"spline": {"knots": [{"at": [0, 0, 0]}, {"at": [9, 0, 0]}],
+                    "track": {"gauge": 112, "rail": 0}}}})");
+       },
+       "spline 'rails': the track's \"sleeper\" is a material's number"},
       {"a spline with a mesh",
        [](json& j) { j["nodes"][0]["extras"]["spline"] = json::parse(R"({"knots": [{"at": [0, 0, 0]}, {"at": [1, 0, 0]}]})"); },
        "spline 'tri' holds a mesh or children"},
@@ -597,6 +615,60 @@ TEST(AssetSources, ASplineNodeCarriesEverySubsplineInOrder) {
   expectNear(rails->splines[1]->knots[0].pos, rails->splines[0]->knots[1].pos);
   expectNear(rails->splines[2]->knots[0].pos, rails->splines[0]->knots[2].pos);
   EXPECT_GT(rails->splines[2]->length, 30.0f);
+}
+
+// The rails level draws the tracks its carts ride: along every curve of the
+// spline nodes the rail graph reads (the main line with its bypass, the
+// Grebel cart's line) a rail 56 either side of the curve, level across it,
+// its top on it, from one end to the other and nowhere between the two; the
+// sleepers under them; drawn in the level's room, colliding with nothing.
+TEST(AssetSources, TheRailsLevelLaysItsTracksOnTheCurvesItsCartsRide) {
+  const asset::Source s =
+      asset::readGltf(std::string(BRISKO_SOURCE_DIR) + "/disc/sources/levels/rails.gltf", asset::Pictures::Skip);
+  eCurrentSceneKeeper keep;
+  eRef<eObject> root = loadLevel(asset::levelArchive(s));
+  ASSERT_TRUE(root && root->instanceOf(&eScene::_TypeInfo));
+  eScene* level = static_cast<eScene*>(root.get());
+  const std::pair<const char*, int> lines[] = {{"spline_wagonik", 2}, {"spline_grebels", 1}};
+  for (const auto& [name, curves] : lines) {
+    eBezierSplineNode* node = find<eBezierSplineNode>(level, name);
+    ASSERT_TRUE(node && node->splines.length() == curves) << name;
+    for (int c = 0; c < curves; ++c) {
+      const std::string suffix = c > 0 ? "#" + std::to_string(c) : "";
+      SCOPED_TRACE(name + suffix);
+      eTriMesh* rails = find<eTriMesh>(level, (name + std::string(" rails") + suffix).c_str());
+      eTriMesh* sleepers = find<eTriMesh>(level, (name + std::string(" sleepers") + suffix).c_str());
+      ASSERT_TRUE(rails && sleepers);
+      for (eTriMesh* m : {rails, sleepers}) {
+        EXPECT_NE(m->getNoCollisionFlags(), 0);
+        EXPECT_EQ(m->getParent(), find<eGroup>(level, "rails"));
+        EXPECT_GT(m->getGeoSet()->getPointArray()->count, 0);
+      }
+      const e3fXArray& at = *rails->getGeoSet()->getPointArray();
+      const eSpline3D& curve = *node->splines[c];
+      const auto nearest = [&](const ePoint3& p) {
+        float best = 1e30f;
+        for (int i = 0; i < at.count; ++i) best = std::min(best, (at.data[i] - p).length());
+        return best;
+      };
+      std::vector<ePoint3> samples;
+      for (int i = 0; i <= 100; ++i) {
+        const float t = float(i) / 100.0f;
+        const ePoint3 p = curve.getValue(t), along = curve.derivative(t);
+        ePoint3 side(along.y, -along.x, 0);
+        side = side * (56.0f / side.length());
+        EXPECT_LT(nearest(p + side), 40.0f) << "t " << t;
+        EXPECT_LT(nearest(p - side), 40.0f) << "t " << t;
+        for (int k = 0; k < 8; ++k) samples.push_back(curve.getValue(t + float(k) / 800.0f));
+      }
+      for (int i = 0; i < at.count; ++i) {
+        float off = 1e30f;
+        for (const ePoint3& p : samples) off = std::min(off, (at.data[i] - p).length());
+        EXPECT_GT(off, 45.0f) << "a rail vertex near the middle of the track";
+      }
+    }
+  }
+  level->discard();
 }
 
 // A marker stands as a named navigation point where its node puts it, in
