@@ -614,6 +614,7 @@ void LevelBuild::addTracks(Materials& materials, std::vector<eBox3>& roomBoxes) 
       for (size_t k = 0; k < parts.size(); ++k) {
         const std::string name = sp.name + (k == 0 ? " rails" : " sleepers") + (c > 0 ? "#" + std::to_string(c) : "");
         eTriMesh* m = triMesh(name, parent, geoSet(s, parts[k], identity), materials.get(parts[k].material));
+        m->setNoCollisionFlags(eNode::kNoCollision);
         if (room < 0) continue;
         enableVisMaskBit(m, 1u << room);
         for (const ePoint3& q : parts[k].points) roomBoxes[size_t(room)].extendBy(eBox3(q, q));

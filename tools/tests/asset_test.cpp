@@ -622,11 +622,11 @@ TEST(AssetSources, ASplineNodeCarriesEverySubsplineInOrder) {
 // Grebel cart's line) a rail 56 either side of the curve, level across it,
 // its top on it, from one end to the other and nowhere between the two; the
 // sleepers under them; drawn in the level's room, colliding with nothing.
-TEST(AssetSources, TheRailsLevelLaysItsTracksOnTheCurvesItsCartsRide) {
-  const asset::Source s =
-      asset::readGltf(std::string(BRISKO_SOURCE_DIR) + "/disc/sources/levels/rails.gltf", asset::Pictures::Skip);
+TEST_F(DiscSources, TheRailsLevelLaysItsTracksOnTheCurvesItsCartsRide) {
   eCurrentSceneKeeper keep;
-  eRef<eObject> root = loadLevel(asset::levelArchive(s));
+  eArchive ar;
+  eRef<eObject> root =
+      ar.load(eFS::getBuildPath() + "levels/rails.ar", eScene::AR_VERSION_MINIMAL, eScene::AR_VERSION_CURRENT, false);
   ASSERT_TRUE(root && root->instanceOf(&eScene::_TypeInfo));
   eScene* level = static_cast<eScene*>(root.get());
   const std::pair<const char*, int> lines[] = {{"spline_wagonik", 2}, {"spline_grebels", 1}};
