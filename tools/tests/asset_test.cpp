@@ -91,6 +91,14 @@ struct DiscSources : ::testing::Test {
     DVDInit();
     eFS::setLocalCommonPath("media/");
   }
+  // The level the tool built as "levels/<word>.ar", read back (the caller
+  // keeps the current scene); null when it is no scene.
+  static eRef<eScene> builtLevel(const char* word) {
+    eArchive ar;
+    eRef<eObject> root = ar.load(eFS::getBuildPath() + "levels/" + eString(word) + ".ar", eScene::AR_VERSION_MINIMAL,
+                                 eScene::AR_VERSION_CURRENT, false);
+    return root && root->instanceOf(&eScene::_TypeInfo) ? eRef<eScene>(static_cast<eScene*>(root.get())) : nullptr;
+  }
   void TearDown() override {
     theModelMgr.purge();
     theFactory.purge();
@@ -101,11 +109,9 @@ struct DiscSources : ::testing::Test {
 TEST_F(DiscSources, TheLevelLoadsWithItsRoomsLightsFogAndSurfaces) {
   EXPECT_TRUE(fs::exists(disc / "sources/levels/stone.png"));
   eCurrentSceneKeeper keep;
-  eArchive ar;
-  eRef<eObject> root =
-      ar.load(eFS::getBuildPath() + "levels/twinrooms.ar", eScene::AR_VERSION_MINIMAL, eScene::AR_VERSION_CURRENT, false);
-  ASSERT_TRUE(root && root->instanceOf(&eScene::_TypeInfo));
-  eScene* level = static_cast<eScene*>(root.get());
+  eRef<eScene> built = builtLevel("twinrooms");
+  ASSERT_TRUE(built);
+  eScene* level = built.get();
 
   // Rooms are visibility sets joined by the doorway; glTF's y-up is the engine's z-up.
   ASSERT_EQ(level->visSets.length(), 2);
@@ -174,11 +180,9 @@ TEST_F(DiscSources, TheLevelLoadsWithItsRoomsLightsFogAndSurfaces) {
 
 TEST_F(DiscSources, TheTestLevelHoldsItsActorsInTheirTransformsAndCollides) {
   eCurrentSceneKeeper keep;
-  eArchive ar;
-  eRef<eObject> root =
-      ar.load(eFS::getBuildPath() + "levels/testlevel.ar", eScene::AR_VERSION_MINIMAL, eScene::AR_VERSION_CURRENT, false);
-  ASSERT_TRUE(root && root->instanceOf(&eScene::_TypeInfo));
-  eScene* level = static_cast<eScene*>(root.get());
+  eRef<eScene> built = builtLevel("testlevel");
+  ASSERT_TRUE(built);
+  eScene* level = built.get();
 
   // A transform in its room holds its proxies, placed relative to it; the
   // meshes below a proxy hang under it in its space.
@@ -624,11 +628,9 @@ TEST(AssetSources, ASplineNodeCarriesEverySubsplineInOrder) {
 // sleepers under them; drawn in the level's room, colliding with nothing.
 TEST_F(DiscSources, TheRailsLevelLaysItsTracksOnTheCurvesItsCartsRide) {
   eCurrentSceneKeeper keep;
-  eArchive ar;
-  eRef<eObject> root =
-      ar.load(eFS::getBuildPath() + "levels/rails.ar", eScene::AR_VERSION_MINIMAL, eScene::AR_VERSION_CURRENT, false);
-  ASSERT_TRUE(root && root->instanceOf(&eScene::_TypeInfo));
-  eScene* level = static_cast<eScene*>(root.get());
+  eRef<eScene> built = builtLevel("rails");
+  ASSERT_TRUE(built);
+  eScene* level = built.get();
   const std::pair<const char*, int> lines[] = {{"spline_wagonik", 2}, {"spline_grebels", 1}};
   for (const auto& [name, curves] : lines) {
     eBezierSplineNode* node = find<eBezierSplineNode>(level, name);
