@@ -8,7 +8,8 @@
 // markers, a glyph per shape with the falling bar and its accept point, the
 // smoke words, and the symbol bars' pictures the flock level's bars read
 // (minigames/rhythm/barPictures.h: the symbols "food1" .. "food5", the
-// shelf, the puzzle frame, the cooking bar's strips). Then it reads every
+// shelf, the puzzle frame, the cooking bar's strips, the kitchen's plate and
+// the hand cursor that carries its pieces). Then it reads every
 // picture back as the games do and lists what it found; anything a game
 // would refuse stops the tool with the game's message.
 #include <cstdio>

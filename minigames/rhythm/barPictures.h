@@ -26,7 +26,10 @@ std::vector<File> all();
 // The symbol bars' pictures: "Common/food1" .. "food5" (symbols of five
 // colours: red, green, blue, yellow, purple), the shelf "Common/shelf", the
 // puzzle frame "Common/frame" (a ring) and the cooking bar's
-// "cookingBox/acceptFill" and "cookingBox/shaking".
+// "cookingBox/acceptFill" and "cookingBox/shaking"; and the puzzle stage's
+// own: the plate the pieces are carried onto, "Common/plate1" (128 x 96, a
+// white plate with a grey rim on a transparent ground), and the hand the
+// pointer carries them with, "cursors/hand" (32 x 32, outlined).
 std::vector<File> symbolBars();
 
 // A 32 x 32 bitmap archive: a square of one colour inside a transparent

@@ -17,7 +17,9 @@
 // frame); each level's game starts some 10 fields into its boot.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -113,15 +115,20 @@ ProgramRun runCapturing(LevelBoot& boot, const std::string& level, const std::st
                       LevelBoot::kDrawCapturedOnly);
 }
 
+// Reads the frame captured by runCapturing.
+void readCapture(const LevelBoot& boot, int frame, std::vector<std::uint8_t>& rgb, int& w, int& h) {
+  char name[32];
+  std::snprintf(name, sizeof name, "frame_%06d.png", frame);
+  std::string error;
+  ASSERT_TRUE(testsupport::readPng((boot.tmp.path / "frames" / name).string(), rgb, w, h, error)) << error;
+}
+
 // The frame captured by runCapturing matches the reference picture below
 // minigames/tests.
 void expectCapture(const LevelBoot& boot, int frame, const std::string& reference) {
-  char name[32];
-  std::snprintf(name, sizeof name, "frame_%06d.png", frame);
   std::vector<std::uint8_t> rgb;
   int w = 0, h = 0;
-  std::string error;
-  ASSERT_TRUE(testsupport::readPng((boot.tmp.path / "frames" / name).string(), rgb, w, h, error)) << error;
+  ASSERT_NO_FATAL_FAILURE(readCapture(boot, frame, rgb, w, h));
   EXPECT_TRUE(testsupport::matchesReference(rgb, w, h, "minigames/tests/pictures/" + reference));
 }
 
@@ -192,9 +199,38 @@ TEST(KitchenLevel, IngredientsEatenThenPiecesTakenMovedAndPlaced) {
       << "the first let go beside the plate stays on the bar\n"
       << game.output;
   // Let go beside the plate: the first piece grown to its taken size in its
-  // frame where the pointer left it, the other two piled at the bar's left,
-  // the first of them pulsing.
-  expectCapture(boot, 670, "kitchen_taken.png");
+  // frame where the pointer left it, under the hand, the other two piled at
+  // the bar's left, the first of them pulsing.
+  std::vector<std::uint8_t> rgb;
+  int w = 0, h = 0;
+  ASSERT_NO_FATAL_FAILURE(readCapture(boot, 670, rgb, w, h));
+  ASSERT_EQ(w * h, 640 * 480);
+  // The plate fills the screen's middle, where letting go places a piece
+  // (0.3 to 0.7 across and down): round it only the grey ground.
+  const auto texel = [&](int x, int y) { return &rgb[3 * (size_t(y) * w + x)]; };
+  int x0 = w, x1 = -1, y0 = h, y1 = -1;
+  for (int y = 100; y < 380; ++y)
+    for (int x = 120; x < 520; ++x) {
+      const std::uint8_t* t = texel(x, y);
+      if (std::abs(t[0] - t[1]) + std::abs(t[1] - t[2]) + std::abs(t[0] - 128) > 24)
+        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    }
+  EXPECT_NEAR(x0, 192, 6);
+  EXPECT_NEAR(x1, 448, 6);
+  EXPECT_NEAR(y0, 144, 6);
+  EXPECT_NEAR(y1, 336, 6);
+  // The hand over the piece where the pointer left it ((0.8, 0.6) of the
+  // route: texel (576, 384)), and nowhere else.
+  int near = 0, elsewhere = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const std::uint8_t* t = texel(x, y);
+      if (t[0] > 235 && t[1] > 195 && t[1] < 235 && t[2] > 150 && t[2] < 200)
+        ++(std::abs(x - 576) <= 24 && std::abs(y - 384) <= 24 ? near : elsewhere);
+    }
+  EXPECT_GT(near, 200);
+  EXPECT_EQ(elsewhere, 0);
+  EXPECT_TRUE(testsupport::matchesReference(rgb, w, h, "minigames/tests/pictures/kitchen_taken.png"));
   expectSavedAndBackAtTheHub(boot, game, -1);
 }
 

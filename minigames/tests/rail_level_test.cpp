@@ -60,6 +60,28 @@ Hint hintIn(const Picture& p) {
   return hint;
 }
 
+// The cart rides its drawn track: under the player's cart (its red tub, in
+// the middle fifth of a rail camera's frame), in a band as high as the tub and
+// twice as wide, a third of the texels or more are the sleepers' wood.
+double sleepersUnderTheCart(const Picture& p) {
+  const auto texel = [&](int x, int y) { return &p.rgb[3 * (size_t(y) * p.w + x)]; };
+  int x0 = p.w, x1 = -1, y0 = p.h, y1 = -1;
+  for (int y = 2 * p.h / 5; y < 3 * p.h / 5; ++y)
+    for (int x = 2 * p.w / 5; x < 3 * p.w / 5; ++x) {
+      const std::uint8_t* t = texel(x, y);
+      if (t[0] > 150 && t[1] < 90 && t[2] < 80) x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    }
+  if (x1 < 0) return 0;
+  const int w = x1 - x0 + 1, h = y1 - y0 + 1;
+  int wood = 0, all = 0;
+  for (int y = y1 + 1; y <= std::min(y1 + h, p.h - 1); ++y)
+    for (int x = std::max(x0 - w / 2, 0); x <= std::min(x1 + w / 2, p.w - 1); ++x, ++all) {
+      const std::uint8_t* t = texel(x, y);
+      wood += t[0] > t[1] + 25 && t[1] > t[2] + 20 && t[0] > 90;
+    }
+  return all ? double(wood) / all : 0;
+}
+
 // Captured frames: the cart at the start, past the hint spline's "lewo" on
 // the way to the junction, past the "-" after it, and past its "skok" on the
 // way up to the crest.
@@ -98,7 +120,13 @@ TEST(RailsLevel, TheCartRidesToTheFinishShowingItsHints) {
   const Hint jump = hintIn(at(kJumpHintFrame));
   EXPECT_GT(jump.count, 200);
   EXPECT_FALSE(jump.pointsLeft);
-  // The cart with its rider under the rail camera, and the hint over it.
+  // On the way to the junction, past it and up the climb the cart rides its
+  // drawn track.
+  for (int frame : {kLeftHintFrame, kNoHintFrame, kJumpHintFrame})
+    EXPECT_GT(sleepersUnderTheCart(at(frame)), 1.0 / 3) << "frame " << frame;
+  // The cart with its rider on its track under the rail camera, the manhole's
+  // lid between the rails ahead and the bypass leaving on the left, and the
+  // hint over them.
   EXPECT_TRUE(testsupport::matchesReference(shown.rgb, shown.w, shown.h, "minigames/tests/pictures/rails_hint.png"));
 }
 

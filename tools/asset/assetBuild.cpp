@@ -291,6 +291,91 @@ eRef<eSpline3D> engineSpline(const std::vector<SplineKnot>& knots, const eMatrix
   return r;
 }
 
+// The drawn rails of a spline's track, in the spline's space: two rails
+// `gauge` apart across the curve, their tops on it, and the sleepers under
+// them down to the rail bed, as one primitive each (rails first). The
+// curve's sideways is level (across it and the engine's up); its up tilts
+// with the slope.
+constexpr float kRailWidth = 10, kRailHeight = 14;
+constexpr float kSleeperEvery = 100, kSleeperLength = 24, kSleeperOverhang = 24, kRailBed = 50;
+
+std::vector<Primitive> trackPrimitives(const Source& s, const std::string& name, const eSpline3D& sp,
+                                       const Spline::Track& track) {
+  // The curve as a polyline of 32 points a stretch, with each point's
+  // distance along it and the curve's frame there.
+  struct Sample {
+    ePoint3 at, along, side, up;
+    float distance;
+  };
+  std::vector<Sample> samples;
+  const int steps = 32 * (sp.knots.length() - 1);
+  ePoint3 side{0, -1, 0};
+  for (int i = 0; i <= steps; ++i) {
+    const float t = float(i) / float(steps);
+    Sample k;
+    k.at = sp.getValue(t);
+    k.along = sp.derivative(t);
+    if (k.along.length() == 0) k.along = i > 0 ? samples.back().along : sp.getValue(1.0f / float(steps)) - k.at;
+    k.along = unit(k.along);
+    const ePoint3 level = cross(k.along, {0, 0, 1});
+    if (level.length() > 1e-3f) side = unit(level);  // a vertical stretch keeps the sideways before it
+    k.side = side;
+    k.up = unit(cross(side, k.along));
+    k.distance = i > 0 ? samples.back().distance + (k.at - samples.back().at).length() : 0;
+    samples.push_back(k);
+  }
+
+  Primitive rails, sleepers;
+  rails.material = track.rail;
+  sleepers.material = track.sleeper;
+  // A quad a, b, c, d (counter-clockwise seen from outside) facing `normal`.
+  const auto quad = [](Primitive& p, const ePoint3 (&q)[4], const ePoint3& normal, const ePoint2 (&uv)[4]) {
+    const u16 first = u16(p.points.size());
+    for (int k = 0; k < 4; ++k) {
+      p.points.push_back(q[k]);
+      p.normals.push_back(normal);
+      p.uvs.push_back(uv[k]);
+    }
+    for (int k : {0, 1, 2, 0, 2, 3}) p.indices.push_back(u16(first + k));
+  };
+
+  // Each rail: its top and its two sides, a quad per stretch of the polyline.
+  for (float across : {-track.gauge / 2, track.gauge / 2})
+    for (size_t i = 0; i + 1 < samples.size(); ++i) {
+      const Sample &a = samples[i], &b = samples[i + 1];
+      const auto corner = [&](const Sample& k, float x, float y) { return k.at + k.side * (across + x) + k.up * y; };
+      const float w = kRailWidth / 2, u0 = a.distance / kSleeperEvery, u1 = b.distance / kSleeperEvery;
+      const ePoint2 uv[4] = {{u0, 0}, {u1, 0}, {u1, 1}, {u0, 1}};
+      quad(rails, {corner(a, -w, 0), corner(a, w, 0), corner(b, w, 0), corner(b, -w, 0)}, a.up, uv);
+      quad(rails, {corner(a, w, 0), corner(a, w, -kRailHeight), corner(b, w, -kRailHeight), corner(b, w, 0)}, a.side, uv);
+      quad(rails, {corner(a, -w, -kRailHeight), corner(a, -w, 0), corner(b, -w, 0), corner(b, -w, -kRailHeight)},
+           a.side * -1.0f, uv);
+    }
+
+  // A sleeper every kSleeperEvery along the curve, the first half that far
+  // from its start: a box under both rails, its top and four sides.
+  size_t at = 0;
+  for (float d = kSleeperEvery / 2; d < samples.back().distance; d += kSleeperEvery) {
+    while (samples[at + 1].distance < d) ++at;
+    const Sample &a = samples[at], &b = samples[at + 1];
+    const float f = b.distance > a.distance ? (d - a.distance) / (b.distance - a.distance) : 0;
+    const ePoint3 centre = a.at + (b.at - a.at) * f;
+    const ePoint3 along = unit(b.at - a.at), side = a.side, up = unit(cross(side, along));
+    const float x = track.gauge / 2 + kSleeperOverhang, y = kSleeperLength / 2;
+    const auto corner = [&](float sx, float sy, float sz) { return centre + side * (sx * x) + along * (sy * y) + up * sz; };
+    const float top = -kRailHeight, bed = -kRailBed;
+    const ePoint2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    quad(sleepers, {corner(-1, -1, top), corner(1, -1, top), corner(1, 1, top), corner(-1, 1, top)}, up, uv);
+    quad(sleepers, {corner(-1, -1, bed), corner(1, -1, bed), corner(1, -1, top), corner(-1, -1, top)}, along * -1.0f, uv);
+    quad(sleepers, {corner(1, 1, bed), corner(-1, 1, bed), corner(-1, 1, top), corner(1, 1, top)}, along, uv);
+    quad(sleepers, {corner(1, -1, bed), corner(1, 1, bed), corner(1, 1, top), corner(1, -1, top)}, side, uv);
+    quad(sleepers, {corner(-1, 1, bed), corner(-1, -1, bed), corner(-1, -1, top), corner(-1, 1, top)}, side * -1.0f, uv);
+  }
+  for (const Primitive* p : {&rails, &sleepers})
+    if (p->points.size() > 65536) refuse(s, "spline '" + name + "': its track is too long for one mesh; split it");
+  return {rails, sleepers};
+}
+
 // The refusals of a level source that need nothing built.
 void checkLevelSource(const Source& s) {
   if (!s.skins.empty()) refuse(s, "a level holds no skins; skinned models are actor sources");
@@ -344,6 +429,10 @@ struct LevelBuild {
   // in the level's environment; all of them collide. The box around each
   // room's meshes.
   std::vector<eBox3> addMeshes();
+  // The drawn tracks of the splines that have one, in the level's space, in
+  // the spline's room (its box grows by them), else in the level's
+  // environment; they do not collide (the floors under them do).
+  void addTracks(Materials& materials, std::vector<eBox3>& roomBoxes);
   // Inside a proxy, a plain node named "#..." (a sky's layer) holds the
   // meshes below it as a group of its name, in the proxy's space; layers nest.
   std::map<int, eGroup*> layers{};
@@ -506,7 +595,32 @@ std::vector<eBox3> LevelBuild::addMeshes() {
       }
     }
   }
+  addTracks(materials, roomBoxes);
   return roomBoxes;
+}
+
+void LevelBuild::addTracks(Materials& materials, std::vector<eBox3>& roomBoxes) {
+  const eMatrix4 identity(eCtorIDENTITY);
+  for (const Spline& sp : s.splines) {
+    const Node& n = s.nodes[size_t(sp.node)];
+    if (!n.inScene || sp.track.gauge <= 0) continue;
+    const int room = roomOf(s, sp.node);
+    eGroup* parent = room >= 0 ? roomGroups[size_t(room)] : static_cast<eGroup*>(env);
+    std::vector<const std::vector<SplineKnot>*> curves{&sp.knots};
+    for (const std::vector<SplineKnot>& more : sp.more) curves.push_back(&more);
+    for (size_t c = 0; c < curves.size(); ++c) {
+      const eRef<eSpline3D> curve = engineSpline(*curves[c], n.world);
+      const std::vector<Primitive> parts = trackPrimitives(s, sp.name, *curve, sp.track);
+      for (size_t k = 0; k < parts.size(); ++k) {
+        const std::string name = sp.name + (k == 0 ? " rails" : " sleepers") + (c > 0 ? "#" + std::to_string(c) : "");
+        eTriMesh* m = triMesh(name, parent, geoSet(s, parts[k], identity), materials.get(parts[k].material));
+        m->setNoCollisionFlags(eNode::kNoCollision);
+        if (room < 0) continue;
+        enableVisMaskBit(m, 1u << room);
+        for (const ePoint3& q : parts[k].points) roomBoxes[size_t(room)].extendBy(eBox3(q, q));
+      }
+    }
+  }
 }
 
 eGroup* LevelBuild::layerOf(int node, int owner) {

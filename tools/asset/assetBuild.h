@@ -14,7 +14,9 @@
 // the transform or room above them (placed relative to a transform); the
 // meshes below a proxy node hang under the proxy, in its space. Splines
 // become spline nodes standing where proxies would, their knots in the
-// space of what holds them. Sound emitters stand where proxies would (an
+// space of what holds them; a spline with a track adds the meshes of its
+// rails and sleepers along each of its curves, in its room in the level's
+// space, colliding with nothing. Sound emitters stand where proxies would (an
 // omnidirectional emitter of the node's radii, whose one sound track repeats
 // its looping sample).
 //

@@ -281,6 +281,19 @@ struct Reader {
                                   where + ": subspline " + std::to_string(i + 1)));
       }
     }
+    if (const tinygltf::Value* track = member(path, "track")) {
+      if (!track->IsObject()) refuse(where + ": \"track\" gives its gauge and its rails' and sleepers' materials");
+      r.track.gauge = number(member(*track, "gauge"), where + ": the track's gauge");
+      if (!(r.track.gauge > 0)) refuse(where + ": the track's gauge is more than 0");
+      const auto material = [&](const char* key) {
+        const tinygltf::Value* v = member(*track, key);
+        if (!v || !v->IsInt()) refuse(where + ": the track's \"" + key + "\" is a material's number");
+        this->index(v->Get<int>(), m.materials, where + ": the track's " + key + " material");
+        return v->Get<int>();
+      };
+      r.track.rail = material("rail");
+      r.track.sleeper = material("sleeper");
+    }
     return r;
   }
 

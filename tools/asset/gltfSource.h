@@ -36,7 +36,11 @@
 //    through its knots (points in the node's own space; "name" optional;
 //    "in" and "out", the handles, given together or left to the builder);
 //    it stands in the transform or room above it, like a proxy. At least two
-//    knots, no two in a row at one point, no mesh and no children;
+//    knots, no two in a row at one point, no mesh and no children. A rail
+//    network's spline adds "track": {"gauge": g, "rail": i, "sleeper": j}
+//    (g more than 0, i and j the numbers of the source's materials): the
+//    level draws its rails along the spline and its subsplines, g apart,
+//    their tops on the curve, on sleepers;
 //  - markers: a node whose extras hold "navi": true is a named point of the
 //    level (a navigation point: a race's end) that scripts and physics find
 //    by its name; it stands where a proxy would. No mesh and no children;
@@ -202,6 +206,12 @@ struct Spline {
   // Further subsplines of the same node ("subsplines": [{"knots": ...}]),
   // as the rail network of a rail race draws its side tracks.
   std::vector<std::vector<SplineKnot>> more;
+  // "track": {"gauge": g, "rail": i, "sleeper": j}: the rails drawn along
+  // every subspline, g apart (0: none), of materials i and j.
+  struct Track {
+    float gauge = 0;
+    int rail = -1, sleeper = -1;
+  } track;
 };
 
 struct Marker {

@@ -91,6 +91,14 @@ struct DiscSources : ::testing::Test {
     DVDInit();
     eFS::setLocalCommonPath("media/");
   }
+  // The level the tool built as "levels/<word>.ar", read back (the caller
+  // keeps the current scene); null when it is no scene.
+  static eRef<eScene> builtLevel(const char* word) {
+    eArchive ar;
+    eRef<eObject> root = ar.load(eFS::getBuildPath() + "levels/" + eString(word) + ".ar", eScene::AR_VERSION_MINIMAL,
+                                 eScene::AR_VERSION_CURRENT, false);
+    return root && root->instanceOf(&eScene::_TypeInfo) ? eRef<eScene>(static_cast<eScene*>(root.get())) : nullptr;
+  }
   void TearDown() override {
     theModelMgr.purge();
     theFactory.purge();
@@ -101,11 +109,9 @@ struct DiscSources : ::testing::Test {
 TEST_F(DiscSources, TheLevelLoadsWithItsRoomsLightsFogAndSurfaces) {
   EXPECT_TRUE(fs::exists(disc / "sources/levels/stone.png"));
   eCurrentSceneKeeper keep;
-  eArchive ar;
-  eRef<eObject> root =
-      ar.load(eFS::getBuildPath() + "levels/twinrooms.ar", eScene::AR_VERSION_MINIMAL, eScene::AR_VERSION_CURRENT, false);
-  ASSERT_TRUE(root && root->instanceOf(&eScene::_TypeInfo));
-  eScene* level = static_cast<eScene*>(root.get());
+  eRef<eScene> built = builtLevel("twinrooms");
+  ASSERT_TRUE(built);
+  eScene* level = built.get();
 
   // Rooms are visibility sets joined by the doorway; glTF's y-up is the engine's z-up.
   ASSERT_EQ(level->visSets.length(), 2);
@@ -174,11 +180,9 @@ TEST_F(DiscSources, TheLevelLoadsWithItsRoomsLightsFogAndSurfaces) {
 
 TEST_F(DiscSources, TheTestLevelHoldsItsActorsInTheirTransformsAndCollides) {
   eCurrentSceneKeeper keep;
-  eArchive ar;
-  eRef<eObject> root =
-      ar.load(eFS::getBuildPath() + "levels/testlevel.ar", eScene::AR_VERSION_MINIMAL, eScene::AR_VERSION_CURRENT, false);
-  ASSERT_TRUE(root && root->instanceOf(&eScene::_TypeInfo));
-  eScene* level = static_cast<eScene*>(root.get());
+  eRef<eScene> built = builtLevel("testlevel");
+  ASSERT_TRUE(built);
+  eScene* level = built.get();
 
   // A transform in its room holds its proxies, placed relative to it; the
   // meshes below a proxy hang under it in its space.
@@ -505,6 +509,24 @@ TEST(AssetSources, BadSourcesAreRefusedWithTheFileAndTheReason) {
                     "subsplines": "the side track"}}})");
        },
        "spline 'rails': \"subsplines\" is a list of subsplines"},
+      {"a track of no gauge",
+       [](json& j) {
+         addNode(j, R"({"name": "rails", "extras": {"spline": {"knots": [{"at": [0, 0, 0]}, {"at": [9, 0, 0]}],
+                    "track": {"gauge": 0, "rail": 0, "sleeper": 0}}}})");
+       },
+       "spline 'rails': the track's gauge is more than 0"},
+      {"a track's rails of a material that is not there",
+       [](json& j) {
+         addNode(j, R"({"name": "rails", "extras": {"spline": {"knots": [{"at": [0, 0, 0]}, {"at": [9, 0, 0]}],
+                    "track": {"gauge": 112, "rail": 3, "sleeper": 0}}}})");
+       },
+       "spline 'rails': the track's rail material 3 does not exist"},
+      {"a track's sleepers of no material",
+       [](json& j) {
+         addNode(j, R"({"name": "rails", "extras": {"spline": {"knots": [{"at": [0, 0, 0]}, {"at": [9, 0, 0]}],
+                    "track": {"gauge": 112, "rail": 0}}}})");
+       },
+       "spline 'rails': the track's \"sleeper\" is a material's number"},
       {"a spline with a mesh",
        [](json& j) { j["nodes"][0]["extras"]["spline"] = json::parse(R"({"knots": [{"at": [0, 0, 0]}, {"at": [1, 0, 0]}]})"); },
        "spline 'tri' holds a mesh or children"},
@@ -597,6 +619,58 @@ TEST(AssetSources, ASplineNodeCarriesEverySubsplineInOrder) {
   expectNear(rails->splines[1]->knots[0].pos, rails->splines[0]->knots[1].pos);
   expectNear(rails->splines[2]->knots[0].pos, rails->splines[0]->knots[2].pos);
   EXPECT_GT(rails->splines[2]->length, 30.0f);
+}
+
+// The rails level draws the tracks its carts ride: along every curve of the
+// spline nodes the rail graph reads (the main line with its bypass, the
+// Grebel cart's line) a rail 56 either side of the curve, level across it,
+// its top on it, from one end to the other and nowhere between the two; the
+// sleepers under them; drawn in the level's room, colliding with nothing.
+TEST_F(DiscSources, TheRailsLevelLaysItsTracksOnTheCurvesItsCartsRide) {
+  eCurrentSceneKeeper keep;
+  eRef<eScene> built = builtLevel("rails");
+  ASSERT_TRUE(built);
+  eScene* level = built.get();
+  const std::pair<const char*, int> lines[] = {{"spline_wagonik", 2}, {"spline_grebels", 1}};
+  for (const auto& [name, curves] : lines) {
+    eBezierSplineNode* node = find<eBezierSplineNode>(level, name);
+    ASSERT_TRUE(node && node->splines.length() == curves) << name;
+    for (int c = 0; c < curves; ++c) {
+      const std::string suffix = c > 0 ? "#" + std::to_string(c) : "";
+      SCOPED_TRACE(name + suffix);
+      eTriMesh* rails = find<eTriMesh>(level, (name + std::string(" rails") + suffix).c_str());
+      eTriMesh* sleepers = find<eTriMesh>(level, (name + std::string(" sleepers") + suffix).c_str());
+      ASSERT_TRUE(rails && sleepers);
+      for (eTriMesh* m : {rails, sleepers}) {
+        EXPECT_NE(m->getNoCollisionFlags(), 0);
+        EXPECT_EQ(m->getParent(), find<eGroup>(level, "rails"));
+        EXPECT_GT(m->getGeoSet()->getPointArray()->count, 0);
+      }
+      const e3fXArray& at = *rails->getGeoSet()->getPointArray();
+      const eSpline3D& curve = *node->splines[c];
+      const auto nearest = [&](const ePoint3& p) {
+        float best = 1e30f;
+        for (int i = 0; i < at.count; ++i) best = std::min(best, (at.data[i] - p).length());
+        return best;
+      };
+      std::vector<ePoint3> samples;
+      for (int i = 0; i <= 100; ++i) {
+        const float t = float(i) / 100.0f;
+        const ePoint3 p = curve.getValue(t), along = curve.derivative(t);
+        ePoint3 side(along.y, -along.x, 0);
+        side = side * (56.0f / side.length());
+        EXPECT_LT(nearest(p + side), 40.0f) << "t " << t;
+        EXPECT_LT(nearest(p - side), 40.0f) << "t " << t;
+        for (int k = 0; k < 8; ++k) samples.push_back(curve.getValue(t + float(k) / 800.0f));
+      }
+      for (int i = 0; i < at.count; ++i) {
+        float off = 1e30f;
+        for (const ePoint3& p : samples) off = std::min(off, (at.data[i] - p).length());
+        EXPECT_GT(off, 45.0f) << "a rail vertex near the middle of the track";
+      }
+    }
+  }
+  level->discard();
 }
 
 // A marker stands as a named navigation point where its node puts it, in
