@@ -43,6 +43,35 @@ TEST(eStringW, BoundedCopyAndCompare) {
   EXPECT_EQ(wcsncmpstr(u"ab", "ab", 9), 0);
 }
 
+TEST(eStringW, ComparesTheTextEitherWayRound) {
+  const struct {
+    const char16_t* a;
+    const char16_t* b;
+    bool equal;
+  } cases[] = {
+      {u"abc", u"abc", true}, {u"abc", u"abd", false}, {u"ab", u"abc", false}, {u"", u"", true},
+      {u"", u"a", false},     {u"\u00E9", u"\u00C9", false},
+  };
+  for (const auto& c : cases) {
+    const eStringW a(c.a), b(c.b);
+    const char16_t* text = c.b;
+    const int row = static_cast<int>(&c - cases);
+    EXPECT_EQ(a == b, c.equal) << row;
+    EXPECT_EQ(b == a, c.equal) << row;
+    EXPECT_EQ(a != b, !c.equal) << row;
+    EXPECT_EQ(a == text, c.equal) << row;
+    EXPECT_EQ(text == a, c.equal) << row;
+    EXPECT_EQ(a != text, !c.equal) << row;
+    EXPECT_EQ(text != a, !c.equal) << row;
+  }
+  // 8-bit text compares widened, by sign extension.
+  EXPECT_TRUE(eStringW(u"\uFFE9t") == "\xE9t");
+  EXPECT_FALSE(eStringW(u"\u00E9t") == "\xE9t");
+  EXPECT_TRUE(eStringW(u"\uFFE9t") == eString("\xE9t"));
+  EXPECT_TRUE(eString("\xE9t") == eStringW(u"\uFFE9t"));
+  EXPECT_TRUE(eStringW(u"ab") != "abc");
+}
+
 TEST(eStringW, SharesAndFormatsLikeEString) {
   const auto* empty = &eStringW::emptyStringBuffer.head;
   EXPECT_EQ(eStringW(eString()).buffer(), empty);

@@ -97,6 +97,30 @@ TEST(eString, CaseAndSearch) {
   EXPECT_FALSE(eString("ab").startsWith("abc"));
 }
 
+TEST(eString, ComparesTheTextEitherWayRound) {
+  const struct {
+    const char* a;
+    const char* b;
+    bool equal;
+  } cases[] = {
+      {"abc", "abc", true},  {"abc", "abd", false}, {"ab", "abc", false},   {"abc", "ab", false},
+      {"", "", true},        {"", "a", false},      {"ABC", "abc", false}, {"\xE9t\xE9", "\xE9t\xE9", true},
+  };
+  for (const auto& c : cases) {
+    const eString a(c.a), b(c.b);  // each with a buffer of its own
+    const char* text = c.b;        // never a's buffer: a pointer compare fails
+    EXPECT_EQ(a == b, c.equal) << c.a << " / " << c.b;
+    EXPECT_EQ(b == a, c.equal) << c.a << " / " << c.b;
+    EXPECT_EQ(a != b, !c.equal) << c.a << " / " << c.b;
+    EXPECT_EQ(a == text, c.equal) << c.a << " / " << c.b;
+    EXPECT_EQ(text == a, c.equal) << c.a << " / " << c.b;
+    EXPECT_EQ(a != text, !c.equal) << c.a << " / " << c.b;
+    EXPECT_EQ(text != a, !c.equal) << c.a << " / " << c.b;
+  }
+  EXPECT_TRUE(eString() == "");
+  EXPECT_TRUE("" == eString());
+}
+
 TEST(eString, Parts) {
   const eString s("abcde");
   EXPECT_EQ(s.right(0).buffer(), emptyBuffer());
