@@ -232,7 +232,9 @@ void eEggsFactory::killVisibleEggs() {
 
 namespace {
 
-constexpr int poolField(int i) {
+// Evaluated by the compiler, as every property offset is: a layout it could
+// not place (a virtual base) stops the build instead of giving a wrong offset.
+consteval int poolField(int i) {
   return static_cast<int>(offsetof(eMultiEggsFactory, pools) + sizeof(eEggsFactory*) * static_cast<size_t>(i));
 }
 
