@@ -11,7 +11,7 @@
 E_REGISTER_FLAGS(eFSOp, Gadget, 0xff777789, eTypeInfo::kAbstract);
 
 namespace {
-// A constant, as every property offset is (the compiler places the member).
+// Evaluated by the compiler, as every other property offset is.
 constexpr std::size_t kAlpha = offsetof(eFSOp, alpha);
 }
 

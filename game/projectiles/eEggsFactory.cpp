@@ -232,8 +232,7 @@ void eEggsFactory::killVisibleEggs() {
 
 namespace {
 
-// Evaluated by the compiler, as every property offset is: a layout it could
-// not place (a virtual base) stops the build instead of giving a wrong offset.
+// Evaluated by the compiler, as every other property offset is.
 consteval int poolField(int i) {
   return static_cast<int>(offsetof(eMultiEggsFactory, pools) + sizeof(eEggsFactory*) * static_cast<size_t>(i));
 }
