@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/tests/string_compare.h"
+
 namespace {
 
 TEST(eStringW, BytesAbove127WidenBySignExtension) {
@@ -52,18 +54,7 @@ TEST(eStringW, ComparesTheTextEitherWayRound) {
       {u"abc", u"abc", true}, {u"abc", u"abd", false}, {u"ab", u"abc", false}, {u"", u"", true},
       {u"", u"a", false},     {u"\u00E9", u"\u00C9", false},
   };
-  for (const auto& c : cases) {
-    const eStringW a(c.a), b(c.b);
-    const char16_t* text = c.b;
-    const int row = static_cast<int>(&c - cases);
-    EXPECT_EQ(a == b, c.equal) << row;
-    EXPECT_EQ(b == a, c.equal) << row;
-    EXPECT_EQ(a != b, !c.equal) << row;
-    EXPECT_EQ(a == text, c.equal) << row;
-    EXPECT_EQ(text == a, c.equal) << row;
-    EXPECT_EQ(a != text, !c.equal) << row;
-    EXPECT_EQ(text != a, !c.equal) << row;
-  }
+  for (const auto& c : cases) expectComparesText<eStringW>(c.a, c.b, c.equal, static_cast<int>(&c - cases));
   // 8-bit text compares widened, by sign extension.
   EXPECT_TRUE(eStringW(u"\uFFE9t") == "\xE9t");
   EXPECT_FALSE(eStringW(u"\u00E9t") == "\xE9t");

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "foundation/tests/string_compare.h"
+
 namespace {
 
 const eString::Buffer* emptyBuffer() { return &eString::emptyStringBuffer.head; }
@@ -106,17 +108,7 @@ TEST(eString, ComparesTheTextEitherWayRound) {
       {"abc", "abc", true},  {"abc", "abd", false}, {"ab", "abc", false},   {"abc", "ab", false},
       {"", "", true},        {"", "a", false},      {"ABC", "abc", false}, {"\xE9t\xE9", "\xE9t\xE9", true},
   };
-  for (const auto& c : cases) {
-    const eString a(c.a), b(c.b);  // each with a buffer of its own
-    const char* text = c.b;        // never a's buffer: a pointer compare fails
-    EXPECT_EQ(a == b, c.equal) << c.a << " / " << c.b;
-    EXPECT_EQ(b == a, c.equal) << c.a << " / " << c.b;
-    EXPECT_EQ(a != b, !c.equal) << c.a << " / " << c.b;
-    EXPECT_EQ(a == text, c.equal) << c.a << " / " << c.b;
-    EXPECT_EQ(text == a, c.equal) << c.a << " / " << c.b;
-    EXPECT_EQ(a != text, !c.equal) << c.a << " / " << c.b;
-    EXPECT_EQ(text != a, !c.equal) << c.a << " / " << c.b;
-  }
+  for (const auto& c : cases) expectComparesText<eString>(c.a, c.b, c.equal, static_cast<int>(&c - cases));
   EXPECT_TRUE(eString() == "");
   EXPECT_TRUE("" == eString());
 }
