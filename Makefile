@@ -35,9 +35,11 @@ $(BUILD)/release/build.ninja: | setup
 
 # Line tables only: the sanitizers' reports keep their files and lines, and the
 # tree compiles about a sixth faster than with full debug information.
+# Warnings are errors here (every target of the tree: the game, the tools, the
+# test programs, the fuzz targets), so that the build stays free of them.
 $(BUILD)/ci/build.ninja: | setup
 	$(CMAKE) -S . -B $(BUILD)/ci -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" \
-	  -DBRISKO_FUZZ=ON
+	  -DBRISKO_FUZZ=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 
 test-configure: setup $(TEST_TREE)/build.ninja
 

@@ -353,6 +353,7 @@ const char* const kVersusSource =
     "  void callTwoArgs() { int i int s for (i = 0, i < 1000, i++) s = add(s, i) }\n"
     "}\n";
 
+#if BRISKO_WITH_LUA
 const char* const kVersusLua =
     "local A = {}\n"
     "A.__index = A\n"
@@ -370,6 +371,7 @@ const char* const kVersusLua =
     "getDegradationDist = native}, A) end\n"
     "me = newActor(native)\n"
     "me.other = newActor(native)\n";
+#endif
 
 const char* const kWorkloads[] = {"intLoop",    "floatMulAdd", "scriptCall", "fieldGetPut",
                                   "nativeCall", "otherActor",  "countedSum", "callTwoArgs"};

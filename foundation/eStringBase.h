@@ -123,10 +123,11 @@ class eStringBase {
   Char operator[](int i) const { return buf_->text()[i]; }
   const Buffer* buffer() const { return buf_; }
 
-  bool operator==(const Self& other) const { return view() == other.view(); }
-  bool operator!=(const Self& other) const { return view() != other.view(); }
-  bool operator==(const Char* text) const { return view() == std::basic_string_view<Char>(text); }
-  bool operator!=(const Char* text) const { return !(*this == text); }
+  // Compares the text. Both operands are the string class itself, so the
+  // reversed forms that C++20 tries ("text" == s, and != from ==) find the
+  // same function rather than a rival.
+  friend bool operator==(const Self& a, const Self& b) { return a.view() == b.view(); }
+  friend bool operator==(const Self& a, const Char* text) { return a.view() == std::basic_string_view<Char>(text); }
 
   // Index of the first occurrence of sub, or -1; an empty sub is found at 0.
   int findSubString(const Self& sub) const {

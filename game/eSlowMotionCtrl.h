@@ -36,7 +36,9 @@ class eSlowMotionCtrl : public Gadget, public ePostUpdateCallback {
   void restart() override;
   void postUpdate() override;
 
-  // The rate after a scene step of dt frames, handed to the application.
+  // The rate after a scene step of dt frames, handed to the application. The
+  // gadget's per-frame update stays the gadget's: the rate follows the scene's.
+  using Gadget::update;
   float update(float dt);
 
   void leaderDied() { leaderDead = true; }

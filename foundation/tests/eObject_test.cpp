@@ -126,7 +126,8 @@ TEST(eRef, Lifetimes) {
     eRef<eTestLamp> b = a;
     EXPECT_EQ(lamp->getRefCount(), 2);
     a = lamp;  // its own pointer
-    a = a;
+    eRef<eTestLamp>& same = a;
+    a = same;  // itself
     EXPECT_EQ(lamp->getRefCount(), 2);
     b = nullptr;
     eRef<eRefCounter> base(a);  // through a base

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/tests/string_compare.h"
+
 namespace {
 
 TEST(eStringW, BytesAbove127WidenBySignExtension) {
@@ -41,6 +43,24 @@ TEST(eStringW, BoundedCopyAndCompare) {
   EXPECT_EQ(wcsncmpstr(u"abc", "abd", 0), 0);
   EXPECT_EQ(wcsncmpstr(u"abc", "abd", 3), -1);
   EXPECT_EQ(wcsncmpstr(u"ab", "ab", 9), 0);
+}
+
+TEST(eStringW, ComparesTheTextEitherWayRound) {
+  const struct {
+    const char16_t* a;
+    const char16_t* b;
+    bool equal;
+  } cases[] = {
+      {u"abc", u"abc", true}, {u"abc", u"abd", false}, {u"ab", u"abc", false}, {u"", u"", true},
+      {u"", u"a", false},     {u"\u00E9", u"\u00C9", false},
+  };
+  for (const auto& c : cases) expectComparesText<eStringW>(c.a, c.b, c.equal, static_cast<int>(&c - cases));
+  // 8-bit text compares widened, by sign extension.
+  EXPECT_TRUE(eStringW(u"\uFFE9t") == "\xE9t");
+  EXPECT_FALSE(eStringW(u"\u00E9t") == "\xE9t");
+  EXPECT_TRUE(eStringW(u"\uFFE9t") == eString("\xE9t"));
+  EXPECT_TRUE(eString("\xE9t") == eStringW(u"\uFFE9t"));
+  EXPECT_TRUE(eStringW(u"ab") != "abc");
 }
 
 TEST(eStringW, SharesAndFormatsLikeEString) {

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "foundation/tests/string_compare.h"
+
 namespace {
 
 const eString::Buffer* emptyBuffer() { return &eString::emptyStringBuffer.head; }
@@ -95,6 +97,20 @@ TEST(eString, CaseAndSearch) {
   EXPECT_FALSE(u.startsWith("ABC"));
   EXPECT_TRUE(u.startsWith(eString("abc")));
   EXPECT_FALSE(eString("ab").startsWith("abc"));
+}
+
+TEST(eString, ComparesTheTextEitherWayRound) {
+  const struct {
+    const char* a;
+    const char* b;
+    bool equal;
+  } cases[] = {
+      {"abc", "abc", true},  {"abc", "abd", false}, {"ab", "abc", false},   {"abc", "ab", false},
+      {"", "", true},        {"", "a", false},      {"ABC", "abc", false}, {"\xE9t\xE9", "\xE9t\xE9", true},
+  };
+  for (const auto& c : cases) expectComparesText<eString>(c.a, c.b, c.equal, static_cast<int>(&c - cases));
+  EXPECT_TRUE(eString() == "");
+  EXPECT_TRUE("" == eString());
 }
 
 TEST(eString, Parts) {

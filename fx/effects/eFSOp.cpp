@@ -11,7 +11,8 @@
 E_REGISTER_FLAGS(eFSOp, Gadget, 0xff777789, eTypeInfo::kAbstract);
 
 namespace {
-const std::size_t kAlpha = offsetof(eFSOp, alpha);
+// Evaluated by the compiler, as every other property offset is.
+constexpr std::size_t kAlpha = offsetof(eFSOp, alpha);
 }
 
 void eFSOp::begin(Actor* a, State* s) {

@@ -56,7 +56,8 @@ class eFireFlamerEffectGeometry : public eParticleGeometry {
 
   virtual void startEmit() { emitting = true; }
   virtual void stopEmit() { emitting = false; }
-  // Not emitting, no particles.
+  // Not emitting, no particles. The scene's restart of the node stays the node's.
+  using eParticleGeometry::restart;
   virtual void restart();
   // Ages the particles by the scene's step and emits at rate since the last draw.
   virtual void updateParticles(eDrawContext* dc);

@@ -232,7 +232,8 @@ void eEggsFactory::killVisibleEggs() {
 
 namespace {
 
-constexpr int poolField(int i) {
+// Evaluated by the compiler, as every other property offset is.
+consteval int poolField(int i) {
   return static_cast<int>(offsetof(eMultiEggsFactory, pools) + sizeof(eEggsFactory*) * static_cast<size_t>(i));
 }
 

@@ -73,7 +73,7 @@ int eDogCartPhysics::handler(eObject* self, eMsg* msg) {
   return eBasePhysics::handler(self, msg);
 }
 
-void eDogCartPhysics::send(const char* event) { sendv(actor, event); }
+void eDogCartPhysics::sendToActor(const char* event) { sendv(actor, event); }
 
 int eDogCartPhysics::quantCountFor(float step) {
   // Compared as steps, so that 45, 22.5 and 16 updates a second stay in the
@@ -287,7 +287,7 @@ void eDogCartPhysics::enterJump() {
   ePoint3 vl = startSRP.rotation.inverse() * history->motionV;
   vl.z = std::fabs(vl.y);
   history->motionV = _groundQuat * vl;
-  send("startJump");
+  sendToActor("startJump");
   _jumping = _jumpStarted = true;
 }
 
@@ -323,12 +323,12 @@ void eDogCartPhysics::checkLeash(const ePoint3& dogPos, float dt) {
   eClosestDistanceTracer tracer(0x80);
   if (!_leashBroken && actor->getALBox() && !tracer.test(actor->getALBox(), from, to)) {
     _leashBroken = true;
-    send("breakSmycz");
+    sendToActor("breakSmycz");
     for (int k = 1; k < kN; ++k) _leashPoints[k] = checkCollisiion(_leashPoints[k]);
   }
   if (_leashBroken) {
     _brokenTime += dt;
-    if (_brokenTime > 50.0f && !_raceAccomplished) send("respawn");
+    if (_brokenTime > 50.0f && !_raceAccomplished) sendToActor("respawn");
     _blocked = false;
   }
 }
@@ -411,7 +411,7 @@ void eDogCartPhysics::padSingleQuantResponse(const ePoint3& dogVel, const ePoint
       s = _latchLeft ? 1.0f : _latchRight ? -1.0f : acc.y;
     }
     s = std::clamp(s, -1.0f, 1.0f);
-    if (acc.length() > 2.5f) send("truckJump");
+    if (acc.length() > 2.5f) sendToActor("truckJump");
   }
   ePoint3 steer = _groundQuat * ePoint3(s, 0, 0);
 
@@ -466,8 +466,8 @@ void eDogCartPhysics::padSingleQuantResponse(const ePoint3& dogVel, const ePoint
     if (l < 200.0f || (_splineDir % (l > 0.0f ? toEnd / l : toEnd)) < 0.0f) {
       if (!_raceAccomplished) {
         _leashBroken = true;
-        send("breakSmycz");
-        send("raceAccomplished");
+        sendToActor("breakSmycz");
+        sendToActor("raceAccomplished");
         _raceAccomplished = true;
       }
     }
@@ -483,7 +483,7 @@ void eDogCartPhysics::padSingleQuantResponse(const ePoint3& dogVel, const ePoint
     _finishTime += h;
     if (_finishTime > 50.0f) {
       _raceFinished = true;
-      send("raceFinished");
+      sendToActor("raceFinished");
     }
   }
 
@@ -673,12 +673,12 @@ void eDogCartPhysics::compResVelocity(const ePoint3& resp, float e, bool body) {
   if (body && length2D(resp) > 5.0f) {
     const ePoint3 r = startSRP.rotation.inverse() * resp;
     const float deg = std::atan2(r.y, std::fabs(r.x)) * 57.29578f;
-    send(std::fabs(deg) < 45.0f ? "sideHit" : "normalHit");
+    sendToActor(std::fabs(deg) < 45.0f ? "sideHit" : "normalHit");
     hit = true;
   }
   const ePoint3 n = resp.normalize();
   const float j = (1.0f + e) * (v % n);
-  if (body && !hit && std::fabs(j) > 10.0f) send("hasLanded");
+  if (body && !hit && std::fabs(j) > 10.0f) sendToActor("hasLanded");
   v -= n * j;
 }
 

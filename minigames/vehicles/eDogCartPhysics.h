@@ -177,7 +177,7 @@ class eDogCartPhysics : public ePhysics {
   void probeAtSplinePoint();
   // The fields a restart and a respawn both reset.
   void resetRun();
-  void send(const char* event);
+  void sendToActor(const char* event);
   float dogTime() const;
 };
 

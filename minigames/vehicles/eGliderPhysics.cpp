@@ -52,7 +52,7 @@ E_FEATURES_END
 
 E_TABLE_HANDLER(eGliderPhysics, eBasePhysics, kGliderFeatures)
 
-void eGliderPhysics::send(const char* event) { sendv(actor, event); }
+void eGliderPhysics::sendToActor(const char* event) { sendv(actor, event); }
 
 // One touch by one actor counts for one kind at most, an enemy window opens
 // only while none is open and no cushion or barrel was met in the message.
@@ -62,11 +62,11 @@ int eGliderPhysics::touchHandler(eObject* self, eMsg* msg) {
   if (!other) other = objectAs<Actor>(paramOf(msg));
   if (!other) return -1;
   if (!g->_cushionActor && other->isKindOf("canyon_poduszka")) {
-    g->send("hitPoduszka");
+    g->sendToActor("hitPoduszka");
     g->_cushionActor = other;
   }
   if (!g->_barrelActor && other->isKindOf("canyon_beczka")) {
-    g->send("hitBeczka");
+    g->sendToActor("hitBeczka");
     g->_barrelActor = other;
   }
   if (!g->_enemyActor && !g->_barrelActor && !g->_cushionActor && other->isKindOf("canyon_woz01")) {
@@ -225,7 +225,7 @@ ePoint3 eGliderPhysics::padResponse() {
   startSRP = start;
   if (!_raceFinished && _tubeTime > kFinish) {
     _raceFinished = true;
-    send("raceFinished");
+    sendToActor("raceFinished");
   }
   return newSRP.position - start.position;
 }
@@ -410,7 +410,7 @@ ePoint3 eGliderPhysics::computeSphereResponse(const ePoint3& offset, float radiu
   ia.iterateColliders(actor->getALBox());
   ia.computeResponse();
   const ePoint3 r = ia.getResponse();
-  if (_enemyActor && r.length() > 1.0f) send("hitEnemyBaloon");
+  if (_enemyActor && r.length() > 1.0f) sendToActor("hitEnemyBaloon");
   return r;
 }
 

@@ -117,7 +117,7 @@ class eGliderPhysics : public ePhysics {
   // _tubeTime moved to X's normal plane; _tubePoint and _tubeDir read there.
   void trackTube(const ePoint3& X);
   void readTube();
-  void send(const char* event);
+  void sendToActor(const char* event);
   // The body rate (about X, Y, Z) of the history.
   ePoint3 bodyRate() const;
 };

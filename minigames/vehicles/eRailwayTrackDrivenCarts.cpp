@@ -55,7 +55,7 @@ void eRailwayTrackPhysics::moveDrivenCart(float along, float dt, bool endJumpEve
   if (newSRP.position.z < p.z && !_knotJump) {
     newSRP.position.z = p.z;
     _autoJumping = false;
-    if (endJumpEvent) send("endJump");
+    if (endJumpEvent) sendToActor("endJump");
   }
 }
 
@@ -101,7 +101,7 @@ void eRailwayTrackPhysics::computeQuarbendil(float dt) {
   const float limit = maxVelocityXY + _velocityXYExtra, M = std::max(limit, 1.0f);
   const float k = push.length() / (M * M);
   if (_knotJump && !_autoJumping) {
-    send("startSelfJump");
+    sendToActor("startSelfJump");
     enterGrebelOrDogJump();
   }
   if (_braking) {
@@ -125,7 +125,7 @@ void eRailwayTrackPhysics::computeQuarbendil(float dt) {
       V = ePoint3(0, 0, 0);
   }
   if (_braking && std::fabs(s) < 1.0f && !_raceFinished) {
-    send("raceFinished");
+    sendToActor("raceFinished");
     V = ePoint3(0, 0, 0);
     _raceFinished = true;
   }

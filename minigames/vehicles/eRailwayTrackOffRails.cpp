@@ -91,7 +91,7 @@ ePoint3 eRailwayTrackPhysics::computeSphereResponse(const ePoint3& localCentre, 
       if (_grebelActor && !_hitGrebel && !_jumping && isMiningTruck && _onRails &&
           unitOrZero(_grebelActor->getWorldSRP().position - startSRP.position) % _railDir > 0.0f) {
         _hitGrebel = true;
-        send("hitGrebel");
+        sendToActor("hitGrebel");
       }
       if (!isMiningTruck && _onRails) {
         _holeMinusX = turn.y > 0.0f;
@@ -247,7 +247,7 @@ void eRailwayTrackPhysics::computePositionInHole() {
   }
   if (s > 1.0f) {
     setVibration(true);
-    if (!_hitObstacleSent) _hitObstacleSent = true, send("hitObstacle");
+    if (!_hitObstacleSent) _hitObstacleSent = true, sendToActor("hitObstacle");
   } else {
     setVibration(false);
   }
@@ -261,7 +261,7 @@ void eRailwayTrackPhysics::computePositionInHole() {
 void eRailwayTrackPhysics::askRespawnWhenLong() {
   if (_offRailsTime <= 50.0f) return;
   _respawnRequested = true;
-  if (!_raceFinished) send("respawn");
+  if (!_raceFinished) sendToActor("respawn");
 }
 
 void eRailwayTrackPhysics::computePositionOffRails() {
@@ -290,7 +290,7 @@ void eRailwayTrackPhysics::computePositionOffRails() {
   _touching = touching;
   if (_touching && !_hitObstacleSent) {
     _hitObstacleSent = true;
-    send("hitObstacle");
+    sendToActor("hitObstacle");
   } else if (!_touching) {
     setVibration(false);
   }

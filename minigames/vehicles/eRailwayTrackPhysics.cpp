@@ -120,12 +120,12 @@ int eRailwayTrackPhysics::touchHandler(eObject* self, eMsg* msg) {
   if (!other) other = objectAs<Actor>(msg->getSender());
   if (!other) return -1;
   if (!p->_manholeActor && other->isKindOf("studzienka_kanalizacyjna")) {
-    p->send("hitStudnia");
+    p->sendToActor("hitStudnia");
     p->_manholeActor = other;
     p->_manholeTimer = 60.0f;
   }
   if (!p->_obstacleActor && other->isKindOf("Wagonik_Przeszkoda")) {
-    p->send("hitPrzeszkoda");
+    p->sendToActor("hitPrzeszkoda");
     p->_obstacleActor = other;
     p->_obstacleTimer = 5.0f;
   }
@@ -134,7 +134,7 @@ int eRailwayTrackPhysics::touchHandler(eObject* self, eMsg* msg) {
   return -1;
 }
 
-void eRailwayTrackPhysics::send(const char* event) { sendv(actor, event); }
+void eRailwayTrackPhysics::sendToActor(const char* event) { sendv(actor, event); }
 
 // ---- Life ----
 
@@ -340,7 +340,7 @@ ePoint3 eRailwayTrackPhysics::padResponse() {
     if (theGame.isMPMode() && pastFinish) _braking = true;
   } else if (!_raceFinished && pastFinish) {
     _raceFinished = true;
-    send("raceFinished");
+    sendToActor("raceFinished");
     setVibration(false);
   }
   if (isMiningTruck && !isQuarbendil) spinWheels();
@@ -396,7 +396,7 @@ void eRailwayTrackPhysics::padSingleQuantResponse(float dt) {
   eQuat target = _onRails ? railHeading() : _groundQuat;
 
   ePoint3 a = pad ? pad->wiiAcc : ePoint3(0, 0, 1);
-  if (a.length() > 2.5f) send("truckJump");
+  if (a.length() > 2.5f) sendToActor("truckJump");
   a = unitOrZero(a);
   ePoint3 push = _railDir * (pushFactor(a) * inertia);
   if (_pulseOn) push = push * 0.2f;
@@ -476,7 +476,7 @@ void eRailwayTrackPhysics::checkCrest(const ePoint3& accel) {
   const ePoint3 local = startSRP.rotation.inverse() * history->motionV;
   if (!_jumping && _onRails && !_marquiseHold && local.y < 0.0f) {
     _selfJump = _jumping = true;
-    if (!_swampFloor) send("startSelfJump");
+    if (!_swampFloor) sendToActor("startSelfJump");
   }
   if (up.z < 0.0f && !_marquiseHold) {
     _selfJump = _jumping = false;
@@ -531,7 +531,7 @@ void eRailwayTrackPhysics::computePositionOnRails(const ePoint3& push, float dt)
     if (newSRP.position.z < p.z) {
       newSRP.position.z = p.z;
       _jumping = _selfJump = false;
-      send("endJump");
+      sendToActor("endJump");
     }
     setVibration(v.z < 0.0f && newSRP.position.z - p.z < 100.0f);
     return;
@@ -567,7 +567,7 @@ void eRailwayTrackPhysics::enterJump() {
     const ePoint3 side = _groundQuat * ePoint3(1, 0, 0);
     v = v - side * (side % v);
   }
-  if (!_jumping) send("succesTruckJump");
+  if (!_jumping) sendToActor("succesTruckJump");
   _jumping = true;
 }
 

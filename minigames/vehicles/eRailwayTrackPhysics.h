@@ -252,7 +252,7 @@ class eRailwayTrackPhysics : public eWalkingPhysics {
   void readRail();
   void trackRightSpline();
   void readRailLabel(float t);
-  void send(const char* event);
+  void sendToActor(const char* event);
   void runSphereQuery(eSphereResponseIA& ia, const ePoint3& centre, float radius);
   // The velocity of the chaser pressing against a SWAMP_WALL side (moving is
   // set then), else zero.

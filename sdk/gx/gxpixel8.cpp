@@ -35,8 +35,6 @@ inline F8 lessThan(F8 a, F8 b) { return _mm256_cmp_ps(a, b, _CMP_LT_OS); }
 inline F8 notEqual(F8 a, F8 b) { return _mm256_cmp_ps(a, b, _CMP_NEQ_UQ); }
 inline F8 ordered(F8 a, F8 b) { return _mm256_cmp_ps(a, b, _CMP_ORD_Q); }
 inline F8 band(F8 a, F8 b) { return _mm256_and_ps(a, b); }
-inline F8 bor(F8 a, F8 b) { return _mm256_or_ps(a, b); }
-inline F8 bandnot(F8 a, F8 b) { return _mm256_andnot_ps(a, b); }  // ~a & b
 inline I8 truncate(F8 v) { return _mm256_cvttps_epi32(v); }
 inline F8 toFloat(I8 v) { return _mm256_cvtepi32_ps(v); }
 inline I8 asInt(F8 v) { return _mm256_castps_si256(v); }

@@ -38,6 +38,8 @@ class eHostGameMenuGroup : public eMenuItemGroup {
   void enter() override;
   void leave() override {}
   void draw(eDrawContext* dc, eFont* font, float scale) override;
+  // The list's own bar, beside the panel's (which this panel's draw does not use).
+  using eMenuItemGroup::drawSelectionBar;
   virtual void drawSelectionBar(eDrawContext* dc, eFont* font, float scale, float y);
   virtual void loadMedia() {}
   virtual void freeMedia();

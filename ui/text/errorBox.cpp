@@ -9,13 +9,14 @@
 #include "sound/eMusicManager.h"
 #include "ui/text/eFont.h"
 
+// A text split over two lines is parenthesised: one element, not two.
 const char16_t* const Messages_EN[kErrorBoxMessages] = {
     u"The Disc Cover is open. If you want to continue the game, please close the Disc Cover. ",
     u"Please insert the Brisko Game Disc. ",
     u"Please insert the Brisko Game Disc. ",
     u"The Game Disc could not be read. Please read the Wii operations manual for more information.",
-    u"An error has occurred. Press the EJECT Button, remove the Game Disc, and turn the power off. Please read "
-    u"the Wii Operations Manual for more information.",
+    (u"An error has occurred. Press the EJECT Button, remove the Game Disc, and turn the power off. Please read "
+     u"the Wii Operations Manual for more information."),
     u"Loading... ",
 };
 const char16_t* const Messages_FR[kErrorBoxMessages] = {
@@ -23,38 +24,38 @@ const char16_t* const Messages_FR[kErrorBoxMessages] = {
     u"Veuillez insérer le disque de jeu Brisko. ",
     u"Veuillez insérer le disque de jeu Brisko. ",
     u"Impossible de lire le disque. Veuillez vous référer au mode d'emploi Wii pour plus de détails.",
-    u"Une erreur est survenue. Appuyez sur le bouton EJECT, retirez le disque et éteignez la console. Veuillez "
-    u"vous référer au mode d'emploi Wii pour plus de détails.",
+    (u"Une erreur est survenue. Appuyez sur le bouton EJECT, retirez le disque et éteignez la console. Veuillez "
+     u"vous référer au mode d'emploi Wii pour plus de détails."),
     u"Chargement...",
 };
 const char16_t* const Messages_DE[kErrorBoxMessages] = {
     u"Die Diskabdeckung ist offen. Wenn du weiterspielen möchtest, schließe bitte die Diskabdeckung.",
     u"Bitte schiebe die Brisko-Disc ein.",
     u"Bitte schiebe die Brisko-Disc ein.",
-    u"Diese Disc kann nicht gelesen werden. Bitte lies die Wii-Bedienungsanleitung, um weitere Informationen zu "
-    u"erhalten.",
-    u"Ein Fehler ist aufgetreten.Drücke den Ausgabeknopf, entnimm die Discund schalte die Wii-Konsole aus. Bitte "
-    u"lies dieWii-Bedienungsanleitung, um weitereInformationen zu erhalten.",
+    (u"Diese Disc kann nicht gelesen werden. Bitte lies die Wii-Bedienungsanleitung, um weitere Informationen zu "
+     u"erhalten."),
+    (u"Ein Fehler ist aufgetreten.Drücke den Ausgabeknopf, entnimm die Discund schalte die Wii-Konsole aus. Bitte "
+     u"lies dieWii-Bedienungsanleitung, um weitereInformationen zu erhalten."),
     u"Lädt...",
 };
 const char16_t* const Messages_IT[kErrorBoxMessages] = {
     u"Il coperchio è aperto. Se vuoi continuare il gioco, chiudi il coperchio.",
     u"Inserisci il disco di Brisko.",
     u"Inserisci il disco di Brisko.",
-    u"Impossibile leggere il disco. Per maggiori informazioni, consulta il manuale di istruzioni della console "
-    u"Wii.",
-    u"Si è verificato un errore. Premi il pulsante EJECT, estrai il disco e spegni la console. Per maggiori "
-    u"informazioni, consulta il manuale di istruzioni della console Wii.",
+    (u"Impossibile leggere il disco. Per maggiori informazioni, consulta il manuale di istruzioni della console "
+     u"Wii."),
+    (u"Si è verificato un errore. Premi il pulsante EJECT, estrai il disco e spegni la console. Per maggiori "
+     u"informazioni, consulta il manuale di istruzioni della console Wii."),
     u"Caricamento...",
 };
 const char16_t* const Messages_ES[kErrorBoxMessages] = {
     u"La tapa está abierta. Si quieres seguir jugando, debes cerrar la tapa. ",
     u"Inserta el disco de Brisko. ",
     u"Inserta el disco de Brisko. ",
-    u"No se puede leer el disco. Consulta el manual de instrucciones de la consola Wii para obtener más "
-    u"información.",
-    u"Se ha producido un error. Pulsa el Botón EJECT, extrae el disco y apaga la consola. Consulta el manual de "
-    u"instrucciones de la consola Wii para obtener más información.",
+    (u"No se puede leer el disco. Consulta el manual de instrucciones de la consola Wii para obtener más "
+     u"información."),
+    (u"Se ha producido un error. Pulsa el Botón EJECT, extrae el disco y apaga la consola. Consulta el manual de "
+     u"instrucciones de la consola Wii para obtener más información."),
     u"Cargando... ",
 };
 const char16_t* const Messages_NL[kErrorBoxMessages] = {
@@ -62,8 +63,8 @@ const char16_t* const Messages_NL[kErrorBoxMessages] = {
     u"Voer de disk van Brisko in.",
     u"Voer de disk van Brisko in.",
     u"De disk kan niet worden gelezen. Lees de Wii-handleiding voor meer informatie.",
-    u"Er is een fout opgetreden. Druk op de EJECT-knop, verwijder de disk en zet het Wii-systeem uit. Lees de "
-    u"handleiding voor meer informatie.",
+    (u"Er is een fout opgetreden. Druk op de EJECT-knop, verwijder de disk en zet het Wii-systeem uit. Lees de "
+     u"handleiding voor meer informatie."),
     u"Bezig met laden...",
 };
 

@@ -99,7 +99,7 @@ TEST_F(SceneDraw, MorphBlinksReadTheSceneClock) {
 TEST(KeyToggles, CountsInTheInstalledTable) {
   static eKeyToggles::Table counts = {};
   eKeyToggles::install(&counts);
-  counts['w'] = 3;
+  counts[int{'w'}] = 3;
   EXPECT_TRUE(eisKeyToggled('w')) << "odd counts are on";
   EXPECT_TRUE(eisKeyToggled('w' + 0x100)) << "only the low 8 bits name the key";
   esetKeyToggleCount('w', 2);
@@ -107,7 +107,7 @@ TEST(KeyToggles, CountsInTheInstalledTable) {
   EXPECT_EQ(egetKeyToggleCount('w'), 2);
   eKeyToggles::install(nullptr);
   EXPECT_EQ(egetKeyToggleCount('w'), 0) << "the engine's own table again";
-  EXPECT_EQ(counts['w'], 2);
+  EXPECT_EQ(counts[int{'w'}], 2);
 }
 
 }  // namespace

@@ -21,8 +21,6 @@
 
 namespace {
 
-eRef<eRefCounter> none(const char*) { return nullptr; }
-
 // The pools' archives in the resource cache, a floor (or roof) under the
 // rain, the observer and the hero linked in for the scope.
 struct RainStage {

@@ -537,9 +537,9 @@ struct Walk {
 
 // The default shape carried over the kit level: each frame it moves by v,
 // is swept, and takes the ground, ceiling and wall responses.
-Walk walk(Level& level, Bay bay, const ePoint3& from, const ePoint3& v, int frames) {
+Walk walk(Level& /*level*/, Bay bay, const ePoint3& from, const ePoint3& v, int frames) {
   eRef<Actor> asker = new Actor;
-  new eALBox(asker, eBox3({-400, -400, -500}, {kBaySize * kBays, 400, 700}));
+  new eALBox(asker, eBox3({-400, -400, -500}, {kBaySize * static_cast<float>(kBays), 400, 700}));
   eRef<eHShape> shape = new eHShape;
   heroKit::editShape(shape);
   zEzadoVE ia;

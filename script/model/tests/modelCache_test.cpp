@@ -37,12 +37,6 @@ struct LogOp : eXformOp {
   std::string* log;
 };
 
-eLeafCtrl<eFloatKey>* opacity(float a) {
-  auto* c = new eLeafCtrl<eFloatKey>;
-  c->constValue = a;
-  return c;
-}
-
 // Three models "a", "b", "c" of one set; "a" has meshes for every case of
 // the bits and opacities, and an arm with a counting controller.
 struct Cache : renderKit::RenderTest {

@@ -113,7 +113,7 @@ TEST_F(Replication, EventsCarryOnlyTheFieldsThatChanged) {
   // The first event carries the fields that are not 0.
   Wire fields;
   int header = 4 * 2;  // a float pair, a script message
-  for (const auto [bit, value] : {std::pair{0x20, static_cast<int>(A->index)}, std::pair{0x40, static_cast<int>(actorIndex())},
+  for (const auto& [bit, value] : {std::pair{0x20, static_cast<int>(A->index)}, std::pair{0x40, static_cast<int>(actorIndex())},
                                   std::pair{0x80, static_cast<int>(object)}})
     if (value) {
       header |= bit;

@@ -83,8 +83,10 @@ TEST(ErrorBoxLanguages, EachIdHasItsTableAndAnyOtherIsEnglish) {
   for (const auto& c : cases) {
     theLang.setLangID(c.id);
     EXPECT_EQ(findLangID(), c.index) << c.id;
-    for (int m = 0; m < kErrorBoxMessages; ++m)
+    for (int m = 0; m < kErrorBoxMessages; ++m) {
+      ASSERT_NE(c.table[m], nullptr) << c.id << " " << m;  // a table one text short
       EXPECT_EQ(errorBoxMessage(ErrorBoxEnum(m)), c.table[m]) << c.id << " " << m;
+    }
     EXPECT_EQ(std::u16string(c.table[EB_NO_DISC]), std::u16string(c.table[EB_WRONG_DISC]));
   }
   EXPECT_EQ(Messages_FR[EB_COVER_OPEN], Messages_EN[EB_COVER_OPEN]);
