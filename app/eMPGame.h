@@ -31,13 +31,12 @@ struct eMPViewport {
   void setPostDrawOp(ePostDrawCallback* cb) { postDrawOp = cb; }
 };
 
-// The instanced-mesh manager, which lives with the scene effects: the engine
-// package registers it after theMPGame, and every draw runs its frame steps
-// around the viewports; the game's level load compiles its models once a
-// level is loaded and drops them when it is freed. Installed by it; unset: no
+// The instanced-mesh manager, which lives with the scene effects (the engine
+// package's link registers it after theMPGame): every draw runs its frame
+// steps around the viewports; the game's level load compiles its models once
+// a level is loaded and drops them when it is freed. Installed by it; unset: no
 // manager.
 struct eMeshInstanceLink {
-  Gadget* manager = nullptr;
   void (*preFrame)(eDrawContext* dc) = [](eDrawContext*) {};
   void (*postFrame)(eDrawContext* dc) = [](eDrawContext*) {};
   void (*compileMgr)() = [] {};
@@ -46,7 +45,6 @@ struct eMeshInstanceLink {
 const eMeshInstanceLink& meshInstanceLink();
 void setMeshInstanceLink(const eMeshInstanceLink& link);
 E_LINK_TABLE(eMeshInstanceLink, meshInstanceLink, setMeshInstanceLink,
-             E_SLOT(manager),
              E_SLOT(preFrame),
              E_SLOT(postFrame),
              E_SLOT(compileMgr),

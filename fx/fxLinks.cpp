@@ -20,7 +20,6 @@
 
 void installFxLinks() {
   setMeshInstanceLink({
-      &theMeshInstanceMgr,
       [](eDrawContext* dc) { theMeshInstanceMgr.preFrame(dc); },
       [](eDrawContext* dc) { theMeshInstanceMgr.postFrame(dc); },
       [] { theMeshInstanceMgr.compileMgr(); },

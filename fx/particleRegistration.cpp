@@ -1,5 +1,6 @@
 #include "fx/particleRegistration.h"
 
+#include "foundation/packageClasses.h"
 #include "fx/ambient/eFlakes.h"
 #include "fx/ambient/eRain.h"
 #include "fx/ambient/eSnow.h"
@@ -21,44 +22,41 @@
 
 // The package's classes, in the order their identifiers are summed.
 u32 particleClassIdSum() {
-  const u32 ids[] = {
-      eParticleSet_ClassID,
-      eParticleEmiter_ClassID,
-      ePointEmiter_ClassID,
-      eLineEmiter_ClassID,
-      ePlaneEmiter_ClassID,
-      eSphereEmiter_ClassID,
-      eGlobalCtrl_ClassID,
-      ePosCtrl_ClassID,
-      eRotCtrl_ClassID,
-      eColorCtrl_ClassID,
-      eOscilationCtrl_ClassID,
-      eSnow_ClassID,
-      eForrestFlakes_ClassID,
-      eLavaFlakes_ClassID,
-      eParticleGeometry_ClassID,
-      eMarkModifier_ClassID,
-      eMarks_ClassID,
-      eRain_ClassID,
-      eLisajoux_ClassID,
-      eSkyManager_ClassID,
-      ePlanktonFlakes_ClassID,
-      eBubbleFlakes_ClassID,
-      eElectricity_ClassID,
-      eElectricityModyfier_ClassID,
-      eOMB_ClassID,
-      eFSSprite_ClassID,
-      eFSMB_ClassID,
-      eShadowCaster_ClassID,
-      eShadowManager_ClassID,
-      eLightControl_ClassID,
-      eFireFlamerEffect_ClassID,
-      eSkinManagerBase_ClassID,
-      eSkinManager_ClassID,
-  };
-  u32 sum = 0;
-  for (u32 id : ids) sum += id;
-  return sum;
+  return classIdSum(packageClasses({
+      &eParticleSet::_TypeInfo,
+      &eParticleEmiter::_TypeInfo,
+      &ePointEmiter::_TypeInfo,
+      &eLineEmiter::_TypeInfo,
+      &ePlaneEmiter::_TypeInfo,
+      &eSphereEmiter::_TypeInfo,
+      &eGlobalCtrl::_TypeInfo,
+      &ePosCtrl::_TypeInfo,
+      &eRotCtrl::_TypeInfo,
+      &eColorCtrl::_TypeInfo,
+      &eOscilationCtrl::_TypeInfo,
+      &eSnow::_TypeInfo,
+      &eForrestFlakes::_TypeInfo,
+      &eLavaFlakes::_TypeInfo,
+      &eParticleGeometry::_TypeInfo,
+      &eMarkModifier::_TypeInfo,
+      &eMarks::_TypeInfo,
+      &eRain::_TypeInfo,
+      &eLisajoux::_TypeInfo,
+      &eSkyManager::_TypeInfo,
+      &ePlanktonFlakes::_TypeInfo,
+      &eBubbleFlakes::_TypeInfo,
+      &eElectricity::_TypeInfo,
+      &eElectricityModyfier::_TypeInfo,
+      &eOMB::_TypeInfo,
+      &eFSSprite::_TypeInfo,
+      &eFSMB::_TypeInfo,
+      &eShadowCaster::_TypeInfo,
+      &eShadowManager::_TypeInfo,
+      &eLightControl::_TypeInfo,
+      &eFireFlamerEffect::_TypeInfo,
+      &eSkinManagerBase::_TypeInfo,
+      &eSkinManager::_TypeInfo,
+  }));
 }
 
 int particleRegistration() {

@@ -175,7 +175,6 @@ TEST_F(Instances, TheScriptsAttachTakesAGroupAndAName) {
 }
 
 TEST(InstanceLink, TheDrawAndTheLevelLoadReachTheManager) {
-  EXPECT_EQ(meshInstanceLink().manager, &theMeshInstanceMgr);
   EXPECT_EQ(theMeshInstanceMgr.getName(), "theMeshInstanceMgr");
   EXPECT_TRUE(theMeshInstanceMgr.instanceOf(&eMeshInstanceMgr::_TypeInfo));
 }

@@ -157,6 +157,7 @@ TEST(DashLevel, TheSecondPlayersHeroRacesBesideTheFirstFromItsGo) {
   }
   // At the flag's line (-600), as far down the track as the first.
   const size_t line = game.output.find("'$hero-2' ends at (");
+  ASSERT_NE(line, std::string::npos) << game.output;
   float x = 0, y = 0;
   ASSERT_EQ(std::sscanf(game.output.c_str() + line, "'$hero-2' ends at (%f, %f", &x, &y), 2) << game.output;
   EXPECT_LT(y, -550.0f) << game.output;

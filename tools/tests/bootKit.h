@@ -43,6 +43,23 @@ inline std::string readFile(const fs::path& p) {
 
 inline bool has(const std::string& output, const std::string& text) { return output.find(text) != std::string::npos; }
 
+// The "'$hero' ends at (x, y, z) in '...'" line the game prints as it ends
+// (of the hero named `hero`); zeros when there is none.
+struct Ending {
+  float x = 0, y = 0, z = 0;
+  std::string states;
+};
+inline Ending ending(const std::string& output, const std::string& hero = "$hero") {
+  Ending e;
+  const std::string line = "'" + hero + "' ends at (";
+  const size_t at = output.find(line);
+  if (at == std::string::npos) return e;
+  char states[128] = {};
+  std::sscanf(output.c_str() + at + line.size(), "%f, %f, %f) in '%127[^']'", &e.x, &e.y, &e.z, states);
+  e.states = states;
+  return e;
+}
+
 // The lines come in the output in this order, each after the one before;
 // else the first missing one and the output.
 inline testing::AssertionResult inOrder(const std::string& output, std::initializer_list<const char*> lines) {

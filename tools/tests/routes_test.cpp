@@ -6,7 +6,6 @@
 // what its comments say.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <ostream>
 #include <set>
@@ -49,14 +48,6 @@ const Route kTable[] = {
 // A row by its file in the test's name and messages.
 void PrintTo(const Route& r, std::ostream* os) { *os << r.file; }
 
-// The y of the hero's last place ("'$hero' ends at (x, y, z)").
-float endY(const std::string& output) {
-  const std::string tag = "'$hero' ends at (";
-  const size_t at = output.find(tag);
-  if (at == std::string::npos) return 0;
-  return std::strtof(output.c_str() + output.find(", ", at) + 2, nullptr);
-}
-
 class Routes : public testing::TestWithParam<Route> {};
 
 TEST_P(Routes, PlaysCleanlyToItsEffect) {
@@ -76,7 +67,7 @@ TEST_P(Routes, PlaysCleanlyToItsEffect) {
     ASSERT_NE(at, std::string::npos) << "'" << line << "' in order in\n" << out;
     ++at;
   }
-  if (route.heroEndsBelowY != 0) EXPECT_LT(endY(out), route.heroEndsBelowY) << out;
+  if (route.heroEndsBelowY != 0) EXPECT_LT(bootKit::ending(out).y, route.heroEndsBelowY) << out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Example, Routes, testing::ValuesIn(kTable),

@@ -204,22 +204,8 @@ fs::path TestLevel::disc;
 
 bool has(const std::string& output, const std::string& line) { return output.find(line) != std::string::npos; }
 
-// The "'$hero' ends at (x, y, z) in '...'" line the game prints as it ends
-// (of the hero named `hero`).
-struct Ending {
-  float x = 0, y = 0, z = 0;
-  std::string states;
-};
-Ending ending(const std::string& output, const std::string& hero = "$hero") {
-  Ending e;
-  const std::string line = "'" + hero + "' ends at (";
-  const size_t at = output.find(line);
-  if (at == std::string::npos) return e;
-  char states[128] = {};
-  std::sscanf(output.c_str() + at + line.size(), "%f, %f, %f) in '%127[^']'", &e.x, &e.y, &e.z, states);
-  e.states = states;
-  return e;
-}
+using bootKit::Ending;
+using bootKit::ending;
 
 std::vector<u8> picture(const fs::path& png, int& w, int& h) {
   std::vector<u8> rgb;
