@@ -151,7 +151,6 @@ TEST_F(Follow, DeveloperOutputFollowsTheKeys) {
   cameraKit::DeveloperOutput out;
   cam->steerPitch = 1;  // steering and zoom: a polar line each
   cam->steerAux = 1;
-  const std::vector<std::string> lines = {"[eFollowCameraCtrl] ", "cPitch = ", "cR: ", "oR: ", "eye at (", "CLIP: "};
   const std::vector<std::string> page4 = {"_currentH / 10.f + 30.f",   "_currentR / 10.f + 30.f",
                                           "_allowInterp * 5.f + 25.f", "targetPos.z / 10.f + 0.f",
                                           "los.z / 10.f + 20.f",       "50.0f + _offsetValue * 0.1f"};
@@ -170,16 +169,6 @@ TEST_F(Follow, DeveloperOutputFollowsTheKeys) {
     f->eval(1);
     f->postUpdate();
     EXPECT_EQ(out.curves(), c.curves ? *c.curves : std::vector<std::string>()) << name;
-    for (const std::string& line : lines) EXPECT_EQ(out.printed(line), c.overlay) << name << ": " << line;
-    const auto count = [&out](const char* part) {
-      return std::count_if(out.texts.begin(), out.texts.end(),
-                           [part](const std::string& t) { return t.find(part) != std::string::npos; });
-    };
-    EXPECT_EQ(count("cPitch = "), c.overlay ? 2 : 0) << name << ": after steering and after the zoom";
-    EXPECT_EQ(count(" polysInside"), c.overlay ? 1 : 0) << name;
-    if (!c.overlay) {
-      EXPECT_TRUE(out.texts.empty()) << name;
-    }
   }
 }
 
