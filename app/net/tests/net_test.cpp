@@ -148,6 +148,27 @@ struct Net : ::testing::Test {
     c.postBegin();
     wire.onIdle = nullptr;
   }
+  // s serving, c joined and in step, playing avatar 1 (its slot record
+  // reaches it reliably), with the history records own and mine.
+  void playAvatar1(eNetMgr& s, eNetMgr& c, Record& own, Record& mine) {
+    startServer(s);
+    join(c, s);
+    s._cl[1]._rplClient = &own;
+    c._cl[1]._rplClient = &mine;
+    auto tick = [&] {
+      s.preUpdate(1.0f / 30);
+      s.postUpdate(1.0f / 30);
+      c.preUpdate(1.0f / 30);
+      c.postUpdate(1.0f / 30);
+    };
+    for (int t = 0; t < 4; ++t) tick();
+    ASSERT_TRUE(c.isClientInStep());
+    s._hostInfo.players[1].model = 1;
+    s._hostInfo.players[1].avatar = 1;
+    s._cl[1]._dirty |= 1 << 1;
+    for (int t = 0; t < 3; ++t) tick();
+    ASSERT_EQ(c._localActor, actors[1].get());
+  }
   FakeNetDrv* drv(eNetMgr& m) { return static_cast<FakeNetDrv*>(m._drv.get()); }
   // s serving n players on the host's UDP driver at a free port of the
   // loopback address, which is returned (the caller clears loopbackOnly).
@@ -363,25 +384,9 @@ TEST_F(Net, AClientJoinsAndGetsInStep) {
 
 TEST_F(Net, EightQueuedMovesEmptyThePredictionRing) {
   eNetMgr s, c;
-  startServer(s);
-  join(c, s);
   Record own, mine;
-  s._cl[1]._rplClient = &own;
-  c._cl[1]._rplClient = &mine;
-  auto tick = [&] {
-    s.preUpdate(1.0f / 30);
-    s.postUpdate(1.0f / 30);
-    c.preUpdate(1.0f / 30);
-    c.postUpdate(1.0f / 30);
-  };
-  for (int t = 0; t < 4; ++t) tick();
-  ASSERT_TRUE(c.isClientInStep());
-  // The client takes avatar 1: its slot record reaches it reliably.
-  s._hostInfo.players[1].model = 1;
-  s._hostInfo.players[1].avatar = 1;
-  s._cl[1]._dirty |= 1 << 1;
-  for (int t = 0; t < 3; ++t) tick();
-  ASSERT_EQ(c._localActor, actors[1].get());
+  playAvatar1(s, c, own, mine);
+  if (HasFatalFailure()) return;
   for (const int queued : {3, 8}) {
     SCOPED_TRACE(queued);
     c._prediction.clear();
@@ -416,24 +421,9 @@ TEST_F(Net, AClientsOwnAvatarEntersTheServersStateAndItsViewFollows) {
   eRef<eScene> scene = new eScene;
   scene->setAsCurrent();
   eNetMgr s, c;
-  startServer(s);
-  join(c, s);
   Record own, mine;
-  s._cl[1]._rplClient = &own;
-  c._cl[1]._rplClient = &mine;
-  auto tick = [&] {
-    s.preUpdate(1.0f / 30);
-    s.postUpdate(1.0f / 30);
-    c.preUpdate(1.0f / 30);
-    c.postUpdate(1.0f / 30);
-  };
-  for (int t = 0; t < 4; ++t) tick();
-  s._hostInfo.players[1].model = 1;
-  s._hostInfo.players[1].avatar = 1;
-  s._cl[1]._dirty |= 1 << 1;
-  for (int t = 0; t < 3; ++t) tick();
-  ASSERT_TRUE(c.isClientInStep());
-  ASSERT_EQ(c._localActor, actors[1].get());
+  playAvatar1(s, c, own, mine);
+  if (HasFatalFailure()) return;
 
   // The server's avatar is in Walk; the client's copy (the same actor here)
   // is back at the root when the frame arrives.
