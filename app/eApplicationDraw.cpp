@@ -246,8 +246,9 @@ void line(const ePoint3& colour, float x0, float y0, float x1, float y1) {
 void eApplication::drawFPS(eDrawContext* dc) {
   if (egetKeyToggleCount('F') % 4 == 3) {
     const int tris = dc->numTriangles;
+    const float transparent = tris > 0 ? 100.0f * static_cast<float>(dc->numTransparentTriangles) / tris : 0.0f;
     glePrintf(0, 4, "Time: %6.2f || %6.2f | %10.6f mtps  | [tpf: %8i %6.2f%% transparent] ", sceneOuterTime(scene),
-              avgFPS, static_cast<float>(tris) * avgFPS / 1000000.0f, tris, 0.0f);
+              avgFPS, static_cast<float>(tris) * avgFPS / 1000000.0f, tris, transparent);
   }
   if (graphIndex > 0 && !eisKeyToggled('d')) {
     dc->beginOrtho2D(0.0f, 640.0f, 0.0f, 480.0f);

@@ -415,14 +415,6 @@ void eGameApplication::putHeroAt(eTransform* node) {
 
 void eGameApplication::putHeroAtHeroProxy() {
   if (!getHero()) return;
-  if (startPoints.length() == 0) {
-    // A level without start points: every hero starts at the origin.
-    std::cout << eyellow << "WARNING: the level has no start point; the heroes start at the origin." << enormal << eendl;
-    const int players = theMPGame.getPlayerCount();
-    for (int i = 0; i < (players > 0 ? players : 1); ++i)
-      if (Actor* a = players > 0 ? theMPGame.getPlayer(i) : getHero()) placeAt(a, eSRP(eCtorIDENTITY));
-    return;
-  }
   if (theMPGame.numPlayers <= 1 && theMPGame.activeViewport == eMPGame::kGrid) {
     if (startPointIndex < startPoints.length())
       putHeroAt(startPoints[startPointIndex]);

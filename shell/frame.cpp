@@ -17,6 +17,7 @@
 #include "foundation/platform/eInputManager.h"
 #include "foundation/platform/gle.h"
 #include "fx/effects/eFSSprite.h"
+#include "game/progress/eHOF.h"
 #include "game/progress/eLevelList.h"
 #include "shell/bootScreens.h"
 #include "shell/configSave.h"
@@ -150,6 +151,7 @@ void eZub2Gamelet::draw() {
   _ar.preDraw(drawContext);
   eGameApplication::draw();
   _ar.postDraw(drawContext);
+  theHOF.update(drawContext);
 
   pglApplyFullScreenEffects();
   theFSSprite.suppressed = false;

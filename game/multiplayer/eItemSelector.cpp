@@ -370,10 +370,10 @@ void eItemSelector::close() {
 
 void eItemSelector::update(eAnimate* player) {
   const float dt = player ? player->delta : 0.0f;
-  const int playerIndex = powerUpMP ? powerUpMP->playerIndex : -1;
-  isLocal = playerIndex >= 0 && playerIndex == theNetMgr.getClientIndex();
+  const int netPlayer = powerUpMP ? powerUpMP->networkPlayer() : -1;
+  isLocal = netPlayer >= 0 && netPlayer == theNetMgr.getClientIndex();
   if (isLocal) eInputManager::setInputFilter(0);  // installs nothing on this platform
-  if (theNetMgr._playDemo) return;
+  if (theNetMgr._playDemo || _IsReplay) return;
   if (currentPanel) currentPanel->setAlpha(step < 0 ? 1.0f : 0.0f);
   if (powerUpMP && powerUpMP->canChangeWeapon && !powerUpMP->hasUnits(getItemIndex())) {
     selectNextAvailableWeapon();
