@@ -288,12 +288,6 @@ void eBasePhysics::update(eAnimate* anim) {
 
 void eBasePhysics::keepStartOnNonFinite() {
   if (finiteSRP(newSRP) && isFinite(history->motionV) && isFinite(padMove)) return;
-  static bool warned = false;
-  if (!warned) {
-    warned = true;
-    warningf("%s: the physics frame of actor '%s' moved by no number; it stays where it was", getType()->getName(),
-             *actor->getName());
-  }
   newSRP = startSRP;
   padMove = ePoint3(0, 0, 0);
   history->motionV = ePoint3(0, 0, 0);
