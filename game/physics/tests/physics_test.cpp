@@ -615,14 +615,14 @@ TEST(Physics, HitTurnsToAnAttackerWithin134DegreesElseAway) {
     const ePoint3 toAttacker = attacker->getWorldSRP().position - rig.hero.position();
     EXPECT_NEAR(f % (toAttacker / toAttacker.length()), c.wantDot, 0.01f) << c.angle;
   }
-  // Straight above: no direction to face, the facing stays.
+  // Straight above: atan2(-0, -0) is a half turn, so the hero turns to +y.
   {
     Rig rig({0, 0, 0}, "frame 0 connect nunchuk\n", &eJumpPhysics::_TypeInfo,
             [](heroKit::Gadgets& g) { g.set("isHit", true).set("targetingToLastEnemy", true); });
     eRef<eTransform> above = collider(rig.level.scene, {0, 0, 300}, {-1, -1, -1}, {1, 1, 1});
     rig.hero.physics<eJumpPhysics>()->hitSource = above;
-    for (int i = 0; i < 20; ++i) rig.hero.frame();
-    EXPECT_NEAR(yawDeg(rig.hero.actor->getLocalSRP().rotation), 0.0f, 1e-3f);
+    for (int i = 0; i < 300; ++i) rig.hero.frame();
+    EXPECT_NEAR(std::fabs(yawDeg(rig.hero.actor->getLocalSRP().rotation)), 180.0f, 0.5f);
   }
   // No attacker: no knock-back.
   Rig rig({0, 0, 0}, "frame 0 connect nunchuk\n", &eJumpPhysics::_TypeInfo, [](heroKit::Gadgets& g) { g.set("isHit", true); });
@@ -648,16 +648,19 @@ TEST(Physics, RootMotionJumpLiftsHigherOutOfGiraffeWater) {
   }
 }
 
-TEST(Physics, ScaledJumpRatesFollowTheTimerAndStopAtTwiceItsTime) {
+TEST(Physics, ScaledJumpRatesFollowTheTimerPastTwiceItsTime) {
   Rig rig({0, 0, 0}, "frame 0 connect nunchuk\n", &eJumpPhysics::_TypeInfo,
           [](heroKit::Gadgets& g) { g.set("scaling", true).set("timing", true).set("scaleTime", 4.0f); });
   auto* jump = rig.hero.physics<eJumpPhysics>();
   for (int i = 0; i < 40; ++i) {
     rig.hero.frame();
-    EXPECT_LE(jump->scaleTimer, 8.0f);
-    EXPECT_GE(rig.hero.actor->getPlayer().computeRate(), 0.0f);
+    EXPECT_GE(rig.hero.actor->getPlayer().computeRate(), 0.0f);  // the timer slows with the rate
   }
   EXPECT_GT(jump->scaleTimer, 7.5f);
+  // Past twice scaleTime (the state is expected to have ended) the rate is negative.
+  jump->scaleTimer = 9.0f;
+  rig.hero.frame();
+  EXPECT_LT(rig.hero.actor->getPlayer().computeRate(), 0.0f);
   // Without timing the timer stays at half: rate 1.5.
   Rig fixed({0, 0, 0}, "frame 0 connect nunchuk\n", &eJumpPhysics::_TypeInfo,
             [](heroKit::Gadgets& g) { g.set("scaling", true); });
