@@ -125,9 +125,6 @@ E_FEATURES(kZubKillerFeatures)
   E_STATUS("isMonumentMode"),
   E_SIMPLE_PROC("getAttackStrength", eZubKiller, getAttackStrength),
   E_SIMPLE_PROC("printAttackInfo", eZubKiller, printAttackInfo),
-  // The stances' accepted hits (scripts may listen for them too).
-  E_EVENT("stealthMode"),
-  E_EVENT("monumentMode"),
 E_FEATURES_END
 
 int eZubKiller::handler(eObject* self, eMsg* msg) {
