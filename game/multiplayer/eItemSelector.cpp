@@ -461,11 +461,9 @@ void eItemSelector::handlePadDown(u32 bits) {
       if (menus[i] && (useChariotSettings || menus[i]->position == d)) picked = menus[i];
     if (!picked) return;
     currentMenu = picked;
-    step = useChariotSettings ? 3 : 2;
-    if (step == 2) {
-      updatePositions();
-      return;
-    }
+    step = 2;
+    updatePositions();
+    return;
   } else {
     ++step;
   }

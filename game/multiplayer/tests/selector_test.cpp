@@ -183,6 +183,11 @@ TEST_F(Selector, AnItemThatRunsOutGivesWayToTheNextAndTheChariotOffersFourKinds)
   cs->handlePadDown(eItemSelector::kTriangle);
   EXPECT_EQ(cs->step, -1);
   EXPECT_NE(scriptKit::take().find("forceCameraBehind"), std::string::npos);
+  cs->step = 1;
+  cs->handlePadDown(eItemSelector::kCross);
+  EXPECT_EQ(cs->step, 2) << "a press advances one step";
+  cs->handlePadDown(eItemSelector::kCross);
+  EXPECT_EQ(cs->step, -1) << "the slot is chosen at step 3";
 }
 
 // ---- The pseudo-mesh ----
