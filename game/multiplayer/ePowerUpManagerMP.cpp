@@ -176,7 +176,7 @@ int ePowerUpManagerMP::handler(eObject* self, eMsg* msg) {
   } else if (msg->equals("throwCoins")) {
     // Coins are not thrown in this system.
   } else if (msg->equals("resetCoins")) {
-    m->setNumFrags(0);
+    putBE16(m->fragBytes, 0);
   } else if (msg->equals("setAttackMultiplier")) {
     if (m->actor) m->actor->setAttackMultiplier(mpFloatOf(msg));
   } else if (msg->equals("giveHurtWeapon")) {

@@ -101,6 +101,9 @@ TEST_F(Selector, NothingHeldDisablesThePanelAndTheCameraIsNeverCurrent) {
   m->counts[9] = 5;
   s->autoSwitch(9);
   EXPECT_EQ(s->numItemsText, u"50") << "5 of 10";
+  const auto picture = [](eCrossMenuItem& item) { return item.mesh->getMaterial()->getMap(0)->bitmap; };
+  ASSERT_NE(s->currentIcon.mesh, nullptr);
+  EXPECT_EQ(picture(s->currentIcon), picture(s->slotOfKind[9]->item)) << "the current item's own icon";
   m->counts[9] = MP::kUnlimited;
   s->refreshCurrentItem();
   EXPECT_EQ(s->numItemsText, u"\u221E");
@@ -174,6 +177,18 @@ TEST_F(Selector, AnItemThatRunsOutGivesWayToTheNextAndTheChariotOffersFourKinds)
     chosen.insert(c->currentItem);
   }
   EXPECT_EQ(chosen, (std::set<int>{7, 8, 9, 10}));
+
+  // Triangle first turns the camera behind in the chariot's layout too.
+  cs->step = 1;
+  scriptKit::take();
+  cs->handlePadDown(eItemSelector::kTriangle);
+  EXPECT_EQ(cs->step, -1);
+  EXPECT_NE(scriptKit::take().find("forceCameraBehind"), std::string::npos);
+  cs->step = 1;
+  cs->handlePadDown(eItemSelector::kCross);
+  EXPECT_EQ(cs->step, 2) << "a press advances one step";
+  cs->handlePadDown(eItemSelector::kCross);
+  EXPECT_EQ(cs->step, -1) << "the slot is chosen at step 3";
 }
 
 // ---- The pseudo-mesh ----
