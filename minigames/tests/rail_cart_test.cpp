@@ -527,6 +527,43 @@ TEST(RailCart, SwampSlowCancelsTheBodyResponseAndPulses) {
   }
 }
 
+// The manhole a cart has hit, or the obstacle a mining truck has hit, is
+// left out of the body query: a floor under it pushes nothing.
+TEST(RailCart, TheHazardAlreadyHitIsLeftOutOfTheBodyQuery) {
+  for (const bool truck : {false, true})
+    for (const bool known : {false, true}) {
+      Ride ride(longLine, [&](heroKit::Gadgets& g) { g.set("isMiningTruck", truck); }, true, false);
+      Actor* hazard = motionKit::actor(ride.rails.scene, "hazard", {});
+      const eRef<eTriMesh> m =
+          isectKit::mesh(ride.rails.scene, isectKit::floor(20, 2000, 0, 0), isectKit::surface(ePhysicProp::NORMAL));
+      m->detach();
+      hazard->attachChild(m, -1);
+      new eALBox(hazard, eBox3({-2000, -2000, 10}, {2000, 2000, 30}));
+      ride.frame(0.5f);
+      if (known) (truck ? ride.physics->_obstacleActor : ride.physics->_manholeActor) = hazard;
+      const ePoint3 r = ride.physics->computeSphereResponse(ePoint3(0, 0, 170), 170, false);
+      EXPECT_EQ(r.length() > 1.0f, !known) << truck << known << " " << r;
+    }
+}
+
+// Off the rails the two probe spheres stand where the substep started, not
+// where it has moved the cart to.
+TEST(RailCart, OffTheRailsTheProbesStandAtTheSubstepsStart) {
+  for (const bool truck : {false, true}) {
+    Ride ride(longLine, [&](heroKit::Gadgets& g) { g.set("isMiningTruck", truck); }, true, false);
+    floorAt(ride.rails.scene, 20);
+    ride.frame(0.5f);
+    ride.physics->_onRails = false;
+    ride.physics->startSRP.position = ePoint3(0, 0, 0);
+    ride.physics->startSRP.rotation = eQuat::identityQuat;
+    ride.physics->newSRP.position = ePoint3(0, 0, 1000);
+    ride.physics->newSRP.rotation = eQuat::identityQuat;
+    ride.physics->computePositionOffRails();
+    EXPECT_TRUE(ride.physics->_touching) << truck;
+    EXPECT_GT(ride.physics->newSRP.position.z, 1001.0f) << truck;
+  }
+}
+
 // A wall in the plane y = at (or x = at), 4000 wide and tall, facing the
 // origin, with a broadphase box of its own.
 void wallAt(eScene* scene, float at, bool acrossX) {

@@ -37,10 +37,9 @@ E_REGISTER(eRailwayTrackPhysics, eWalkingPhysics, 0x7020814);
 int eRailwayTrackPhysics::_InitialKnot = 0;
 bool eRailwayTrackPhysics::_QuickFinish = false;
 
-eSphereResponseIA& eRailwayTrackPhysics::ia2() {
-  static eSphereResponseIA ia;
-  return ia;
-}
+eSphereResponseIA eRailwayTrackPhysics::_ia2;
+
+eSphereResponseIA& eRailwayTrackPhysics::ia2() { return _ia2; }
 
 namespace {
 
