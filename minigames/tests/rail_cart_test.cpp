@@ -564,6 +564,27 @@ TEST(RailCart, OffTheRailsTheProbesStandAtTheSubstepsStart) {
   }
 }
 
+// A cart derailed in a jump flies on with the velocity it had before; the
+// alignment torque of that substep already follows that velocity.
+TEST(RailCart, TheAlignmentAfterADerailedJumpFollowsTheVelocitySetBack) {
+  float pitch[2] = {};
+  for (const bool reset : {false, true}) {
+    Ride ride(longLine);
+    ride.frame(0.5f);
+    eRailwayTrackPhysics& p = *ride.physics;
+    p._jumping = p._onRails = p._derailed = p._derailedInJump = true;
+    p._touching = p._chaserHit = p._hitGrebel = false;
+    p._prevVelocity = ePoint3(0, 0, -50);
+    ride.history->motionV = reset ? ePoint3(0, -10, 0) : p._prevVelocity;
+    ride.history->pitchRate = ride.history->rollRate = ride.history->yawRate = 0.0f;
+    p.integrateRotation(eQuat::identityQuat, eQuat::identityQuat, ePoint3(0, 0, 0), ePoint3(0, 0, 0));
+    EXPECT_EQ(ride.history->motionV, p._prevVelocity) << reset;
+    pitch[reset] = ride.history->pitchRate;
+  }
+  EXPECT_NE(pitch[0], 0.0f);
+  EXPECT_EQ(pitch[1], pitch[0]);
+}
+
 // A wall in the plane y = at (or x = at), 4000 wide and tall, facing the
 // origin, with a broadphase box of its own.
 void wallAt(eScene* scene, float at, bool acrossX) {
