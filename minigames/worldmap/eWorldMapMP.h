@@ -6,8 +6,9 @@
 // the script answers with the procedure of that name, which requests the
 // level at once with remotes 1 and 2 connected, else shows the two-remote
 // message until A (requested) or minus ("MPPadWarnigMessageCanceled").
-// Like the world map it draws in the UI manager's common group, so in each
-// viewport of a split screen.
+// However many viewports the players' heroes split the screen into, the map
+// and its buttons are drawn once over the whole screen (the UI manager's page
+// group, extraOrthoGroup).
 //
 //   state hub { eWorldMapMP map; eLevelChanger changer; }
 //   on map.showMPPadWarnigMessage { map.showMPPadWarnigMessage(); }
