@@ -107,10 +107,6 @@ void eDorvoGamelet::freeMedia() {
 }
 
 void eDorvoGamelet::processMenu(int command) {
-  // Back from the multiplayer list to the single-player game: the profile's
-  // player again (the front end takes a multiplayer game for the players
-  // panel's and leaves for the multiplayer hub).
-  if (command == MC_SP_GAME) startProfileGame();
   multiplayerMenu.processMenu(command, [this](int c) { eZub2Gamelet::processMenu(c); });
 }
 

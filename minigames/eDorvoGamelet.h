@@ -45,9 +45,7 @@ class eDorvoGamelet : public eZub2Gamelet {
   void onQuitGame() override;
   void loadMedia() override;
   void freeMedia() override;
-  // The players panel first, then the shell, with every command; going back
-  // to the single-player game (MC_SP_GAME) makes the profile's player the one
-  // player again.
+  // The players panel first, then the shell, with every command.
   void processMenu(int command) override;
   // The game's multiplayer entry; the shell's own is not added.
   void setupMultiplayerMenu(eMenuItemGroup* group) override;

@@ -196,16 +196,8 @@ bool eMetaGame::unlockNextGroupOfLevels() {
   const int first = runEnd(playing) + 1;
   if (first >= count) return false;
   const int last = runEnd(first);
-  bool opened = false, marked = false;
-  for (int level = first; level <= last; ++level) {
-    marked |= level < eHOF::kLevels && !theHOF._table[level].unlocked;
-    opened |= unlockLevelInSPandMP(level, false);
-  }
-  // One save of the hall of fame for the whole group.
-  if (marked) {
-    theHOF._dirty = true;
-    theHOF.save();
-  }
+  bool opened = false;
+  for (int level = first; level <= last; ++level) opened |= unlockLevelInSPandMP(level, true);
   if (!opened) return false;
   theGame.setDirtyFlag();
   return true;

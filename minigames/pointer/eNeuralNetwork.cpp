@@ -302,8 +302,6 @@ eNetworkFile eNetworkFile::read(const char* path) {
   else
     io.refuse(0, "the version line is neither \"FANN_FLO_2.0\" nor \"FANN_FLO_1.1\"");
   transfer(n, io);
-  if (vorpInputStreamLeft() != 0)
-    io.refuse(vorpInputStreamPosition(), "%u bytes after the last connection", vorpInputStreamLeft());
   return n;
 }
 

@@ -29,7 +29,8 @@
 // version line of neither form, a count that exceeds the bytes left or
 // disagrees with the layer sizes, a sparse net, a connection to a neuron not
 // in an earlier layer, an unknown activation or training code, a non-finite
-// value and trailing bytes are fatal, naming the file and the byte position.
+// value are fatal, naming the file and the byte position. Bytes after the
+// last connection are not read.
 // The network is then made with FANN's public creation calls and its layout
 // filled value for value (no per-connection search).
 //

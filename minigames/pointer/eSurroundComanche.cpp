@@ -50,14 +50,27 @@ E_FEATURES(kSurroundFeatures)
   E_STACK_PROC("setStageParams", eSurroundComanche, setStageParamsT, T_VOID, T_INT, T_INT, T_INT, T_INT),
   E_FPROP("drawPos.x", eSurroundComanche, drawPos.x, 0.0f),
   E_FPROP("drawPos.y", eSurroundComanche, drawPos.y, 0.0f),
-  E_FPROP("drawSize.x", eSurroundComanche, drawSize.x, 448.0f * 4.0f / 3.0f),
-  E_FPROP("drawSize.y", eSurroundComanche, drawSize.y, 448.0f),
+E_FEATURES_END
+
+E_FEATURES(kSurroundTail)
   E_IPROP("pointStep", eSurroundComanche, pointStep, 5),
   E_SPROP("flockGadgetName", eSurroundComanche, flockGadgetName, ""),
   E_IPROP("numStages", eSurroundComanche, numStages, 10),
 E_FEATURES_END
 
-E_TABLE_HANDLER(eSurroundComanche, eUIItemBase, kSurroundFeatures)
+int eSurroundComanche::handler(eObject* self, eMsg* msg) {
+  eEnumMsg* e = eEnumMsg::from(msg);
+  if (!e) return eUIItemBase::handler(self, msg);
+  e->declare(kSurroundFeatures);
+  // The drawing area's size defaults to the 2D frame, whose width follows
+  // the aspect ratio.
+  _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"")
+  const FeatureDecl size[] = {E_FPROP("drawSize.x", eSurroundComanche, drawSize.x, ORTHO_W),
+                              E_FPROP("drawSize.y", eSurroundComanche, drawSize.y, ORTHO_H)};
+  _Pragma("GCC diagnostic pop")
+  e->declare(size);
+  return e->declare(kSurroundTail, self, eUIItemBase::handler);
+}
 
 eSurroundComanche::eSurroundComanche() : lastSurroundedXform(new eTransform) {
   lastSurroundedXform->setName(eString("lastSurroundedXform"));

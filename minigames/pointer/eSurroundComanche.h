@@ -32,6 +32,7 @@
 #pragma once
 #include "foundation/eArray.h"
 #include "foundation/eRef.h"
+#include "foundation/platform/gle.h"
 #include "minigames/pointer/eBresenhamLine.h"
 #include "minigames/pointer/eSurroundComancheTexEvaluator.h"
 #include "ui/hud/eDrawProxy.h"
@@ -88,7 +89,7 @@ class eSurroundComanche : public eUIItemBase, public eDrawProxyTarget {
   ePoint2 convertCursorPosToTexturePos(const ePoint2& p) const;
 
   ePoint2 drawPos{0.0f, 0.0f};
-  ePoint2 drawSize{448.0f * 4.0f / 3.0f, 448.0f};  // the 4:3 frame
+  ePoint2 drawSize{ORTHO_W, ORTHO_H};  // the 2D frame
   int pointStep = 5;
   eString flockGadgetName;
   int numStages = 10;

@@ -96,7 +96,6 @@ eSymbolStringManager::~eSymbolStringManager() {
 
 void eSymbolStringManager::begin(Actor* a, State* s) {
   eUIItemBase::begin(a, s);
-  if (maxSymbolsOnScreen < 1) errorf("eSymbolStringManager: maxSymbolsOnScreen must be at least 1 (it is %d)!", maxSymbolsOnScreen);
   if (eApplication::_Current && !registeredDraw) {
     eApplication::_Current->addPostDrawCallback(this);
     registeredDraw = true;
@@ -191,7 +190,6 @@ void eSymbolStringManager::addSymbols(int n) {
 }
 
 void eSymbolStringManager::start() {
-  if (maxSymbolsOnScreen < 1) errorf("eSymbolStringManager: maxSymbolsOnScreen must be at least 1 (it is %d)!", maxSymbolsOnScreen);
   if (symbols.length() < maxSymbolsOnScreen) errorf("No symbols added to the symbol manager or too few symbols!");
   for (int k = 0; k < symbols.length(); ++k) {
     eSymbolInfo& s = symbols[k];
@@ -210,7 +208,7 @@ bool eSymbolStringManager::isSymbol(int shape) {
 void eSymbolStringManager::nextShape(int i) {
   if (i >= symbols.length()) return;
   const int k = i + maxSymbolsOnScreen;
-  if (k < symbols.length()) symbols[k].state = eSymbolInfo::kOnBar;
+  if (k >= 0 && k < symbols.length()) symbols[k].state = eSymbolInfo::kOnBar;
 }
 
 void eSymbolStringManager::hideSymbol() {
@@ -253,19 +251,20 @@ void eSymbolStringManager::update(eAnimate* player) {
 bool eSymbolStringManager::fall(eSymbolInfo& r, float step) {
   const float lift = static_cast<float>(maxSymbolsOnScreen) * height;
   r.y += 5.0f * step;
-  if (r.y + lift - screenPos.y >= fireplacePosY) {
-    if (actor) sendv(actor, "symbolFallDown");
-    falling = false;
-    r.state = eSymbolInfo::kFinished;
-    play(fallDownParticleNode, fallDownParticle);
-    return false;
-  }
-  const float d = screenPos.y + fireplacePosY - lift;
+  if (r.y + lift - screenPos.y < fireplacePosY) return true;
+  if (actor) sendv(actor, "symbolFallDown");
+  falling = false;
+  r.state = eSymbolInfo::kFinished;
+  play(fallDownParticleNode, fallDownParticle);
+  return false;
+}
+
+void eSymbolStringManager::shrink(eSymbolInfo& r) {
+  const float d = screenPos.y + fireplacePosY - static_cast<float>(maxSymbolsOnScreen) * height;
   if (d == 0.0f) errorf("Invalid property values - symbol scale evaluates to strange values");
   const float q = endSymbolScale * r.y / d;
   if (q > endSymbolScale) errorf("Invalid property values - symbol scale evaluates to strange values");
   r.scale = 1.0f - q;
-  return true;
 }
 
 void eSymbolStringManager::drawSymbol(eDrawContext* dc, const eSymbolInfo& s, float x, float y, float scale) {
@@ -285,6 +284,7 @@ void eSymbolStringManager::postDraw(eDrawContext* dc) {
   const float step = sceneStep();
   for (eSymbolInfo& s : symbols) {
     if (s.state != eSymbolInfo::kFalling || !fall(s, step) || hidden) continue;
+    shrink(s);
     drawSymbol(dc, s, x + (width - width * s.scale) / 2.0f, s.y + static_cast<float>(maxSymbolsOnScreen) * height,
                s.scale);
   }

@@ -65,9 +65,12 @@ class eSymbolStringManager : public eUIItemBase, public ePostDrawCallback {
   bool isSymbolForbidden(int shape) const;
   // The index of the front symbol (the first on the bar), or -1.
   int front() const;
-  // What the picture of a falling symbol is drawn at; false when it reached
-  // the fire in this frame (then it is finished).
+  // A falling symbol's frame of fall; false when it reached the fire in this
+  // frame (then it is finished).
   bool fall(eSymbolInfo& s, float step);
+  // The scale a falling symbol is drawn at; a zero fall length or a shrink
+  // past endSymbolScale is fatal.
+  void shrink(eSymbolInfo& s);
 
   eArray<eSymbolInfo> symbols;
   eArray<int> forbiddenSymbols;

@@ -147,7 +147,6 @@ void eTextureDrawing::classifyStroke() {
   const int ratio = centreAndCopy(*recognizer, shapeBitmap, shapeCopyBitmap);
   const eShapeType shape = recognizer->classify(ratio);
   shapeFlag(shape) = true;
-  lastShape = shape;
 }
 
 int eTextureDrawing::centreAndCopy(eShapeRecognition& recognizer, eBitmap* image, eBitmap* copy) {
@@ -183,5 +182,4 @@ void eTextureDrawing::postDraw(eDrawContext* dc) {
   trailMaterial->setTranspMode(eMaterial::TM_ADDITIVE);
   drawTexturedAlphaRect(0, 0, ORTHO_W, ORTHO_H, ePoint3(1, 1, 1), 0.8f);
   dc->endOrtho2D();
-  if (lastShape >= 0 && !isDrawing) glePrintf(24, 24, "%s", shapeTypeName(lastShape));
 }

@@ -17,8 +17,7 @@
 //
 // States: idle (after begin, endDrawing, restart) and drawing. begin loads
 // the network "Misc\nn.bin"; its failures are fatal. Before begin and after
-// end the script's methods do nothing. While idle after a classification the
-// shape's name is shown as a developer text.
+// end the script's methods do nothing.
 #pragma once
 #include <memory>
 
@@ -84,8 +83,6 @@ class eTextureDrawing : public Gadget, public ePostDrawCallback {
        isBackslash = false, isHourglass = false, isV = false, isWigwam = false, isHorizontal = false,
        isVertical = false;
   ePoint2 lastCursorPos{0, 0};
-  // The last classification's shape, shown as a developer text while idle; -1 before.
-  int lastShape = -1;
 
   // The flag of a shape type.
   bool& shapeFlag(eShapeType t);

@@ -66,12 +66,13 @@ ePoint2 eTextureDrawingTexEvaluator::removeFirstPoint() {
 
 void eTextureDrawingTexEvaluator::updatePointAlpha(int index, float alpha) {
   if (index < 0 || static_cast<std::size_t>(index) >= points.size()) return;
-  alpha = alpha > 0.0f ? (alpha < 1.0f ? alpha : 1.0f) : 0.0f;  // NaN counts as 0
   const int x = saturatedInt(points[index].x), y = saturatedInt(points[index].y);
   lineDrawer->removePixel(x, y);
   const int saved = lineDrawer->getColor();
   lineDrawer->setColor(saturatedInt(255.0f * alpha));
-  if (alpha < 1.0f) lineDrawer->putPixel(x, y);
+  // At full intensity the point stays erased and the pen keeps the new colour.
+  if (!(alpha < 1.0f)) return;
+  lineDrawer->putPixel(x, y);
   lineDrawer->setColor(saved);
 }
 

@@ -46,10 +46,10 @@ class eTextureDrawingTexEvaluator : public eRefCounter {
   // returns the point dropped, in pixels; (-1, -1) and nothing changed when
   // fewer than two points are kept.
   virtual ePoint2 removeFirstPoint();
-  // Redraws the pixel of point `index` (oldest first) with intensity alpha,
-  // clamped to [0, 1]: erased, then drawn with 255 x alpha when alpha < 1
-  // (alpha 1 leaves it erased). The pen's colour is restored; an index
-  // outside the stroke changes nothing.
+  // Redraws the pixel of point `index` (oldest first) with intensity alpha:
+  // erased, the pen set to 255 x alpha, and when alpha < 1 drawn again and
+  // the pen's colour restored (at 1 or more the pixel stays erased and the
+  // pen keeps 255 x alpha). An index outside the stroke changes nothing.
   virtual void updatePointAlpha(int index, float alpha);
 
   // A new width x height PAL8_RGBA8 bitmap with the grey palette (entry 0

@@ -111,7 +111,7 @@ void eMusicBox::resetGame() {
   if (!musicBoxBarGadget) error(" _musicBoxGadget not defined !");
   if (numPlayers == 2 && !musicBoxBarGadget2) error(" musicBoxBarGadget2 not defined: a duel needs the second bar !");
   players[0].bar = musicBoxBarGadget;
-  players[1].bar = numPlayers == 2 ? musicBoxBarGadget2 : nullptr;
+  players[1].bar = musicBoxBarGadget2;
   musicBoxBarGadget->restart();
   if (players[1].bar) players[1].bar->restart();
   waitingForStart = true;

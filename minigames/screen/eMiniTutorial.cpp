@@ -253,7 +253,7 @@ void eMiniTutorial::end(Actor* a, State* s) {
 
 void eMiniTutorial::restart() {
   if (isInactiveHero()) return;
-  stopResultSounds();
+  dropResultSounds();
   blendingOut = false;
   textScale = 0.6f;
   eUIItemBase::restart();
@@ -322,6 +322,11 @@ void eMiniTutorial::stopResultSounds() {
     }
     *h = nullptr;
   }
+  resultSoundTime = 0.0f;
+}
+
+void eMiniTutorial::dropResultSounds() {
+  resultSoundL = resultSoundR = nullptr;
   resultSoundTime = 0.0f;
 }
 

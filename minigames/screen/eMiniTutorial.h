@@ -247,7 +247,10 @@ class eMiniTutorial : public eUIItemBase, public eDrawProxyTarget, public eAskCa
   bool askRegistered = false, padRegistered = false;
 
  private:
+  // Stops and removes both sounds, then drops them.
   void stopResultSounds();
+  // Forgets both sounds; they play on to their end.
+  void dropResultSounds();
 };
 
 extern u32 eMiniTutorial_ClassID;

@@ -187,7 +187,8 @@ void eMiniTutorial::drawTutorialPage(eDrawContext* dc) {
 void eMiniTutorial::drawTutorialText(eDrawContext* dc) {
   eFont* font = tutorialText.getFont();
   if (!font || text.isEmpty()) return;
-  const eFontGlyph& g = font->glyph(std::max(font->getCharIndex(u'A'), 0));
+  if (!font->isGlyph(65)) return;
+  const eFontGlyph& g = font->glyph(65);
   const float h = textScale * g.dv * float(g.texHeight);
   if (h <= 0.0f) return;
   const int v = int((textSizeY + 20.0f) / h);
@@ -232,7 +233,8 @@ void eMiniTutorial::drawModel(eDrawContext* dc) {
   const u32 depthFn = gleGetSetDepthFunc(GX_LEQUAL);
   const eMatrix4 view = dc->matrixStack.getView();
   const eMatrix4 projection = _ProjectionMatrix;
-  viewCamera->applyProjection();
+  // Its own 4:3 picture, whatever the viewport grid does to the players' views.
+  _ProjectionMatrix = gleSetupPerspProjection(54.0f, 1.3333334f, 16.0f, 10000.0f);
   gleClearDepthBuffer();
   const bool heroVisible = hero->hasFlags(eNode::kVisible);
   const ePoint3 eye = heroVisible ? ePoint3(0, -800, 250) : ePoint3(-30, -800, 171);
@@ -269,16 +271,16 @@ void eMiniTutorial::drawModel(eDrawContext* dc) {
 }
 
 void eMiniTutorial::drawBatteryIcons() {
-  if (!eInputManager::isBatteryLowByIndex(1)) return;
+  const bool low1 = eInputManager::isBatteryLowByIndex(1);
+  const bool low2 = mpList && theMetaGame.getNumPlayers() == 2 && eInputManager::isBatteryLowByIndex(2);
   eDrawContext* dc = eDrawContext::_Current;
-  if (!dc) return;
+  if (!dc || !(low1 || low2)) return;
   auto blink = [this] {
     batteryBlinkTime += frameStep;
     return 0.3f + 0.7f * (0.5f + 0.5f * std::sin(batteryBlinkTime * float(M_PI) / 36.0f));
   };
   dc->beginOrtho2D(0, ORTHO_W, ORTHO_H, 0);
-  rect(lowBattery1Mtl.get(), 30, 200, 60, 60, blink());
-  if (mpList && theMetaGame.getNumPlayers() == 2 && eInputManager::isBatteryLowByIndex(2))
-    rect(lowBattery2Mtl.get(), ORTHO_W - 90, 200, 60, 60, blink());
+  if (low1) rect(lowBattery1Mtl.get(), 30, 200, 60, 60, blink());
+  if (low2) rect(lowBattery2Mtl.get(), ORTHO_W - 90, 200, 60, 60, blink());
   dc->endOrtho2D();
 }

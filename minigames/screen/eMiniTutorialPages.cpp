@@ -206,7 +206,7 @@ void eMiniTutorial::showSucces(bool win) {
 }
 
 void eMiniTutorial::showDog(bool win) {
-  stopResultSounds();
+  dropResultSounds();
   const char* first = win ? kResultSamples[0] : kResultSamples[2];
   const char* second = win ? kResultSamples[1] : kResultSamples[3];
   if (ambientEmitter) {

@@ -43,7 +43,7 @@ TEST_F(MetaGameTest, NextGroupOfLevelsFollowsRisingLevelParamRuns) {
   }
 }
 
-TEST_F(MetaGameTest, GroupUnlockSavesTheHallOfFameOnceAndOnlyWhenNew) {
+TEST_F(MetaGameTest, GroupUnlockSavesTheHallOfFameOnlyWhenNew) {
   bootStorage();
   levels({1, 2, 3, 1, 2, 1, 2, 3, 4}, 9);
   theGame.setActiveLevel(4);

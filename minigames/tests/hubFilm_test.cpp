@@ -4,9 +4,10 @@
 // plays the introduction film, takes the bars out and asks whether to show
 // the film again; A takes the default answer, "no", and the game is saved
 // with the film marked as seen. The second visit plays no film and asks
-// nothing: the map is up at once, and the remote chooses its ending frame,
-// which plays the ending film and rolls the credits; when they are over the
-// map comes back.
+// nothing: the map is up at once. Once the effects wing, the last level,
+// has been reached, the remote chooses the map's ending frame and plays its
+// film on the board, then the credits roll; when they are over the map
+// comes back.
 //
 // The reference pictures live in minigames/tests/pictures; regenerate them
 // after an intended change with BRISKO_UPDATE_PICTURES=1.
@@ -74,22 +75,32 @@ TEST(HubFilm, TheFirstVisitPlaysTheIntroductionAndAsksTheNextOnlyTheEndingPlaysI
   expectNoSanitizerReports(first);
   expectPicture(firstCaptures, 40, "hubFilm_bars.png");
 
+  // The effects wing, the list's last level, reached once: the game is
+  // finished and saved.
+  boot.writeRoute("frame 0 connect\n");
+  const ProgramRun wing = boot.run("fxwing", 20);
+  ASSERT_EQ(wing.exitCode, 0) << wing.output;
+  expectInOrder(wing.output, {"eLevelDesc::makeFinished(): 'fxwing'", "beginAutosave"});
+
   // The second visit on the same NAND: no bars, film or question. The map
   // opens on the hub's level board; the remote goes back to the worlds,
-  // scrolls the world strip to its end (presses on the lower arrow) and
-  // chooses the ending frame. The credits are over some 950 frames later.
+  // scrolls the world strip to its end (presses on the lower arrow),
+  // chooses the ending frame and, the game finished, its film on the board
+  // (the camera button). When the film is over the credits roll; they are
+  // over some 950 frames later.
   std::string route = "frame 0 connect\nframe 20 pointer -0.77 0.415\nframe 60 press a\nframe 62 release a\n"
                       "frame 130 pointer 0.75 0.95\n" +
-                      pulsesOfA(140, 240) + "frame 250 pointer 0.75 0.43\nframe 260 press a\nframe 262 release a\n";
+                      pulsesOfA(140, 240) + "frame 250 pointer 0.75 0.43\nframe 260 press a\nframe 262 release a\n" +
+                      "frame 300 pointer 0.172 0.83\nframe 320 press a\nframe 322 release a\n";
   boot.writeRoute(route);
   const fs::path secondCaptures = boot.tmp.path / "second";
-  const ProgramRun second = boot.run("hub", 1250, "--capture='" + secondCaptures.string() + "' --capture-every=50");
+  const ProgramRun second = boot.run("hub", 1600, "--capture='" + secondCaptures.string() + "' --capture-every=50");
   ASSERT_EQ(second.exitCode, 0) << second.output;
   for (const char* line : {"hubBars", "movies/new/intro", "hubQuestion", "hubAnswer"})
     EXPECT_FALSE(has(second.output, line)) << line << " in " << second.output;
-  expectInOrder(second.output, {"* loading 'levels/hub.ar'...", "PLAY MOVIE: movies/new/outro",
-                                "L playVideo(movies/new/outro.thp)", "Float::print: hubEnding: 0",
-                                "Float::print: hubCreditsOver: 0"});
+  // The credits roll when the board's film stops.
+  expectInOrder(second.output,
+                {"* loading 'levels/hub.ar'...", "Float::print: hubEnding: 0", "Float::print: hubCreditsOver: 0"});
   expectNoSanitizerReports(second);
   expectPicture(secondCaptures, 700, "hubFilm_credits.png");
 }

@@ -93,6 +93,9 @@ TEST_F(Network, FilesOfBothVersionsRunAsTheNetworkTheyCameFrom) {
     a = std::rand();
   }
   EXPECT_EQ(after[0], after[1]);
+  std::vector<u8> trailing = eNetworkFile::constant(4, {0.25f, -2.0f}).bytes();
+  trailing.push_back(7);  // what follows the last connection is not read
+  writeFile("misc/const.bin", trailing);
   net.createFromFile("misc/const.bin");
   net.createFromFile("misc/const.bin");  // again: the first is dropped
   EXPECT_EQ(net.getNumInputs(), 4);
@@ -124,8 +127,6 @@ TEST_F(NetworkDeathTest, BrokenFilesAreRefusedNamingFileAndPosition) {
   ASSERT_EQ(good.size(), 13u + 4 * 50);
   std::vector<u8> cr = good;
   cr[12] = '\r';
-  std::vector<u8> trailing = good;
-  trailing.push_back(0);
   std::vector<u8> shortFile(good.begin(), good.end() - 1);
   const struct {
     const char* name;
@@ -148,7 +149,6 @@ TEST_F(NetworkDeathTest, BrokenFilesAreRefusedNamingFileAndPosition) {
       {"inputs disagree", patched(good, 38, 2), "neuron 3 has 2 inputs where the layer sizes give 3 at byte 165"},
       {"input from own layer", patched(good, 44, 3), "takes input from neuron 3, not of an earlier layer at byte 189"},
       {"input out of order", patched(good, 44, 1), "takes input 0 from neuron 1 where the layout has 0 at byte 189"},
-      {"trailing byte", trailing, "1 bytes after the last connection at byte 213"},
   };
   for (const auto& c : cases) {
     writeFile("misc/bad.bin", c.bytes);

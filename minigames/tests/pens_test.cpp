@@ -156,18 +156,22 @@ TEST_F(Evaluator, RemoveFirstPointShortensTheStrokeFromItsTail) {
   for (int i = 0; i < 128 * 128; ++i) ASSERT_EQ(b->pixels[i], 0) << "one point left: nothing drawn";
 }
 
-TEST_F(Evaluator, UpdatePointAlphaClampsAndRestoresThePen) {
+// Below 1 the point is drawn again at 255 x alpha and the pen gets its colour
+// back; at 1 or more it stays erased and the pen keeps 255 x alpha.
+TEST_F(Evaluator, UpdatePointAlphaRedrawsBelowOneAndLeavesThePenAtOneOrMore) {
   ev->setStartPoint(ePoint2(0.5f, 0.5f));
   const struct {
     float alpha;
     u8 pixel;
-  } cases[] = {{0.5f, 127}, {-3.0f, 0}, {1.0f, 0}, {7.0f, 0}, {0.0f, 0}};
+    int pen;
+  } cases[] = {{0.5f, 127, 255}, {0.0f, 0, 255}, {1.0f, 0, 255}, {2.0f, 0, 510}};
   for (const auto& c : cases) {
     b->pixels[64 * 128 + 64] = 99;
     ev->updatePointAlpha(0, c.alpha);
     EXPECT_EQ(b->pixels[64 * 128 + 64], c.pixel) << c.alpha;
-    EXPECT_EQ(pen.getColor(), 255) << c.alpha;
+    EXPECT_EQ(pen.getColor(), c.pen) << c.alpha;
   }
+  pen.setColor(255);
   ev->updatePointAlpha(5, 0.5f);  // no such point
   ev->updatePointAlpha(-1, 0.5f);
   EXPECT_EQ(pen.getColor(), 255);

@@ -162,6 +162,25 @@ TEST_F(SymbolBar, StopKeepsFallingSymbolsInSightStopAndHideDoesNot) {
   }
 }
 
+// No symbols on screen is a set-up like any other: one symbol on the bar.
+// A hidden fall is not drawn, so its scale is not worked out.
+TEST_F(SymbolBar, NoSymbolsOnScreenStartsAndAHiddenFallIsNotScaled) {
+  RecordingBar* zero = bar([](RecordingBar* r) { r->maxSymbolsOnScreen = 0; });
+  zero->addSymbols(2);
+  zero->start();
+  EXPECT_EQ(states(zero), (std::vector<int>{1, 0}));
+  RecordingBar* b = bar();
+  b->addSymbols(4);
+  b->start();
+  b->fireplacePosY = 92;  // a fall of no length, fatal once drawn
+  b->dropSymbol();
+  b->stopAndHide();
+  b->drawn.clear();
+  b->postDraw(&dc);
+  EXPECT_TRUE(b->drawn.empty());
+  EXPECT_TRUE(b->falling);
+}
+
 TEST_F(SymbolBar, WrongSetUpsAreFatal) {
   RecordingBar* b = bar();
   b->addSymbols(2);
@@ -174,12 +193,6 @@ TEST_F(SymbolBar, WrongSetUpsAreFatal) {
   b->addSymbols(1);
   b->start();
   EXPECT_EQ(states(b), (std::vector<int>{1, 1, 1}));
-  EXPECT_DEATH(
-      {
-        consoleToStderr();
-        bar([](RecordingBar* r) { r->maxSymbolsOnScreen = 0; });
-      },
-      "maxSymbolsOnScreen must be at least 1");
   EXPECT_DEATH(
       {
         consoleToStderr();

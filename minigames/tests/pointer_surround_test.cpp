@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "engine/scene/content/compileScene.h"
 #include "engine/scene/geometry/eTriMesh.h"
 #include "ui/text/eTextField.h"
+#include "foundation/natives/eEnumMsg.h"
 #include "foundation/platform/gle.h"
 #include "foundation/tests/deathTest.h"
 #include "minigames/pointer/eDorvoBoids.h"
@@ -400,6 +402,29 @@ TEST_F(SurroundDeathTest, WrongSetUpsAreFatal) {
         },
         c.message)
         << c.what;
+}
+
+}  // namespace
+
+namespace {
+
+// The drawing area covers the whole 2D frame by default, also when the
+// aspect ratio widens the frame.
+TEST(SurroundDefaults, TheDrawingAreaIsTheWholeFrameAtAnyAspect) {
+  const float width = ORTHO_W;
+  ORTHO_W = 448.0f * 16.0f / 9.0f;
+  struct Defaults : eEnumMsg {
+    std::map<std::string, float> f;
+    void enumAutoFProp3(const char* name, int, float def) override { f[name] = def; }
+  } e;
+  eSurroundComanche::handler(nullptr, &e);
+  eRef<eSurroundComanche> game = new eSurroundComanche;
+  const ePoint2 constructed = game->drawSize;
+  ORTHO_W = width;
+  EXPECT_EQ(e.f["drawSize.x"], 448.0f * 16.0f / 9.0f);
+  EXPECT_EQ(e.f["drawSize.y"], ORTHO_H);
+  EXPECT_EQ(constructed.x, 448.0f * 16.0f / 9.0f);
+  EXPECT_EQ(constructed.y, ORTHO_H);
 }
 
 }  // namespace

@@ -527,6 +527,110 @@ TEST(RailCart, SwampSlowCancelsTheBodyResponseAndPulses) {
   }
 }
 
+// The manhole a cart has hit, or the obstacle a mining truck has hit, is
+// left out of the body query: a floor under it pushes nothing.
+TEST(RailCart, TheHazardAlreadyHitIsLeftOutOfTheBodyQuery) {
+  for (const bool truck : {false, true})
+    for (const bool known : {false, true}) {
+      Ride ride(longLine, [&](heroKit::Gadgets& g) { g.set("isMiningTruck", truck); }, true, false);
+      Actor* hazard = motionKit::actor(ride.rails.scene, "hazard", {});
+      const eRef<eTriMesh> m =
+          isectKit::mesh(ride.rails.scene, isectKit::floor(20, 2000, 0, 0), isectKit::surface(ePhysicProp::NORMAL));
+      m->detach();
+      hazard->attachChild(m, -1);
+      new eALBox(hazard, eBox3({-2000, -2000, 10}, {2000, 2000, 30}));
+      ride.frame(0.5f);
+      if (known) (truck ? ride.physics->_obstacleActor : ride.physics->_manholeActor) = hazard;
+      const ePoint3 r = ride.physics->computeSphereResponse(ePoint3(0, 0, 170), 170, false);
+      EXPECT_EQ(r.length() > 1.0f, !known) << truck << known << " " << r;
+    }
+}
+
+// Off the rails the two probe spheres stand where the substep started, not
+// where it has moved the cart to.
+TEST(RailCart, OffTheRailsTheProbesStandAtTheSubstepsStart) {
+  for (const bool truck : {false, true}) {
+    Ride ride(longLine, [&](heroKit::Gadgets& g) { g.set("isMiningTruck", truck); }, true, false);
+    floorAt(ride.rails.scene, 20);
+    ride.frame(0.5f);
+    ride.physics->_onRails = false;
+    ride.physics->startSRP.position = ePoint3(0, 0, 0);
+    ride.physics->startSRP.rotation = eQuat::identityQuat;
+    ride.physics->newSRP.position = ePoint3(0, 0, 1000);
+    ride.physics->newSRP.rotation = eQuat::identityQuat;
+    ride.physics->computePositionOffRails();
+    EXPECT_TRUE(ride.physics->_touching) << truck;
+    EXPECT_GT(ride.physics->newSRP.position.z, 1001.0f) << truck;
+  }
+}
+
+// A cart derailed in a jump flies on with the velocity it had before; the
+// alignment torque of that substep already follows that velocity.
+TEST(RailCart, TheAlignmentAfterADerailedJumpFollowsTheVelocitySetBack) {
+  float pitch[2] = {};
+  for (const bool reset : {false, true}) {
+    Ride ride(longLine);
+    ride.frame(0.5f);
+    eRailwayTrackPhysics& p = *ride.physics;
+    p._jumping = p._onRails = p._derailed = p._derailedInJump = true;
+    p._touching = p._chaserHit = p._hitGrebel = false;
+    p._prevVelocity = ePoint3(0, 0, -50);
+    ride.history->motionV = reset ? ePoint3(0, -10, 0) : p._prevVelocity;
+    ride.history->pitchRate = ride.history->rollRate = ride.history->yawRate = 0.0f;
+    p.integrateRotation(eQuat::identityQuat, eQuat::identityQuat, ePoint3(0, 0, 0), ePoint3(0, 0, 0));
+    EXPECT_EQ(ride.history->motionV, p._prevVelocity) << reset;
+    pitch[reset] = ride.history->pitchRate;
+  }
+  EXPECT_NE(pitch[0], 0.0f);
+  EXPECT_EQ(pitch[1], pitch[0]);
+}
+
+// The mining truck's surface check at the origin: patches of a surface kind
+// 5 above the floor under its front wheels on the +X or -X side (both reach
+// the body sphere too), or a whole floor of a kind.
+TEST(RailCart, TheMiningTrucksSurfaceCheck) {
+  const u32 wall = ePhysicProp::SWAMP_WALL, hurt = ePhysicProp::HURT_NO_RESPONSE;
+  const struct {
+    const char* what;
+    std::vector<std::pair<float, u32>> patches;  // x of the patch, its kind
+    u32 floor;                                    // a whole floor's kind, or 0
+    bool grebel;
+    bool plus, minus, inHole, derailed, onRails, boost, swamp;
+  } cases[] = {
+      {"+X wheels over a hole", {{90, wall}}, 0, false, true, false, true, false, false, false, false},
+      {"-X wheels over a hole", {{-90, wall}}, 0, false, false, true, true, false, false, false, false},
+      {"hurt without response", {{90, hurt}}, 0, false, true, false, true, false, false, false, false},
+      {"both sides: off whole", {{90, wall}, {-90, wall}}, 0, false, false, false, false, true, false, false, false},
+      {"both, the Grebel cart just struck", {{90, wall}, {-90, wall}}, 0, true, false, false, false, false, true,
+       false, false},
+      {"the boost floor", {}, ePhysicProp::MARQUISE, false, false, false, false, false, true, true, false},
+      {"a swamp floor", {}, ePhysicProp::SWAMP_FLOOR, false, false, false, false, false, true, false, true},
+  };
+  for (const auto& c : cases) {
+    Ride ride(longLine, [](heroKit::Gadgets& g) { g.set("isMiningTruck", true); }, true, false);
+    for (const auto& [x, kind] : c.patches) floorAt(ride.rails.scene, 5, kind, 30, x, -180);
+    if (c.floor) floorAt(ride.rails.scene, 5, c.floor);
+    ride.frame(0.5f);
+    eRailwayTrackPhysics& p = *ride.physics;
+    p.startSRP.position = ePoint3(0, 0, 0);
+    p.startSRP.rotation = eQuat::identityQuat;
+    p._onRails = true;
+    p._holePlusX = p._holeMinusX = p._inHole = p._derailed = false;
+    p._marquiseHold = true;
+    p._hitGrebel = c.grebel;
+    p._chaserActor = nullptr;
+    p.checkMaterial();
+    EXPECT_EQ(p._holePlusX, c.plus) << c.what;
+    EXPECT_EQ(p._holeMinusX, c.minus) << c.what;
+    EXPECT_EQ(p._inHole, c.inHole) << c.what;
+    EXPECT_EQ(p._derailed, c.derailed) << c.what;
+    EXPECT_EQ(p._onRails, c.onRails) << c.what;
+    EXPECT_EQ(p._boostSurface, c.boost) << c.what;
+    EXPECT_EQ(p._marquiseHold, c.boost) << c.what << ": held only on the boost floor";
+    EXPECT_EQ(p._swampFloor, c.swamp) << c.what;
+  }
+}
+
 // A wall in the plane y = at (or x = at), 4000 wide and tall, facing the
 // origin, with a broadphase box of its own.
 void wallAt(eScene* scene, float at, bool acrossX) {

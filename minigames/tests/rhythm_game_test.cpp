@@ -46,6 +46,17 @@ TEST_F(GameTest, ADuelPlaysTheMpScoreOnTwoBars) {
   EXPECT_EQ(g->musicBoxBarGadget->symbols.length(), 1);
 }
 
+// Outside a duel a second bar, when the script sets one, is player 2's all
+// the same: it is restarted and takes the score's second-player notes.
+TEST_F(GameTest, ASecondBarTakesTheSecondPlayersNotesOutsideADuelToo) {
+  score("test1.mid", drums({5, 6}, 64));
+  auto* second = item<eMusicBoxBar>(owner);
+  eMusicBox* g = game<eMusicBox>([&](eMusicBox* m) { m->musicBoxBarGadget2 = second; });
+  EXPECT_EQ(g->numPlayers, 1);
+  EXPECT_EQ(second->symbols.length(), 2);
+  EXPECT_EQ(g->musicBoxBarGadget->symbols.length(), 1);
+}
+
 TEST_F(GameTest, SetUpErrors) {
   flowKit::expectFatal({
       {"a choice past the scores",

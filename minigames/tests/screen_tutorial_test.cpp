@@ -4,7 +4,10 @@
 // first-player screen, and what the screen registers while it lives.
 #include <gtest/gtest.h>
 
+#include "app/eMPGame.h"
 #include "engine/render/eObserver.h"
+#include "engine/render/tests/sceneDrawKit.h"
+#include "foundation/platform/gle.h"
 #include "minigames/tests/screenKit.h"
 #include "script/runtime/Script.h"
 #include "ui/menu/eCursor.h"
@@ -97,6 +100,27 @@ TEST_F(ScreenPhasesTest, TheHeroViewGivesTheFramesStateBack) {
   EXPECT_EQ(dc.cullMode, GX_CULL_FRONT);
   EXPECT_EQ(gleGetSetDepthFunc(depthFn), static_cast<u32>(GX_LESS));
   dc.observer = nullptr;
+}
+
+// The hero view keeps its 4:3 projection (field of view 54, 16 to 10000)
+// when two players' grid gives the players' cameras an aspect factor.
+TEST_F(ScreenPhasesTest, TheHeroViewIsFourThirdsOnASplitScreenToo) {
+  const int viewports = theMPGame.viewportCount, active = theMPGame.activeViewport;
+  theMPGame.viewportCount = 2;
+  theMPGame.activeViewport = eMPGame::kGrid;
+  ASSERT_NE(theMPGame.getAspect(), 1.0f);
+  s->forceShow();
+  frames(s);
+  ASSERT_TRUE(s->stage);
+  std::vector<eMatrix4> seen;
+  auto* probe = new sceneDrawKit::Probe("probe", s->stage.get(), eNode::kDrawPass1, nullptr);
+  probe->onDraw = [&](eDrawContext*) { seen.push_back(_ProjectionMatrix); };
+  frames(s);
+  theMPGame.viewportCount = viewports;
+  theMPGame.activeViewport = active;
+  ASSERT_FALSE(seen.empty());
+  const eMatrix4 want = gleSetupPerspProjection(54.0f, 1.3333334f, 16.0f, 10000.0f);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(seen[0][i], want[i]) << i;
 }
 
 TEST_F(ScreenPhasesTest, WithTutorialsOffAShowPlaysAtOnceAndNothingIsDrawn) {
@@ -247,6 +271,26 @@ TEST_F(ScreenPhasesTest, TheLossFanfareRunsTwoHundredEightyEightFramesThenGoes) 
   EXPECT_FALSE(s->resultSoundR);
   EXPECT_FALSE(s->resultSoundL);
   EXPECT_EQ(s->resultSoundTime, 0.0f);
+}
+
+// A restart or a further dog forgets the fanfare's sounds and lets them play
+// on to their end.
+TEST_F(ScreenPhasesTest, RestartAndANewDogForgetTheFanfareWithoutStoppingIt) {
+  for (const bool again : {false, true}) {
+    s->forceShow();
+    ticks(s);
+    s->showSucces(true);
+    s->showDog(true);
+    const eRef<eSoundHandle> r = s->resultSoundR, l = s->resultSoundL;
+    ASSERT_TRUE(r && l && r->get() && l->get()) << again;
+    if (again)
+      s->showDog(false);
+    else
+      s->restart();
+    EXPECT_TRUE(r->get() && l->get()) << again << ": still playing";
+    EXPECT_NE(s->resultSoundR.get(), r.get()) << again;
+    EXPECT_EQ(s->resultSoundTime, again ? 288.0f : 0.0f) << again;
+  }
 }
 
 TEST_F(ScreenPhasesTest, NextPlayerOverTheResultPageKeepsItAndASendsPlay) {

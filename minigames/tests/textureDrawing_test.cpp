@@ -9,6 +9,7 @@
 #include <iterator>
 #include <vector>
 
+#include "foundation/platform/gle.h"
 #include "engine/render/eMaterial.h"
 #include "foundation/platform/eInputManager.h"
 #include "foundation/natives/eEnumMsg.h"
@@ -206,6 +207,24 @@ TEST_F(TextureDrawing, TheTrailIsDrawnOverTheFrame) {
   std::vector<u8> rgb;
   for (const auto& p : picture()) rgb.insert(rgb.end(), {p.r, p.g, p.b});
   EXPECT_TRUE(testsupport::matchesReference(rgb, 640, 480, "minigames/tests/pictures/trail.png"));
+}
+
+// After a classification the post-draw shows the trail and writes no text.
+TEST_F(TextureDrawing, AfterAClassificationThePostDrawWritesNoText) {
+  begin(CIRCLE);
+  stroke(circle(0.45f, 0.5f, 0.25f, 60));
+  pen->endDrawing(true);
+  ASSERT_TRUE(pen->isCircle);
+  static int texts;
+  texts = 0;
+  const gleLink saved = gleGetLink();
+  gleLink counting = saved;
+  counting.text = [](float, float, const char*) { ++texts; };
+  gleSetLink(counting);
+  eDrawContext& ctx = dc;
+  pen->postDraw(&ctx);
+  gleSetLink(saved);
+  EXPECT_EQ(texts, 0);
 }
 
 // The trained network of the build (tools/shapenetdisc) on strokes of a seed

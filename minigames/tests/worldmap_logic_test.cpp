@@ -42,9 +42,10 @@ TEST_F(WorldMapTest, TablesAndFilmNumbers) {
   EXPECT_FLOAT_EQ(map->selectionTimer, 7.5f);
 
   std::unique_ptr<FeatureList> list(extractFeatures(&eWorldMap::_TypeInfo));
-  for (const char* e : {"changeLevel", "movieStarted", "movieStopped", "endingChosen",
-                        "showMPPadWarnigMessage", "MPPadWarnigMessageCanceled"})
+  for (const char* e : {"changeLevel", "movieStarted", "movieStopped", "showMPPadWarnigMessage",
+                        "MPPadWarnigMessageCanceled"})
     EXPECT_TRUE(list->findFeature(e, FK_EVENT)) << e;
+  EXPECT_FALSE(list->findFeature("endingChosen", FK_EVENT)) << "five events";
   for (const char* p : {"getRequestedLevelIndex", "isMPLevelRequested", "enableDrawProxy", "showMPPadWarnigMessage"})
     EXPECT_TRUE(list->findFeature(p, FK_NATIVE_FNCT)) << p;
 }
@@ -79,17 +80,16 @@ TEST_F(WorldMapTest, OnlyLevelOneOpenLimitsTheWorldBoard) {
       EXPECT_FLOAT_EQ(map->selectionTimer, 15.0f);
     }
   }
-  EXPECT_EQ(listener->take(), "") << "only the ending frame tells the hub";
   // The lower items after a scroll by hand; the ending frame (6) is chosen
-  // and raises "endingChosen".
+  // like any other, and no choice raises an event.
   map->worldScroll.first = 4;
   for (const auto& c : {std::pair{4, false}, {5, false}, {6, true}, {7, false}}) {
     map->pendingItem = -1;
     pointAtItem(map->worldScroll, c.first);
     pressA();
     EXPECT_EQ(map->pendingItem, c.second ? c.first : -1) << "item " << c.first;
-    EXPECT_EQ(listener->take(), c.first == 6 ? "endingChosen" : "") << "item " << c.first;
   }
+  EXPECT_EQ(listener->take(), "");
   for (int i = 1; i <= 5; ++i) EXPECT_EQ(map->isWorldAccessible(i), i == 1) << i;
 
   // World 1 chosen; the enter button takes us to its first open level.

@@ -21,10 +21,9 @@
 
 E_REGISTER(eGliderPhysics, ePhysics, 0x7041209);
 
-eSphereResponseIA& eGliderPhysics::ia2() {
-  static eSphereResponseIA ia;
-  return ia;
-}
+eSphereResponseIA eGliderPhysics::_ia2;
+
+eSphereResponseIA& eGliderPhysics::ia2() { return _ia2; }
 
 namespace {
 

@@ -44,7 +44,8 @@ class eGliderPhysics : public ePhysics {
   // The vehicle's start displacement about Y, in radians (68.06 degrees).
   static constexpr float kVehicleStartAngle = 572.958f;
 
-  // The sphere queries' shared query, built on its first use.
+  // The sphere queries' shared query, built when the program starts.
+  static eSphereResponseIA _ia2;
   static eSphereResponseIA& ia2();
 
   void begin(Actor* actor, State* state) override;

@@ -69,8 +69,8 @@ ePoint3 eRailwayTrackPhysics::computeSphereResponse(const ePoint3& localCentre, 
   eNode* ignored = isMiningTruck ? _obstacleActor : _manholeActor;
   if (theGame.isMPMode() && isMiningTruck)
     ignored = theMPGame.getPlayer(0) == actor ? theMPGame.getPlayer(1) : theMPGame.getPlayer(0);
-  runSphereQuery(ia, centre, radius);
   ia.ignoredNode = ignored;
+  runSphereQuery(ia, centre, radius);
   ia.computeResponse();
   ia.ignoredNode = nullptr;
   ePoint3 resp = ia.getResponse();
@@ -280,7 +280,7 @@ void eRailwayTrackPhysics::computePositionOffRails() {
   const float ahead = isMiningTruck ? 100.0f : R;
   bool touching = false;
   for (const float y : {ahead, -ahead}) {
-    const ePoint3 p = newSRP.position + startSRP.rotation * ePoint3(0, y, lift);
+    const ePoint3 p = startSRP.position + startSRP.rotation * ePoint3(0, y, lift);
     const ePoint3 r = computeResponse(p, R);
     newSRP.position += r;
     if (!isMiningTruck || _inHole || _fellOff) dumpResponse(r, ePoint3(0, 0, 0));

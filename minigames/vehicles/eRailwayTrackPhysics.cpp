@@ -37,10 +37,9 @@ E_REGISTER(eRailwayTrackPhysics, eWalkingPhysics, 0x7020814);
 int eRailwayTrackPhysics::_InitialKnot = 0;
 bool eRailwayTrackPhysics::_QuickFinish = false;
 
-eSphereResponseIA& eRailwayTrackPhysics::ia2() {
-  static eSphereResponseIA ia;
-  return ia;
-}
+eSphereResponseIA eRailwayTrackPhysics::_ia2;
+
+eSphereResponseIA& eRailwayTrackPhysics::ia2() { return _ia2; }
 
 namespace {
 
@@ -662,9 +661,11 @@ eQuat eRailwayTrackPhysics::integrateRotation(const eQuat& current, const eQuat&
   ePoint3 term;
   const ePoint3 down = current.inverse() * ePoint3(0, 0, -2);
   const ePoint3 local = current.inverse() * v;
+  // Of the velocity as it stands when asked (a jump may have reset it).
   auto alignment = [&] {
-    const ePoint3 a(0, local.y > 1.0f ? -5.0f : 5.0f, 0);
-    return (a ^ -local) * 0.002f;
+    const ePoint3 l = current.inverse() * v;
+    const ePoint3 a(0, l.y > 1.0f ? -5.0f : 5.0f, 0);
+    return (a ^ -l) * 0.002f;
   };
   if (_onRails && !struck) {
     term = ePoint3(e.y, std::clamp(R, -0.5f, 0.5f), Y);

@@ -57,7 +57,8 @@ class eRailwayTrackPhysics : public eWalkingPhysics {
 
   static int _InitialKnot;
   static bool _QuickFinish;
-  // The surface probes' shared query, built on its first use.
+  // The surface probes' shared query, built when the program starts.
+  static eSphereResponseIA _ia2;
   static eSphereResponseIA& ia2();
 
   void begin(Actor* actor, State* state) override;

@@ -420,8 +420,6 @@ void eWorldMap::update(eAnimate* anim) {
     } else if (i == 0 || i == worldCount || isWorldAccessible(i)) {
       pendingItem = i;
       selectionTimer = 15.0f;
-      // The hub plays the ending film and rolls the credits.
-      if (i == worldCount) raise("endingChosen");
     }
     return;
   }
@@ -491,7 +489,6 @@ E_FEATURES(kWorldMapFeatures)
   E_EVENT("changeLevel"),
   E_EVENT("movieStarted"),
   E_EVENT("movieStopped"),
-  E_EVENT("endingChosen"),
   E_EVENT("showMPPadWarnigMessage"),
   E_EVENT("MPPadWarnigMessageCanceled"),
   E_SIMPLE_PROC("getRequestedLevelIndex", eWorldMap, getRequestedLevelIndex),

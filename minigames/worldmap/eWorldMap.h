@@ -15,8 +15,8 @@
 //   state hub { eWorldMap map; eLevelChanger changer; }
 //   on map.changeLevel { changer.loadLevelWithMode(map.getRequestedLevelIndex(), map.isMPLevelRequested()); }
 //
-// Choosing the ending frame on the world strip raises "endingChosen" (the
-// hub plays the ending film and rolls the credits).
+// The ending frame's film (the camera button) plays only once the last level
+// of the list is finished.
 //
 // Level indexes are those of theGame's current list (index 0 the front end);
 // the worlds are fixed: 1-9, 10-18, 19-25, 26-32, 33-40.

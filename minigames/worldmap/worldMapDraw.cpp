@@ -215,16 +215,15 @@ void eWorldMap::drawBoard(eDrawContext* dc) {
 void eWorldMap::drawMPPadMessage(eDrawContext* dc) {
   eStringW text1 = theLang.convert(eString("two_wiimote_required_messge"));
   rect(dc, panelMat, 32, 32, ORTHO_W - 64, 290, ePoint3(0.5f, 0.5f, 0.5f), 0.75f);
-  // Lines cut at the scale they are drawn at, to ORTHO_W - 96 (16 units
-  // inside the panel on each side), each centred on the frame and so in the
-  // panel, which is centred too.
+  // Lines that fit from x = 10 to ORTHO_W - 40 at scale 0.8, each drawn from
+  // x = 10 at scale 0.85.
   const auto lines = [&](eStringW text, float y0, float alpha) {
     if (!theFont) return;
     dc->setMaterial(theFont, 0);
     for (int n = 0;; ++n) {
-      const eStringW line = theFont->getTextLine(text, 48, 0, 0.85f, false, nullptr);
+      const eStringW line = theFont->getTextLine(text, 40, 10, 0.8f, false, nullptr);
       if (line.isEmpty()) break;
-      theFont->drawString(line, 0, y0 + 30.0f * float(n), 0.85f, 0, 1, 1, 1, 0, alpha, false, false, true);
+      theFont->drawString(line, 10, y0 + 30.0f * float(n), 0.85f, 1, 1, 1, 1, 0, alpha, false, false, true);
     }
   };
   lines(text1, 60, 1.0f);
