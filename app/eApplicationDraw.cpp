@@ -245,8 +245,8 @@ void line(const ePoint3& colour, float x0, float y0, float x1, float y1) {
 
 void eApplication::drawFPS(eDrawContext* dc) {
   if (egetKeyToggleCount('F') % 4 == 3) {
-    const int tris = dc->numTriangles;
-    const float transparent = tris > 0 ? 100.0f * static_cast<float>(dc->numTransparentTriangles) / tris : 0.0f;
+    const int tris = dc->numTriangles + dc->numTranspTriangles;
+    const float transparent = tris > 0 ? 100.0f * static_cast<float>(dc->numTranspTriangles) / tris : 0.0f;
     glePrintf(0, 4, "Time: %6.2f || %6.2f | %10.6f mtps  | [tpf: %8i %6.2f%% transparent] ", sceneOuterTime(scene),
               avgFPS, static_cast<float>(tris) * avgFPS / 1000000.0f, tris, transparent);
   }

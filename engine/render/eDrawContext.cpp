@@ -50,14 +50,9 @@ void eDrawContext::endFrame() {
   matrixStack.end();
 }
 
-void eDrawContext::countTriangles(int n) {
-  numTriangles += n;
-  if (nodeTransp || (material && material->getTranspMode() != eMaterial::TM_OPAQUE)) numTransparentTriangles += n;
-}
-
 void eDrawContext::resetStatistics() {
   numTransformLoads = numMaterialCalls = numMaterialChanges = 0;
-  numTriangles = numTransparentTriangles = numVertices = numIndices = numVisibleObjects = 0;
+  numTriangles = numTranspTriangles = numPreparedSets = numVertices = numIndices = numVisibleObjects = 0;
   eDrawContext_numTextureBinds = numTraversedEnvironments = numProcessedLights = numProcessedFogs = 0;
   numLoadTransforms = numMultTransforms = numMultiLoadXform = 0;
 }

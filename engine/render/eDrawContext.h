@@ -116,8 +116,6 @@ class eDrawContext : public eRefCounter {
   float pushOpacity(float f);
   void popOpacity(float previous);
   void setNodeTransp(bool t);
-  // Counts n triangles drawn with the present material and node opacity.
-  void countTriangles(int n);
 
   // ---- Fog, texture matrix and 2D projection ----
   void setFogEnv(eFogEnv* fog);
@@ -154,8 +152,9 @@ class eDrawContext : public eRefCounter {
   int numMultiMatrices = 0;
   eMultiMatrix multiMatrices[1];
   eMatrixStack matrixStack;
-  int numTriangles = 0;             // every triangle drawn this frame
-  int numTransparentTriangles = 0;  // of those, the ones drawn blended
+  int numTriangles = 0;       // of opaque geometry
+  int numTranspTriangles = 0;  // of geometry with another transparency mode
+  int numPreparedSets = 0;     // particle sets filled for drawing
   int numVertices = 0;
   int numIndices = 0;
   int numVisibleObjects = 0;

@@ -112,7 +112,7 @@ eWSGroupCtrl* newCtrl(u32 pass) {
 void drawMesh(eDrawContext* ctx, eTriMesh* mesh, int map) {
   eGeoSet* gs = mesh->getGeoSet();
   if (map == 0 && mesh->getModifier()) mesh->getModifier()->updateGeometry(gs, ctx);
-  ctx->countTriangles(gs->computeNumTris());
+  ctx->numTriangles += gs->computeNumTris();
   if (gs->getIndexArray()) ctx->numIndices += gs->getIndexArray()->count;
   ctx->numVertices += gs->getNumVerts();
   gs->draw(ctx, map);

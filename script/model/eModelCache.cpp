@@ -136,7 +136,7 @@ void eModelCache::drawMesh(eModelMesh* m, eDrawContext* dc, Actor* drawing) {
   const int passes = m->material && gs->getNumTexCoordArrays() > 0 ? std::max(1, m->material->getNumMaps()) : 1;
   for (int p = 0; p < passes; ++p) {
     dc->setMaterial(m->material, p);
-    dc->countTriangles(gs->computeNumTris());
+    dc->numTriangles += gs->computeNumTris();
     if (gs->getIndexArray()) dc->numIndices += gs->getIndexArray()->count;
     dc->numVertices += gs->getNumVerts();
     gs->draw(dc, p);

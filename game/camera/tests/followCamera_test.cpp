@@ -14,6 +14,7 @@
 #include "game/camera/eCameraIsectAction.h"
 #include "game/base/physicsMath.h"
 #include "game/physics/eStrafePhysics.h"
+#include "game/projectiles/eEggTarget.h"
 #include "game/camera/tests/cameraKit.h"
 #include "game/camera/tests/heroCameraKit.h"
 #include "game/hero/tests/heroKit.h"
@@ -339,6 +340,23 @@ TEST_F(Follow, TwoSecondTargetsTurnInListOrder) {
   // The last one in the list has the last word.
   const ePoint3 hero = f->actorPos;
   EXPECT_NEAR(degreesBetween(los(), hero - b->getPos(hero)), 0, 1e-3f);
+}
+
+// Strafing round a centre the eye goes behind the hero as seen from the
+// centre, 15 degrees a frame, and nothing pulls it back behind the hero.
+TEST_F(Follow, StrafingTurnsTheSightAwayFromTheCentreOnly) {
+  heroKit::Hero other(level.scene, at(kFlat, -300, 0));
+  eRef<eEggTarget> centre = new eEggTarget;
+  centre->actor = other.actor;
+  eStrafeTarget* s = hero->gadget<eStrafeTarget>();
+  s->centre = centre.get();
+  s->isActive = true;
+  const ePoint3 before = los();  // behind the hero, the centre on its left
+  step();
+  EXPECT_NEAR(degreesBetween(los(), before), 15, 1e-3f);
+  step(5);
+  EXPECT_NEAR(degreesBetween(los(), {1, 0, 0}), 0, 1e-3f);
+  s->centre = nullptr;
 }
 
 // ---- Subjective view ----
