@@ -6,6 +6,8 @@
 #include "foundation/platform/platformLink.h"
 #include "sdk/sc/sc.h"
 
+bool eProfiler_useSingleFrame = false;
+
 u64 eSystem::getHardwareTimeUS() { return OSTicksToMicroseconds(OSGetTime()); }
 
 void eSystem::printMemInfo(const char* label) {

@@ -7,6 +7,7 @@
 #include "engine/scene/collision/eAxisList.h"
 #include "engine/scene/eKeyToggles.h"
 #include "foundation/errors.h"
+#include "foundation/platform/eSystem.h"
 #include "game/progress/eLevelList.h"
 #include "script/runtime/Actor.h"
 #include "script/runtime/listing/ActorListing.h"
@@ -43,6 +44,7 @@ eDebugMenu::eDebugMenu() {
     row.cheat.setDefaultValue(false);
     row.cheat.backupValue();
   }
+  eProfiler_useSingleFrame = true;
 }
 
 void eDebugMenu::setupMenu(bool withUserLevel, const eString& userLevelName) {
