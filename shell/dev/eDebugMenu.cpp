@@ -48,7 +48,7 @@ eDebugMenu::eDebugMenu() {
 }
 
 void eDebugMenu::setupMenu(bool withUserLevel, const eString& userLevelName) {
-  if (theGame.getActiveList().length() > kMaxLevels) errorf("DebugMenu: Too many levels. Increase MAX_LEVELS.");
+  if (theGame.getActiveList().length() > kMaxLevels) errorf("Too many levels. Increase MAX_LEVELS.");
   createDebugFeaturesMenu(withUserLevel, userLevelName);
   quickSaveItem.set(eStringW("QuickSave"), MC_QUICK_SAVE, nullptr);
   featuresPanel.emptyItems();
