@@ -320,19 +320,6 @@ void eGameApplication::loadLevel(eString name) {
   putHeroAtHeroProxy();
 }
 
-void eGameApplication::resumeSelectedSlot() {
-  char slot[16];
-  std::snprintf(slot, sizeof slot, "%d.sav", theMC._selectedSlot);
-  eSaveGame& sg = theMC.getSaveGame();
-  int length = 0;
-  if (theMC.findSlotIndex(slot) >= 0 && theMC.loadFile(slot, sg.data(), length)) {
-    if (sg.beginLoad(length) && theGame.serialize(sg))
-      std::cout << "'" << slot << "' read: resuming at '" << *theGame.getCheckPointName() << "'" << eendl;
-    else
-      std::cout << ered << "'" << slot << "' is damaged; a new game begins." << enormal << eendl;
-  }
-}
-
 void eGameApplication::freeLevel() {
   theMusicManager.end(nullptr, nullptr);
   meshInstanceLink().purge();

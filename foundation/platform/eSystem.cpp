@@ -7,6 +7,8 @@
 #include "sdk/host/host.h"
 #include "sdk/sc/sc.h"
 
+bool eProfiler_useSingleFrame = false;
+
 u64 eSystem::getHardwareTimeUS() { return OSTicksToMicroseconds(OSGetTime()); }
 
 void eSystem::printMemInfo(const char* label) {
