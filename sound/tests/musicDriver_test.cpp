@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "foundation/tests/deathTest.h"
 #include "sdk/ax/mix.h"
 #include "sound/tests/soundKit.h"
 
@@ -70,14 +69,20 @@ TEST_F(MusicDriverTest, ASongStreamsInBlocksAndLoops) {
   expectHalf(1 - half, 16384, 40000);
 }
 
-TEST_F(MusicDriverTest, ASongMissingFromTheDiscIsFatal) {
+TEST_F(MusicDriverTest, ASongMissingFromTheDiscWarnsOnceAndStaysSilent) {
   d.load("absent");
-  EXPECT_EXIT(
-      {
-        consoleToStderr();
-        d.play(0);
-      },
-      testing::ExitedWithCode(1), "music/wii/absent.raw': File not found\\.");
+  song("present", 20000);
+  testing::internal::CaptureStdout();
+  d.play(0);
+  d.play(0);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(d.isPlaying());
+  EXPECT_EQ(d.currentSong, -1);
+  const std::string warning = "'music/wii/absent.raw' is not on the disc";
+  ASSERT_NE(out.find(warning), std::string::npos) << out;
+  EXPECT_EQ(out.find(warning, out.find(warning) + 1), std::string::npos) << out;
+  d.play(1);  // the next song still plays
+  EXPECT_TRUE(d.isPlaying());
 }
 
 TEST_F(MusicDriverTest, StopSavesThePositionAndRestartSongForgetsIt) {
