@@ -90,7 +90,7 @@ void eBugFinder::postUpdate() {
   const eSRP& now = xform->getLocalSRP();
   const bool scaled = now.scale != previous.scale;
   const bool turned = yawLimit > 0.0f ? std::fabs(normalizeAngle(angleRadians(now.rotation) - angleRadians(previous.rotation))) >=
-                                            yawLimit * kRadiansPerDegree
+                                            yawLimit * 0.0174533f
                                       : anyComponentDiffers(now.rotation, previous.rotation);
   const bool moved = posLimit > 0.0f ? dist(now.position, previous.position) >= posLimit
                                      : anyComponentDiffers(now.position, previous.position);
@@ -131,7 +131,7 @@ void eYawPlotter::update(eAnimate*) {
   if (!actor || dt <= 0.0f) return;
   const float yaw = computeYaw(actor->getLocalSRP().rotation);
   const float velocity = normalizeAngle(yaw - previousYaw) / dt;
-  const float velDegs = kDegreesPerRadian * velocity;
+  const float velDegs = 57.2958f * velocity;
   if (cout) std::cout << "velDegs = " << velDegs << eendl;
   if (mode == egetKeyToggleCount('\\') % 13) {
     if (velScale == 1.0f) {

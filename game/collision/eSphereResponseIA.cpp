@@ -148,7 +148,7 @@ bool eSphereResponseIA::processResponseItem(const ePoint3& P, eResponseItem& ite
     item.restDist = R;
     return true;
   }
-  if (inside == 2 || (inside == 1 && on >= 1)) {
+  if (inside == 2 || (inside == 1 && on == 1)) {
     int k = 0;
     while (e[k] < 0.0f) ++k;
     if (projectionCutsEdge(item, e[k], p, P, k)) return true;

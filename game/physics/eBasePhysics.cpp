@@ -16,6 +16,7 @@
 #include "engine/scene/eKeyToggles.h"
 #include "engine/scene/eScene.h"
 #include "foundation/console.h"
+#include "foundation/eEulerAngles.h"
 #include "foundation/eGeom.h"
 #include "foundation/errors.h"
 #include "foundation/platform/gle.h"
@@ -320,12 +321,9 @@ void eBasePhysics::runFrame(float dt) {
 // ---- Motion integration ----
 
 ePoint3 eBasePhysics::computeEulerRPY(const eQuat& q) {
-  // The matrix taken as Rz Rx Ry with counter-clockwise angles; the
-  // quaternion's own sense is clockwise.
-  float m[11];
-  q.matrixElements(m);
-  const float sx = std::clamp(m[6], -1.0f, 1.0f);
-  return ePoint3(std::atan2(-m[2], m[10]), std::asin(sx), std::atan2(-m[4], m[5]));
+  eEulerAngles e(eEulerAngles::kOrderYXZ);
+  e.fromMatrix(eMatrix4(q));
+  return ePoint3(e.x, e.y, e.z);
 }
 
 eQuat eBasePhysics::integrateRotation(const eQuat&, const eQuat& target) {

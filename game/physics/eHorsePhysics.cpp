@@ -172,11 +172,10 @@ void eHorsePhysics::respawnAtPos() {
 }
 
 bool eHorsePhysics::lastRingTouched() {
-  if (!_finishPoint) {
+  // With no finish to run to, the finish run never starts: the horse rides on.
+  if (!_finishPoint)
     warningf("%s: \"lastRingTouched\" without \"NaviPoint01\" in the scene; the horse rides on",
              getType()->getName());
-    return false;
-  }
   _lastRingTouched = true;
   return true;
 }

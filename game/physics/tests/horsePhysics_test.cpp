@@ -327,12 +327,12 @@ TEST(HorsePhysics, TheFinishRunSendsKoniecOnceWithin350) {
   EXPECT_LT(dist(ride.position(), stop), 1.0f) << "stands after the finish";
 }
 
-TEST(HorsePhysics, LastRingTouchedWithoutAFinishIsIgnored) {
+TEST(HorsePhysics, LastRingTouchedWithoutAFinishAnswersTrueAndRidesOn) {
   Ride ride({}, false);
   testing::internal::CaptureStdout();
-  EXPECT_FALSE(ride.physics->lastRingTouched());
+  EXPECT_TRUE(ride.physics->lastRingTouched());
   EXPECT_NE(testing::internal::GetCapturedStdout().find("NaviPoint01"), std::string::npos);
-  EXPECT_FALSE(ride.physics->_lastRingTouched);
+  EXPECT_TRUE(ride.physics->_lastRingTouched);
   ride.frames(20);
   EXPECT_LT(ride.position().y, -10.0f) << "rides on under the player";
 }
