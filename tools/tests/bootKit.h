@@ -231,8 +231,8 @@ inline std::string cheatOpeningEveryLevel(int frame) {
 // bars and asks its question, whose default answer (no) A takes; the map is
 // up from about frame 1340.
 constexpr const char* kCheatedToTheMap =
-    "frame 1060 press a\n"  // the stage: to the hub
-    "frame 1062 release a\n"
+    "frame 1080 press a\n"  // the stage: to the hub
+    "frame 1082 release a\n"
     "frame 1315 press a\n"  // the hub's question
     "frame 1317 release a\n";
 

@@ -43,8 +43,8 @@ namespace fs = std::filesystem;
 constexpr const char* kFromThePauseMenu =
     "frame 881 press plus\n"  // the pause menu rolls away
     "frame 883 release plus\n"
-    "frame 890 press a\n"  // the stage: to the hub
-    "frame 892 release a\n"
+    "frame 910 press a\n"  // the stage: to the hub
+    "frame 912 release a\n"
     // The hub's first visit: the cinema bars slide in (30 frames), the
     // introduction film plays (8 frames), the bars slide out (30 frames) and
     // the question grows in (15 frames), up by about frame 1120; A takes its

@@ -173,7 +173,8 @@ class TestLevel : public testing::Test {
   // (the test build runs the game under the address and undefined-behaviour
   // sanitizers; a report need not end the game). Only the captured frames are
   // drawn (the host's "--draw-captured-only"): a boot that captures none draws
-  // nothing, and every capture is the same as with every frame drawn.
+  // nothing, and every capture is the same as with every frame drawn. The
+  // disc has no loading-screen pictures: "-nols".
   static Boot boot(const std::string& name, const std::string& nand, int frames, int every,
                    const std::string& level = "testlevel", const std::string& route = "route.txt") {
     Boot b;
@@ -183,7 +184,7 @@ class TestLevel : public testing::Test {
                                      "' --input='" + (tmp->path / route).string() + "' --capture='" +
                                      b.captures.string() + "' --capture-every=" + std::to_string(every) + " --wav='" +
                                      b.wav.string() + "' --frames=" + std::to_string(frames) +
-                                     " --draw-captured-only " + level);
+                                     " --draw-captured-only -nols " + level);
     expectNoSanitizerReport(b.run.output);
     return b;
   }
