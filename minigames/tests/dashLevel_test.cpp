@@ -39,29 +39,6 @@ constexpr const char* kRoute =
     "frame 900 press a\n"  // on the statistics page: blend out
     "frame 906 release a\n";
 
-// The resumed boot on the hub: A answers its first-visit question and the
-// map comes up on the level last played (the dash); back to the world
-// strip, the second world (the strip's third row) chosen and entered, which
-// chooses its first open level, and Play. The world's strip is shown at
-// 590: the canyon open, the two levels after it (each a group of its own)
-// still closed.
-constexpr const char* kResumedRoute =
-    "frame 0 connect\n"
-    "frame 200 press a\n"
-    "frame 202 release a\n"
-    "frame 300 pointer -0.72 0.41\n"  // back to the worlds
-    "frame 305 press a\n"
-    "frame 307 release a\n"
-    "frame 390 pointer 0.6786 0.4286\n"  // the second world
-    "frame 395 press a\n"
-    "frame 397 release a\n"
-    "frame 480 pointer 0.1853 0.4152\n"  // enter
-    "frame 490 press a\n"
-    "frame 493 release a\n"
-    "frame 600 pointer 0.1049 0.4152\n"  // play
-    "frame 605 press a\n"
-    "frame 608 release a\n";
-
 // The picture written at the route's field `field`, compared with the stored one.
 testing::AssertionResult capturedMatches(const fs::path& frames, int field, const char* reference) {
   char name[32];
@@ -121,17 +98,11 @@ TEST(DashLevel, FromTheTutorialPageToTheFlagAndBackToTheHubWithTheNextGroupOpenA
   EXPECT_TRUE(capturedMatches(frames, 660, "dash_result.png"));
   EXPECT_TRUE(capturedMatches(frames, 880, "dash_statistics.png"));
 
-  // The next boot reads the saved game: the canyon's group is open, the
-  // groups after it are not, and the map plays the canyon. It draws only
-  // the frame compared (and the first).
-  boot.writeRoute(kResumedRoute);
-  const fs::path resumedFrames = boot.tmp.path / "resumed";
-  const ProgramRun resumed = boot.run(
-      "hub", 620, "--capture='" + resumedFrames.string() + "' --capture-every=590 " + LevelBoot::kDrawCapturedOnly);
+  // The next boot names the hub on its command line: a new game there, the
+  // save left for the save-game menu to load.
+  const ProgramRun resumed = boot.run("hub", 20);
   ASSERT_EQ(resumed.exitCode, 0) << resumed.output;
-  EXPECT_NE(resumed.output.find("'0.sav' read"), std::string::npos) << resumed.output;
-  EXPECT_NE(resumed.output.find("loadLevelWithMode( levelIdx=10, useMPMode=0)"), std::string::npos) << resumed.output;
-  EXPECT_TRUE(capturedMatches(resumedFrames, 590, "dash_resumed_map.png"));
+  EXPECT_EQ(resumed.output.find(".sav' read"), std::string::npos) << resumed.output;
   expectNoSanitizerReports(resumed);
 }
 

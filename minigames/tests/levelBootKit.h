@@ -102,6 +102,10 @@ class LevelBoot {
     std::string args = "--headless --disc='" + disc.string() + "' --nand='" + (tmp.path / "nand").string() + "'";
     if (!options.empty()) args += " " + options;
     if (hasRoute) args += " --input='" + (tmp.path / "route.txt").string() + "'";
+    // A disc without the level's loading picture (no menudisc) loads with
+    // "-nols", as the game does with no loading screen.
+    const std::string name = level.substr(0, level.find(' '));
+    if (!std::filesystem::exists(disc / "media/levels" / name / "loading.bmp")) args += " -nols";
     return runProgram("brisko", args + " --frames=" + std::to_string(frames) + " " + level);
   }
 
@@ -112,7 +116,8 @@ class LevelBoot {
 // The level was won and left as every single-player mini-game leaves it:
 // the next group of levels opened (from list position `unlocked`; -1 for the
 // last level, which opens none), the game saved, then the hub loaded, each
-// once and in that order; a second boot on the same NAND reads the save.
+// once and in that order; a second boot on the same NAND lists the save in
+// its first slot.
 inline void expectSavedAndBackAtTheHub(const LevelBoot& boot, const ProgramRun& game, int unlocked) {
   std::vector<std::string> steps;
   if (unlocked >= 0) steps.push_back("unlockLevelInSPandMP: unlocking level #" + std::to_string(unlocked));
@@ -127,7 +132,7 @@ inline void expectSavedAndBackAtTheHub(const LevelBoot& boot, const ProgramRun& 
   }
   const ProgramRun resumed = boot.run("hub", 20);
   ASSERT_EQ(resumed.exitCode, 0) << resumed.output;
-  EXPECT_NE(resumed.output.find("'0.sav' read"), std::string::npos) << resumed.output;
+  EXPECT_NE(resumed.output.find("0 : 0.sav : "), std::string::npos) << resumed.output;
 }
 
 // Each Float gadget's printed values ("Float::print: <name>: <value>") in

@@ -214,10 +214,11 @@ TEST_F(MenuWiringTest, MainMenuEntriesFollowTheLevel) {
     EXPECT_FALSE(app._restartConfirm.entry.visible) << c.level;
     EXPECT_EQ(app._menuTitleItem.text, theLang.convert(c.title)) << c.level;
     EXPECT_EQ(app._mainMenu.exitEnabled(), c.level != 1);
+    // The pause menu's last entry plays from the front end only.
+    EXPECT_EQ(app._playItem.visible, c.level == 1) << c.level;
   }
-  // Title, continue, options and quit; play is set up for the final class.
-  ASSERT_EQ(app._pauseMenu.itemCount(), 4);
-  EXPECT_EQ(app._pauseMenu.items[3], &app._quitConfirm.entry);
+  ASSERT_EQ(app._pauseMenu.itemCount(), 5);
+  EXPECT_EQ(app._pauseMenu.items[4], &app._playItem);
   EXPECT_EQ(app._playItem.command, MC_PLAY);
 
   levels("l0\nl1\n");

@@ -105,7 +105,7 @@ const bootKit::Run& walk() {
   static const bootKit::Run run = [] {
     const bootKit::Disc& disc = wingDisc();
     const fs::path route = disc.tmp.write("fxwingWalk.txt", kWalk);
-    return bootKit::bootNamed(disc, "fxwingWalk", route, 400, "fxwing --draw-captured-only", 100);
+    return bootKit::bootNamed(disc, "fxwingWalk", route, 400, "fxwing -nols --draw-captured-only", 100);
   }();
   return run;
 }
@@ -147,7 +147,8 @@ TEST(FxWing, TheSecondPlayerHasALampOfItsOwn) {
                                         "frame 0 connect nunchuk chan 1 connect nunchuk\n"
                                         "frame 30 stick 0 1\n"
                                         "frame 100 stick 0 0\n");
-  const bootKit::Run run = bootKit::bootNamed(disc, "fxwingTwo", route, 120, "fxwing -np=2 --draw-captured-only", 120);
+  const bootKit::Run run =
+      bootKit::bootNamed(disc, "fxwingTwo", route, 120, "fxwing -np=2 -nols --draw-captured-only", 120);
   ASSERT_TRUE(bootKit::ranCleanly(run));
   EXPECT_TRUE(bootKit::has(run.run.output, "Float::print: fxBayLamps: 2")) << run.run.output;
   bootKit::expectPicture(run.captures / bootKit::captureName(120), "fxwing_two_120.png");

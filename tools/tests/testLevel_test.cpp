@@ -173,7 +173,15 @@ class TestLevel : public testing::Test {
   // (the test build runs the game under the address and undefined-behaviour
   // sanitizers; a report need not end the game). Only the captured frames are
   // drawn (the host's "--draw-captured-only"): a boot that captures none draws
-  // nothing, and every capture is the same as with every frame drawn.
+  // nothing, and every capture is the same as with every frame drawn. A
+  // level without its loading picture on the disc loads with "-nols".
+  static std::string noLoadingScreen(const std::string& words) {
+    std::istringstream in(words);
+    std::string word;
+    while (in >> word && word[0] == '-') {
+    }
+    return fs::exists(disc / "media/levels" / word / "loading.bmp") ? "" : "-nols ";
+  }
   static Boot boot(const std::string& name, const std::string& nand, int frames, int every,
                    const std::string& level = "testlevel", const std::string& route = "route.txt") {
     Boot b;
@@ -183,7 +191,7 @@ class TestLevel : public testing::Test {
                                      "' --input='" + (tmp->path / route).string() + "' --capture='" +
                                      b.captures.string() + "' --capture-every=" + std::to_string(every) + " --wav='" +
                                      b.wav.string() + "' --frames=" + std::to_string(frames) +
-                                     " --draw-captured-only " + level);
+                                     " --draw-captured-only " + noLoadingScreen(level) + level);
     expectNoSanitizerReport(b.run.output);
     return b;
   }
