@@ -10,6 +10,7 @@
 #include "foundation/platform/gle.h"
 #include "foundation/platform/platformLink.h"
 #include "script/runtime/Actor.h"
+#include "sound/eMusicManager.h"
 
 // What the layers below ask of the players, answered from theMPGame.
 void installAppLinks() {
@@ -31,6 +32,7 @@ void installAppLinks() {
       },
   });
   setPlatformGameLink({.playerCount = [] { return theMPGame.playerCount; }});
+  setMusicAppLink({.freezeMask = [] { return eApplication::_Current ? eApplication::_Current->freezeMask : 0u; }});
   // The engine's debug keys count in the application's table; the scene is
   // seen through the running application's observer.
   eKeyToggles::install(&eApplication::_KeyToggleCount);

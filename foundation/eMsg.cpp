@@ -39,6 +39,7 @@ void eRefMsg::serialize(eArchive& ar) {
 }
 void eInt::serialize(eArchive& ar) { ar << value; }
 void eFloat::serialize(eArchive& ar) { ar << value; }
+void eFloatPair::serialize(eArchive& ar) { ar << a << b; }
 void eFloatTriple::serialize(eArchive& ar) { ar << x << y << z; }
 void eString2::serialize(eArchive& ar) { ar << value; }
 

@@ -173,6 +173,7 @@ class eFloatPair : public eRefCounter {
   eFloatPair(float a, float b) : a(a), b(b) {}
   eFloatPair(eFloatPair& source, eCloner& cloner) : eRefCounter(source, cloner), a(source.a), b(source.b) {}
   eObject* clone(eCloner& cloner) override { return new eFloatPair(*this, cloner); }
+  void serialize(eArchive& ar) override;
   float a = 0, b = 0;
 };
 

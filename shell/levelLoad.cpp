@@ -14,6 +14,7 @@
 #include "engine/render/eEnvironment.h"
 #include "engine/render/eObserver.h"
 #include "engine/render/eOrtho2D.h"
+#include "engine/render/eTexture.h"
 #include "engine/render/eWSGroup.h"
 #include "engine/render/eXXXPadCamera.h"
 #include "engine/scene/content/compileScene.h"
@@ -99,10 +100,12 @@ eString eZub2Gamelet::archiveName(const eString& name, bool alwaysMiscIni) {
 // ---- The load ----
 
 void eZub2Gamelet::loadLevel(int level) {
+  eTexture_InCompileMode = true;
   const LevelLoad load = prepareLevelLoad(level);
   compileLoadedLevel(load, level);
   beginLoadedLevel();
   verifyLoadedLevel(load, level);
+  eTexture_InCompileMode = false;
 }
 
 // A host request waiting from the menus: the multiplayer mode, the network

@@ -19,6 +19,13 @@ eMusicManager theMusicManager;
 bool useNoMusic = false;
 
 namespace {
+constinit eMusicAppLink appLink{};
+}  // namespace
+
+const eMusicAppLink& musicAppLink() { return appLink; }
+void setMusicAppLink(const eMusicAppLink& link) { appLink = link; }
+
+namespace {
 
 const char* prop(const char* format, int i, const char* def) {
   return theMiscINI.getProp(eString::printf(format, i), def);
@@ -202,6 +209,7 @@ void eMusicManager::onFocusLost() {
 }
 
 void eMusicManager::onFocusRestored() {
+  if (musicAppLink().freezeMask() != 0) return;
   fadeTimer = 0.0f;
   fadeVolume = 0.0f;
   if (!useNoMusic) {
@@ -238,7 +246,10 @@ E_FEATURES_END
 int eMusicManager::handler(eObject* self, eMsg* msg) {
   if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kMusicManagerFeatures, self, eObject::handler);
   const eRefCounter* param = msg->instanceOf(&eRefMsg::_TypeInfo) ? static_cast<eRefMsg*>(msg)->getParam() : nullptr;
-  if (const eString* option = optionOf(msg, kMusicManagerOptionTable)) {
+  const eString* option = optionOf(msg, kMusicManagerOptionTable);
+  // "-nosound" too, where it reaches this class (the application claims it first).
+  if (const eString* any = optionOf(msg); !option && any && *any == "-nosound") option = any;
+  if (option) {
     useNoMusic = *option != "-music";
     return 1;
   }

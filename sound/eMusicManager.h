@@ -24,6 +24,7 @@
 //   theMusicManager.fadeInMuteVolume(30.0f * dt);
 #pragma once
 #include "engine/scene/eScene.h"
+#include "foundation/eLinkTable.h"
 #include "foundation/platform/gle.h"
 #include "foundation/natives/Gadget.h"
 
@@ -99,6 +100,16 @@ class eMusicManager : public Gadget, public ePostUpdateCallback, public eCommita
   float fadeTimer = 0.0f;
   bool musicMuted = false;
 };
+
+// What the music manager asks of the application: its freeze mask (0 while
+// none runs).
+struct eMusicAppLink {
+  u32 (*freezeMask)() = [] { return 0u; };
+};
+const eMusicAppLink& musicAppLink();
+void setMusicAppLink(const eMusicAppLink& link);
+E_LINK_TABLE(eMusicAppLink, musicAppLink, setMusicAppLink,
+             E_SLOT(freezeMask));
 
 extern u32 eMusicManager_ClassID;
 // Built at start-up, named "musicManager"; it holds a reference to itself.

@@ -6,6 +6,7 @@
 #include "engine/render/eIfl.h"
 #include "engine/render/eQuantizer.h"
 #include "foundation/eArchive.h"
+#include "foundation/eFS.h"
 #include "foundation/eFactory.h"
 #include "foundation/errors.h"
 #include "sdk/os/os.h"
@@ -35,17 +36,6 @@ u32 deviceImageBytes(int w, int h, eBitmap::BitmapFormat f) {
 // Stores a colour word least significant byte first.
 void putLE(u8* p, u32 c) {
   for (int i = 0; i < 4; ++i) p[i] = u8(c >> (8 * i));
-}
-
-// The name with the extension of its file part replaced (or added).
-eString withExtension(const eString& name, const char* ext) {
-  int cut = name.length();
-  for (int i = name.length() - 1; i >= 0 && name[i] != '/' && name[i] != '\\'; --i)
-    if (name[i] == '.') {
-      cut = i;
-      break;
-    }
-  return name.left(cut) + "." + ext;
 }
 
 }  // namespace
@@ -310,8 +300,8 @@ eRef<eBitmap> eBitmap::load(const char* imageName) {
   eString archiveName;
   if (n.length() > 4) {
     const char* ext = imageName + n.length() - 3;
-    if (stricmp(ext, "tga") == 0) archiveName = withExtension(n, "ebt");
-    if (stricmp(ext, "bmp") == 0) archiveName = withExtension(n, "ebb");
+    if (stricmp(ext, "tga") == 0) archiveName = addExt(n, "ebt");
+    if (stricmp(ext, "bmp") == 0) archiveName = addExt(n, "ebb");
     if (stricmp(ext, "ifl") == 0) return eIfl::loadFirstBitmap(imageName);
   }
   if (archiveName.isEmpty()) errorf("eBitmap::load: invalid bitmap name \"%s\".", imageName);

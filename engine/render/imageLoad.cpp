@@ -118,25 +118,27 @@ eBitmap* bmpDecode(const char* name, const u8* data, u32 size, eString& error) {
   if (height == 0) return f.fail("bmp8B_Load: \"%s\": invalid bitmap height.", name);
   const u64 texels = u64(width) * height;
 
-  // Nothing fails once the bitmap exists.
+  // Every read is checked before the bitmap is made.
   eBitmap* b;
   if (bpp == 8) {
     const u32 colours = coloursUsed == 0 || coloursUsed > 256 ? 256 : coloursUsed;
-    if (!f.need(4 * u64(colours) + texels)) return nullptr;
+    const u8* table = f.read(4 * colours);
+    const u8* indices = table ? f.read(texels) : nullptr;
+    if (!indices) return nullptr;
     b = new eBitmap(int(width), int(height), eBitmap::PAL8_RGBX8);
     std::memset(b->palette, 0xFF, eBitmap::kPaletteSize);
-    std::memcpy(b->palette, f.read(4 * colours), 4 * colours);
+    std::memcpy(b->palette, table, 4 * colours);
     for (int i = 0; i < 256; ++i) {
       u8* e = b->palette + 4 * i;
       std::swap(e[0], e[2]);
       e[3] = 255;
     }
-    std::memcpy(b->pixels, f.read(texels), texels);
+    std::memcpy(b->pixels, indices, texels);
     reverseRows(b->pixels, int(width), int(height), 1);
   } else if (bpp == 24) {
-    if (!f.need(3 * texels)) return nullptr;
-    b = new eBitmap(int(width), int(height), eBitmap::RGBX8);
     const u8* src = f.read(3 * texels);
+    if (!src) return nullptr;
+    b = new eBitmap(int(width), int(height), eBitmap::RGBX8);
     for (u32 y = 0; y < height; ++y) {
       const u8* in = src + u64(height - 1 - y) * width * 3;
       u8* out = b->pixels + u64(y) * width * 4;
@@ -170,16 +172,15 @@ eBitmap* tgaDecode(const char* name, const u8* data, u32 size, eString& error) {
   const int alphaBits = descriptor & 0x0F, origin = (descriptor >> 4) & 3;
   const u64 texels = u64(width) * height;
 
-  // Nothing fails once the bitmap exists.
+  // Every read is checked before the bitmap is made.
   eBitmap* b;
   if (mapType == 0 && imageType == 2) {
     if (!(bpp == 24 && alphaBits == 0) && !(bpp == 32 && (alphaBits == 0 || alphaBits == 8)))
       return f.fail("tgaLoad: \"%s\": not supported TGA format!", name);
     const u32 bytes = bpp / 8;
-    if (!f.need(idLength + bytes * texels)) return nullptr;
+    const u8* in = f.read(idLength) ? f.read(bytes * texels) : nullptr;
+    if (!in) return nullptr;
     b = new eBitmap(width, height, alphaBits ? eBitmap::RGBA8 : eBitmap::RGBX8);
-    f.read(idLength);
-    const u8* in = f.read(bytes * texels);
     u8* out = b->pixels;
     for (u64 i = 0; i < texels; ++i, in += bytes, out += 4)
       out[0] = in[2], out[1] = in[1], out[2] = in[0], out[3] = bytes == 4 ? in[3] : 255;
@@ -188,13 +189,14 @@ eBitmap* tgaDecode(const char* name, const u8* data, u32 size, eString& error) {
     if (bpp != 8 || (mapEntryBits != 24 && mapEntryBits != 32) || mapFirst + mapLength > 256)
       return f.fail("tgaLoad: \"%s\": not supported TGA format!", name);
     const u32 entryBytes = mapEntryBits / 8;
-    if (!f.need(idLength + u64(entryBytes) * mapLength + texels)) return nullptr;
+    const u8* map = f.read(idLength) ? f.read(entryBytes * mapLength) : nullptr;
+    const u8* indices = map ? f.read(texels) : nullptr;
+    if (!indices) return nullptr;
     b = new eBitmap(width, height, eBitmap::PAL8_RGBX8);
     // Entries the map leaves out stay white.
     std::memset(b->palette, 0xFF, eBitmap::kPaletteSize);
-    f.read(idLength);
-    std::memcpy(b->palette + mapFirst * entryBytes, f.read(entryBytes * mapLength), entryBytes * mapLength);
-    std::memcpy(b->pixels, f.read(texels), texels);
+    std::memcpy(b->palette + mapFirst * entryBytes, map, entryBytes * mapLength);
+    std::memcpy(b->pixels, indices, texels);
     // B G R (packed at 3 bytes, expanded from the end) or B G R A -> R G B A.
     for (int i = 255; i >= 0; --i) {
       const u8* in = b->palette + i * entryBytes;

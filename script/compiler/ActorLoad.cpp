@@ -143,7 +143,8 @@ eRef<eNode> loadActor(const char* name) {
     actor = new Actor;
     if (!mesh.isEmpty()) {
       eRef<eXRefProxy> scene = eXRefManager::factoryXRefScene(build + "actors/" + mesh + ".ar");
-      if (scene && holdsAnimBillboard(scene))
+      eXRefTarget* target = scene ? scene->getTarget() : nullptr;
+      if (target && target->getScene() && holdsAnimBillboard(target->getScene()))
         errorf("misc.xref not allowed with eAnimBillboardProxy.\nPlease remove 'misc.xref'\nScript: %s.", name);
       if (scene) actor->attachChild1(scene);
       actor->getPlayer().quartz(0, 0.0f);

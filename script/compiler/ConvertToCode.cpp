@@ -277,7 +277,7 @@ ExtType* ConvertToCode::processShift(Node* n) {
 
 ExtType* ConvertToCode::processOwner(Node* n) {
   if (functionIndex != kFnUpdate) n->notify("<owner> keyword outside <update> block not allowed.");
-  else if (state->depth == 0) n->notify("<owner> in root update is not allowed.");
+  if (state->depth == 0) n->notify("<owner> in root update is not allowed.");
   putB(OP_OWNER);
   return stdType(T_VOID);
 }

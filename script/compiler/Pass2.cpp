@@ -608,9 +608,10 @@ void after(Node* n) {
       if (!light) processSuper(n);
       break;
     case Node::ACCESS:
-      if (!light && !processAccess(n)) {
+      // In light mode no access is handled: each becomes a call.
+      if (light || !processAccess(n)) {
         n->kind = Node::FN_INVOKE;
-        processFnInvoke(n);
+        if (!light) processFnInvoke(n);
       }
       break;
     case Node::CTOR: {

@@ -278,7 +278,7 @@ int eModel::findXform(const eString& xform) const {
 int eModel::findXformChecked(const eString& xform) {
   const int i = findXform(xform);
   if (i < 0) {
-    dump(std::cout);
+    dump(std::clog);
     errorf("no '%s' xform in model '%s'.", *xform, *name);
   }
   return i;

@@ -13,6 +13,19 @@ void print_vf(float) {}
 void print_vi(int) {}
 void print_vz(bool) {}
 void print_vs(const eString&) {}
+void printF(float) {}
+void printI(int) {}
+void printZ(bool) {}
+void printT(const eString&) {}
+void printV2(const float*) {}
+void printV3(const float*) {}
+void printV4(const float*) {}
+void printP2(const float*) {}
+void printPl(const float*) {}
+void printLn(const float*) {}
+void printQ(const float*) {}
+void printR(eObject*) {}
+void printNL() {}
 
 namespace {
 

@@ -28,11 +28,25 @@ extern const NativeFnctDesc _NativeFncts[17];
 // Parameter kinds, for listings.
 extern const char* const _ParamDescriptions[8];
 
-// The print routines print nothing in this build.
+// The print routines print nothing in this build: those of the native
+// functions and those of the print instructions.
 void print_vf(float);
 void print_vi(int);
 void print_vz(bool);
 void print_vs(const eString&);
+void printF(float);
+void printI(int);
+void printZ(bool);
+void printT(const eString&);
+void printV2(const float*);
+void printV3(const float*);
+void printV4(const float*);
+void printP2(const float*);
+void printPl(const float*);
+void printLn(const float*);
+void printQ(const float*);
+void printR(eObject*);
+void printNL();
 
 // Empties the native member table and drops the compiled scripts of the
 // script cache, whose bytecode holds its indexes.

@@ -26,9 +26,10 @@ int When::consume(eMsg*, State* state, Actor* actor) {
   return 1;
 }
 
-void When::dump(Actor* actor, State*, std::ostream& os, int indent) {
+void When::dump(Actor* actor, State* state, std::ostream& os, int indent) {
   os << std::string(static_cast<size_t>(indent), ' ') << "when " << getSenderAsString(actor) << "."
      << actor->script->strings[messageIndex] << "()\n";
+  if (block) block->dump(actor->script, state, os, indent, false);
 }
 
 namespace {

@@ -167,7 +167,7 @@ eSample* eSnd::createMDSmpl(const eString& name, int index) {
   return createSmpl(name, false, false);
 }
 
-void eSnd::play() {
+void eSnd::play(Actor* ref) {
   eSndEmiter* e = getSndEmiter();
   const bool placed = e && actor && actor->modelCache;
   eSRP saved;
@@ -188,10 +188,17 @@ void eSnd::play() {
         e->play(s, speechCallback);
       }
     } else {
-      calculateVolumeAndPan(actor);
+      calculateVolumeAndPan(ref);
     }
   }
   if (placed) e->setWorldSRP(saved);
+}
+
+void eSnd::playMsg(Actor* ref) {
+  // The local player's avatar is predicted on its own machine: its sounds
+  // play when the server's events replay them.
+  const bool ownPlay = actor && netLink.localPlayerActor() == actor && !eRplBufferPlayer::_FromReplicator;
+  if (!ownPlay) play(ref);
 }
 
 void eSnd::calculateVolumeAndPan(Actor* ref) {
@@ -266,6 +273,7 @@ void eSnd::uploadSpeech() {
 
 E_FEATURES(kSndFeatures)
   E_SPROP("wave", eSnd, wave, ""),
+  FeatureDecl::sprop("emiterName", kPropUndelivered, nullptr),
   E_FPROP("randomVolRange", eSnd, randomVolRange, 0.0f),
   E_FPROP("randomPitchRange", eSnd, randomPitchRange, 0.0f),
   E_FPROP("randomPanRange", eSnd, randomPanRange, 0.0f),
@@ -298,8 +306,7 @@ int eSnd::handler(eObject* self, eMsg* msg) {
   if (msg->equals("play")) {
     // The local player's avatar is predicted on its own machine: its sounds
     // play when the server's events replay them.
-    const bool ownPlay = s->actor && netLink.localPlayerActor() == s->actor && !eRplBufferPlayer::_FromReplicator;
-    if (!ownPlay) s->play();
+    s->playMsg(s->actor);
     return 1;
   }
   if (msg->equals("stop")) {
@@ -336,9 +343,7 @@ int eStaticSnd::handler(eObject* self, eMsg* msg) {
   if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kStaticSndFeatures, self, eSnd::handler);
   if (msg->equals("playAtActor"))
     if (Actor* a = objectAs<Actor>(paramOf(msg))) {
-      eStaticSnd* s = static_cast<eStaticSnd*>(self);
-      s->fadingOut = false;
-      if (s->getSndEmiter() && !s->sampleName.isEmpty()) s->calculateVolumeAndPan(a);
+      static_cast<eStaticSnd*>(self)->playMsg(a);
       return 1;
     }
   return eSnd::handler(self, msg);

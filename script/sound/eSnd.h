@@ -78,7 +78,11 @@ class eSnd : public Gadget, public eSpeechUploader {
   void restart() override;
   void uploadSpeech() override;
 
-  void play();
+  // One play; ref is the ambient reference (the gadget's actor for "play").
+  void play(Actor* ref);
+  // "play" and "playAtActor": nothing for the local player's own avatar
+  // unless the replicator delivers it.
+  void playMsg(Actor* ref);
   void stop();
   void playP(float pan);
   // Volume, pitch and pan for this play (ref: the ambient reference), and

@@ -139,6 +139,18 @@ TEST_F(MusicManagerTest, MuteRemembersWhatWasOnAndTheFadeInTakesTwelveTicks) {
   EXPECT_EQ(mVol, 0.0f) << "back through the fade-in";
 }
 
+TEST_F(MusicManagerTest, FocusComesBackOnlyWhileNothingIsFrozen) {
+  const eMusicAppLink saved = musicAppLink();
+  m.onFocusLost();
+  setMusicAppLink({.freezeMask = [] { return 1u; }});
+  m.onFocusRestored();
+  EXPECT_TRUE(m.musicMuted);
+  setMusicAppLink({.freezeMask = [] { return 0u; }});
+  m.onFocusRestored();
+  EXPECT_FALSE(m.musicMuted);
+  setMusicAppLink(saved);
+}
+
 TEST_F(MusicManagerTest, RestartGoesBackToTheCheckpoint) {
   level("midi4Restartable = 1\n");
   m.begin(nullptr, nullptr);
@@ -184,6 +196,10 @@ TEST_F(MusicManagerTest, WithMusicDisabledNothingMoves) {
   eRefMsg on("parseOption", new eString2("-music"));
   EXPECT_EQ(eMusicManager::handler(nullptr, &on), 1);
   EXPECT_FALSE(useNoMusic);
+  eRefMsg noSound("parseOption", new eString2("-nosound"));
+  EXPECT_EQ(eMusicManager::handler(nullptr, &noSound), 1);
+  EXPECT_TRUE(useNoMusic);
+  useNoMusic = false;
 }
 
 TEST_F(MusicManagerTest, ScriptsPlayStopAndRestartSongs) {

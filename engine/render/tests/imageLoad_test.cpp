@@ -268,7 +268,7 @@ TEST(ImageDecode, MalformedFilesAreRefusedBeforeAnythingIsAllocated) {
       {"bmp huge height", true, bmp([](Bmp& b) { b.width = 8192, b.height = 0xFFFFFFFF; }),
        "test.bmp: reading failure at 54 (requested size is 105553116241920)."},
       {"bmp table beyond the file", true, bmp([](Bmp& b) { b.bpp = 8; }),
-       "test.bmp: reading failure at 54 (requested size is 1032)."},
+       "test.bmp: reading failure at 54 (requested size is 1024)."},
       {"tga 16 bit", false, tga([](Tga& t) { t.bpp = 16; }), "tgaLoad: \"test.tga\": not supported TGA format!"},
       {"tga 24 bit with alpha bits", false, tga([](Tga& t) { t.bpp = 24, t.descriptor = 0x28; }),
        "tgaLoad: \"test.tga\": not supported TGA format!"},
@@ -289,9 +289,9 @@ TEST(ImageDecode, MalformedFilesAreRefusedBeforeAnythingIsAllocated) {
        "test.tga: reading failure at 18 (requested size is 17179344900)."},
       {"tga map beyond the file", false,
        tga([](Tga& t) { t.mapType = 1, t.imageType = 1, t.bpp = 8, t.mapBits = 32, t.mapLength = 256; }),
-       "test.tga: reading failure at 18 (requested size is 1028)."},
-      {"tga image ID beyond the file", false, tga([](Tga& t) { t.id.assign(200, 0), t.texels.clear(); }),
-       "test.tga: reading failure at 18 (requested size is 216)."},
+       "test.tga: reading failure at 18 (requested size is 1024)."},
+      {"tga texels after the image ID beyond the file", false, tga([](Tga& t) { t.id.assign(200, 0), t.texels.clear(); }),
+       "test.tga: reading failure at 218 (requested size is 16)."},
   };
   const int live = eBitmap::_InstanceCount;
   for (const Case& c : cases) {

@@ -7,6 +7,9 @@
 #include "engine/scene/content/eProxy.h"
 #include "engine/scene/eScene.h"
 #include "engine/scene/content/eXRef.h"
+#include "engine/scene/geometry/eBillboard.h"
+#include "foundation/errors.h"
+#include "foundation/tests/deathTest.h"
 #include "foundation/eFactory.h"
 #include "foundation/tests/archive_bytes.h"
 #include "script/compiler/ActorLoad.h"
@@ -43,6 +46,11 @@ struct ActorLoading : CompilerTest {
       lit->attachChild1(litMesh);
       litMesh->attachChild1(new eEnvironment("ownEnv"));
       writeArchive("build/actors/lit.ar", lit);
+      eRef<eScene> smoke = new eScene;
+      Actor* smokeMesh = new Actor;
+      smoke->attachChild1(smokeMesh);
+      smokeMesh->attachChild1(new eAnimBillboardProxy);
+      writeArchive("build/actors/smoke.ar", smoke);
     }
     scene = new eScene;
   }
@@ -97,6 +105,17 @@ TEST_F(ActorLoading, MeshesAsArchivesOrExternalReferences) {
   eRef<eNode> archived = Actor::load("barrel.ar");
   ASSERT_TRUE(archived);
   EXPECT_EQ(archived->getName(), "barrelMesh");
+}
+
+// The referenced scene is searched, not the reference itself.
+TEST_F(ActorLoading, AnExternalReferenceRefusesAnimatedBillboards) {
+  EXPECT_EXIT(
+      {
+        consoleToStderr();
+        setFatalHook(nullptr);
+        load("scripts/smoke.def", "actor Smoke { prop misc.mesh = \"smoke\" prop misc.xref = true }");
+      },
+      testing::ExitedWithCode(1), "misc.xref not allowed with eAnimBillboardProxy.\nPlease remove 'misc.xref'\nScript: ");
 }
 
 TEST_F(ActorLoading, LightWrapsTheChildrenOnce) {

@@ -33,7 +33,7 @@ TEST_F(Compiler, ListingDetails) {
   EXPECT_EQ(listingOf(compile("scripts/E.def", "actor E { default state S { } }")),
             "actor E level=0, index=0 // -- E, 1 child(ren)\n{\n    /* 2 gadget(s) */\n"
             "    // -- inherited from Actor\n    #1: [Anim]: anim\n    #2: [Timer]: timer\n\n"
-            "    /* 1 node(s) */\n    // -- inherited from Actor\n    #1: [Actor]: me (id = 0)\n\n"
+            "    /* 1 node(s) */\n    // -- inherited from Actor\n    #1: [NodeDesc]: me (id = 0)\n\n"
             "    default state S level=1, index=1 // -- E::S\n    {}\n}\n");
 }
 

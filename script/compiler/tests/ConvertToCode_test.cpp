@@ -174,7 +174,9 @@ TEST_F(CodeGen, NodeErrors) {
       {"default state S { } void f() {\nshift S[1, 50.5, -1] }",
        {"3,11: blend ease arg out of range [0..50].", "3,17: blend ease arg out of range [0..50]."}},
       {"void g(int a, int b) { } void f() {\ng(1, 2, 3) }", {"3,0: 'g' does not take 3 parameters."}},
-      {"void f() {\nowner }", {"3,0: <owner> keyword outside <update> block not allowed."}},
+      {"state S { void f() {\nowner } }", {"3,0: <owner> keyword outside <update> block not allowed."}},
+      {"void f() {\nowner }",
+       {"3,0: <owner> keyword outside <update> block not allowed.", "3,0: <owner> in root update is not allowed."}},
       {"update {\nowner }", {"3,0: <owner> in root update is not allowed."}},
       {"void f() { vec3f v\nv++ }", {"3,1: vector types not supported for postfix operations"}},
   };

@@ -134,6 +134,8 @@ TEST(ModelLoadDeathTest, Refusals) {
   EXPECT_FATAL(model("m", tree(), many.script), "Too many modelNodeRefs, max: 12, got: 13.");
   EXPECT_FATAL(model("m", tree(), missing.script), "Mesh 'cape' not found in model 'm'.");
   EXPECT_FATAL(model("m", tree())->findXformChecked("tail"), "no 'tail' xform in model 'm'.");
+  // The model's dump goes to the log stream ahead of the message.
+  EXPECT_EXIT(model("m", tree())->findXformChecked("tail"), testing::ExitedWithCode(1), "model 'm': [0-9]+ xforms");
 }
 
 // ---- Sets and the manager ----

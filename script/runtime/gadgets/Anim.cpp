@@ -42,7 +42,11 @@ const eString& nearest(State* state, const Script* script, eString State::*text)
 class Anim::AnimLinker : public StateAction {
  public:
   explicit AnimLinker(Anim* anim) : anim(anim) {}
-  void action(State* s) override { anim->trackIds[s->index] = static_cast<s16>(anim->findTrackIDByState(s, anim->actor)); }
+  // The state keeps the id of the actor begun last (the listing and the
+  // track optimizer read it); each actor plays by its own.
+  void action(State* s) override {
+    s->animTrackId = anim->trackIds[s->index] = static_cast<s16>(anim->findTrackIDByState(s, anim->actor));
+  }
   Anim* anim;
 };
 

@@ -16,6 +16,8 @@
 class eActorThrower : public Gadget {
  public:
   E_CLASS(eActorThrower)
+  // The class record answers with the root object handler.
+  static int handler(eObject* self, eMsg* msg) { return eObject::handler(self, msg); }
   static constexpr int kUnregistered = static_cast<int>(0xDEADBEEF);
 
   virtual void throwActor(Actor* actor) = 0;

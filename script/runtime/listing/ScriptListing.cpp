@@ -131,7 +131,7 @@ void ScriptDumper::dumpState(State* s, int level) {
       if (at != s) os << inner << "// -- inherited from " << at->name << "\n";
       for (int i = 0; i < at->nodeDecls.length(); ++i) {
         const NodeDesc* d = at->nodeDecls[i];
-        os << inner << "#" << i + 1 << ": [" << d->type->getName() << "]: " << d->getRefName()
+        os << inner << "#" << i + 1 << ": [" << d->getType()->getName() << "]: " << d->getRefName()
            << " (id = " << d->getNodeIndex() << ")\n";
       }
     });

@@ -73,8 +73,11 @@ void eDumpMgr::restartAll() {
   for (AnimDumper* d : dumpers) d->restart();
 }
 
+void verifyScene(eNode*) {}
+
 int eDumpMgrTraverseScene::action(eNode* node) {
   if (!node->instanceOf(&Actor::_TypeInfo)) return kContinue;
+  eTraverseAction2::action(node);  // the states' gadgets first
   Actor* a = static_cast<Actor*>(node);
   const bool animBefore = a->actorFlags & Actor::kDumpAnims;
   u32 bits = a->dumpSwitches() & ~(Actor::kDumpMessages | Actor::kDumpStates | Actor::kDumpAnims);

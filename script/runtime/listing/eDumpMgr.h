@@ -57,8 +57,12 @@ class eDumpMgr {
 
 extern eDumpMgr theDumpMgr;
 
-// The per-node step of the scene walk.
-class eDumpMgrTraverseScene : public eTraverseAction {
+// The scene check hook: checks nothing in this build.
+void verifyScene(eNode* root);
+
+// The per-node step of the scene walk; it reaches the nodes that actors'
+// gadgets keep outside the tree too.
+class eDumpMgrTraverseScene : public eTraverseAction2 {
  public:
   explicit eDumpMgrTraverseScene(eDumpMgr& mgr) : mgr(mgr) {}
   int action(eNode* node) override;

@@ -271,13 +271,13 @@ TEST_F(Handlers, TheFirstMatchingHandlerOfAStateRuns) {
 }
 
 TEST_F(Handlers, ListingsAndEquality) {
-  When* door = b.when(A, new WhenGadget(2, b.text("opened")), Asm());
+  When* door = b.when(A, new WhenGadget(2, b.text("opened")), Asm().op(OP_END));
   When* enemy = b.when(A, new WhenActorClass(b.text("Enemy"), hit), Asm());
   a = w.running(b.script);
   std::ostringstream os;
   door->dump(a, A, os, 2);
   enemy->dump(a, A, os, 0);
-  EXPECT_EQ(os.str(), "  when door.opened()\nwhen <actor Enemy>.hit()\n");
+  EXPECT_EQ(os.str(), "  when door.opened()\n  numLocals = 0\n  | 0x000: end\nwhen <actor Enemy>.hit()\n");
   EXPECT_EQ(WhenMe(hit).getSenderAsString(a), "me");
   EXPECT_EQ(WhenWorld(hit).getSenderAsString(a), "world");
   WhenMe me1(hit), me2(hit), me3(5);

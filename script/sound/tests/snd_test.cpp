@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/eScene.h"
+#include "foundation/errors.h"
 #include "foundation/tests/deathTest.h"
+#include "script/compiler/tests/compilerKit.h"
+#include "script/model/eModelCache.h"
 #include "script/runtime/Actor.h"
 #include "foundation/eRnd.h"
 #include "sound/eSoundDevice.h"
@@ -16,7 +19,7 @@ namespace {
 class Recorder : public eSndEmiter {
  public:
   eSound* play(eSample*, float v, float p, float pn, eTransform*) override {
-    plays.push_back({v, p, pn});
+    plays.push_back({v, p, pn, getWorldSRP().position});
     return looped ? &tracked : nullptr;
   }
   eSound* play(eSample*, eSoundCallback*) override {
@@ -25,6 +28,7 @@ class Recorder : public eSndEmiter {
   }
   struct Play {
     float volume, pitch, pan;
+    ePoint3 at;  // the emitter's world position while it plays
   };
   std::vector<Play> plays;
   int speeches = 0;
@@ -60,14 +64,14 @@ struct Snd : testing::Test {
 TEST_F(Snd, RandomRangesVolumePitchAndPan) {
   snd->volume = 0.8f;
   snd->pan = 0.25f;
-  snd->play();
+  snd->play(actor);
   ASSERT_EQ(emitter->plays.size(), 1u);
   EXPECT_EQ(emitter->plays[0].volume, 0.8f);
   EXPECT_EQ(emitter->plays[0].pitch, 1.0f);
   EXPECT_EQ(emitter->plays[0].pan, 0.25f);
   snd->randomVolRange = 0.5f;
   snd->randomPitchRange = 0.2f;
-  for (int i = 0; i < 50; ++i) snd->play();
+  for (int i = 0; i < 50; ++i) snd->play(actor);
   for (const Recorder::Play& p : emitter->plays) {
     EXPECT_GE(p.volume, 0.4f);
     EXPECT_LE(p.volume, 0.8f);
@@ -84,21 +88,21 @@ TEST_F(Snd, AmbientVolumeFallsWithDistanceAndPansToTheSide) {
   for (const auto& c : cases) {
     emitter->plays.clear();
     listenAt({c.distance, 0, 0});
-    snd->play();
+    snd->play(actor);
     ASSERT_EQ(emitter->plays.size(), 1u);
     EXPECT_FLOAT_EQ(emitter->plays[0].volume, c.volume) << c.distance;
     EXPECT_FLOAT_EQ(emitter->plays[0].pan, c.pan) << c.distance;
   }
   listenAt({-256, 0, 0});
   emitter->plays.clear();
-  snd->play();
+  snd->play(actor);
   EXPECT_FLOAT_EQ(emitter->plays[0].pan, -0.5f);
 }
 
 TEST_F(Snd, TrackedSoundsStopFadeAndAreNotRestarted) {
   emitter->looped = true;
-  snd->play();
-  snd->play();  // a tracked sound plays: nothing new
+  snd->play(actor);
+  snd->play(actor);  // a tracked sound plays: nothing new
   EXPECT_EQ(emitter->plays.size(), 1u);
   eRefMsg fade("fadeOutSnd", new eFloat(30));
   EXPECT_EQ(eSnd::handler(snd, &fade), 1);
@@ -121,7 +125,7 @@ TEST_F(Snd, StereoAndSpeechNames) {
   EXPECT_EQ(speechSampleName("voices\\parrot_11.wav", "en"), "voices_en_gc\\parrot_11.wav");
   EXPECT_EQ(speechSampleName("voices/parrot_11.wav", "de"), "voices_de\\parrot_11.wav");
   snd->stereo = true;
-  snd->play();
+  snd->play(actor);
   ASSERT_EQ(emitter->plays.size(), 2u);
   EXPECT_EQ(emitter->plays[0].pan, 1.0f);  // the L sample to the right, the R one to the left
   EXPECT_EQ(emitter->plays[1].pan, -1.0f);
@@ -134,12 +138,12 @@ TEST_F(Snd, SpeechBeforeUploadStartsNoVoice) {
   speech->createOmniEmiter = true;
   speech->begin(actor, nullptr);
   speech->emiter = emitter;
-  speech->play();
+  speech->play(actor);
   EXPECT_EQ(emitter->speeches, 0);
   eSpeechUploader::uploadAllSpeeches();
   EXPECT_EQ(speech->sampleName, "voices_en_gc\\beaver_10.wav");
   ASSERT_TRUE(speech->speechCallback);
-  speech->play();
+  speech->play(actor);
   EXPECT_EQ(emitter->speeches, 0);  // no sample data: still no voice
   EXPECT_EQ(speech->pitch, 1.0f);
   EXPECT_EQ(speech->fadeLevel, 0.0f);
@@ -169,6 +173,75 @@ TEST_F(Snd, EmittersAndTheStaticVariant) {
         bad->begin(actor, nullptr);
       },
       testing::ExitedWithCode(1), "prop 'steps.perModel' requires 'misc.models'");
+}
+
+TEST_F(Snd, PlayAtActorPlacesAModelsEmitterAsPlayDoes) {
+  eRef<eStaticSnd> shared = new eStaticSnd;
+  shared->wave = "amb\\hum.wav";
+  shared->createOmniEmiter = true;
+  shared->begin(actor, nullptr);
+  shared->emiter = emitter;
+  eRef<eModelCache> cache = new eModelCache;
+  actor->modelCache = cache;  // the emitter sits in the actor's model
+  actor->setWorldSRP({{0, 0, 0, 1}, {0, 100, 0}, 1});
+  emitter->setLocalSRP({{0, 0, 0, 1}, {10, 0, 0}, 1});
+  eRef<Actor> other = new Actor;
+  eRefMsg at("playAtActor", other.get());
+  EXPECT_EQ(eStaticSnd::handler(shared, &at), 1);
+  actor->modelCache = nullptr;
+  ASSERT_EQ(emitter->plays.size(), 1u);
+  EXPECT_EQ(emitter->plays[0].at.x, 10.0f);
+  EXPECT_EQ(emitter->plays[0].at.y, 100.0f);
+}
+
+// "emiterName" set by the script's state names the emitter node under the actor.
+struct SndScripts : compilerKit::CompilerTest {
+  eRef<Script> script;
+  void SetUp() override {
+    CompilerTest::SetUp();
+    eSoundDevice::isNoSound = true;
+    script = compile("scripts/S.def", "actor S { gadget eSnd hum prop hum.emiterName = \"spk\" }");
+  }
+  void TearDown() override {
+    script = nullptr;
+    eSoundDevice::isNoSound = false;
+    CompilerTest::TearDown();
+  }
+  // A begun actor of the script with the given child; its gadget.
+  eSnd* begun(eRef<Actor>& a, eNode* child) {
+    a = new Actor;
+    if (child) a->attachChild(child, -1);
+    a->setScript(script);
+    a->begin();
+    for (Gadget* g : a->gadgets)
+      if (g && g->instanceOf(&eSnd::_TypeInfo)) return static_cast<eSnd*>(g);
+    return nullptr;
+  }
+};
+
+TEST_F(SndScripts, EmitterNamedByTheState) {
+  ASSERT_TRUE(script);
+  eRef<eScene> scene = new eScene;
+  eRef<Actor> a;
+  eRef<Recorder> spk = new Recorder;
+  spk->setName("spk");
+  eSnd* hum = begun(a, spk);
+  ASSERT_TRUE(hum);
+  EXPECT_EQ(hum->emiterName, "spk");
+  EXPECT_EQ(hum->emiter, spk.get());
+  const struct {
+    const char* child;
+    const char* message;
+  } refusals[] = {{nullptr, "Cannot find sound emiter spk\\."}, {"spk", "'spk' is not a sound emiter\\."}};
+  for (const auto& c : refusals)
+    EXPECT_EXIT(
+        {
+          consoleToStderr();
+          setFatalHook(nullptr);
+          eRef<Actor> bad;
+          begun(bad, c.child ? new eNode(c.child, nullptr) : nullptr);
+        },
+        testing::ExitedWithCode(1), c.message);
 }
 
 }  // namespace

@@ -106,7 +106,7 @@ TEST_F(Anims, AStateWithoutATrackKeepsItsOwnersUntilDirty) {
   EXPECT_FALSE(of(a)->dirty);
   shiftTo(a, Walk);
   EXPECT_STREQ(playing(a), "walk");
-  EXPECT_EQ(A->getAnimTrackID(), -1);  // the shared states are left alone
+  EXPECT_EQ(A->getAnimTrackID(), 0);  // the shared state keeps the last begun actor's
 }
 
 TEST_F(Anims, NamesResolveWithPrefixNamespaceAndSuffix) {
@@ -143,6 +143,7 @@ TEST_F(Anims, EachActorResolvesItsOwnTracks) {
   second->begin();
   EXPECT_EQ(of(first)->getTrackID(Walk), 1);
   EXPECT_EQ(of(second)->getTrackID(Walk), 0);
+  EXPECT_EQ(Walk->getAnimTrackID(), 0) << "the state holds the last begun actor's";
   second->launch();
   second->getPlayer();
   shiftTo(second, Walk);

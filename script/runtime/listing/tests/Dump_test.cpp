@@ -12,6 +12,7 @@
 #include "script/runtime/listing/PropDumper.h"
 #include "script/runtime/gadgets/Timer.h"
 #include "script/runtime/listing/eDumpMgr.h"
+#include "script/model/trackOptimizer.h"
 #include "script/runtime/tests/scriptKit.h"
 
 using namespace scriptKit;
@@ -268,6 +269,7 @@ TEST(ActorListing, OneLinePerKindOfActor) {
   eRef<Actor> empty = new Actor;
   EXPECT_EQ(getMeshOrModelName(empty), "");
   EXPECT_EQ(getAnimPrefix(empty), "");
+  trackOptimizer::dropAll();  // the door's prefix registered it
 }
 
 }  // namespace
