@@ -79,7 +79,7 @@ int aiRegistration() {
   const u32 sum = classIdSum(aiClasses());
   for (Gadget* g : {static_cast<Gadget*>(&theMusicManager), static_cast<Gadget*>(&theNaviWorld),
                     static_cast<Gadget*>(&theGroupManager)})
-    if (theStaticPool.findGadget(g) < 0) theStaticPool.registerGadget(g);
+    theStaticPool.registerGadget(g);
   return static_cast<int>(sum);
 }
 

@@ -7,7 +7,6 @@
 #include "engine/render/eObserver.h"
 #include "engine/scene/eKeyToggles.h"
 #include "foundation/eAction.h"
-#include "foundation/platform/gle.h"
 #include "foundation/platform/platformLink.h"
 #include "script/runtime/Actor.h"
 #include "sound/eMusicManager.h"
@@ -42,11 +41,5 @@ void installAppLinks() {
         return eApplication::_Current ? eApplication::_Current->getObserver() : nullptr;
       },
   });
-  // The developer texts go to the running application, a bounded number a frame.
-  gleSetLink({.text = [](float x, float y, const char* text) {
-    eApplication* app = eApplication::_Current;
-    if (app && static_cast<int>(app->debugTexts.size()) < eApplication::kMaxDebugTexts)
-      app->debugTexts.push_back({x, y, eString(text)});
-  }});
 }
 

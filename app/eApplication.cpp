@@ -133,7 +133,6 @@ void eApplication::update(float step, float time) {
 }
 
 void eApplication::postTick() {
-  theNetMgr.handleConnections();
   if (eScene* current = eScene::current())
     eVirtualSound::updateSoundsFromPausedEmiters(current->getPlayer().delta, current->getPlayer().outerTime);
   gleFlip();

@@ -23,7 +23,6 @@
 //   app->load("levels/empty.ar", false, 0xFFFFFFFF, true);
 //   for (;;) app->frame(dt);
 #pragma once
-#include <vector>
 
 #include "app/ePostDrawCallback.h"
 #include "engine/scene/eKeyToggles.h"
@@ -199,15 +198,6 @@ class eApplication : public eObject {
   // The waiting screen.
   float showMessageTimer = 0.0f;
 
-  // The developer texts (glePrintf) published since the last draw; each draw
-  // ends by moving them to shownTexts, the lines the frame shows, and drawing
-  // those with the default font (eDefaultFontLink; nothing without a font).
-  struct DebugText {
-    float x, y;
-    eString text;
-  };
-  static constexpr int kMaxDebugTexts = 256;
-  std::vector<DebugText> debugTexts, shownTexts;
   int connectionDots = 0;
   float connectionDotsTimer = 0.0f;
 
@@ -219,7 +209,6 @@ class eApplication : public eObject {
  private:
   void runPostDrawCallbacks(eDrawContext* dc);
   void drawTextOverlays(eDrawContext* dc);
-  void drawShownTexts(eDrawContext* dc);
   int postDrawCursor = -1;  // the entry running while the callbacks run
 };
 

@@ -115,28 +115,7 @@ void eApplication::draw() {
   theMPGame.draw(drawContext, scene);
   runPostDrawCallbacks(drawContext);
   drawTextOverlays(drawContext);
-  shownTexts.swap(debugTexts);
-  debugTexts.clear();
-  drawShownTexts(drawContext);
   lastDrawTime = timerStop(start);
-}
-
-// The developer texts this frame shows, in the default font: white on a black
-// shadow, in window pixels with y up from the bottom edge to the text's foot.
-void eApplication::drawShownTexts(eDrawContext* dc) {
-  if (shownTexts.empty()) return;
-  constexpr float kScale = 0.5f, kHeight = 20.0f;  // the default font's line at that scale, about
-  const float w = static_cast<float>(gleWindowWidth()), h = static_cast<float>(gleWindowHeight());
-  dc->beginOrtho2D(0.0f, w, h, 0.0f);
-  const eDefaultFontLink& font = defaultFontLink();
-  font.select(dc);
-  for (const DebugText& t : shownTexts) {
-    const eStringW text(t.text);
-    const float top = h - t.y - kHeight;
-    font.draw(text, t.x + 1.0f, top + 1.0f, kScale, 1, ePoint4(0, 0, 0, 1));
-    font.draw(text, t.x, top, kScale, 1, ePoint4(1, 1, 1, 1));
-  }
-  dc->endOrtho2D();
 }
 
 void eApplication::drawTextOverlays(eDrawContext* dc) {
@@ -266,9 +245,10 @@ void line(const ePoint3& colour, float x0, float y0, float x1, float y1) {
 
 void eApplication::drawFPS(eDrawContext* dc) {
   if (egetKeyToggleCount('F') % 4 == 3) {
-    const int tris = dc->numTriangles;
+    const int tris = dc->numTriangles + dc->numTranspTriangles;
+    const float transparent = tris > 0 ? 100.0f * static_cast<float>(dc->numTranspTriangles) / tris : 0.0f;
     glePrintf(0, 4, "Time: %6.2f || %6.2f | %10.6f mtps  | [tpf: %8i %6.2f%% transparent] ", sceneOuterTime(scene),
-              avgFPS, static_cast<float>(tris) * avgFPS / 1000000.0f, tris, 0.0f);
+              avgFPS, static_cast<float>(tris) * avgFPS / 1000000.0f, tris, transparent);
   }
   if (graphIndex > 0 && !eisKeyToggled('d')) {
     dc->beginOrtho2D(0.0f, 640.0f, 0.0f, 480.0f);

@@ -81,6 +81,7 @@ void eApplication::defaultOrthoObserver() {
 // ---- Scenes ----
 
 void eApplication::load(const char* path, bool, u32 proxyMask, bool proxyFlag) {
+  eInputManager::resetVibration();
   if (scene) theNetMgr.postEnd();
   scene = nullptr;
   theNetMgr.preBegin();
@@ -136,7 +137,7 @@ void eApplication::unloadMaterials(eNode* root) {
 void eApplication::quickSave() {
   if (!observer) return;
   eArchive ar;
-  ar.saveBegin(kQuickSaveVersion, false);
+  ar.saveBegin(kQuickSaveVersion, true);
   observer->serialize(ar);
   ar.saveClose();
   const eString path = eFS::getLocalCommonPath() + kQuickSaveName;
@@ -148,7 +149,7 @@ void eApplication::quickLoad() {
   if (!observer || !eFS::exists(kQuickSaveName)) return;
   eArchive ar;
   ar.load(kQuickSaveName);
-  ar.loadBegin(kQuickSaveOldest, kQuickSaveVersion, false);
+  ar.loadBegin(kQuickSaveOldest, kQuickSaveVersion, true);
   observer->serialize(ar);
   // Older saves keep the camera's look-at-origin flag after its record.
   if (ar.getVersion() < kQuickSaveVersion) {

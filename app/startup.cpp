@@ -15,7 +15,6 @@
 #include "foundation/platform/gcn_malloc.h"
 #include "foundation/platform/gle.h"
 #include "foundation/platform/homeButton.h"
-#include "script/qyl_pkg.h"
 #include "sdk/kpad/kpad.h"
 #include "sdk/wpad/wpad.h"
 
@@ -60,9 +59,7 @@ eApplication* startApplication(int& argc, char**& argv) {
   egcn_reset::instalCallbacks();
   drawInit();
   installPanicScreen();  // from here on a fatal error shows its text
-  // The script package's registration follows the engine's.
   engineRegistration();
-  qylRegistration();
   configureLanguage();
   defaultFontLink().create(false);
   eApplication* app = createApplication();

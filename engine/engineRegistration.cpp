@@ -69,5 +69,6 @@ int engineRegistration() {
   initSinCosTable();
   crcInit();
   packageLink.registerGlobalGadgets();
+  packageLink.scriptRegistration();
   return static_cast<int>(sum);
 }

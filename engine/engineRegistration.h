@@ -2,8 +2,8 @@
 // package chain that start-up runs before the application exists. Its body
 // runs once (later calls answer 0 at once): it references the class records
 // of the engine's classes, fills the shared sine and checksum tables, puts the
-// package's global gadgets into the static pool. Start-up runs the script
-// package's registration (qylRegistration) right after it.
+// package's global gadgets into the static pool and ends with the script
+// package's registration (qylRegistration).
 //
 // The global gadgets (theMPGame, theMeshInstanceMgr) and some of the
 // package's classes live above the engine; the effects folder, the highest
@@ -11,6 +11,8 @@
 //
 //   registerGlobalGadgets  puts theMPGame, then theMeshInstanceMgr, into the
 //                          static pool (default: nothing)
+//   scriptRegistration     the script package's registration (default:
+//                          nothing)
 //   ...Type                the records of the package's classes above the
 //                          engine: the sound controller and emitters, the
 //                          model link constructor, the full-screen mesh and
@@ -18,7 +20,6 @@
 //                          program has no such class, and it drops out)
 //
 //   engineRegistration();   // in start-up
-//   qylRegistration();
 #pragma once
 #include <vector>
 
@@ -28,6 +29,7 @@ class eTypeInfo;
 
 struct eEnginePackageLink {
   void (*registerGlobalGadgets)() = [] {};
+  int (*scriptRegistration)() = [] { return 0; };
   const eTypeInfo* soundCtrlType = nullptr;
   const eTypeInfo* sndEmiterType = nullptr;
   const eTypeInfo* sndEmiterBoxType = nullptr;
@@ -42,7 +44,7 @@ struct eEnginePackageLink {
 const eEnginePackageLink& enginePackageLink();
 void setEnginePackageLink(const eEnginePackageLink& link);
 E_LINK_TABLE(eEnginePackageLink, enginePackageLink, setEnginePackageLink, E_SLOT(registerGlobalGadgets),
-             E_SLOT(soundCtrlType), E_SLOT(sndEmiterType), E_SLOT(sndEmiterBoxType), E_SLOT(sndEmiterAmbType),
+             E_SLOT(scriptRegistration), E_SLOT(soundCtrlType), E_SLOT(sndEmiterType), E_SLOT(sndEmiterBoxType), E_SLOT(sndEmiterAmbType),
              E_SLOT(sndEmiterOmniType), E_SLOT(sndEmiterDirType), E_SLOT(modelLinkCtorType), E_SLOT(fsMeshFXType),
              E_SLOT(fsGlowFXType), E_SLOT(installViewSwitchType));
 

@@ -380,8 +380,7 @@ const eArchive::ClassSlot& eArchive::classSlotSlow(u32 uid) {
         const bool counted = t->isSpecializationOf(&eRefCounter::_TypeInfo);
         return slot = {uid, counted, t, counted ? t->newObject : nullptr};
       }
-  errorf("TypeInfo::getTypeInfo(): TypeInfo for Index 0x%08X not found (archive %s, offset %u).", uid, *name_,
-         offset() - 4);
+  errorf("TypeInfo::getTypeInfo(): TypeInfo for Index 0x%08X not found.", uid);
 }
 
 u32 eArchive::uidOf(const eTypeInfo* type) {

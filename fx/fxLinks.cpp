@@ -13,6 +13,7 @@
 #include "fx/look/eViewSwitch.h"
 #include "fx/shadows/eShadowManager.h"
 #include "script/model/eModelCache.h"
+#include "script/qyl_pkg.h"
 #include "script/runtime/StaticPool.h"
 #include "sound/eSndEmiter.h"
 #include "sound/eSndEmiterShapes.h"
@@ -37,6 +38,7 @@ void installFxLinks() {
             theStaticPool.registerGadget(&theMPGame);
             theStaticPool.registerGadget(&theMeshInstanceMgr);
           },
+      .scriptRegistration = qylRegistration,
       .soundCtrlType = &eSoundCtrl::_TypeInfo,
       .sndEmiterType = &eSndEmiter::_TypeInfo,
       .sndEmiterBoxType = &eSndEmiterBox::_TypeInfo,

@@ -320,19 +320,6 @@ void eGameApplication::loadLevel(eString name) {
   putHeroAtHeroProxy();
 }
 
-void eGameApplication::resumeSelectedSlot() {
-  char slot[16];
-  std::snprintf(slot, sizeof slot, "%d.sav", theMC._selectedSlot);
-  eSaveGame& sg = theMC.getSaveGame();
-  int length = 0;
-  if (theMC.findSlotIndex(slot) >= 0 && theMC.loadFile(slot, sg.data(), length)) {
-    if (sg.beginLoad(length) && theGame.serialize(sg))
-      std::cout << "'" << slot << "' read: resuming at '" << *theGame.getCheckPointName() << "'" << eendl;
-    else
-      std::cout << ered << "'" << slot << "' is damaged; a new game begins." << enormal << eendl;
-  }
-}
-
 void eGameApplication::freeLevel() {
   theMusicManager.end(nullptr, nullptr);
   meshInstanceLink().purge();
@@ -415,14 +402,6 @@ void eGameApplication::putHeroAt(eTransform* node) {
 
 void eGameApplication::putHeroAtHeroProxy() {
   if (!getHero()) return;
-  if (startPoints.length() == 0) {
-    // A level without start points: every hero starts at the origin.
-    std::cout << eyellow << "WARNING: the level has no start point; the heroes start at the origin." << enormal << eendl;
-    const int players = theMPGame.getPlayerCount();
-    for (int i = 0; i < (players > 0 ? players : 1); ++i)
-      if (Actor* a = players > 0 ? theMPGame.getPlayer(i) : getHero()) placeAt(a, eSRP(eCtorIDENTITY));
-    return;
-  }
   if (theMPGame.numPlayers <= 1 && theMPGame.activeViewport == eMPGame::kGrid) {
     if (startPointIndex < startPoints.length())
       putHeroAt(startPoints[startPointIndex]);

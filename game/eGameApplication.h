@@ -22,8 +22,7 @@
 // requestRestart() asks for one restart; more requests before the next tick
 // change nothing.
 //
-// The game shell loads and frees the levels (its level-load pipeline) and
-// reads the selected slot's save (resumeSelectedSlot).
+// The game shell loads and frees the levels (its level-load pipeline).
 #pragma once
 #include "app/eApplication.h"
 #include "engine/scene/eTraverseAction.h"
@@ -88,10 +87,6 @@ class eGameApplication : public eApplication {
   static const host::OptionTable& optionTable();
   bool init() override;
   void restartScene() override;
-
-  // The selected slot's save read into theGame (storage started); a damaged
-  // one is reported and leaves the new game.
-  static void resumeSelectedSlot();
 
   void requestRestart() {
     if (restartRequest == 0) restartRequest = kRestartScene;

@@ -87,10 +87,10 @@ int gameRegistration() {
   if (!once) return 0;
   once = false;
   const int sum = static_cast<int>(classIdSum(gameClasses()));
-  if (theStaticPool.findGadget(&theAutosaver) < 0) theStaticPool.registerGadget(&theAutosaver);
-  if (theStaticPool.findGadget(&theGame) < 0) theStaticPool.registerGadget(&theGame);
-  if (theStaticPool.findGadget(&theMath) < 0) theStaticPool.registerGadget(&theMath);
-  if (theStaticPool.findGadget(&theSlowMotionCtrl) < 0) theStaticPool.registerGadget(&theSlowMotionCtrl);
-  if (theStaticPool.findGadget(&theObjectThrowerPool) < 0) theStaticPool.registerGadget(&theObjectThrowerPool);
+  theStaticPool.registerGadget(&theAutosaver);
+  theStaticPool.registerGadget(&theGame);
+  theStaticPool.registerGadget(&theMath);
+  theStaticPool.registerGadget(&theSlowMotionCtrl);
+  theStaticPool.registerGadget(&theObjectThrowerPool);
   return sum;
 }

@@ -8,6 +8,7 @@
 #include "app/net/netLinks.h"
 #include "engine/render/renderLinks.h"
 #include "engine/scene/collision/sceneCollisionLinks.h"
+#include "engine/scene/geometry/sceneGeometryLinks.h"
 #include "foundation/eLinkTable.h"
 #include "foundation/platform/platformLinks.h"
 #include "fx/fxLinks.h"
@@ -28,6 +29,7 @@ const std::vector<eLinkInstaller>& linkInstallers() {
   static const std::vector<eLinkInstaller> installers = {
       {"foundation/platform", installPlatformLinks},
       {"engine/render", installRenderLinks},
+      {"engine/scene/geometry", installSceneGeometryLinks},
       {"engine/scene/collision", installSceneCollisionLinks},
       {"sound", installSoundLinks},
       {"script/runtime", installScriptRuntimeLinks},

@@ -77,6 +77,6 @@ int dorvoRegistration() {
   once = false;
   const u32 sum = classIdSum(dorvoClasses());
   for (Gadget* g : {static_cast<Gadget*>(&theMetaGame), static_cast<Gadget*>(&theGamePointsManager)})
-    if (theStaticPool.findGadget(g) < 0) theStaticPool.registerGadget(g);
+    theStaticPool.registerGadget(g);
   return static_cast<int>(sum);
 }

@@ -89,11 +89,9 @@ eString dataLanguage() {
 const host::OptionTable& eZub2Gamelet::optionTable() { return kTable; }
 
 eString eZub2Gamelet::levelWord(const char* text) {
-  // "levels/" or "levels\" (any letter case) in front, ".ar" behind.
+  // "levels/" or "levels\" (any letter case) in front goes.
   if (std::strlen(text) >= 7 && strncasecmp(text, "levels", 6) == 0 && (text[6] == '/' || text[6] == '\\'))
     text += 7;
-  const std::size_t n = std::strlen(text);
-  if (n > 3 && strcasecmp(text + n - 3, ".ar") == 0) return eString(text).left(static_cast<int>(n - 3));
   return eString(text);
 }
 
@@ -131,13 +129,13 @@ eZub2Gamelet::~eZub2Gamelet() {
   // The heroes where the game leaves them, before the level goes.
   reportHeroes("ends", true);
   thePopupMgr.setListener(nullptr);
+  eMovie::freeMovieNames();
   _optionsMenu.saveIniFileIfDirty();
   freeLevel();
   _loadingScreen = nullptr;
   _extraScripts.empty();
   _titleMaterial = nullptr;
   _levelOrtho = nullptr;
-  eMovie::freeMovieNames();
   // The hero slots go with the shell (the leader's points into it).
   theStaticPool.unregisterNode(reinterpret_cast<eNode**>(&_leader));
   for (eNode*& slot : theMPGame.heroSlots) theStaticPool.unregisterNode(&slot);
@@ -273,8 +271,6 @@ bool eZub2Gamelet::init() {
   } else {
     if (_levelToLoad != kUserLevel) theGame.unlockUntil(_levelToLoad - 1);
     startDummyMetaGame(_mpLevelList);
-    // A level named on the command line resumes the selected slot's save.
-    resumeSelectedSlot();
   }
   if (_skipNewGame && theGame._currentLevel == 0) {
     theGame.setActiveLevel(1);

@@ -150,7 +150,6 @@ class eZub2Gamelet : public eGameApplication, public eMenuListener {
   struct LevelLoad {
     eString name;
     u64 start = 0;               // the hardware time the load began
-    bool loadingScreen = false;  // the loading screen shows
   };
   LevelLoad prepareLevelLoad(int level);
   void applyMPHostRequest();
@@ -298,7 +297,6 @@ class eZub2Gamelet : public eGameApplication, public eMenuListener {
  private:
   bool _firstLevelLoaded = false;  // the boot phase's one first load
   int _quitFrames = 0;             // postTicks since the quit countdown last counted
-  bool _emptyLevel = false;  // the empty level shows: no hero
   // The own options' effects; false when the option is not this class's.
   bool parseOwnOption(const char* option);
   // _userLevelName chooses _levelToLoad: its list position (the list in

@@ -17,6 +17,7 @@
 #include "foundation/platform/eInputManager.h"
 #include "foundation/platform/gle.h"
 #include "fx/effects/eFSSprite.h"
+#include "game/progress/eHOF.h"
 #include "game/progress/eLevelList.h"
 #include "shell/bootScreens.h"
 #include "shell/configSave.h"
@@ -117,7 +118,6 @@ void eZub2Gamelet::handleMenuCombos() {
 // ---- postTick ----
 
 void eZub2Gamelet::postTick() {
-  // The network manager's connections are handled here, before the swap.
   eGameApplication::postTick();
   if (_loadTest) makeLoadTest();
   if (_quitCounter > 0 && !_loadTest && ++_quitFrames > kQuitFrames) {
@@ -128,6 +128,7 @@ void eZub2Gamelet::postTick() {
     --_quitCounter;
     _pendingMenuCommand = _quitCounter == 0 ? MC_EXIT_TO_OS : _loadedLevel;
   }
+  theNetMgr.handleConnections();
   // A broken network game goes back to the hub (never from the hub itself).
   if (theMPGame.isMPClient() || theMPGame.isMPServer()) {
     if (_loadedLevel != 1 && networkLinkBroken()) {
@@ -150,14 +151,17 @@ void eZub2Gamelet::draw() {
   _ar.preDraw(drawContext);
   eGameApplication::draw();
   _ar.postDraw(drawContext);
+  theHOF.update(drawContext);
 
   pglApplyFullScreenEffects();
+  theFSMB_isDisabled = false;
   theFSSprite.suppressed = false;
   processFSSprite();
   theUIManager.drawExtraOrthoGroup(drawContext);
 
   const bool menuShown = (_menu && _menu->isActive()) || thePopupMgr.hasAnyActivePopup();
   if (menuShown) {
+    theFSMB_isDisabled = true;
     theFSSprite.suppressed = true;
     drawContext->beginFrame(getObserver());
     drawContext->endFrame();
@@ -184,10 +188,7 @@ void eZub2Gamelet::postFrame() {
   eGameApplication::postFrame();
 }
 
-void eZub2Gamelet::onKey(int key) {
-  if (_multiplayerMenu.vote.onKey(key)) return;
-  eGameApplication::onKey(key);
-}
+void eZub2Gamelet::onKey(int key) { (void)_multiplayerMenu.vote.onKey(key); }
 
 // ---- The boot screens ----
 

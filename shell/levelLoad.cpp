@@ -151,15 +151,11 @@ eZub2Gamelet::LevelLoad eZub2Gamelet::prepareLevelLoad(int level) {
   eFS::beginGroup(*(_mpLevelList ? name + "_mp" : name), *data);
   for (eFont* font : {theFont.get(), theTextFont.get(), theDigitsFont.get(), theExtraFont.get()})
     if (font) font->upload();
-  // seam: a disc without the level's loading picture (the test disc until
-  // its loading pictures exist) loads without the loading screen.
-  const eString picture =
-      level == kUserLevel ? eString("levels/loading.bmp") : eString("levels/") + name + "/loading.bmp";
-  const bool loadingScreen = load.loadingScreen = _loadingScreen && eFS::exists(*picture);
-  if (loadingScreen) {
+  if (_loadingScreen) {
     _loadingScreen->beginLoadingScreen2(name, level == kUserLevel ? -1 : level - 1);
     _loadingScreen->tickLoadingScreen(0.0f, false, 1.0f, true, false);
   }
+  LoadProxyObject_canConvertToCheckpoint = false;
   theFSSprite.suppressed = true;
   if (level != kUserLevel && !_mpLevelList) _saveGameMenu.loadMedia(name);
   // A level without a settings file has none (every key at its default).
@@ -182,13 +178,6 @@ eZub2Gamelet::LevelLoad eZub2Gamelet::prepareLevelLoad(int level) {
   if (archive.left(11) == "levels/psp/" && !eFS::exists(*(eFS::getBuildPath() + archive + ".ar")))
     archive = eString("levels/") + archive.right(archive.length() - 11);
   if ((!hasFolder || _alwaysLoadMiscIni) && _rebuildLevel) rebuildLevel(archive.right(archive.length() - 11));
-  // A level whose archive the disc lacks shows the empty level, with a word.
-  if (!eFS::exists(*(eFS::getBuildPath() + archive + ".ar"))) {
-    std::cout << eyellow << "level " << level << " ('" << *name << "') has no archive on the disc: the empty level shows"
-              << enormal << eendl;
-    archive = eString("levels/empty");
-  }
-  _emptyLevel = archive == "levels/empty";
   // Sound and music stay muted while the level loads (freeLevel muted them).
   eGameApplication::loadLevel(archive);
   theAnimBillboardMgr.postLoadLevel();
@@ -286,7 +275,7 @@ void eZub2Gamelet::verifyLoadedLevel(const LevelLoad& load, int level) {
     _mainMenu.initialize();
     thePopupMgr.setPopup(0, &_noPadMenu);
     _menu->setActive(false, true);
-    _menu->setItemGroup(1, &_mainMenu, false, false);
+    _menu->setItemGroup(1, getMainMenuGroup(), false, false);
     _menu->finishAllRolls();
   }
   if (level != kUserLevel) {
@@ -295,7 +284,7 @@ void eZub2Gamelet::verifyLoadedLevel(const LevelLoad& load, int level) {
     else if (_noNetMultiplayerMenu)
       theGame.setupLastVisitedLevel();
   }
-  if (load.loadingScreen) _loadingScreen->endLoadingScreen2();
+  if (_loadingScreen) _loadingScreen->endLoadingScreen2();
   theFSSprite.suppressed = false;
   if (_makeStatistics) {
     makeStatistics(scene);
@@ -441,7 +430,7 @@ eString eZub2Gamelet::getLoadHeroName() {
 void eZub2Gamelet::loadCharacter() {
   const bool skipTracker = _noTrackers || _raceLevel || theMiscINI.getBoolProp("noTrackers", false);
   eGroup* env = globalEnvOrScene(scene);
-  if (_noHero || _emptyLevel || env == scene.get()) {
+  if (_noHero || env == scene.get()) {
     eInputManager::setMouseExclusive(false);
     return;
   }
@@ -502,6 +491,7 @@ void eZub2Gamelet::restartScene() {
   eGameApplication::restartScene();
   if (_quickLoadOnRestart) quickLoad();
   configureMenu(false);
+  theMusicManager.postRestart();
   _multiplayerMenu.vote.characterSel.postRestart();
 }
 

@@ -34,6 +34,9 @@ constexpr const char* kOwnerLine = "Brisko game technology";
 
 int listCount() { return theGame.getActiveList().length(); }
 
+// The selection command of level 52, past the largest list.
+constexpr int kSelectLevel52 = 0x5033;
+
 // A network game runs (a network viewport is set): menus do not freeze it.
 bool inNetworkGame() { return theMPGame.activeViewport >= 0; }
 
@@ -124,10 +127,6 @@ void eZub2Gamelet::addAllMenuItems() {
 
   for (eMenuItem* item : {&_pauseTitleItem, &_pauseContinueItem, &_optionsMenu.optionsItem, &_quitConfirm.entry})
     _pauseMenu.addItem(item);
-  // The front end's pause menu, shown once a new profile is saved, is the
-  // one way from there into the game: it offers play (the first level, or
-  // the one after the last visited).
-  _pauseMenu.addItem(&_playItem);
 
   _versionItems[0].spacing = 50.0f;
   for (eMenuItem& line : _versionItems) _versionGroup.addItem(&line);
@@ -196,7 +195,6 @@ void eZub2Gamelet::configureMenu(bool setGroup) {
   _multiplayerMenu.configureVoting(_mpLevelList && _loadedLevel != 1 && theMPGame.isMPServer());
   _mainMenu.enableMenuExit(_loadedLevel != 1);
   _continueItem.visible = _loadedLevel > 1;
-  _playItem.visible = inHub;
   if (_mpLevelList) _multiplayerMenu.configureMenu(_loadedLevel == 1);
 }
 
@@ -325,9 +323,9 @@ bool eZub2Gamelet::rewriteMenuCommand(int& command) {
 
 // Second stage: the first rule that matches executes the command.
 void eZub2Gamelet::executeMenuCommand(int command) {
-  // Level selection: 0x5000 + list position, up to the user level's 0x5032;
-  // a position past the list is refused (0x5033 would be level 52).
-  if (inRange(command, MC_SELECT_LEVEL, MC_SELECT_LEVEL + kUserLevel)) {
+  // Level selection: 0x5000 + list position. 0x5033 is taken too; its
+  // level 52 lies past every list and is refused.
+  if (inRange(command, MC_SELECT_LEVEL, MC_SELECT_LEVEL + listCount() - 1) || command == kSelectLevel52) {
     const int level = command - (MC_SELECT_LEVEL - 1);
     if (!acceptLevelNumber(level, !_userLevelName.isEmpty())) return;
     theGame.clearCheckPointData();

@@ -6,6 +6,8 @@
 //   app->send(app, &load);              // level 3 at the end of this frame
 //   eIntMsg level(eString("getCurrentLevel"), 0);
 //   app->send(app, &level);             // level.value: the loaded level, -1 for none
+#include <strings.h>
+
 #include <iostream>
 
 #include "foundation/console.h"
@@ -45,13 +47,20 @@ int levelOf(eMsg* msg) {
   return -1;
 }
 
-// The name a "setUserLevelName" message carries: an eString2 in an object
-// message, or a string message's text (what the network manager sends);
-// null for any other kind.
-const eString* nameOf(eMsg* msg) {
-  if (const eString2* s = boxOf<eString2>(msg)) return &s->value;
-  if (msg->instanceOf(&eStringMsg::_TypeInfo)) return &static_cast<eStringMsg*>(msg)->value;
-  return nullptr;
+// The level a "setUserLevelName" message names: an eString2 in an object
+// message as it stands, or the text of a string message, which the network
+// manager sends with the path of the archive the server loaded ("levels/",
+// the name, ".ar") and which names the level without them.
+bool nameOf(eMsg* msg, eString& name) {
+  if (const eString2* s = boxOf<eString2>(msg)) {
+    name = s->value;
+    return true;
+  }
+  if (!msg->instanceOf(&eStringMsg::_TypeInfo)) return false;
+  name = eZub2Gamelet::levelWord(*static_cast<eStringMsg*>(msg)->value);
+  const int n = name.length();
+  if (n > 3 && strcasecmp(*name + n - 3, ".ar") == 0) name = name.left(n - 3);
+  return true;
 }
 
 }  // namespace
@@ -63,7 +72,7 @@ int eZub2Gamelet::handler(eObject* self, eMsg* msg) {
     if (intOf(msg)) return 1;
   } else if (msg->equals("setMenuRestartVisible")) {
     if (const int* on = intOf(msg)) {
-      app->_restartConfirm.setVisible(*on != 0);
+      app->setMenuRestartVisible(*on != 0);
       return 1;
     }
   } else if (msg->equals("enableSteering") || msg->equals("disableSteering")) {
@@ -78,7 +87,7 @@ int eZub2Gamelet::handler(eObject* self, eMsg* msg) {
     app->menuCallback(levelOf(msg));
     return 1;
   } else if (msg->equals("setUserLevelName")) {
-    if (const eString* name = nameOf(msg)) app->setUserLevelName(levelWord(**name));
+    if (eString name; nameOf(msg, name)) app->setUserLevelName(name);
     return 1;
   } else if (msg->equals("activateNextLevel")) {
     app->activateNextLevel();

@@ -241,6 +241,7 @@ void eMenhirSP::begin(Actor* a, State* s) {
   shaftsGroup = sceneGroup(eString("shaftsGroup"));
   eRef<eParticleEmiter> emitter = loadEmitter("particle//fx//fx_menhir_show.ar");
   eRef<eMaterial> material = shaftMaterial(eString("bullets//Menhir//electricityCombo.bmp"));
+  if (eTexture* t = material->getMap(0)) t->setFilterMode(0);
   shafts.empty();
   eRef<eOneShaft> beam = new eOneShaft;
   shafts.add(beam);

@@ -11,6 +11,7 @@
 #include "engine/scene/content/eProxy.h"
 #include "engine/scene/eScene.h"
 #include "engine/scene/eTraverseAction.h"
+#include "engine/scene/geometry/ePhyTriMesh.h"
 #include "engine/scene/geometry/eTriMesh.h"
 #include "foundation/angleUnits.h"
 #include "foundation/eCloner.h"
@@ -220,6 +221,7 @@ void eWaterCircles::begin(Actor* a, State* s) {
     if (pool) {
       envGroup = static_cast<eGroup*>(pool);
       takeSplashParams();
+      return;  // the pool's builder did the rest
     } else {
       envGroup = new eEnvironment(kPoolName);
       if (scene) scene->attachChild(envGroup, -1);
@@ -327,6 +329,15 @@ void eWaterCircles::end(Actor* a, State* s) {
     returnSlot();
     if (--users <= 0) {
       users = 0;
+      for (int i = 0; i < kSlots; ++i) {
+        if (!splashPivot[i]) continue;
+        eNode* model = splashPivot[i]->getChild(waterSplashName);
+        if (!model) error("%s not found.", *waterSplashName);
+        eRef<eNode> held = model;
+        model->detach();
+        // The last holder lets its skins go of their bones.
+        if (held->getRefCount() == 1) ePhyTriMesh::unrefPhysiqueBones(held);
+      }
       tearDownPool();
       envGroup->detach();
     }

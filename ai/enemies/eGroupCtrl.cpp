@@ -44,8 +44,7 @@ int eGroupCtrl::handler(eObject* self, eMsg* msg) {
   // existing attack semaphore is left alone: every enemy's script defines it,
   // and a set to false would drop a slot some attacker holds.
   if (msg->equals("defineSemaphore")) {
-    if (*name != eGroupManager::kAttackSemaphore || !theGroupManager.findSemaphore(*name))
-      theGroupManager.setSemaphore(*name, 0, false);
+    theGroupManager.setSemaphore(*name, 0, false);
     return 1;
   }
   return eObject::handler(self, msg);

@@ -72,7 +72,8 @@ eRadar::~eRadar() {
 
 void eRadar::addTarget(eTransform* t) {
   if (!t || targets.find(t) >= 0) return;
-  if (targets.length() >= maxNumTargets) error("too many targets in radar !");
+  // The last slot is never filled.
+  if (targets.length() >= maxNumTargets - 1) error("too many targets in radar !");
   targets.add(t);
 }
 

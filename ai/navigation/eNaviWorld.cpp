@@ -107,7 +107,6 @@ void eNaviWorld::serialize(eArchive& ar) {
   if (ar.isLoading() && tables > static_cast<u32>(eNaviMesh::kMaxTables))
     errorf("'%s' - too many naviTables (%u, MAX_NAVI_TABLES=%i).\nPlease upgrade your game.\n", ar.getName(), tables,
            eNaviMesh::kMaxTables);
-  if (ar.isLoading() && tables == 0) ar.broken("no navigation table (1 to %i).", eNaviMesh::kMaxTables);
   u32 n = static_cast<u32>(meshes.size());
   ar << n;
   if (!ar.isLoading()) {

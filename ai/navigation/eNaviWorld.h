@@ -27,6 +27,7 @@
 // portal and spring targets must name a triangle of a listed mesh. The game
 // only reads it; tools/navidisc writes it through eNaviWriter.h.
 #pragma once
+#include <utility>
 #include <vector>
 
 #include "ai/navigation/eNaviMesh.h"
@@ -109,6 +110,9 @@ class eNaviWorld : public Gadget, public ePostUpdateCallback {
   // meshes combined and detached. Returns the number of source meshes.
   int collectSourceMeshes();
   void gen();
+  // The time each step of gen took, in the adjacency graph's verbose mode
+  // only (which nothing switches on).
+  void dumpStats() const;
   void markWalls();
   int fixSlopeForNaviMeshShrinking();
   void splitElements();
@@ -153,6 +157,7 @@ class eNaviWorld : public Gadget, public ePostUpdateCallback {
     std::vector<eNaviSpring> springs;
     eRef<eGeoSet> combined;  // the source meshes' triangles, welded by buildVolumeData
     int elementCount = 0;
+    std::vector<std::pair<const char*, double>> stepTimes;  // gen's steps, for dumpStats
   } build;
   // Named views of a build triangle's r field.
   static bool isWall(const eBVTri& t) { return t.r >> 16 & 1; }

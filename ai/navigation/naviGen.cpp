@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <map>
 
+#include "ai/navigation/eAdjacencyGraph.h"
 #include "ai/navigation/eNaviWorld.h"
 #include "ai/navigation/naviInternal.h"
 #include "engine/render/eMaterial.h"
@@ -49,6 +50,13 @@ void eNaviWorld::genData(bool useCache, eString level) {
   if (useCache) {
     loadCache(path);
   } else if (build.combined) {
+    const int triCount = static_cast<int>(build.surface.size());
+    if (triCount > kMaxSourceTris)
+      error("Too many triangles in all source meshes: %i (MAX_SOURCE_TRIS = %i).", triCount, kMaxSourceTris);
+    eBVTri* tris = buildVolumeData(build.combined, nullptr, "naviMesh - combinedMesh");
+    build.tris.assign(tris, tris + triCount);
+    delete[] tris;
+    for (int t = 0; t < triCount; ++t) build.tris[t].r = build.surface[t];
     build.vertices = build.combined->getPointArray();
     const int verts = build.vertices ? build.vertices->count : 0;
     if (verts > kMaxSourceVerts)
@@ -59,6 +67,7 @@ void eNaviWorld::genData(bool useCache, eString level) {
   char line[96];
   std::snprintf(line, sizeof line, "%.0f ms, %i in, %i nmesh(es)\n", ms, sources, static_cast<int>(meshes.size()));
   std::cout << line;
+  dumpStats();
   build = Build{};
   if (_CheckDistToCollision) warningf("maxDistToCollision = %.2f\n", static_cast<double>(checkDistToCollision()));
   if (invertedCount > 0) {
@@ -146,10 +155,7 @@ int eNaviWorld::collectSourceMeshes() {
     }
     m->detach();
   }
-  const int triCount = static_cast<int>(build.surface.size());
-  if (triCount > kMaxSourceTris)
-    error("Too many triangles in all source meshes: %i (MAX_SOURCE_TRIS = %i).", triCount, kMaxSourceTris);
-  if (triCount > 0) {
+  if (!build.surface.empty()) {
     eRef<eGeoSet> gs = new eGeoSet;
     gs->beginEdit(eGeoSet::kPoints);
     gs->setVertexCount(static_cast<int>(corners.size()));
@@ -160,10 +166,6 @@ int eNaviWorld::collectSourceMeshes() {
     }
     gs->setIndexArray(indices);
     gs->endEdit();
-    eBVTri* tris = buildVolumeData(gs, nullptr, "naviMesh - combinedMesh");
-    build.tris.assign(tris, tris + triCount);
-    delete[] tris;
-    for (int t = 0; t < triCount; ++t) build.tris[t].r = build.surface[t];
     build.combined = gs;
   }
   return static_cast<int>(collect.meshes.size());
@@ -172,7 +174,14 @@ int eNaviWorld::collectSourceMeshes() {
 // ---- The steps after collection ----
 
 void eNaviWorld::gen() {
+  auto last = std::chrono::steady_clock::now();
+  const auto mark = [&](const char* step) {
+    const auto now = std::chrono::steady_clock::now();
+    build.stepTimes.emplace_back(step, std::chrono::duration<double, std::milli>(now - last).count());
+    last = now;
+  };
   markWalls();
+  mark("walls");
   int water = 0, kinds[4] = {};
   for (u8 s : build.surface) water += s == naviSurface::kWater;
   for (const eNaviSpring& s : build.springs) ++kinds[s.kind & 3];
@@ -182,18 +191,36 @@ void eNaviWorld::gen() {
   std::cout << text;
   const int dummies = fixSlopeForNaviMeshShrinking();
   std::cout << dummies << " xst";
+  mark("slope fix");
   markWalls();
   splitElements();
+  mark("elements");
   genConnectedPortals();
+  mark("connected portals");
   build.tris.clear();
   build.vertices = nullptr;
   genTracedPortals();
+  mark("traced portals");
   optimizePortals();
+  mark("portal optimisation");
   checkNegativeNormals();
+  mark("normals");
   for (eRef<eNaviMesh>& m : meshes) m->tree.build(m.get());
+  mark("box trees");
   configureSprings();
+  mark("springs");
   buildMetaGraph();
+  mark("routing");
   std::cout << ": ";
+}
+
+void eNaviWorld::dumpStats() const {
+  if (!eAdjacencyGraph::_VerboseMode) return;
+  for (const auto& [step, ms] : build.stepTimes) {
+    char line[96];
+    std::snprintf(line, sizeof line, "%-20s %8.2f ms\n", step, ms);
+    std::cout << line;
+  }
 }
 
 void eNaviWorld::markWalls() {

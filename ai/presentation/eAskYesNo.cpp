@@ -49,12 +49,14 @@ void eAskYesNo::begin(Actor* a, State* s) {
   texts[2] = theLang.convert(answer2);
   band = new eTransform;
   band->setPos(ePoint3(0.0f, 100.0f, 0.0f));
+  band->setScl(-1.0f);
   bandMesh = createRectangle(material, ePoint4(0.0f, 0.0f, 0.2f, 0.5f), ORTHO_W * 0.5f, 60.0f);
   bandMesh->setAlpha(0.5f);
   band->attachChild(bandMesh, -1);
   environment->attachChild(band, -1);
   bar = new eTransform;
   bar->setPos(ePoint3(0.0f, 100.0f, 0.0f));
+  bar->setScl(-1.0f);
   barMesh = createRectangle(material, ePoint4(0.2f, 0.4f, 0.9f, 0.5f), 0.5f * barWidth(), 16.0f);
   barMesh->setAlpha(0.5f);
   bar->attachChild(barMesh, -1);

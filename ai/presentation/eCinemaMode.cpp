@@ -65,12 +65,14 @@ void eCinemaMode::begin(Actor* a, State* s) {
   bar->setName(eString("cinema courtin"));
   topCurtain = new eTransform;
   topCurtain->setPos(ePoint3(0.0f, -kBarHalfHeight, 0.0f));
+  topCurtain->setScl(-1.0f);
   topCurtain->attachChild(bar, -1);
   compileScene(topCurtain);
   convertDrawPass1ToDrawPass2(topCurtain);
   ortho->attachChild(topCurtain, 0);
   bottomCurtain = new eTransform;
   bottomCurtain->setPos(ePoint3(0.0f, kBarHalfHeight + ORTHO_H, 0.0f));
+  bottomCurtain->setScl(-1.0f);
   eCloner cloner;
   bottomCurtain->attachChild(static_cast<eNode*>(cloner.cloneObject(bar.get())), -1);  // a plain mesh copy
   compileScene(bottomCurtain);

@@ -93,6 +93,7 @@ void eCredits::begin(Actor* a, State* s) {
   material = createWhiteMaterial();
   transform = new eTransform;
   transform->setPos(ePoint3(ORTHO_W * 0.5f, 100.0f, 0.0f));
+  transform->setScl(-1.0f);
   background = createRectangle(material, ePoint4(0.0f, 0.0f, 0.2f, 0.5f), ORTHO_W, ORTHO_H);
   background->setAlpha(0.0f);
   transform->attachChild(background, -1);

@@ -73,7 +73,7 @@ E_FEATURES_END
 int eSpeaking::boneOf(eObject* param, const char* what) {
   const eFloat* n = objectAs<eFloat>(param);
   const float v = n ? n->value : 0.0f;
-  if (!(v >= 1.0f && v < 3.0f)) error("%s cannot be otheer than 1 or 2", what);
+  if (!(v >= 1.0f && v <= 2.0f)) error("%s cannot be otheer than 1 or 2", what);
   return static_cast<int>(v);
 }
 

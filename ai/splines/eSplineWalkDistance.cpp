@@ -133,7 +133,9 @@ void eSplineWalk::setAtDistance(float d) {
 float eSplineWalk::nearestTime(ePoint3 p) {
   if (!spline) return 0.0f;
   const float floor = getTimeOfGivenDistant(kIntegrateFloor, false);
-  float t = std::max(time, floor);
+  // The search moves the walker's own time.
+  float& t = time;
+  t = std::max(t, floor);
   ePoint3 S = spline->getWSPoint(t);
   float previous = 0.0f;
   for (int pass = 0; pass < kMaxNearestSteps; ++pass) {
@@ -148,7 +150,7 @@ float eSplineWalk::nearestTime(ePoint3 p) {
     const float step = (std::fabs(q) > 10.0f ? 3.0f : 1.0f) * signOf(q);
     ePoint3 local;
     t = spline->integrate(t, step, local, 0.1f, false);
-    if (t < floor) return floor;
+    if (t < floor) return t = floor;
     S = spline->getWSPoint(t);
     previous = q;
     if (t == 0.0f || t == 1.0f) break;

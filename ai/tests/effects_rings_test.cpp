@@ -8,6 +8,7 @@
 #include "engine/render/eEnvironment.h"
 #include "engine/scene/content/eProxy.h"
 #include "engine/scene/geometry/eTriMesh.h"
+#include "engine/scene/tests/sceneKit.h"
 #include "foundation/eFactory.h"
 #include "fx/effects/tests/effectKit.h"
 #include "fx/particles/eParticleEmiter.h"
@@ -153,7 +154,11 @@ TEST_F(Rings, ASixthSplasherGetsNoSlot) {
 
 TEST_F(Rings, ThePoolStaysWhileAnotherGadgetHoldsASlotAndGoesWithTheLast) {
   eWaterCircles* first = add(4);
+  EXPECT_EQ(stage.actor->getVisCtrl(), nullptr) << "the builder drops the actor's visibility controller";
+  eRef<eCtrl<float>> vis = new sceneKit::ValueCtrl<float>(1.0f);
+  stage.actor->setVisCtrl(vis);
   eWaterCircles* second = add(4);
+  EXPECT_EQ(stage.actor->getVisCtrl(), vis.get()) << "a later begin ends with the splash parameters";
   EXPECT_EQ(first->envGroup, second->envGroup) << "one pool";
   eRef<eGroup> pool = first->envGroup;
   second->sendv(second, "splash");

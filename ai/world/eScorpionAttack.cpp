@@ -69,15 +69,11 @@ void eScorpionAttack::begin(Actor* a, State* s) {
   a->addListener(this, eagleHandler, "eagle", &Actor::_TypeInfo);
 }
 
-void eScorpionAttack::end(Actor* a, State* s) {
-  leaveList(true);
-  _running = false;
-  Gadget::end(a, s);
-}
-
 void eScorpionAttack::leaveList(bool everyEntry) {
-  if (!actor) return;
-  while (scorpionsOnScene.removeOrdered(actor) && everyEntry) {
+  // After its end the gadget no longer knows its actor; the list still may.
+  Actor* listed = actor ? actor : _listedActor;
+  if (!listed) return;
+  while (scorpionsOnScene.removeOrdered(listed) && everyEntry) {
   }
 }
 
@@ -89,6 +85,7 @@ bool eScorpionAttack::getStatus(const eString& name, eObject* param) {
 void eScorpionAttack::start() {
   _running = true;
   scorpionsOnScene.add(actor);
+  _listedActor = actor;
   ePoint3 t;
   if (findTarget(t))
     _direction = (t - actor->getWorldSRP().position).normalize();

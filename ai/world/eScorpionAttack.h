@@ -14,8 +14,8 @@
 //     enter { send(self, "eagle", thrower); send(legs, "start"); }  on die { ... } } }
 //
 // "stop" takes the first entry of the actor out of the list; restart of any
-// scorpion empties the whole list; end and destruction take every entry of
-// the actor out, so no dead actor stays listed. Without an owner (no
+// scorpion empties the whole list; destruction takes every entry of the
+// actor out, so no dead actor stays listed. Without an owner (no
 // "eagle" yet) the scorpion starts along its own forward axis and pairs
 // with nobody. Forward is the actor's local -Y.
 #pragma once
@@ -37,7 +37,6 @@ class eScorpionAttack : public Gadget {
 
   ~eScorpionAttack() override;
   void begin(Actor* actor, State* state) override;
-  void end(Actor* actor, State* state) override;
   void update(eAnimate* anim) override;
   void restart() override;
   bool getStatus(const eString& name, eObject* param) override;
@@ -57,6 +56,7 @@ class eScorpionAttack : public Gadget {
   Actor* _owner = nullptr;  // not counted
   ePoint3 _homePoint{0, 0, 0};
   bool _isTarget = false;
+  Actor* _listedActor = nullptr;  // the actor "start" listed, for the destructor; not counted
 
   static eArray<Actor*> scorpionsOnScene;
   static eSphereResponseIA& _ia();

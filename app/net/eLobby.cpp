@@ -67,7 +67,9 @@ float menuClock() { return theLobbyDrawLink.menuClock(); }
 // there is none.
 eNode* findCamera(const char* name) {
   eScene* scene = eScene::current();
-  eNode* n = scene ? scene->findNode(eString(name)) : nullptr;
+  // The camera class belongs to the game; the registry knows it by name.
+  const eTypeInfo* camera = eTypeInfo::getTypeInfoByName("eCamera");
+  eNode* n = scene && camera ? findNodeByNameAndType(scene, eString(name), camera) : nullptr;
   if (!n) std::cout << "WARNING: Camera '" << name << "' not found." << eendl;
   return n;
 }
@@ -79,7 +81,7 @@ eNode* findCamera(const char* name) {
 void eCharacterSel::postLoadLevel(bool) {
   overlaySwitch = nullptr;
   if (eScene* scene = eScene::current())
-    if (eNode* ortho = scene->findNode(eString("OrthoNode")))
+    if (eNode* ortho = scene->getChild(eString("OrthoNode")))
       overlaySwitch = findNode(ortho, &eStaticSwitch::_TypeInfo);
   network = shown = theNetMgr._enabled;
   if (network) {

@@ -17,6 +17,8 @@
 #include "app/eMPGame.h"
 #include "app/net/eNetDemo.h"
 #include "engine/anim/eTrack.h"
+#include "engine/render/eObserver.h"
+#include "engine/scene/eScene.h"
 #include "foundation/console.h"
 #include "foundation/eCRC.h"
 #include "foundation/errors.h"
@@ -504,13 +506,22 @@ void eNetMgr::typeChatLine() {
   _typedChat = eString();
 }
 
-void eNetMgr::postUpdateClientScene(float) {
+void eNetMgr::postUpdateClientScene(float t) {
   for (int i = 0; i < theActors.length(); ++i) {
     Actor* a = theActors[i];
     if (!a->isNotSimulated() || a == _localActor) continue;
     if (a->ownerTag() == -2) continue;  // detached by a thrower
     a->setFlags(0x10000, false);
   }
+  eScene* scene = eScene::current();
+  const int view = theMPGame.activeViewport;
+  if (scene && view >= 0 && view < eMPGame::kMaxViewports)
+    if (eObserver* camera = theMPGame.getObserver(view)) {
+      eAnimate& player = scene->getPlayer();
+      camera->update(&player, t, player.outerTime, &scene->getWorldSRP(), true);
+    }
+  for (int i = 0; i < theMPGame.viewportCount; ++i)
+    if (Actor* a = theMPGame.getPlayer(i)) a->setPrevWorldSRP(a->getWorldSRP());
 }
 
 int eNetMgr::connection(int netID, const char* name) {
@@ -695,7 +706,7 @@ void eNetMgr::updatePlayerEnable(int slot, bool enable) {
 
 void eNetMgr::updatePlayerModel(int slot) {
   const eNetPlayerInfo& p = _hostInfo.players[slot];
-  if (!p.hasModelAndAvatar()) return;
+  if (!p.hasModelAndAvatar() || slot >= theMPGame.viewportCount) return;
   if (Actor* a = viewportActor(p.avatar)) theMPGame.sendi(a, "setModel", p.model);
 }
 

@@ -17,6 +17,7 @@
 #include "script/model/eModelCache.h"
 #include "script/model/eModelMgr.h"
 #include "script/runtime/Actor.h"
+#include "script/runtime/State.h"
 #include "script/runtime/gadgets/eActorThrower.h"
 
 namespace {
@@ -578,8 +579,15 @@ void eNetMgr::predict(const u8* ownState, const u8* ownBytes, int ownLength, flo
   buildClInput(live, _clientIndex);
   eActorState s;
   s.decode(ownState);
+  // The script walks to the server's state as a shift would: leaving and
+  // entering below the common parent.
+  State* current = getActorState(_localActor);
+  State* target = getStateByIndex(_localActor, eActorState::stateIndex(s.bits));
+  if (current && target && current != target) {
+    State* common = findCommonParent(_localActor, current, target);
+    if (!current->leave(common, _localActor) && common != target) target->enter(common, _localActor);
+  }
   unpackActorState(_localActor, s, 0xFFFF);
-  shiftActorToState(_localActor, eActorState::stateIndex(s.bits));
   if (eReplicationClient* rc = getCurrentReplicationClient()) rc->unpackBytes(ownBytes, ownLength);
   ePrediction& pr = _prediction;
   while (pr.length() > 0 && pr.moves[ePrediction::nextMove(pr.head)].time < T0) pr.head = ePrediction::nextMove(pr.head);

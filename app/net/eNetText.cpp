@@ -137,11 +137,13 @@ void eNetMgr::dispachTextCommand(const char* text, int slot) {
     announce(line);
     return;
   }
-  if (begins(text, "/l") && *skipBlanks(text + 2)) {
+  if (begins(text, "/l")) {
     if (pendingGame()) return;
-    parsePendingGame(skipBlanks(text + 2));
-    sayToClients(text);
-    return;
+    if (*skipBlanks(text + 2)) {
+      parsePendingGame(skipBlanks(text + 2));
+      sayToClients(text);
+      return;
+    }
   }
   if (is(text, "/startMatch")) {
     setupPendingRestart();
@@ -153,8 +155,9 @@ void eNetMgr::dispachTextCommand(const char* text, int slot) {
     const char* rest = skipBlanks(text + 10);
     char* end = nullptr;
     const long avatar = std::strtol(rest, &end, 10);
-    const bool free = avatar >= 0 && avatar < kMaxPlayers && *skipBlanks(end) == 0 &&
-                      !avatarTaken(slot, static_cast<u8>(avatar));
+    bool free = avatar >= 0 && avatar < kMaxPlayers && *skipBlanks(end) == 0;
+    for (int o = 0; free && o < playerSlots(); ++o)
+      free = o == slot || !_hostInfo.players[o].hasModelAndAvatar() || _hostInfo.players[o].avatar != avatar;
     if (free) {
       _hostInfo.players[slot].avatar = static_cast<u8>(avatar);
       updateServerInfo();
@@ -219,6 +222,7 @@ void eNetMgr::parsePendingGame(const char* s) {
         break;
       }
       const int value = std::atoi(skipBlanks(p + 1));
+      while (*p && *p != '&') ++p;
       u16* field = nullptr;
       if (keyLen == 2) {
         if (strncasecmp(key, "tl", 2) == 0) field = &_pendingGame.tl;
@@ -227,11 +231,10 @@ void eNetMgr::parsePendingGame(const char* s) {
         else if (strncasecmp(key, "wt", 2) == 0) field = &_pendingGame.wt;
       }
       if (!field) {
-        junk(key);
+        junk(p);
         break;
       }
       *field = static_cast<u16>(value);
-      while (*p && *p != '&') ++p;
       if (*p == '&') ++p;
     }
   }

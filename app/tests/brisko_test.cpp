@@ -9,10 +9,11 @@
 
 namespace {
 
-// brisko is built beside the test programs. The level word "frontend" starts
-// at the front end without the boot screens.
+// brisko is built beside the test programs. The source disc holds no level
+// archive and no picture: the level word "empty" loads the empty scene,
+// without the boot screens, the loading screen and a hero.
 ProgramRun brisko(const std::string& args) {
-  return runProgram("brisko", "--headless --disc='" BRISKO_SOURCE_DIR "/disc' frontend " + args);
+  return runProgram("brisko", "--headless --disc='" BRISKO_SOURCE_DIR "/disc' empty -nols -nohero " + args);
 }
 
 TEST(Brisko, RunsTheGivenFramesAndEndsCleanly) {

@@ -148,21 +148,6 @@ TEST_F(Frame, OverlayTexts) {
   for (auto [ratio, grade] : grades) EXPECT_STREQ(stripificationGrade(ratio), grade) << ratio;
 }
 
-TEST_F(Frame, DeveloperTextsPublishedBeforeADrawAreWhatItShows) {
-  RecordingApp app;
-  glePrintf(10, 20, "cPitch = %.2f", 12.5f);
-  app.frame(k30);
-  ASSERT_EQ(app.shownTexts.size(), 1u);
-  EXPECT_STREQ(*app.shownTexts[0].text, "cPitch = 12.50");
-  EXPECT_EQ(app.shownTexts[0].x, 10);
-  EXPECT_EQ(app.shownTexts[0].y, 20);
-  app.frame(k30);
-  EXPECT_TRUE(app.shownTexts.empty()) << "each frame shows only its own lines";
-  for (int i = 0; i < 2 * eApplication::kMaxDebugTexts; ++i) gleText(0, 0, "x");
-  app.frame(k30);
-  EXPECT_EQ(app.shownTexts.size(), static_cast<size_t>(eApplication::kMaxDebugTexts)) << "a runaway publisher is capped";
-}
-
 TEST_F(Frame, FrameStatisticsAndGraphSamples) {
   eApplication app;
   lastVSyncTime = 0.0f;

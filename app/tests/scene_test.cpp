@@ -135,14 +135,15 @@ TEST_F(ScenesDeathTest, AnArchiveThatIsNoSceneIsRefused) {
 
 struct QuickSave : AppTest {
   // "observer.ar" of a camera at (10, 20, 30) whose look-at-origin flag is
-  // `inRecord`, at the version, followed by the byte `after` when given.
+  // `inRecord`, at the version, followed by the byte `after` when given;
+  // stored state-only, as quick saves are.
   void writeQuickSave(int version, bool inRecord, int after = -1) {
     eRef<eObserver> camera(new eObserver);
     camera->setPos({10, 20, 30});
     camera->setPitchYaw(12, 34);
     camera->lookAtOrigin = inRecord;
     eArchive ar;
-    ar.saveBegin(version, false);
+    ar.saveBegin(version, true);
     camera->serialize(ar);
     if (after >= 0) {
       u8 b = static_cast<u8>(after);

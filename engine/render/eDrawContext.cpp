@@ -52,7 +52,7 @@ void eDrawContext::endFrame() {
 
 void eDrawContext::resetStatistics() {
   numTransformLoads = numMaterialCalls = numMaterialChanges = 0;
-  numTriangles = numVertices = numIndices = numVisibleObjects = 0;
+  numTriangles = numTranspTriangles = numPreparedSets = numVertices = numIndices = numVisibleObjects = 0;
   eDrawContext_numTextureBinds = numTraversedEnvironments = numProcessedLights = numProcessedFogs = 0;
   numLoadTransforms = numMultTransforms = numMultiLoadXform = 0;
 }

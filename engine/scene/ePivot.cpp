@@ -14,6 +14,13 @@
 
 E_REGISTER(ePivot, eTransform, 0xAA3456);
 
+namespace {
+constinit ePivotLink installedPivotLink{};
+}  // namespace
+
+const ePivotLink& pivotLink() { return installedPivotLink; }
+void setPivotLink(const ePivotLink& link) { installedPivotLink = link; }
+
 ePivot::ePivot() { flags |= kPivotDefaults; }
 
 ePivot::ePivot(const eString& name, eGroup* parent) : eTransform(name, parent) { flags |= kPivotDefaults; }
@@ -29,7 +36,8 @@ ePivot::ePivot(ePivot& source, eCloner& cloner) : eTransform(source, cloner), in
   player.autoplay = source.player.autoplay;
 }
 
-ePivot::~ePivot() = default;
+// The skinned meshes below hold their bones, which usually sit in this tree.
+ePivot::~ePivot() { pivotLink().unrefPhysiqueBones(this); }
 
 eObject* ePivot::clone(eCloner& cloner) { return new ePivot(*this, cloner); }
 
@@ -281,16 +289,18 @@ int ePivot::handler(eObject* self, eMsg* msg) {
     launchScene(pivot);
     return 1;
   }
+  // These three answer as an unhandled message does, so that a proxy offers
+  // them to its next child too.
   if ((msg->equals("setPos") || msg->equals("setRot")) && other) {
     msg->equals("setPos") ? pivot->setPos(other->getWorldSRP().position) : pivot->setRot(other->getWorldSRP().rotation);
-    return 1;
+    return -1;
   }
   if (msg->equals("setInitialPosRot") && other) {
     eSRP t = other->getWorldSRP();
     t.scale = pivot->initial.scale;
     pivot->initial = t;
     std::cout << "setInitialSRP: " << t << eendl;
-    return 1;
+    return -1;
   }
   if (msg->equals("setScl") && f) {
     pivot->setScl(f->value);
@@ -298,7 +308,8 @@ int ePivot::handler(eObject* self, eMsg* msg) {
   }
   if (msg->equals("setRotZ") && f) {
     const int units = unitsOfDegrees(f->value);
-    const float h = static_cast<float>((units / 2) % 32768) * 6.2831855f / 65536.0f;
+    const int half = ((units / 2) % 32768 + 32768) % 32768;
+    const float h = static_cast<float>(half) * 6.2831855f / 65536.0f;
     pivot->setRot(eQuat(0, 0, std::sin(h), std::cos(h)));
     return 1;
   }

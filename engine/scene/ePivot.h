@@ -7,6 +7,18 @@
 #pragma once
 #include "engine/anim/eAnimate.h"
 #include "engine/scene/eTransform.h"
+#include "foundation/eLinkTable.h"
+
+// What a pivot needs of the geometry folder, set whole by it: releasing the
+// bone references that the skinned meshes of a subtree hold
+// (ePhyTriMesh::unrefPhysiqueBones), which the pivot and the scene do before
+// they release their trees.
+struct ePivotLink {
+  void (*unrefPhysiqueBones)(eNode* root) = [](eNode*) {};
+};
+const ePivotLink& pivotLink();
+void setPivotLink(const ePivotLink& link);
+E_LINK_TABLE(ePivotLink, pivotLink, setPivotLink, E_SLOT(unrefPhysiqueBones));
 
 class ePivot : public eTransform {
  public:

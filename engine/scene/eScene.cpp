@@ -29,6 +29,7 @@ eScene::~eScene() {
   // The boxes look the scene up as the current one while they leave.
   eScene* const previous = currentScene == this ? nullptr : currentScene;
   setAsCurrent();
+  pivotLink().unrefPhysiqueBones(this);
   discard();
   // The watchers still here outlive the scene (their actors are held elsewhere).
   while (!goneWatchers.isEmpty()) {
@@ -58,8 +59,9 @@ void eScene::discard() {
 
 void eScene::update(float dt, float time) {
   events.update(dt);
-  // The scene is its own parent frame: its world transform is its local one.
-  ePivot::update(&player, dt, time, nullptr, false);
+  // The scene is its own parent frame: with SRP inheritance its local
+  // transform applies twice (the identity stays the identity).
+  ePivot::update(&player, dt, time, &local, false);
   for (int i = 0; i < postUpdates.length(); ++i) postUpdates[i]->postUpdate();
 }
 

@@ -2,8 +2,15 @@
 // adds shapes; the collector keeps its mode and lock switches, which the
 // application, the option parser and the collision users set.
 #pragma once
+#include <iosfwd>
+
 #include "foundation/eArray.h"
 #include "foundation/eRef.h"
+
+class eNode;
+
+// The scene dumper: writes nothing in this program.
+inline void dumpScene(eNode*, std::ostream&) {}
 
 // A debug shape; abstract.
 class eTrashShape : public eRefCounter {

@@ -4,7 +4,10 @@
 #include "foundation/errors.h"
 #include "foundation/platform/gcn_malloc.h"
 #include "foundation/platform/platformLink.h"
+#include "sdk/host/host.h"
 #include "sdk/sc/sc.h"
+
+bool eProfiler_useSingleFrame = false;
 
 u64 eSystem::getHardwareTimeUS() { return OSTicksToMicroseconds(OSGetTime()); }
 
@@ -13,7 +16,12 @@ void eSystem::printMemInfo(const char* label) {
   const float e = gcn_malloc_ElfSizeInBytes / kMB;
   const float mem1Total = gcn_malloc_InitialMem1CheckHeapInBytes / kMB;
   const float mem1Used = (gcn_malloc_InitialMem1CheckHeapInBytes - static_cast<u32>(OSCheckHeap(_Mem1Heap))) / kMB;
-  const float mem2Used = (gcn_malloc_InitialMem2CheckHeapInBytes - static_cast<u32>(OSCheckHeap(_Mem2Heap))) / kMB;
+  // The general allocations (new, malloc) that MEM2 serves come from the
+  // host's allocator: they count as MEM2 use beside the heap's own blocks.
+  const double mem2Bytes = static_cast<double>(gcn_malloc_InitialMem2CheckHeapInBytes -
+                                               static_cast<u32>(OSCheckHeap(_Mem2Heap))) +
+                           static_cast<double>(host::generalAllocatedBytes());
+  const float mem2Used = static_cast<float>(mem2Bytes / kMB);
   float mem2Total = gcn_malloc_InitialMem2CheckHeapInBytes / kMB;
   if (mem2Total > 64.0f) mem2Total -= 64.0f;
   const float mem1Pct = 100.0f * mem1Used / mem1Total;

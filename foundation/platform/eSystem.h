@@ -24,6 +24,9 @@ class eNetDrv;
 // No network driver on this platform: null.
 eNetDrv* createNetDrv();
 
+// The profiler shows single-frame values (no profiler reads it here).
+extern bool eProfiler_useSingleFrame;
+
 // The host link: nothing on this platform.
 void HIO_Init();
 void HIO_Shutdown();

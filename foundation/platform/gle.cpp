@@ -1,9 +1,5 @@
 #include "foundation/platform/gle.h"
 
-#include <cstdarg>
-#include <cstdio>
-#include <cstring>
-
 #include "foundation/platform/demoInit.h"
 #include "foundation/platform/egcn_reset.h"
 #include "foundation/unitByte.h"
@@ -34,7 +30,6 @@ namespace {
 void noPostAA() {}
 
 PostAACallback gPostAACallback = noPostAA;
-gleLink gLink;
 
 float ticksToSeconds(u64 ticks) { return static_cast<float>(static_cast<double>(ticks) / OS_TIMER_CLOCK); }
 
@@ -146,16 +141,6 @@ void processFSSprite() { gPostAACallback(); }
 
 // ---- Developer output ----
 
-void gleSetLink(const gleLink& link) { gLink = link; }
-const gleLink& gleGetLink() { return gLink; }
+void gleText(float, float, const char*) {}
 
-void gleText(float x, float y, const char* text) { gLink.text(x, y, text); }
-
-void glePrintf(float x, float y, const char* format, ...) {
-  char line[256];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(line, sizeof line, format, args);
-  va_end(args);
-  gLink.text(x, y, line);
-}
+void glePrintf(float, float, const char*, ...) {}

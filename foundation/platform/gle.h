@@ -3,7 +3,6 @@
 // screen (ORTHO_W × ORTHO_H) that all 2D drawing is laid out in. The desktop
 // build's window and full-screen-effect calls exist here as empty functions.
 #pragma once
-#include "foundation/eLinkTable.h"
 #include "foundation/eMatrix.h"
 #include "foundation/ePoint.h"
 #include "sdk/gx/gx.h"
@@ -94,21 +93,13 @@ inline void gleArrow(const ePoint3&, const ePoint3&) {}
 inline void gleLine(const ePoint3&, const ePoint3&) {}
 
 // ---- Developer output ----------------------------------------------------------
-// Debug texts and the user curves of the performance graph are published here by
-// any layer; the application installs the sink that shows the texts and reads the
-// curves each frame. Until a sink is installed the texts go nowhere.
-struct gleLink {
-  void (*text)(float x, float y, const char* text) = [](float, float, const char*) {};
-};
-void gleSetLink(const gleLink& link);
-const gleLink& gleGetLink();
-E_LINK_TABLE(gleLink, gleGetLink, gleSetLink, E_SLOT(text));
-// Formats into a line of at most 255 characters and hands it to the sink.
+// Texts are accepted and go nowhere on this platform.
 void glePrintf(float x, float y, const char* format, ...) __attribute__((format(printf, 3, 4)));
 void gleText(float x, float y, const char* text);
 
 // The user curves of the performance graph, in the order Y, B, G, R, P, W, T:
-// a label and one sample a frame each.
+// a label and one sample a frame each, published by any layer and read by the
+// application each frame.
 extern const char* userYName;
 extern const char* userBName;
 extern const char* userGName;

@@ -728,7 +728,7 @@ TEST(ArchiveDeath, BrokenArchivesFailWithTheirName) {
       {"declared count beyond the data", ArBytes().header(149, 0x7FFFFFFF).u32(1).v,
        "broken at offset 12: 2147483647 references declared in 16 bytes\\."},
       {"unknown class", ArBytes().header(149, 1).object(0x0BADC0DE).v,
-       "TypeInfo for Index 0x0BADC0DE not found \\(archive <memory block>, offset 16\\)\\."},
+       "TypeInfo::getTypeInfo\\(\\): TypeInfo for Index 0x0BADC0DE not found\\.\n"},
       {"class without uid", ArBytes().header(149, 1).object(0xFFFFFFFF).v, "TypeInfo for Index 0xFFFFFFFF not found"},
       {"abstract class", ArBytes().header(149, 1).object(0x7E5A0002).v,
        "abstract object deserialization \\[TypeInfo: 0x7E5A0002 - eArAbstract\\]\\."},

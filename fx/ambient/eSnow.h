@@ -76,7 +76,6 @@ class eSnow : public eParticleGeometry {
   // Slot k of N: its colour and size, the position (1, 1, 1).
   void setSlot(int k, const ePoint4& colour, float size);
 
- private:
   bool lowDetailApplied = false;  // this field's count was halved
 };
 

@@ -22,6 +22,7 @@ bool eFSSprite::_NoFSS = false;
 
 eFSSprite theFSSprite;
 eFSMB theFSMB;
+bool theFSMB_isDisabled = false;
 
 namespace {
 

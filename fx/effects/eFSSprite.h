@@ -74,3 +74,5 @@ extern u32 eFSMB_ClassID;
 // Constructed at start-up; each holds a reference to itself, so it is never freed.
 extern eFSSprite theFSSprite;
 extern eFSMB theFSMB;
+// The motion blur's switch; the shell turns it off while its menus show.
+extern bool theFSMB_isDisabled;

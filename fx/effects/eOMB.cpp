@@ -69,8 +69,9 @@ void eOMB::begin(Actor* a, State* s) {
   Gadget::begin(a, s);
   group = nullptr;
   wrapped = nullptr;
-  if (numSteps < 1 || numSteps > kMaxSteps) error("_numSteps out of range [1..%i]", kMaxSteps);
-  if (numSteps == 1 || !actor) return;
+  if (numSteps <= 1) return;  // off
+  if (numSteps > kMaxSteps) error("_numSteps out of range [1..%i]", kMaxSteps);
+  if (!actor) return;
 
   if (rootNode.isEmpty()) {
     group = actor;

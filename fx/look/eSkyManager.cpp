@@ -125,6 +125,7 @@ void eSkyManager::begin(Actor* a, State* s) {
     eGroup* parent = actor->getParent();
     if (!parent || !parent->instanceOf(&eDepthless::_TypeInfo)) {
       eRef<eDepthless> group = depthlessGroup(scene);
+      if (group->getParent() == scene) group->detach();  // a shared group moves to the front too
       scene->attachChild(group, 0);
       if (parent && parent != scene) {
         char layer[16];

@@ -244,7 +244,7 @@ e3fCtrl& e3fCtrl::operator=(const e3fCtrl& other) {
 void e3fCtrl::serialize(eArchive& ar) {
   transferKeysAndSegments(ar, "e3fCtrl", keys, segments);
   ar << numKeys;
-  checkNumKeys(ar, "e3fCtrl", numKeys, keys.size());
+  if (ar.isLoading() && static_cast<size_t>(numKeys) > keys.size()) numKeys = static_cast<int>(keys.size());
   ar << constant;
   transferTable(ar, "e3fCtrl", table, tableLength);
   packedTable.clear();

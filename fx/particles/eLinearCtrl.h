@@ -6,7 +6,7 @@
 //
 // Invariants: keys stay sorted by x (equal x keep their order of arrival);
 // segment i joins keys i and i + 1; a curve read from an archive has exactly
-// keys − 1 segments and numKeys ≤ keys, and an eLinearCtrl has at least two
+// keys − 1 segments and numKeys ≤ keys (an e3fCtrl's may be negative), and an eLinearCtrl has at least two
 // keys. A compiled table holds tableLength samples over [0, 1) plus two
 // copies of the last, so a reader may interpolate between entries i and i + 1
 // for every i < tableLength.
@@ -133,8 +133,9 @@ class e3fCtrl : public eObject {
   e3fCtrl& operator=(const e3fCtrl& other);
   ~e3fCtrl() override { --_InstanceCount; }
 
-  // Keys, segments (taken as stored), numKeys, constant, the table. Refused
-  // as eLinearCtrl's record. The packed table is empty afterwards.
+  // Keys, segments (taken as stored), numKeys (lowered to the key count when
+  // larger), constant, the table. Refused as eLinearCtrl's record but for
+  // numKeys. The packed table is empty afterwards.
   void serialize(eArchive& ar) override;
 
   virtual void calculateSegments();

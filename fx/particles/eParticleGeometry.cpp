@@ -59,7 +59,8 @@ void eParticleGeometry::innerDraw(eDrawContext* dc) {
   const int count = std::min(activeCount, getTotalCount());
   if (count <= 0) return;
   dc->setMaterial(material, 0);
-  dc->numTriangles += 2 * count;
+  (material && material->getTranspMode() != eMaterial::TM_OPAQUE ? dc->numTranspTriangles : dc->numTriangles) +=
+      2 * count;
   dc->setCullFace(GX_CULL_FRONT);
   // Positions are in world space (or the 2D frame's space): the view alone,
   // or the 2D frame's own matrix, as the position matrix; never the parents'

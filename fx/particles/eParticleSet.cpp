@@ -13,7 +13,6 @@
 
 E_REGISTER(eParticleSet, eParticleGeometry, 0x12ABF012);
 
-int eParticleSet::preparedCount = 0;
 int eParticleSet::_InstanceCount = 0;
 
 // A stored particle: its 15 words in this order (the age is not stored).
@@ -228,7 +227,7 @@ void eParticleSet::innerDraw(eDrawContext* dc) {
     if (eParticleEmiter* e = emitter()) {
       lastPreparedFrame = dc->frameCount;
       prepare(e->getGlobalCtrl()->params, dc);
-      ++preparedCount;
+      ++dc->numPreparedSets;
     }
   }
   eParticleGeometry::innerDraw(dc);

@@ -31,8 +31,6 @@ class eParticleSet : public eParticleGeometry {
   E_CLASS(eParticleSet)
   static int _InstanceCount;  // live sets, for the instance count report
 
-  // Sets prepared since the start, for the frame statistics.
-  static int preparedCount;
   // Node flag: the set may be alpha-culled when the camera comes closer.
   static constexpr u32 kAlphaCulledWhenCloser = 0x40000;
 

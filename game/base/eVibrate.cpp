@@ -78,34 +78,34 @@ int eVibrate::padRecord() {
   return active >= 1 ? active : 1;
 }
 
-void eVibrate::request(int strength) {
+void eVibrate::request(int motor, int strength) {
   lastRequest = strength;
-  eInputManager::setVibration(padRecord(), 0, 0, strength);
+  eInputManager::setVibration(padRecord(), motor, 0, strength);
 }
 
 void eVibrate::beginLeftVibrations(int strength) {
   if (!_isVibrationEnabled) return;
-  request(strength);
+  request(kLeftMotor, strength);
   leftOn = true;
   leftElapsed = 0.0f;
 }
 
 void eVibrate::beginRightVibrations() {
   if (!_isVibrationEnabled) return;
-  request(1);
+  request(kRightMotor, 1);
   rightOn = true;
   rightElapsed = 0.0f;
 }
 
 void eVibrate::endLeftVibrations() {
   if (!_isVibrationEnabled) return;
-  request(0);
+  request(kLeftMotor, 0);
   leftOn = false;
 }
 
 void eVibrate::endRightVibrations() {
   if (!_isVibrationEnabled) return;
-  request(0);
+  request(kRightMotor, 0);
   rightOn = false;
 }
 

@@ -47,8 +47,12 @@ class eVibrate : public Gadget {
   void endPack();
   // The pad record the requests go to.
   static int padRecord();
+  // Motor selectors of the two sides; the input manager does not tell them
+  // apart.
+  static constexpr int kLeftMotor = 1;
+  static constexpr int kRightMotor = 0;
   // Asks the input manager for the motor at strength (0: stop).
-  void request(int strength);
+  void request(int motor, int strength);
 
   float leftTime = 5.0f;
   float rightTime = 5.0f;

@@ -25,9 +25,8 @@ int eCameraShaker::handler(eObject* self, eMsg* msg) {
 }
 
 int eCameraShaker::findPlayer() const {
-  const int i = theMPGame.namedViewportIndex(actor);
-  if (i >= theMPGame.viewportCount) return -1;
-  int player = i < 0 ? 0 : i;
-  if (theMPGame.activeViewport >= 0) player = theNetMgr.convertAvatarToPlayer(static_cast<u8>(i));
-  return player >= 0 && player < theMPGame.viewportCount ? player : -1;
+  const int i = theMPGame.convertActorNameToMPViewportIndex(actor);
+  const int player =
+      theMPGame.activeViewport >= 0 ? theNetMgr.convertAvatarToPlayer(static_cast<u8>(i)) : (i < 0 ? 0 : i);
+  return player < eMPGame::kMaxViewports ? player : -1;
 }

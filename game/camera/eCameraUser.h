@@ -8,9 +8,9 @@
 //   actor script:  eCameraShaker shaker;  ...  shaker->shake(0.5);
 //
 // The player is the viewport the actor's name gives ("$hero" the first,
-// "$hero-N" the N-th), the first for any other actor; in a network game the
-// player slot of that avatar. A name that gives a viewport the game does not
-// have shakes nobody (answer -1), as does a player without a camera.
+// "$hero-N" the N-th of those the game has), the first for any other actor;
+// in a network game the player slot of that avatar. A player without a camera
+// shakes nobody (answer -1).
 #pragma once
 #include "foundation/natives/Gadget.h"
 

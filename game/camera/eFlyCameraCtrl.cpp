@@ -154,8 +154,7 @@ void eFlyCameraCtrl::update(float step) {
 
 void eFlyCameraCtrl::applyLookAtPoint(eGameCamera* cam, ePoint3) {
   if (!cam) return;
-  cam->setDirUpRight(_orient * HEADING_VEC, _orient * UP_VEC, _orient * RIGHT_VEC);
-  cam->setRot(_orient);
+  cam->setDirUpRightOrient(_orient * HEADING_VEC, _orient * UP_VEC, _orient * RIGHT_VEC, _orient);
 }
 
 // ---- Tester ----

@@ -1,6 +1,7 @@
 // The follow camera's update: one game-camera sub-step from the eye of the
 // last one to the corrected eye of this one.
 #include <cmath>
+#include <cstdio>
 #include <iostream>
 
 #include "foundation/console.h"
@@ -317,10 +318,11 @@ void eFollowCameraCtrl::turnTowardsDirection(ePoint3& L, const ePoint3& T, const
         const float s = w2 == 1 ? kTwoPi * influence : dt * w2 * ePI * influence;
         responseContext._steerYaw += rotateLOS(L, yawOf(actorPos - t->getPos(actorPos)), s);
       }
-    }
-    if (!secondTargetActive && turnRate > 0) {
-      const ePoint3 back = getTargetRot() * kBack;
-      responseContext._steerYaw += rotateLOS(L, normalizeAngle(yawOf(back) + frontYaw * kRadiansPerDegree), turnRate * dt * kRadiansPerDegree);
+      if (!secondTargetActive && turnRate > 0) {
+        const ePoint3 back = getTargetRot() * kBack;
+        responseContext._steerYaw += rotateLOS(L, normalizeAngle(yawOf(back) + frontYaw * kRadiansPerDegree),
+                                               turnRate * dt * kRadiansPerDegree);
+      }
     }
   }
 }
@@ -427,8 +429,10 @@ void eFollowCameraCtrl::update(float step) {
   if (strafing) {
     frontYaw = 0, keep = true, turnRate = 15;
   } else if (frontYaw < 0 && !(frontYaw == -1 && turnRate == 0)) {
-    std::cout << ered << "WARNING: please specify non-negative frontViewYaw(" << frontYaw << ") for nonzero yawStep("
-              << turnRate << ")" << enormal << eendl;
+    char line[128];
+    std::snprintf(line, sizeof line, "WARNING: please specify non-negative frontViewYaw(%.1f) for nonzero yawStep(%.1f)",
+                  frontYaw, turnRate);
+    std::cout << ered << line << enormal << eendl;
   }
 
   limitTurnWhileTargetMoves(L, keep, minPitch, maxPitch);

@@ -396,6 +396,20 @@ void eGameCamera::setDirRoll(const ePoint3& d, float rollAngle) {
   dirtySphBound();
 }
 
+void eGameCamera::setDirUpRightOrient(const ePoint3& d, const ePoint3& u, const ePoint3& r, const eQuat&) {
+  dir = d;
+  up = u;
+  right = -r;
+  const float y = std::atan2(d.x, d.y);
+  const float p = -std::asin(d.z / d.length());
+  yaw = y * kDegreesPerRadian;
+  pitch = p * kDegreesPerRadian;
+  const float py = unitsOfRadians(p) * kRadiansPerUnit, yy = unitsOfRadians(y) * kRadiansPerUnit;
+  local.rotation = quatOfRadians({1, 0, 0}, py) * quatOfRadians({0, 0, 1}, yy) * quatOfRadians(r.normalize(), -ePI / 2);
+  flags &= ~(kZBindRotValid | kFullBillboardValid);
+  dirtySphBound();
+}
+
 // ---- Pads, debug camera ----
 
 void eGameCamera::setActivePad(int player) {

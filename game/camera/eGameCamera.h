@@ -121,6 +121,9 @@ class eGameCamera : public eCamera {
   // dir need not be of unit length; a zero dir keeps the current direction.
   void setDirRoll(const ePoint3& dir, float roll);
   void setDir(const ePoint3& dir) { setDirRoll(dir, 0); }
+  // The vectors as given (right negated); the rotation from dir alone, its
+  // pitch and yaw cut to whole 1/65536 turns. orient is overwritten.
+  void setDirUpRightOrient(const ePoint3& dir, const ePoint3& up, const ePoint3& right, const eQuat& orient);
   void registerDeflector(eCameraDeflector* d) { deflectors.add(d); }
   // Deflectors and second targets that end leave the lists.
   void unregisterDeflector(eCameraDeflector* d);

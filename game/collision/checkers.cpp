@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/render/eMaterial.h"
+#include "engine/scene/geometry/eForest.h"
 #include "engine/scene/geometry/eGeoEdge.h"
 #include "engine/scene/geometry/eTriMesh.h"
 #include "foundation/angleUnits.h"
@@ -107,6 +108,21 @@ bool eVerticalTrace::isectABBox(const eABB& node) {
   if (b1.z < node.min.z && b0.z < node.min.z) return false;
   if (node.max.z < b0.z && node.max.z < b1.z) return false;
   return true;
+}
+
+int eVerticalTrace::isectForest(eForest* forest) {
+  const eBox3 box = getBox();
+  const float cx = 0.5f * (box.min.x + box.max.x), cy = 0.5f * (box.min.y + box.max.y);
+  const float D = std::hypot(box.max.x - box.min.x, box.max.y - box.min.y);
+  for (int i = 0; i < forest->getCount(); ++i) {
+    const eSRP& tree = forest->getTree(i).srp;
+    const float dx = tree.position.x - cx, dy = tree.position.y - cy;
+    const float reach = forest->getTreeRadius() * std::fabs(tree.scale) + 0.5f * D;
+    if (dx * dx + dy * dy > reach * reach) continue;
+    isectForestTree(forest, i);
+    if (currentHit && !collectAll) return kHit;
+  }
+  return kGoOn;
 }
 
 // ---- eHeroVerticalTrace ----

@@ -96,6 +96,8 @@ class eVerticalTrace : public eFreeDirTrace {
   // In world space a vertical-segment test (touching counts); otherwise the
   // tracer's segment-box test.
   bool isectABBox(const eABB& node) override;
+  // Trees culled by horizontal distance from the segment's box only.
+  int isectForest(eForest* forest) override;
 
   bool worldSpaceMesh = false;
 };

@@ -118,13 +118,13 @@ void zEzadoVE::coneSphere(float top, float bottom, ePoint3 apex, float H, float 
     return;
   }
   if (bottom >= zb || top <= apex.z + 0.001f) return;
-  std::cout << " --- unknown sphere cone case ---" << eendl;
-  std::cout << " top Sphere : " << top << eendl;
-  std::cout << " bot Sphere : " << bottom << eendl;
-  std::cout << " center.z   : " << apex.z << eendl;
-  std::cout << " H          : " << H << eendl;
-  std::cout << " sph center : (" << S.x << ", " << S.y << ", " << S.z << ")" << eendl;
-  std::cout << " sph R      : " << rho << eendl;
+  std::clog << " --- unknown sphere cone case ---" << eendl;
+  std::clog << " top Sphere : " << top << eendl;
+  std::clog << " bot Sphere : " << bottom << eendl;
+  std::clog << " center.z   : " << apex.z << eendl;
+  std::clog << " H          : " << H << eendl;
+  std::clog << " sph center : (" << S.x << ", " << S.y << ", " << S.z << ")" << eendl;
+  std::clog << " sph R      : " << rho << eendl;
 }
 
 int zEzadoVE::isectSphereChecker(eCollisionSphere* chk) {

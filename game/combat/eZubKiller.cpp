@@ -6,6 +6,7 @@
 #include "app/eMPGame.h"
 #include "foundation/console.h"
 #include "foundation/eMsg.h"
+#include "foundation/errors.h"
 #include "foundation/natives/eEnumMsg.h"
 #include "game/combat/eEnemyKiller.h"
 #include "game/powerups/ePowerUpManager.h"
@@ -125,19 +126,11 @@ E_FEATURES(kZubKillerFeatures)
   E_STATUS("isMonumentMode"),
   E_SIMPLE_PROC("getAttackStrength", eZubKiller, getAttackStrength),
   E_SIMPLE_PROC("printAttackInfo", eZubKiller, printAttackInfo),
-  // The stances' accepted hits (scripts may listen for them too).
-  E_EVENT("stealthMode"),
-  E_EVENT("monumentMode"),
 E_FEATURES_END
 
 int eZubKiller::handler(eObject* self, eMsg* msg) {
   if (eEnumMsg* e = eEnumMsg::from(msg)) return e->declare(kZubKillerFeatures, self, eObject::handler);
-  if (msg->equals("breakZubAttack")) {
-    // Not supported; a script that sends it goes on as if it had not.
-    static bool warned = false;
-    if (!std::exchange(warned, true)) static_cast<eZubKiller*>(self)->warn("breakZubAttack is not supported");
-    return 0;
-  }
+  if (msg->equals("breakZubAttack")) errorf("< NOT implemented!!! >");
   return eObject::handler(self, msg);
 }
 
@@ -290,7 +283,6 @@ bool eZubKiller::getStatus(const eString& name, eObject* param) {
     return hero && (hero->getWorldSRP().position - hero->getPrevWorldSRP().position).length() > 0.01f;
   }
   if (name == "isEasyKilling") return theGame._cheatCode.isEnabled(eCheatCode::EASY_KILLING);
-  if (name == "breakZubAttack") return false;
   return Gadget::getStatus(name, param);
 }
 

@@ -16,8 +16,8 @@
 // It holds the eEnemyKiller of every player's hero from begin on (all heroes
 // carry their gadgets in the same order: the index found on the first serves
 // the others). STEALTH and MONUMENT never raise "anyAttack" nor
-// "startingAnyAttack". The message "breakZubAttack" is not supported: it
-// warns once; the status of that name answers false.
+// "startingAnyAttack". "breakZubAttack" is declared but not implemented:
+// the message stops the program, the status is undefined.
 #pragma once
 #include "foundation/eLinkTable.h"
 #include "foundation/natives/Gadget.h"

@@ -90,7 +90,7 @@ void eLookAtCtrl::end(Actor* a, State* s) {
     } else if (now && now->instanceOf(&eExtraPosMultiCtrl::_TypeInfo)) {
       auto* outer = static_cast<eExtraPosMultiCtrl*>(now);
       if (outer->inner.get() != _rotCtrl.get())
-        error("problems: bone '%s' holds a position controller around another controller.", *boneName);
+        error("problems");
       outer->inner = _rotCtrl->_ctrl;
     }
   }
@@ -159,10 +159,17 @@ void eGiraffeNeck::begin(Actor* a, State* s) {
   neckName = s ? s->getStringProp(this, "neckName", kDefaultBone) : kDefaultBone;
   _neck = boneOf(this, a, neckName, "cyclic eRef...");
   if (_neck) {
-    eExtraPosMultiCtrl* installed = nullptr;
-    attachMultiPosController(&_neck, &installed);
-    _ctrl = installed;
+    // A new wrapper around whatever the neck holds now (another gadget's
+    // position controller included), so ending it restores exactly that.
+    eCtrl<eSRP>* own = _neck->getSRPCtrl();
+    _ctrl = new eExtraPosMultiCtrl(own);
+    if (!own) _ctrl->srp = _neck->getLocalSRP();
     _ctrl->scaleMode = false;
+    _ctrl->offset = ePoint3(0, 0, 0);
+    _ctrl->factors = ePoint3(1, 1, 1);
+    _ctrl->scaleFactor = 1.0f;
+    _neck->setSRPCtrl(_ctrl);
+    _ctrl->parent = _neck->getParentTransform();
   } else if (a->modelCache) {
     hookedCache = a->modelCache;
     hookedCache->attachXformOp(this, neckName, a);
@@ -174,7 +181,7 @@ void eGiraffeNeck::begin(Actor* a, State* s) {
 void eGiraffeNeck::end(Actor* a, State* s) {
   if (_ctrl) {
     if (_neck->getSRPCtrl() != _ctrl.get())
-      error("problems: the controller of bone '%s' was replaced by another gadget.", *neckName);
+      error("problems");
     _neck->setSRPCtrl(_ctrl->inner);
     _ctrl = nullptr;
   } else if (hookedCache) {

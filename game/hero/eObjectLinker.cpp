@@ -40,11 +40,7 @@ void eObjectLinker::begin(Actor* a, State* state) {
 }
 
 void eObjectLinker::setAttachObject(Actor* o) {
-  // What is carried goes down first, as unlinkObject would put it.
-  if (attached && object && object != o) {
-    sendv(object, "detachFromActor");
-    detachObject(true);
-  }
+  // An object already carried is not put down: it stays under the bone.
   attached = false;
   object = o;
   savedScale = o->getWorldSRP().scale;

@@ -208,9 +208,10 @@ bool ePadGadget::isLocalPlayerActor() const {
 int ePadGadget::padIndex() const { return isLocalPlayerActor() ? 1 : playerIndex + 1; }
 
 void ePadGadget::choosePlayer() {
-  // A network game's avatar numbers are its players' numbers until the
-  // network manager maps them.
   playerIndex = theGame.isMPMode() ? theMPGame.convertActorNameToMPViewportIndex(actor) : 0;
+  // In a network game the hero's number is an avatar: the player using it.
+  if (theGame.isMPMode() && theMPGame.activeViewport >= 0)
+    playerIndex = playerIndex < 0 ? -1 : theNetMgr.convertAvatarToPlayer(static_cast<u8>(playerIndex));
 }
 
 void ePadGadget::bindActivePadIndex() {

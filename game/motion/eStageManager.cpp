@@ -75,11 +75,8 @@ void eStageManager::registerTarget(Actor* target, int stage) {
 
 void eStageManager::startStage(int stage) {
   std::cout << "E eStageManager::startStage: " << stage << eendl;
-  if (stage >= 0 && stage < stages.length() && !stages[stage]->isEmpty()) {
+  if (stage >= 0 && stage < stages.length())
     for (Actor* target : *stages[stage]) sendv(target, "stageStarted");
-  } else {
-    std::cout << "WARNING: eStageManager::startStage: no target registered for stage " << stage << "." << eendl;
-  }
   std::cout << "L eStageManager::startStage: " << stage << eendl;
 }
 

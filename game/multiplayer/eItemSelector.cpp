@@ -190,9 +190,7 @@ void eItemSelector::begin(Actor* a, State* s) {
     m->addItem(d.centreKind, d.centreIcon, iconSize, kCentre);
     for (int k = 0; k < d.slotCount; ++k) {
       const SlotDecl& sd = d.slots[k];
-      eString name = powerUpMP->getItemName(sd.kind);
-      if (name == "mpgoal") name = eString(theMiscINI.getProp(eString("mpGoalIconName"), "mpGoal"));
-      const eString icon = eString("misc//powerPanel//") + name + ".tga";
+      const eString icon = iconOf(sd.kind);
       registerItem(sd.kind, sd.mapIndex, m->addItem(sd.kind, *icon, iconSize, sd.position));
     }
     for (eCrossMenu* slot : m->slots)
@@ -205,10 +203,7 @@ void eItemSelector::begin(Actor* a, State* s) {
   currentPanel = new eTransform(eString("currentItem"), env);
   currentPanel->setPos(ePoint3(currentItemPosX, currentItemPosY, 0));
   currentPanel->setScl(0.9f);
-  currentIcon.mesh = createMesh("misc//powerPanel//frame.tga", currentItemSize, true);
-  currentIcon.modifier = new eWeaponIconModifier(currentItemSize, currentItemSize);
-  currentIcon.mesh->setModifier(currentIcon.modifier);
-  currentIcon.mesh->attachTo(currentPanel, -1);
+  currentIcon = eCrossMenuItem();
   numItems = installedItemSelectorTextLink.makeTextField(10);
   if (numItems) {
     numItems->setName(eString("numItems"));
@@ -244,6 +239,12 @@ void eItemSelector::restart() {
   refreshCurrentItem();
   if (eCrossMenu* m = slotOfKind[powerUpMP && ePowerUpManagerMP::validKind(powerUpMP->currentItem) ? powerUpMP->currentItem : 0])
     m->xform->setAlpha(1.0f);
+}
+
+eString eItemSelector::iconOf(int kind) const {
+  eString name = powerUpMP->getItemName(kind);
+  if (name == "mpgoal") name = eString(theMiscINI.getProp(eString("mpGoalIconName"), "mpGoal"));
+  return eString("misc//powerPanel//") + name + ".tga";
 }
 
 void eItemSelector::registerItem(int kind, int index, eCrossMenu* slot) {
@@ -328,6 +329,15 @@ void eItemSelector::refreshCurrentItem() {
   const int kind = currentMenu ? currentMenu->item.kind : -1;
   if (currentPanel) currentPanel->setFlags(eNode::kVisible, getItemIndex() >= 0);
   if (kind < 0 || kind >= kKinds || !powerUpMP) return;
+  if (currentIcon.kind != kind && currentPanel) {
+    // The panel shows the current item's own icon.
+    if (currentIcon.mesh) currentIcon.mesh->detach();
+    currentIcon.kind = kind;
+    currentIcon.mesh = createMesh(*iconOf(kind), currentItemSize, true);
+    currentIcon.modifier = new eWeaponIconModifier(currentItemSize, currentItemSize);
+    currentIcon.mesh->setModifier(currentIcon.modifier);
+    currentIcon.mesh->attachTo(currentPanel, -1);
+  }
   const int full = powerUpMP->fullCount(kind);
   if (full <= 0) return;
   const int count = powerUpMP->counts[kind];
@@ -338,7 +348,7 @@ void eItemSelector::refreshCurrentItem() {
     numItemsText.assign(digits.begin(), digits.end());
   }
   installedItemSelectorTextLink.setText(numItems, numItemsText.c_str());
-  currentIcon.modifier->setFill(static_cast<float>(count) / static_cast<float>(full));
+  if (currentIcon.modifier) currentIcon.modifier->setFill(static_cast<float>(count) / static_cast<float>(full));
   if (indicator && currentMenu->xform)
     indicator->setPos(currentMenu->xform->getWorldSRP().position + ePoint3(17, 48, 0));
 }
@@ -370,10 +380,10 @@ void eItemSelector::close() {
 
 void eItemSelector::update(eAnimate* player) {
   const float dt = player ? player->delta : 0.0f;
-  const int playerIndex = powerUpMP ? powerUpMP->playerIndex : -1;
-  isLocal = playerIndex >= 0 && playerIndex == theNetMgr.getClientIndex();
+  const int netPlayer = powerUpMP ? powerUpMP->networkPlayer() : -1;
+  isLocal = netPlayer >= 0 && netPlayer == theNetMgr.getClientIndex();
   if (isLocal) eInputManager::setInputFilter(0);  // installs nothing on this platform
-  if (theNetMgr._playDemo) return;
+  if (theNetMgr._playDemo || _IsReplay) return;
   if (currentPanel) currentPanel->setAlpha(step < 0 ? 1.0f : 0.0f);
   if (powerUpMP && powerUpMP->canChangeWeapon && !powerUpMP->hasUnits(getItemIndex())) {
     selectNextAvailableWeapon();
@@ -438,7 +448,7 @@ void eItemSelector::handlePadDown(u32 bits) {
   const int d = (bits & kCross) ? 3 : (bits & kSquare) ? 0 : (bits & kTriangle) ? 1 : (bits & kCircle) ? 4 : -1;
   if (d < 0) return;
   direction = d;
-  if (step == 1 && d == 1 && !useChariotSettings) {
+  if (step == 1 && d == 1) {
     sendv(actor, "forceCameraBehind");
     held = used = 0;
     close();
@@ -451,11 +461,9 @@ void eItemSelector::handlePadDown(u32 bits) {
       if (menus[i] && (useChariotSettings || menus[i]->position == d)) picked = menus[i];
     if (!picked) return;
     currentMenu = picked;
-    step = useChariotSettings ? 3 : 2;
-    if (step == 2) {
-      updatePositions();
-      return;
-    }
+    step = 2;
+    updatePositions();
+    return;
   } else {
     ++step;
   }

@@ -131,6 +131,8 @@ class eItemSelector : public Gadget {
 
   // ---- Tables ----
   void registerItem(int kind, int mapIndex, eCrossMenu* slot);
+  // "misc//powerPanel//" + the item's name + ".tga".
+  eString iconOf(int kind) const;
   int getItemIndex() const { return mapIndex >= 0 && mapIndex < kKinds ? menuMap[mapIndex] : -1; }
   static bool isImmediateUse(int kind) { return kind == 5; }
   void updateMenuMapIndex(int kind);

@@ -176,7 +176,7 @@ int ePowerUpManagerMP::handler(eObject* self, eMsg* msg) {
   } else if (msg->equals("throwCoins")) {
     // Coins are not thrown in this system.
   } else if (msg->equals("resetCoins")) {
-    m->setNumFrags(0);
+    putBE16(m->fragBytes, 0);
   } else if (msg->equals("setAttackMultiplier")) {
     if (m->actor) m->actor->setAttackMultiplier(mpFloatOf(msg));
   } else if (msg->equals("giveHurtWeapon")) {
@@ -317,9 +317,10 @@ void ePowerUpManagerMP::update(eAnimate* player) {
       handlePadUse(false);
     }
   }
-  if (theGame.isMPMode() && playerIndex >= 0 && playerIndex < eNetMgr::kMaxPlayers &&
-      playerIndex != theNetMgr.getClientIndex() && canChangeWeapon) {
-    const int remote = theNetMgr._cl[playerIndex]._weapon;
+  const int netPlayer = networkPlayer();
+  if (theGame.isMPMode() && netPlayer >= 0 && netPlayer < eNetMgr::kMaxPlayers &&
+      netPlayer != theNetMgr.getClientIndex() && canChangeWeapon) {
+    const int remote = theNetMgr._cl[netPlayer]._weapon;
     if (remote != remoteItem && setCursor(remote, false)) {
       if (selector) selector->autoSwitch(remote);
       remoteItem = remote;
@@ -491,13 +492,18 @@ void ePowerUpManagerMP::registerSelector(eItemSelector* s) {
   s->showPanels(true);
 }
 
+int ePowerUpManagerMP::networkPlayer() const {
+  if (playerIndex < 0 || theMPGame.activeViewport < 0) return playerIndex;
+  return theNetMgr.convertAvatarToPlayer(static_cast<u8>(playerIndex));
+}
+
 bool ePowerUpManagerMP::setCursor(int kind, bool silent) {
   if (!checkKind(kind, "setCursor")) return false;
   currentItem = kind;
   if (kind == kEmpty) return true;
-  if (playerIndex >= 0 && playerIndex < eNetMgr::kMaxPlayers && playerIndex == theNetMgr.getClientIndex() &&
-      theNetMgr._enabled)
-    theNetMgr._cl[playerIndex]._weapon = static_cast<u8>(kind);
+  const int player = networkPlayer();
+  if (player >= 0 && player < eNetMgr::kMaxPlayers && player == theNetMgr.getClientIndex() && theNetMgr._enabled)
+    theNetMgr._cl[player]._weapon = static_cast<u8>(kind);
   if (!silent && sndEmiter && samples[kind]) sndEmiter->play(samples[kind], 1.0f, 1.0f, 0.0f, actor);
   return true;
 }

@@ -129,6 +129,9 @@ class ePowerUpManagerMP : public ePowerUpManager, public eNetDataMutator, public
   static bool validKind(int kind) { return kind >= 0 && kind < kKinds; }
   // Refuses a kind outside 0 .. 19 with a console line naming the caller.
   bool checkKind(int kind, const char* where) const;
+  // The network player whose hero this is: in a network game the player
+  // using the hero's avatar, else the player index; -1 for none.
+  int networkPlayer() const;
 
   // ---- State (the selector reads counts and canChangeWeapon) ----
   u8 counts[kKinds] = {};

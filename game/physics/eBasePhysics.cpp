@@ -13,10 +13,12 @@
 #include "engine/scene/collision/eCylinderIsectAction.h"
 #include "engine/scene/geometry/eGeoEdge.h"
 #include "engine/scene/collision/ePhysicProp.h"
+#include "engine/scene/eKeyToggles.h"
 #include "engine/scene/eScene.h"
 #include "foundation/console.h"
 #include "foundation/eGeom.h"
 #include "foundation/errors.h"
+#include "foundation/platform/gle.h"
 #include "game/physics/eContactNotifier.h"
 #include "game/collision/eExtraAlbox.h"
 #include "game/collision/checkers.h"
@@ -117,7 +119,6 @@ int eBasePhysics::handler(eObject* self, eMsg* msg) {
     if (g->actor && eApplication::_Current) {
       if (eObserver* obs = eApplication::_Current->getObserver()) {
         const ePoint3 d = obs->getWorldSRP().position - g->actor->getWorldSRP().position;
-        if (d.x == 0.0f && d.y == 0.0f) return 1;  // no direction: the yaw stays
         const eQuat q = quantizedYawRad(std::atan2(d.x, d.y));
         eSRP local = g->actor->getLocalSRP();
         local.rotation = q;
@@ -134,7 +135,6 @@ int eBasePhysics::handler(eObject* self, eMsg* msg) {
   if (msg->equals("discardRollPitch")) {
     if (g->actor) {
       const ePoint3 f = g->actor->getWorldSRP().rotation * ePoint3(0, -1, 0);
-      if (f.x == 0.0f && f.y == 0.0f) return 1;  // facing straight up or down: no yaw to keep
       g->actor->setRot(quantizedYawRad(std::atan2(f.x, f.y) + ePI));
       g->actor->dirtySphBound();
     }
@@ -161,7 +161,7 @@ int eBasePhysics::handler(eObject* self, eMsg* msg) {
     return 1;
   }
   if (msg->equals("playFX")) {
-    if (g->fx) g->fx->attachAndPlayAt(eSRP());
+    if (g->fx) g->fx->attachAndPlayAt(eSRP(eCtorIDENTITY));
     return 1;
   }
   if (msg->equals("playFXAt")) {
@@ -281,17 +281,13 @@ bool eBasePhysics::isOutranked() const {
 
 void eBasePhysics::update(eAnimate* anim) {
   if (!actor || !history || !pad || isOutranked()) return;
+  if (egetKeyToggleCount('X') % 3 == 2)
+    glePrintf(100, 140, "%5.2f %5.2f %5.2f", startSRP.position.x, startSRP.position.y, startSRP.position.z);
   runFrame(anim ? anim->delta : 0.0f);
 }
 
 void eBasePhysics::keepStartOnNonFinite() {
   if (finiteSRP(newSRP) && isFinite(history->motionV) && isFinite(padMove)) return;
-  static bool warned = false;
-  if (!warned) {
-    warned = true;
-    warningf("%s: the physics frame of actor '%s' moved by no number; it stays where it was", getType()->getName(),
-             *actor->getName());
-  }
   newSRP = startSRP;
   padMove = ePoint3(0, 0, 0);
   history->motionV = ePoint3(0, 0, 0);
@@ -610,27 +606,12 @@ void ePhysics::checkPrecipiceAhead(const ePoint3& P, int d, bool noFooting) {
   }
 }
 
-// Substeps: at most 10 across and 30 up or down each, and never more than
-// the shape's radius across, so a fast move cannot pass through a wall.
-int ePhysics::countSubsteps(ePoint3& V) {
+// Substeps: at most 10 across and 30 up or down each, 1 to 5 of them; one
+// along a spline, 10 while wedged under gravity.
+int ePhysics::countSubsteps(const ePoint3& V) {
   eHistory* const h = history;
-  const float across = length2D(V);
-  int n = std::max(std::clamp(static_cast<int>(std::ceil(across / 10.0f)), 1, 5),
+  int n = std::max(std::clamp(static_cast<int>(std::ceil(length2D(V) / 10.0f)), 1, 5),
                    std::clamp(static_cast<int>(std::ceil(std::fabs(V.z) / 30.0f)), 1, 5));
-  const float R = h->shapeR > 0.0f ? h->shapeR : 30.0f;
-  constexpr int kMaxSteps = 32;
-  if (!splineExtension && across > static_cast<float>(n) * R) {
-    if (across > kMaxSteps * R) {
-      static bool warned = false;
-      if (!warned) {
-        warned = true;
-        warningf("actor '%s' asked to move %g in one frame; cut to %g", *actor->getName(), across, kMaxSteps * R);
-      }
-      const float cut = kMaxSteps * R / across;
-      V.x *= cut, V.y *= cut;
-    }
-    n = std::min(kMaxSteps, static_cast<int>(std::ceil(length2D(V) / R)));
-  }
   if (splineExtension) n = 1;
   if (h->wedged && gravity != 0.0f) n = 10;
   return n;

@@ -195,8 +195,8 @@ class ePhysics : public eBasePhysics {
   bool fitToVerticalBounds(ePoint3& P, ePoint3& V, int& d, float H);
   // A descent without footing checks for a precipice; the fall time over one.
   void checkPrecipiceAhead(const ePoint3& P, int d, bool noFooting);
-  // How many substeps the sweep takes (V cut to 32 radii across).
-  int countSubsteps(ePoint3& V);
+  // How many substeps the sweep takes.
+  int countSubsteps(const ePoint3& V);
   // The shape swept along V in n substeps against the colliders: ground,
   // ceiling and wall responses, wedges and locks, the surfaces noted in the
   // history. Whether an edge may be detected after.

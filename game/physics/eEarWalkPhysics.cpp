@@ -34,16 +34,14 @@ void eEarWalkPhysics::begin(Actor* a, State* s) {
 
 void eEarWalkPhysics::enter(State* entered) {
   ePhysics::enter(entered);
-  inside = entered == ownState;
-}
-
-void eEarWalkPhysics::releaseCamera() {
-  if (cameraTarget && cameraTarget->isFixedPivotPt) cameraTarget->disableFixedPivotPt();
-  inside = false;
+  if (entered == ownState) inside = true;
 }
 
 void eEarWalkPhysics::leave(State* left) {
-  if (left == ownState) releaseCamera();
+  if (left == ownState) {
+    if (cameraTarget) cameraTarget->disableFixedPivotPt();
+    inside = false;
+  }
   ePhysics::leave(left);
 }
 
@@ -54,12 +52,7 @@ void eEarWalkPhysics::update(eAnimate* anim) {
 
 void eEarWalkPhysics::restart() {
   ePhysics::restart();
-  releaseCamera();
-}
-
-void eEarWalkPhysics::end(Actor* a, State* s) {
-  releaseCamera();
-  ePhysics::end(a, s);
+  inside = false;
 }
 
 ePoint3 eEarWalkPhysics::padResponse() {

@@ -11,7 +11,8 @@
 // each frame; the animation's root motion moves it, in steps of at most 5
 // (at most 10 steps). While its own state runs the actor's camera target is
 // pinned below the character so the follow camera does not bob; leaving the
-// state, a restart and the end release it. The state is expected to be
+// state releases it (a restart only forgets that the state runs: the camera's
+// cut at a restart frees the pivot). The state is expected to be
 // entered under an EARWALK ceiling: until one is found the anchor is the
 // origin.
 #pragma once
@@ -29,7 +30,6 @@ class eEarWalkPhysics : public ePhysics {
   void leave(State* left) override;
   void update(eAnimate* anim) override;
   void restart() override;
-  void end(Actor* actor, State* state) override;
   void collisionResponse() override;
   ePoint3 padResponse() override;
 
@@ -47,7 +47,6 @@ class eEarWalkPhysics : public ePhysics {
   bool inside = false;
 
  private:
-  void releaseCamera();
   // The EARWALK ceiling straight above p, within 400: its point, else none.
   struct Ceiling {
     bool walkable = false;

@@ -48,24 +48,17 @@ void eEdgePhysics::enter(State* entered) {
   }
 }
 
-void eEdgePhysics::releaseCamera() {
-  if (cameraTarget && cameraTarget->isFixedPivotPt) cameraTarget->disableFixedPivotPt();
-  cameraNotifyCount = 0;
-}
-
 void eEdgePhysics::leave(State* left) {
   eJumpPhysics::leave(left);
-  if (left == ownState) releaseCamera();
+  if (left == ownState && cameraTarget) {
+    cameraTarget->disableFixedPivotPt();
+    cameraNotifyCount = 0;
+  }
 }
 
 void eEdgePhysics::restart() {
   eJumpPhysics::restart();
-  releaseCamera();
-}
-
-void eEdgePhysics::end(Actor* a, State* s) {
-  releaseCamera();
-  eJumpPhysics::end(a, s);
+  cameraNotifyCount = 0;
 }
 
 void eEdgePhysics::computeWorldEdgeNavy(ePoint3& pos, eQuat& rot, int mode) {

@@ -18,7 +18,8 @@
 // the hanging pose of a detected edge (computeWorldEdgeNavy, mode 1) and
 // whether the character's shape reaches it unobstructed (checkCutCollision).
 // Once the pose is reached the camera target's pivot is pinned at the edge
-// every frame; leaving the own state, a restart and the end release it.
+// every frame; leaving the own state releases it (a restart only zeroes the
+// count: the camera's cut at a restart frees the pivot).
 #pragma once
 #include "game/physics/eJumpPhysics.h"
 
@@ -37,7 +38,6 @@ class eEdgePhysics : public eJumpPhysics {
   void enter(State* entered) override;
   void leave(State* left) override;
   void restart() override;
-  void end(Actor* actor, State* state) override;
   void collisionResponse() override;
   ePoint3 padResponse() override;
 
@@ -60,9 +60,6 @@ class eEdgePhysics : public eJumpPhysics {
   ePoint3 entryPos{0, 0, 0};
   eQuat entryRot = eQuat::identityQuat;
   int cameraNotifyCount = 0;
-
- private:
-  void releaseCamera();
 };
 
 extern u32 eEdgePhysics_ClassID;

@@ -30,7 +30,7 @@ eSphereResponseIA eHorsePhysics::_ia3;
 
 namespace {
 
-constexpr float kDeg = kDegreesPerRadian;
+constexpr float kDeg = kDegreesPerRadianFromPi;  // 57.2957763671875
 constexpr u32 kNoCollide = 0x20;
 
 bool isZero(const ePoint3& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }

@@ -63,7 +63,7 @@ class eHorsePhysics : public eWalkingPhysics {
   // ---- Script interface ----
   void enterJump();
   float getLocVelocityY();
-  float getLocVelocityX() { return -_turn * kDegreesPerRadian; }
+  float getLocVelocityX() { return -_turn * kDegreesPerRadianFromPi; }
   bool isBraking() { return _isBraking; }
   bool isDeath() { return _isDeath; }
   bool isMovingBack() { return _isMovingBack; }

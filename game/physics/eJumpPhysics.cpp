@@ -98,8 +98,9 @@ float eJumpPhysics::getAverageSoftLockVelocity() const {
 
 void eJumpPhysics::update(eAnimate* anim) {
   if (!actor || !history || !pad || isOutranked()) return;
-  // The timer stops at twice scaleTime: past it the rate would turn negative.
-  if (timing && anim) scaleTimer = std::min(scaleTimer + anim->delta, 2.0f * scaleTime);
+  // Past twice scaleTime the rate turns negative: the jump's state is
+  // expected to end before that.
+  if (timing && anim) scaleTimer += anim->delta;
   const float before = actor->getWorldSRP().position.z;
   eBasePhysics::update(anim);
   if (gravity == 0.0f) {
@@ -120,8 +121,7 @@ ePoint3 eJumpPhysics::hitResponse() {
   ePoint3 d = unitOrZero(hitSource->getWorldSRP().position - world.position);
   // An attacker behind (more than about 134 degrees off): turn the back to it.
   if (forward % d < -0.7f) d = -d;
-  // Straight above or below: no direction to face, the facing stays.
-  const eQuat face = d.x != 0.0f || d.y != 0.0f ? buildQuat(0, 0, 1, std::atan2(-d.x, -d.y)) : startSRP.rotation;
+  const eQuat face = buildQuat(0, 0, 1, std::atan2(-d.x, -d.y));
   newSRP.rotation = integrateRotation(newSRP.rotation, face);
   const float dt = sceneStep();
   ePoint3& v = history->motionV;

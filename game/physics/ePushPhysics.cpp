@@ -23,7 +23,7 @@ E_REGISTER(ePushPhysics, eWalkingPhysics, 0x20832);
 namespace {
 
 const ePoint3 kZero{0, 0, 0};
-constexpr float kDegrees = kDegreesPerRadian;
+constexpr float kDegrees = kDegreesPerRadianFromPi;  // 57.2957763671875
 
 // The facing rotation towards the horizontal direction u: the forward axis
 // (0, -1, 0) points along u.
@@ -479,10 +479,9 @@ ePoint3 ePushPhysics::padResponse() {
 ePoint3 ePushPhysics::takeMove(const ePoint3& move, const ePoint3& heroAt, ePoint3 target, const eQuat& rotation,
                                bool moving, bool toEndPoint) {
   ePushableObject* const object = _pushable;
-  const float s = sceneStep();
   target += _wResponseOffset;
   newSRP.position = heroAt;
-  history->motionV = perStep(move, s, history->motionV);
+  history->motionV = perStep(move, frameStep, history->motionV);
   eQuat placed = rotation;
   if (toEndPoint && object->takeEndPtFromAnim && object->endPtReached) {
     target = object->endPt;

@@ -59,7 +59,7 @@ class ePushPhysics : public eWalkingPhysics {
   // The hold geometry; the contact point is not used.
   void setRotationAndContactPt(const eQuat& rot, const ePoint3& point);
   void detachPushable();
-  float getLocalAngularVel() { return _angularVel * kDegreesPerRadian; }
+  float getLocalAngularVel() { return _angularVel * kDegreesPerRadianFromPi; }
   float getLocalLinearVel() { return _wVelocity.length(); }
   bool canDetachByJumping();
   bool isHolding() const { return _pushable && accepted; }

@@ -376,10 +376,12 @@ void ePushableObject::update(eAnimate*) {
   const ePoint3 n = groundNormal;
   const ePoint3 G(0, 0, -gravity);
   // Ground the probe finds below the base (it looks 60 down) is reached by
-  // falling on: only ground the base stands on holds the object up.
+  // falling on: only ground the base stands on holds the object up. (Sliding
+  // on ground still below, the object stops in mid-air once its velocity
+  // dies, as nothing moves a resting object.)
   const bool resting = !noGround && position.z - probe.groundPoint.z <= kRestingGap;
   if (resting) velocity -= n * (n % velocity);
-  const ePoint3 F = -unitKeep(velocity, velocityDir) * (1.0f + 0.025f * velocity.length());
+  const ePoint3 F = -unitOrZero(velocity) * (1.0f + 0.025f * velocity.length());
   const ePoint3 g = unitOrZero(G);
   const ePoint3 S = (g - n * (n % g)) * (gravity * std::fabs(n.z));
 
@@ -391,7 +393,7 @@ void ePushableObject::update(eAnimate*) {
   if (noGround) fallVertical = true;
 
   if (std::fabs(n.z) < 0.1f || !resting) {
-    const ePoint3 u = unitKeep(velocity, velocityDir);
+    const ePoint3 u = unitOrZero(velocity);
     const ePoint3 drag(velocity.x * velocity.x * u.x, velocity.y * velocity.y * u.y, velocity.z * velocity.z * u.z);
     velocity += (G - drag * 0.002f) * dt;
   } else {

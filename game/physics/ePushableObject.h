@@ -130,9 +130,6 @@ class ePushableObject : public Gadget, public eResponseItemProcessor {
   ePoint3 groundNormal{0, 0, 0};
   float radiusCollision = 70.0f;
   float offsetCollisionZ = 120.0f;
-  // The last direction of the object's velocity: a velocity that came to
-  // rest keeps braking along it.
-  ePoint3 velocityDir{0, 0, 0};
 
  private:
   void settleAtStart();

@@ -6,6 +6,7 @@
 #include "app/eMPGame.h"
 #include "engine/scene/eKeyToggles.h"
 #include "engine/scene/eScene.h"
+#include "engine/scene/eTrash.h"
 #include "engine/scene/eTransform.h"
 #include "foundation/eQuat.h"
 #include "foundation/natives/eEnumMsg.h"
@@ -218,8 +219,8 @@ void ePowerUpManager::update(eAnimate* player) {
   immortalTimer += dt;
   throwDisabledTime -= dt;
   if (unlimitedEnergy() && getEnergy() != 100) setEnergyAndUpdateUI(100);
-  // The developer overlay, every third toggle of 'X'.
-  if ((egetKeyToggleCount('X') + 1) % 3 == 0) {
+  // The developer overlay, while debug shapes are collected, every third toggle of 'X'.
+  if (theTrash.active && (egetKeyToggleCount('X') + 1) % 3 == 0) {
     glePrintf(20, 40, "enErgy : %5d", getEnergy());
     if (immortal) glePrintf(20, 52, "immortal : %5.2f / %5.2fd", immortalTimer, immortalDuration);
   }
@@ -284,8 +285,7 @@ void ePowerUpManager::setImmortal(float frames) {
 
 int ePowerUpManager::parseDeathType(const eString& name) {
   if (name == "DEATH_ENEMY") return DEATH_ENEMY;
-  // The constant is spelt DEATH_HURTGROUND; scripts write both.
-  if (name == "DEATH_HURT_GROUND" || name == "DEATH_HURTGROUND") return DEATH_HURTGROUND;
+  if (name == "DEATH_HURT_GROUND") return DEATH_HURTGROUND;
   if (name == "DEATH_LAVA") return DEATH_LAVA;
   if (name == "DEATH_WATER") return DEATH_WATER;
   if (name == "DEATH_PRECIPICE") return DEATH_PRECIPICE;

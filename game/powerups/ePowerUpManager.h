@@ -122,8 +122,9 @@ class ePowerUpManager : public Gadget {
   void setImmortal(float frames);
   // Immortal, energy decrease disabled, or the debug key 'y' toggled.
   bool isImmortal() const;
-  // "DEATH_ENEMY" ... "DEATH_PRECIPICE" (and the constant's own spelling
-  // "DEATH_HURTGROUND"); any other text is DEATH_NORMAL.
+  // "DEATH_ENEMY" ... "DEATH_PRECIPICE" (ground hurt is "DEATH_HURT_GROUND");
+  // any other text, the constant's own name "DEATH_HURTGROUND" too, is
+  // DEATH_NORMAL.
   static int parseDeathType(const eString& name);
   void setDieType(const eString& name) { deathType = parseDeathType(name); }
   // The blow's point and its sender: attack side 1 ("isBackAttack") when the

@@ -77,8 +77,8 @@ void eHOF::saveRecord(ePlayerProfile* profile, eHOFScoreType type, float score, 
   const auto beats = [&](const eHOFRecord& r) {
     return r.type == kHOFEmpty || (lowerIsBetter ? score < r.score : score > r.score);
   };
+  if (!beats(records[eHOFLevel::kRecords - 1])) return;
   const int at = int(std::find_if(records, records + eHOFLevel::kRecords, beats) - records);
-  if (at == eHOFLevel::kRecords) return;
   std::copy_backward(records + at, records + eHOFLevel::kRecords - 1, records + eHOFLevel::kRecords);
   eHOFRecord& r = records[at];
   r = eHOFRecord();

@@ -115,7 +115,6 @@ E_FEATURES(kLevelListFeatures)
   E_SIMPLE_PROC("isDirty", eLevelList, isDirty),
   E_SIMPLE_PROC("markCurrentLevelAsFinished", eLevelList, markCurrentLevelAsFinished),
   E_MSG("setLastVisitedLevel", eFloat),
-  E_MSG("commitCheckpoint", eNode),
 E_FEATURES_END
 
 int eLevelList::handler(eObject* self, eMsg* msg) {
@@ -123,12 +122,6 @@ int eLevelList::handler(eObject* self, eMsg* msg) {
   if (self && msg->equals("setLastVisitedLevel"))
     if (const eFloat* level = objectAs<eFloat>(paramOf(msg))) {
       static_cast<eLevelList*>(self)->_lastVisitedLevel = saturatedInt(level->value);
-      return 1;
-    }
-  // A checkpoint the hero reached: the place to resume, by its name.
-  if (self && msg->equals("commitCheckpoint"))
-    if (const eNode* checkpoint = objectAs<eNode>(paramOf(msg))) {
-      static_cast<eLevelList*>(self)->commit(checkpoint->getName());
       return 1;
     }
   return eObject::handler(self, msg);

@@ -240,12 +240,9 @@ bool eMemoryCard::holdImage() {
 
 bool eMemoryCard::checkFreeSpace() {
   _limit = kLimitNone;
-  // Room for whatever is missing and for the side file a commit writes.
-  const u32 saveBlocks = kImageSize / NAND_FSBLOCK_SIZE, bannerBlocks = 2;
-  const u32 blocks = saveBlocks + (_saveFileExists ? 0 : saveBlocks) + (_bannerFileExists ? 0 : bannerBlocks);
-  const u32 files = 1 + (_saveFileExists ? 0 : 1) + (_bannerFileExists ? 0 : 1);
+  if (_saveFileExists && _bannerFileExists) return true;
   u32 answer = u32(-1);
-  const s32 r = NANDCheck(blocks, files, &answer);
+  const s32 r = NANDCheck(kImageSize / NAND_FSBLOCK_SIZE + 2, 2, &answer);
   if (!checkForError(r) && answer == 0) return true;
   _limit = (answer & (NAND_CHECK_HOME_NO_SPACE | NAND_CHECK_SYS_NO_SPACE)) ? kLimitBlocks : kLimitFiles;
   return false;
@@ -353,12 +350,17 @@ int eMemoryCard::commitSave() {
     std::cout << "eMemoryCard::commitSave: the save file was not read whole; nothing written" << eendl;
     return _status = kNotCommitted;
   }
-  // recover() left no side file: creating it fails on one it could not see.
-  if (const int r = writeWhole(kSideFileName, _cache, kImageSize, true); r != kReady) return _status = r;
+  // Through a side copy where there is room for one, else straight into the
+  // file. recover() left no side file: creating it fails on one it could
+  // not see.
+  u32 answer = u32(-1);
+  const bool viaSide = NANDCheck(kImageSize / NAND_FSBLOCK_SIZE, 1, &answer) == NAND_RESULT_OK && answer == 0;
+  if (viaSide)
+    if (const int r = writeWhole(kSideFileName, _cache, kImageSize, true); r != kReady) return _status = r;
   if (const int r = writeWhole(kSaveFileName, _cache, kImageSize, false); r != kReady) return _status = r;
   // Not done while the side file stays: a start would copy it back, over a
   // later deletion of the saves too.
-  if (!deleteFile(kSideFileName)) return _status = failedState();
+  if (viaSide && !deleteFile(kSideFileName)) return _status = failedState();
   writeBanner();
   return _status = kReady;
 }

@@ -10,10 +10,11 @@
 //
 // The whole file is mirrored in memory (the image cache): reading the
 // directory reads the whole file, saveFile only changes the cache and
-// commitSave writes the whole image back. A commit never overwrites the only
-// good copy: it writes the image into the side file "dorvo.new" first, then
-// over "dorvo.sav", then removes the side file, and is done only once the
-// side file is gone. A complete, sound side file left by an interrupted
+// commitSave writes the whole image back. Where there is room for a copy, a
+// commit never overwrites the only good one: it writes the image into the
+// side file "dorvo.new" first, then over "dorvo.sav", then removes the side
+// file, and is done only once the side file is gone; without that room it
+// writes "dorvo.sav" in place. A complete, sound side file left by an interrupted
 // commit is copied over "dorvo.sav" before the next init, beginSearch,
 // loadFile or commitSave; any other side file is removed. Deleting the saves
 // deletes the side file first. A failed read leaves the directory unread:
@@ -75,7 +76,7 @@ class eMemoryCard {
   void init();
   // Reads the whole save file once, unless already read.
   void beginSearch();
-  // Whether both files and a side file fit; records _limit.
+  // Whether both files exist or there is room to create them; records _limit.
   bool checkFreeSpace();
   // Creates the save file (all zero) and the banner.
   bool allocSaveSpace();

@@ -55,22 +55,23 @@ bool eLevelList::serialize(eSaveGame& sg) {
 
   eGameProgress progress = *this;
   if (!transferProgress(sg, progress, levelCount, itemKinds)) return false;
-  if (levelCount != static_cast<u32>(list.length())) {
-    std::cout << "WARNING: number of levels changed." << eendl;
-    return false;
-  }
+  // A record of more levels than the list: only the known ones are read and
+  // the surplus stays unread. One of fewer leaves the other levels as they are.
+  const u32 known = static_cast<u32>(list.length());
+  if (levelCount > known) std::cout << "WARNING: number of levels changed." << eendl;
+  const int read = static_cast<int>(std::min(levelCount, known));
   std::vector<eLevelProgress> levels;
-  levels.reserve(levelCount);
-  for (eLevelDesc* d : list) {
-    levels.push_back(*d);
+  levels.reserve(static_cast<size_t>(read));
+  for (int i = 0; i < read; ++i) {
+    levels.push_back(*list[i]);
     if (!levels.back().serialize(sg, static_cast<int>(itemKinds))) return false;
   }
-  if (!sg.endLoad()) return false;
+  if (levelCount > known ? !sg.isValid() : !sg.endLoad()) return false;
 
   discardSession();
   const eSaveGame::ProfileName name = sg.getProfileName();
   std::copy(name.begin(), name.end(), _profileName);
   static_cast<eGameProgress&>(*this) = progress;
-  for (int i = 0; i < list.length(); ++i) static_cast<eLevelProgress&>(*list[i]) = levels[i];
+  for (int i = 0; i < read; ++i) static_cast<eLevelProgress&>(*list[i]) = levels[i];
   return true;
 }

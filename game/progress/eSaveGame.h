@@ -79,6 +79,8 @@ class eSaveGame {
   unsigned int getProgress() const;
 
   bool isLoading() const { return loading; }
+  // False once a read or write ran past the record.
+  bool isValid() const { return valid; }
   int getPos() const { return pos; }
   int getSize() const { return size; }
   // The storage reads and writes the buffer whole.

@@ -46,7 +46,10 @@ void eEggTarget::begin(Actor* a, State* s) {
     bone = a->findNode(boneName);
     if (!bone) error("no bone was found : '%s'. actor was dumped to log.", *boneName);
   }
+  currentTimeLimit = maxCurrentTime;
   offset = ePoint3(xOffset, yOffset, zOffset);
+  localOffset = offsetInLocal;
+  scoreDivisor = priority;
 }
 
 void eEggTarget::end(Actor* a, State* s) {
@@ -62,7 +65,7 @@ bool eEggTarget::getStatus(const eString& name, eObject* param) {
 
 void eEggTarget::update(eAnimate* player) {
   currentTime += player ? player->delta : 0.0f;
-  if (current && currentTime >= maxCurrentTime) current = false;
+  if (current && currentTime >= currentTimeLimit) current = false;
 }
 
 void eEggTarget::restart() {
@@ -92,5 +95,5 @@ ePoint3 eEggTarget::getTargetPos() {
   const eTransform* t = objectAs<eTransform>(bone ? bone : actor);
   if (!t) return ePoint3(0, 0, 0);
   const eSRP& w = t->getWorldSRP();
-  return w.position + (offsetInLocal ? w.rotation * offset : offset);
+  return w.position + (localOffset ? w.rotation * offset : offset);
 }

@@ -12,7 +12,8 @@
 //   ePoint3 aim = target->getTargetPos();   // the bone plus the offset
 //
 // A target is disabled after every restart until "setEnabled"; disabling
-// clears both flags. The offset and "offsetInLocal" are read at begin.
+// clears both flags. The offset, "offsetInLocal", "maxCurrentTime" and
+// "priority" are read at begin.
 #pragma once
 #include "foundation/ePoint.h"
 #include "foundation/natives/Gadget.h"
@@ -47,11 +48,15 @@ class eEggTarget : public Gadget {
   float currentTime = 0.0f;
   float maxCurrentTime = 5.0f;
   float xOffset = 0.0f, yOffset = 0.0f, zOffset = 0.0f;
-  ePoint3 offset{0, 0, 0};
   bool offsetInLocal = false;
   eNode* bone = nullptr;  // not owned; the actor by default
   eString boneName;
   float priority = 1.0f;
+  // The properties as they were at begin: the ones the target uses.
+  float currentTimeLimit = 5.0f;
+  ePoint3 offset{0, 0, 0};
+  bool localOffset = false;
+  float scoreDivisor = 1.0f;
   bool targetHorizontaly = true;
   bool enabled = false;
 };

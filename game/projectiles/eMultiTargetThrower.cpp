@@ -461,8 +461,9 @@ eRef<eTransform> eMultiTargetThrower::cameraAim(Actor* projectile) {
   if (!camera || !gunXform) return aim;
   const ePoint3 p = installedThrowerHeroLink.pointer(pad);
   const float aspect = theMPGame.getAspect() * 4.0f / 3.0f;
-  const eQuat& r = camera->getWorldSRP().rotation;
-  const ePoint3 forward = r * ePoint3(0, 1, 0), right = r * ePoint3(1, 0, 0), up = r * ePoint3(0, 0, 1);
+  const ePoint3& forward = camera->dir;
+  const ePoint3& right = camera->right;
+  const ePoint3& up = camera->up;
   const ePoint3 heading = forward * (0.5f / std::tan(camera->fov * 0.017453292f / 2.0f)) +
                           right * (aspect * (p.x - 0.5f)) - up * (p.y - 0.5f);
   const ePoint3 from = camera->getWorldSRP().position;
@@ -584,7 +585,7 @@ int eMultiTargetThrower::findNextTargetInPlayerCone() {
     const float h = coneLength != 0.0f ? d.length() / coneLength : 2.0f;
     float value = 0;
     if (!(h < 1.0f) || !checkCone(value, d, yaw, polar)) continue;
-    const float score = (value + 1.0f - h) / t->priority;
+    const float score = (value + 1.0f - h) / t->scoreDivisor;
     if (score >= best) continue;
     best = score;
     found = i;
@@ -631,8 +632,7 @@ void eMultiTargetThrower::updateActiveTarget() {
   discardTarget();
   if (!autoRetarget) return;
   getNextTarget();
-  // Only a found target is news.
-  if (hasTarget) sendv(actor, "newTargetAcquired");
+  sendv(actor, "newTargetAcquired");
 }
 
 int eMultiTargetThrower::isTargetInsideCannonCursor() {

@@ -167,6 +167,8 @@ class eMultiTargetThrower : public eActorThrower, public ePostUpdateCallback {
   void detachSight();
   void showSight(bool on);
   void registerPostUpdate();
+
+ public:
   // The camera aim of useOrientationFromCamera: the transform turned from
   // the gun towards the point under the pointer.
   eRef<eTransform> cameraAim(Actor* projectile);

@@ -35,7 +35,7 @@ float calculateTargetCost(Actor* actor, ePoint3 p, bool useCamera, float maxDist
   if (useCamera) {
     const eObserver* camera = getObserverFromActor(actor);
     if (!camera) return -1.0f;
-    facing = camera->getWorldSRP().rotation * ePoint3(0, -1, 0);
+    facing = camera->dir;
     origin = w.position - facing * 512.0f;
     yawLimit = 60.0f;
   } else {

@@ -309,8 +309,10 @@ TEST_F(GameApp, SinglePlayerStartsAndCheckpoints) {
   Actor* hero = app->getHero();
   app->enumStartPoints();
   hero->setPos({7, 7, 7});
+  testing::internal::CaptureStdout();
   app->putHeroAtHeroProxy();
-  EXPECT_EQ(hero->getLocalSRP().position, ePoint3(0, 0, 0)) << "no start point: the origin";
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("playerStart not found..."), std::string::npos);
+  EXPECT_EQ(hero->getLocalSRP().position, ePoint3(7, 7, 7)) << "no start point: the hero stays";
 
   heroProxy("zub01", {0, 100, 0});
   Actor* cp = scripted("Checkpoint", "cp2", {0, 200, 0});

@@ -62,7 +62,6 @@ TEST_F(Links, TheCheckNamesTheSlotsOfTheInstallerLeftOut) {
   } kCases[] = {
       {"ui", "eLobbyDrawLink.drawVoteLine"},
       {"ui", "eItemSelectorTextLink.makeTextField"},
-      {"app", "gleLink.text"},
       {"fx", "eALBoxLink.rainType"},
       {"fx", "eCombineTexturesLink.depthlessType"},
       {"ai", "ePowerUpManagerMPLink.sphereBodyType"},

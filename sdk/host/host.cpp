@@ -2,6 +2,19 @@
 #include "sdk/host/udpNet.h"
 #include "sdk/host/options.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define HOST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HOST_ASAN 1
+#endif
+#endif
+#ifdef HOST_ASAN
+#include <sanitizer/allocator_interface.h>
+#else
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -315,6 +328,15 @@ void misuse(const char* format, ...) {
   va_end(args);
   std::fputc('\n', stderr);
   std::abort();
+}
+
+std::size_t generalAllocatedBytes() {
+#ifdef HOST_ASAN
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  const struct mallinfo2 m = mallinfo2();
+  return m.uordblks + m.hblkhd;
+#endif
 }
 
 }  // namespace host

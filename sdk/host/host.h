@@ -149,6 +149,11 @@ void present(const void* xfb, bool black);
 // the message and aborts.
 [[noreturn]] void misuse(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// ---- Memory ------------------------------------------------------------
+// The bytes the host's own allocator (new, malloc) holds for the program now:
+// the general allocations, which the console serves from its MEM2 heap.
+std::size_t generalAllocatedBytes();
+
 // Resets settings, clock, hooks and buttons to their start state (tests), then
 // runs the reset hooks, through which the SDK libraries drop their own state.
 // Reset hooks stay registered; register them from static initialisers.

@@ -157,11 +157,15 @@ void UdpNet::readSocket(int most) {
     const std::uint32_t addr = ntohl(a.sin_addr.s_addr);
     const std::uint16_t port = ntohs(a.sin_port);
     const bool stranger = !byAddress.contains(key(addr, port));
-    if ((stranger && strangersWaiting >= kMaxStrangersWaiting) || bytesWaiting + n > kMaxWaitingBytes) {
+    if ((stranger && (strangersWaiting >= kMaxStrangersWaiting || strangerBytesWaiting + n > kMaxStrangerBytes)) ||
+        bytesWaiting + n > kMaxWaitingBytes) {
       ++shed;
       continue;
     }
-    strangersWaiting += stranger ? 1 : 0;
+    if (stranger) {
+      ++strangersWaiting;
+      strangerBytesWaiting += n;
+    }
     bytesWaiting += n;
     arrivals.push_back({std::vector<std::uint8_t>(d, d + n), addr, port});
   }
@@ -323,6 +327,7 @@ void UdpNet::close() {
   byAddress.clear();
   arrivals.clear();
   strangersWaiting = 0;
+  strangerBytesWaiting = 0;
   bytesWaiting = 0;
   fullAnswer.clear();
   events.clear();
@@ -420,6 +425,7 @@ void UdpNet::poll() {
     readSocket(kMaxPerPoll);
     batch.swap(arrivals);
     strangersWaiting = 0;
+    strangerBytesWaiting = 0;
     bytesWaiting = 0;
   }
   for (const Arrival& a : batch) take(a.bytes.data(), static_cast<int>(a.bytes.size()), a.addr, a.port);

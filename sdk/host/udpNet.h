@@ -31,9 +31,9 @@
 // Every call returns at once. While a socket is open a reader thread moves
 // what arrives from the socket to a queue, so that the kernel's buffer does
 // not fill between two polls of a slow frame; the queue holds at most
-// kMaxStrangersWaiting datagrams from addresses that are no peer and at most
-// kMaxWaitingBytes in all, and sheds (counts) the rest, so that a flood of
-// strangers never crowds out a peer. poll() reads what is left in the socket
+// kMaxStrangersWaiting datagrams and kMaxStrangerBytes from addresses that
+// are no peer and at most kMaxWaitingBytes in all, and sheds (counts) the
+// rest, so that a flood of strangers never crowds out a peer. poll() reads what is left in the socket
 // (at most kMaxPerPoll datagrams) after the queue, in the order they came,
 // and handles them on the caller's thread; the reader only reads.
 //
@@ -96,6 +96,7 @@ class UdpNet {
   static constexpr int kMaxPerPoll = 512;
   static constexpr int kMaxStrangersWaiting = 4096;
   static constexpr long long kMaxWaitingBytes = 4 << 20;
+  static constexpr long long kMaxStrangerBytes = 1 << 20;  // strangers' share of kMaxWaitingBytes
   static constexpr int kReceiveBuffer = 1 << 20;  // asked of the kernel, which may give less
   static constexpr int kQuerySize = 512;
   static constexpr int kMaxInfo = 256;
@@ -259,6 +260,7 @@ class UdpNet {
   std::atomic<bool> pollWaiting{false};
   std::deque<Arrival> arrivals;
   int strangersWaiting = 0;
+  long long strangerBytesWaiting = 0;
   long long bytesWaiting = 0;
   std::vector<std::uint8_t> fullAnswer;
   std::deque<Event> events;

@@ -114,7 +114,6 @@ void eZub2VS::processNames(eBoxZone* first, eBoxZone* second, eBoxZone* named) {
     std::string item = list.substr(at, end - at);
     at = end + 1;
     while (at < list.size() && std::isspace(static_cast<unsigned char>(list[at]))) ++at;
-    if (item.empty()) continue;
     if (item == "*") {
       for (int i = 0; i < vzones.length(); ++i) {
         marked[size_t(i)] = true;
@@ -246,7 +245,10 @@ bool eZub2VS::registerLayers() {
   return true;
 }
 
-void eZub2VS::end() { registerLayers(); }
+void eZub2VS::end() {
+  registerLayers();
+  if (eScene* scene = eScene::current()) checkForLoops(scene);
+}
 
 int CheckForLoop::action(eNode* node) {
   auto check = [&](eActionTable& table) {
@@ -271,6 +273,12 @@ int CheckForLoop::action(eNode* node) {
   return kContinue;
 }
 
+void checkForLoops(eNode* root) {
+  CheckForLoop loops;
+  root->traverse(loops);
+  if (loops.loops) errorf("%i loop(s) found. Remove circular dependency.", loops.loops);
+}
+
 void createVS(eNode* root, const eString& levelName) {
   std::cout << "createVS: ";
   eZub2VS vs;
@@ -282,7 +290,5 @@ void createVS(eNode* root, const eString& levelName) {
     for (int i = 0; i < vs.forwarders.length(); ++i) vs.processForwarder(vs.forwarders[i].get());
     vs.checkCircularDeps();
   }
-  CheckForLoop loops;
-  root->traverse(loops);
-  if (loops.loops) errorf("%i loop(s) found. Remove circular dependency.", loops.loops);
+  checkForLoops(root);
 }

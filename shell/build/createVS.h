@@ -31,7 +31,8 @@ class eZub2VS : public eTraverseAction {
   int action(eNode* node) override;
   virtual void begin(const eString& levelName);
   // The layer summary and registration over the collected zones, without
-  // turning the zones into actions (the build itself does not call it).
+  // turning the zones into actions, then the loop check over the current
+  // scene (the build itself does not call it).
   virtual void end();
   virtual void processSwitch(eBoxZone* sw);
   virtual void processStartZone(eBoxZone* zs);
@@ -66,6 +67,9 @@ class CheckForLoop : public eTraverseAction {
   int action(eNode* node) override;
   int loops = 0;
 };
+
+// Fatal when CheckForLoop finds any loop under root.
+void checkForLoops(eNode* root);
 
 // True when parent is child or one of its ancestors.
 bool isSomeParentOfChild(eNode* parent, eNode* child);

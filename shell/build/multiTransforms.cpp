@@ -77,19 +77,33 @@ int MoveMultiTransformsUp::action(eNode* node) {
   if (!anyMX) return kContinue;
   if (g->getVisCtrl() || g->getAlpha() != 1.0f || g->getRefCount() != 1 || reservedName(g->getName()))
     return kContinue;
-  Move move{eRef<eGroup>(g), {}, allMX};
-  for (int i = 0; i < g->numChildren(); ++i) {
-    eMultiTransform* m = asMX(g->getIthChild(i));
-    if (!m) continue;
-    bool matches = allMX;
-    for (int j = 0; !matches && j < parent->numChildren(); ++j) {
+  const eMatrix4 m =
+      isTransform ? static_cast<eTransform*>(node)->getLocalSRP().toMatrix4() : eMatrix4(eCtorIDENTITY);
+  // Each moved child goes to the parent at the node's place, after the one
+  // moved before it; a later sibling sees the ones moved here.
+  int at = parent->indexOfChild(g);
+  for (int i = 0; i < g->numChildren();) {
+    eRef<eMultiTransform> mx = asMX(g->getIthChild(i));
+    bool matches = mx && allMX;
+    for (int j = 0; mx && !matches && j < parent->numChildren(); ++j) {
       eMultiTransform* p = asMX(parent->getIthChild(j));
-      matches = p && stem(p->getName()) == stem(m->getName());
+      matches = p && stem(p->getName()) == stem(mx->getName());
     }
-    if (matches) move.children.add(eRef<eMultiTransform>(m));
+    if (!matches) {
+      ++i;
+      continue;
+    }
+    for (int k = 0; k < mx->getMatrixCount(); ++k) {
+      const u32 colour = mx->getColor(k);
+      mx->setColor(k, 0);
+      mx->setMatrix(k, m * mx->getMatrix(k));
+      mx->setColor(k, colour);
+    }
+    parent->attachChild(mx.get(), at++);
+    mx->preProcess();
+    ++movedUp;
   }
-  if (!move.children.isEmpty()) moves.add(move);
-  return kContinue;
+  return allMX ? kDetach : kContinue;
 }
 
 void combineMultiTransforms(eNode* root) {
@@ -101,26 +115,5 @@ void combineMultiTransforms(eNode* root) {
 void moveMultiTransformsUp(eNode* root) {
   MoveMultiTransformsUp pass;
   root->traverse(pass);
-  for (MoveMultiTransformsUp::Move& move : pass.moves) {
-    eGroup* node = move.node.get();
-    eGroup* parent = node->getParent();
-    if (!parent) continue;
-    const eMatrix4 m = node->getType() == &eTransform::_TypeInfo
-                           ? static_cast<eTransform*>(node)->getLocalSRP().toMatrix4()
-                           : eMatrix4(eCtorIDENTITY);
-    int at = parent->indexOfChild(node);
-    for (eRef<eMultiTransform>& mx : move.children) {
-      for (int i = 0; i < mx->getMatrixCount(); ++i) {
-        const u32 colour = mx->getColor(i);
-        mx->setColor(i, 0);
-        mx->setMatrix(i, m * mx->getMatrix(i));
-        mx->setColor(i, colour);
-      }
-      parent->attachChild(mx.get(), at++);
-      mx->preProcess();
-      ++pass.movedUp;
-    }
-    if (move.emptied && node->numChildren() == 0) parent->detachChild(node);
-  }
   if (pass.movedUp) std::cout << "MoveMultiTransformsUp: " << pass.movedUp << " movedUp" << eendl;
 }

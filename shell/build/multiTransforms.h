@@ -19,12 +19,6 @@ class CombineMultiTransforms : public eTraverseAction {
 class MoveMultiTransformsUp : public eTraverseAction {
  public:
   int action(eNode* node) override;
-  struct Move {
-    eRef<eGroup> node;
-    eArray<eRef<eMultiTransform>> children;  // in order
-    bool emptied;                            // every child moves: the node goes
-  };
-  eArray<Move> moves;
   int movedUp = 0;
 };
 

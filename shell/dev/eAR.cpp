@@ -319,29 +319,33 @@ void eAR::prepareBenchmark(const char* name) {
       }
       templ = group;
     }
-    if (contains(name, "nowy_zub")) {
-      s->dump(std::clog, 0);
-    } else if (contains(name, "zub")) {
-      std::printf("zub: %s\n", name);
-      s->dump(std::clog, 0);
-    } else if (contains(name, "ptak")) {
-      std::printf("ptak: %s\n", name);
-    } else if (contains(name, "jezozwierz")) {
-      std::printf("jazozwierz: %s\n", name);
-    } else if (!contains(name, "szczur") && !contains(name, "bobr")) {
-      std::printf("bobr: %s\n", name);
-    }
     eGroup* t = static_cast<eGroup*>(templ.get());
     turnCollisionOff(t, false, true);
     templ->detach();
     detachNamed(t, "Box01");
-    if (contains(name, "zub") && !contains(name, "nowy_zub"))
+    // The extras of the first row of the grid table the name matches.
+    auto fixSphere = [&templ] {
+      templ->setSphBoundStatic(true);
+      templ->setSphBound(eSphere(ePoint3(0, 0, 0), 128.0f));
+    };
+    if (contains(name, "szczur")) {
+    } else if (contains(name, "nowy_zub")) {
+      s->dump(std::clog, 0);
+      fixSphere();
+    } else if (contains(name, "zub")) {
+      std::printf("zub: %s\n", name);
+      s->dump(std::clog, 0);
       for (const char* part : {"angel_wings / wings", "butla01 / 3 - Default", "Zub-shadow / main",
                                "Loft01 / aqualung 2", "Patch02 / 3 - Default", "Patch01 / 3 - Default"})
         detachNamed(t, part);
-    if (contains(name, "zub")) {
-      templ->setSphBoundStatic(true);
-      templ->setSphBound(eSphere(ePoint3(0, 0, 0), 128.0f));
+      fixSphere();
+    } else if (contains(name, "bobr")) {
+    } else if (contains(name, "ptak")) {
+      std::printf("ptak: %s\n", name);
+    } else if (contains(name, "jezozwierz")) {
+      std::printf("jazozwierz: %s\n", name);
+    } else {
+      std::printf("bobr: %s\n", name);
     }
   }
   if (templ) {

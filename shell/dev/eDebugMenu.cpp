@@ -7,6 +7,7 @@
 #include "engine/scene/collision/eAxisList.h"
 #include "engine/scene/eKeyToggles.h"
 #include "foundation/errors.h"
+#include "foundation/platform/eSystem.h"
 #include "game/progress/eLevelList.h"
 #include "script/runtime/Actor.h"
 #include "script/runtime/listing/ActorListing.h"
@@ -43,10 +44,11 @@ eDebugMenu::eDebugMenu() {
     row.cheat.setDefaultValue(false);
     row.cheat.backupValue();
   }
+  eProfiler_useSingleFrame = true;
 }
 
 void eDebugMenu::setupMenu(bool withUserLevel, const eString& userLevelName) {
-  if (theGame.getActiveList().length() > kMaxLevels) errorf("DebugMenu: Too many levels. Increase MAX_LEVELS.");
+  if (theGame.getActiveList().length() > kMaxLevels) errorf("Too many levels. Increase MAX_LEVELS.");
   createDebugFeaturesMenu(withUserLevel, userLevelName);
   quickSaveItem.set(eStringW("QuickSave"), MC_QUICK_SAVE, nullptr);
   featuresPanel.emptyItems();

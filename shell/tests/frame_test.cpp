@@ -214,11 +214,12 @@ TEST_F(FrameTest, BootScreensShowOnlyWithoutALevelWord) {
   }
 }
 
-// A key goes to the chat line of a network game first.
+// A key goes to the chat line of a network game and nowhere else.
 TEST_F(FrameTest, KeysOpenTheChatLineInANetworkGame) {
   auto app = parsed({});
   app->onKey('t');
   EXPECT_FALSE(app->_multiplayerMenu.vote.open) << "a local game keeps its keys";
+  EXPECT_EQ(printed([&] { app->onKey('*'); }), "") << "no developer key of the game application";
   theMPGame.setActiveViewport(1);
   for (int key : {'t', 'h', 'i'}) app->onKey(key);
   EXPECT_TRUE(app->_multiplayerMenu.vote.open);

@@ -3,6 +3,7 @@
 // re-attachment and the reload.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "engine/scene/content/eProxy.h"
 #include "engine/scene/eScene.h"
 #include "engine/scene/geometry/eGeoWriter.h"
+#include "foundation/eMiscINI.h"
+#include "foundation/tests/deathTest.h"
 #include "engine/render/eObserver.h"
 #include "game/hero/eParentLink.h"
 #include "game/progress/eLevelList.h"
@@ -45,7 +48,7 @@ struct LevelLoadTest : shellKit::ShellTest {
 // warning, the restart, the level session, in this order; the level's 2D node ends up last in the scene.
 TEST_F(LevelLoadTest, OneLoadInStepOrder) {
   writeRoom("gamma = 1.2\nunread = 3\n");
-  auto app = parsed({"-nohero", "room"});
+  auto app = parsed({"-nohero", "-nols", "room"});
   {
     menusKit::Quiet quiet;
     app->init();
@@ -86,6 +89,30 @@ TEST_F(LevelLoadTest, OneLoadInStepOrder) {
   EXPECT_EQ(app->_loadedLevel, -1);
   EXPECT_EQ(app->getScene(), nullptr);
   EXPECT_EQ(app->_levelOrtho.get(), nullptr);
+}
+
+// A level whose scene archive or loading picture the disc lacks stops the
+// program; "-nols" reads no picture.
+TEST_F(LevelLoadTest, AMissingArchiveOrLoadingPictureIsFatal) {
+  writeDiscFile("levels/cellar/misc.ini", "", 0);
+  levels("l0\ncellar\n");
+  struct Case {
+    std::vector<const char*> options;
+    const char* says;
+  } cases[] = {
+      {{}, "levels/cellar/loading\\.bmp': File not found"},
+      {{"-nols"}, "levels/cellar\\.ar': File not found"},
+  };
+  for (const Case& c : cases) {
+    auto app = parsed({"-nohero", "cellar"});
+    for (const char* o : c.options) app->parseOption(eString(o));
+    {
+      menusKit::Quiet quiet;
+      app->init();
+    }
+    ASSERT_EQ(app->_levelToLoad, 2);
+    EXPECT_EXIT((consoleToStderr(), app->loadLevel(2)), testing::ExitedWithCode(1), c.says) << c.says;
+  }
 }
 
 TEST(LevelLoadNames, ArchiveNames) {
@@ -202,7 +229,8 @@ TEST_F(LevelLoadTest, ReloadRequest) {
   app->_loadedLevel = -1;
 }
 
-// A level command outside the current list is refused and loads nothing.
+// A level command outside the current list is refused and loads nothing;
+// a selection past the list is no selection and goes on to the menus.
 TEST_F(LevelLoadTest, LevelCommandsOutsideTheListAreRefused) {
   levels("l0\nl1\n");
   auto app = parsed({});
@@ -212,8 +240,65 @@ TEST_F(LevelLoadTest, LevelCommandsOutsideTheListAreRefused) {
   }
   for (int command : {0x5033, 3, 50, 51, 0x5002}) {
     const std::string said = printed([&] { app->processMenu(command); });
-    EXPECT_NE(said.find("lies outside the level list"), std::string::npos) << std::hex << command;
+    EXPECT_EQ(said.find("lies outside the level list") != std::string::npos, command != 0x5002) << std::hex << command;
     EXPECT_EQ(app->_loadedLevel, -1) << std::hex << command;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The hero's script: the level's "heroScript" (else "Orvendal"), "-ldd="
+// over it, under "characters/zub/" and the folder letter's "scripts/"
+// unless it starts at the media root.
+TEST_F(LevelLoadTest, HeroScriptNames) {
+  struct Case {
+    const char* settings;
+    std::vector<const char*> options;
+    const char* script;
+  } cases[] = {
+      {"", {}, "characters/zub/scripts/Orvendal"},
+      {"", {"-lxdd"}, "characters/zub/xscripts/Orvendal"},
+      {"heroScript = \"Duelist\"\n", {}, "characters/zub/scripts/Duelist"},
+      {"heroScript = \"Duelist\"\n", {"-ldd=Morvak"}, "characters/zub/scripts/Morvak"},
+      {"heroScript = \"/scripts/hero\"\n", {"-lxdd"}, "/scripts/hero"},
+      {"", {"-ldd=\\x\\hero"}, "\\x\\hero"},
+  };
+  for (const Case& c : cases) {
+    writeDiscFile("levels/room/misc.ini", c.settings, std::strlen(c.settings));
+    printed([] { theMiscINI.load(eString("room")); });
+    auto app = parsed({});
+    for (const char* o : c.options) app->parseOption(eString(o));
+    EXPECT_STREQ(*app->getLoadHeroName(), c.script) << c.settings;
+  }
+  theMiscINI.free();
+}
+
+// The level after a listed level below 27 opens, and only in a list of 27
+// levels or more.
+TEST_F(LevelLoadTest, ActivateNextLevelOpensTheFollowingLevel) {
+  std::string list;
+  for (int i = 0; i < 27; ++i) list += "l" + std::to_string(i) + "\n";
+  struct Case {
+    int listed;
+    int loaded;
+    int opened;  // the 0-based entry made accessible, -1 none
+  } cases[] = {
+      {27, 1, 1}, {27, 26, 26}, {27, 27, -1}, {27, 51, -1}, {27, -1, -1}, {26, 3, -1},
+  };
+  for (const Case& c : cases) {
+    levels(list.substr(0, list.find("l" + std::to_string(c.listed) + "\n")));
+    printed([] { theGame.initialize(); });
+    eArray<eLevelDesc*>& levels = theGame.getActiveList();
+    ASSERT_EQ(levels.length(), c.listed);
+    for (eLevelDesc* d : levels) d->_accessible = false;
+    auto app = parsed({});
+    app->_loadedLevel = c.loaded;
+    printed([&] { app->activateNextLevel(); });
+    for (int i = 0; i < levels.length(); ++i)
+      EXPECT_EQ(levels[i]->_accessible, i == c.opened) << c.listed << " " << c.loaded << " " << i;
+    app->_loadedLevel = -1;
   }
 }
 

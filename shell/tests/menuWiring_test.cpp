@@ -72,7 +72,7 @@ TEST_F(MenuWiringTest, CommandsThatLoadLevels) {
       {"exit level", 3, 0, MC_EXIT_LEVEL, {1}, false, false},
       {"level number", 1, 0, 4, {4}, false, false},
       {"select level", 1, 0, MC_SELECT_LEVEL + 2, {3}, true, false},
-      {"select level past the list", 1, 0, MC_SELECT_LEVEL + 5, {}, false, true},
+      {"select level past the list goes to the menus", 1, 0, MC_SELECT_LEVEL + 5, {}, false, false},
       {"select level 52", 1, 0, 0x5033, {}, false, true},
       {"user level not named", 1, 0, kUserLevelNumber, {}, false, true},
   };
@@ -86,6 +86,12 @@ TEST_F(MenuWiringTest, CommandsThatLoadLevels) {
     EXPECT_EQ(checkpointCleared(), c.clearsCheckpoint) << c.what;
     EXPECT_EQ(said.find("lies outside the level list") != std::string::npos, c.refused) << c.what << ": " << said;
   }
+  // Selection covers the list's positions only: 0x5032 is no way to the
+  // user level.
+  LoadRecordingShell app;
+  app._userLevelName = eString("mine");
+  printed([&] { app.processMenu(MC_SELECT_LEVEL + kUserLevelNumber - 1); });
+  EXPECT_TRUE(app.loads.empty());
 }
 
 // 0x2001, the host panel's first entry, hosts on level 2; a failed network
@@ -208,11 +214,10 @@ TEST_F(MenuWiringTest, MainMenuEntriesFollowTheLevel) {
     EXPECT_FALSE(app._restartConfirm.entry.visible) << c.level;
     EXPECT_EQ(app._menuTitleItem.text, theLang.convert(c.title)) << c.level;
     EXPECT_EQ(app._mainMenu.exitEnabled(), c.level != 1);
-    // The pause menu's last entry plays from the front end only.
-    EXPECT_EQ(app._playItem.visible, c.level == 1) << c.level;
   }
-  ASSERT_EQ(app._pauseMenu.itemCount(), 5);
-  EXPECT_EQ(app._pauseMenu.items[4], &app._playItem);
+  // Title, continue, options and quit; play is set up for the final class.
+  ASSERT_EQ(app._pauseMenu.itemCount(), 4);
+  EXPECT_EQ(app._pauseMenu.items[3], &app._quitConfirm.entry);
   EXPECT_EQ(app._playItem.command, MC_PLAY);
 
   levels("l0\nl1\n");

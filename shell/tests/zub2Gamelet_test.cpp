@@ -44,7 +44,7 @@ TEST_F(GameletTest, ParseOptionTable) {
       {{"levels/x"}, "", "", -1, "x", nullptr},
       {{"LEVELS\\x"}, "", "", -1, "x", nullptr},
       {{"levelsx"}, "", "", -1, "levelsx", nullptr},
-      {{"levels/arena.AR"}, "", "", -1, "arena", nullptr},
+      {{"levels/arena.AR"}, "", "", -1, "arena.AR", nullptr},
       {{".ar"}, "", "", -1, ".ar", nullptr},
       {{"a.def"}, "", "", -1, "", "a.def"},
       {{".def"}, "", "", -1, ".def", nullptr},

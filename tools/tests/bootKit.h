@@ -226,15 +226,12 @@ inline std::string cheatOpeningEveryLevel(int frame) {
   return r + at(frame + 2, "release b");
 }
 
-// After the cheat: + brings the pause menu up again once the last one has
-// rolled away, and its "Play" loads the hub, whose first visit plays its
-// film between the cinema bars and asks its question, whose default answer
-// (no) A takes; the map is up from about frame 1340.
+// After the cheat, with the pause menu rolled away, A on the front end's
+// stage loads the hub, whose first visit plays its film between the cinema
+// bars and asks its question, whose default answer (no) A takes; the map is
+// up from about frame 1340.
 constexpr const char* kCheatedToTheMap =
-    "frame 1000 press plus\n"
-    "frame 1002 release plus\n"
-    "frame 1050 pointer 0 0.425\n"  // on "Play"
-    "frame 1060 press a\n"
+    "frame 1060 press a\n"  // the stage: to the hub
     "frame 1062 release a\n"
     "frame 1315 press a\n"  // the hub's question
     "frame 1317 release a\n";

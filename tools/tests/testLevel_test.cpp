@@ -250,7 +250,7 @@ TEST_F(TestLevel, TwoPlayersWalkAHeroEachToTheDoorway) {
   EXPECT_EQ(second.z, 0.0f);
 }
 
-TEST_F(TestLevel, TheCheckpointSavesTheGameAndTheNextBootStartsThere) {
+TEST_F(TestLevel, TheCheckpointSavesTheGameAndALevelWordStillStartsAtTheStart) {
   // Along the route up to the checkpoint's pad.
   const Boot reach = boot("checkpoint", "checkpoint-nand", 100, 0);
   ASSERT_EQ(reach.run.exitCode, 0) << reach.run.output;
@@ -264,12 +264,13 @@ TEST_F(TestLevel, TheCheckpointSavesTheGameAndTheNextBootStartsThere) {
     saved = saved || f.path().extension() == ".sav";
   EXPECT_TRUE(saved) << "a save file in the NAND folder";
 
-  // The next boot on the same NAND folder resumes at the checkpoint.
-  const Boot resume = boot("resume", "checkpoint-nand", 20, 0);
-  ASSERT_EQ(resume.run.exitCode, 0) << resume.run.output;
-  EXPECT_TRUE(has(resume.run.output, "'0.sav' read: resuming at 'checkpoint01'\n")) << resume.run.output;
-  EXPECT_TRUE(has(resume.run.output, "'$hero' starts at (0, 700, 0)\n")) << resume.run.output;
-  EXPECT_TRUE(has(resume.run.output, "'$hero' ends at (0, 700, 2) in 'HeroHud Standing'\n")) << resume.run.output;
+  // The next boot on the same NAND folder names the level on its command
+  // line: a new game there, from the level's first start point (the save is
+  // the save-game menu's to load).
+  const Boot again = boot("again", "checkpoint-nand", 20, 0);
+  ASSERT_EQ(again.run.exitCode, 0) << again.run.output;
+  EXPECT_FALSE(has(again.run.output, "resuming at")) << again.run.output;
+  EXPECT_TRUE(has(again.run.output, "'$hero' starts at (0, 900, 0)\n")) << again.run.output;
 }
 
 TEST_F(TestLevel, TheHeroWalksThroughTheDoorItOpensUnderTheSongAndTheRouteRepeatsItself) {

@@ -57,7 +57,10 @@ void eUIAuraEnergy::begin(Actor* a, State* s) {
   energyIndicatorNode = child("Energy Indicator", energyOffsetX, energyOffsetY);
   auraBarsNode = child("Aura Bars", auraBarsOffsetX, auraBarsOffsetY);
   energyBarsNode = child("Energy Bars", energyBarsOffsetX, energyBarsOffsetY);
-  for (eRef<eCircularMeshModifier>& r : rings) r = new eCircularMeshModifier;
+  for (int i = 0; i < kArcs; ++i) {
+    rings[i] = new eCircularMeshModifier;
+    rings[i]->setCurrentAngle(this->*kStart[i]);  // empty until the gauge's first count
+  }
   backgroundMesh = hudItemKit::quad(backgrBitmapFilename, width, height);
   if (backgroundMesh) node->attachChild(backgroundMesh, -1);
   for (int i = 0; i < kArcs; ++i) {
@@ -111,7 +114,6 @@ void eUIAuraEnergy::restart() {
   for (int i = 0; i < kArcs; ++i) {
     rings[i]->setRadii(this->*kInner[i], this->*kOuter[i]);
     rings[i]->setAngles(this->*kStart[i], this->*kEnd[i]);
-    rings[i]->setCurrentAngle(this->*kStart[i]);  // empty until the first count
     rings[i]->setValue(100);
   }
   auraParticleOn = energyParticleOn = false;

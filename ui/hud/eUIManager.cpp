@@ -400,5 +400,5 @@ void hudRegistration() {
   static bool once = true;
   if (!once) return;
   once = false;
-  if (theStaticPool.findGadget(&theUIManager) < 0) theStaticPool.registerGadget(&theUIManager);
+  theStaticPool.registerGadget(&theUIManager);
 }

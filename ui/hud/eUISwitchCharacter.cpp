@@ -1,6 +1,7 @@
 #include "ui/hud/eUISwitchCharacter.h"
 
 #include "engine/anim/eAnimate.h"
+#include "engine/scene/eScene.h"
 #include "foundation/eMsg.h"
 #include "foundation/natives/eEnumMsg.h"
 #include "fx/particles/eParticleEmiter.h"
@@ -37,7 +38,7 @@ void eUISwitchCharacter::begin(Actor* a, State* s) {
   }
   if (!timeOutSnd.isEmpty()) {
     sample = createSmpl(timeOutSnd, false, false);
-    emitter = getSceneGlobalAmbSoundEmiter(node);
+    emitter = getSceneGlobalAmbSoundEmiter(eScene::current());
   }
 }
 

@@ -130,7 +130,7 @@ eUITimerItem::~eUITimerItem() = default;
 void eUITimerItem::begin(Actor* a, State* s) {
   eUITextItem::begin(a, s);
   animRate = 0.99f;
-  emitter = getSceneGlobalAmbSoundEmiter(node);
+  emitter = getSceneGlobalAmbSoundEmiter(eScene::current());
   beepSample = createSmpl(eString("menu\\timer\\timeout.wav"), false, false);
   failSample = createSmpl(eString("menu\\timer\\timeoutFail.wav"), false, false);
   // Without its text field the timer keeps time and sends its event, and shows nothing.

@@ -115,13 +115,15 @@ void eCursor::draw(eDrawContext* dc) {
 }
 
 void eCursor::drawSingleCursor(int pad, bool bright) {
-  const ePadData& d = eInputManager::getPad(pad)->current;
-  const float x = ORTHO_W * (viewportScaleLo.x + d.cursorX * (viewportScaleHi.x - viewportScaleLo.x));
-  const float y = ORTHO_H * (viewportScaleLo.y + d.cursorY * (viewportScaleHi.y - viewportScaleLo.y));
+  eInputManager::setActivePad(pad);
+  const ePoint2 p = eInputManager::getCursorPos();
+  const float x = ORTHO_W * (viewportScaleLo.x + p.x * (viewportScaleHi.x - viewportScaleLo.x));
+  const float y = ORTHO_H * (viewportScaleLo.y + p.y * (viewportScaleHi.y - viewportScaleLo.y));
   const float g = _GlobalAlpha;
   const float k = bright ? 1.0f : 0.7f;
   drawTexturedAlphaRect(x - offset.x * size, y - offset.y * size, size, size, ePoint3(k * g, k * g, k * g),
                         bright ? g : 0.5f * g);
+  eInputManager::setActivePad(0);
 }
 
 E_FEATURES(kCursorFeatures)

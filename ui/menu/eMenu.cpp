@@ -302,15 +302,17 @@ void eMenu::update(eAnimate* anim, float dt, float t, const eSRP* parentSRP, boo
   }
   activeContext = ctx;
   animUpdate(ctx, dt);
-  if (ctx && ctx->current) {
-    updatePanels(ctx, dt);
-  } else {
+  if (!ctx || !ctx->current) {
     time += dt;
+    eGroup::update(anim, dt, t, parentSRP, parentMoved);
+    return;
   }
+  const bool acceptNow = updatePanels(ctx, dt);
   eGroup::update(anim, dt, t, parentSRP, parentMoved);
+  if (active) updateSelection(ctx, acceptNow);
 }
 
-void eMenu::updatePanels(eMenuContext* ctx, float dt) {
+bool eMenu::updatePanels(eMenuContext* ctx, float dt) {
   bool close = updateWorkingPanel(ctx, dt);
   bool maskAccept = false, maskBack = false;
   updateQuestion(ctx, maskAccept, maskBack);
@@ -356,8 +358,11 @@ void eMenu::updatePanels(eMenuContext* ctx, float dt) {
     ctx->previous = ctx->current;
     hideMenuPanel(ctx, 0);
   }
+  return acceptNow;
+}
 
-  if (!active) return;
+// While open, after the group's own update: movement, the extra panel, accept.
+void eMenu::updateSelection(eMenuContext* ctx, bool acceptNow) {
   eMenuItemGroup* cur = ctx->current;
   moveSelection(cur);
   // Extra panel, on the update its button goes down.

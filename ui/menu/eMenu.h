@@ -183,8 +183,10 @@ class eMenu : public eGroup, public eCheatListener {
   int directionLatch = 0;  // the stick's last move: 1 up, -1 down, 0 none
 
  private:
-  // Steps 5 to 14 of the update, with the context found active.
-  void updatePanels(eMenuContext* ctx, float dt);
+  // The panel update, questions and buttons, with the context found active;
+  // answers whether accept counts in this update.
+  bool updatePanels(eMenuContext* ctx, float dt);
+  void updateSelection(eMenuContext* ctx, bool acceptNow);
   bool updateWorkingPanel(eMenuContext* ctx, float dt);
   void updateQuestion(eMenuContext* ctx, bool& maskAccept, bool& maskBack);
   bool readMenuButton(eMenuContext* ctx);

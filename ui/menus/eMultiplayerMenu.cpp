@@ -16,7 +16,7 @@ namespace {
 constexpr host::Option kMultiplayerMenuOptions[] = {
     {"-fl=", true, "frag limit of a hosted network game (20)"},
     {"-tl=", true, "time limit of a hosted network game in minutes (5)"},
-    {"-gtd", false, "the hosted game's first game flag on"},
+    {"-gtd", true, "the hosted game's first game flag on"},
 };
 constexpr host::OptionTable kMultiplayerMenuOptionTable{"eMultiplayerMenu", kMultiplayerMenuOptions};
 
@@ -49,6 +49,13 @@ bool eMultiplayerMenu::parseOption(const eString& option) {
     gtFlag = 1;
   }
   return true;
+}
+
+void eMultiplayerMenu::getGameParamsFromUI() {
+  fragLimit = 20;
+  timeLimit = 5;
+  gtFlag = 1;
+  wtFlag = 0;
 }
 
 void eMultiplayerMenu::setupMPMenu(eMenuItem* optionsItem, eMenuItem* debugItem, eMenuItemGroup*) {

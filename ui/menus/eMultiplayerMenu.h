@@ -65,9 +65,9 @@ class eMultiplayerMenu {
   // The objectives panel for a level number (1 and below, and the user
   // level, show index 0 without a title).
   void setMissionObjectiveLevelId(int level);
-  // There is no panel for the parameters: they stay as the defaults or the
-  // command line set them.
-  void getGameParamsFromUI() {}
+  // There is no panel for the parameters: frag limit 20, time limit 5, gt 1,
+  // wt 0, whatever the command line said.
+  void getGameParamsFromUI();
   void setupGameParams(const eString& level);
   void requestChangeLevel(const eString& level);
   // The chosen server becomes the network manager's host; false when none

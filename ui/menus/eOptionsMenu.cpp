@@ -153,10 +153,7 @@ void eOptionsMenu::menuHandler(int command) {
       invertY.setDefaultValue(false);
       weaponSwitch.setDefaultValue(true);
       cameraControl.setDefaultValue(true);
-      // The switch sets only itself; vibration goes on with it, so that what
-      // the panel shows is what accept keeps.
-      vibration.setDefaultValue(true);
-      vibration.commit();
+      vibration.setDefaultValue(true);  // the item only: vibration stays as it was
       forEachSetting([](auto& item) { item.backupValue(); });
       break;
     case MC_SC_ENTER:

@@ -119,18 +119,18 @@ void eSavePanel::refreshSlots() {
   }
 }
 
-int eSavePanel::storedSlotOf(const char* name) {
+bool eSavePanel::readsAsSaveName(const char* name) {
   int number = 0, end = -1;
-  if (std::sscanf(name, "%d.sav%n", &number, &end) != 1 || end < 0 || name[end] != 0) return -1;
-  return theMC.findSlotIndex(name);
+  return std::sscanf(name, "%d.sav%n", &number, &end) == 1 && end >= 0 && name[end] == 0;
 }
 
 void eSavePanel::updateSlot(int i, bool present) {
   eMenuItem& item = slotItems[i];
   bool enabled = true;
-  // A name the directory no longer holds (its save failed) shows as free:
-  // profile and progress are read from the directory only.
-  const int at = present ? storedSlotOf(_SlotsNames[i]) : -1;
+  const bool named = present && readsAsSaveName(_SlotsNames[i]);
+  // A name the directory does not hold (its save failed) keeps its entry but
+  // shows as free: profile and progress are read from the directory only.
+  const int at = named ? theMC.findSlotIndex(_SlotsNames[i]) : -1;
   if (at >= 0) {
     char16_t profile[eSaveGame::kProfileNameLength + 1] = {};
     theMC.getSlotProfileName(at, profile);
@@ -138,7 +138,7 @@ void eSavePanel::updateSlot(int i, bool present) {
   } else {
     if (mode == MODE_LOAD) enabled = false;
     item.text = texts.empty_slot;
-    _SlotsNames[i][0] = 0;
+    if (!named) _SlotsNames[i][0] = 0;
   }
   item.enabled = enabled;
   item.scale = kSlotScale;
@@ -266,11 +266,8 @@ bool eSavePanel::saveGame(int slot) {
   char name[kNameSize];
   std::snprintf(name, sizeof name, "%d.sav", slot);
   const bool ok = theAutosaver.saveGame(unsigned(slot), true) == eMemoryCard::kReady;
-  // A failed save leaves the slot as it was.
-  if (ok) {
-    std::strcpy(_SlotsNames[slot], name);
-    _SlotsLengths[slot] = theMC.getSaveGame().getPos();
-  }
+  std::strcpy(_SlotsNames[slot], name);
+  _SlotsLengths[slot] = theMC.getSaveGame().getPos();
   return ok;
 }
 

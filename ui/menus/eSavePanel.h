@@ -112,6 +112,6 @@ class eSavePanel : public eBootMenu, public eNickValidator {
   static char _SlotsNames[kSlots][kNameSize];
 
  private:
-  // The directory entry of a slot name that reads exactly "%d.sav", or -1.
-  static int storedSlotOf(const char* name);
+  // Whether a slot name reads exactly "%d.sav".
+  static bool readsAsSaveName(const char* name);
 };

@@ -1,6 +1,5 @@
 // What the user-interface layer installs below it: the default font of the
-// application (start-up, "-f", the developer texts on screen) and the disc
-// error box of the drive poll.
+// application (start-up, "-f") and the disc error box of the drive poll.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -41,20 +40,18 @@ struct UiLinks : appKit::AppTest {
   int width = 0;
 };
 
-TEST_F(UiLinks, DeveloperTextsAreDrawnOnceTheFontLinkIsFilled) {
+// Developer texts are accepted and draw nothing, even with a font.
+TEST_F(UiLinks, DeveloperTextsDrawNothing) {
   appKit::RecordingApp app;
   const float k30 = 1.0f / 30.0f;
-  glePrintf(10, 440, "DEBUG TEXT");
-  app.frame(k30);
-  ASSERT_EQ(width, 640);
-  EXPECT_EQ(lit(0, 0, 320, 60), 0) << "no font linked: the texts are only kept";
   installUiLinks();
   defaultFontLink().create(false);
   EXPECT_TRUE(theFont);
   glePrintf(10, 440, "DEBUG TEXT");
+  gleText(10, 400, "DEBUG TEXT");
   app.frame(k30);
-  EXPECT_GT(lit(10, 15, 200, 45), 50) << "the line whose foot is 440 pixels up";
-  EXPECT_EQ(lit(0, 60, 640, 480), 0);
+  ASSERT_EQ(width, 640);
+  EXPECT_EQ(lit(0, 0, 640, 480), 0);
 }
 
 TEST_F(UiLinks, TheLinksHoldTheFontAndTheErrorBox) {

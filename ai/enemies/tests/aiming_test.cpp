@@ -139,6 +139,7 @@ struct Targets : Armed {
 
   void SetUp() override {
     start();
+    camera->setPitchYaw(0, 180);  // looking along -y
     camera->setWorldSRP(eSRP(eQuat::identityQuat, ePoint3(0, 300, 200), 1.0f));
     theMPGame.attachPlayer(hero->actor, camera);
   }

@@ -408,7 +408,7 @@ TEST_F(Group, TheGadgetNamesExactlyDefinesForHeroZeroAndHoldsAttackSlots) {
   EXPECT_FALSE(status(g, "checkSemaphore", "atak")) << "hero 1 allows two";
   theGroupManager.setSemaphore(kAtak, 0, true);
   send(g, "defineSemaphore", "atak");
-  EXPECT_EQ(theGroupManager.attackersCount[0], 1) << "an existing attack semaphore stays as it is";
+  EXPECT_EQ(theGroupManager.attackersCount[0], 0) << "on an existing entry: a set to false for hero 0";
   EXPECT_EQ(theGroupManager.attackersCount[1], 1);
   send(g, "setSemaphoreT", "door");
   send(g, "defineSemaphore", "door");

@@ -199,10 +199,11 @@ TEST_F(Radar, TargetsComeAndGoSlotBySlot) {
   EXPECT_EQ(radar->targets.length(), 0) << "restart empties the list";
 }
 
-TEST_F(Radar, EverySlotTakesATargetAndASecondBeginRebuilds) {
-  for (int i = 0; i < 16; ++i) target(float(i), 50);
+TEST_F(Radar, FifteenTargetsForSixteenSlotsAndASecondBeginRebuilds) {
+  for (int i = 0; i < 15; ++i) target(float(i), 50);
   radar->update(nullptr);
-  EXPECT_TRUE(shown(15)) << "16 targets for 16 slots";
+  EXPECT_TRUE(shown(14)) << "15 targets for 16 slots";
+  EXPECT_FALSE(shown(15));
   eRef<eTransform> extra = new eTransform;
   EXPECT_DEATH(
       {

@@ -85,7 +85,18 @@ TEST(NaviCache, EmptyWorldAndOneTriangleMesh) {
   EXPECT_EQ(q, ePoint3(0, 0, 0));
 }
 
-TEST(NaviCache, EightTablesLoad) {
+TEST(NaviCache, NoTableAndEightTablesLoad) {
+  {
+    Level level;
+    twoFloors(level);
+    level.generate();
+    theNaviWorld.numNaviTables = 0;
+    for (eRef<eNaviMesh>& m : theNaviWorld.meshes)
+      for (auto& t : m->tables) t.reset();
+    naviKit::writeAndReload();
+    EXPECT_EQ(theNaviWorld.numNaviTables, 0);
+    EXPECT_EQ(theNaviWorld.meshes.size(), 2u);
+  }
   Level level;
   twoFloors(level, ePhysicProp::NMESH_C);
   level.generate();
@@ -197,7 +208,6 @@ TEST(NaviCacheDeathTest, VersionTableCountAndNullMeshStopTheLoad) {
       {12, 11, "wrong version 11 \\(current version is 12\\)"},
       {12, 13, "wrong version 13 \\(current version is 12\\)"},
       {13, 9, "too many naviTables \\(9, MAX_NAVI_TABLES=8\\)"},
-      {13, 0, "is broken at offset [0-9]+: no navigation table \\(1 to 8\\)"},
   };
   for (const Patch& p : patches) {
     std::vector<u8> patched = bytes;

@@ -150,6 +150,27 @@ TEST(NaviGen, TooNarrowGroundInvertsAndGenerationGoesOn) {
   EXPECT_NE(out.find("WARNING: navi mesh generation errors - 2 inverted tri(s)."), std::string::npos) << out;
 }
 
+TEST(NaviGen, AReflexCornerBetweenTwoSlopesGetsADummyTriangle) {
+  // An L of flat ground and a 30 degree ramp in its third quarter: the inner
+  // corner at the origin spans 270 degrees over two planes.
+  const float top = 300 * std::tan(30 * 3.14159265f / 180);
+  struct Case {
+    const char* name;
+    float rampTop;
+    bool dummy;
+  } cases[] = {{"flat all over", 0, false}, {"a ramp", top, true}};
+  for (const Case& c : cases) {
+    Level level;
+    level.ground("naviMeshFlatA", flat(-300, -300, 0, 0, 0));
+    level.ground("naviMeshFlatB", flat(-300, 0, 0, 300, 0));
+    level.ground("naviMeshRamp",
+                 face({{0, 0, 0}, {300, 0, c.rampTop}, {300, 300, c.rampTop}, {0, 300, 0}}, {150, 150, -1000}));
+    const std::string out = level.generate();
+    EXPECT_EQ(out.find(" 0 xst") == std::string::npos, c.dummy) << c.name << ": " << out;
+    EXPECT_EQ(theNaviWorld.meshes.size(), 1u) << c.name;
+  }
+}
+
 TEST(NaviGenDeathTest, BrokenSourcesStop) {
   naviKit::Tris layers;
   for (int i = 0; i < 4; ++i) levelGeometry::append(layers, naviKit::flatGrid(0, 0, 100, 100, 26, float(i)));
@@ -444,6 +465,18 @@ TEST(NaviGen, TheCompilePhaseLoadsTheCacheButGeneratesLevel51) {
     ASSERT_EQ(theNaviWorld.meshes.size(), 1u) << out;
     EXPECT_EQ(*theNaviWorld.meshes[0]->getName(), std::string(c.name)) << c.number;
     EXPECT_EQ(level.scene->getChild(eString("naviMeshOwn")), nullptr) << "the source leaves either way";
+  }
+  {
+    // Too many triangles to generate from: only generating counts them.
+    Level level;
+    naviKit::Tris layers;
+    for (int i = 0; i < 4; ++i) levelGeometry::append(layers, naviKit::flatGrid(0, 0, 100, 100, 26, float(i)));
+    level.ground("naviMeshOwn", layers);
+    testing::internal::CaptureStdout();
+    theNaviWorld.genData(true, eString("kit"));
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(theNaviWorld.meshes.size(), 1u);
+    EXPECT_EQ(*theNaviWorld.meshes[0]->getName(), std::string("naviMeshCached"));
   }
   Level level;
   testing::internal::CaptureStdout();

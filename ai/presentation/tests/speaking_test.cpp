@@ -128,7 +128,7 @@ TEST_F(Speaking, BonesShareOneControllerAndTheSwitchesWeighThem) {
   eExtraRotMultiCtrl* again = nullptr;
   attachMultiRotController(&jaw, &again);
   EXPECT_EQ(again, sp->boneCtrl[0]);
-  eRefMsg enable(eString("enableBone"), new eFloat(2.7f));
+  eRefMsg enable(eString("enableBone"), new eFloat(2.0f));
   sp->vhandler(&enable);
   EXPECT_EQ(sp->boneWeight[1], 0.0f) << "enableBone holds bone 2 still";
   eRefMsg disable(eString("disableBone"), new eFloat(2.0f));
@@ -139,7 +139,7 @@ TEST_F(Speaking, BonesShareOneControllerAndTheSwitchesWeighThem) {
   EXPECT_EXIT(
       {
         consoleToStderr();
-        eRefMsg bad(eString("enableBone"), new eFloat(3.0f));
+        eRefMsg bad(eString("enableBone"), new eFloat(2.5f));
         sp->vhandler(&bad);
       },
       testing::ExitedWithCode(1), "enabledBone cannot be otheer than 1 or 2");

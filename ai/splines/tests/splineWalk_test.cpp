@@ -199,8 +199,9 @@ TEST_F(Walk, PlacementsByPercentPositionDistanceAndPoint) {
   // The nearest time: never within 250 units of the start.
   w->time = 0;
   EXPECT_NEAR(w->nearestTime(at(kFlat, -150, 80)), 0.25f, 1e-3f);
+  EXPECT_NEAR(w->time, 0.25f, 1e-3f) << "the search moves the walker's time";
   EXPECT_NEAR(w->nearestTime(at(kFlat, 350, 80)), 0.6f, 0.002f);
-  EXPECT_EQ(w->time, 0.0f);  // a query: the walker stays
+  EXPECT_NEAR(w->time, 0.6f, 0.002f);
 }
 
 TEST_F(Walk, DoubleWalkerTurnsItsSecondBodyTowardTheSplineAhead) {

@@ -83,10 +83,14 @@ TEST_F(Swarm, TheListAndTheFlockTerms) {
   ASSERT_EQ(eScorpionAttack::scorpionsOnScene.length(), 3);
   EXPECT_EQ(eScorpionAttack::scorpionsOnScene[2], a->actor) << "one stop removes the first entry";
 
-  // A scorpion that ends leaves the list entirely, as does a destroyed one.
+  // Ending changes nothing: only "stop" and restart take it out. A
+  // destroyed one leaves the list entirely.
   a->start();
   a->end(a->actor, nullptr);
-  EXPECT_EQ(eScorpionAttack::scorpionsOnScene.find(actors[0]), -1);
+  EXPECT_GE(eScorpionAttack::scorpionsOnScene.find(actors[0]), 0);
+  EXPECT_TRUE(a->_running);
+  legs[0] = nullptr;
+  EXPECT_EQ(eScorpionAttack::scorpionsOnScene.find(actors[0]), -1) << "destroyed after its end";
   legs[1] = nullptr;
   EXPECT_EQ(eScorpionAttack::scorpionsOnScene.find(actors[1]), -1);
   c->restart();

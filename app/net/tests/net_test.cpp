@@ -148,6 +148,27 @@ struct Net : ::testing::Test {
     c.postBegin();
     wire.onIdle = nullptr;
   }
+  // s serving, c joined and in step, playing avatar 1 (its slot record
+  // reaches it reliably), with the history records own and mine.
+  void playAvatar1(eNetMgr& s, eNetMgr& c, Record& own, Record& mine) {
+    startServer(s);
+    join(c, s);
+    s._cl[1]._rplClient = &own;
+    c._cl[1]._rplClient = &mine;
+    auto tick = [&] {
+      s.preUpdate(1.0f / 30);
+      s.postUpdate(1.0f / 30);
+      c.preUpdate(1.0f / 30);
+      c.postUpdate(1.0f / 30);
+    };
+    for (int t = 0; t < 4; ++t) tick();
+    ASSERT_TRUE(c.isClientInStep());
+    s._hostInfo.players[1].model = 1;
+    s._hostInfo.players[1].avatar = 1;
+    s._cl[1]._dirty |= 1 << 1;
+    for (int t = 0; t < 3; ++t) tick();
+    ASSERT_EQ(c._localActor, actors[1].get());
+  }
   FakeNetDrv* drv(eNetMgr& m) { return static_cast<FakeNetDrv*>(m._drv.get()); }
   // s serving n players on the host's UDP driver at a free port of the
   // loopback address, which is returned (the caller clears loopbackOnly).
@@ -363,25 +384,9 @@ TEST_F(Net, AClientJoinsAndGetsInStep) {
 
 TEST_F(Net, EightQueuedMovesEmptyThePredictionRing) {
   eNetMgr s, c;
-  startServer(s);
-  join(c, s);
   Record own, mine;
-  s._cl[1]._rplClient = &own;
-  c._cl[1]._rplClient = &mine;
-  auto tick = [&] {
-    s.preUpdate(1.0f / 30);
-    s.postUpdate(1.0f / 30);
-    c.preUpdate(1.0f / 30);
-    c.postUpdate(1.0f / 30);
-  };
-  for (int t = 0; t < 4; ++t) tick();
-  ASSERT_TRUE(c.isClientInStep());
-  // The client takes avatar 1: its slot record reaches it reliably.
-  s._hostInfo.players[1].model = 1;
-  s._hostInfo.players[1].avatar = 1;
-  s._cl[1]._dirty |= 1 << 1;
-  for (int t = 0; t < 3; ++t) tick();
-  ASSERT_EQ(c._localActor, actors[1].get());
+  playAvatar1(s, c, own, mine);
+  if (HasFatalFailure()) return;
   for (const int queued : {3, 8}) {
     SCOPED_TRACE(queued);
     c._prediction.clear();
@@ -399,6 +404,47 @@ TEST_F(Net, EightQueuedMovesEmptyThePredictionRing) {
   ASSERT_NE(cam, nullptr);
   c.applyClInput(eClInput(), c._clientIndex, 0);
   EXPECT_TRUE(std::isfinite(cam->pitch) && std::isfinite(cam->yaw)) << "a default input leaves the camera a view";
+  s.stop();
+  c.stop();
+}
+
+// A client in step walks its own avatar's script to the server's state as a
+// shift would (its default child entered too), and after its tick its camera
+// has followed and the players' previous transforms are the present ones.
+TEST_F(Net, AClientsOwnAvatarEntersTheServersStateAndItsViewFollows) {
+  scriptKit::ScriptBuilder b("Mover");
+  State* walk = b.state("Walk", b.root());
+  State* step = b.state("Step", walk, kModDefault);
+  b.text("hello");
+  actors[1]->setScript(b.script);
+  shiftActorToState(actors[1], 0);
+  eRef<eScene> scene = new eScene;
+  scene->setAsCurrent();
+  eNetMgr s, c;
+  Record own, mine;
+  playAvatar1(s, c, own, mine);
+  if (HasFatalFailure()) return;
+
+  // The server's avatar is in Walk; the client's copy (the same actor here)
+  // is back at the root when the frame arrives.
+  shiftActorToState(actors[1], walk->index);
+  s.preUpdate(1.0f / 30);
+  s.postUpdate(1.0f / 30);
+  s.preUpdate(1.0f / 30);  // sends the frame built with Walk
+  shiftActorToState(actors[1], 0);
+  c._prediction.clear();
+  c._prediction.push(eClInput(), c._netTime, 1);
+  c.recvPacketFromServer(1);
+  EXPECT_EQ(getActorState(actors[1]), step) << "entered, down to the default child";
+
+  theMPGame.setActiveViewport(c._clientIndex);
+  eObserver* camera = theMPGame.getObserver(c._clientIndex);
+  camera->setPos({5, 6, 7});
+  const eSRP moved(eQuat::identityQuat, ePoint3(9, 0, 0), 1.0f);
+  actors[0]->setWorldSRP(moved);
+  c.postUpdate(1.0f / 30);
+  EXPECT_EQ(camera->getWorldSRP().position, ePoint3(5, 6, 7)) << "the local camera updated";
+  EXPECT_EQ(actors[0]->getPrevWorldSRP(), moved);
   s.stop();
   c.stop();
 }
@@ -867,7 +913,8 @@ TEST_F(Net, ParsePendingGame) {
       {"lvl_a?tl=5&fl=20", "lvl_a", 5, 20, 1, 2, nullptr},
       {"lvl_b", "lvl_b", 9, 8, 1, 2, nullptr},
       {"lvl_c more", "lvl_c", 9, 8, 1, 2, "more"},
-      {"lvl_d?xx=3&tl=1", "lvl_d", 9, 8, 1, 2, "xx=3&tl=1"},
+      {"lvl_d?xx=3&tl=1", "lvl_d", 9, 8, 1, 2, "&tl=1"},
+      {"lvl_g?tl=3&yy=4", "lvl_g", 3, 8, 1, 2, ""},
       {"lvl_e?tl 4", "lvl_e", 9, 8, 1, 2, "4"},
       {"lvl_f? gt = 7&wt=3", "lvl_f", 9, 8, 7, 3, nullptr},
       {"abcdefghijklmnopqrstuvwxyz1234", "abcdefghijklmnopqrstuvw", 9, 8, 1, 2, nullptr},
@@ -923,6 +970,14 @@ TEST_F(Net, ServerCommandsAvatarsAndChat) {
   EXPECT_NE(std::string(s._cl[1]._pendingText).find("/cmd:0:hi all"), std::string::npos);
   s.dispachTextCommand("/m  ", 1);
   EXPECT_EQ(log.lines.back(), "/cmd:1:/m  ") << "an empty model is a chat line";
+  s.dispachTextCommand("/l", 1);
+  EXPECT_EQ(log.lines.back(), "/cmd:1:/l") << "no game: a chat line";
+  s.parsePendingGame("arena2");
+  for (const char* l : {"/l", "/l  ", "/l arena3"}) {
+    s.dispachTextCommand(l, 1);
+    EXPECT_EQ(log.lines.back(), "/cmd:1:/l") << l << ": ignored while a game is pending";
+  }
+  EXPECT_EQ(std::string(s._pendingGame.levelName), "arena2");
   s.dispachTextCommand("/R", 1);
   EXPECT_TRUE(s._pendingRestart) << "any letter case";
   s.setNetLog(nullptr);

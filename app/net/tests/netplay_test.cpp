@@ -29,9 +29,14 @@ TEST(NetPlay, AServerAndTwoClientsJoinAndPlayInStep) {
   const std::string port = freePort(0);
   // Frames on the real clock: the clients' three seconds leave room for a
   // server that starts late on a busy machine, and the server outlives them.
-  auto server = std::async(std::launch::async, [&] { return brisko("--frames=360 frontend -np=3 -net=:" + port); });
-  auto first = std::async(std::launch::async, [&] { return brisko("--frames=180 frontend -net=127.0.0.1:" + port); });
-  auto second = std::async(std::launch::async, [&] { return brisko("--frames=180 frontend -net=localhost:" + port); });
+  // The source disc holds no level archive and no picture: all play the
+  // empty scene ("empty"), without the loading screen and a hero.
+  const std::string level = "empty -nols -nohero ";
+  auto server = std::async(std::launch::async, [&] { return brisko("--frames=360 " + level + "-np=3 -net=:" + port); });
+  auto first =
+      std::async(std::launch::async, [&] { return brisko("--frames=180 " + level + "-net=127.0.0.1:" + port); });
+  auto second =
+      std::async(std::launch::async, [&] { return brisko("--frames=180 " + level + "-net=localhost:" + port); });
   const ProgramRun s = server.get(), a = first.get(), b = second.get();
   EXPECT_EQ(s.exitCode, 0) << s.output;
   for (const ProgramRun* c : {&a, &b}) {

@@ -23,7 +23,7 @@ void eCylNode::serialize(eArchive& ar) {
 void eCylNode::dump(std::ostream& os, int indent) {
   os << eString::printf("%*s", indent, "") << "+ CylNode" << toString() << '\n'
      << "radius : " << radius << " height : " << height << '\n';
-  dumpShapeMaterial(os, material);
+  dumpShapeMaterial(os, material, indent);
 }
 
 int eCylNode::isect(eIsectAction& action) { return action.isectCylNode(this); }
@@ -39,9 +39,9 @@ eSphere sphereAroundBox(const eBox3& b) {
   return {(b.min + b.max) * 0.5f, (b.max - b.min).length() * 0.5f};
 }
 
-void dumpShapeMaterial(std::ostream& os, const eMaterial* m) {
+void dumpShapeMaterial(std::ostream& os, const eMaterial* m, int indent) {
   if (m)
-    os << " material " << m->getName() << '\n';
+    m->dump(os, indent);
   else
     os << " NULL material \n";
 }

@@ -35,5 +35,5 @@ extern u32 eCylNode_ClassID;
 // The sphere around a box: its centre and half its diagonal; radius -1 for
 // an empty box.
 eSphere sphereAroundBox(const eBox3& b);
-// The shape nodes' dump tail: the material's name, or " NULL material ".
-void dumpShapeMaterial(std::ostream& os, const eMaterial* m);
+// The shape nodes' dump tail: the material's own dump, or " NULL material ".
+void dumpShapeMaterial(std::ostream& os, const eMaterial* m, int indent);

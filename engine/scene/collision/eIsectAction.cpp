@@ -117,7 +117,7 @@ int eIsectAction::isectCylinderChecker(eCollisionCylinder* c) {
 
 int eIsectAction::isectMeshChecker(eCollisionMesh* c) {
   eTriMesh* mesh = gadgetLink.mesh(c);
-  return mesh ? mesh->isect(*this) : kGoOn;
+  return mesh ? isectABNodesOfMesh(mesh) : kGoOn;
 }
 
 int eIsectAction::iterateColliders(eALBox* box) {

@@ -22,7 +22,7 @@ void eSphNode::serialize(eArchive& ar) {
 
 void eSphNode::dump(std::ostream& os, int indent) {
   os << eString::printf("%*s", indent, "") << "+ SphNode" << toString() << '\n' << "radius : " << radius << '\n';
-  dumpShapeMaterial(os, material);
+  dumpShapeMaterial(os, material, indent);
 }
 
 int eSphNode::isect(eIsectAction& action) { return action.isectSphNode(this); }

@@ -16,8 +16,6 @@ class eALZoneSensor : public eALBox {
  public:
   E_CLASS(eALZoneSensor)
   eALZoneSensor() = default;
-  // Bound to its zone but outside the broadphase (a record replaces it).
-  explicit eALZoneSensor(eNode* zone);
   eALZoneSensor(eALZoneSensor& source, eCloner& cloner);
   eObject* clone(eCloner& cloner) override { return new eALZoneSensor(*this, cloner); }
   void serialize(eArchive& ar) override;
@@ -75,9 +73,10 @@ class eZone : public eNode {
 class eBoxZone : public eZone {
  public:
   E_CLASS(eBoxZone)
-  // The record supplies the box and the sensor.
+  // Named "Zone", drawn in the debug pass, with a sensor of class "Hero";
+  // the record supplies the box.
   eBoxZone();
-  // Named "Zone", drawn in the debug pass, with a sensor of class "Hero".
+  // The same with the box.
   explicit eBoxZone(const eBox3& box);
   eBoxZone(eBoxZone& source, eCloner& cloner) : eZone(source, cloner), box(source.box) {}
   eObject* clone(eCloner& cloner) override { return new eBoxZone(*this, cloner); }

@@ -15,6 +15,8 @@
 
 E_REGISTER(eProxy, eTransform, 0x13454032);
 
+bool LoadProxyObject_canConvertToCheckpoint = false;
+
 eArray<eProxy::eDegradationRecord> eProxy::_DegradationDb;
 bool eProxy::_VerboseDegradation = false;
 namespace {

@@ -90,6 +90,8 @@ class eProxy : public eTransform {
 };
 
 extern u32 eProxy_ClassID;
+// Cleared by the game at the start of every level load.
+extern bool LoadProxyObject_canConvertToCheckpoint;
 
 // What the upload pass (and external references) need of the sound module,
 // set whole by it: the sound emitters' class and loading the samples of an

@@ -175,7 +175,7 @@ void eXRefProxy::innerDraw(eDrawContext* dc) {
 }
 
 void eXRefProxy::dump(std::ostream& os, int indent) {
-  os << eString::printf("%*s", indent, "") << "& eXRefProxy: " << getName()
+  os << eString::printf("%*s", indent, "") << "& eXRefProxy" << getName()
      << ", target: " << (target ? *target->getName() : "<broken>") << '\n';
   eNode::dump(os, indent);
 }

@@ -17,6 +17,16 @@ eString describe(eTexture* t) { return t->toString(); }
 eString describe(eMaterialState* s) { return s->toString(); }
 eString describe(eMaterial* m) { return m->getName(); }
 
+// What the storage line of a new entry names: a bitmap with its size.
+template <class T>
+eString describeAdded(T* x) {
+  return describe(x);
+}
+template <>
+eString describeAdded(eBitmap* b) {
+  return eString::printf("%s -- size %u", *b->name, b->computeSize());
+}
+
 // One instance of every distinct T met so far, in order of first meeting.
 template <class T>
 class eCombiner : public eCombineAction {
@@ -37,7 +47,7 @@ class eCombiner : public eCombineAction {
     for (T* y : storage)
       if (y == x || same(y, x)) return y;
     storage.add(x);
-    if (verbose) std::clog << added << *describe(x) << "\n";
+    if (verbose) std::clog << added << *describeAdded(x) << "\n";
     return x;
   }
   // Reports an equal pair found by content.

@@ -65,7 +65,9 @@ eMaterial* createMaterial(const char* bitmapName, eMaterial::TranspMode mode, eT
   m->setTwoSided(true);
   m->setTranspMode(mode);
   m->getMap(0)->setWrap(wrap);
-  m->setMaterialState(new eMaterialState);
+  eMaterialState* state = new eMaterialState;
+  state->diffuse = ePoint4(1, 1, 1, 1);
+  m->setMaterialState(state);
   if (!noUpload) m->upload();
   return m;
 }

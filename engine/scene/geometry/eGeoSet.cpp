@@ -12,6 +12,7 @@ E_REGISTER(eGeoSet, eRefCounter, 0x3004);
 E_REGISTER_FLAGS(eModifier, eRefCounter, 0x4004, eTypeInfo::kAbstract);
 
 int eGeoSet::_InstanceCount = 0;
+int eGeoSet::_buildDepth = 0;
 
 void eTriAction::process(eGeoSet* gs, int a, int b, int c) {
   const e3fXArray& p = *gs->getPointArray();
@@ -411,6 +412,7 @@ u32 eGeoSet::buildFromIndexedTriSet(eGeoArray<u32>& tris, int& next, int first, 
   u32 root;
   eArray<Range> todo;
   todo.add({first, last, &root});
+  ++_buildDepth;
   while (!todo.isEmpty()) {
     const Range r = todo.pop();
     if (r.first == r.last) {
@@ -428,6 +430,7 @@ u32 eGeoSet::buildFromIndexedTriSet(eGeoArray<u32>& tris, int& next, int first, 
     todo.add({split + 1, r.last, &n.second});
     todo.add({r.first, split, &n.first});
   }
+  --_buildDepth;
   return root;
 }
 

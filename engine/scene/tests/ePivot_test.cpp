@@ -7,6 +7,9 @@
 #include <cmath>
 
 #include "engine/scene/collision/tests/actorDouble.h"
+#include "engine/scene/eScene.h"
+#include "engine/scene/geometry/ePhyTriMesh.h"
+#include "engine/scene/geometry/eTriMesh.h"
 #include "engine/scene/tests/sceneKit.h"
 #include "foundation/tests/archive_bytes.h"
 #include "foundation/eMsg.h"
@@ -208,19 +211,22 @@ TEST(ePivot, TransformMessages) {
   eRef<eTransform> mark(new eTransform("mark", nullptr));
   mark->setLocalSRP(eSRP(eQuat(0, 0, 1, 0), {4, 5, 6}, 3));
   mark->update(nullptr, 1, 0, &kIdentity, false);
-  EXPECT_EQ(send(p, "setPos", mark), 1);
-  EXPECT_EQ(send(p, "setRot", mark), 1);
+  // Answered as unhandled, so that a proxy offers them to its next child.
+  EXPECT_EQ(send(p, "setPos", mark), -1);
+  EXPECT_EQ(send(p, "setRot", mark), -1);
   EXPECT_EQ(p->getLocalSRP(), eSRP(eQuat(0, 0, 1, 0), {4, 5, 6}, 1));
   p->setInitialSRP(eSRP(eQuat(0, 0, 0, 1), {0, 0, 0}, 2));
   testing::internal::CaptureStdout();
-  EXPECT_EQ(send(p, "setInitialPosRot", mark), 1);
+  EXPECT_EQ(send(p, "setInitialPosRot", mark), -1);
   EXPECT_NE(testing::internal::GetCapturedStdout().find("setInitialSRP: "), std::string::npos);
   EXPECT_EQ(p->getInitialSRP(), eSRP(eQuat(0, 0, 1, 0), {4, 5, 6}, 2));  // its own scale kept
 
   struct Rot {
     float degrees;
     eQuat q;
-  } rots[] = {{90, eQuat(0, 0, std::sin(0.7853982f), std::cos(0.7853982f))}, {360, eQuat(0, 0, 0, 1)}};
+  } rots[] = {{90, eQuat(0, 0, std::sin(0.7853982f), std::cos(0.7853982f))},
+              {360, eQuat(0, 0, 0, 1)},
+              {-90, eQuat(0, 0, std::sin(2.3561945f), std::cos(2.3561945f))}};  // half angle taken mod a half turn
   for (const Rot& r : rots) {
     send(p, "setRotZ", new eFloat(r.degrees));
     EXPECT_NEAR(p->getLocalSRP().rotation.z, r.q.z, 1e-6f) << r.degrees;
@@ -232,6 +238,24 @@ TEST(ePivot, TransformMessages) {
   EXPECT_EQ(p->getPlayer().computeRate(), 2.0f);
   send(p, "setRate", new eFloat(0.5f));
   EXPECT_EQ(p->getPlayer().computeRate(), 0.5f);
+}
+
+// A skinned mesh under its own bone lives in a cycle (mesh -> bone -> mesh);
+// the pivot or scene that owns the tree breaks it as it goes.
+TEST(ePivot, OwnersReleaseTheBonesOfTheirSkinnedMeshes) {
+  for (bool scene : {false, true}) {
+    const int meshes = eTriMesh::_InstanceCount;
+    {
+      eRef<ePivot> owner(scene ? new eScene : new ePivot("owner", nullptr));
+      eTransform* bone = new eTransform("bone", owner);
+      eTriMesh* mesh = new eTriMesh;
+      bone->attachChild1(mesh);
+      eRef<ePhyTriMesh> skin(new ePhyTriMesh(mesh));
+      mesh->setModifier(skin);
+      skin->getBones().add({bone, eMatrix4(eCtorIDENTITY)});
+    }
+    EXPECT_EQ(eTriMesh::_InstanceCount, meshes) << (scene ? "scene" : "pivot");
+  }
 }
 
 TEST(ePivot, RecordSetsTheInitialTransformAndCloneSharesTracks) {

@@ -103,14 +103,19 @@ TEST(eScene, AWatcherStillWatchingHearsTheSceneGo) {
   EXPECT_TRUE(plain.told.empty());
 }
 
-TEST(eScene, SceneTransformIsAppliedOnce) {
+// The scene is its own parent frame: with SRP inheritance its local transform
+// applies twice, and the identity stays the identity.
+TEST(eScene, TheSceneIsItsOwnParentFrame) {
   eRef<eScene> scene(new eScene);
-  scene->setPos({1, 0, 0});
   eTransform* t = new eTransform("t", scene);
   t->setPos({0, 2, 0});
   scene->update(1, 0);
-  EXPECT_EQ(scene->getWorldSRP().position, ePoint3(1, 0, 0));
-  EXPECT_EQ(t->getWorldSRP().position, ePoint3(1, 2, 0));
+  EXPECT_EQ(scene->getWorldSRP(), eSRP(eCtorIDENTITY));
+  EXPECT_EQ(t->getWorldSRP().position, ePoint3(0, 2, 0));
+  scene->setPos({1, 0, 0});
+  scene->update(1, 0);
+  EXPECT_EQ(scene->getWorldSRP().position, ePoint3(2, 0, 0));
+  EXPECT_EQ(t->getWorldSRP().position, ePoint3(2, 2, 0));
 }
 
 TEST(eScene, CommitThenRestart) {

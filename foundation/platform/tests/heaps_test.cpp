@@ -1,4 +1,7 @@
 #include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "foundation/platform/eSystem.h"
 #include "foundation/platform/tests/platformFixture.h"
@@ -75,16 +78,33 @@ TEST_F(HeapsTest, PreferredHeapThenTheOtherFreedByAddress) {
   EXPECT_EQ(static_cast<u32>(OSCheckHeap(_Mem2Heap)), gcn_malloc_InitialMem2CheckHeapInBytes);
 }
 
+// The MEM2 figure of the report, in MB.
+float mem2UsedOf(const std::string& report) {
+  const size_t at = report.find("mem2:");
+  float pct = 0, used = 0;
+  EXPECT_EQ(std::sscanf(report.c_str() + at, "mem2:%f%% (%f", &pct, &used), 2) << report;
+  return used;
+}
+
+std::string memInfo(const char* label) {
+  testing::internal::CaptureStdout();
+  eSystem::printMemInfo(label);
+  return testing::internal::GetCapturedStdout();
+}
+
+// MEM1 and the program size as the heaps hold them; MEM2 counts its heap's
+// blocks and the program's general allocations, which MEM2 serves.
 TEST_F(HeapsTest, MemoryReport) {
   InitDefaultHeap();
-  void* p = __sys_alloc(kMB - 32);  // with its header, one MB of MEM2
-  testing::internal::CaptureStdout();
-  eSystem::printMemInfo("level");
-  const std::string report = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(report.rfind("MEMINFO:                          level: a: 17.", 0), 0u) << report;
-  EXPECT_NE(report.find("| mem1: 0.0% ( 0.00 of  1.75 MB), mem2:25.0% ( 1.00 of  4.00 MB) | e:  0.25 MB\n"),
-            std::string::npos)
-      << report;
+  const std::string before = memInfo("level");
+  EXPECT_EQ(before.rfind("MEMINFO:                          level: a:", 0), 0u) << before;
+  EXPECT_NE(before.find("| mem1: 0.0% ( 0.00 of  1.75 MB), mem2:"), std::string::npos) << before;
+  EXPECT_NE(before.find(" of  4.00 MB) | e:  0.25 MB\n"), std::string::npos) << before;
+
+  void* p = __sys_alloc(kMB - 32);  // with its header, one MB of the MEM2 heap
+  std::vector<char> general(2 * kMB, 1);
+  const std::string after = memInfo("level");
+  EXPECT_NEAR(mem2UsedOf(after) - mem2UsedOf(before), 3.0f, 0.05f) << before << after;
   __sys_free(p);
 }
 

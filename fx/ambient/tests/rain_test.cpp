@@ -10,6 +10,7 @@
 #include "engine/scene/content/eProxy.h"
 #include "engine/scene/geometry/eTriMesh.h"
 #include "engine/scene/geometry/tests/geoKit.h"
+#include "foundation/eCloner.h"
 #include "foundation/eFactory.h"
 #include "foundation/eRnd.h"
 #include "fx/ambient/eRain.h"
@@ -89,6 +90,13 @@ TEST_F(Rain, ConstructionSetsTheStreakField) {
   rain.ofsFunction(o, 123.0f, 3);
   EXPECT_EQ(o, ePoint3(16, 8, 0)) << "streaks do not sway";
   EXPECT_EQ(rain.positions[1000].w, 13.0f);
+  // A copy takes the rain's values and halves them under "-lqae" as a loaded field does.
+  eSnow::particleLowDetail = true;
+  eCloner cloner;
+  eRef<eRain> copy = cloner.clone(&rain);
+  eSnow::particleLowDetail = false;
+  EXPECT_EQ(copy->recordCount, 250);
+  EXPECT_EQ(copy->getTotalCount(), 1000);
 }
 
 TEST_F(Rain, BeginBuildsThePoolsTheBoxAndTheGroup) {

@@ -179,21 +179,25 @@ TEST_F(OMB, EndRestoresTheHierarchy) {
   }
 }
 
-TEST_F(OMB, OneStepIsOffAndOutOfRangeCountsStop) {
-  begin(1);
-  EXPECT_EQ(blur->group, nullptr);
-  EXPECT_EQ(lookKit::childNames(stage.actor), "body tail");
-  for (int steps : {0, -3, 21}) {
-    eRef<eOMB> bad = new eOMB;
-    bad->numSteps = steps;
-    EXPECT_DEATH(
-        {
-          consoleToStderr();
-          bad->begin(stage.actor, nullptr);
-        },
-        "_numSteps out of range \\[1\\.\\.20\\]")
-        << steps;
+TEST_F(OMB, OneStepOrLessIsOffAndMoreThanTwentyStops) {
+  for (int steps : {1, 0, -3}) {
+    eRef<eOMB> off = new eOMB;
+    off->numSteps = steps;
+    off->begin(stage.actor, nullptr);
+    EXPECT_EQ(off->group, nullptr) << steps;
+    EXPECT_EQ(lookKit::childNames(stage.actor), "body tail") << steps;
+    off->postUpdate();
+    off->restart();
+    off->end(stage.actor, nullptr);
   }
+  eRef<eOMB> bad = new eOMB;
+  bad->numSteps = 21;
+  EXPECT_DEATH(
+      {
+        consoleToStderr();
+        bad->begin(stage.actor, nullptr);
+      },
+      "_numSteps out of range \\[1\\.\\.20\\]");
   eRef<eOMB> missing = new eOMB;
   missing->rootNode = "wing";
   EXPECT_DEATH(

@@ -98,6 +98,9 @@ TEST_F(Sky, SkiesShareADepthlessGroupPerFarPlaneUnlessFlushed) {
   int groups = 0;
   for (int i = 0; i < scene->numChildren(); ++i) groups += scene->getIthChild(i)->instanceOf(&eDepthless::_TypeInfo);
   EXPECT_EQ(groups, 2);
+  ASSERT_EQ(scene->getIthChild(0), c->getParent());
+  sky(actor("f", scene), 5000);
+  EXPECT_EQ(scene->getIthChild(0), a->getParent()) << "a shared group moves to the front too";
   Actor* d = actor("d", scene);
   Actor* e = actor("e", scene);
   sky(d, 5000, true);
@@ -105,7 +108,7 @@ TEST_F(Sky, SkiesShareADepthlessGroupPerFarPlaneUnlessFlushed) {
   EXPECT_NE(d->getParent(), e->getParent());
   EXPECT_NE(d->getParent(), a->getParent());
   sky(a, 5000);
-  EXPECT_EQ(childNames(a->getParent()), "b a") << "a sky already under a depthless group stays";
+  EXPECT_EQ(childNames(a->getParent()), "f b a") << "a sky already under a depthless group stays";
 }
 
 TEST_F(Sky, WithoutAFarPlaneTheSkyMovesToTheFront) {

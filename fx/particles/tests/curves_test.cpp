@@ -118,6 +118,12 @@ std::vector<u8> colourRecord(int k, int s, int numKeys, int tableLength) {
   return curveRecords::colour(b.header(149, 0), k, s, numKeys, tableLength).v;
 }
 
+TEST(curves, AColourNumKeysPastTheKeysIsLoweredToTheKeyCount) {
+  e3fCtrl lowered;
+  readRecord(lowered, colourRecord(1, 0, 2, 0));
+  EXPECT_EQ(lowered.getNumKeys(), 1);
+}
+
 TEST(curvesDeath, BrokenRecordsAreRefusedNamingArchiveAndOffset) {
   struct Case {
     const char* what;
@@ -131,7 +137,6 @@ TEST(curvesDeath, BrokenRecordsAreRefusedNamingArchiveAndOffset) {
       {"negative table", linearRecord(2, 1, 2, -4, 0), false, "eLinearCtrl with a table of -4 entries"},
       {"table past the end", linearRecord(2, 1, 2, 1000, 3), false, "1000 items of 4 bytes"},
       {"colour segments", colourRecord(2, 0, 2, 0), true, "e3fCtrl with 0 segments for 2 keys"},
-      {"colour numKeys", colourRecord(1, 0, 2, 0), true, "e3fCtrl counts 2 keys but holds 1"},
   };
   for (const Case& c : cases) {
     EXPECT_EXIT(

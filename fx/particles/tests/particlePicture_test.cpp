@@ -53,14 +53,13 @@ TEST_F(ParticlePicture, ASetIsPreparedOncePerDrawingOfTheScene) {
   Effect<ePointEmiter> fx(newSet(3, 30, 64), 1000, true, {0, 400, 0});
   scene->attachChild1(fx.carrier);
   fx.run(1, 10);
-  const int before = eParticleSet::preparedCount;
   dc.beginFrame(obs);
   fx.set->innerDraw(&dc);
   fx.set->innerDraw(&dc);
   dc.endFrame();
-  EXPECT_EQ(eParticleSet::preparedCount, before + 1);
+  EXPECT_EQ(dc.numPreparedSets, 1);
   drawAt(11);
-  EXPECT_EQ(eParticleSet::preparedCount, before + 2);
+  EXPECT_EQ(dc.numPreparedSets, 1) << "counted per drawing";
 }
 
 TEST_F(ParticlePicture, AdditiveLocalSpacePlaneEmitterUnderATurnedTransform) {

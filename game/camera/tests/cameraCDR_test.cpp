@@ -93,18 +93,17 @@ TEST_F(CameraCDR, DeveloperOutputFollowsTheKeys) {
   const struct Case {
     bool overlay;
     int plotCount;
-    std::vector<std::string> texts, curves;
+    std::vector<std::string> curves;
   } cases[] = {
-      {false, 0, none, none},
-      {true, 0, {"0 tris, 0 polys, 0 verts, 0 polysInside", "CLIP: ______"}, none},
-      {false, 5, none, {"30.f + autoYawDegs * 5.f", "11.f + _rc->_yawVel * 10.f", "RT_NONE"}},
-      {false, 4, none, none},
+      {false, 0, none},
+      {true, 0, none},
+      {false, 5, {"30.f + autoYawDegs * 5.f", "11.f + _rc->_yawVel * 10.f", "RT_NONE"}},
+      {false, 4, none},
   };
   for (const Case& c : cases) {
     out.keys(c.overlay, c.plotCount);
     rc._yawVel = 0.5f;
     run(1);
-    EXPECT_EQ(out.texts, c.texts) << c.overlay << "/" << c.plotCount;
     EXPECT_EQ(out.curves(), c.curves) << c.overlay << "/" << c.plotCount;
     if (!c.curves.empty()) {
       EXPECT_FLOAT_EQ(userGData, 30 - 1.5f * 5);

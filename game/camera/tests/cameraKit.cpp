@@ -15,37 +15,21 @@ namespace cameraKit {
 
 namespace {
 
-DeveloperOutput* publishedTo = nullptr;
 const char** const kCurveNames[] = {&userYName, &userBName, &userGName, &userRName,
                                     &userPName, &userWName, &userTName};
 float* const kCurveData[] = {&userYData, &userBData, &userGData, &userRData, &userPData, &userWData, &userTData};
 
 }  // namespace
 
-DeveloperOutput::DeveloperOutput() {
-  publishedTo = this;
-  gleSetLink({.text = [](float, float, const char* text) { publishedTo->texts.emplace_back(text); }});
-  keys(false, 0);
-}
+DeveloperOutput::DeveloperOutput() { keys(false, 0); }
 
-DeveloperOutput::~DeveloperOutput() {
-  keys(false, 0);
-  gleSetLink(keptLink);
-  publishedTo = nullptr;
-}
+DeveloperOutput::~DeveloperOutput() { keys(false, 0); }
 
 void DeveloperOutput::keys(bool overlay, int plotCount) {
   esetKeyToggleCount(')', overlay ? 1 : 0);
   esetKeyToggleCount('\\', static_cast<unsigned char>(plotCount));
-  texts.clear();
   for (const char** name : kCurveNames) *name = nullptr;
   for (float* data : kCurveData) *data = 0;
-}
-
-bool DeveloperOutput::printed(const std::string& prefix) const {
-  for (const std::string& t : texts)
-    if (t.rfind(prefix, 0) == 0) return true;
-  return false;
 }
 
 std::vector<std::string> DeveloperOutput::curves() const {

@@ -74,14 +74,14 @@ class ProbeFollow : public eCameraTarget, public eCameraCtrl2 {
   std::vector<float> steps;
 };
 
-// The cameras' developer output while the object lives: the overlay lines
-// they print and the labels of the user curves they fill, the keys ')' and
-// backslash set by the test (both back to 0 at the end).
+// The cameras' developer output while the object lives: the labels of the
+// user curves they fill (their overlay lines go nowhere on this platform), the
+// keys ')' and backslash set by the test (both back to 0 at the end).
 //
 //   cameraKit::DeveloperOutput out;
 //   out.keys(true, 5);                  // overlay on, plot page 5
 //   ... run a camera ...
-//   out.printed("cR: ");  out.curves();
+//   out.curves();
 struct DeveloperOutput {
   DeveloperOutput();
   ~DeveloperOutput();
@@ -89,12 +89,8 @@ struct DeveloperOutput {
   DeveloperOutput& operator=(const DeveloperOutput&) = delete;
   // Sets the keys and forgets what was published.
   void keys(bool overlay, int plotCount);
-  // Whether a line beginning with prefix was printed.
-  bool printed(const std::string& prefix) const;
   // The labels of the curves filled since keys(), in the order Y B G R P W T.
   std::vector<std::string> curves() const;
-  std::vector<std::string> texts;
-  gleLink keptLink = gleGetLink();
 };
 
 // A placed camera standing at eye (its world position too), with a fixed

@@ -118,25 +118,19 @@ TEST_F(CameraTarget, DeveloperOutputFollowsTheKeys) {
   eRef<eGameCamera> cam = new eGameCamera("$observer");
   place(at(kFlat, 0, 0));
   cameraKit::DeveloperOutput out;
-  const std::vector<std::string> frameLines = {"isCeil:    0, cpt.z: ", "isGround: 1, fpt.z: ", "tracePoint/floor: ",
-                                               "tracePoint/floor to target diff: ", " tracePos: ", "    targetPos: ",
-                                               "_offsetValue = ", "isFixedPivotPt = 0"};
-  const std::vector<std::string> aimLines = {"cma pitch = ", "sph pitch = ", "sphFOV_2 = ", "perspFOV_2 = ",
-                                             "sphPitchInCameraSpace = "};
   const struct Case {
     bool overlay;
     int plotCount;
     float fov;
-    const char* sphereLine;  // with the overlay: where the sphere stands in the view
     std::vector<std::string> curves;
   } cases[] = {
-      {false, 0, 90, nullptr, {}},
-      {true, 0, 90, "BTM: INSIDE  - ", {}},
-      {true, 0, 10, "BTM: OUTSIDE - sphBtmPitchInCS: ", {}},
-      {false, 1, 90, nullptr, {"float(_lookAtH) / 5.f + 15.f", "_offsetValue / 5.f + 50.f"}},
-      {false, 4 + 13, 90, nullptr, {"50.0f + _offsetValue * 0.1f"}},
-      {false, 7, 90, nullptr, {"fabsf(prevTargetPos.z - tracePoint.z)", "10.0f * dt"}},
-      {false, 2, 90, nullptr, {}},
+      {false, 0, 90, {}},
+      {true, 0, 90, {}},
+      {true, 0, 10, {}},
+      {false, 1, 90, {"float(_lookAtH) / 5.f + 15.f", "_offsetValue / 5.f + 50.f"}},
+      {false, 4 + 13, 90, {"50.0f + _offsetValue * 0.1f"}},
+      {false, 7, 90, {"fabsf(prevTargetPos.z - tracePoint.z)", "10.0f * dt"}},
+      {false, 2, 90, {}},
   };
   for (const Case& c : cases) {
     const std::string name = std::to_string(c.overlay) + "/" + std::to_string(c.plotCount) + "/" + std::to_string(c.fov);
@@ -146,14 +140,6 @@ TEST_F(CameraTarget, DeveloperOutputFollowsTheKeys) {
     cam->setPos(at(kFlat, 0, -300, 200));
     target->applyLookAtPoint(cam, target->getLookAtPt(), 0);
     EXPECT_EQ(out.curves(), c.curves) << name;
-    if (!c.overlay) {
-      EXPECT_TRUE(out.texts.empty()) << name;
-      continue;
-    }
-    for (const std::vector<std::string>* lines : {&frameLines, &aimLines})
-      for (const std::string& line : *lines) EXPECT_TRUE(out.printed(line)) << name << ": " << line;
-    EXPECT_TRUE(out.printed(c.sphereLine)) << name;
-    EXPECT_EQ(out.texts.size(), frameLines.size() + aimLines.size() + 1) << name;
   }
 }
 

@@ -50,8 +50,8 @@ TEST_F(Shaker, TheShakeReachesTheCameraOfTheActorsPlayer) {
       {"$hero", 1, 0},
       {"$enemy01", 1, 0},  // no player's hero: the first player
       {"bird", 1, 0},
-      {"$hero-3", -1, -1},  // a viewport the game does not have
-      {"$hero-99999", -1, -1},
+      {"$hero-3", 1, 0},  // a viewport the game does not have: the first player
+      {"$hero-99999", 1, 0},
   };
   for (const Case& c : cases) {
     SetUp();

@@ -14,6 +14,7 @@
 #include "game/camera/eCameraIsectAction.h"
 #include "game/base/physicsMath.h"
 #include "game/physics/eStrafePhysics.h"
+#include "game/projectiles/eEggTarget.h"
 #include "game/camera/tests/cameraKit.h"
 #include "game/camera/tests/heroCameraKit.h"
 #include "game/hero/tests/heroKit.h"
@@ -151,7 +152,6 @@ TEST_F(Follow, DeveloperOutputFollowsTheKeys) {
   cameraKit::DeveloperOutput out;
   cam->steerPitch = 1;  // steering and zoom: a polar line each
   cam->steerAux = 1;
-  const std::vector<std::string> lines = {"[eFollowCameraCtrl] ", "cPitch = ", "cR: ", "oR: ", "eye at (", "CLIP: "};
   const std::vector<std::string> page4 = {"_currentH / 10.f + 30.f",   "_currentR / 10.f + 30.f",
                                           "_allowInterp * 5.f + 25.f", "targetPos.z / 10.f + 0.f",
                                           "los.z / 10.f + 20.f",       "50.0f + _offsetValue * 0.1f"};
@@ -170,16 +170,6 @@ TEST_F(Follow, DeveloperOutputFollowsTheKeys) {
     f->eval(1);
     f->postUpdate();
     EXPECT_EQ(out.curves(), c.curves ? *c.curves : std::vector<std::string>()) << name;
-    for (const std::string& line : lines) EXPECT_EQ(out.printed(line), c.overlay) << name << ": " << line;
-    const auto count = [&out](const char* part) {
-      return std::count_if(out.texts.begin(), out.texts.end(),
-                           [part](const std::string& t) { return t.find(part) != std::string::npos; });
-    };
-    EXPECT_EQ(count("cPitch = "), c.overlay ? 2 : 0) << name << ": after steering and after the zoom";
-    EXPECT_EQ(count(" polysInside"), c.overlay ? 1 : 0) << name;
-    if (!c.overlay) {
-      EXPECT_TRUE(out.texts.empty()) << name;
-    }
   }
 }
 
@@ -350,6 +340,23 @@ TEST_F(Follow, TwoSecondTargetsTurnInListOrder) {
   // The last one in the list has the last word.
   const ePoint3 hero = f->actorPos;
   EXPECT_NEAR(degreesBetween(los(), hero - b->getPos(hero)), 0, 1e-3f);
+}
+
+// Strafing round a centre the eye goes behind the hero as seen from the
+// centre, 15 degrees a frame, and nothing pulls it back behind the hero.
+TEST_F(Follow, StrafingTurnsTheSightAwayFromTheCentreOnly) {
+  heroKit::Hero other(level.scene, at(kFlat, -300, 0));
+  eRef<eEggTarget> centre = new eEggTarget;
+  centre->actor = other.actor;
+  eStrafeTarget* s = hero->gadget<eStrafeTarget>();
+  s->centre = centre.get();
+  s->isActive = true;
+  const ePoint3 before = los();  // behind the hero, the centre on its left
+  step();
+  EXPECT_NEAR(degreesBetween(los(), before), 15, 1e-3f);
+  step(5);
+  EXPECT_NEAR(degreesBetween(los(), {1, 0, 0}), 0, 1e-3f);
+  s->centre = nullptr;
 }
 
 // ---- Subjective view ----

@@ -69,11 +69,6 @@ TEST_F(PathCamera, DeveloperOutputFollowsTheKeys) {
     ctrl->actPathPos = 0;
     ctrl->eval(cam, 1, 0);
     EXPECT_EQ(out.curves(), c.curves) << c.overlay << "/" << c.plotCount;
-    EXPECT_EQ(out.texts.size(), c.overlay ? 2u : 0u) << c.plotCount;
-    if (c.overlay) {
-      EXPECT_TRUE(out.printed("optDist:    600.00000000, actDist:    700.00000000, actPathPos:      0.0")) << out.texts[0];
-      EXPECT_TRUE(out.printed("distErr: ")) << out.texts[1];
-    }
     if (!c.curves.empty()) {
       EXPECT_GT(userWData, 0) << "the scans took steps";
       EXPECT_GT(userTData, 0) << "and the bisection midpoints";

@@ -224,7 +224,19 @@ TEST_F(Combat, StatusesReadTheAssignedHeroAndAnyHero) {
   EXPECT_TRUE(status("isDead"));
   EXPECT_FALSE(status("isImmortal"));
   EXPECT_FALSE(status("isLinked")) << "two players";
-  EXPECT_FALSE(status("breakZubAttack")) << "answers false";
+  EXPECT_EXIT(
+      {
+        consoleToStderr();
+        status("breakZubAttack");
+      },
+      testing::ExitedWithCode(1), "Undefined status breakZubAttack");
+  EXPECT_EXIT(
+      {
+        consoleToStderr();
+        eMsg breakIt(eString("breakZubAttack"));
+        zub->vhandler(&breakIt);
+      },
+      testing::ExitedWithCode(1), "< NOT implemented!!! >");
   EXPECT_TRUE(status("isSteeringEnabled")) << "no pad gadget";
   heroes[0]->actor->setPrevWorldSRP(heroes[0]->actor->getWorldSRP());
   EXPECT_FALSE(status("isHeroMoving"));

@@ -107,18 +107,18 @@ TEST_F(ObjectLinker, AnEarlyUnlinkIsLostAndTheNextHandOverStays) {
   EXPECT_FALSE(linker->detachPending);
 }
 
-TEST_F(ObjectLinker, ASecondHandOverPutsTheFirstObjectDown) {
+TEST_F(ObjectLinker, ASecondHandOverLeavesTheFirstObjectUnderTheBone) {
   Actor* crate = box("crate");
   Actor* barrel = box("barrel");
   handOver(crate);
   rig.step();
   handOver(barrel);
-  EXPECT_EQ(crate->getParent(), shelf.get());
-  EXPECT_TRUE(crate->isCollide());
-  EXPECT_EQ(crate->getNoCollisionFlags(), 3);
+  EXPECT_EQ(crate->getParent(), hand);
+  EXPECT_FALSE(crate->isCollide());
   rig.step();
   EXPECT_EQ(barrel->getParent(), hand);
-  EXPECT_EQ(hand->numChildren(), 1);
+  EXPECT_EQ(crate->getParent(), hand);
+  EXPECT_EQ(hand->numChildren(), 2);
 }
 
 TEST_F(ObjectLinker, ACarrierWithoutEnvCarriesAllTheSame) {

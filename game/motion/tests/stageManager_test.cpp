@@ -41,7 +41,9 @@ TEST_F(StageManager, StagesWakeTheirTargetsInOrderEveryTime) {
   stages->startStage(9);
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(rig.heard(), "");
-  EXPECT_NE(out.find("no target registered for stage 9"), std::string::npos) << out;
+  EXPECT_EQ(out,
+            "E eStageManager::startStage: 2\nL eStageManager::startStage: 2\n"
+            "E eStageManager::startStage: 9\nL eStageManager::startStage: 9\n");
   stages->restart();
   EXPECT_EQ(stages->stages.length(), 0);
 }

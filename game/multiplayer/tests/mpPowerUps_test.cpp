@@ -146,9 +146,11 @@ TEST_F(MPItems, DamageIsScaledByTheAttackerAndDeathsCountFrags) {
   theNetMgr._hostInfo.matchMode = eNetMgr::kWarmup;
   m[1]->setNumFrags(7);
   EXPECT_EQ(m[1]->getNumFrags(), -998) << "warm-up ignores frag changes";
+  tell(m[1], "resetCoins");
+  EXPECT_EQ(m[1]->getNumFrags(), 0) << "resetting the coins is no frag change";
   theNetMgr._hostInfo.matchMode = eNetMgr::kInitial;
   m[1]->setNumFrags(40000);
-  EXPECT_EQ(m[1]->getNumFrags(), -998) << "out of range";
+  EXPECT_EQ(m[1]->getNumFrags(), 0) << "out of range";
 }
 
 TEST_F(MPItems, APoolWeaponIsArmedOnPressAndThrownOnReleaseAndDynamiteExplodesWhenNoneIsFree) {

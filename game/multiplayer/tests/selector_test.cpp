@@ -11,6 +11,7 @@
 #include "engine/scene/geometry/eGeoWriter.h"
 #include "foundation/eFS.h"
 #include "foundation/eFactory.h"
+#include "foundation/platform/eInputManager.h"
 #include "game/hero/ePadRot.h"
 #include "sdk/dvd/dvd.h"
 #include "sdk/host/host.h"
@@ -100,6 +101,9 @@ TEST_F(Selector, NothingHeldDisablesThePanelAndTheCameraIsNeverCurrent) {
   m->counts[9] = 5;
   s->autoSwitch(9);
   EXPECT_EQ(s->numItemsText, u"50") << "5 of 10";
+  const auto picture = [](eCrossMenuItem& item) { return item.mesh->getMaterial()->getMap(0)->bitmap; };
+  ASSERT_NE(s->currentIcon.mesh, nullptr);
+  EXPECT_EQ(picture(s->currentIcon), picture(s->slotOfKind[9]->item)) << "the current item's own icon";
   m->counts[9] = MP::kUnlimited;
   s->refreshCurrentItem();
   EXPECT_EQ(s->numItemsText, u"\u221E");
@@ -173,6 +177,18 @@ TEST_F(Selector, AnItemThatRunsOutGivesWayToTheNextAndTheChariotOffersFourKinds)
     chosen.insert(c->currentItem);
   }
   EXPECT_EQ(chosen, (std::set<int>{7, 8, 9, 10}));
+
+  // Triangle first turns the camera behind in the chariot's layout too.
+  cs->step = 1;
+  scriptKit::take();
+  cs->handlePadDown(eItemSelector::kTriangle);
+  EXPECT_EQ(cs->step, -1);
+  EXPECT_NE(scriptKit::take().find("forceCameraBehind"), std::string::npos);
+  cs->step = 1;
+  cs->handlePadDown(eItemSelector::kCross);
+  EXPECT_EQ(cs->step, 2) << "a press advances one step";
+  cs->handlePadDown(eItemSelector::kCross);
+  EXPECT_EQ(cs->step, -1) << "the slot is chosen at step 3";
 }
 
 // ---- The pseudo-mesh ----
@@ -220,6 +236,71 @@ TEST_F(Selector, APseudoMeshShowsItsOwnerTheRealLookAndTheOthersTheDisguise) {
   EXPECT_EQ(look->getVisibleChildIndex(), 1) << "one shared screen";
   theActorThrowerMgr.unregisterThrower(&sling);
   mine->end();
+}
+
+// A network client whose players chose each other's avatars: slot 0 plays
+// avatar 1 and this machine (slot 1) avatar 0; avatar 2 is nobody's.
+TEST_F(Selector, ANetworkHeroBelongsToThePlayerUsingItsAvatar) {
+  arena.selector = true;
+  MP* m[3] = {arena.hero(0), arena.hero(1), arena.hero(2)};
+  arena.heroes[1]->actor->setName("$hero-2");
+  arena.heroes[2]->actor->setName("$hero-3");
+  scriptKit::take();
+  theGame.setMPMode(true);
+  theMPGame.isServer = false;
+  theMPGame.setActiveViewport(1);
+  theNetMgr._enabled = true;
+  theNetMgr._clientIndex = 1;
+  const u8 avatars[3] = {1, 0, E_NET_NONE};
+  for (int slot = 0; slot < 3; ++slot) theNetMgr._hostInfo.players[slot].avatar = avatars[slot];
+  for (eClInfo& cl : theNetMgr._cl) cl._weapon = 0;
+
+  // The local hero (avatar 0) writes its choice into this machine's record.
+  m[0]->setCursor(10, true);
+  EXPECT_EQ(theNetMgr._cl[1]._weapon, 10);
+  EXPECT_EQ(theNetMgr._cl[0]._weapon, 0);
+  m[0]->setCursor(9, true);
+  EXPECT_EQ(theNetMgr._cl[1]._weapon, 9);
+  // The hero of avatar 1 follows slot 0's record; the local one follows none.
+  theNetMgr._cl[0]._weapon = 10;
+  for (MP* h : {m[0], m[1]}) h->update(&h->actor->getPlayer());
+  EXPECT_EQ(m[1]->currentItem, 10);
+  EXPECT_EQ(m[0]->currentItem, 9);
+
+  const int pads[3] = {1, 0, -1};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    eItemSelector* s = selectorOf(m[i]);
+    s->update(&s->actor->getPlayer());
+    EXPECT_EQ(s->isLocal, i == 0);
+    ePadGadget* pad = arena.heroes[i]->gadget<ePadGadget>();
+    pad->bindActivePadIndex();
+    EXPECT_EQ(pad->playerIndex, pads[i]) << "the player using the avatar";
+  }
+  // A client's pad of an avatar nobody plays leaves everything as it was.
+  ePadGadget* idle = arena.heroes[2]->gadget<ePadGadget>();
+  idle->movementRate = 0.5f;
+  eInputManager::setActivePad(3);
+  idle->update(&idle->actor->getPlayer());
+  EXPECT_EQ(idle->playerIndex, -1);
+  EXPECT_EQ(eInputManager::getActivePad(), 3);
+
+  theMPGame.setMPSplitScreenMode();
+  eInputManager::setActivePad(0);
+}
+
+// While predicted moves replay, the selector stands.
+TEST_F(Selector, NothingHappensWhileMovesReplay) {
+  MP* m = hero();
+  eItemSelector* s = selectorOf(m);
+  m->counts[9] = 0;
+  m->counts[10] = 3;
+  _IsReplay = true;
+  frame(s);
+  _IsReplay = false;
+  EXPECT_EQ(m->currentItem, 9) << "no switch to the next weapon";
+  frame(s);
+  EXPECT_EQ(m->currentItem, 10);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "game/hero/tests/heroKit.h"
 #include "game/levels/tests/levelKit.h"
 #include "script/runtime/Actor.h"
+#include "script/runtime/State.h"
 
 using namespace levelKit;
 
@@ -104,12 +105,16 @@ TEST(EarWalkPhysics, TheCameraIsPinnedWhileInsideAndReleasedOnLeaving) {
   ph->leave(ph->ownState);
   EXPECT_FALSE(camera->isFixedPivotPt);
   EXPECT_FALSE(ph->inside);
-  // A restart while inside releases it too.
+  // Entering a sub-state keeps the own state running; a restart forgets it
+  // (the camera's own cut frees the pivot).
   ph->enter(ph->ownState);
+  eRef<State> sub = new State;
+  ph->enter(sub);
+  EXPECT_TRUE(ph->inside);
   ph->collisionResponse();
   EXPECT_TRUE(camera->isFixedPivotPt);
   ph->restart();
-  EXPECT_FALSE(camera->isFixedPivotPt);
+  EXPECT_FALSE(ph->inside);
 }
 
 }  // namespace

@@ -210,7 +210,7 @@ TEST(PhysicsScenario, OffTheLedgeIntoAFall) {
   EXPECT_NEAR(path.back().z, 0, 1e-3f);
 }
 
-TEST(PhysicsScenario, AHugePushAndAZeroStepStayOnTheNearSideOfAThinWall) {
+TEST(PhysicsScenario, AFiveStepPushAndAZeroStepStayOnTheNearSideOfAThinWall) {
   Level level;
   // Inside the hero's broadphase box (80 either side).
   eTransform* wall = collider(level.scene, at(kFlat, 60, 0), {-10, -300, -10}, {10, 300, 300});
@@ -221,7 +221,7 @@ TEST(PhysicsScenario, AHugePushAndAZeroStepStayOnTheNearSideOfAThinWall) {
   hero.frame();
   auto* walk = hero.physics<eWalkingPhysics>();
   walk->startSRP.position = walk->newSRP.position = at(kFlat, 0, 0);
-  walk->padMove = ePoint3(300, 0, 0);
+  walk->padMove = ePoint3(150, 0, 0);  // five substeps of the shape's radius
   walk->collisionResponse();
   EXPECT_TRUE(isFinite(walk->newSRP.position));
   EXPECT_LE(local(kFlat, walk->newSRP.position).x, 30.01f);

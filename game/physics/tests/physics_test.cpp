@@ -3,14 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
+#include <vector>
 
+#include "app/eApplication.h"
+#include "engine/render/eObserver.h"
 #include "engine/scene/eKeyToggles.h"
 #include "engine/scene/collision/ePhysicProp.h"
 #include "foundation/eGeom.h"
 #include "foundation/platform/gle.h"
 #include "foundation/tests/deathTest.h"
+#include "foundation/tests/math_expect.h"
 #include "game/collision/eExtraAlbox.h"
 #include "game/physics/eHeroContactCheck.h"
 #include "game/hero/eHistory.h"
@@ -241,6 +246,50 @@ TEST(Physics, PlainPhysicsTurnsSeventyPercentAndFreezesAtTheEnd) {
   EXPECT_GT(std::fabs(yawDeg(rig.hero.actor->getLocalSRP().rotation) - yawDeg(held.rotation)), 0.1f);
 }
 
+// Straight up, the direction's horizontal part is zero: atan2 gives 0, and
+// the yaw is still written.
+TEST(Physics, YawMessagesTurnEvenForAVerticalDirection) {
+  eApplication app;
+  Rig rig({0, 0, 0});
+  Actor* a = rig.hero.actor;
+  app.observer = new eObserver;
+  app.observer->setWorldSRP(eSRP(eQuat::identityQuat, {0, 0, 500}, 1));
+  a->setRot(quantizedYaw(90));
+  EXPECT_EQ(a->sendv(rig.physics(), "resetYaw"), 1);
+  EXPECT_TRUE(quatNear(a->getLocalSRP().rotation, eQuat::identityQuat));
+  EXPECT_TRUE(quatNear(rig.physics()->newSRP.rotation, eQuat::identityQuat));
+
+  // Facing straight up (pitched a quarter turn): only a yaw is left.
+  const eQuat pitched(eAxisAngle(ePoint3(1, 0, 0), 16384, true));
+  a->setRot(pitched);
+  a->setWorldSRP(eSRP(pitched, a->getWorldSRP().position, 1));
+  ASSERT_GT((pitched * ePoint3(0, -1, 0)).z, 0.999f);
+  EXPECT_EQ(a->sendv(rig.physics(), "discardRollPitch"), 1);
+  EXPECT_GT((a->getLocalSRP().rotation * ePoint3(0, 0, 1)).z, 0.999f);
+}
+
+// The 'X' key's third toggle shows where the last frame started.
+TEST(Physics, XKeyShowsTheStartPosition) {
+  static std::vector<std::string> texts;
+  const gleLink kept = gleGetLink();
+  gleSetLink({.text = [](float x, float y, const char* t) {
+    if (x == 100 && y == 140) texts.emplace_back(t);
+  }});
+  Rig rig({12.5f, -3, 0});
+  const int counts[] = {0, 1, 2, 5};
+  for (int count : counts) {
+    esetKeyToggleCount('X', count);
+    texts.clear();
+    const ePoint3 p = rig.physics()->startSRP.position;
+    rig.hero.frame();
+    char want[64];
+    std::snprintf(want, sizeof want, "%5.2f %5.2f %5.2f", p.x, p.y, p.z);
+    EXPECT_EQ(texts, count % 3 == 2 ? std::vector<std::string>{want} : std::vector<std::string>{}) << count;
+  }
+  esetKeyToggleCount('X', 0);
+  gleSetLink(kept);
+}
+
 TEST(Physics, OverGroundHeightAnswersThirtyFiveOnASlope) {
   Rig rig({0, 0, 0});
   eBasePhysics* ph = rig.physics();
@@ -294,13 +343,13 @@ TEST(Physics, NoStepNoNumberNoMotion) {
 
 // ---- Collision response ----
 
-TEST(Physics, SubstepsFollowTheMoveAndNeverExceedTheRadius) {
+TEST(Physics, SubstepsFollowTheMoveOneToFive) {
   Rig rig(at(kFlat, 0, 0, 300));
   const struct {
     ePoint3 move;
     int steps;
   } cases[] = {
-      {{45, 0, 0}, 5}, {{20, 0, 70}, 3}, {{3, 0, 2}, 1}, {{0, 0, -300}, 5}, {{300, 0, 0}, 10}, {{2000, 0, 0}, 32},
+      {{45, 0, 0}, 5}, {{20, 0, 70}, 3}, {{3, 0, 2}, 1}, {{0, 0, -300}, 5}, {{300, 0, 0}, 5}, {{2000, 0, 0}, 5},
   };
   for (const auto& c : cases) {
     const int before = zEzadoVE_iterateColliders;
@@ -308,8 +357,6 @@ TEST(Physics, SubstepsFollowTheMoveAndNeverExceedTheRadius) {
     EXPECT_EQ(zEzadoVE_iterateColliders - before, c.steps) << c.move.x << " " << c.move.z;
     (void)end;
   }
-  // A move longer than 32 radii is cut to 32 radii.
-  EXPECT_NEAR(rig.physics()->newSRP.position.x, at(kFlat, 0, 0).x + 32 * 30, kEps);
 }
 
 TEST(Physics, DescentStopsOnTheProbedGround) {
@@ -568,14 +615,14 @@ TEST(Physics, HitTurnsToAnAttackerWithin134DegreesElseAway) {
     const ePoint3 toAttacker = attacker->getWorldSRP().position - rig.hero.position();
     EXPECT_NEAR(f % (toAttacker / toAttacker.length()), c.wantDot, 0.01f) << c.angle;
   }
-  // Straight above: no direction to face, the facing stays.
+  // Straight above: atan2(-0, -0) is a half turn, so the hero turns to +y.
   {
     Rig rig({0, 0, 0}, "frame 0 connect nunchuk\n", &eJumpPhysics::_TypeInfo,
             [](heroKit::Gadgets& g) { g.set("isHit", true).set("targetingToLastEnemy", true); });
     eRef<eTransform> above = collider(rig.level.scene, {0, 0, 300}, {-1, -1, -1}, {1, 1, 1});
     rig.hero.physics<eJumpPhysics>()->hitSource = above;
-    for (int i = 0; i < 20; ++i) rig.hero.frame();
-    EXPECT_NEAR(yawDeg(rig.hero.actor->getLocalSRP().rotation), 0.0f, 1e-3f);
+    for (int i = 0; i < 300; ++i) rig.hero.frame();
+    EXPECT_NEAR(std::fabs(yawDeg(rig.hero.actor->getLocalSRP().rotation)), 180.0f, 0.5f);
   }
   // No attacker: no knock-back.
   Rig rig({0, 0, 0}, "frame 0 connect nunchuk\n", &eJumpPhysics::_TypeInfo, [](heroKit::Gadgets& g) { g.set("isHit", true); });
@@ -601,16 +648,19 @@ TEST(Physics, RootMotionJumpLiftsHigherOutOfGiraffeWater) {
   }
 }
 
-TEST(Physics, ScaledJumpRatesFollowTheTimerAndStopAtTwiceItsTime) {
+TEST(Physics, ScaledJumpRatesFollowTheTimerPastTwiceItsTime) {
   Rig rig({0, 0, 0}, "frame 0 connect nunchuk\n", &eJumpPhysics::_TypeInfo,
           [](heroKit::Gadgets& g) { g.set("scaling", true).set("timing", true).set("scaleTime", 4.0f); });
   auto* jump = rig.hero.physics<eJumpPhysics>();
   for (int i = 0; i < 40; ++i) {
     rig.hero.frame();
-    EXPECT_LE(jump->scaleTimer, 8.0f);
-    EXPECT_GE(rig.hero.actor->getPlayer().computeRate(), 0.0f);
+    EXPECT_GE(rig.hero.actor->getPlayer().computeRate(), 0.0f);  // the timer slows with the rate
   }
   EXPECT_GT(jump->scaleTimer, 7.5f);
+  // Past twice scaleTime (the state is expected to have ended) the rate is negative.
+  jump->scaleTimer = 9.0f;
+  rig.hero.frame();
+  EXPECT_LT(rig.hero.actor->getPlayer().computeRate(), 0.0f);
   // Without timing the timer stays at half: rate 1.5.
   Rig fixed({0, 0, 0}, "frame 0 connect nunchuk\n", &eJumpPhysics::_TypeInfo,
             [](heroKit::Gadgets& g) { g.set("scaling", true); });

@@ -267,10 +267,13 @@ TEST(PushPhysics, ReleasedTheVelocityDecaysByOnePlusATwentiethOfTheSpeed) {
     rig.hold(crate, at(kFlat, -200, 0), {1, 0, 0});
     ePushPhysics* p = rig.hero.physics();
     p->_wVelocity = ePoint3(c.v, 0, 0);
+    p->frameStep = 0.25f;  // the physics' own step, apart from the scene's 0.5
     const ePoint3 move = rig.hero.respond(0, 0);
     EXPECT_NEAR(p->_wVelocity.x, c.after, kEps);
     EXPECT_NEAR(move.x, c.after * 0.5f, kEps);
     EXPECT_NEAR(p->getLocalLinearVel(), c.after, kEps);
+    // The hero's velocity: the move per physics step.
+    if (move.x != 0.0f) EXPECT_NEAR(rig.hero.history()->motionV.x, move.x / 0.25f, kEps);
   }
 }
 

@@ -80,6 +80,22 @@ TEST(PushableObject, WithGravityItFallsWhereThereIsNoGroundAndSlidesToRestOnAFlo
   EXPECT_FALSE(rests.pushable->falling);
 }
 
+// Come to rest, a pushed object's friction has no direction: it stays put.
+TEST(PushableObject, AtRestFrictionDoesNotNudgeIt) {
+  Rig rig;
+  Crate crate(rig.level.scene, at(kFlat, 0, 0), [](heroKit::Gadgets& g) { g.set("gravity", 2.0f); });
+  crate.pushable->velocity = ePoint3(3, 0, 0);
+  rig.frames(12);
+  ASSERT_EQ(crate.pushable->velocity.length(), 0.0f);
+  const ePoint3 rest = crate.position();
+  crate.pushable->pushing = true;
+  for (int f = 0; f < 4; ++f) {
+    rig.frames(1);
+    EXPECT_EQ(crate.pushable->velocity.length(), 0.0f) << f;
+    EXPECT_NEAR((crate.position() - rest).length(), 0.0f, kEps) << f;
+  }
+}
+
 TEST(PushableObject, AFloorBelowPullsItDownByAtMostTheSpeedOrThreeTimesTheStep) {
   const struct {
     ePoint3 velocity;

@@ -167,7 +167,7 @@ TEST_F(PowerUps, DieTypeTextsAndGiveEnergyIsCapped) {
   struct Case {
     const char* text;
     int type;
-  } cases[] = {{"DEATH_ENEMY", 0},      {"DEATH_HURT_GROUND", 2}, {"DEATH_HURTGROUND", 2}, {"DEATH_LAVA", 3},
+  } cases[] = {{"DEATH_ENEMY", 0},      {"DEATH_HURT_GROUND", 2}, {"DEATH_HURTGROUND", 1}, {"DEATH_LAVA", 3},
                {"DEATH_WATER", 4},      {"DEATH_PRECIPICE", 5},   {"DEATH_NORMAL", 1},     {"death_lava", 1},
                {"anything else", 1}};
   for (const Case& c : cases) {

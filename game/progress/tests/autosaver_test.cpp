@@ -71,11 +71,15 @@ TEST_F(Autosaver, ASaveKeepsTheSettingsAndReachesTheSelectedSlot) {
   EXPECT_EQ(theGame.getPersistentFloat(24), -3.0f);
 }
 
-TEST_F(Autosaver, ACheckpointCommitsItselfByNameAndTheSaveKeepsIt) {
+// The level list takes no checkpoint from a message; a committed name travels
+// with the save.
+TEST_F(Autosaver, ACommittedCheckpointNameTravelsWithTheSave) {
   eRef<eTransform> checkpoint = new eTransform;
   checkpoint->setName("checkpoint01");
-  eRefMsg commit(eString("commitCheckpoint"), checkpoint);
-  printed([&] { EXPECT_EQ(eLevelList::handler(&theGame, &commit), 1); });
+  eRefMsg asked(eString("commitCheckpoint"), checkpoint);
+  printed([&] { EXPECT_NE(eLevelList::handler(&theGame, &asked), 1); });
+  EXPECT_EQ(theGame.getCheckPointName(), eString(""));
+  printed([] { theGame.commit(eString("checkpoint01")); });
   EXPECT_EQ(theGame.getCheckPointName(), eString("checkpoint01"));
   printed([] { EXPECT_EQ(theAutosaver.saveGame(3, true), eMemoryCard::kReady); });
 

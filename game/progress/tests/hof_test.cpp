@@ -53,6 +53,11 @@ TEST_F(HallOfFame, OrderTiesAndWhatQualifies) {
     EXPECT_TRUE(theHOF.isDirty());
   }
   EXPECT_EQ(theHOF.getHOFLevel()->records[0].type, kHOFSeconds);
+  // A time against a level's points: the last record alone decides.
+  rebuild(theHOF);
+  enter({50, 40, 30, 20, 10}, false);
+  enter({35}, true);
+  EXPECT_EQ(scores(), "50.0 40.0 30.0 20.0 10.0 ");
 }
 
 TEST_F(HallOfFame, NicksAreCutToEightUnits) {

@@ -5,6 +5,7 @@
 
 #include "app/eMPGame.h"
 #include "foundation/eLang.h"
+#include "game/gameRegistration.h"
 #include "game/progress/tests/progressKit.h"
 #include "foundation/natives/NativeMemberFnct.h"
 #include "script/runtime/StaticPool.h"
@@ -325,7 +326,7 @@ TEST_F(LevelList, TheScriptRuntimesCommitableFloatsLiveInTheGame) {
 }
 
 TEST_F(LevelList, TheGameInTheStaticPool) {
-  if (theStaticPool.findGadget(&theGame) < 0) theStaticPool.registerGadget(&theGame);
+  gameRegistration();
   EXPECT_EQ(theStaticPool.findGadget(eString("theGame")), theStaticPool.findGadget(&theGame));
   EXPECT_EQ(theStaticPool.findGadget(&eLevelList::_TypeInfo), theStaticPool.findGadget(&theGame));
 }

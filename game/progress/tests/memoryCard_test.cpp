@@ -191,8 +191,9 @@ TEST_F(MemoryCard, FreeSpaceLimits) {
   const Case cases[] = {
       {1024, 64, false, eMemoryCard::kLimitNone},
       {1024, 64, true, eMemoryCard::kLimitBlocks},  // the call failed: the answer stays -1
-      {31, 64, false, eMemoryCard::kLimitBlocks},   // both files fit, the side file does not
-      {1024, 2, false, eMemoryCard::kLimitFiles},
+      {17, 64, false, eMemoryCard::kLimitNone},     // both files fit
+      {16, 64, false, eMemoryCard::kLimitBlocks},
+      {1024, 1, false, eMemoryCard::kLimitFiles},
   };
   for (const Case& c : cases) {
     host::settings().nandHomeBlocks = c.homeBlocks;
@@ -204,17 +205,21 @@ TEST_F(MemoryCard, FreeSpaceLimits) {
   }
 }
 
-TEST_F(MemoryCard, NoRoomForTheSideFileFailsCleanly) {
+// With both files there, no room is asked for, and a commit without room for
+// its side copy writes the file in place.
+TEST_F(MemoryCard, BothFilesThereSaveWithoutFurtherRoom) {
   fillSevenSlots();
-  const Bytes old = file("dorvo.sav");
   eMemoryCard& mc = boot();
   host::settings().nandHomeBlocks = 17 + 10;  // both files, not a third image
+  printed([&] { EXPECT_TRUE(mc.checkFreeSpace()); });
+  EXPECT_EQ(mc._limit, eMemoryCard::kLimitNone);
   printed([&] {
     mc.saveFile("3.sav", record(0x77), false);
-    EXPECT_EQ(mc.commitSave(), eMemoryCard::kNotCommitted);
+    EXPECT_EQ(mc.commitSave(), eMemoryCard::kReady);
   });
-  EXPECT_EQ(file("dorvo.sav"), old);
   EXPECT_FALSE(has("dorvo.new"));
+  eMemoryCard& after = boot();
+  EXPECT_EQ(after.getFileLength("3.sav"), record(0x77).getPos());
 }
 
 TEST_F(MemoryCard, ACommitRefusesAnImageItDidNotReadWhole) {

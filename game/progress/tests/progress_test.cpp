@@ -124,8 +124,6 @@ TEST_F(Progress, RejectedRecordsChangeNothing) {
     const char* said;  // a line among what was printed
   };
   const Case cases[] = {
-      {"more levels", [](Bytes& b) { b[kPayload + 3] = 4; }, "WARNING: number of levels changed.\n"},
-      {"fewer levels", [](Bytes& b) { b[kPayload + 3] = 2; }, "WARNING: number of levels changed.\n"},
       {"six item kinds", [](Bytes& b) { b[kPayload + 115] = 6; }, ""},
       {"513 actors", [](Bytes& b) { put16(b, kLevels + kLevelBytes + 1, 513); }, ""},
       {"129 cells", [](Bytes& b) { put16(b, kLevels + 2 * kLevelBytes + 93, 129); }, ""},
@@ -145,6 +143,38 @@ TEST_F(Progress, RejectedRecordsChangeNothing) {
   }
   EXPECT_TRUE(load(good));
   EXPECT_EQ(theGame.getPersistentFloat(1), 4.0f);
+}
+
+// A record of fewer levels than the list reads those and leaves the others;
+// one of more reads the known levels, with a warning.
+TEST_F(Progress, ARecordOfAnotherLevelCountReadsTheLevelsItShares) {
+  files("front\nmeadow\nroom\n");
+  theGame._levelsSP[1]->_numActors = 5;
+  theGame._levelsSP[2]->_numActors = 6;
+  const Bytes good = save();
+  const auto level = [&](int i) { return good.begin() + kLevels + i * kLevelBytes; };
+  Bytes fewer(good.begin(), level(2));
+  fewer[kPayload + 3] = 2;
+  fewer.resize((fewer.size() + 3) / 4 * 4);
+  Bytes more(good.begin(), level(3));
+  more.insert(more.end(), level(2), level(3));
+  more[kPayload + 3] = 4;
+  more.resize((more.size() + 3) / 4 * 4);
+
+  const struct {
+    const Bytes* record;
+    int meadow, room;
+    bool warned;
+  } cases[] = {{&fewer, 5, 60, false}, {&more, 5, 6, true}};
+  for (const auto& c : cases) {
+    theGame._levelsSP[1]->_numActors = 50;
+    theGame._levelsSP[2]->_numActors = 60;
+    std::string said;
+    EXPECT_TRUE(load(*c.record, &said)) << said;
+    EXPECT_EQ(theGame._levelsSP[1]->_numActors, c.meadow);
+    EXPECT_EQ(theGame._levelsSP[2]->_numActors, c.room) << "a level the record lacks is left";
+    EXPECT_EQ(said.find("WARNING: number of levels changed.\n") != std::string::npos, c.warned) << said;
+  }
 }
 
 TEST_F(Progress, DeadActorsAndItemsAtTheSessionsStart) {

@@ -224,6 +224,12 @@ TEST_F(Flight, AProjectileWaitsForItsTargetAndTheTargetsClocksAndOffsets) {
   t->actor->setWorldSRP(w);
   t->zOffset = 500;
   EXPECT_EQ(t->getTargetPos(), ePoint3(0, 0, 50));
+  // So are the other properties: changing them later changes nothing.
+  t->offsetInLocal = true;
+  EXPECT_EQ(t->getTargetPos(), ePoint3(0, 0, 50));
+  t->maxCurrentTime = 2;
+  t->priority = 100;
+  EXPECT_EQ(t->scoreDivisor, 1.0f);
 
   t->setAsCurrentTarget(true);
   for (int f = 1; f <= 5; ++f) {

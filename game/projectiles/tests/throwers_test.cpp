@@ -17,6 +17,7 @@
 #include "game/projectiles/eEggTarget.h"
 #include "game/projectiles/eEggsFactory.h"
 #include "game/projectiles/eMultiTargetThrower.h"
+#include "game/projectiles/targeting.h"
 #include "script/runtime/gadgets/eActorThrower.h"
 #include "script/runtime/tests/scriptKit.h"
 
@@ -41,6 +42,7 @@ struct Throwers : testing::Test {
     world.scene->setAsCurrent();
     setProxyScriptLink({.loadActor = loadLoggingEgg});
     theMPGame.detachAllPlayers();
+    camera->setPitchYaw(0, 180);  // looking along -Y
   }
   ~Throwers() override {
     theMPGame.detachAllPlayers();
@@ -137,7 +139,43 @@ TEST_F(Throwers, TheCheapestTargetWinsAndTheEarlierOnATie) {
   EXPECT_EQ(t->getBestTarget(), twin) << "the player cone finds it too";
 }
 
-TEST_F(Throwers, RetargetingTellsOnlyAFoundTargetAndTheCannonListHoldsTen) {
+TEST_F(Throwers, ThePlayersCameraAimsAlongItsForwardAxis) {
+  eMultiTargetThrower* t = thrower();
+  theMPGame.attachPlayer(t->actor, camera);
+  const ePoint3 at = t->actor->getWorldSRP().position;
+  struct Case {
+    const char* what;
+    float pitch, yaw;
+  } cases[] = {
+      {"level, looking along -Y", 0, 180},
+      {"looking down along -Y", 40, 180},
+      {"looking down along +X", 40, 90},
+  };
+  for (const Case& c : cases) {
+    camera->setPitchYaw(c.pitch, c.yaw);
+    camera->setWorldSRP(camera->getLocalSRP());
+    ePoint3 ahead = camera->dir;
+    ahead.z = 0;
+    ahead = ahead.normalize() * 1000.0f;
+    EXPECT_GE(calculateTargetCost(t->actor, at + ahead + ePoint3(0, 0, 128), true, 2000.0f), 0.0f) << c.what;
+    EXPECT_EQ(calculateTargetCost(t->actor, at - ahead + ePoint3(0, 0, 128), true, 2000.0f), -3.0f) << c.what;
+
+    // The pointer rests at the screen's centre: the aim runs along the view.
+    eRef<eTransform> gun = new eTransform;
+    gun->setWorldSRP(camera->getWorldSRP());
+    t->gunXform = gun;
+    eRef<Actor> projectile = new Actor;
+    eRef<eTransform> aim = t->cameraAim(projectile);
+    const ePoint3 along = aim->getWorldSRP().rotation * ePoint3(0, -1, 0);
+    const ePoint3 dir = camera->dir.normalize();
+    EXPECT_NEAR(along.x, dir.x, 1e-3f) << c.what;
+    EXPECT_NEAR(along.y, dir.y, 1e-3f) << c.what;
+    EXPECT_NEAR(along.z, dir.z, 1e-3f) << c.what;
+    t->gunXform = nullptr;
+  }
+}
+
+TEST_F(Throwers, RetargetingTellsWhetherOrNotATargetWasFoundAndTheCannonListHoldsTen) {
   eMultiTargetThrower* t = thrower([](heroKit::Gadgets& g) { g.set("autoRetarget", true); });
   theMPGame.attachPlayer(t->actor, camera);
   eEggTarget* only = target(ePoint3(0, -1000, 128));
@@ -148,7 +186,7 @@ TEST_F(Throwers, RetargetingTellsOnlyAFoundTargetAndTheCannonListHoldsTen) {
   only->enableTarget(false);
   t->update(&t->actor->getPlayer());
   EXPECT_FALSE(t->hasTarget);
-  EXPECT_EQ(heard("log"), "strafe_center strafe_center") << "no newTargetAcquired without a target";
+  EXPECT_EQ(heard("log"), "strafe_center strafe_center newTargetAcquired") << "told without a target too";
 
   eEggTarget* again = target(ePoint3(0, -800, 128), "again");
   tell(t, "getNextTarget");

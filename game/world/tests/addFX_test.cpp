@@ -9,6 +9,9 @@
 #include "foundation/tests/archive_bytes.h"
 #include "foundation/tests/deathTest.h"
 #include "game/world/eAddFX.h"
+#include "game/hero/eHistory.h"
+#include "game/hero/ePadGadget.h"
+#include "game/physics/eBasePhysics.h"
 #include "game/hero/tests/heroKit.h"
 #include "script/runtime/NodeRefLinker.h"
 #include "sdk/dvd/dvd.h"
@@ -170,6 +173,24 @@ TEST_F(AddFX, PlayingPlacesAndRestarts) {
   EXPECT_FALSE(fx->hasFlags(eNode::kEnabled));
   g->end(h->actor, nullptr);
   EXPECT_EQ(fx->getParent(), nullptr);
+}
+
+// The movement physics' "playFX" plays its effect at the identity.
+TEST_F(AddFX, PhysicsPlaysItsEffectAtTheIdentity) {
+  auto h = hero([](heroKit::Gadgets& g) {
+    g.declare("history", &eHistory::_TypeInfo);
+    g.declare("pad", &ePadGadget::_TypeInfo);
+    g.declare("physics", &ePhysics::_TypeInfo);
+    g.declare("dust", &eAddFX::_TypeInfo).set("fxArName", "spark.ar");
+  });
+  eAddFX* g = h->gadget<eAddFX>();
+  g->applyPlaySRP = true;
+  g->fx->setLocalSRP(eSRP(eQuat(0, 0, 1, 0), {10, 20, 30}, 3.0f));
+  ePhysics* physics = h->gadget<ePhysics>();
+  EXPECT_EQ(h->actor->sendr(physics, "setFX", g), 1);
+  EXPECT_EQ(h->actor->sendv(physics, "playFX"), 1);
+  EXPECT_EQ(g->fx->getLocalSRP(), eSRP(eCtorIDENTITY));
+  EXPECT_TRUE(g->fx->hasFlags(eNode::kEnabled));
 }
 
 TEST_F(AddFX, NamedRootGroups) {

@@ -471,6 +471,46 @@ TEST_F(Udp, APeersDatagramsOutliveAFloodBetweenSlowPolls) {
   for (int fd : forgers) ::close(fd);
 }
 
+// Strangers' datagrams of the largest size (no valid header needed) fill
+// only their share of the queue's bytes: a peer's datagrams after them, in
+// the same slow frame, still arrive.
+TEST_F(Udp, LargeStrangersLeaveThePeerItsRoom) {
+  ASSERT_TRUE(client.startClient("127.0.0.1", port));
+  UdpNet::Event e;
+  ASSERT_TRUE(until([&] { return server.peerCount() == 1 && client.popEvent(e); }));
+  ASSERT_TRUE(until([&] { return server.popEvent(e); }));
+  std::vector<int> forgers;
+  for (int i = 1; i <= 16; ++i) forgers.push_back(socketOn(("127.0.2." + std::to_string(i)).c_str()));
+  const std::vector<std::uint8_t> junk(UdpNet::kHeader + UdpNet::kMaxPayload, 0x5A);
+  const std::vector<std::uint8_t> body(100, 0x33);
+  const long long shedBefore = server.shed;
+  long long sent = server.received;
+  auto settle = [&] {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (server.received < sent && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    ASSERT_EQ(server.received, sent);
+  };
+  constexpr int kStrangers = 320;  // 5 MB: more than the whole queue
+  for (int h = 0; h < kStrangers; ++h) {
+    raw(junk, forgers[h % forgers.size()]);
+    ++sent;
+    if (h % 8 == 7) settle();
+  }
+  std::vector<int> expected;
+  for (int frame = 1; frame <= 8; ++frame) {
+    client.send(UdpNet::kServerPeer, frame, body.data(), int(body.size()));
+    expected.push_back(frame);
+    ++sent;
+  }
+  settle();
+  server.poll();
+  EXPECT_EQ(drain(), expected);
+  const long long share = UdpNet::kMaxStrangerBytes / static_cast<long long>(junk.size());
+  EXPECT_EQ(server.shed - shedBefore, kStrangers - share) << "strangers beyond their share of bytes";
+  EXPECT_EQ(server.peerCount(), 1);
+  for (int fd : forgers) ::close(fd);
+}
+
 // Discovery on the loopback address: a searcher's query gets the server's
 // record and name back, once per search, with its delay; the name then joins
 // that server. Without a record, or for a query too short to pay for the

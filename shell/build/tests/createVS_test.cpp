@@ -98,7 +98,7 @@ TEST_F(VS, StartZoneLists) {
   layer("VS-b");
   layer("VS-c");
   eBoxZone* all = zone("ZS:*");
-  eBoxZone* some = zone("ZS:a; -b;");  // blank after ";" is skipped, an empty item ignored
+  eBoxZone* some = zone("ZS:a; -b");  // blank after ";" is skipped
   createVS(scene.get(), "singlePlayer");
   EXPECT_EQ(acts(all->getEnterActions()), (V{"enable:VS-a", "enable:VS-b", "enable:VS-c"}));
   EXPECT_EQ(acts(some->getEnterActions()), (V{"enable:VS-a", "disable:VS-b", "disable:VS-c"}));
@@ -149,6 +149,8 @@ TEST_F(VS, FatalErrors) {
   EXPECT_EXIT(missing("SW:b"), testing::ExitedWithCode(1), "'b' not found \\[switch: SW:b\\]");
   // White space before ";" stays part of the name.
   EXPECT_EXIT(missing("SW:a ;"), testing::ExitedWithCode(1), "'a ' not found \\[switch: SW:a ;\\]");
+  // An empty item is looked up like any other.
+  EXPECT_EXIT(missing("SW:a;"), testing::ExitedWithCode(1), "'' not found \\[switch: SW:a;\\]");
 }
 
 TEST_F(VS, SwitchInsideTheLayerItSwitchesIsACircularDependency) {

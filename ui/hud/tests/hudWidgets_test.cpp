@@ -98,12 +98,15 @@ TEST_F(HudTest, AuraAndEnergyArcsFollowTheirUpgradeLevels) {
   });
   using R = eUIAuraEnergy;
   auto angle = [&](int arc) { return rings->rings[arc]->currentAngle; };
+  EXPECT_FLOAT_EQ(angle(R::AURA_2), 45) << "empty before the first count";
   rings->updateCount(25, 100, 3);
   EXPECT_FLOAT_EQ(angle(R::AURA_2), 90);
   EXPECT_FLOAT_EQ(angle(R::AURA_FULL), 45) << "empty";
   rings->updateCount(75, 100, 3);
   EXPECT_FLOAT_EQ(angle(R::AURA_2), 135);
   EXPECT_FLOAT_EQ(angle(R::AURA_FULL), 90);
+  rings->restart();
+  EXPECT_FLOAT_EQ(angle(R::AURA_2), 135) << "a restart leaves the arcs until the next count";
   rings->updateCount(25, 100, 4);
   EXPECT_FLOAT_EQ(angle(R::ENERGY_2), 90) << "energy runs from 135 down";
   rings->maxCountAuraUpg1 = 50;

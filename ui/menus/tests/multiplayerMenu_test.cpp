@@ -42,6 +42,7 @@ TEST_F(MultiplayerMenuTest, OptionsSetTheHostedGamesParameters) {
       {"-fl=30", true, "Frag limit: 30"},
       {"-tl=7", true, "Time limit: 7 minute(s)"},
       {"-gtd", true, ""},
+      {"-gtd1", true, ""},
       {"-gt", false, ""},
       {"-fl", false, ""},
       {"-level=arena", false, ""},
@@ -53,18 +54,21 @@ TEST_F(MultiplayerMenuTest, OptionsSetTheHostedGamesParameters) {
     EXPECT_NE(out.find(c.line), std::string::npos) << c.option << ": " << out;
   }
   EXPECT_EQ(theNetMgr._game.gt, 0) << "the menu's construction clears both copies";
+  EXPECT_EQ(mp.fragLimit, 30);
+  EXPECT_EQ(mp.timeLimit, 7);
+  mp.wtFlag = 1;
   mp.getGameParamsFromUI();
   mp.setupGameParams(eString("arena"));
   for (const eGameDesc* g : {&theNetMgr._hostInfo.game, &theNetMgr._game}) {
-    EXPECT_EQ(g->fl, 30) << "the command line's frag limit, not 20";
-    EXPECT_EQ(g->tl, 7);
+    EXPECT_EQ(g->fl, 20) << "the command line's frag limit only shows on the console";
+    EXPECT_EQ(g->tl, 5);
     EXPECT_EQ(g->gt, 1);
     EXPECT_EQ(g->wt, 0);
   }
   // A change of level goes to the server as the client's text command.
   theNetMgr._enabled = true;
   mp.requestChangeLevel(eString("arena"));
-  EXPECT_NE(std::string(theNetMgr._sv._pendingText).find("/l arena?tl=7&fl=30&gt=1&wt=0"), std::string::npos)
+  EXPECT_NE(std::string(theNetMgr._sv._pendingText).find("/l arena?tl=5&fl=20&gt=1&wt=0"), std::string::npos)
       << theNetMgr._sv._pendingText;
 }
 

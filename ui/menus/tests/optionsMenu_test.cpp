@@ -101,15 +101,15 @@ TEST_F(OptionsMenuTest, CancelRestoresWhatEnterSawDefaultsThenCancelKeepsDefault
   EXPECT_TRUE(theMPGame.autoSwitchWeapon);
 }
 
-TEST_F(OptionsMenuTest, DefaultSettingsTurnVibrationOnAsShown) {
+TEST_F(OptionsMenuTest, DefaultSettingsSetTheVibrationItemOnly) {
   Built b(&mainPanel);
   eVibrate::_isVibrationEnabled = false;
   b.options.menuHandler(MC_CONFIG_ENTER);
   b.options.menuHandler(MC_CONFIG_DEFAULTS);
   EXPECT_TRUE(b.options.vibration.value);
-  EXPECT_TRUE(eVibrate::_isVibrationEnabled);
+  EXPECT_FALSE(eVibrate::_isVibrationEnabled);
   b.options.menuHandler(MC_CONFIG_ACCEPT);
-  EXPECT_TRUE(eVibrate::_isVibrationEnabled);
+  EXPECT_FALSE(eVibrate::_isVibrationEnabled);
 }
 
 TEST_F(OptionsMenuTest, ValueColumnByLanguage) {

@@ -199,7 +199,7 @@ TEST_F(SavePanelTest, ANewProfileIsSavedThenTheMenuClosesAfter45Frames) {
   EXPECT_EQ(frames, 46) << "INFORMATION, then 45 frames";
 }
 
-TEST_F(SavePanelTest, AFailedWriteKeepsTheSlotEmptyAndSkipCloses) {
+TEST_F(SavePanelTest, AFailedWriteNamesTheSlotAndSkipCloses) {
   theMC._selectedSlot = 2;
   eSavePanel& p = saves.profilePanel;
   p.enter();
@@ -213,9 +213,9 @@ TEST_F(SavePanelTest, AFailedWriteKeepsTheSlotEmptyAndSkipCloses) {
   host::faults::failNext("NANDWrite", NAND_RESULT_BUSY);
   step(p);
   EXPECT_EQ(p.state, eSavePanel::SP_SAVE_FAILED);
-  EXPECT_STREQ(eSavePanel::_SlotsNames[2], "") << "the slot stays as it was";
-  EXPECT_EQ(eSavePanel::_SlotsLengths[2], 0);
-  EXPECT_EQ(saves.chooserRow[2].text, eTextMenu::texts.empty_slot);
+  EXPECT_STREQ(eSavePanel::_SlotsNames[2], "2.sav") << "named whether or not the save was written";
+  EXPECT_EQ(eSavePanel::_SlotsLengths[2], int(theMC.getSaveGame().getPos()));
+  EXPECT_EQ(str(saves.chooserRow[2].text), "  0%  ''") << "the item shows what the directory holds";
   EXPECT_EQ(p.getQuestion(), &p.damagedSkipOnlyQuestion);
   const eMenuResult r = p.processAnswer(ANSWER_SKIP_SAVING);
   EXPECT_EQ(r.code, MENU_CLOSE);

@@ -181,7 +181,7 @@ TEST_F(XRefs, InstanceTablesHoldTwoMatricesPerProxy) {
   EXPECT_EQ(none->getSphBound().radius, -1.0f);
   std::ostringstream dump;
   none->dump(dump, 2);
-  EXPECT_EQ(dump.str().substr(0, 33), "  & eXRefProxy: , target: <broken");
+  EXPECT_EQ(dump.str().substr(0, 31), "  & eXRefProxy, target: <broken");
 }
 
 TEST_F(XRefs, CompileFindsSingleMaterialsAndTheBillboard) {

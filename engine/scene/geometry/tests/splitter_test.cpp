@@ -156,7 +156,8 @@ TEST_F(QuadMesh, CreateMaterialWraps) {
     EXPECT_EQ(m->getMap(0)->getUWrap(), wrap);
     EXPECT_EQ(m->getMap(0)->getVWrap(), wrap);
     EXPECT_EQ(m->getTranspMode(), eMaterial::TM_ADDITIVE);
-    EXPECT_EQ(m->getMaterialState()->diffuse.w, 1.0f);
+    const ePoint4& c = m->getMaterialState()->diffuse;
+    EXPECT_TRUE(c.x == 1 && c.y == 1 && c.z == 1 && c.w == 1) << "white: the quads draw their texture as it is";
     EXPECT_EQ(std::string(*m->getMapName(0)), "icons/c.tga");
     EXPECT_FALSE(m->getMap(0)->flags & eTexture::kNoMipmap);
   }

@@ -334,6 +334,19 @@ TEST_F(Collisions, MeshGadgetsStandForOneOfTheActorsMeshes) {
   EXPECT_TRUE(floor->hasFlags(eTriMesh::kRefByChecker));
   q.centre = {0, 0, 5};
   EXPECT_EQ(a->isectCollisions(q), eIsectAction::kGoOn);
+  // The checker's mesh is walked as it is: not through the query's own mesh
+  // step, with its filters and notification.
+  struct MeshSteps : eSphereIsectAction {
+    int isectMesh(eTriMesh* mesh) override {
+      ++count;
+      return eSphereIsectAction::isectMesh(mesh);
+    }
+    int count = 0;
+  } steps;
+  steps.radius = 1;
+  steps.centre = {0, 0, 0.5f};
+  EXPECT_EQ(a->isectCollisions(steps), eIsectAction::kHit);
+  EXPECT_EQ(steps.count, 0);
 
   a->end();
   EXPECT_FALSE(floor->hasFlags(eTriMesh::kRefByChecker));
