@@ -81,15 +81,6 @@ void eMusicDriver::play(int i) {
   if (currentSong != i) stop();
   currentSong = i;
   eSong& song = *songs[i];
-  if (song.size == 0 && !song.missing && !eFSRaw::exists(song.name)) {
-    // A disc without the song plays the level in silence.
-    song.missing = true;
-    warningf("Music: '%s' is not on the disc; no music plays in its place.", *song.name);
-  }
-  if (song.missing) {
-    currentSong = -1;
-    return;
-  }
   if (song.size == 0) {
     const int h = eFSRaw::openStream(song.name);
     song.size = static_cast<int>(eFSRaw::fileSize(h));

@@ -30,7 +30,6 @@ struct eSong {
   eString name;      // the full file name
   int size = 0;      // bytes; 0 until first played
   int position = 0;  // where reading resumes
-  bool missing = false;  // not on the disc: warned once, never opened
 };
 
 class eMusicDriver {

@@ -5,8 +5,10 @@
 // each tool in its own process over the disc folder.
 #pragma once
 #include <filesystem>
+#include <string>
 
 #include "sdk/host/tests/programRun.h"
+#include "sdk/host/tests/tempdir.h"
 
 // The first tool that fails, with what it printed; else exit code 0.
 inline ProgramRun runDiscTools(const std::filesystem::path& disc) {
@@ -15,4 +17,23 @@ inline ProgramRun runDiscTools(const std::filesystem::path& disc) {
     if (run.exitCode != 0) return run;
   }
   return {0, {}};
+}
+
+// The source disc with the sound tool's samples and songs beside its text
+// files, made once per test program: a run of the game needs the songs it
+// opens (a song missing from the disc stops the program). Empty when the tool
+// failed, with what it printed in `failure`.
+inline const std::filesystem::path& sourceDiscWithSongs(std::string* failure = nullptr) {
+  static TempDir dir;
+  static std::string printed;
+  static const std::filesystem::path disc = [] {
+    const std::filesystem::path d = dir.path / "disc";
+    std::filesystem::copy(BRISKO_SOURCE_DIR "/disc", d, std::filesystem::copy_options::recursive);
+    const ProgramRun run = runProgram("sounddisc", "'" + d.string() + "'");
+    if (run.exitCode == 0) return d;
+    printed = run.output;
+    return std::filesystem::path();
+  }();
+  if (failure) *failure = printed;
+  return disc;
 }

@@ -6,14 +6,19 @@
 #include "sdk/hbm/hbm.h"
 #include "sdk/host/tests/programRun.h"
 #include "sdk/host/tests/tempdir.h"
+#include "testsupport/discTools.h"
 
 namespace {
 
-// brisko is built beside the test programs. The source disc holds no level
-// archive and no picture: the level word "empty" loads the empty scene,
-// without the boot screens, the loading screen and a hero.
+// brisko is built beside the test programs. The source disc, with the sound
+// tool's songs added, holds no level archive and no picture: the level word
+// "empty" loads the empty scene, without the boot screens, the loading screen
+// and a hero.
 ProgramRun brisko(const std::string& args) {
-  return runProgram("brisko", "--headless --disc='" BRISKO_SOURCE_DIR "/disc' empty -nols -nohero " + args);
+  std::string failure;
+  const std::filesystem::path& disc = sourceDiscWithSongs(&failure);
+  EXPECT_FALSE(disc.empty()) << failure;
+  return runProgram("brisko", "--headless --disc='" + disc.string() + "' empty -nols -nohero " + args);
 }
 
 TEST(Brisko, RunsTheGivenFramesAndEndsCleanly) {

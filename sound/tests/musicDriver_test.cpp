@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "foundation/tests/deathTest.h"
 #include "sdk/ax/mix.h"
 #include "sound/tests/soundKit.h"
 
@@ -69,20 +70,14 @@ TEST_F(MusicDriverTest, ASongStreamsInBlocksAndLoops) {
   expectHalf(1 - half, 16384, 40000);
 }
 
-TEST_F(MusicDriverTest, ASongMissingFromTheDiscWarnsOnceAndStaysSilent) {
+TEST_F(MusicDriverTest, ASongMissingFromTheDiscIsFatal) {
   d.load("absent");
-  song("present", 20000);
-  testing::internal::CaptureStdout();
-  d.play(0);
-  d.play(0);
-  const std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_FALSE(d.isPlaying());
-  EXPECT_EQ(d.currentSong, -1);
-  const std::string warning = "'music/wii/absent.raw' is not on the disc";
-  ASSERT_NE(out.find(warning), std::string::npos) << out;
-  EXPECT_EQ(out.find(warning, out.find(warning) + 1), std::string::npos) << out;
-  d.play(1);  // the next song still plays
-  EXPECT_TRUE(d.isPlaying());
+  EXPECT_EXIT(
+      {
+        consoleToStderr();
+        d.play(0);
+      },
+      testing::ExitedWithCode(1), "music/wii/absent.raw': File not found\\.");
 }
 
 TEST_F(MusicDriverTest, StopSavesThePositionAndRestartSongForgetsIt) {

@@ -13,13 +13,20 @@
 
 #include "sdk/host/tests/programRun.h"
 #include "sdk/host/tests/tempdir.h"
+#include "testsupport/discTools.h"
 
 namespace {
 
 // brisko beside the test program, ended by the time-out after 120 s at most
 // (a client whose server ends first loads the multiplayer hub as well, which
 // under the sanitizers on a busy machine takes tens of seconds).
-ProgramRun brisko(const std::string& args, const std::string& disc = BRISKO_SOURCE_DIR "/disc") {
+// The source disc carries the sound tool's songs (a missing song is fatal).
+ProgramRun brisko(const std::string& args, std::string disc = "") {
+  if (disc.empty()) {
+    std::string failure;
+    disc = sourceDiscWithSongs(&failure).string();
+    EXPECT_FALSE(disc.empty()) << failure;
+  }
   return runProgram("brisko", "--headless --realtime --net-loopback --disc='" + disc + "' " + args, "timeout 120");
 }
 
@@ -29,8 +36,8 @@ TEST(NetPlay, AServerAndTwoClientsJoinAndPlayInStep) {
   const std::string port = freePort(0);
   // Frames on the real clock: the clients' three seconds leave room for a
   // server that starts late on a busy machine, and the server outlives them.
-  // The source disc holds no level archive and no picture: all play the
-  // empty scene ("empty"), without the loading screen and a hero.
+  // The source disc (with its songs) holds no level archive and no picture:
+  // all play the empty scene ("empty"), without the loading screen and a hero.
   const std::string level = "empty -nols -nohero ";
   auto server = std::async(std::launch::async, [&] { return brisko("--frames=360 " + level + "-np=3 -net=:" + port); });
   auto first =
