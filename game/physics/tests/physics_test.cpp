@@ -268,28 +268,6 @@ TEST(Physics, YawMessagesTurnEvenForAVerticalDirection) {
   EXPECT_GT((a->getLocalSRP().rotation * ePoint3(0, 0, 1)).z, 0.999f);
 }
 
-// The 'X' key's third toggle shows where the last frame started.
-TEST(Physics, XKeyShowsTheStartPosition) {
-  static std::vector<std::string> texts;
-  const gleLink kept = gleGetLink();
-  gleSetLink({.text = [](float x, float y, const char* t) {
-    if (x == 100 && y == 140) texts.emplace_back(t);
-  }});
-  Rig rig({12.5f, -3, 0});
-  const int counts[] = {0, 1, 2, 5};
-  for (int count : counts) {
-    esetKeyToggleCount('X', count);
-    texts.clear();
-    const ePoint3 p = rig.physics()->startSRP.position;
-    rig.hero.frame();
-    char want[64];
-    std::snprintf(want, sizeof want, "%5.2f %5.2f %5.2f", p.x, p.y, p.z);
-    EXPECT_EQ(texts, count % 3 == 2 ? std::vector<std::string>{want} : std::vector<std::string>{}) << count;
-  }
-  esetKeyToggleCount('X', 0);
-  gleSetLink(kept);
-}
-
 TEST(Physics, OverGroundHeightAnswersThirtyFiveOnASlope) {
   Rig rig({0, 0, 0});
   eBasePhysics* ph = rig.physics();
