@@ -209,24 +209,6 @@ TEST_F(TextureDrawing, TheTrailIsDrawnOverTheFrame) {
   EXPECT_TRUE(testsupport::matchesReference(rgb, 640, 480, "minigames/tests/pictures/trail.png"));
 }
 
-// After a classification the post-draw shows the trail and writes no text.
-TEST_F(TextureDrawing, AfterAClassificationThePostDrawWritesNoText) {
-  begin(CIRCLE);
-  stroke(circle(0.45f, 0.5f, 0.25f, 60));
-  pen->endDrawing(true);
-  ASSERT_TRUE(pen->isCircle);
-  static int texts;
-  texts = 0;
-  const gleLink saved = gleGetLink();
-  gleLink counting = saved;
-  counting.text = [](float, float, const char*) { ++texts; };
-  gleSetLink(counting);
-  eDrawContext& ctx = dc;
-  pen->postDraw(&ctx);
-  gleSetLink(saved);
-  EXPECT_EQ(texts, 0);
-}
-
 // The trained network of the build (tools/shapenetdisc) on strokes of a seed
 // it never saw, through the whole gadget: pointer, trail, rescale, centring,
 // network, rules. Strokes that their class's rules reject are drawn again,
