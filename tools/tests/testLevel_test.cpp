@@ -662,7 +662,9 @@ TEST_F(TestLevel, TheArenasScorpionSwarmComesAtBothHeroes) {
 // lets go; its avatar throws a glove along its aim across the ring (600
 // wide), the glove reaches the second avatar, whose script takes the blow,
 // its whole energy, and the power-ups name the thrower as the killer (the
-// match warms up while no client has joined, so no frag counts). The swarm
+// match warms up while no client has joined, so no frag counts). The second
+// avatar is no player's, so its pad is pad 0, the serving machine's own: it
+// throws back at the same press and knocks the first out too. The swarm
 // still reaches both marks, and the events, and where the heroes end with
 // what energy and frags, make a table that two boots of the same route repeat.
 constexpr const char* kDuelRoute =
@@ -695,10 +697,11 @@ TEST_F(TestLevel, TheArmedDuelistsGloveKnocksOutTheOtherAndTheBootRepeatsItself)
             "'$hero' starts at (-300, 0, 0)\n"
             "'$hero-2' starts at (300, 0, 0)\n"
             "hero 1 killed by 0\n"
+            "hero 0 killed by 1\n"
             "Float::print: scorpionsAtHero: 1\n"
             "Float::print: scorpionsAtHero: 2\n"
             "'$hero' ends at (-300, 0, 0) in 'OrvendalMP Standing'\n"
-            "'$hero' ends with energy 100\n"
+            "'$hero' ends with energy 0\n"
             "'$hero' ends with 0 frags\n"
             "'$hero-2' ends at (300, 0, 0) in 'MorvakMP Standing'\n"
             "'$hero-2' ends with energy 0\n"
