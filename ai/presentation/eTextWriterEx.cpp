@@ -279,8 +279,7 @@ void eTextWriterEx::updateTextField() {
     if (!variableName.isEmpty()) {
       const eStringW var(variableName);
       const int at = text.findSubString(var);
-      // Also at the text's start: a line may well open with the number.
-      if (at >= 0) {
+      if (at > 0) {
         const int after = std::min(text.length(), at + var.length() + 1);
         text = text.left(at) + eStringW::printf("%d", varValue) + text.mid(after, text.length() - after);
       }

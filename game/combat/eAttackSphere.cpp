@@ -187,9 +187,10 @@ void eAttackSphere::update(eAnimate*) {
 }
 
 int eAttackSphere::sampleCount(float distance, float r) {
-  if (!(r > 0.0f)) return 1;
+  // A radius of 0 spreads a swing over the most steps; no swing and no
+  // radius (0 / 0) takes one.
   const float steps = std::ceil(distance / r);
-  return (steps < 1.0f ? 1 : steps > 3.0f ? 3 : static_cast<int>(steps)) + 1;
+  return (!(steps >= 1.0f) ? 1 : steps > 3.0f ? 3 : static_cast<int>(steps)) + 1;
 }
 
 int eAttackSphere::checkEnemies() {

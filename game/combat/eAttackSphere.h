@@ -93,8 +93,8 @@ class eAttackSphere : public Gadget {
 
   // One sweep (see the header); the number of samples tested.
   int checkEnemies();
-  // The samples a sweep over distance d takes with radius r: 1 without a
-  // radius, else ceil(d / r) clamped to 1 .. 3, plus one.
+  // The samples a sweep over distance d takes with radius r: ceil(d / r)
+  // clamped to 1 .. 3, plus one.
   static int sampleCount(float distance, float r);
   void notifyForestContact(eForest* forest, int tree, const ePoint3& point);
 

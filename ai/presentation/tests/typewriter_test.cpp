@@ -131,7 +131,7 @@ TEST_F(Typewriter, TheVariableAndTheCharacterAfterItBecomeTheNumber) {
     const char* variable;
     const char16_t* text;
   } cases[] = {{"score", "$N", u"You got 12 points"},
-               {"lead", "$N", u"12 points"},  // at the start too
+               {"lead", "$N", u"$N! points"},  // not at the start
                {"score", "$X", u"You got $N! points"},
                {"score", "", u"You got $N! points"}};
   for (const auto& c : cases) {

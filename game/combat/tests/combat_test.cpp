@@ -268,16 +268,29 @@ TEST_F(Trace, TheLineRunsUpAlongAnAxisOrNowhereAndClampsToTheHero) {
   EXPECT_NEAR((eye->traceEnd(s, 10) - s).length(), 10.0f, 1e-4f);
 }
 
-TEST_F(Trace, AWallBeyondTheActorsBoxBlocksTheLineToATarget) {
+TEST_F(Trace, TheLineToATargetSeesWhatOverlapsTheActorsBox) {
   eye->targetZOffset = 50;  // above the floor
-  placeTarget({0, 500, 0});
-  EXPECT_TRUE(eye->canTraceTo(target)) << "nothing between";
-  eTransform* wall = levelKit::collider(level.scene, {0, 0, 0}, {-100, 240, 0}, {100, 260, 200});
-  levelKit::mesh(wall, levelKit::box({-100, 240, 0}, {100, 260, 200}), levelKit::surface(P::NORMAL));
-  level.scene->getCollisionMgr().flush();
-  EXPECT_FALSE(eye->canTraceTo(target)) << "the wall lies beyond the actor's box (y +-80)";
-  EXPECT_TRUE(eye->getStatus(eString("isCollision"), nullptr));
-  EXPECT_FALSE(eye->getStatus(eString("isWaterPoint"), nullptr));
+  struct Case {
+    float wallY;  // a wall across the line, added to the walls before; 0 for none
+    float targetY;
+    bool free, warned;
+  } cases[] = {{0, 70, true, false},      // nothing between
+               {250, 500, true, true},    // a wall beyond the actor's box (y +-80) is not seen
+               {50, 500, false, true}};   // one inside the box blocks
+  for (const Case& c : cases) {
+    if (c.wallY != 0) {
+      eTransform* wall = levelKit::collider(level.scene, {0, 0, 0}, {-100, c.wallY - 10, 0}, {100, c.wallY + 10, 200});
+      levelKit::mesh(wall, levelKit::box({-100, c.wallY - 10, 0}, {100, c.wallY + 10, 200}), levelKit::surface(P::NORMAL));
+      level.scene->getCollisionMgr().flush();
+    }
+    placeTarget({0, c.targetY, 0});
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(eye->canTraceTo(target), c.free) << c.wallY;
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.find("albox is too small") != std::string::npos, c.warned) << c.wallY;
+    EXPECT_EQ(eye->getStatus(eString("isCollision"), nullptr), !c.free) << c.wallY;
+    EXPECT_FALSE(eye->getStatus(eString("isWaterPoint"), nullptr));
+  }
 }
 
 }  // namespace

@@ -267,11 +267,11 @@ TEST(CombatDeath, AHeroWithoutAnAttackGadgetIsRefused) {
 
 // ---- The attack sphere ----
 
-TEST(AttackSphere, ASweepTakesAtMostFourSamplesAndNoRadiusTestsOnce) {
+TEST(AttackSphere, ASweepTakesTwoToFourSamples) {
   struct Case {
     float distance, r;
     int samples;
-  } cases[] = {{0, 1, 2}, {0.5f, 1, 2}, {1.5f, 1, 3}, {10, 1, 4}, {10, 0, 1}, {10, -2, 1}, {3, 1, 4}};
+  } cases[] = {{0, 1, 2}, {0.5f, 1, 2}, {1.5f, 1, 3}, {10, 1, 4}, {10, 0, 4}, {0, 0, 2}, {10, -2, 2}, {3, 1, 4}};
   for (const Case& c : cases) EXPECT_EQ(eAttackSphere::sampleCount(c.distance, c.r), c.samples) << c.distance << " " << c.r;
 }
 

@@ -1,10 +1,6 @@
 #include "game/combat/trace/eTraceGadget.h"
 
-#include <algorithm>
-
 #include "engine/scene/collision/eALBox.h"
-#include "engine/scene/collision/eCollisionMgr.h"
-#include "engine/scene/eScene.h"
 #include "foundation/natives/eEnumMsg.h"
 #include "script/runtime/Actor.h"
 #include "script/runtime/GameLink.h"
@@ -115,20 +111,9 @@ bool eTraceGadget::canTraceTo(eTransform* target) {
   if (!target || !actor) return false;
   const ePoint3 a = actor->getWorldSRP().position + ePoint3(0, 0, targetZOffset);
   const ePoint3 b = target->getWorldSRP().position + ePoint3(0, 0, targetZOffset);
+  eALBox* box = actor->getALBox();
+  if (box && !boxesMeet(eBox3(b, b), box->getBounds())) warn("albox is too small");
   runFrom(a, b);
-  // Every collider whose box meets the segment's box, not only those that
-  // overlap the actor's: a wall beyond the actor's box blocks too.
-  const eBox3 span(ePoint3(std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)),
-                   ePoint3(std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)));
-  eScene* scene = eScene::current();
-  if (!scene) return true;
-  const eCollisionMgr& mgr = scene->getCollisionMgr();
-  const eALBox* own = actor->getALBox();
-  for (int id = 0; id < mgr.boxCount(); ++id) {
-    eALBox* box = mgr.getBox(id);
-    if (!box || box == own || !box->getOwner() || !boxesMeet(span, box->getBounds())) continue;
-    tracer.currentColliderBox = box;
-    box->getOwner()->isect(tracer);
-  }
+  if (box) tracer.iterateColliders(box);
   return !tracer.isGround() && !tracer.isCeil();
 }

@@ -17,9 +17,8 @@
 // excludeHero leaves the hero out (from then on). targetZOffset is added to
 // the target heights.
 //
-// "trace" tests what overlaps the actor's broadphase box; "canTraceTo" tests
-// every collider whose box meets the segment's own box, so a wall beyond the
-// actor's box still blocks the line.
+// Both tests see what overlaps the actor's broadphase box; "canTraceTo"
+// warns when its target lies outside that box (a wall beyond it is not seen).
 #pragma once
 #include "foundation/natives/Gadget.h"
 #include "game/collision/checkers.h"
