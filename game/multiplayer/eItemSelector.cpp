@@ -337,6 +337,7 @@ void eItemSelector::refreshCurrentItem() {
     currentIcon.modifier = new eWeaponIconModifier(currentItemSize, currentItemSize);
     currentIcon.mesh->setModifier(currentIcon.modifier);
     currentIcon.mesh->attachTo(currentPanel, -1);
+    currentIcon.mesh->compileDList();  // made in play, after the level's compile
   }
   const int full = powerUpMP->fullCount(kind);
   if (full <= 0) return;

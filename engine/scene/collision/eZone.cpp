@@ -27,6 +27,12 @@ const eBox3 kUnitBox({0, 0, 0}, {1, 1, 1});
 
 // ---- Sensor ----
 
+eALZoneSensor::eALZoneSensor(eNode* zone) {
+  zone->setALBox(this);
+  owner = zone;
+  storeBounds(kUnitBox.min, kUnitBox.max);
+}
+
 eALZoneSensor::eALZoneSensor(eALZoneSensor& source, eCloner& cloner)
     : eALBox(source, cloner), actorClass(source.actorClass) {}
 
@@ -173,13 +179,13 @@ int eZone::handler(eObject* self, eMsg* msg) {
 
 // ---- Box zone ----
 
-eBoxZone::eBoxZone() {
+eBoxZone::eBoxZone() { new eALZoneSensor(this); }
+
+eBoxZone::eBoxZone(const eBox3& box) : box(box) {
   name = "Zone";
   flags |= kDrawPass3;
   (new eALZoneSensor)->init(this, kUnitBox);
 }
-
-eBoxZone::eBoxZone(const eBox3& box) : eBoxZone() { this->box = box; }
 
 void eBoxZone::serialize(eArchive& ar) {
   eZone::serialize(ar);

@@ -16,6 +16,8 @@ class eALZoneSensor : public eALBox {
  public:
   E_CLASS(eALZoneSensor)
   eALZoneSensor() = default;
+  // Bound to its zone but outside the broadphase (a record replaces it).
+  explicit eALZoneSensor(eNode* zone);
   eALZoneSensor(eALZoneSensor& source, eCloner& cloner);
   eObject* clone(eCloner& cloner) override { return new eALZoneSensor(*this, cloner); }
   void serialize(eArchive& ar) override;
@@ -73,10 +75,9 @@ class eZone : public eNode {
 class eBoxZone : public eZone {
  public:
   E_CLASS(eBoxZone)
-  // Named "Zone", drawn in the debug pass, with a sensor of class "Hero";
-  // the record supplies the box.
+  // The record supplies the box and the sensor.
   eBoxZone();
-  // The same with the box.
+  // Named "Zone", drawn in the debug pass, with a sensor of class "Hero".
   explicit eBoxZone(const eBox3& box);
   eBoxZone(eBoxZone& source, eCloner& cloner) : eZone(source, cloner), box(source.box) {}
   eObject* clone(eCloner& cloner) override { return new eBoxZone(*this, cloner); }
