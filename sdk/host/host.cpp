@@ -2,14 +2,7 @@
 #include "sdk/host/udpNet.h"
 #include "sdk/host/options.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define HOST_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define HOST_ASAN 1
-#endif
-#endif
-#ifdef HOST_ASAN
+#if defined(BRISKO_ASAN)
 #include <sanitizer/allocator_interface.h>
 #else
 #include <malloc.h>
@@ -331,7 +324,7 @@ void misuse(const char* format, ...) {
 }
 
 std::size_t generalAllocatedBytes() {
-#ifdef HOST_ASAN
+#if defined(BRISKO_ASAN)
   return __sanitizer_get_current_allocated_bytes();
 #else
   const struct mallinfo2 m = mallinfo2();
