@@ -57,7 +57,7 @@ void eFSMeshFX::begin(Actor* a, State* s) {
   beginScene(scene);
   compileScene(scene);
   makeMaterialsTwoSided(scene);
-  const eString actorName = actor ? actor->getFullName() : eString("");
+  const eString actorName = actor ? actor->getName() : eString("");
   scene->setName("eFSMeshFX: " + actorName + "." + effectName);
 }
 

@@ -20,7 +20,10 @@ ePoint3 _GlobalFogColorTarget{0.0f, 0.0f, 0.0f};
 float _GlobalFogColorInterp = 0.0f;
 bool _DepthMaskOn = true;
 
-eDrawContext::eDrawContext() { _Current = this; }
+eDrawContext::eDrawContext() {
+  _Current = this;
+  setTexParameters(4);
+}
 
 eDrawContext::~eDrawContext() {
   if (_Current == this) _Current = nullptr;

@@ -64,6 +64,8 @@ class eDrawContext : public eRefCounter {
   // stops holding it as the one it applied last (the next setMaterial binds
   // afresh, and a new object at the same address is not taken for it).
   static void forgetFreed(const void* freed);
+  // Texture sampling set-up: the console's defaults serve as they are.
+  void setTexParameters(int) {}
 
   // ---- Frame ----
   void beginFrame(eObserver* obs);

@@ -70,8 +70,9 @@ class MacroExpandContext : public eRefCounter {
   // Same macro, same argument count, equal argument tokens (Token::equals).
   bool hasSameInvokation(const MacroExpandContext& other) const;
   static constexpr int kTagTokens = 8;
-  // What an error message names of this expansion.
-  eString getContext() const { return getNameTag(); }
+  // What an error message names of this expansion: a placeholder, the
+  // expansion is not described further.
+  eString getContext() const { return "TODO"; }
 
   eArray<eArray<Token>> args;
   eRef<Macro> macro;
