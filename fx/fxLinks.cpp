@@ -11,7 +11,6 @@
 #include "fx/eMeshInstanceMgr.h"
 #include "fx/look/eAlternativeProjection.h"
 #include "fx/look/eViewSwitch.h"
-#include "fx/shadows/eShadowManager.h"
 #include "script/model/eModelCache.h"
 #include "script/qyl_pkg.h"
 #include "script/runtime/StaticPool.h"
@@ -26,7 +25,6 @@ void installFxLinks() {
       [] { theMeshInstanceMgr.compileMgr(); },
       [] { theMeshInstanceMgr.purge(); },
   });
-  setWSGroupLink({.shadowManagerType = &eShadowManager::_TypeInfo});
   // The rain owns interactive boxes; the sky keeps its own materials.
   setALBoxLink({.rainType = &eRain::_TypeInfo});
   setCombineTexturesLink({.depthlessType = &eDepthless::_TypeInfo});

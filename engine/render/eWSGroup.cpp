@@ -144,21 +144,15 @@ void eWSGroup::innerDraw(eDrawContext* dc) {
     eDrawContext_scheduleWS(this);
 }
 
-namespace {
-eWSGroupLink theWSGroupLink;
-}  // namespace
-
-const eWSGroupLink& wsGroupLink() { return theWSGroupLink; }
-void setWSGroupLink(const eWSGroupLink& link) { theWSGroupLink = link; }
-
 void eWSGroup::postBegin() {
   if (_InstanceCount == 0 || !eScene::current()) return;
   eGroup* env = findGlobalEnvIfPresentOrGetScene();
   const eRef<eWSGroupCtrl> opaque = newCtrl(kDrawPass1);
   const eRef<eWSGroupCtrl> blended = newCtrl(kDrawPass2);
+  // The opaque batches draw just before the stencil shadows.
   eNode* shadows = nullptr;
   for (int i = 0; i < env->numChildren() && !shadows; ++i)
-    if (eNode* c = env->getIthChild(i); c->getType() == theWSGroupLink.shadowManagerType) shadows = c;
+    if (eNode* c = env->getIthChild(i); c->getName() == "$ShadowManager") shadows = c;
   env->attachChild(opaque, shadows ? env->indexOfChild(shadows) : -1);
   env->attachChild(blended, 0);
   SetupColorClipBugFix setup;

@@ -15,20 +15,8 @@
 // screens batch independently.
 #pragma once
 #include "engine/scene/eGroup.h"
-#include "foundation/eLinkTable.h"
 
 class eTriMesh;
-
-// What the batching needs of the scene effects above it: the class of the
-// shadow manager, in front of which the opaque controller goes (exact class,
-// first such child of the environment). Installed whole by the effects
-// (installFxLinks); unset, the controller is appended.
-struct eWSGroupLink {
-  const eTypeInfo* shadowManagerType = nullptr;
-};
-const eWSGroupLink& wsGroupLink();
-void setWSGroupLink(const eWSGroupLink& link);
-E_LINK_TABLE(eWSGroupLink, wsGroupLink, setWSGroupLink, E_SLOT(shadowManagerType));
 
 class eWSGroup : public eGroup {
  public:

@@ -135,9 +135,7 @@ TEST_F(WSBatching, WhichMeshesAreRegrouped) {
 }
 
 TEST_F(WSBatching, PostBeginInstallsTheControllers) {
-  // A plain node stands for the shadow manager's class.
-  const eWSGroupLink saved = wsGroupLink();
-  setWSGroupLink({.shadowManagerType = &eNode::_TypeInfo});
+  // The shadow manager is found by its name, whatever its class.
   new eNode("$ShadowManager", env);
   square("mesh", level, unlit());
   // A group as if loaded: its mesh not yet in the colour-clip layout.
@@ -163,7 +161,6 @@ TEST_F(WSBatching, PostBeginInstallsTheControllers) {
   EXPECT_FALSE(under->getGeoSet()->getFlags() & eGeoSet::kColorClipFix) << "transforms are not entered";
   eCloner cloner;
   EXPECT_EQ(loaded->clone(cloner), nullptr) << "groups are not copied";
-  setWSGroupLink(saved);
 }
 
 TEST_F(WSBatching, PostBeginWithoutGroupsOrGlobalEnvironment) {
