@@ -449,6 +449,26 @@ TEST_F(Net, AClientsOwnAvatarEntersTheServersStateAndItsViewFollows) {
   c.stop();
 }
 
+// A replayed move runs the client's own avatar in the scene's frame.
+TEST_F(Net, AReplayedMoveUpdatesTheAvatarUnderTheScenesTransform) {
+  eRef<eScene> scene = new eScene;
+  scene->setAsCurrent();
+  eNetMgr s, c;
+  Record own, mine;
+  playAvatar1(s, c, own, mine);
+  if (HasFatalFailure()) return;
+  scene->setPos({100, 0, 0});
+  actors[1]->setFlags(ePivot::kSRPInheritance, true);
+  c._prediction.clear();
+  c._prediction.push(eClInput(), c._netTime, 1);
+  s.preUpdate(1.0f / 30);
+  s.postUpdate(1.0f / 30);
+  c.recvPacketFromServer(1);
+  EXPECT_FLOAT_EQ(actors[1]->getWorldSRP().position.x, actors[1]->getLocalSRP().position.x + 100);
+  s.stop();
+  c.stop();
+}
+
 TEST_F(Net, FirstPacketAfterRestartCarriesTheParkedAvatars) {
   eNetMgr s, c;
   startServer(s);
