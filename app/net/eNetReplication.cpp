@@ -293,16 +293,16 @@ void eNetMgr::recvPacketsFromClients() {
 }
 
 bool eNetMgr::receiveClientPacket(int netID, int frameID, const u8* pkt, int length) {
+  if (length < kHeader || length > E_NET_MAX_PACKET) {
+    refuse(netID, "length");
+    return false;
+  }
   int slot = -1;
   for (int s = _firstClient; s < kMaxPlayers; ++s)
     if (_cl[s]._netID != 0 && _cl[s]._netID == netID) slot = s;
   if (slot < 0) {
     std::cout << ered << "WARNING: sv: unknown client netID '" << netID << "'." << enormal << eendl;
     refuse(netID, "unknown sender");
-    return false;
-  }
-  if (length < kHeader || length > E_NET_MAX_PACKET) {
-    refuse(netID, "length");
     return false;
   }
   eNetReader r(pkt, length);
@@ -358,12 +358,12 @@ void eNetMgr::recvPacketFromServer(float step) {
     int netID = 0, frameID = 0;
     const int n = _drv->recv(netID, frameID, buf, sizeof buf);
     if (n < 1) break;
+    if (n < kHeader) {  // a short packet ends the drain until the next tick
+      refuse(netID, "length");
+      break;
+    }
     if (netID != _sv._netID) {
       refuse(netID, "not the server");
-      continue;
-    }
-    if (n < kHeader) {
-      refuse(netID, "length");
       continue;
     }
     any |= receiveServerPacket(frameID, buf, n, step);

@@ -469,6 +469,29 @@ TEST_F(Net, AReplayedMoveUpdatesTheAvatarUnderTheScenesTransform) {
   c.stop();
 }
 
+// A packet shorter than a header: the client stops reading for this tick
+// (the frame behind it waits for the next), the server drops it before it
+// looks for the sender.
+TEST_F(Net, AShortPacketIsDroppedBeforeAnythingElse) {
+  eNetMgr s, c;
+  startServer(s);
+  join(c, s);
+  if (HasFatalFailure()) return;
+  drv(c)->inbox.clear();
+  drv(c)->inject(FakeWire::kServerID, 0, std::vector<u8>(10, 0));
+  drv(c)->inject(FakeWire::kServerID, 0, std::vector<u8>(40, 0));
+  c.recvPacketFromServer(1);
+  EXPECT_EQ(drv(c)->inbox.size(), 1u);
+  c.recvPacketFromServer(1);
+  EXPECT_TRUE(drv(c)->inbox.empty());
+
+  testing::internal::CaptureStdout();
+  s.receiveClientPacket(99, 0, std::vector<u8>(10, 0).data(), 10);
+  EXPECT_EQ(testing::internal::GetCapturedStdout().find("unknown client"), std::string::npos);
+  s.stop();
+  c.stop();
+}
+
 TEST_F(Net, FirstPacketAfterRestartCarriesTheParkedAvatars) {
   eNetMgr s, c;
   startServer(s);
