@@ -557,7 +557,7 @@ bool eNetMgr::applyServerPacket(int frameID, int length, const eFramePkt& f, flo
   }
   if (!inStep) {
     if (Actor* a = viewportActor(_clientIndex)) theMPGame.sendv(a, "resetCamera");
-    if (isClientInStep()) std::cout << "cl: in step with the server at frame " << frameID << eendl;
+    if (_logPackets && isClientInStep()) std::cout << "cl: in step with the server at frame " << frameID << eendl;
   }
   if (_frameID - f.ack < 64) {
     if (!inStep) _prediction.clear();
