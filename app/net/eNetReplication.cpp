@@ -625,7 +625,7 @@ void ePrediction::apply(Actor* a, const eClInput& in, int slot, float time, floa
   const float oldTime = p.outerTime, oldDelta = p.delta;
   p.outerTime = time;
   p.delta = step;
-  a->update(&p, step, time, &sc->getLocalSRP(), true);
+  a->update(&p, step, time, &sc->getWorldSRP(), true);
   p.outerTime = oldTime;
   p.delta = oldDelta;
 }

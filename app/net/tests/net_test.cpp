@@ -457,7 +457,7 @@ TEST_F(Net, AReplayedMoveUpdatesTheAvatarUnderTheScenesTransform) {
   Record own, mine;
   playAvatar1(s, c, own, mine);
   if (HasFatalFailure()) return;
-  scene->setPos({100, 0, 0});
+  scene->setWorldSRP(eSRP(eQuat::identityQuat, ePoint3(100, 0, 0), 1.0f));
   actors[1]->setFlags(ePivot::kSRPInheritance, true);
   c._prediction.clear();
   c._prediction.push(eClInput(), c._netTime, 1);
