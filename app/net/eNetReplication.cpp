@@ -293,16 +293,16 @@ void eNetMgr::recvPacketsFromClients() {
 }
 
 bool eNetMgr::receiveClientPacket(int netID, int frameID, const u8* pkt, int length) {
+  if (length < kHeader || length > E_NET_MAX_PACKET) {
+    refuse(netID, "length");
+    return false;
+  }
   int slot = -1;
   for (int s = _firstClient; s < kMaxPlayers; ++s)
     if (_cl[s]._netID != 0 && _cl[s]._netID == netID) slot = s;
   if (slot < 0) {
     std::cout << ered << "WARNING: sv: unknown client netID '" << netID << "'." << enormal << eendl;
     refuse(netID, "unknown sender");
-    return false;
-  }
-  if (length < kHeader || length > E_NET_MAX_PACKET) {
-    refuse(netID, "length");
     return false;
   }
   eNetReader r(pkt, length);
@@ -358,12 +358,12 @@ void eNetMgr::recvPacketFromServer(float step) {
     int netID = 0, frameID = 0;
     const int n = _drv->recv(netID, frameID, buf, sizeof buf);
     if (n < 1) break;
+    if (n < kHeader) {  // a short packet ends the drain until the next tick
+      refuse(netID, "length");
+      break;
+    }
     if (netID != _sv._netID) {
       refuse(netID, "not the server");
-      continue;
-    }
-    if (n < kHeader) {
-      refuse(netID, "length");
       continue;
     }
     any |= receiveServerPacket(frameID, buf, n, step);
@@ -557,7 +557,7 @@ bool eNetMgr::applyServerPacket(int frameID, int length, const eFramePkt& f, flo
   }
   if (!inStep) {
     if (Actor* a = viewportActor(_clientIndex)) theMPGame.sendv(a, "resetCamera");
-    if (isClientInStep()) std::cout << "cl: in step with the server at frame " << frameID << eendl;
+    if (_logPackets && isClientInStep()) std::cout << "cl: in step with the server at frame " << frameID << eendl;
   }
   if (_frameID - f.ack < 64) {
     if (!inStep) _prediction.clear();
@@ -625,8 +625,7 @@ void ePrediction::apply(Actor* a, const eClInput& in, int slot, float time, floa
   const float oldTime = p.outerTime, oldDelta = p.delta;
   p.outerTime = time;
   p.delta = step;
-  const eSRP identity(eCtorIDENTITY);
-  a->update(&p, step, time, &identity, true);
+  a->update(&p, step, time, &sc->getWorldSRP(), true);
   p.outerTime = oldTime;
   p.delta = oldDelta;
 }

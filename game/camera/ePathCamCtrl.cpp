@@ -26,8 +26,6 @@ constexpr float kScanStep = 0.001f;
 
 // Console warnings given once per run.
 struct Warned {
-  bool noTarget = false;
-  bool stall = false;
   bool recursion = false;
 };
 Warned warned;
@@ -133,11 +131,7 @@ void ePathCamCtrl::eval(eObserver* observer, float dt, float) {
     if (d.length() > 0) observer->setDir(d * (1.0f / d.length()));
     return;
   }
-  if (!cameraTarget) {
-    if (!warned.noTarget) std::cout << "WARNING: ePathCamCtrl::eval(): no camera target; the eye holds." << eendl;
-    warned.noTarget = true;
-    return;
-  }
+  if (!cameraTarget) errorf("< NOT implemented!!! >");
   actPathPos = findNextOptimal(observer, dt);
   updateEyeOnPath(observer);
 }
@@ -207,13 +201,7 @@ float ePathCamCtrl::binarySearch(float bound, bool increasing) {
     halvings = midpoint;
     const float m = 0.5f * (lo + hi);
     const float dm = distAt(m);
-    if (dm < 0.00001f) {
-      // The target sits on the path: nothing to gain by halving further.
-      if (!warned.stall) std::cout << "WARNING: ePathCamCtrl::binarySearch(): target on the path." << eendl;
-      warned.stall = true;
-      actPathPos = m;
-      break;
-    }
+    if (dm < 0.00001f) errorf("STALL");
     if (increasing ? dm < opt : dm > opt) lo = m;
     else hi = m;
     if (hi - lo < 0.000001f) {

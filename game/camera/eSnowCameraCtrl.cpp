@@ -145,16 +145,13 @@ bool eSnowCameraCtrl::findFloor() {
   probe.setNoCollideMask(kNoCollideFlag);
   probe.setPtFromToRef(A, -kProbeReach, kProbeReach, kProbeRef);
   if (alBox) probe.iterateColliders(alBox);
+  // Only the trace point moves: the target's ground type, floor normal,
+  // floor flag and ceiling keep what they held.
   const ePoint3 held(A.x, A.y, tracePoint.z);
-  groundType = probe.groundType;
-  if (probe.isGround()) floorNormal = probe.groundNormal;
   const bool water = probe.isCeil() && (probe.ceilType & kWaterFlag);
-  ceilingValid = true;
-  ceilingPoint = probe.isCeil() && !water ? probe.ceilPoint : A + ePoint3(0, 0, 600);
-
   if (_coverTime > kFrozenCover) {
     tracePoint = held;
-    return floorFound = false;
+    return false;
   }
   if (probe.isCeil() && probe.getIsCeilTriMesh() && probe.getCeilGeo()) {
     const u16 flags = probe.getCeilGeo()->getNoCollisionFlags();
@@ -162,21 +159,21 @@ bool eSnowCameraCtrl::findFloor() {
       tracePoint = held;
       eScene* scene = eScene::current();
       _coverTime += scene ? scene->getPlayer().delta : 0.0f;
-      return floorFound = false;
+      return false;
     }
   }
   _coverTime = 0;
   if (water) {
     tracePoint = probe.ceilPoint - ePoint3(0, 0, lookAtH);
     if (probe.isGround() && tracePoint.z < probe.groundPoint.z) tracePoint.z = probe.groundPoint.z;
-    return floorFound = true;
+    return true;
   }
   if (probe.isGround() && probe.getIsGroundTriMesh()) {
     tracePoint = disableNPatchTess ? probe.getGroundPoint() : nPatchPoint(probe);
-    return floorFound = true;
+    return true;
   }
   tracePoint = held;
-  return floorFound = false;
+  return false;
 }
 
 // ---- Drops and the look-at target ----

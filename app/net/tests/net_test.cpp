@@ -449,6 +449,49 @@ TEST_F(Net, AClientsOwnAvatarEntersTheServersStateAndItsViewFollows) {
   c.stop();
 }
 
+// A replayed move runs the client's own avatar in the scene's frame.
+TEST_F(Net, AReplayedMoveUpdatesTheAvatarUnderTheScenesTransform) {
+  eRef<eScene> scene = new eScene;
+  scene->setAsCurrent();
+  eNetMgr s, c;
+  Record own, mine;
+  playAvatar1(s, c, own, mine);
+  if (HasFatalFailure()) return;
+  scene->setWorldSRP(eSRP(eQuat::identityQuat, ePoint3(100, 0, 0), 1.0f));
+  actors[1]->setFlags(ePivot::kSRPInheritance, true);
+  c._prediction.clear();
+  c._prediction.push(eClInput(), c._netTime, 1);
+  s.preUpdate(1.0f / 30);
+  s.postUpdate(1.0f / 30);
+  c.recvPacketFromServer(1);
+  EXPECT_FLOAT_EQ(actors[1]->getWorldSRP().position.x, actors[1]->getLocalSRP().position.x + 100);
+  s.stop();
+  c.stop();
+}
+
+// A packet shorter than a header: the client stops reading for this tick
+// (the frame behind it waits for the next), the server drops it before it
+// looks for the sender.
+TEST_F(Net, AShortPacketIsDroppedBeforeAnythingElse) {
+  eNetMgr s, c;
+  startServer(s);
+  join(c, s);
+  if (HasFatalFailure()) return;
+  drv(c)->inbox.clear();
+  drv(c)->inject(FakeWire::kServerID, 0, std::vector<u8>(10, 0));
+  drv(c)->inject(FakeWire::kServerID, 0, std::vector<u8>(40, 0));
+  c.recvPacketFromServer(1);
+  EXPECT_EQ(drv(c)->inbox.size(), 1u);
+  c.recvPacketFromServer(1);
+  EXPECT_TRUE(drv(c)->inbox.empty());
+
+  testing::internal::CaptureStdout();
+  s.receiveClientPacket(99, 0, std::vector<u8>(10, 0).data(), 10);
+  EXPECT_EQ(testing::internal::GetCapturedStdout().find("unknown client"), std::string::npos);
+  s.stop();
+  c.stop();
+}
+
 TEST_F(Net, FirstPacketAfterRestartCarriesTheParkedAvatars) {
   eNetMgr s, c;
   startServer(s);

@@ -39,11 +39,11 @@ TEST(NetPlay, AServerAndTwoClientsJoinAndPlayInStep) {
   // The source disc (with its songs) holds no level archive and no picture:
   // all play the empty scene ("empty"), without the loading screen and a hero.
   const std::string level = "empty -nols -nohero ";
+  const std::string logged = "-logpkts ";  // the client's line when it comes in step
   auto server = std::async(std::launch::async, [&] { return brisko("--frames=360 " + level + "-np=3 -net=:" + port); });
-  auto first =
-      std::async(std::launch::async, [&] { return brisko("--frames=180 " + level + "-net=127.0.0.1:" + port); });
-  auto second =
-      std::async(std::launch::async, [&] { return brisko("--frames=180 " + level + "-net=localhost:" + port); });
+  auto join = [&](const std::string& host) { return brisko("--frames=180 " + level + logged + "-net=" + host + port); };
+  auto first = std::async(std::launch::async, join, "127.0.0.1:");
+  auto second = std::async(std::launch::async, join, "localhost:");
   const ProgramRun s = server.get(), a = first.get(), b = second.get();
   EXPECT_EQ(s.exitCode, 0) << s.output;
   for (const ProgramRun* c : {&a, &b}) {

@@ -116,11 +116,32 @@ TEST_F(PathCamera, FirstPositionBySearchType) {
   }
 }
 
-TEST_F(PathCamera, WithoutCameraTargetTheEyeHolds) {
-  ctrl->setCameraTarget(nullptr);
-  cam->setPos({5, 5, 5});
-  ctrl->eval(cam, 1, 0);
-  EXPECT_EQ(cam->getLocalSRP().position, ePoint3(5, 5, 5));
+// A path camera evaluated without camera target, and a bisection whose
+// midpoint meets the target, stop the program.
+using PathCameraDeathTest = PathCamera;
+TEST_F(PathCameraDeathTest, NoCameraTargetAndAStalledBisectionAreFatal) {
+  EXPECT_EXIT(
+      {
+        consoleToStderr();
+        ctrl->setCameraTarget(nullptr);
+        ctrl->eval(cam, 1, 0);
+      },
+      testing::ExitedWithCode(1), "< NOT implemented!!! >");
+  EXPECT_EXIT(
+      {
+        consoleToStderr();
+        // A path one unit long, the target on it and the optimum next to
+        // nothing: the bisection closes in on the target itself.
+        eRef<eCamera> small = cameraKit::pathCamera(scene, cameraKit::straightPath(scene, {0, 0, 0}, {1, 0, 0}));
+        ePathCamCtrl* c = cameraKit::pathCtrl(small);
+        c->setCameraTarget(target);
+        c->distMode = 1;
+        small->optimalDist = 1e-7f;
+        targetAt({0.5f, 0, 0});
+        c->actPathPos = 0.5f;
+        c->eval(cam, 1, 0);
+      },
+      testing::ExitedWithCode(1), "STALL");
 }
 
 // The copy's controller rides the copy, which is whole by the time it is

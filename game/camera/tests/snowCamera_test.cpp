@@ -93,7 +93,7 @@ TEST_F(Snow, TheFloorLiesOnTheGroundTrianglesPatch) {
     s->disableNPatchTess = c.disable;
     move(at(kFlat, 30, -40, 60));
     const ePoint3 tp = probe();
-    EXPECT_TRUE(s->floorFound) << c.name;
+    EXPECT_TRUE(s->findFloor()) << c.name;
     if (c.curved && !c.disable) {
       EXPECT_GT(tp.z, 51) << c.name;  // the patch bulges up
       continue;
@@ -115,7 +115,7 @@ TEST_F(Snow, UnderWaterThePointHangsLookAtHBelowTheSurfaceButNotBelowTheGround) 
     mesh(level.bay[kFlat], flat(-100, -100, 100, 100, c.surface, true), surface(ePhysicProp::GIRAFFE_WATER));
     move(at(kFlat, 10, 20, c.surface - 30));
     const ePoint3 tp = probe();
-    EXPECT_TRUE(s->floorFound) << c.surface;
+    EXPECT_TRUE(s->findFloor()) << c.surface;
     EXPECT_EQ(tp.x, at(kFlat, 10, 20).x) << c.surface;
     EXPECT_EQ(tp.y, 20) << c.surface;
     EXPECT_NEAR(tp.z, c.z, 1e-2f) << c.surface;
@@ -182,7 +182,7 @@ TEST_F(Snow, CoverForTheCameraHoldsTheFloorAndFreezesItAfterTen) {
   ASSERT_GT(s->_coverTime, eSnowCameraCtrl::kFrozenCover);
   move(at(kStep, -50, 0, 0));
   EXPECT_EQ(probe().z, 40);  // frozen after leaving
-  EXPECT_FALSE(s->floorFound);
+  EXPECT_FALSE(s->findFloor());
   s->makeCut();
   EXPECT_EQ(probe().z, 0);
 }
@@ -201,6 +201,21 @@ TEST_F(Snow, TheGeometryFlagsMakeCover) {
     probe();
     EXPECT_EQ(s->_coverTime > 0, c.cover) << std::hex << c.flags;
   }
+}
+
+// The snow probe moves the trace point only: under a roof on the flat floor
+// the target's ground type, floor normal, floor flag and ceiling stay.
+TEST_F(Snow, ItsProbeMovesOnlyTheTracePoint) {
+  mesh(level.bay[kFlat], flat(-100, -100, 100, 100, 250, true), surface(ePhysicProp::NORMAL));
+  s->groundType = -1;
+  s->floorNormal = ePoint3(0, 1, 0);
+  s->floorFound = false;
+  s->ceilingValid = false;
+  EXPECT_NEAR(probe().z, 0, 1e-3f);
+  EXPECT_EQ(s->groundType, -1);
+  EXPECT_EQ(s->floorNormal, ePoint3(0, 1, 0));
+  EXPECT_FALSE(s->floorFound);
+  EXPECT_FALSE(s->ceilingValid);
 }
 
 TEST_F(Snow, RelativeSteeringLooksAtTheTracePoint) {
