@@ -49,7 +49,7 @@ void setGameAppLink(const eGameAppLink& link) { theGameAppLink = link; }
 const float SLOPE_NORMAL_Z = std::cos(0.698132f);
 int _mpc = -1;
 bool _useSingleMpScript = false;
-const char* const _mpAvatars[2] = {"OrvendalMP", "MorvakMP"};
+const char* const _mpAvatars[2] = {"Orvendal", "Morvak"};
 
 namespace {
 

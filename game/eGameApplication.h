@@ -51,10 +51,9 @@ extern const float SLOPE_NORMAL_Z;
 // "-mpc=": -1, or 0 or 1.
 extern int _mpc;
 extern bool _useSingleMpScript;
-// The two hero scripts of a multiplayer game: the armed duelists. They are
-// scripts of their own, apart from the single-player hero ("Orvendal", the
-// misc.ini "heroScript" default) and its tracker ("Morvak"), because their
-// power-ups and item selector need the multiplayer HUD's switch group.
+// The two hero scripts of a multiplayer game whose hero script is not a
+// "StartDerid" one: "Orvendal" and "Morvak", the same scripts as the
+// single-player hero (the misc.ini "heroScript" default) and its tracker.
 extern const char* const _mpAvatars[2];
 
 class eGameApplication : public eApplication {

@@ -1,9 +1,7 @@
 #include "minigames/eDorvoGamelet.h"
 
 #include "ai/aiRegistration.h"
-#include "app/eMPGame.h"
 #include "app/startup.h"
-#include "foundation/eFS.h"
 #include "foundation/errors.h"
 #include "fx/particleRegistration.h"
 #include "game/eGameApplication.h"
@@ -36,33 +34,6 @@ bool eDorvoGamelet::parseOption(const eString& option) {
 void eDorvoGamelet::restartMinigame() {
   theMetaGame.cancelMinigame();
   eApplication::restartMinigame();
-}
-
-void eDorvoGamelet::loadHero(eString scriptName) {
-  const bool inTurns = theGame.isMPMode() && theMetaGame.isMultiplayerSequence() &&
-                       theGame.getLevelBoolProp(_loadedLevel - 1, "mp", false);
-  const eString riders = inTurns ? eString() : duelRidersScript();
-  // A duel starts on the split screen; a riders script may ask for one
-  // screen, which must not outlast its level.
-  if (theGame.isMPMode() && !inTurns && theMPGame.activeViewport == eMPGame::kOneScreen)
-    theMPGame.setMPSplitScreenMode();
-  if (!inTurns && riders.isEmpty()) {
-    eZub2Gamelet::loadHero(scriptName);
-    return;
-  }
-  const bool singleScript = _useSingleMpScript;
-  _useSingleMpScript = true;
-  theMPGame.numPlayers = inTurns ? 1 : 2;
-  eZub2Gamelet::loadHero(inTurns ? scriptName : riders);
-  _useSingleMpScript = singleScript;
-}
-
-eString eDorvoGamelet::duelRidersScript() const {
-  if (!theGame.isMPMode() || theMetaGame.isMultiplayerSequence()) return eString();
-  const eString name = getLevelName();
-  if (name.isEmpty()) return eString();
-  const eString script = eString("scripts/") + name + "MP";
-  return eFS::exists(*(script + ".def")) ? script : eString();
 }
 
 void eDorvoGamelet::startDummyMetaGame(bool multiplayer) {

@@ -1,9 +1,8 @@
 // eDorvoGamelet: the game's application, the shell (eZub2Gamelet) with the
 // game's own steps at the shell's hooks: the meta-game (who plays) on a new,
 // loaded, quit or restarted game and on a start without the menus, the
-// one hero of a multiplayer sequence, the game's loading screen, and the
-// game's multiplayer entry with its players panel in place of the shell's
-// network one. The panel sees every menu command before the shell.
+// game's loading screen, and the game's multiplayer entry with its players
+// panel in place of the shell's network one. The panel sees every menu command before the shell.
 //
 // create() is the program's application (the startup link's create): the
 // packages' registrations, then the one eDorvoGamelet.
@@ -29,15 +28,6 @@ class eDorvoGamelet : public eZub2Gamelet {
   // multiplayer: a duel of "PL1" and "PL2"; else with "-mpseq=" a sequence
   // of that many players; else one player "PL".
   void startDummyMetaGame(bool multiplayer) override;
-  // A multiplayer sequence is played in turns on one hero: on a level that
-  // the multiplayer list marks as played in turns ("mp") too, the level's
-  // own hero alone, as in single player, not the duel's two avatars.
-  void loadHero(eString scriptName) override;
-  // A duel whose players ride the level's own vehicles: both players are
-  // the level's riders script "scripts/<level>MP" (as "$hero" and
-  // "$hero-2") in place of the arena's two avatars, when the disc has it;
-  // "" otherwise.
-  eString duelRidersScript() const;
   eLoadingScreen* createLoadingScreen() override;
   // One player, the profile's nick.
   void onLoadGame() override;

@@ -171,7 +171,7 @@ TEST_F(GameApp, MultiplayerAvatars) {
     bool single;
     std::vector<std::string> loaded;
   } cases[] = {
-      {"S", false, {"characters/zub/scripts/OrvendalMP.def", "characters/zub/scripts/MorvakMP.def"}},
+      {"S", false, {"characters/zub/scripts/Orvendal.def", "characters/zub/scripts/Morvak.def"}},
       {"S", true, {"S.def"}},
       {"levels/StartDerid", false, {"levels/StartDerid.def"}},
   };

@@ -1,18 +1,26 @@
 // The game's application: "-mpseq=" and the dummy meta-games it gives, the
 // packages' pool order after create(), the players panel ahead of the shell
-// with every menu command, the game's loading screen and its hooks.
+// with every menu command, the game's loading screen, its hooks, and the
+// heroes, which it loads as the shell does.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ai/aiRegistration.h"
 #include "ai/enemies/eGroupManager.h"
 #include "ai/navigation/eNaviWorld.h"
+#include "app/startup.h"
+#include "engine/scene/content/eProxy.h"
 #include "fx/effects/eFSSprite.h"
+#include "foundation/eFactory.h"
 #include "fx/particleRegistration.h"
+#include "game/camera/cameraShakeArchive.h"
+#include "game/camera/eGameCamera.h"
+#include "game/eGameApplication.h"
 #include "game/eSlowMotionCtrl.h"
 #include "game/gameRegistration.h"
 #include "game/motion/eMathHelpers.h"
@@ -27,6 +35,7 @@
 #include "minigames/flow/eMetaGame.h"
 #include "minigames/tests/flowKit.h"
 #include "script/runtime/StaticPool.h"
+#include "script/runtime/tests/scriptKit.h"
 #include "shell/shellCommands.h"
 #include "shell/tests/shellKit.h"
 #include "sound/eMusicManager.h"
@@ -219,6 +228,66 @@ TEST_F(GameletTest, HooksDriveTheMetaGame) {
   EXPECT_NE(quit.find("quitGame"), std::string::npos) << quit;
   const std::string restart = printed([&] { app->processMenu(MC_RESTART); });
   EXPECT_NE(restart.find("cancelMinigame"), std::string::npos) << restart;
+}
+
+// The heroes' scripts that the stand-in loader was asked for, in order.
+std::vector<std::string>& heroesAsked() {
+  static std::vector<std::string> asked;
+  return asked;
+}
+eRef<eRefCounter> askedHero(const char* name) {
+  heroesAsked().push_back(name);
+  scriptKit::ScriptBuilder b(name);
+  eRef<Actor> a = new Actor;
+  a->setScript(b.script);
+  return eRef<eRefCounter>(a.get());
+}
+
+// The game loads its heroes as the shell does, in every multiplayer form: a
+// hero script without "StartDerid" gives the duel's two avatars, also on a
+// level played in turns by a sequence and on a duel level whose disc holds a
+// "scripts/<level>MP" script.
+TEST_F(GameletTest, HeroesLoadAsTheShellLoadsThem) {
+  levels("l0\nmp:mphub\nmp:turns [mp]\nmp:riders [duel]\n");
+  const std::string riders = "// riders\nactor Riders {\n}\n";
+  writeDiscFile("scripts/ridersMP.def", riders.data(), riders.size());
+  const std::vector<u8> track = shakingCameraOffsetArchive();
+  writeDiscFile(std::string("build/fx/") + eGameCamera::kShakeArchive, track.data(), track.size());
+  auto app = parsed<eDorvoGamelet>({"-nohero"});
+  {
+    menusKit::Quiet quiet;
+    app->init();
+  }
+  const eProxyScriptLink saved = proxyScriptLink();
+  setProxyScriptLink({.loadActor = askedHero});
+  theGame.setMPMode(true);
+  const std::vector<std::string> avatars = {std::string("characters/zub/scripts/") + _mpAvatars[0] + ".def",
+                                            std::string("characters/zub/scripts/") + _mpAvatars[1] + ".def"};
+  for (const bool sequence : {true, false}) {
+    SCOPED_TRACE(sequence ? "in turns" : "riders' duel");
+    theMetaGame.startMultiplayer();
+    theMetaGame.addPlayer(eStringW(u"PL1"));
+    theMetaGame.addPlayer(eStringW(u"PL2"));
+    if (sequence)
+      theMetaGame.playMultiplayerSequence();
+    else
+      theMetaGame.playMultiplayerDuel();
+    app->_loadedLevel = sequence ? 2 : 3;
+    showEmptyLevel(app.get());
+    theMPGame.detachAllPlayers();
+    heroesAsked().clear();
+    {
+      menusKit::Quiet quiet;
+      app->loadHero(eString("characters/zub/scripts/Level"));
+    }
+    EXPECT_EQ(heroesAsked(), avatars);
+    EXPECT_EQ(theMPGame.numPlayers, 2);
+    theMPGame.detachAllPlayers();
+    theFactory.drop(askedHero);
+  }
+  theGame.setMPMode(false);
+  theMPGame.setupSPGame();
+  setProxyScriptLink(saved);
 }
 
 }  // namespace

@@ -4,18 +4,18 @@
 // "-unlockall", as a game that has come that far finds them), both remotes
 // there. The map's strip, scrolled down one frame, chooses the two gliders
 // and its duel button loads them: each player rides a glider of their own
-// (the level's riders script "scripts/canyonduelMP", as "$hero" and
-// "$hero-2", 600 apart across the tube) on one screen, both brush the
-// cushion and fly on past the tube's end, and the first to finish takes
-// both back to the map. There the strip's third frame chooses the music box
-// duel (its players the riders script "scripts/musicduelMP": no avatar, one
+// (the level's hero script "scripts/canyonduelStartDerid", as "$hero" and
+// "$hero-2", 600 apart across the tube) on one screen, both brush the cushion
+// and fly on past the tube's end, and the first to finish takes both back to
+// the map. There the strip's third frame chooses the music box duel (its
+// players the hero script "scripts/musicduelStartDerid": no avatar, one
 // screen): the duet score puts each player's notes on a bar of their own,
 // both players swing their remotes, the song ends with both players' points
 // told and the map comes back. There the strip, scrolled down two frames,
-// chooses the second dog team: each player rides a dog cart of their own
-// (the riders script "scripts/dogrunduelMP", one screen), the first pulled
-// by "+piesek", the second by "+piesek2" along its own spline to its own
-// end marker; the first finished race takes both back to the map.
+// chooses the second dog team: each player rides a dog cart of their own (the
+// hero script "scripts/dogrunduelStartDerid", one screen), the first pulled
+// by "+piesek", the second by "+piesek2" along its own spline to its own end
+// marker; the first finished race takes both back to the map.
 //
 // Only the captured frames are drawn; the strip's scroll arrow lights up on
 // a drawn frame, so the pointer rests on it over one before A scrolls.

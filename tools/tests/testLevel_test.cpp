@@ -700,10 +700,10 @@ TEST_F(TestLevel, TheArmedDuelistsGloveKnocksOutTheOtherAndTheBootRepeatsItself)
             "hero 0 killed by 1\n"
             "Float::print: scorpionsAtHero: 1\n"
             "Float::print: scorpionsAtHero: 2\n"
-            "'$hero' ends at (-300, 0, 0) in 'OrvendalMP Standing'\n"
+            "'$hero' ends at (-300, 0, 0) in 'ArenaDuelist Standing'\n"
             "'$hero' ends with energy 0\n"
             "'$hero' ends with 0 frags\n"
-            "'$hero-2' ends at (300, 0, 0) in 'MorvakMP Standing'\n"
+            "'$hero-2' ends at (300, 0, 0) in 'ArenaDuelist Standing'\n"
             "'$hero-2' ends with energy 0\n"
             "'$hero-2' ends with 0 frags\n")
       << first.run.output;
@@ -729,7 +729,7 @@ TEST_F(TestLevel, TheFirstAvatarsMagnetDrainsTheSecond) {
   const Boot magnet = boot("magnet", "magnet-nand", 80, 0, served, "magnet.txt");
   ASSERT_EQ(magnet.run.exitCode, 0) << magnet.run.output;
   const std::string& out = magnet.run.output;
-  EXPECT_TRUE(has(out, "'$hero' ends at (-300, 0, 0) in 'OrvendalMP Magnetising'")) << out;
+  EXPECT_TRUE(has(out, "'$hero' ends at (-300, 0, 0) in 'ArenaDuelist Magnetising'")) << out;
   const size_t drains = told(out, "magnetDrain");
   EXPECT_GE(drains, 4u) << out;
   EXPECT_LE(drains, 12u) << "one drain in five frames at most: " << out;

@@ -129,7 +129,7 @@ TEST(NetPlay, OnTheArenaTheClientSeesTheServersMoverAndChatGoesBothWays) {
   const bool clientBackToHub = c.output.find("loading 'levels/mphub.ar'") != std::string::npos;
   for (const ProgramRun* p : {&s, &c}) {
     if (p == &c && clientBackToHub) continue;
-    for (const char* line : {"'$hero' ends at (-300, 0, 0) in 'OrvendalMP ", "'$hero' ends with 0 frags\n",
+    for (const char* line : {"'$hero' ends at (-300, 0, 0) in 'ArenaDuelist ", "'$hero' ends with 0 frags\n",
                              "'$hero-2' ends with 0 frags\n"})
       EXPECT_NE(p->output.find(line), std::string::npos) << line << " in " << p->output;
   }
