@@ -186,7 +186,6 @@ class eZub2Gamelet : public eGameApplication, public eMenuListener {
   // The leader from persistent float 5: the second player's hero at 0.0,
   // else the first player's.
   void syncLeader();
-  void loadHero(eString scriptName) override;
   // The current level again at the next postTick.
   void deferReloadLevel();
   void activateNextLevel();

@@ -475,11 +475,6 @@ void eZub2Gamelet::syncLeader() {
   _leader = theMPGame.getPlayer(theGame.getPersistentFloat(PF_LEADER) == 0.0f ? 1 : 0);
 }
 
-void eZub2Gamelet::loadHero(eString scriptName) {
-  eGameApplication::loadHero(scriptName);
-  syncLeader();
-}
-
 // ---- Restarts, reloads, the load test ----
 
 void eZub2Gamelet::restartScene() {
