@@ -297,7 +297,9 @@ void eZub2Gamelet::verifyLoadedLevel(const LevelLoad& load, int level) {
     _menu->acceptLatch = true;
     // The single-player list's first level, the front end, opens on the main
     // menu. The multiplayer list's first level is its hub, where the players
-    // choose on the hub's own map; its menu waits for the pause button.
+    // choose on the hub's own map; its menu waits for the pause button (on a
+    // first level the menu cannot be closed, so opening it there would bury
+    // the map for good).
     if (theGame._lastVisitedLevel <= 0 && !_loadTest && !_showTitle && level == 1 && !_mpLevelList)
       _menu->setActive(true, false);
   }

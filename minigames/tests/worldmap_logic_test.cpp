@@ -464,6 +464,30 @@ TEST_F(WorldMapMPTest, TwoRemoteMessage) {
   EXPECT_EQ(listener->take(), "changeLevel");
 }
 
+// The map and its play buttons hang in the HUD's common group, drawn in the
+// level's 2D frame with the rest of the HUD, not in the overlay group.
+TEST_F(WorldMapMPTest, TheMapAndItsButtonsHangInTheCommonGroup) {
+  eRef<eScene> scene = new eScene;
+  eCurrentSceneKeeper keep;
+  eRef<eOrtho2D> ortho = new eOrtho2D;
+  ortho->setName(eString("OrthoNode"));
+  scene->attachChild(ortho, -1);
+  scene->setAsCurrent();
+  theUIManager.begin(nullptr, nullptr);
+  eWorldMapMP* m = mpMap(2);
+  eGroup* common = theUIManager.getUIGroup(nullptr, true);
+  ASSERT_TRUE(common);
+  for (eDrawProxy* p : {m->proxyRef.get(), m->playButton->proxyRef.get(), m->secondPlayButton->proxyRef.get()}) {
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->getParent(), common);
+  }
+  EXPECT_EQ(theUIManager.extraOrthoGroup->numChildren(), 0);
+  map->end(listener, nullptr);
+  map = nullptr;
+  theUIManager.end(nullptr, nullptr);
+  theUIManager.unregisterAllItems();
+}
+
 TEST_F(WorldMapMPTest, NoMultiplayerLevelsLeavesNothingToChoose) {
   levelList({}, 4);
   open("111");

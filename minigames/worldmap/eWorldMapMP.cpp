@@ -11,24 +11,12 @@
 #include "foundation/eLang.h"
 #include "game/progress/eLevelList.h"
 #include "minigames/flow/eMetaGame.h"
-#include "ui/hud/eUIManager.h"
 #include "ui/menu/eUIButton.h"
 
 E_REGISTER(eWorldMapMP, eWorldMap, 0x4062007);
 
 void eWorldMapMP::begin(Actor* a, State* s) {
   eWorldMap::begin(a, s);
-  // The players' heroes split the screen into viewports, and the common UI
-  // group is drawn in each; the multiplayer map covers the whole screen once,
-  // from the page group the shell draws over all viewports.
-  // Its buttons follow, drawn over it.
-  if (eGroup* page = theUIManager.extraOrthoGroup.get())
-    for (eDrawProxy* p : {proxyRef.get(), playButton ? playButton->proxyRef.get() : nullptr,
-                          secondPlayButton ? secondPlayButton->proxyRef.get() : nullptr})
-      if (p) {
-        p->detach();
-        page->attachChild(p, -1);
-      }
   remoteIconMat = createMaterial("menu\\UserInterface\\Common\\wii_control.tga", eMaterial::TM_BLEND,
                                  eTexture::WRAP_CLAMP, false);
 }

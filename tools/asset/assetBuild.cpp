@@ -687,8 +687,9 @@ eRef<eScene> buildLevel(const Source& s) {
   checkLevelSource(s);
   eCurrentSceneKeeper keep;
   eRef<eScene> level = new eScene;
-  eEnvironment* env = new eEnvironment("global_env");
-  env->setName("global_env");
+  const char* envName = s.heroes ? "global_env" : "level_env";
+  eEnvironment* env = new eEnvironment(envName);
+  env->setName(envName);
   level->attachChild(env, -1);
   addLights(s, env);
 

@@ -3,7 +3,8 @@
 // (eGeoWriter.h) and read back by the game's readers.
 //
 // A level ("build/levels/<name>.ar") is a scene whose environment
-// "global_env" holds the source's lights, and whose meshes are flattened
+// "global_env" ("level_env" when the scene's extras say "heroes": false, a
+// level the game loads no hero into) holds the source's lights, and whose meshes are flattened
 // into the level's space. A mesh below a room node belongs to that room: the
 // room is a visibility set (its volume the box around its meshes), drawn in an
 // environment of its own when it has fog; portals join rooms. Every mesh

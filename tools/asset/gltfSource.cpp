@@ -461,6 +461,7 @@ struct Reader {
     } else {
       index(scene, m.scenes, "scene");
       out.actor = flag(m.scenes[size_t(scene)].extras, "actor", "scene", false);
+      out.heroes = flag(m.scenes[size_t(scene)].extras, "heroes", "scene", true);
       for (int r : m.scenes[size_t(scene)].nodes) {
         index(r, m.nodes, "scene: node");
         if (out.nodes[size_t(r)].parent >= 0) refuse("scene: node '" + out.nodes[size_t(r)].name + "' is a child");

@@ -250,6 +250,10 @@ struct Source {
   // A model whose scene's extras say "actor": true is an actor of its own:
   // its nodes become the actor's nodes and its tracks the actor's tracks.
   bool actor = false;
+  // A level whose scene's extras say "heroes": false has no "global_env":
+  // its lights and meshes stand in the environment "level_env", and the game
+  // loads no hero there (its camera is the free one).
+  bool heroes = true;
 };
 
 // Whether the pictures are read: a tool that needs no pixels (the sound

@@ -695,6 +695,24 @@ TEST(AssetSources, AMarkerIsANaviPointInItsTransform) {
   EXPECT_THROW(asset::modelArchive(asset::readGltfText(model.dump(), "cart.gltf", tmp.path.string())), asset::SourceError);
 }
 
+// A level whose scene says "heroes": false keeps its lights and meshes in an
+// environment that is not the global one, so the game loads no hero there.
+TEST(AssetSources, ALevelWithoutHeroesHasNoGlobalEnvironment) {
+  TempDir tmp;
+  for (const bool heroes : {true, false}) {
+    json j = gltfKit::triangle();
+    if (!heroes) j["scenes"][0]["extras"] = json::parse(R"({"heroes": false})");
+    const std::vector<u8> bytes = asset::levelArchive(asset::readGltfText(j.dump(), "hub.gltf", tmp.path.string()));
+    eCurrentSceneKeeper keep;
+    eRef<eObject> root = loadLevel(bytes);
+    ASSERT_TRUE(root && root->instanceOf(&eScene::_TypeInfo));
+    eScene* level = static_cast<eScene*>(root.get());
+    level->setAsCurrent();
+    EXPECT_EQ(findGlobalEnvIfPresentOrGetScene() == level, !heroes) << heroes;
+    EXPECT_NE(find<eEnvironment>(level, heroes ? "global_env" : "level_env"), nullptr) << heroes;
+  }
+}
+
 TEST(AssetSources, TextPicturesBecomePngAndBack) {
   const asset::Picture p = asset::readTextPicture("// two colours\ncolour . 1 2 3\ncolour # 250 240 230 128\n.#..\n....\n....\n...#\n", "p.picture");
   ASSERT_EQ(p.width, 4);

@@ -264,7 +264,7 @@ TEST_F(BootMPTurns, TwoPlayersTakeTurnsAtTheShapesFromTheMultiplayerMapAndBackTh
 
 // Started on the multiplayer hub's word the game plays a dummy duel of two
 // players: the hub's map is up at once, not covered by a menu (the menu's
-// opening pauses the films), and its duel button loads the arena, whose
+// opening pauses the films), with no hero behind it, and its duel button loads the arena, whose
 // lighting setups are switched per viewport. (The boot is the one the
 // arena's view test reads too.)
 TEST_F(BootMP, TheMultiplayerHubsWordOpensItsMapOnADummyDuelWhoseDuelButtonLoadsTheArena) {
@@ -280,6 +280,9 @@ TEST_F(BootMP, TheMultiplayerHubsWordOpensItsMapOnADummyDuelWhoseDuelButtonLoads
   EXPECT_NE(out.find("loadLevelWithMode( levelIdx=1, useMPMode=1)", hubLoaded), std::string::npos) << out;
   EXPECT_EQ(out.substr(hubLoaded, arena - hubLoaded).find("mpegPlaybackPause"), std::string::npos)
       << "a menu opened on the map";
+  // The hub loads no hero: its one free camera shows the map over the whole
+  // screen, once.
+  EXPECT_EQ(out.substr(hubLoaded, arena - hubLoaded).find("' starts at"), std::string::npos) << out;
   // The arena's level actor put its two lighting setups under the two
   // viewports (tools/tests/arenaLights_test.cpp draws them).
   EXPECT_NE(out.find("Float::print: arenaLightsSwitched: 2\n", arena), std::string::npos) << out;
