@@ -127,10 +127,6 @@ void eZub2Gamelet::addAllMenuItems() {
 
   for (eMenuItem* item : {&_pauseTitleItem, &_pauseContinueItem, &_optionsMenu.optionsItem, &_quitConfirm.entry})
     _pauseMenu.addItem(item);
-  // The front end's pause menu, shown once a new profile is saved, is the
-  // one way from there into the game: it offers play (the first level, or
-  // the one after the last visited).
-  _pauseMenu.addItem(&_playItem);
 
   _versionItems[0].spacing = 50.0f;
   for (eMenuItem& line : _versionItems) _versionGroup.addItem(&line);
@@ -199,7 +195,6 @@ void eZub2Gamelet::configureMenu(bool setGroup) {
   _multiplayerMenu.configureVoting(_mpLevelList && _loadedLevel != 1 && theMPGame.isMPServer());
   _mainMenu.enableMenuExit(_loadedLevel != 1);
   _continueItem.visible = _loadedLevel > 1;
-  _playItem.visible = inHub;
   if (_mpLevelList) _multiplayerMenu.configureMenu(_loadedLevel == 1);
 }
 

@@ -4,9 +4,13 @@
 // the introduction film, takes the bars out and asks whether to show the
 // film again; A takes the default answer, "no", and the game is saved with
 // the film marked as seen. Then the effects wing, the last level of the
-// list, booted on the same NAND: reaching it finishes the game and saves it.
-// (A level word starts a new game, so the second visit with its ending film
-// and the credits is reached through the front end's saved game.)
+// list, booted on the same NAND: reaching it finishes the game and saves it
+// (a level word starts a new game, so this save has the film unseen again).
+// Then a boot from the front end on that NAND loads the saved game and goes
+// to the hub: the introduction and its question once more, then the map's
+// ending frame plays its film on the board and the credits roll; when they
+// are over the map comes back. A later visit, the save loaded again, plays
+// no film and asks nothing.
 //
 // The reference pictures live in minigames/tests/pictures; regenerate them
 // after an intended change with BRISKO_UPDATE_PICTURES=1.
@@ -54,7 +58,7 @@ void expectPicture(const fs::path& captures, int frame, const std::string& refer
   EXPECT_TRUE(testsupport::matchesReference(rgb, w, h, "minigames/tests/pictures/" + reference));
 }
 
-TEST(HubFilm, TheFirstVisitPlaysTheIntroductionAndAsksAndTheLastLevelFinishesTheGame) {
+TEST(HubFilm, TheFirstVisitPlaysTheIntroductionAndAsksAFinishedGameLoadedFromTheFrontEndPlaysTheEndingAndCreditsAndALaterVisitNeither) {
   LevelBoot boot;
   ASSERT_NO_FATAL_FAILURE(boot.buildDisc({"cameradisc", "bannerdisc", "menudisc", "moviedisc"}));
 
@@ -78,6 +82,52 @@ TEST(HubFilm, TheFirstVisitPlaysTheIntroductionAndAsksAndTheLastLevelFinishesThe
   const ProgramRun wing = boot.run("fxwing", 20);
   ASSERT_EQ(wing.exitCode, 0) << wing.output;
   expectInOrder(wing.output, {"eLevelDesc::makeFinished(): 'fxwing'", "beginAutosave"});
+
+  // The front end on the same NAND: the boot screens skipped (+ pulses), the
+  // main menu's "Load game", the first slot and "Yes"; the saved game loads
+  // the front end's stage again with the menu closed, and A there loads the
+  // hub (up from about frame 562).
+  std::string loadTheSave = "frame 0 connect\n";
+  for (int f = 0; f < 332; f += 4)
+    loadTheSave += "frame " + std::to_string(f) + " press plus\nframe " + std::to_string(f + 2) + " release plus\n";
+  loadTheSave += "frame 350 pointer 0 -0.204\nframe 360 press a\nframe 362 release a\n"  // "Load game"
+                 "frame 420 pointer 0.05 -0.36\nframe 430 press a\nframe 434 release a\n"  // the first slot
+                 "frame 500 pointer 0 0.067\nframe 510 press a\nframe 512 release a\n"     // "Yes"
+                 "frame 560 press a\nframe 562 release a\n";                               // the stage: to the hub
+
+  // The effects wing's new game forgot the film: A pulses answer its
+  // question again. Then the map, from its hub's level board: back to the
+  // worlds, the world strip scrolled to its end (presses on the lower
+  // arrow), the ending frame chosen and, the game finished, its film on the
+  // board (the camera button). When the film is over the credits roll; they
+  // are over some 950 frames later.
+  boot.writeRoute(loadTheSave + pulsesOfA(600, 700) +
+                  "frame 740 pointer -0.77 0.415\nframe 780 press a\nframe 782 release a\n"
+                  "frame 850 pointer 0.75 0.95\n" +
+                  pulsesOfA(860, 960) + "frame 970 pointer 0.75 0.43\nframe 980 press a\nframe 982 release a\n" +
+                  "frame 1020 pointer 0.172 0.83\nframe 1040 press a\nframe 1042 release a\n");
+  const fs::path loadedCaptures = boot.tmp.path / "loaded";
+  const ProgramRun loaded = boot.run("", 1800,
+                                     "--capture='" + loadedCaptures.string() + "' --capture-every=50 " +
+                                         LevelBoot::kDrawCapturedOnly);
+  ASSERT_EQ(loaded.exitCode, 0) << loaded.output;
+  // The credits roll when the board's film stops.
+  expectInOrder(loaded.output, {"END: loadGame( 0 )", "* loading 'levels/frontend.ar'...",
+                                "* loading 'levels/hub.ar'...", "Float::print: hubQuestion: 0",
+                                "Float::print: hubAnswer: 2", "Float::print: hubEnding: 0",
+                                "Float::print: hubCreditsOver: 0"});
+  expectNoSanitizerReports(loaded);
+  expectPicture(loadedCaptures, 1700, "hubFilm_credits.png");
+
+  // The saved game loaded once more: the hub's later visit plays no film
+  // and asks nothing.
+  boot.writeRoute(loadTheSave);
+  const ProgramRun later = boot.run("", 400, LevelBoot::kDrawCapturedOnly);
+  ASSERT_EQ(later.exitCode, 0) << later.output;
+  expectInOrder(later.output, {"END: loadGame( 0 )", "* loading 'levels/hub.ar'..."});
+  for (const char* line : {"hubBars", "movies/new/intro", "hubQuestion", "hubAnswer"})
+    EXPECT_EQ(later.output.find(line), std::string::npos) << line << " in " << later.output;
+  expectNoSanitizerReports(later);
 }
 
 }  // namespace hubFilmTest

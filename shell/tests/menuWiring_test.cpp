@@ -214,11 +214,13 @@ TEST_F(MenuWiringTest, MainMenuEntriesFollowTheLevel) {
     EXPECT_FALSE(app._restartConfirm.entry.visible) << c.level;
     EXPECT_EQ(app._menuTitleItem.text, theLang.convert(c.title)) << c.level;
     EXPECT_EQ(app._mainMenu.exitEnabled(), c.level != 1);
-    // The pause menu's last entry plays from the front end only.
-    EXPECT_EQ(app._playItem.visible, c.level == 1) << c.level;
   }
-  ASSERT_EQ(app._pauseMenu.itemCount(), 5);
-  EXPECT_EQ(app._pauseMenu.items[4], &app._playItem);
+  // The pause menu: title, continue, options, quit. Play is set up for the
+  // game to place; no panel of the shell holds it.
+  const eMenuItem* pause[] = {&app._pauseTitleItem, &app._pauseContinueItem, &app._optionsMenu.optionsItem,
+                              &app._quitConfirm.entry};
+  ASSERT_EQ(app._pauseMenu.itemCount(), 4);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(app._pauseMenu.items[i], pause[i]) << i;
   EXPECT_EQ(app._playItem.command, MC_PLAY);
 
   levels("l0\nl1\n");

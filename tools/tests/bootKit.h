@@ -188,7 +188,8 @@ inline std::string at(int frame, const std::string& what) { return "frame " + st
 
 // After the boot screens: "New game", the first slot, "KAI" typed on the
 // pointer keyboard and accepted; once the profile is saved and the menu has
-// rolled away, + brings the front end's pause menu up (about frame 836).
+// rolled away, + brings the front end's pause menu up (about frame 836):
+// title, continue, options and quit.
 // The pointer runs from -1 to 1 across the screen and down it; each step
 // leaves the menus time to roll in before the next.
 constexpr const char* kNewGameAsKai =
@@ -226,16 +227,15 @@ inline std::string cheatOpeningEveryLevel(int frame) {
   return r + at(frame + 2, "release b");
 }
 
-// After the cheat: + brings the pause menu up again once the last one has
-// rolled away, and its "Play" loads the hub, whose first visit plays its
+// After the cheat (its pluses close the pause menu) A on the front end's
+// stage loads the hub once the menu has rolled away (the pointer waits below
+// the middle of the screen), whose first visit plays its
 // film between the cinema bars and asks its question, whose default answer
 // (no) A takes; the map is up from about frame 1340.
 constexpr const char* kCheatedToTheMap =
-    "frame 1000 press plus\n"
-    "frame 1002 release plus\n"
-    "frame 1050 pointer 0 0.425\n"  // on "Play"
-    "frame 1060 press a\n"
-    "frame 1062 release a\n"
+    "frame 1050 pointer 0 0.425\n"
+    "frame 1161 press a\n"  // the stage: to the hub
+    "frame 1163 release a\n"
     "frame 1315 press a\n"  // the hub's question
     "frame 1317 release a\n";
 

@@ -36,13 +36,16 @@ namespace fs = std::filesystem;
 // loop stands still meanwhile).
 // The boot screens are skipped as bootKit::bootScreensSkipped says.
 
-// After the new game (bootKit::kNewGameAsKai) the pause menu's "Play" loads
-// the hub (level 2), which plays its introduction film and asks its question
-// first: the map is up from about frame 1145.
+// After the new game (bootKit::kNewGameAsKai) + closes the pause menu and,
+// once it has rolled away, A on the front end's stage loads the hub (level
+// 2), which plays its introduction film and asks its question first: the
+// map is up from about frame 1145.
 constexpr const char* kFromThePauseMenu =
-    "frame 880 pointer 0 0.425\n"  // on "Play"
-    "frame 890 press a\n"
-    "frame 892 release a\n"
+    "frame 880 pointer 0 0.425\n"
+    "frame 881 press plus\n"  // the pause menu rolls away
+    "frame 883 release plus\n"
+    "frame 991 press a\n"  // the stage: to the hub
+    "frame 993 release a\n"
     // The hub's first visit: the cinema bars slide in (30 frames), the
     // introduction film plays (8 frames), the bars slide out (30 frames) and
     // the question grows in (15 frames), up by about frame 1120; A takes its
@@ -78,7 +81,7 @@ constexpr int kFrames = 1370;
 // level's first frames are the run's last capture.
 const std::map<int, const char*> kPictures = {
     {60, "boot_strap.png"},          {340, "boot_main_menu.png"},     {550, "boot_nick_keyboard.png"},
-    {880, "boot_pause_menu.png"},    {980, "boot_loading.png"},       {1230, "boot_map_world.png"},
+    {880, "boot_pause_menu.png"},    {1000, "boot_loading.png"},       {1230, "boot_map_world.png"},
     {1380, "boot_map_level.png"},
 };
 constexpr const char* kLevelPicture = "boot_testlevel.png";
@@ -109,7 +112,7 @@ TEST_F(Boot, ANewBootTypesANickSavesTheProfileAndPlaysTheTestLevelFromTheMapTheS
   const std::string& out = first.run.output;
   // The boot screens were skipped, the movies among them; the storage check
   // let the empty NAND by; the front end loaded, the nick typed was taken,
-  // the profile saved in the first slot, and "Play" loaded the hub, whose
+  // the profile saved in the first slot, and A on the stage loaded the hub, whose
   // first visit opened the first group of levels; the map's play asked for
   // the test level (index 2) and the level changer loaded it.
   ASSERT_TRUE(bootKit::inOrder(
