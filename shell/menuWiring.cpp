@@ -48,7 +48,8 @@ void setWhite(eMenuItem& item) { item.colour[0] = item.colour[1] = item.colour[2
 
 // A disc the menu tool has not filled (some end-to-end tests' discs) has no
 // menu pictures: its menu goes without materials, sounds and panel
-// media, navigates the same and draws only its texts.
+// media, navigates the same and draws only its texts and its cursor (the
+// game flow's tool writes that one picture too).
 bool discHasMenuPictures() {
   const std::string bar = "menu/" + menuPictures::archiveName(eMenu::kMaterialFiles[eMenu::MM_SELECT_BAR]);
   return eFS::exists(bar.c_str());

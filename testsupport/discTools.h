@@ -19,20 +19,24 @@ inline ProgramRun runDiscTools(const std::filesystem::path& disc) {
   return {0, {}};
 }
 
-// The source disc with the sound tool's samples and songs beside its text
-// files, made once per test program: a run of the game needs the songs it
-// opens (a song missing from the disc stops the program). Empty when the tool
-// failed, with what it printed in `failure`.
+// The source disc with the sound tool's samples and songs and the game
+// flow's pictures (the menu's cursor among them) beside its text files, made
+// once per test program: a run of the game needs the songs it opens and the
+// cursor its menu loads (either missing from the disc stops the program).
+// Empty when a tool failed, with what it printed in `failure`.
 inline const std::filesystem::path& sourceDiscWithSongs(std::string* failure = nullptr) {
   static TempDir dir;
   static std::string printed;
   static const std::filesystem::path disc = [] {
     const std::filesystem::path d = dir.path / "disc";
     std::filesystem::copy(BRISKO_SOURCE_DIR "/disc", d, std::filesystem::copy_options::recursive);
-    const ProgramRun run = runProgram("sounddisc", "'" + d.string() + "'");
-    if (run.exitCode == 0) return d;
-    printed = run.output;
-    return std::filesystem::path();
+    for (const char* tool : {"sounddisc", "flowdisc"}) {
+      const ProgramRun run = runProgram(tool, "'" + d.string() + "'");
+      if (run.exitCode == 0) continue;
+      printed = run.output;
+      return std::filesystem::path();
+    }
+    return d;
   }();
   if (failure) *failure = printed;
   return disc;

@@ -11,8 +11,11 @@
 // icons) under the disc's media path, drawn by code
 // (minigames/flow/flowPictures.h, minigames/worldmap/worldMapPictures.h,
 // minigames/screen/screenPictures.h), and the rails level's hint pictures
-// (tools/railHintPictures.h): the pictures as the bitmap archives the game
-// reads for their ".tga" names, the lists as text. Then it
+// (tools/railHintPictures.h), and the menu node's cursor
+// "menu/UserInterface/cursors/comics.tga" (ui/menu/menuPictures.h), which
+// the menu loads also on a disc without the menus' other pictures: the
+// pictures as the bitmap archives the game reads for their ".tga" names, the
+// lists as text. Then it
 // loads each picture back through the bitmap loader as the game
 // does and lists what it found; anything the game would refuse stops the tool
 // with the game's message. It writes the movie list "movies/movieList.txt" and
@@ -24,6 +27,7 @@
 #include "ai/presentation/eMovie.h"
 #include "ai/presentation/movieLists.h"
 #include "engine/render/eBitmap.h"
+#include "engine/scene/geometry/eGeoWriter.h"
 #include "foundation/eFS.h"
 #include "foundation/eFactory.h"
 #include "foundation/eLang.h"
@@ -33,6 +37,7 @@
 #include "minigames/worldmap/worldMapPictures.h"
 #include "tools/discTool.h"
 #include "tools/railHintPictures.h"
+#include "ui/menu/menuPictures.h"
 
 // The movie list and one subtitle list per film (ai/presentation/movieLists.h),
 // then read back with the game's reader: a list the game would refuse stops
@@ -55,6 +60,8 @@ int main(int argc, char** argv) {
   for (flowPictures::File& f : worldMapPictures::all()) files.push_back(std::move(f));
   for (flowPictures::File& f : screenPictures::all()) files.push_back(std::move(f));
   for (flowPictures::File& f : railHintPictures::all()) files.push_back(std::move(f));
+  const menuPictures::Picture cursor = menuPictures::menuCursor();
+  files.push_back({"menu/" + menuPictures::archiveName(cursor.name), sceneArchiveBytes(cursor.bitmap.get())});
   for (const flowPictures::File& f : files)
     if (!discTool::write("flowdisc", media / f.path, f.bytes)) return 1;
   discTool::openDisc(argv[1]);

@@ -184,10 +184,10 @@ void transfer(eNetworkFile& n, Io& io) {
   io.u(n.numLayers, "num_layers=%u\n");
   if (io.isLoading() && n.numLayers < 2) io.refuse(13, "%u layers", n.numLayers);
   io.f(n.learningRate, "learning_rate=%f\n");
-  const u32 rateAt = io.isLoading() ? vorpInputStreamPosition() : 0;
   io.f(n.connectionRate, "connection_rate=%f\n");
-  if (io.isLoading() && n.connectionRate != 1.0f)
-    io.refuse(rateAt, "a sparse network (connection rate %g)", n.connectionRate);
+  // A full network (rate 1 or more) has FANN's layout, which FANN runs by
+  // position; a sparse one connects each neuron to the neurons its file lists.
+  const bool full = n.connectionRate >= 1.0f;
   io.code(n.shortcut, v11 ? "shortcut_connections=%u\n" : "network_type=%u\n", 1, "network type");
   if (v11) {
     io.code(n.hiddenActivation, "activation_function_hidden=%u\n", kLastActivation, "activation function");
@@ -257,7 +257,7 @@ void transfer(eNetworkFile& n, Io& io) {
         io.f(neuron.steepness, "%f) ");
       }
       const Inputs want = inputsOf(n.layerSizes, first, n.shortcut, l, j);
-      if (io.isLoading() && neuron.inputs != want.count)
+      if (io.isLoading() && full && neuron.inputs != want.count)
         io.refuse(at, "neuron %u has %u inputs where the layer sizes give %u", k, neuron.inputs, want.count);
       connections += neuron.inputs;
     }
@@ -266,7 +266,7 @@ void transfer(eNetworkFile& n, Io& io) {
   for (u32 l = 0, k = 0, c = 0; l < n.numLayers; ++l)
     for (u32 j = 0; j < n.layerSizes[l]; ++j, ++k) {
       const Inputs want = inputsOf(n.layerSizes, first, n.shortcut, l, j);
-      for (u32 i = 0; i < want.count; ++i, ++c) {
+      for (u32 i = 0; i < n.neurons[k].inputs; ++i, ++c) {
         eNetworkFile::Connection& con = n.connections[c];
         const u32 at = io.isLoading() ? vorpInputStreamPosition() : 0;
         io.u(con.from, "(%u, ");
@@ -274,7 +274,7 @@ void transfer(eNetworkFile& n, Io& io) {
         if (!io.isLoading()) continue;
         if (con.from >= first[l])
           io.refuse(at, "neuron %u of layer %u takes input from neuron %u, not of an earlier layer", k, l, con.from);
-        if (con.from != want.from + i)
+        if (full && con.from != want.from + i)
           io.refuse(at, "neuron %u takes input %u from neuron %u where the layout has %u", k, i, con.from,
                     want.from + i);
       }
@@ -423,9 +423,37 @@ fann* eNetworkFile::build(const char* name) const {
       fann_set_cascade_activation_steepnesses(ann, const_cast<fann_type*>(cascadeSteepnesses.data()),
                                               static_cast<unsigned>(cascadeSteepnesses.size()));
   }
+  fann_neuron* base = ann->first_layer->first_neuron;
+  if (connectionRate < 1.0f) {
+    // A sparse network: the neurons as made, their connections those of the
+    // file, in its order (FANN's own reader lays them out so).
+    if (static_cast<std::size_t>(ann->last_layer[-1].last_neuron - base) != neurons.size()) {
+      fann_destroy(ann);
+      errorf("'%s': FANN made another number of neurons than the file's %zu.", name, neurons.size());
+    }
+    std::free(ann->weights);
+    std::free(ann->connections);
+    ann->total_connections = ann->total_connections_allocated = static_cast<unsigned>(connections.size());
+    ann->weights = static_cast<fann_type*>(std::calloc(connections.size() + 1, sizeof(fann_type)));
+    ann->connections = static_cast<fann_neuron**>(std::calloc(connections.size() + 1, sizeof(fann_neuron*)));
+    ann->connection_rate = connectionRate;
+    unsigned c = 0;
+    for (std::size_t k = 0; k < neurons.size(); ++k) {
+      base[k].first_con = c;
+      base[k].last_con = c + neurons[k].inputs;
+      for (u32 i = 0; i < neurons[k].inputs; ++i, ++c) {
+        ann->connections[c] = base + connections[c].from;
+        ann->weights[c] = connections[c].weight;
+      }
+      if (k >= layerSizes[0]) {
+        base[k].activation_function = static_cast<fann_activationfunc_enum>(neurons[k].activation);
+        base[k].activation_steepness = neurons[k].steepness;
+      }
+    }
+    return ann;
+  }
   // The layout is FANN's (the reader checked it against the layer sizes);
   // the values go in neuron by neuron, connection by connection.
-  fann_neuron* base = ann->first_layer->first_neuron;
   std::size_t k = 0, c = 0;
   for (fann_layer* layer = ann->first_layer; layer != ann->last_layer; ++layer)
     for (fann_neuron* neuron = layer->first_neuron; neuron != layer->last_neuron; ++neuron, ++k) {

@@ -26,13 +26,14 @@
 //
 // The file is read whole through the input stream into one eNetworkFile and
 // checked before anything is allocated for its arrays or FANN is called: a
-// version line of neither form, a count that exceeds the bytes left or
-// disagrees with the layer sizes, a sparse net, a connection to a neuron not
-// in an earlier layer, an unknown activation or training code, a non-finite
-// value are fatal, naming the file and the byte position. Bytes after the
-// last connection are not read.
+// version line of neither form, a count that exceeds the bytes left, a
+// full net (connection rate 1 or more) whose inputs disagree with the layer
+// sizes, a connection to a neuron not in an earlier layer, an unknown
+// activation or training code, a non-finite value are fatal, naming the file
+// and the byte position. Bytes after the last connection are not read.
 // The network is then made with FANN's public creation calls and its layout
-// filled value for value (no per-connection search).
+// filled value for value (no per-connection search); a sparse net (rate
+// below 1) gets the connections its file lists, neuron by neuron.
 //
 //   eNeuralNetwork net;
 //   net.createFromFile("misc/nn.bin");

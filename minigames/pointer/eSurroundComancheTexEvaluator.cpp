@@ -90,10 +90,11 @@ bool eSurroundComancheTexEvaluator::isAnyIntersection(const ePoint2& a, const eP
 ePoint2 eSurroundComancheTexEvaluator::findIntersection(const ePoint2& a, const ePoint2& b, const ePoint2& c,
                                                         const ePoint2& d) {
   const ePoint2 none(kNoIntersection, kNoIntersection);
-  // Collinear overlap: a point both segments hold.
+  // Collinear overlap: c when the new segment holds it, else the old
+  // segment's end d when it holds the new point a.
   auto overlap = [&]() {
     if (isPointInSection(a, b, c)) return c;
-    if (isPointInSection(c, d, a)) return a;
+    if (isPointInSection(c, d, a)) return d;
     return none;
   };
   const bool abVertical = a.x == b.x, cdVertical = c.x == d.x;

@@ -15,9 +15,12 @@
 namespace {
 
 struct Network : pointerKit::PointerTest {
+  enum Kind { kStandard, kShortcut, kSparse };
   // A small random FANN network, its record and its outputs on 20 inputs.
-  static fann* randomNet(bool shortcut) {
-    fann* ann = shortcut ? fann_create_shortcut(3, 6, 4, 3) : fann_create_standard(3, 6, 4, 3);
+  static fann* randomNet(Kind kind) {
+    fann* ann = kind == kShortcut ? fann_create_shortcut(3, 6, 4, 3)
+                : kind == kSparse ? fann_create_sparse(0.5f, 3, 6, 4, 3)
+                                  : fann_create_standard(3, 6, 4, 3);
     srand(7);
     fann_randomize_weights(ann, -1.0f, 1.0f);
     fann_set_activation_function_hidden(ann, FANN_SIGMOID_SYMMETRIC);
@@ -68,17 +71,19 @@ TEST_F(Network, ConversionsReadFourLittleEndianBytesEach) {
 }
 
 TEST_F(Network, FilesOfBothVersionsRunAsTheNetworkTheyCameFrom) {
-  for (bool shortcut : {false, true}) {
-    fann* ann = randomNet(shortcut);
+  for (Kind kind : {kStandard, kShortcut, kSparse}) {
+    const char* name = kind == kShortcut ? "shortcut" : kind == kSparse ? "sparse" : "standard";
+    fann* ann = randomNet(kind);
     const std::vector<float> want = runs(ann);
     eNetworkFile f = eNetworkFile::ofFann(ann);
-    EXPECT_EQ(readBack(f.bytes()), want) << (shortcut ? "shortcut" : "standard") << " 2.0";
+    if (kind == kSparse) EXPECT_LT(f.connections.size(), 6u * 5 + 4 * 3) << "some connections left out";
+    EXPECT_EQ(readBack(f.bytes()), want) << name << " 2.0";
     f.version11 = true;  // one activation per layer kind, as FANN 1.1 stored it
     f.hiddenActivation = FANN_SIGMOID_SYMMETRIC;
     f.outputActivation = fann_get_activation_function(ann, 2, 0);
     f.hiddenSteepness = fann_get_activation_steepness(ann, 1, 0);
     f.outputSteepness = 0.75f;
-    EXPECT_EQ(readBack(f.bytes()), want) << (shortcut ? "shortcut" : "standard") << " 1.1";
+    EXPECT_EQ(readBack(f.bytes()), want) << name << " 1.1";
     fann_destroy(ann);
   }
   eNeuralNetwork net;
@@ -136,7 +141,7 @@ TEST_F(NetworkDeathTest, BrokenFilesAreRefusedNamingFileAndPosition) {
       {"carriage return", cr, "'misc/bad.bin': not a network file: the version line is neither .* at byte 0"},
       {"one byte short", shortFile, "misc/bad.bin: reading failure at 209 \\(requested size is 4\\)"},
       {"one layer", patched(good, 0, 1), "1 layers at byte 13"},
-      {"sparse", patched(good, 2, bitsOf(0.5f)), "a sparse network .* at byte 21"},
+      {"sparse, input from own layer", patched(patched(good, 2, bitsOf(0.5f)), 44, 3), "not of an earlier layer at byte 189"},
       {"network type 2", patched(good, 3, 2), "unknown network type 2 at byte 25"},
       {"training code", patched(good, 5, 99), "unknown training algorithm 99 at byte 33"},
       {"not finite", patched(good, 1, bitsOf(INFINITY)), "the value is not finite at byte 17"},

@@ -75,7 +75,7 @@ TEST(LoopGeometry, WhenAPathClosesAndWhereItIsCut) {
       {"the newest point is an earlier one", {{10, 10}, {50, 10}, {50, 50}, {10, 50}, {10, 10}}, true,
        {{10, 10}, {50, 10}, {50, 50}, {10, 50}, {10, 10}}},
       {"doubling back over an older segment", {{0, 40}, {40, 40}, {40, 80}, {80, 80}, {80, 40}, {20, 40}}, true,
-       {{20, 40}, {40, 40}, {40, 80}, {80, 80}, {80, 40}, {20, 40}}},  // the newest point: on the old segment
+       {{40, 40}, {40, 40}, {40, 80}, {80, 80}, {80, 40}, {40, 40}}},  // the newest point on the old segment: its end
   };
   for (const auto& c : cases) {
     LoopKit k;
@@ -119,8 +119,8 @@ TEST(LoopGeometry, CrossingPoints) {
       {"ab vertical", {5, 0}, {5, 10}, {0, 0}, {10, 10}, {5, 5}},
       {"cd vertical", {0, 0}, {10, 10}, {4, 0}, {4, 10}, {4, 4}},
       {"vertical overlap, c on ab", {0, 0}, {0, 10}, {0, 5}, {0, 20}, {0, 5}},
-      {"vertical overlap, a on cd, b short of d", {0, 5}, {0, 8}, {0, 0}, {0, 20}, {0, 5}},
-      {"sloped overlap, a on cd", {0, 0}, {10, 10}, {-4, -4}, {5, 5}, {0, 0}},
+      {"vertical overlap, a on cd, b short of d: d", {0, 5}, {0, 8}, {0, 0}, {0, 20}, {0, 20}},
+      {"sloped overlap, a on cd: d", {0, 0}, {10, 10}, {-4, -4}, {5, 5}, {5, 5}},
       {"parallel lines", {0, 0}, {10, 10}, {0, 1}, {10, 11}, none},
       {"parallel verticals", {0, 0}, {0, 10}, {1, 0}, {1, 10}, none},
   };

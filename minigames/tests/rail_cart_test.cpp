@@ -887,6 +887,45 @@ TEST(RailCart, HintsFollowTheKnotsOfTheHintSpline) {
   EXPECT_FALSE(p._hiddenLeft);
 }
 
+TEST(RailCart, AnObstacleHitDropsTheNearerOfTheLastTwoJumpHintsUntilRestart) {
+  eBezierSplineNode* hints = nullptr;
+  Ride ride(
+      [&](railKit::Rails& r) {
+        longLine(r);
+        std::vector<ePoint3> pts;
+        for (int k = 0; k <= 10; ++k) pts.push_back({1000.0f * float(k), 300, 0});
+        hints = splineBeside(r.scene, "spline_interface", pts, {"", "skok", "", "skok", "", "skok"});
+      },
+      [](heroKit::Gadgets& g) { g.set("isMiningTruck", true); });
+  ride.physics->launch();
+  eRailwayTrackPhysics& p = *ride.physics;
+  ride.accel(kTilt, 0, kTilt);
+  for (int i = 0; i < 400 && ride.position().x < 3300; ++i) ride.frame();
+  ASSERT_GE(ride.position().x, 3300);
+  ASSERT_LT(ride.position().x, 3900);  // the hints' knot is 3
+  EXPECT_EQ(p._jumpKnotA, 3);
+  EXPECT_EQ(p._jumpKnotB, 1);
+  eSpline3D* s = hints->getSpline();
+  const struct {
+    int a, b, dropped;
+  } cases[] = {{3, 1, 3}, {5, 1, 1}, {1, 4, 4}};  // the nearer; B on a tie
+  Actor* obstacle = motionKit::actor(ride.rails.scene, "obstacle", {});
+  for (const auto& c : cases) {
+    for (int k : {1, 3, 5}) s->knots[k].name = "skok";
+    p._jumpKnotA = c.a, p._jumpKnotB = c.b, p._lastJumpKnot = 3;
+    p._iconJump = true;
+    p._obstacleActor = obstacle;
+    p.updateHints();
+    for (int k : {1, 3, 4, 5})
+      EXPECT_EQ(*s->knots[k].name, std::string(k == c.dropped ? "skok-po-przeszkodzie" : k == 4 ? "" : "skok"))
+          << c.a << " " << c.b << " knot " << k;
+    EXPECT_FALSE(p._iconJump);
+  }
+  p._obstacleActor = nullptr;
+  p.restart();
+  EXPECT_EQ(*s->knots[4].name, std::string("skok")) << "restart names the dropped knot \"skok\" again";
+}
+
 TEST(RailCart, CameraEyeKeepsItsDistanceFromTheRailPoint) {
   for (const bool solver2D : {false, true}) {
     Ride ride(

@@ -1,7 +1,6 @@
 #include "minigames/vehicles/eDogCartCameraCtrl.h"
 
 #include "engine/anim/eBezierSplineNode.h"
-#include "engine/scene/eTrash.h"
 #include "foundation/eGeom.h"
 #include "foundation/eMsg.h"
 #include "foundation/natives/eEnumMsg.h"
@@ -37,8 +36,6 @@ void eDogCartCameraCtrl::restart() {
 
 void eDogCartCameraCtrl::applyLookAtPoint(eGameCamera* cam, ePoint3, float roll) {
   cam->setDirRoll((_lookAt - cam->getLocalSRP().position).normalize(), roll);
-  theTrash.lockAll();
-  theTrash.unlockAll();
 }
 
 bool eDogCartCameraCtrl::findFloor() {
@@ -62,6 +59,4 @@ void eDogCartCameraCtrl::update(float) {
   const ePoint3 offset = side * (0.7f * ((cart - S) % side)) + up * lookAtH;
   _lookAt = S + offset;
   eye = E + offset;
-  theTrash.lockAll();
-  theTrash.unlockAll();
 }

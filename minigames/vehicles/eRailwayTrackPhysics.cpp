@@ -116,7 +116,6 @@ int eRailwayTrackPhysics::handler(eObject* self, eMsg* msg) {
 int eRailwayTrackPhysics::touchHandler(eObject* self, eMsg* msg) {
   auto* p = static_cast<eRailwayTrackPhysics*>(self);
   Actor* other = objectAs<Actor>(paramOf(msg));
-  if (!other) other = objectAs<Actor>(msg->getSender());
   if (!other) return -1;
   if (!p->_manholeActor && other->isKindOf("studzienka_kanalizacyjna")) {
     p->sendToActor("hitStudnia");

@@ -6,23 +6,31 @@
 
 #include <vector>
 
-#include "engine/render/tests/renderKit.h"
+#include "foundation/eFactory.h"
 #include "foundation/eRef.h"
 #include "foundation/platform/gle.h"
 #include "ui/menu/eMenu.h"
+#include "ui/menu/tests/menuKit.h"
+#include "ui/text/tests/textKit.h"
 
 namespace {
 
-struct ConfigSaveTest : renderKit::RenderTest {
+struct ConfigSaveTest : textKit::TextTest {
   void SetUp() override {
-    RenderTest::SetUp();
+    TextTest::SetUp();
+    releaseTheFonts();  // the notice draws no text
+    // The menu node loads its cursor's picture.
+    useDisc();
+    const menuKit::MenuCursorFile cursor = menuKit::menuCursorFile();
+    writeMedia(cursor.name, cursor.bytes);
     menu = new eMenu(nullptr, false);
   }
   void TearDown() override {
     while (configSaveUpdate(&dc)) {
     }
     menu = nullptr;
-    RenderTest::TearDown();
+    theFactory.purge();  // the cursor's picture goes with this test's heaps
+    TextTest::TearDown();
   }
   eRef<eMenu> menu;
 };

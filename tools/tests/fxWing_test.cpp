@@ -33,8 +33,10 @@ namespace fs = std::filesystem;
 
 // The disc of the wing's boots and of the build check: its level and the
 // crackler's and the gunner's models, the grass tuft, the effects, the samples,
-// the camera's shake.
-bootKit::Disc& wingDisc() { return bootKit::sharedDisc({"sounddisc", "assetdisc", "particledisc", "cameradisc"}); }
+// the camera's shake, the game flow's pictures (the menu's cursor among them).
+bootKit::Disc& wingDisc() {
+  return bootKit::sharedDisc({"sounddisc", "assetdisc", "particledisc", "cameradisc", "flowdisc"});
+}
 
 // "<message>:<target name>" of each action of the table.
 std::vector<std::string> acts(eActionTable& t) {

@@ -23,6 +23,7 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/scene/geometry/eGeoWriter.h"
 #include "foundation/eFactory.h"
 #include "game/camera/eGameCamera.h"
 #include "game/camera/cameraShakeArchive.h"
@@ -34,6 +35,7 @@
 #include "tools/asset/assetDisc.h"
 #include "tools/hudPictures.h"
 #include "tools/tests/bootKit.h"
+#include "ui/menu/menuPictures.h"
 
 namespace {
 
@@ -137,7 +139,8 @@ class TestLevel : public testing::Test {
  protected:
   // The disc, built once for all the tests: the sources, the glTF levels and
   // models, the sound tool's samples and songs, the particle effects, the
-  // HUD's pictures (those the menus' tool writes), the camera shake track.
+  // HUD's pictures and the menu's cursor (those the menus' tool writes), the
+  // camera shake track.
   static void SetUpTestSuite() {
     tmp = new TempDir;
     disc = tmp->path / "disc";
@@ -150,6 +153,10 @@ class TestLevel : public testing::Test {
     const ProgramRun particles = runProgram("particledisc", "'" + disc.string() + "'");
     ASSERT_EQ(particles.exitCode, 0) << particles.output;
     ASSERT_TRUE(hudPictures::write("testLevel", disc / "media"));
+    const menuPictures::Picture cursor = menuPictures::menuCursor();
+    const std::vector<u8> cursorBytes = sceneArchiveBytes(cursor.bitmap.get());
+    tmp->write("disc/media/menu/" + menuPictures::archiveName(cursor.name),
+               std::string_view(reinterpret_cast<const char*>(cursorBytes.data()), cursorBytes.size()));
     const std::vector<u8> shake = shakingCameraOffsetArchive();
     tmp->write(std::string("disc/media/build/fx/") + eGameCamera::kShakeArchive,
                std::string_view(reinterpret_cast<const char*>(shake.data()), shake.size()));

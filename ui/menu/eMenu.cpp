@@ -67,8 +67,7 @@ eMenu::eMenu(eMenuListener* l, bool withResources) : listener(l) {
   if (withResources)
     for (int i = 1; i < MM_COUNT; ++i)
       materials.add(createMenuMaterial(eString(kMaterialFiles[i]), repeats(i) ? eTexture::WRAP_REPEAT : eTexture::WRAP_CLAMP));
-  // Without resources the cursor loads no picture and so never draws.
-  cursor = withResources ? new eCursor(eString("comics.tga"), 64.0f) : new eCursor;
+  cursor = new eCursor(eString("comics.tga"), 64.0f);
   cursor->setName(eString("menuCursor"));
   cursor->offset = ePoint2(0.0f, 0.0f);
   backgroundMaterial.setTwoSided(true);

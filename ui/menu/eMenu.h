@@ -19,9 +19,9 @@
 //  - A roll never leaves a context without a current panel.
 //
 // Resources (built with withResources): six samples on its own ambient sound
-// emitter, materials 1 to 22 (eMenuMaterials, from "menu/ui/..."), the menu
-// cursor "comics.tga". Without them the menu navigates the same and draws
-// nothing but its texts.
+// emitter, materials 1 to 22 (eMenuMaterials, from "menu/ui/..."). Without
+// them the menu navigates the same and draws nothing but its texts and its
+// cursor: the cursor "comics.tga" is loaded either way.
 //
 //   eMenu* menu = new eMenu(&shell, true);     // theMenu == menu
 //   overlay->attachChild1(menu);

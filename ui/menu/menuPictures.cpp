@@ -109,10 +109,14 @@ std::vector<Picture> all() {
   out.erase(std::unique(out.begin(), out.end(), [](const Picture& a, const Picture& b) { return a.name == b.name; }),
             out.end());
   const std::string cursors = "UserInterface/cursors/";
-  out.push_back({cursors + "comics.tga", paint(32, 32, true, arrow({255, 255, 255, 255}))});
+  out.push_back(menuCursor());
   out.push_back({cursors + kPlayerCursors[0], paint(32, 32, true, arrow({102, 170, 255, 255}))});
   out.push_back({cursors + kPlayerCursors[1], paint(32, 32, true, arrow({255, 119, 119, 255}))});
   return out;
+}
+
+Picture menuCursor() {
+  return {"UserInterface/cursors/comics.tga", paint(32, 32, true, arrow({255, 255, 255, 255}))};
 }
 
 std::string archiveName(const std::string& name) {

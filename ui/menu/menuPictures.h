@@ -21,6 +21,9 @@ struct Picture {
 
 // Every picture once, by name, then the cursors.
 std::vector<Picture> all();
+// The menu's own cursor "comics.tga", which every menu node loads (all()
+// has it too).
+Picture menuCursor();
 // The cursors besides the menu's own "comics.tga": one per player slot.
 extern const char* const kPlayerCursors[2];
 // The archive file of a picture name: ".tga" becomes ".ebt", ".bmp" ".ebb".

@@ -7,8 +7,10 @@
 #include "app/tests/appKit.h"
 #include "app/net/eLobby.h"
 #include "foundation/eFSRaw.h"
+#include "foundation/eFactory.h"
 #include "sdk/gx/gx.h"
 #include "ui/menu/eMenu.h"
+#include "ui/menu/tests/menuKit.h"
 #include "ui/text/eFont.h"
 #include "ui/uiLinks.h"
 
@@ -26,6 +28,7 @@ struct UiLinks : appKit::AppTest {
   void TearDown() override {
     host::removeFrameSink(sink);
     releaseTheFonts();
+    theFactory.purge();  // the menu cursor's picture goes with the heaps
     AppTest::TearDown();
   }
   // Lit pixels of the frame last shown in the rectangle.
@@ -71,6 +74,7 @@ TEST_F(UiLinks, TheLobbyReachesTheMenuThroughItsLink) {
   lobbyDrawLink().playFailSound();
   lobbyDrawLink().holdMenuButton();
   {
+    menuKit::writeMenuCursor(*this);
     eRef<eMenu> menu = new eMenu(nullptr, false);
     menu->time = 40.0f;
     EXPECT_FLOAT_EQ(lobbyDrawLink().menuClock(), 40.0f);

@@ -15,6 +15,7 @@
 #include "game/progress/eLevelList.h"
 #include "sound/eMusicManager.h"
 #include "ui/menu/eMenu.h"
+#include "ui/menu/tests/menuKit.h"
 
 namespace {
 
@@ -141,6 +142,8 @@ TEST_F(MovieTest, ADiscWithoutFilmsHasNoList) {
 TEST_F(MovieTest, PlayingByNumberMarksTheFilmSeen) {
   twoFilms();
   Menu listener;
+  const menuKit::MenuCursorFile cursor = menuKit::menuCursorFile();
+  writeMedia(cursor.name, cursor.bytes);
   eRef<eMenu> menu = new eMenu(&listener, false);
   menu->menuBlocked = true;
   eMovie* movie = gadget<eMovie>(actor(), [](eMovie* m) { m->margin = 30.0f; });

@@ -130,15 +130,21 @@ TEST_F(MenuDrawTest, PointerSelectsOnlyAfterItMoved) {
   EXPECT_EQ(first.selected, 2);
 }
 
-TEST_F(MenuDrawTest, WithoutResourcesOnlyTheTextsAreDrawn) {
+TEST_F(MenuDrawTest, WithoutResourcesOnlyTheTextsAndTheCursorAreDrawn) {
   panel(first, a, {"One", "Two"});
   build(false);
   menu->setItemGroup(1, &first, false, false);
   menu->setActive(true, true);
   settle();
+  // Remote 1 connected, its pointer below the items.
+  eInputManager::pad[1].current.connectedFrames = eInputManager::kConnectedFrames;
+  pointer(1, 320, 300, 320, 300);
   const std::vector<u8> rgb = draw();
   EXPECT_GT(lit(rgb, 200, 0, 440, 100), 30) << "the items";
-  EXPECT_EQ(lit(rgb, 0, 100, 640, 480), 0) << "no background, bar or cursor";
+  EXPECT_GT(lit(rgb, 0, 100, 640, 480), 0) << "the cursor";
+  menu->cursor->passivate();
+  const std::vector<u8> bare = draw();
+  EXPECT_EQ(lit(bare, 0, 100, 640, 480), 0) << "no background or bar";
   clear();
   dc.beginOrtho2D(0, ORTHO_W, ORTHO_H, 0);
   eMenuItemGroup::drawRoundedRect(&dc, 100, 100, 200, 100, ePoint3(1, 1, 1), 1);

@@ -55,6 +55,22 @@ struct CountingPanel : eMenuItemGroup {
   void leave() override { ++left; }
 };
 
+// The menu node's cursor picture (its name below the media folder and its
+// bytes), for the test's disc: every menu node loads it, with resources or
+// without.
+struct MenuCursorFile {
+  std::string name;
+  std::vector<u8> bytes;
+};
+inline MenuCursorFile menuCursorFile() {
+  const menuPictures::Picture p = menuPictures::menuCursor();
+  return {"menu/" + menuPictures::archiveName(p.name), sceneArchiveBytes(p.bitmap.get())};
+}
+inline void writeMenuCursor(appKit::AppTest& test) {
+  const MenuCursorFile f = menuCursorFile();
+  test.writeDiscFile(f.name, f.bytes.data(), f.bytes.size());
+}
+
 struct MenuTest : appKit::AppTest {
   Listener listener;
   eRef<eMenu> menu;
@@ -69,6 +85,7 @@ struct MenuTest : appKit::AppTest {
     createTheFont(false);
     theGame._cheatCode = eCheatCode();
     eCheatCode::_isActive = false;
+    writeMenuCursor(*this);
   }
   void TearDown() override {
     menu = nullptr;
