@@ -100,7 +100,7 @@ void eTransform::outerDraw(eDrawContext* dc) {
   if (local.scale == 0.0f) return;
   const bool dump = eisKeyToggled('^');
   if (dump) {
-    dumper << name << " " << local << std::endl;
+    dumper << "eTransform::outerDraw(): \"" << name << "\", local: " << local << " {" << std::endl;
     dumper.indent += 2;
   }
   eTransform* const saved = dc->transform;
@@ -110,7 +110,10 @@ void eTransform::outerDraw(eDrawContext* dc) {
   eNode::outerDraw(dc);
   dc->matrixStack.pop();
   dc->transform = saved;
-  if (dump) dumper.indent -= 2;
+  if (dump) {
+    dumper.indent -= 2;
+    dumper << "}" << std::endl;
+  }
 }
 
 void eTransform::recomputeSphBound() {

@@ -70,9 +70,11 @@ TEST_F(SceneDraw, CaretDumpsExactlyOneFrame) {
   }
   const std::string text = out.str();
   const std::string sep = "// " + std::string(77, '-') + " // \n";
-  EXPECT_EQ(text.find(sep + "pass#1\n$ "), 0u) << text;
-  EXPECT_NE(text.find("\n  room "), std::string::npos) << "children indented by 2";
-  EXPECT_NE(text.find("\n    lamp "), std::string::npos);
+  EXPECT_EQ(text.find(sep + "pass#1\neTransform::outerDraw(): \"$\", local: xx {\n"), 0u) << text;
+  EXPECT_NE(text.find("\n  eTransform::outerDraw(): \"room\", local: xx {\n"), std::string::npos)
+      << "children indented by 2";
+  EXPECT_NE(text.find("\n    eTransform::outerDraw(): \"lamp\", local: xx {\n"), std::string::npos);
+  EXPECT_NE(text.find("\n    }\n  }\n"), std::string::npos) << "each transform's block is closed";
   EXPECT_NE(text.find(sep + "pass#2\n"), std::string::npos);
   EXPECT_EQ(text.rfind(sep), text.size() - sep.size() - std::string("// end of scene dump\n").size());
   EXPECT_EQ(dumper.indent, 0);

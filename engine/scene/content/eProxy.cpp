@@ -155,7 +155,6 @@ void eProxy::loadDegradationDb() {
     int n = 0;
     while (word[n] && !isWhiteSpace(word[n])) ++n;
     if (n == 0) reader.error("parse error. 'dist target_name_wildcard' expected.");
-    if (n > kMaxWildcard) reader.error("the wildcard has %i characters; at most %i are allowed.", n, kMaxWildcard);
     eString wildcard = eString(word).left(n);
     wildcard.makeLower();
     _DegradationDb.add({wildcard, distance});

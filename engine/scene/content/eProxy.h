@@ -39,7 +39,6 @@ class eProxy : public eTransform {
   static constexpr float kFadeRange = 512.0f;     // the fade runs over this distance past D
   static constexpr float kNoFadeRadius = 1500.0f; // objects this large never fade
   static constexpr const char* kDegradationFile = "objects/geoproxy_degradation.TXT";
-  static constexpr int kMaxWildcard = 255;  // characters of a database wildcard
 
   // One line of the degradation database.
   struct eDegradationRecord {

@@ -110,10 +110,9 @@ void eGeoSet::serialize(eArchive& ar) {
   if (!ar.isLoading()) return;
   checkLoaded(ar);
   if (auto* skin = dynamic_cast<ePhyTriMesh*>(legacyModifier.get())) skin->handSkinDataTo(this);
-  // A stored tree is rebuilt; a set whose flags ask for one without storing
-  // it (the tools' writer) gets it here.
-  if (abTree || (flags & kABTree)) {
-    if (abTree) ar.drop(abTree.get());
+  // A stored tree is rebuilt from the triangles.
+  if (abTree) {
+    ar.drop(abTree.get());
     setABArray(nullptr);
     buildAB();
   }

@@ -48,7 +48,7 @@ void eStoredGeoSet::serialize(eArchive& ar) {
   storedPoints = getPointArray() ? new StoredPoints(*getPointArray()) : nullptr;
   storedNormals = getNormalArray() ? new StoredPoints(*getNormalArray()) : nullptr;
   storedColours = getColorArray() ? new StoredColours(*getColorArray()) : nullptr;
-  eRef<eGeoArray<eABB>> tree;
+  eRef<eGeoArray<eABB>> tree = getABArray();
   eRef<eModifier> modifier = getModifierDpr();
   ar << f << n << indices << storedPoints << storedNormals << sets;
   for (int i = 0; i < sets; ++i) {

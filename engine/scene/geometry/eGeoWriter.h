@@ -3,8 +3,8 @@
 // eGeoSet refuses to save (the game never writes geometry); an eStoredGeoSet
 // saves itself in the very record eGeoSet reads: its indices, strips,
 // positions, normals, texture coordinates, colours and skinning modifier (a
-// skin's ePhyTriMesh set with setModifierDpr), without box tree (loading
-// builds the tree).
+// skin's ePhyTriMesh set with setModifierDpr) and box tree (loading rebuilds
+// the tree).
 //
 //   eRef<eScene> prop = new eScene;
 //   prop->attachChild1(storedQuad("crate", 40, 40, {120, 90, 60, 255}));

@@ -344,6 +344,12 @@ TEST_F(Proxies, DegradationRecordsAreTriedInFileOrder) {
   eProxy::freeDegradationDb();
   eProxy::_VerboseDegradation = false;
   EXPECT_EQ(eProxy::_DegradationDb.length(), 0);
+  // A long wildcard is a wildcard like any other.
+  write(eProxy::kDegradationFile, "100 " + std::string(300, 'X') + "\n");
+  eProxy::loadDegradationDb();
+  ASSERT_EQ(eProxy::_DegradationDb.length(), 1);
+  EXPECT_EQ(eProxy::_DegradationDb[0].wildcard, eString(std::string(300, 'x').c_str()));
+  eProxy::freeDegradationDb();
   EXPECT_EQ(eProxy::_DegradationDb.capacity(), 0);
 }
 
@@ -356,7 +362,6 @@ TEST_F(ProxiesDeathTest, MalformedDatabaseLinesStop) {
   } cases[] = {
       {"100 a.ar\nrock.ar\n", "objects/geoproxy_degradation.TXT\\(2\\): parse error. 'dist target_name_wildcard'"},
       {"100\n", "TXT\\(1\\): parse error"},
-      {"100 " + std::string(300, 'x') + "\n", "TXT\\(1\\): the wildcard has 300 characters; at most 255"},
   };
   for (const Case& c : cases) {
     write(eProxy::kDegradationFile, c.text);

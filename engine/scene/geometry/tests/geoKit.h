@@ -86,6 +86,7 @@ struct GeoRecord {
   std::vector<u16> strips;
   int texSets = 1;
   u32 modifier = 0;  // class of a legacy modifier (its record is empty), 0 for none
+  bool tree = true;  // false: the flag that asks for a tree, and none stored
   // The object alone, to follow other records.
   ArBytes body() const {
     ArBytes b;
@@ -107,7 +108,10 @@ struct GeoRecord {
       b.u32(1);
     else
       shorts(strips);
-    b.object(eGeoArray_eABB_ClassID).u32(0);  // a stored tree, dropped and rebuilt
+    if (tree)
+      b.object(eGeoArray_eABB_ClassID).u32(0);  // a stored tree, dropped and rebuilt
+    else
+      b.u32(1);
     if (modifier)
       b.object(modifier);
     else

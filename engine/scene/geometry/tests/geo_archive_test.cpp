@@ -85,6 +85,15 @@ TEST(GeoArchive, GeoSetLoads) {
   ASSERT_NE(gs->getABArray(), nullptr);
   EXPECT_EQ(gs->getABArray()->count, 1);
 
+  // Only a stored tree is rebuilt; the flag alone waits for the next edit.
+  GeoRecord flagOnly;
+  flagOnly.tree = false;
+  eRef<eGeoSet> waiting = flagOnly.load();
+  EXPECT_EQ(waiting->getABArray(), nullptr);
+  EXPECT_NE(waiting->getFlags() & eGeoSet::kABTree, 0u);
+  waiting->endEdit();
+  EXPECT_NE(waiting->getABArray(), nullptr);
+
   GeoRecord old;
   old.version = 98;
   EXPECT_EQ(old.load()->getTexGenMode(0), 0);
@@ -124,11 +133,12 @@ TEST(GeoArchiveDeath, GeoSetRecordsAreChecked) {
         testing::ExitedWithCode(1), c.message);
 }
 
-// The tools' colliding meshes are stored without their box tree; reading one
-// back builds it, so that the collision queries walk every triangle.
+// The tools' colliding meshes are stored with their box tree; reading one
+// back builds it afresh, so that the collision queries walk every triangle.
 TEST(GeoArchive, AStoredMeshReadsBackWithItsBoxTree) {
   const std::vector<ePoint3> corners = {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {100, 0, 0}, {110, 0, 0}, {100, 10, 0}};
   eRef<eTriMesh> mesh = storedMesh("floor", corners, {255, 255, 255, 255}, nullptr);
+  ASSERT_NE(mesh->getGeoSet()->getABArray(), nullptr);
   eRef<eObject> back = loadFromMemory(sceneArchiveBytes(mesh.get()));
   const auto* read = dynamic_cast<eTriMesh*>(back.get());
   ASSERT_NE(read, nullptr);
