@@ -91,6 +91,8 @@ TEST_F(EffectPictures, ABeamAtAFixedPhase) {
   eRef<eOneShaft> beam = new eOneShaft;
   eRef<ePointEmiter> emitter = new ePointEmiter;
   beam->create(roomKit::material(false, eMaterial::TM_ADDITIVE), emitter, 20, group);
+  // An untextured beam: coordinates would leave it no pass.
+  beam->shaftMesh->getGeoSet()->setNumTexCoordArrays(0);
   beam->modifier->timeOffset = 0;
   beam->setWidth(14);
   beam->setStartPoint(from);

@@ -188,8 +188,6 @@ E_FEATURES(kLightControlFeatures)
   E_SPROP("secondaryProxyDiffuseName", eLightControl, lights[3].name, ""),
   E_SPROP("skyAmbient1Name", eLightControl, lights[4].name, ""),
   E_SPROP("skyAmbient2Name", eLightControl, lights[5].name, ""),
-  E_SIMPLE_PROC("getDaytimeValue", eLightControl, getDaytimeValue),
-  E_SIMPLE_PROC("getDaytimeDerivative", eLightControl, getDaytimeDerivative),
 E_FEATURES_END
 
 int eLightControl::handler(eObject* self, eMsg* msg) {

@@ -192,8 +192,6 @@ eShadowVolume::eShadowVolume(eTriMesh* mesh) : eShadowVolume() {
   sourceMesh = mesh;
   geoSet = mesh->getGeoSet();
   modifier = mesh->getModifier();
-  // A mesh beyond the limit is refused before its geo set is touched.
-  if (geoSet->computeNumTris() + 2 > kMaxQwc) checkSize(geoSet->computeNumTris(), geoSet->getNumVerts());
   volumeData = buildVolumeData(geoSet, modifier, *mesh->getName());
   checkSize(geoSet->computeNumTris(), geoSet->getNumVerts());
 }

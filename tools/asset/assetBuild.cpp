@@ -102,13 +102,17 @@ struct Materials {
 
 // A stored geo set of the primitive's vertices, placed by `place` (identity
 // for model meshes); with its box tree for the collision queries when asked.
+// Texture coordinates only under a material with a map: a mesh with
+// coordinates draws one pass per map of its material, none without.
 eStoredGeoSet* geoSet(const Source& s, const Primitive& p, const eMatrix4& place, bool boxTree = false) {
   const int n = int(p.points.size());
+  const Material* m = p.material >= 0 ? &s.materials[size_t(p.material)] : nullptr;
+  const bool uvs = !p.uvs.empty() && m && (m->picture >= 0 || !m->image.empty());
   eStoredGeoSet* gs = new eStoredGeoSet;
-  gs->setNumTexCoordArrays(p.uvs.empty() ? 0 : 1);
+  gs->setNumTexCoordArrays(uvs ? 1 : 0);
   u32 edit = eGeoSet::kPoints | eGeoSet::kColors;
   if (!p.normals.empty()) edit |= eGeoSet::kNormals;
-  if (!p.uvs.empty()) edit |= eGeoSet::kTexCoords;
+  if (uvs) edit |= eGeoSet::kTexCoords;
   if (boxTree) edit |= eGeoSet::kABTree;
   gs->setVertexCount(n);
   gs->beginEdit(edit);
@@ -120,7 +124,7 @@ eStoredGeoSet* geoSet(const Source& s, const Primitive& p, const eMatrix4& place
   for (int k = 0; k < n; ++k) {
     gs->getPointArray()->data[k] = xformPoint(place, p.points[size_t(k)]);
     if (!p.normals.empty()) gs->getNormalArray()->data[k] = xformNormal(place, p.normals[size_t(k)]);
-    if (!p.uvs.empty()) gs->getTexCoordArray(0)->data[k] = p.uvs[size_t(k)];
+    if (uvs) gs->getTexCoordArray(0)->data[k] = p.uvs[size_t(k)];
     gs->getColorArray()->data[k] = c;
   }
   // A mirroring placement turns the triangles over: keep them facing out.

@@ -74,8 +74,8 @@ void eUIItemBase::begin(Actor* a, State* s) {
 
 void eUIItemBase::end(Actor* a, State* s) {
   Gadget::end(a, s);
-  if (registered) theUIManager.unregisterUIItem(this);
-  registered = false;
+  // The item stays registered until the level is freed (unregisterAllItems):
+  // the manager keeps calling it, and with no node it counts as hidden.
   for (eArray<eRef<eOnScreenPowerup>>& copies : onScreen) {
     for (eOnScreenPowerup* entry : copies)
       if (entry->actor) entry->actor->detach();

@@ -129,7 +129,7 @@ class eUIItemBase : public Gadget {
   eString frontPaneFileName;
   ePoint2 frontPaneSize{128.0f, 128.0f};
   bool typeWasZero[2] = {false, false};
-  bool registered = false;  // between begin and end
+  bool registered = false;  // since begin; the destructor leaves the registry
 
  protected:
   // The node at screenPos x (1 - w) + the hidden position x w.

@@ -29,7 +29,7 @@ struct PresentationPictures : presentationKit::PresentationTest {
     m->setMaterialState(new eMaterialState);
     m->getMaterialState()->setA3DEnabled(false);
     m->setTwoSided(true);
-    eTriMesh* square = new egeo::Plane(eString("square"), scene, m, 300, 300, true, 1, egeo::Y_AXIS);
+    eTriMesh* square = new egeo::Plane(eString("square"), scene, m, 300, 300, true, 0, egeo::Y_AXIS);
     square->setALBox(nullptr);
     eGeoSet* gs = square->getGeoSet();
     for (int i = 0; i < gs->getPointArray()->count; ++i) gs->getPointArray()->data[i].y += 1000;

@@ -23,13 +23,16 @@ inline ePoint3 cross(const ePoint3& a, const ePoint3& b) {
 }
 
 // A mesh of the quads, two triangles each, one colour, texture coordinates
-// 0 … 1 across each quad; no broadphase box. Its display list waits for
-// compileMeshes (batching changes the vertex layout first).
+// 0 … 1 across each quad when the material has a map; no broadphase box. Its
+// display list waits for compileMeshes (batching changes the vertex layout
+// first).
 inline eTriMesh* mesh(const char* name, eGroup* parent, eMaterial* m, const std::vector<Quad>& quads,
                       eRGBAColor colour) {
+  const bool mapped = m && m->getNumMaps() > 0;
   eGeoSet* gs = new eGeoSet;
-  gs->setNumTexCoordArrays(1);
-  gs->beginEdit(eGeoSet::kPoints | eGeoSet::kNormals | eGeoSet::kTexCoords | eGeoSet::kColors | eGeoSet::kABTree);
+  gs->setNumTexCoordArrays(mapped ? 1 : 0);
+  gs->beginEdit(eGeoSet::kPoints | eGeoSet::kNormals | (mapped ? eGeoSet::kTexCoords : 0) | eGeoSet::kColors |
+                eGeoSet::kABTree);
   const int n = static_cast<int>(quads.size());
   gs->setVertexCount(4 * n);
   gs->setTriangleCount(2 * n);
@@ -43,7 +46,7 @@ inline eTriMesh* mesh(const char* name, eGroup* parent, eMaterial* m, const std:
     for (int k = 0; k < 4; ++k) {
       gs->getPointArray()->data[4 * q + k] = at[k];
       gs->getNormalArray()->data[4 * q + k] = normal;
-      gs->getTexCoordArray(0)->data[4 * q + k] = kTex[k];
+      if (mapped) gs->getTexCoordArray(0)->data[4 * q + k] = kTex[k];
       gs->getColorArray()->data[4 * q + k] = colour;
     }
     for (int k = 0; k < 6; ++k) gs->getIndexArray()->data[6 * q + k] = static_cast<u16>(4 * q + kCorners[k]);

@@ -67,8 +67,7 @@ void eTriMesh::dump(std::ostream& os, int indent) {
 
 int eTriMesh::getNumPasses() const {
   if (!material || !geoSet || geoSet->getNumTexCoordArrays() == 0) return 1;
-  const int maps = material->getNumMaps();
-  return maps > 0 ? maps : 1;
+  return material->getNumMaps();
 }
 
 void eTriMesh::recomputeSphBound() {

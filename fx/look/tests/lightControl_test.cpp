@@ -2,10 +2,14 @@
 // publishes to the renderer, the master curve's checks and its slope.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/anim/eLeafCtrl.h"
 #include "engine/render/eDrawContext.h"
 #include "engine/render/eGlobalLightCtrl.h"
 #include "engine/scene/eScene.h"
+#include "foundation/natives/eEnumMsg.h"
 #include "foundation/tests/deathTest.h"
 #include "fx/look/eLightControl.h"
 #include "game/progress/eLevelList.h"
@@ -153,6 +157,17 @@ TEST_F(LightControl, AMasterCurveMustBeKeyedAndStartNegative) {
         },
         testing::ExitedWithCode(1), c.message);
   }
+}
+
+TEST(LightControlScript, DeclaresPropertiesAndNoProcedures) {
+  // The daytime value and slope are native: scripts see the properties only.
+  struct Procs : eEnumMsg {
+    std::vector<std::string> names;
+    void enumSimpleProc(const char* n, NativeThunk, const eTypeInfo*, u32) override { names.push_back(n); }
+    void enumStackProc(const char* n, NativeThunk, const eTypeInfo*, u32) override { names.push_back(n); }
+  } e;
+  eLightControl::handler(nullptr, &e);
+  for (const std::string& n : e.names) EXPECT_EQ(n.rfind("getDaytime", 0), std::string::npos) << n;
 }
 
 }  // namespace

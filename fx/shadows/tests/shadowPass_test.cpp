@@ -135,12 +135,17 @@ TEST(ShadowPassDeathTest, ControlsComeInPairs) {
   }
 }
 
-TEST(ShadowVolumeDeathTest, MeshesTooLargeAreRefusedBeforeTheBuild) {
-  // 1,700 triangles: refused on the triangle count alone, the geo set untouched.
+TEST(ShadowVolumeDeathTest, MeshesTooLargeAreRefusedAfterTheBuild) {
+  // 1,700 copies of one triangle, 5,100 vertices that the build welds to 3:
+  // the size counts the welded vertices.
+  std::vector<ePoint3> copies;
   std::vector<u16> idx;
-  for (int t = 0; t < 1700; ++t) idx.insert(idx.end(), {0, 1, 2});
+  for (int t = 0; t < 1700; ++t) {
+    copies.insert(copies.end(), {ePoint3(0, 0, 0), ePoint3(3, 0, 0), ePoint3(0, 3, 0)});
+    idx.insert(idx.end(), {u16(3 * t), u16(3 * t + 1), u16(3 * t + 2)});
+  }
   eRef<eTriMesh> big = new eTriMesh;
-  big->setGeoSet(geoKit::geoSet(geoKit::line(3), idx));
+  big->setGeoSet(geoKit::geoSet(copies, idx));
   // 600 separate triangles: 600 + 2 x 1800 + 2 after the build.
   std::vector<ePoint3> points;
   std::vector<u16> separate;

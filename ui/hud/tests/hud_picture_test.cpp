@@ -43,7 +43,7 @@ TEST_F(HudTest, TheHudOverAScene) {
   Actor* hero = player();
   beginManager();
   // The scene: a square ahead of the camera.
-  eTriMesh* square = new egeo::Plane(eString("square"), scene, plain(), 300, 300, true, 1, egeo::Y_AXIS);
+  eTriMesh* square = new egeo::Plane(eString("square"), scene, plain(), 300, 300, true, 0, egeo::Y_AXIS);
   square->getMaterial()->setTwoSided(true);
   square->setALBox(nullptr);
   for (int i = 0; i < square->getGeoSet()->getPointArray()->count; ++i)
@@ -59,6 +59,7 @@ TEST_F(HudTest, TheHudOverAScene) {
   hudMesh(group, bar, bar->createGeoSet(), 40, 380, "bar");
   eCircularMeshModifier* ring = new eCircularMeshModifier;
   eGeoSet* ringSet = ring->createGeoSet();
+  ringSet->setNumTexCoordArrays(0);  // an untextured ring: coordinates would leave it no pass
   ring->setRadii(30, 45);
   ring->setAngles(0, 360);
   ring->setCurrentAngle(270);

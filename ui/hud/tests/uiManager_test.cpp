@@ -209,7 +209,7 @@ TEST_F(HudTest, MisusesAreFatal) {
       testing::ExitedWithCode(1), "UI MANAGER: Cannot find ORTHO2D Node in scsnegraph.");
 }
 
-TEST_F(HudTest, CountsReachTheItemsThatShowThemAndEndedItemsLeave) {
+TEST_F(HudTest, CountsReachTheItemsThatShowThemAndEndedItemsStay) {
   Listener* one = player();
   Listener* two = player();
   beginManager();
@@ -224,10 +224,12 @@ TEST_F(HudTest, CountsReachTheItemsThatShowThemAndEndedItemsLeave) {
   EXPECT_EQ(std::string(*mine->getText()), "x0") << "another player's count";
   EXPECT_EQ(std::string(*yours->getText()), "x5");
   yours->end(two, nullptr);
-  EXPECT_EQ(theUIManager.numRegisteredItems(), 2);
-  theUIManager.setCount(24, 6, two);
-  step(3);  // the manager slides only the items still registered
+  EXPECT_EQ(theUIManager.numRegisteredItems(), 3) << "an ended item stays until the level is freed";
+  theUIManager.setCount(24, 6, two);  // still called, safely
+  step(3);                            // its released node counts as hidden
   EXPECT_EQ(yours->node.get(), nullptr);
+  theUIManager.unregisterAllItems();
+  EXPECT_EQ(theUIManager.numRegisteredItems(), 0);
 }
 
 TEST_F(HudTest, ALeaderChangeSwapsThePlayerGroupsAfterTheSlideOut) {

@@ -184,6 +184,8 @@ TEST_F(MeshGx, ColourSourcesAndPasses) {
   eRef<eGeoSet> plain = rect(10, 10, 20, 20, {0, 0, 0, 0}, false);
   plain->setColorArray(nullptr);
   plain->compileDList(nullptr, nullptr);
+  const int texSets = plain->getNumTexCoordArrays();
+  plain->setNumTexCoordArrays(0);  // one pass whatever the maps
   eRef<eMaterial> mat = new eMaterial;
   eRef<eMaterialState> state = new eMaterialState;  // outlives its binding in the context
   state->diffuse = {0.5f, 0.25f, 1, 1};
@@ -212,12 +214,18 @@ TEST_F(MeshGx, ColourSourcesAndPasses) {
   EXPECT_EQ(glCurrentColor().b, 0x33);
 
   // One pass per texture map when the geo set has coordinates.
+  plain->setNumTexCoordArrays(texSets);
   mat->maps.add(new eTexture(sceneKit::namedBitmap("a.tga", 4)));
   mat->maps.add(new eTexture(sceneKit::namedBitmap("b.tga", 4)));
   EXPECT_EQ(m->getNumPasses(), 2);
   m->drawGeoSets(&dc);
   EXPECT_EQ(dc.material, mat.get());
   EXPECT_EQ(dc.mapIndex, 1);
+  mat->maps.empty();
+  EXPECT_EQ(m->getNumPasses(), 0) << "a material without maps: no pass";
+  eDrawContext untouched;
+  m->drawGeoSets(&untouched);
+  EXPECT_EQ(untouched.material, nullptr) << "nothing drawn";
   plain->setNumTexCoordArrays(0);
   EXPECT_EQ(m->getNumPasses(), 1);
 }
