@@ -25,10 +25,9 @@
 
 E_REGISTER(eDogCartPhysics, ePhysics, 0x7050915);
 
-eSphereResponseIA& eDogCartPhysics::ia2() {
-  static eSphereResponseIA ia;
-  return ia;
-}
+eSphereResponseIA eDogCartPhysics::_ia2;
+
+eSphereResponseIA& eDogCartPhysics::ia2() { return _ia2; }
 
 namespace {
 

@@ -49,7 +49,8 @@ class eDogCartPhysics : public ePhysics {
   static constexpr float kLeashLength = 1100.0f;
   static constexpr int kLeashPoints = 11;
 
-  // The sweeps' shared query, built on its first use.
+  // The sweeps' shared query, built when the program starts.
+  static eSphereResponseIA _ia2;
   static eSphereResponseIA& ia2();
 
   void begin(Actor* actor, State* state) override;
