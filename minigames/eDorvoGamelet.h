@@ -2,7 +2,8 @@
 // game's own steps at the shell's hooks: the meta-game (who plays) on a new,
 // loaded, quit or restarted game and on a start without the menus, the
 // game's loading screen, and the game's multiplayer entry with its players
-// panel in place of the shell's network one. The panel sees every menu command before the shell.
+// panel in place of the shell's network one. The panel sees every menu
+// command before the shell.
 //
 // create() is the program's application (the startup link's create): the
 // packages' registrations, then the one eDorvoGamelet.

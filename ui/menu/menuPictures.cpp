@@ -9,6 +9,7 @@
 namespace menuPictures {
 
 const char* const kPlayerCursors[2] = {"comics_player1.tga", "comics_player2.tga"};
+const std::string kCursors = "UserInterface/cursors/";
 
 namespace {
 
@@ -108,15 +109,14 @@ std::vector<Picture> all() {
   std::stable_sort(out.begin(), out.end(), [](const Picture& a, const Picture& b) { return a.name < b.name; });
   out.erase(std::unique(out.begin(), out.end(), [](const Picture& a, const Picture& b) { return a.name == b.name; }),
             out.end());
-  const std::string cursors = "UserInterface/cursors/";
   out.push_back(menuCursor());
-  out.push_back({cursors + kPlayerCursors[0], paint(32, 32, true, arrow({102, 170, 255, 255}))});
-  out.push_back({cursors + kPlayerCursors[1], paint(32, 32, true, arrow({255, 119, 119, 255}))});
+  out.push_back({kCursors + kPlayerCursors[0], paint(32, 32, true, arrow({102, 170, 255, 255}))});
+  out.push_back({kCursors + kPlayerCursors[1], paint(32, 32, true, arrow({255, 119, 119, 255}))});
   return out;
 }
 
 Picture menuCursor() {
-  return {"UserInterface/cursors/comics.tga", paint(32, 32, true, arrow({255, 255, 255, 255}))};
+  return {kCursors + "comics.tga", paint(32, 32, true, arrow({255, 255, 255, 255}))};
 }
 
 std::string archiveName(const std::string& name) {
