@@ -94,6 +94,19 @@ TEST_F(Flow, AShiftInAnotherActorsCallShiftsItAtOnce) {
   EXPECT_EQ(a->cells[out].i, 42);           // and the caller went on
 }
 
+TEST_F(Flow, AShiftFromAFunctionTheActorCalledLeavesNoCells) {
+  // The root's update calls f on the actor itself; f asks for a shift to A,
+  // which is already active inside the root: refused, every frame.
+  b.slot(b.root(), 0, b.fnct("f", T_VOID, Asm().shift(b.shiftTarget(b.root(), A, b.root()))));
+  b.special(b.root(), kFnUpdate, Asm().pushI(5).op(OP_POP).me().fnInvoke(0, 0, T_VOID) + bump(out));
+  start();
+  for (int i = 0; i < 100 && a->stackTop == a->stack; ++i) w.frame();
+  EXPECT_EQ(path(a), "R A");
+  EXPECT_EQ(a->cells[out].i, 0);  // the shift request ends the update code
+  EXPECT_EQ(a->stackTop, a->stack);
+  EXPECT_EQ(a->callDepth(), 0);
+}
+
 TEST_F(Flow, CodeWhoseStateIsLeftDuringANativeCallIsAbandonedButNotInAfterBlocks) {
   const int shiftMe = b.text("shiftMe");
   const int entry = b.shiftTarget(A, B, b.root());
