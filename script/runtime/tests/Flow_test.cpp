@@ -120,9 +120,12 @@ TEST_F(Flow, CodeWhoseStateIsLeftDuringANativeCallIsAbandonedButNotInAfterBlocks
   w.scene = new eScene;
   start();
   static_cast<KitProbe*>(a->gadgets[p].get())->shiftEntry = entry;
-  run(Asm().after(0, leave + Asm().pushI(1).putField(out)), A);
+  // The scheduling code goes on too: "after" checks the state before only.
+  EXPECT_EQ(run(Asm().after(0, leave + Asm().pushI(1).putField(out)).pushI(2).putField(log), A), -1);
   EXPECT_EQ(path(a), "R B");
   EXPECT_EQ(a->cells[out].i, 1);  // the after block went on
+  EXPECT_EQ(a->cells[log].i, 2);
+  EXPECT_EQ(a->stackTop, a->stack);
 }
 
 TEST_F(Flow, AnInactiveStateBeforeANativeCallIsOnlyWarnedAbout) {
@@ -157,18 +160,21 @@ TEST_F(Flow, AfterBlocks) {
 }
 
 TEST_F(Flow, AfterBlocksOfEndedActorsOrOtherScriptsAreDropped) {
-  // A block that ran on a destroyed actor, or on one whose cells now follow
-  // another script, would read freed or foreign memory.
+  // A block that ran on a destroyed or ended actor, or on one whose cells
+  // now follow another script, would read freed or foreign memory.
   Actor* kept = start("kept");
   Actor* gone = start("gone");
   Actor* changed = start("changed");
-  for (Actor* x : {kept, gone, changed}) run(Asm().after(5, bump(log)), A, x);
+  Actor* ended = start("ended");
+  for (Actor* x : {kept, gone, changed, ended}) run(Asm().after(5, bump(log)), A, x);
   gone->detach();
+  ended->end();
   ScriptBuilder other("Other");
   changed->setScript(other.script);
   for (int i = 0; i < 10; ++i) w.frame();
   EXPECT_EQ(kept->cells[log].i, 1);
   EXPECT_TRUE(changed->cells.isEmpty());
+  EXPECT_TRUE(ended->cells.isEmpty());
 }
 
 TEST_F(Flow, AfterBlocksCannotShiftOrYield) {
