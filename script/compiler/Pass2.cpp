@@ -429,10 +429,21 @@ void setupUnOp(Node* n) {
 
 // Only parameters, locals and fields take values: a gadget, a node
 // reference, dt, a model node or a static pool name is refused where it is
-// written to.
+// written to, and so is a call (a member name on a reference became one) or
+// a component of a value no variable holds, which have no cell to write.
 void checkAssignable(Node* target) {
   if (!target || typeOf(target) == T_ERROR) return;
-  if (target->kind == Node::ACCESS) target = target->A;
+  if (target->kind == Node::FN_INVOKE) {
+    target->notify("can't assign to call '%s'.", target->B ? target->B->name : target->A->name);
+    return;
+  }
+  if (target->kind == Node::ACCESS) {
+    if (target->A->kind != Node::VAR) {
+      target->notify("member '%s' can be written only in a variable.", target->B->name);
+      return;
+    }
+    target = target->A;
+  }
   if (target->kind != Node::VAR) return;
   static const char* const kWords[16] = {nullptr, nullptr, "gadget", "node", "special value", "global gadget",
                                          "global node", "model_node"};

@@ -79,6 +79,11 @@ TEST_F(PassTwo, EachErrorAtItsPlace) {
       {"void f() { theCompilerPool = theCompilerPool }", {"2,11: can't assign to global gadget 'theCompilerPool'."}},
       {"void f() { theCompilerNode = me }", {"2,11: can't assign to global node 'theCompilerNode'."}},
       {"void f() { probe++ }", {"2,11: can't assign to gadget 'probe'."}},
+      {"int g() { return 1 } void f() { me.g = 5 }", {"2,34: can't assign to call 'g'."}},
+      {"int g() { return 1 } void f() { me.g-- }", {"2,34: can't assign to call 'g'."}},
+      {"void f() { probe.isOn = true }", {"2,16: can't assign to call 'isOn'."}},
+      {"vec3f g() { return _v } void f() { g().x = 1.0 }", {"2,38: member 'x' can be written only in a variable."}},
+      {"vec3f g() { return _v } void f() { g().y++ }", {"2,38: member 'y' can be written only in a variable."}},
       // Initial values.
       {"initial { } initial { }", {"2,12: <initial> block already declared elsewhere."}},
       {"initial { _q = 1 }", {"2,10: Field '_q' not found."}},
