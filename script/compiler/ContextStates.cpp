@@ -180,9 +180,17 @@ void Context::copyFieldsToScope() {
   }
 }
 
+// The registered type of the class, with its features: a type first met as
+// a field, parameter or result type was registered without them.
 InstanceInfo* Context::addCiInstance(FeatureKind kind, const eTypeInfo* cls, Script* s, const char* name, int index) {
   ExtType* t = findExtType(cls, s);
-  if (!t) t = convertClassInfoToExtType(s ? extractScriptFeatures(s) : extractFeatures(cls), s);
+  if (!t || !t->_features) {
+    ClassInfo* features = s ? extractScriptFeatures(s) : extractFeatures(cls);
+    if (t)
+      t->_features = features;
+    else
+      t = convertClassInfoToExtType(features, s);
+  }
   return addEtInstance(kind, t, name, index);
 }
 

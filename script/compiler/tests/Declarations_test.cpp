@@ -129,6 +129,22 @@ TEST_F(Declarations, PropertyValues) {
   EXPECT_EQ(a->properties[7]->fieldOffset, kPropChanged);  // misc: as its table row says
 }
 
+// A class named as a type before its first gadget still gives that gadget
+// its properties and its events.
+TEST_F(Declarations, AGadgetClassFirstMetAsATypeKeepsItsFeatures) {
+  const char* const firstUses[] = {"CompilerProbe _held", "void f(CompilerProbe p) { }",
+                                   "CompilerProbe f() { return null }"};
+  for (const char* use : firstUses) {
+    eRef<Script> a = compile("scripts/A.def", std::string("actor A {\n  ") + use +
+                                                  "\n  gadget CompilerProbe probe(speed = 2)\n"
+                                                  "  when probe.ping() { }\n}\n");
+    ASSERT_TRUE(a) << use;
+    EXPECT_EQ(a->properties.length(), 1) << use;
+    EXPECT_EQ(a->whens.length(), 1) << use;
+    startAfresh();
+  }
+}
+
 TEST_F(Declarations, OverridingANodeChangesOnlyItsPath) {
   eRef<Script> a = compile("scripts/A.def", "actor A extends P {\n  overridden node eNode door(\"../other\")\n}");
   ASSERT_TRUE(a);

@@ -96,6 +96,8 @@ void CompilerTest::TearDown() {
   ConfigDiscTest::TearDown();
 }
 
+void CompilerTest::startAfresh() { resetCompiler(); }
+
 eRef<Script> CompilerTest::compile(const std::string& name, const std::string& source) {
   write(name, source);
   try {

@@ -65,6 +65,8 @@ struct CompilerTest : ConfigDiscTest {
   Errors errorsOf(const std::string& name, const std::string& source);
   // The fatal text of a compile that fails, whatever the reason.
   std::string failureOf(const std::string& name, const std::string& source);
+  // Empties the type registry and the script cache, as between tests.
+  static void startAfresh();
 
   static std::string listingOf(Script* s);
   // The listing kept in script/compiler/tests/listings/<name>.txt;
