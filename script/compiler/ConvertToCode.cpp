@@ -108,8 +108,11 @@ void compile(Context* context, Node*) {
     s->modifiers &= static_cast<u16>(~kModMetaNew);
     for (Property* p : s->properties) p->setExplicit(false);
   };
-  clearState(script);
-  for (State* s : context->declaredStates) clearState(s);
+  // Every state of the script: those declared here and the copies made of
+  // them where another state extends one, which would otherwise carry the
+  // marks into the compiled script, so that a subclass would take their
+  // states and properties for ones declared twice.
+  for (State* s : script->states) clearState(s);
   for (FnctInfo& info : context->functionsToGenerate) compileFnct(generator, info, script);
   errmgrEnd("code generator");
 }

@@ -91,6 +91,23 @@ TEST_F(States, AnExtendingStateGetsClonesInPreOrder) {
   EXPECT_EQ(b->specialFunctions[kFnEnter], a->states[1]->specialFunctions[kFnEnter]);
 }
 
+// The copies an extending state got are the super script's own states to a
+// subclass: overridden, not declared twice, and their properties set again.
+TEST_F(States, ASubclassOverridesTheCopiesOfAnExtendedState) {
+  write("scripts/X.def",
+        "actor X {\n"
+        "  gadget CompilerProbe probe\n"
+        "  default state A { default state A1 { prop probe.speed = 1 } }\n"
+        "  state B extends A { }\n"
+        "}\n");
+  eRef<Script> c = compile("scripts/C.def",
+                           "actor C extends X {\n"
+                           "  overridden state B { overridden default state A1 { prop probe.speed = 2 } }\n"
+                           "}\n");
+  ASSERT_TRUE(c);
+  EXPECT_EQ(stateOf(c, "C::B::A1")->modifiers, kModOverridden | kModDefault);
+}
+
 TEST_F(States, SiblingOffsetsWrapAround) {
   eRef<Script> a = compile("scripts/A.def",
                            "actor A {\n"
