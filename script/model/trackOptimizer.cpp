@@ -50,12 +50,20 @@ void trackOptimizer::processAllActors() {
 
 namespace {
 
-// The tracks that a state of the actor's script plays, and track 0.
+// The actor's Anim gadget (its first gadget), or null.
+const Anim* animOf(const Actor* a) {
+  const Gadget* first = a->gadgets.isEmpty() ? nullptr : a->gadgets[0].get();
+  return first && first->instanceOf(&Anim::_TypeInfo) ? static_cast<const Anim*>(first) : nullptr;
+}
+
+// The tracks that a state of the actor's script plays for this actor (as its
+// Anim resolved them with its own prefix), and track 0.
 eArray<bool> usedTracks(Actor* a, int n) {
   eArray<bool> used;
   for (int i = 0; i < n; ++i) used.add(false);
+  const Anim* anim = animOf(a);
   for (State* s : a->script->states) {
-    const int t = s ? s->getAnimTrackID() : -1;
+    const int t = s && anim ? anim->getTrackID(s) : -1;
     if (t >= 0 && t < n) used[t] = true;
   }
   if (n > 0) used[0] = true;
@@ -196,9 +204,7 @@ int trackOptimizer::KillSomeCtrls::action(eNode* node) {
 int trackOptimizer::KillSomeNodes::action(eNode* node) {
   if (foreignPivot(node)) return kSkip;
   if (!node->instanceOf(&eTriMesh::_TypeInfo)) return kContinue;
-  Gadget* first = actor->gadgets.isEmpty() ? nullptr : actor->gadgets[0].get();
-  if (first && first->instanceOf(&Anim::_TypeInfo) && static_cast<Anim*>(first)->isTriMeshActive(node))
-    return kContinue;
+  if (const Anim* anim = animOf(actor); anim && anim->isTriMeshActive(node)) return kContinue;
   for (eNode* ref : actor->nodeRefs)
     if (ref == node) return kContinue;
   ++*counter;

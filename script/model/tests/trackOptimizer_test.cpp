@@ -29,25 +29,39 @@ eCtrl<float>* alpha(float a) {
   return c;
 }
 
-// Scripts whose root plays track 0 and whose one state plays `track`; the
-// Anim gadget (prefix "a_", second prefix "x_") is the first gadget.
+// Scripts whose root plays track 0 and whose one state plays `track`, as
+// their Anim gadget (the first gadget) resolves them at begin; it then takes
+// the prefix "a_" and the second prefix "x_".
 struct Optimizer : testing::Test {
   World w;
   std::vector<std::unique_ptr<ScriptBuilder>> scripts;
   ~Optimizer() override { trackOptimizer::dropAll(); }
 
-  Actor* actor(const char* mesh, int track, std::vector<const char*> tracks = {"idle", "walk", "run", "jump"}) {
+  // A script with the Anim gadget whose root plays `idle` and whose state Go
+  // plays `go` (track names without the prefix).
+  ScriptBuilder& script(const char* mesh, const char* idle, const char* go) {
     scripts.push_back(std::make_unique<ScriptBuilder>("S"));
     ScriptBuilder& b = *scripts.back();
     b.gadget(b.root(), "anim", &Anim::_TypeInfo);
     b.misc("mesh")->setStringValue(b.text(mesh));
-    b.root()->animTrackId = 0;
-    b.state("Go", b.root())->animTrackId = static_cast<s16>(track);
-    Actor* a = w.actor(b.script, mesh);
+    b.root()->animTrackName = idle;
+    b.state("Go", b.root())->animTrackName = go;
+    return b;
+  }
+  // An actor of the script with the tracks, its Anim begun with the prefix.
+  Actor* begun(ScriptBuilder& b, const char* name, const std::vector<const char*>& tracks, const char* prefix) {
+    Actor* a = w.actor(b.script, name);
+    for (const char* t : tracks) a->getPlayer().addTrack(new eTrack(t, 0, 10, REPEAT));
+    Anim* anim = static_cast<Anim*>(a->gadgets[0].get());
+    anim->prefix = prefix;
+    anim->begin(a, b.root());
+    return a;
+  }
+  Actor* actor(const char* mesh, int track, std::vector<const char*> tracks = {"idle", "walk", "run", "jump"}) {
+    Actor* a = begun(script(mesh, tracks[0], tracks[track]), mesh, tracks, "");
     Anim* anim = static_cast<Anim*>(a->gadgets[0].get());
     anim->prefix = "a_";
     anim->altGeoPrefix = "x_";
-    for (const char* t : tracks) a->getPlayer().addTrack(new eTrack(t, 0, 10, REPEAT));
     trackOptimizer::registerActorToOptimize(a);
     return a;
   }
@@ -107,6 +121,23 @@ TEST_F(Optimizer, SharedControllersAndActorsWithoutAMesh) {
   trackOptimizer::processAllActors();
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(t->getSRPCtrl(), moving);
+}
+
+// Two actors of one script with their own prefixes play their own tracks:
+// each keeps them.
+TEST_F(Optimizer, EachActorsOwnTracksAreUsed) {
+  ScriptBuilder& b = script("crate", "idle", "walk");
+  const std::vector<const char*> tracks = {"a_idle", "a_walk", "b_idle", "b_walk", "c_idle"};
+  Actor* one = begun(b, "one", tracks, "a_");
+  Actor* two = begun(b, "two", tracks, "b_");
+  ASSERT_EQ(trackOptimizer::theEntries.length(), 1);
+  testing::internal::CaptureStdout();
+  trackOptimizer::processAllActors();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "trackOptimizer: 2 tracks, 0 ctrls, 0 nodes, 0 ctrls unplugged.\n");
+  for (Actor* a : {one, two}) {
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(a->getPlayer().getTrack(i)->name, tracks[i]) << i;
+    EXPECT_EQ(a->getPlayer().getTrack(4)->name, "<removed>");  // no one's
+  }
 }
 
 TEST(OptimizerEquals, Tolerances) {

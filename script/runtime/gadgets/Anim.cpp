@@ -42,8 +42,8 @@ const eString& nearest(State* state, const Script* script, eString State::*text)
 class Anim::AnimLinker : public StateAction {
  public:
   explicit AnimLinker(Anim* anim) : anim(anim) {}
-  // The state keeps the id of the actor begun last (the listing and the
-  // track optimizer read it); each actor plays by its own.
+  // The state keeps the id of the actor begun last (the listing reads it);
+  // each actor plays, and the track optimizer reads, by its own.
   void action(State* s) override {
     s->animTrackId = anim->trackIds[s->index] = static_cast<s16>(anim->findTrackIDByState(s, anim->actor));
   }
