@@ -22,7 +22,7 @@ void installAppLinks() {
       // They find "$hero" and "$observer" among the players: the receiver's
       // own when it is a player's actor, else the first player's.
       .resolveSymbolicTarget = [](eObject* receiver, eAction::TargetType type) -> eObject* {
-        if (theMPGame.viewportCount == 0) return nullptr;
+        if (theMPGame.playerCount == 0) return nullptr;
         int i = receiver && receiver->instanceOf(&Actor::_TypeInfo)
                     ? theMPGame.findPlayer(static_cast<Actor*>(receiver))
                     : -1;

@@ -9,6 +9,7 @@
 #include "engine/engineRegistration.h"
 #include "engine/render/tests/sceneDrawKit.h"
 #include "engine/scene/eStaticSwitch.h"
+#include "foundation/eAction.h"
 #include "foundation/eCRC.h"
 #include "foundation/eSinCosTable.h"
 #include "foundation/platform/eInputManager.h"
@@ -187,6 +188,24 @@ TEST_F(Players, ActorNamesGiveTheirViewport) {
   EXPECT_EQ(theMPGame.findPlayer(someone), -1);
   EXPECT_EQ(theMPGame.getObserverByActor(second), cameras[1]);
   EXPECT_EQ(theMPGame.getObserverByActor(someone), cameras[0]) << "no player: the first camera";
+}
+
+// "$hero" and "$observer" of a latent action: the receiver's own when it is a
+// player's actor, else the first player's; nothing without players.
+TEST_F(Players, SymbolicActionTargetsAreThePlayers) {
+  const auto resolve = actionLink().resolveSymbolicTarget;
+  attach(1);  // a viewport, but no player
+  EXPECT_EQ(resolve(nullptr, eAction::kObserver), nullptr);
+  EXPECT_EQ(resolve(nullptr, eAction::kHero), nullptr);
+  theMPGame.detachAllPlayers();
+  eRef<Actor> hero(new Actor), second(new Actor), someone(new Actor);
+  theMPGame.attachPlayer(hero, cameras[0]);
+  theMPGame.attachPlayer(second, cameras[1]);
+  EXPECT_EQ(resolve(second, eAction::kObserver), cameras[1].get());
+  EXPECT_EQ(resolve(second, eAction::kHero), second.get());
+  EXPECT_EQ(resolve(someone, eAction::kObserver), cameras[0].get());
+  EXPECT_EQ(resolve(nullptr, eAction::kHero), hero.get());
+  theMPGame.detachAllPlayers();
 }
 
 TEST_F(Players, ScriptStatusesTellTheNetworkRoles) {
