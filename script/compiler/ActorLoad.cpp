@@ -94,13 +94,14 @@ eRef<eNode> loadActor(const char* name) {
   bool createActor = script->getMiscBoolProp("createActor", false);
   if (createActor) {
     static bool warned = false;
+    // The text is in the console's code page (Windows-1250).
     if (!warned)
-      warningf("\"prop misc.createActor\" is deprecated.\n\n\nUżycie \"misc.createActor\" jest przedawnione.\n"
-               "Jeżeli odpalasz stary projekt wyrzuć \"prop misc.createActor = true\" ze skryptu.\n"
-               "Być może będziesz musiał wyexportować na nowo Twojego aktora.\n\n"
-               "Jeżeli natomiast użyłeś tego w aktualnym projekcie to prawdopodobnie\n"
-               "popełniasz błąd związany z wydajnością.\n\n"
-               "Usuń \"prop misc.createActor = true\", a gdy zobaczysz\n"
+      warningf("\"prop misc.createActor\" is deprecated.\n\n\nU\xBFycie \"misc.createActor\" jest przedawnione.\n"
+               "Je\xBF" "eli odpalasz stary projekt wyrzu\xE6 \"prop misc.createActor = true\" ze skryptu.\n"
+               "By\xE6 mo\xBF" "e b\xEA" "dziesz musia\xB3 wyexportowa\xE6 na nowo Twojego aktora.\n\n"
+               "Je\xBF" "eli natomiast u\xBFy\xB3" "e\x9C tego w aktualnym projekcie to prawdopodobnie\n"
+               "pope\xB3niasz b\xB3\xB9" "d zwi\xB9zany z wydajno\x9C" "ci\xB9.\n\n"
+               "Usu\xF1 \"prop misc.createActor = true\", a gdy zobaczysz\n"
                "komunikat 'Actor not found.' przeexportuj plik '.MAX'.\n\nScript: '%s'",
                *eFS::standardizeFilePath(eString(name), eFS::KEEP_CASE));
     warned = true;

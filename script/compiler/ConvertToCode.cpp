@@ -49,10 +49,7 @@ ConvertToCode::ConvertToCode(Context* context) : context(context), script(contex
 // ---- Emission ----
 
 void ConvertToCode::checkBufferOverrun(int n) {
-  if (position + n > BUF_SZ) {
-    errorf("converToCode: buffer overrun (BUF_SZ=%i) in function '%s'.", BUF_SZ,
-           function ? *getFnctName(function) : "?");
-  }
+  if (position + n > BUF_SZ) errorf("converToCode: buffer overrun (BUF_SZ=%i).", BUF_SZ);
 }
 
 void ConvertToCode::putB(u8 b) {

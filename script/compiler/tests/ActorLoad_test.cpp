@@ -108,6 +108,16 @@ TEST_F(ActorLoading, MeshesAsArchivesOrExternalReferences) {
 }
 
 // The referenced scene is searched, not the reference itself.
+// The one deprecation warning of a run, in the console's code page.
+TEST_F(ActorLoading, CreateActorWarnsInTheConsolesCodePage) {
+  testing::internal::CaptureStdout();
+  load("scripts/old.def", "actor old { prop misc.createActor = true }");
+  const std::string said = testing::internal::GetCapturedStdout();
+  EXPECT_NE(said.find("\"prop misc.createActor\" is deprecated.\n\n\nU\xBFycie \"misc.createActor\""), std::string::npos)
+      << said;
+  EXPECT_NE(said.find("Usu\xF1 \"prop misc.createActor = true\""), std::string::npos);
+}
+
 TEST_F(ActorLoading, AnExternalReferenceRefusesAnimatedBillboards) {
   EXPECT_EXIT(
       {

@@ -193,7 +193,7 @@ TEST_F(CodeGen, FunctionsFillTheBufferAndNoMore) {
   Code code = codeIn("void f() { bool b" + body + " return }");
   EXPECT_EQ(code.size(), static_cast<size_t>(ConvertToCode::BUF_SZ));
   EXPECT_EQ(failureOf("scripts/T.def", "actor T { void f() { bool b" + body + " return return } }"),
-            "converToCode: buffer overrun (BUF_SZ=16384) in function 'f'.");
+            "converToCode: buffer overrun (BUF_SZ=16384).");
 }
 
 TEST_F(CodeGen, EqualTextsShareOneEntry) {
