@@ -46,7 +46,7 @@ void Property::setFloatValue(float v) {
 }
 void Property::setIndex(PropertyType type, int index) {
   value = static_cast<u32>(index);
-  setType(type, false);
+  setType(type, isFieldBound());
 }
 void Property::setField(PropertyType type, int cellIndex) {
   value = static_cast<u32>(cellIndex);

@@ -28,7 +28,7 @@ int linkItem(const eString& item, const SignalHandler& handler, int handlerIndex
     ++count;
   }
   if (count == 0 && NodeRefLinker::_LinkMode == NodeRefLinker::kFatal)
-    errorf("%s: Signal mask '%s' does NOT produce signal '%s' (%i source(s)).", *listener->getFullName(), *item,
+    errorf("%s: Signal mask '%s' does NOT produce signal '%s' (%i source(s)).", *listener->getName(), *item,
            *handler.signal, found.length());
   return count;
 }

@@ -30,7 +30,8 @@ class eMsg;
 struct eFloatValue {
   eFloatValue() { restart(nullptr); }
 
-  // A running blend is dropped: the value is the target. The clock is kept.
+  // The clock becomes player (null: none); a running blend is dropped, the
+  // value is the target.
   void restart(eAnimate* player) {
     clock = player;
     duration = 0.0f;

@@ -153,7 +153,7 @@ TEST_F(Signals, AMaskWithoutSourcesIsFatalOnlyWhileLinkingIsStrict) {
         consoleToStderr();
         listen("../plain");
       },
-      testing::ExitedWithCode(1), "\\$/l: Signal mask '\\.\\./plain' does NOT produce signal 'go' \\(1 source\\(s\\)\\)\\.");
+      testing::ExitedWithCode(1), "Error: l: Signal mask '\\.\\./plain' does NOT produce signal 'go' \\(1 source\\(s\\)\\)\\.");
   NodeRefLinker::_LinkMode = NodeRefLinker::kSilent;
   listen("../plain, ../s1");
   NodeRefLinker::_LinkMode = NodeRefLinker::kFatal;
