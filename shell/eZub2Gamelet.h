@@ -183,6 +183,9 @@ class eZub2Gamelet : public eGameApplication, public eMenuListener {
   void loadCharacter();
   eRef<Actor> loadTracker(const char* name, const char* script);
   void reattachHeroesAndCameras();
+  // A level without a hero, or "-fc": a plain observer of its own, steered by
+  // a pad camera, as a camera-only player.
+  void attachFreeCamera();
   // The leader from persistent float 5: the second player's hero at 0.0,
   // else the first player's.
   void syncLeader();

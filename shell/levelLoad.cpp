@@ -188,15 +188,17 @@ eZub2Gamelet::LevelLoad eZub2Gamelet::prepareLevelLoad(int level) {
   createMenu(true);
   initExtraScripts();
   syncLeader();
-  if (!getHero() || _freeCamera) {
-    createObserver();
-    theMPGame.attachPlayer(nullptr, getObserver());
-    // The observer takes its own reference to the controller; a game camera
-    // (a level with a hero) takes none, and the controller goes with `pad`.
-    eRef<eCameraCtrl> pad = new eXXXPadCamera;
-    if (eObserver* camera = getObserver()) camera->attachCtrl(pad);
-  }
+  if (!getHero() || _freeCamera) attachFreeCamera();
   return load;
+}
+
+void eZub2Gamelet::attachFreeCamera() {
+  // The engine's plain observer even beside a hero: the game's own camera
+  // ignores controllers, and the pad camera would steer nothing.
+  eApplication::createObserver();
+  theMPGame.attachPlayer(nullptr, getObserver());
+  eRef<eCameraCtrl> pad = new eXXXPadCamera;
+  getObserver()->attachCtrl(pad);
 }
 
 void eZub2Gamelet::compileLoadedLevel(const LevelLoad& load, int level) {

@@ -189,7 +189,9 @@ void eMultiSoundCtrl::emit(float, float, eAnimate* player, eSndEmiter* emitter) 
     e.from = a;
     e.to = b;
   }
-  if (b < a) b += L;  // wrapped at the interval's end
+  // A repeat that wrapped at the interval's end runs on into the next period;
+  // a state played backwards (its unwrapped time falling) fires nothing.
+  if (b < a && s.absTime > s.prevAbsTime) b += L;
   if (track < 0 || track >= tracks.length() || !tracks[track]) return;
   tracks[track]->emit(a, b, emitter);
 }

@@ -58,7 +58,13 @@ void installUiLinks() {
   });
   // The item selector counts down in a text field of the menus' text layer.
   setItemSelectorTextLink({
-      .makeTextField = [](int capacity) -> eNode* { return new eTextField(capacity); },
+      .makeTextField = [](int capacity, float x, float y, float scale) -> eNode* {
+        eTextField* f = new eTextField(capacity);
+        f->posX = x;
+        f->posY = y;
+        f->scale = scale;
+        return f;
+      },
       .setText =
           [](eNode* field, const char16_t* text) {
             if (auto* f = objectAs<eTextField>(field)) f->setText(text, false);

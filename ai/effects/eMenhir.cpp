@@ -156,12 +156,12 @@ ePoint3 eMenhir::nextPosition(const ePoint3& p, float dt, float ownerStep) {
   const bool first = travelled <= 0.0f;
   travelled += s;
   float t;
-  if (length >= 1.0f) {
+  if (length > 0.0f) {
     const float u = travelled / length;
     const float e = (std::pow(2.0f * u - 1.0f, 3.0f) + 1.0f) / 2.0f;
     t = 0.6f * u + 0.4f * e;
   } else {
-    t = first ? 1.0f : 2.0f;  // a throw this short lands at once
+    t = first ? 1.0f : 2.0f;  // a throw straight down lands at once
   }
   ePoint3 q;
   if (t <= 1.0f) {

@@ -143,11 +143,20 @@ void eTransformExplosion::begin(Actor* a, State* s) {
     root = findNode(a, hierarchyRoot);
     if (!root) error("Cannot find %s node in actor %s", *hierarchyRoot, *a->getName());
   }
-  physicInfos.empty();
-  partMeshes.empty();
-  skinMeshes.empty();
+  // A begin again keeps the earlier records: pieces an explosion took out of
+  // the model come back with restartHierarchy. The walk's records of pieces
+  // already recorded (their draws made) give way to the earlier ones.
+  const int known = physicInfos.length();
   PrepareLinks walk(physicInfos, partMeshes, skinMeshes, prefix + partsPrefix, prefix + skinName, autoBuildXforms);
   root->traverse(walk);
+  for (int i = physicInfos.length() - 1; i >= known; --i) {
+    bool recorded = false;
+    for (int k = 0; k < known && !recorded; ++k) recorded = physicInfos[k]->partNode == physicInfos[i]->partNode;
+    if (recorded) physicInfos.removeOrdered(physicInfos[i]);
+  }
+  for (eArray<eTriMesh*>* meshes : {&partMeshes, &skinMeshes})
+    for (int i = meshes->length() - 1; i > 0; --i)
+      if (meshes->find((*meshes)[i]) < i) meshes->removeOrdered((*meshes)[i]);
 
   eScene* scene = eScene::current();
   detachedGroupEnv = sceneGroup("_detachedGroupEnv", true);
@@ -204,8 +213,9 @@ void eTransformExplosion::explodeAllNodes() {
   if (useShaft) {
     if (!scriptGameLink().getHero()) return;
     const int n = physicInfos.length();
-    for (int k = 0; k < kShaftsFired && k < shafts.length() && n > 0; ++k) {
+    for (int k = 0; k < kShaftsFired && k < shafts.length(); ++k) {
       const int i = pick(n), j = pick(n);
+      if (n == 0) continue;  // no pieces to join: the draws still count
       ePhysicInfo* a = physicInfos[i];
       ePhysicInfo* b = physicInfos[j];
       if (a->detached || b->detached || a->partNode == b->partNode) continue;

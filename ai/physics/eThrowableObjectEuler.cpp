@@ -75,11 +75,12 @@ int eThrowableObjectEuler::handler(eObject* self, eMsg* msg) {
 void eThrowableObjectEuler::begin(Actor* a, State* s) {
   eSphereBasedPhysics::begin(a, s);
   _thrower = a;
-  startTestState();
+  if (!_everThrown) startTestState();
 }
 
 void eThrowableObjectEuler::throwObject(float power) {
   if (!throwRules::start(*this, true)) return;
+  _everThrown = true;
   throwRules::direction(*this);
   if (enableAutotargetingAtStart && throwRules::onePlayerGame()) {
     if (_aimTarget) {

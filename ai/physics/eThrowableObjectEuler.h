@@ -75,6 +75,7 @@ class eThrowableObjectEuler : public eSphereBasedPhysics {
   float _gravity = -6.0f;
   float _inertia[3] = {kIxx, kIyy, kIzz};
   bool _crashed = false;
+  bool _everThrown = false;  // a begin sets the test state only before the first throw
 
  private:
   // The test state without the report.

@@ -157,7 +157,8 @@ void eAskYesNo::update(eAnimate* animate) {
     waitForReleaseOf(PAD_CROSS);
     answer(selection == ANSWER1);
     hideQuestion();
-  } else if (enableCancelButton && cancel && !cancelHeld) {
+  }
+  if (enableCancelButton && cancel && !cancelHeld) {
     answer(false);
     hideQuestion();
     waitForReleaseOf(PAD_QUAD);

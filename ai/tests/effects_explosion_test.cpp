@@ -245,6 +245,21 @@ TEST_F(Statue, OnACircleFourPiecesLeaveAQuarterApartAndSteeplyUp) {
   EXPECT_EQ(boom->circleCount, 4);
 }
 
+// Begun again after an explosion took a piece out of the model, the gadget
+// still brings that piece back, and records every other piece once.
+TEST_F(Statue, ABeginAgainKeepsThePiecesAnExplosionTookOut) {
+  eTransform* a = piece("a", {30, 0, 0});
+  piece("b", {-30, 0, 0});
+  begin();
+  detach(a);
+  ASSERT_NE(a->getParent(), body);
+  begin();
+  EXPECT_EQ(boom->physicInfos.length(), 2);
+  boom->sendv(boom, "restartHierarchy");
+  EXPECT_EQ(a->getParent(), body);
+  EXPECT_EQ(a->getLocalSRP().position, ePoint3(30, 0, 0));
+}
+
 TEST_F(Statue, DetachXformThrowsOnlyAnUnthrownPieceAndRestartPutsAllBack) {
   eTransform* a = piece("a", {30, 0, 0});
   piece("b", {-30, 0, 0});
@@ -307,6 +322,20 @@ TEST_F(StatueBeams, BeamsFlickerBetweenPiecesButNotFromOneToItself) {
   boom->activate();
   EXPECT_EQ(live(), 0) << "one piece: both picks are the same";
   EXPECT_TRUE(info(0).detached);
+}
+
+// Each fired beam draws its pair of pieces from the shared sequence, even
+// when there are no pieces to join.
+TEST_F(StatueBeams, WithoutPiecesTheBeamsStillDrawTheirPairs) {
+  begin();
+  ASSERT_EQ(boom->physicInfos.length(), 0);
+  const u32 seed = eRnd::randomSeed;
+  for (int i = 0; i < 2 * eTransformExplosion::kShaftsFired; ++i) eRnd::ranf();
+  const u32 drawn = eRnd::randomSeed;
+  eRnd::randomSeed = seed;
+  boom->activate();
+  EXPECT_EQ(eRnd::randomSeed, drawn);
+  EXPECT_EQ(live(), 0);
 }
 
 TEST_F(StatueBeams, SeveralPiecesFireBeamsAndWithoutAHeroNothingIsThrown) {

@@ -98,6 +98,18 @@ TEST(EulerThrowable, AJumpOfMoreThan1000CrashesAndFreezes) {
   EXPECT_NE(out.find("roll="), std::string::npos);
   EXPECT_TRUE(e->_crashed);
   EXPECT_EQ(e->integrate(p, 1.0f), p);
+
+  // Once thrown, a body begun again (its state re-entered) stays as it was.
+  testing::internal::CaptureStdout();
+  e->throwObject(5);
+  e->_bodyVelocity = ePoint3(0, 0, 2000);
+  e->integrate(b.position(), 1.0f);
+  testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(e->_crashed);
+  const ePoint3 velocity = e->_bodyVelocity;
+  e->begin(e->actor, nullptr);
+  EXPECT_TRUE(e->_crashed) << "still frozen";
+  EXPECT_EQ(e->_bodyVelocity, velocity);
 }
 
 TEST(EulerThrowable, TheYawIsNotSteppedAtAVerticalRoll) {

@@ -131,15 +131,25 @@ TEST(Menhir, ATargetFarAboveRisesOnly512OverTheArc) {
   EXPECT_NEAR(s.position().z - start.z, 512.0f, 1e-2f);
 }
 
-TEST(Menhir, AShortArcLandsAtOnceAndAZeroStepKeepsTheSinkRate) {
+// A throw shorter than one unit is past its arc after the first step and
+// slides on; one of no length at all lands at once.
+TEST(Menhir, ShortThrowsFollowTheArcFormulaAndAZeroStepKeepsTheSinkRate) {
   levelKit::Level level;
   Served served(true);
   const ePoint3 start = at(levelKit::kFlat, 0, 0, 300);
   {
     Stone<eMenhir> s = thrown(level.scene, start, 0.5f, start.z);
+    const ePoint3 from = s.position();
+    s.step();
+    const ePoint3 moved = s.position() - from;
+    EXPECT_NEAR(std::sqrt(moved.x * moved.x + moved.y * moved.y), 25.0f + 25.0f * 0.5f / 1024, 1e-3f)
+        << "one step's slide";
+    EXPECT_TRUE(std::isfinite(s.gadget->sinkRate));
+  }
+  {
+    Stone<eMenhir> s = thrown(level.scene, start, 0.0f, start.z);
     s.step();
     EXPECT_NEAR((s.position() - s.gadget->targetPos).length(), 0.0f, 1e-3f) << "at its target";
-    EXPECT_TRUE(std::isfinite(s.gadget->sinkRate));
   }
   Stone<eMenhir> s = thrown(level.scene, start, 1024, start.z);
   s.gadget->sinkRate = 2.0f;

@@ -98,7 +98,11 @@ void eFloatObject::dropGoneRiders() {
   for (int i = riders.length() - 1; i >= 0; --i) {
     if (!riders[i].isActor) continue;
     const bool live = std::find(theActors.begin(), theActors.end(), riders[i].object) != theActors.end();
-    if (!live) steppedOut(riders[i].object);
+    if (live) continue;
+    // Held by a plain pointer: an ended rider is dropped, without a word.
+    riders[i] = riders[riders.length() - 1];
+    riders.resize(riders.length() - 1);
+    if (riders.isEmpty()) standing = false;
   }
 }
 

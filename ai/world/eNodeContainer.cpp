@@ -96,6 +96,8 @@ int eNodeContainer::handler(eObject* self, eMsg* msg) {
 
 void eNodeContainer::begin(Actor* a, State* s) {
   Gadget::begin(a, s);
+  // Gathered afresh: an actor begun again lists each node once.
+  nodes.empty();
   eNode* root = localSearch ? static_cast<eNode*>(a) : eScene::current();
   if (root) findAllChildren(root, &nodes, prefix, flags);
   if (nodes.length() > 1) std::qsort(nodes.begin(), nodes.length(), sizeof(eNode*), compareNodeNames);

@@ -200,11 +200,18 @@ void eBitmap::scale(int w, int h) {
     return;
   }
   if (w == width && h == height) return;
-  if (isBlockFormat(format)) errorf("eBitmap::scale: \"%s\": %s blocks cannot be scaled.", *name, *getTypeName());
 
   const int ts = getTexelSize();
-  u8* out = new u8[size_t(ts) * w * h];
-  if (ts == 1 || w > width || h > height) {
+  u8* out = new u8[isBlockFormat(format) ? size_t(w) * h / 2 : size_t(ts) * w * h];
+  if (isBlockFormat(format)) {
+    // Nearest texel, a 4 x 4 block at a time: a block's eight bytes code its
+    // sixteen texels together, and the array holds half a byte per texel.
+    const int bw = w / 4, bh = h / 4, sourceBlocksPerRow = storedWidth / 4;
+    for (int by = 0; by < bh; ++by)
+      for (int bx = 0; bx < bw; ++bx)
+        std::memcpy(out + (size_t(by) * bw + bx) * 8,
+                    pixels + (size_t(by * 4 * height / h / 4) * sourceBlocksPerRow + bx * 4 * width / w / 4) * 8, 8);
+  } else if (ts == 1 || w > width || h > height) {
     // Nearest texel (enlarging direct-colour bitmaps too).
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x)

@@ -154,8 +154,8 @@ class eDrawContext : public eRefCounter {
   int numMultiMatrices = 0;
   eMultiMatrix multiMatrices[1];
   eMatrixStack matrixStack;
-  int numTriangles = 0;       // of opaque geometry
-  int numTranspTriangles = 0;  // of geometry with another transparency mode
+  int numTriangles = 0;       // meshes (any transparency) and opaque particles
+  int numTranspTriangles = 0;  // particles of another transparency mode
   int numPreparedSets = 0;     // particle sets filled for drawing
   int numVertices = 0;
   int numIndices = 0;

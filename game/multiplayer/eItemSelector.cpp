@@ -204,14 +204,10 @@ void eItemSelector::begin(Actor* a, State* s) {
   currentPanel->setPos(ePoint3(currentItemPosX, currentItemPosY, 0));
   currentPanel->setScl(0.9f);
   currentIcon = eCrossMenuItem();
-  numItems = installedItemSelectorTextLink.makeTextField(10);
+  numItems = installedItemSelectorTextLink.makeTextField(10, currentItemTFPosX, currentItemTFPosY, 0.45f);
   if (numItems) {
     numItems->setName(eString("numItems"));
     numItems->attachTo(currentPanel, -1);
-    if (eTransform* t = objectAs<eTransform>(numItems)) {
-      t->setPos(ePoint3(currentItemTFPosX, currentItemTFPosY, 0));
-      t->setScl(0.45f);
-    }
   }
   step = -1;
   holdTimer = 0;
@@ -350,8 +346,10 @@ void eItemSelector::refreshCurrentItem() {
   }
   installedItemSelectorTextLink.setText(numItems, numItemsText.c_str());
   if (currentIcon.modifier) currentIcon.modifier->setFill(static_cast<float>(count) / static_cast<float>(full));
-  if (indicator && currentMenu->xform)
-    indicator->setPos(currentMenu->xform->getWorldSRP().position + ePoint3(17, 48, 0));
+  // The indicator lies under the root: its local position puts it at the
+  // item's world position and the offset.
+  if (indicator && currentMenu->xform && root)
+    indicator->setPos(root->getWorldSRP().inverse() * (currentMenu->xform->getWorldSRP().position + ePoint3(17, 48, 0)));
 }
 
 void eItemSelector::updatePositions() {

@@ -43,7 +43,10 @@ class eTriMesh;
 // What the selector asks of the menus' text layer (owner: ui). Unset: the
 // count is kept but shown nowhere.
 struct eItemSelectorTextLink {
-  eNode* (*makeTextField)(int capacity) = [](int) -> eNode* { return nullptr; };
+  // A field of that capacity whose text is laid out at (x, y) with that scale.
+  eNode* (*makeTextField)(int capacity, float x, float y, float scale) = [](int, float, float, float) -> eNode* {
+    return nullptr;
+  };
   void (*setText)(eNode* field, const char16_t* text) = [](eNode*, const char16_t*) {};
 };
 const eItemSelectorTextLink& itemSelectorTextLink();

@@ -218,11 +218,13 @@ void ePowerUpManagerMP::begin(Actor* a, State* s) {
   history->attachRplClient(this);
   canChangeWeapon = true;
   if (coinThrower) {
+    // Asked of the pool: an empty pool answers 0, as does a thrower whose pool
+    // is not set up yet (declared after this manager).
     eEggsFactory* coins = coinThrower->pool;
-    Actor* coin = coins && coins->eggs.length() > 0 ? coins->eggs[0].get() : nullptr;
+    const auto coinGadget = [coins](const eTypeInfo* type) { return coins ? coins->getEggGadgetIndex(type) : 0; };
     const eTypeInfo* sphereBody = powerUpManagerMPLink().sphereBodyType;
-    if (!sphereBody || findGadgetIndex(coin, sphereBody) < 0) error("no eSphereBasedPhysics");
-    if (findGadgetIndex(coin, &ePowerUp::_TypeInfo) < 0) error("no ePowerUp gadget in coin.");
+    if (!sphereBody || coinGadget(sphereBody) < 0) error("no eSphereBasedPhysics");
+    if (coinGadget(&ePowerUp::_TypeInfo) < 0) error("no ePowerUp gadget in coin.");
   }
   if (!factory) error("no factory");
   poolCount = 0;
@@ -675,7 +677,7 @@ void ePowerUpManagerMP::reincarnateGoal(float f) {
 void ePowerUpManagerMP::reincarnateMe() {
   canChangeWeapon = true;
   giveCount = 0;
-  if (theGame.isMPMode()) {
+  if (mpIsServer() || mpIsClient()) {
     wasReincarnated = true;
     if (!mpIsClient() && history) {
       history->chooseStartPoint();
@@ -697,7 +699,9 @@ void ePowerUpManagerMP::reincarnateMe() {
   setCursor(defaultItem, true);
   if (selector) selector->autoSwitch(currentItem);
   electricityEnabled = false;
-  resetChariotWeapons();
+  // The chariot items go off silently here; a respawn's own message announces them.
+  chariotWheelsActive = chariotSpeedupActive = false;
+  chariotWheelsTimer = chariotSpeedupTimer = 0.0f;
 }
 
 // ---- Replication ----

@@ -114,6 +114,9 @@ void eEggsFactory::loadEggs() {
   if (maxEggs < 0) maxEggs = 0;
   eggs.resize(maxEggs);
   freeFlags.resize(maxEggs);
+  // A pool that ended kept its flags; it loads afresh, one flag per new
+  // projectile, so that both arrays hold maxEggs again.
+  while (freeFlags.length() > eggs.length()) freeFlags.pop();
   spare = 0;
   for (int i = 0; i < maxEggs; ++i) {
     eCloner cloner;

@@ -21,6 +21,7 @@
 #include "script/runtime/GameLink.h"
 #include "script/runtime/tests/scriptKit.h"
 #include "script/sound/eSnd.h"
+#include "sound/getPlayerAndObserver.h"
 
 namespace {
 
@@ -348,6 +349,24 @@ TEST_F(GameApp, SinglePlayerStartsAndCheckpoints) {
     EXPECT_EQ(app->startPointIndex, k.index) << std::hex << k.key;
   }
   EXPECT_EQ(theGame.getPersistentFloat(2), -2.0f);
+}
+
+// In a one-player game the sounds are heard at the application's hero, not at
+// whatever actor the first viewport holds.
+TEST_F(GameApp, OnePlayerSoundsAreHeardAtTheApplicationsHero) {
+  eRef<Actor> hero = new Actor, other = new Actor;
+  eRef<eObserver> camera = new eObserver;
+  theMPGame.attachPlayer(other, camera);
+  app->setHero(hero);
+  eObserver* observer = nullptr;
+  eTransform* listener = nullptr;
+  getPlayerAndObserver(observer, listener);
+  EXPECT_EQ(observer, camera.get());
+  EXPECT_EQ(listener, hero.get());
+  app->setHero(nullptr);
+  getPlayerAndObserver(observer, listener);
+  EXPECT_EQ(listener, camera.get()) << "no hero: the camera listens";
+  theMPGame.detachAllPlayers();
 }
 
 TEST_F(GameApp, SoundGadgetsReadTheLevelListsPersistentFloats) {

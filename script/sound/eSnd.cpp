@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "engine/render/eObserver.h"
 #include "engine/scene/eScene.h"
@@ -48,6 +49,20 @@ eString speechSampleName(const eString& wave, const eString& lang) {
 }
 
 // ---- Speech ----
+
+namespace {
+// Speech names other platforms spell their own way; here every name is kept
+// as it is and the table is not consulted.
+const char* const kSpeechNameConvertionTable[] = {
+    "beaver_10",  "beaver_11",  "beaver_19",  "pelican_07", "firefly_03", "firefly_07", "firefly_22", "firefly_23",
+    "firefly_25", "firefly_31", "firefly_36", "firefly_39", "firefly_40", "firefly_41", "firefly_42", "firefly_56",
+    "firefly_60", "firefly_65", "firefly_69", "firefly_71", "firefly_85", "firefly_87", "firefly_91", "firefly_92",
+    "firefly_94", "firefly_95", "parrot_11",  "parrot_19",  "turtle_06",  "turtle_08",  "beaver_12"};
+constexpr int kSpeechNameConvertions = int(std::size(kSpeechNameConvertionTable));
+static_assert(kSpeechNameConvertions == 31);
+}  // namespace
+
+void eSnd::converSpeechNameForPlatforms(const char* const*, int) { sampleName.replace('/', '\\'); }
 
 bool eSpeechSoundCallback::update(eSound* s, eAnimate*, float, float) {
   if (currentVolume != targetVolume) {
@@ -117,7 +132,8 @@ void eSnd::begin(Actor* a, State* state) {
     }
     emiter = static_cast<eSndEmiter*>(n);
   }
-  sound = sound2 = nullptr;
+  sound.forget();
+  sound2.forget();
 }
 
 void eSnd::end(Actor* a, State* state) {
@@ -126,7 +142,8 @@ void eSnd::end(Actor* a, State* state) {
 }
 
 void eSnd::restart() {
-  sound = sound2 = nullptr;
+  sound.forget();
+  sound2.forget();
   pitch = targetPitch = 1.0f;
   if (speechCallback) {
     speechCallback->targetVolume = 1.0f;
@@ -138,7 +155,7 @@ void eSnd::update(eAnimate* anim) {
   if (!sound) return;
   if (pitch != targetPitch) {
     pitch = 0.5f * pitch + 0.5f * targetPitch;
-    for (eSound* s : {sound, sound2})
+    for (eSound* s : {sound.get(), sound2.get()})
       if (s) s->setGlobalPitch(pitch);
   }
   if (fadingOut && fadeLevel > 0) {
@@ -147,9 +164,18 @@ void eSnd::update(eAnimate* anim) {
       fadeLevel = 0;
       fadingOut = false;
     }
-    for (eSound* s : {sound, sound2})
+    for (eSound* s : {sound.get(), sound2.get()})
       if (s) s->setGlobalVolume(fadeLevel * volume);
   }
+}
+
+void eSndTrack::hold(eSound* s) {
+  handle = nullptr;
+  if (!s) return;
+  handle = new eSoundHandle;
+  handle->sound = s;
+  // No-sound mode's shared dummy is never deleted and carries no callback.
+  if (s != &eSndEmiter::emptySound) s->callback = handle.get();
 }
 
 eSndEmiter* eSnd::getSndEmiter() const {
@@ -231,11 +257,11 @@ void eSnd::calculateVolumeAndPan(Actor* ref) {
     eSndEmiter* e = getSndEmiter();
     eTransform* at = e && !e->updateEveryFrame ? actor : nullptr;
     if (e && stereo) {
-      sound = e->play(createMDSmpl(sampleName, 0), v, p, pn + 1.0f, at);
-      sound2 = e->play(createMDSmpl(sampleName, 1), v, p, pn - 1.0f, at);
+      sound.hold(e->play(createMDSmpl(sampleName, 0), v, p, pn + 1.0f, at));
+      sound2.hold(e->play(createMDSmpl(sampleName, 1), v, p, pn - 1.0f, at));
     } else if (e) {
-      sound = e->play(createMDSmpl(sampleName, 0), v, p, pn, at);
-      sound2 = nullptr;
+      sound.hold(e->play(createMDSmpl(sampleName, 0), v, p, pn, at));
+      sound2.forget();
     }
   }
   pitch = targetPitch = 1.0f;
@@ -247,21 +273,23 @@ void eSnd::playP(float p) {
   const float pt = 1 + randomPitchRange * (0.5f - u2);
   eSndEmiter* e = getSndEmiter();
   if (!e) return;
-  sound = e->play(createMDSmpl(sampleName, 0), v, pt, p, actor);
-  sound2 = nullptr;
+  sound.hold(e->play(createMDSmpl(sampleName, 0), v, pt, p, actor));
+  sound2.forget();
 }
 
 void eSnd::stop() {
-  for (eSound** s : {&sound, &sound2})
-    if (*s) {
-      (*s)->stop();
-      (*s)->remove();
-      *s = nullptr;
+  for (eSndTrack* t : {&sound, &sound2}) {
+    if (eSound* s = t->get()) {
+      s->stop();
+      s->remove();
     }
+    t->forget();
+  }
 }
 
 void eSnd::uploadSpeech() {
-  sampleName = speechSampleName(wave, theLang.getLangID());
+  converSpeechNameForPlatforms(kSpeechNameConvertionTable, kSpeechNameConvertions);
+  sampleName = speechSampleName(sampleName, theLang.getLangID());
   if (persistantFloatID >= 0) {
     const bool match = saturatedInt(persistentFloat(saturatedInt(persistantFloatID))) == saturatedInt(persistantFloatValue);
     speechSample = createSmpl(sampleName, true, !match);
@@ -323,7 +351,7 @@ int eSnd::handler(eObject* self, eMsg* msg) {
     } else if (msg->equals("setVolume") || msg->equals("setPan")) {
       const bool vol = msg->equals("setVolume");
       const float v = vol ? std::clamp(f->value, 0.0f, 1.0f) : std::clamp(f->value, -1.0f, 1.0f);
-      for (eSound* snd : {s->sound, s->sound2})
+      for (eSound* snd : {s->sound.get(), s->sound2.get()})
         if (snd) vol ? snd->setGlobalVolume(v) : snd->setGlobalPan(v);
     } else {
       s->fadingOut = true;

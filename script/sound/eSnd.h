@@ -66,6 +66,22 @@ const eSndNetLink& sndNetLink();
 void setSndNetLink(const eSndNetLink& link);
 E_LINK_TABLE(eSndNetLink, sndNetLink, setSndNetLink, E_SLOT(localPlayerActor));
 
+// A sound the gadget tracks. Its emitter owns it and deletes it when it ends,
+// when another caller stops it, or when the emitter restarts (the scene's
+// shared ambient emitter restarts with actors other than this one): the
+// handle hears of it and get() then answers null.
+class eSndTrack {
+ public:
+  eSound* get() const { return handle ? handle->get() : nullptr; }
+  explicit operator bool() const { return get() != nullptr; }
+  // Tracks s (null: nothing).
+  void hold(eSound* s);
+  void forget() { handle = nullptr; }
+
+ private:
+  eRef<eSoundHandle> handle;
+};
+
 class eSnd : public Gadget, public eSpeechUploader {
  public:
   E_CLASS(eSnd)
@@ -77,6 +93,8 @@ class eSnd : public Gadget, public eSpeechUploader {
   void update(eAnimate* anim) override;
   void restart() override;
   void uploadSpeech() override;
+  // Every '/' of the sample name becomes '\\'; this platform needs no table.
+  void converSpeechNameForPlatforms(const char* const* table, int count);
 
   // One play; ref is the ambient reference (the gadget's actor for "play").
   void play(Actor* ref);
@@ -97,8 +115,8 @@ class eSnd : public Gadget, public eSpeechUploader {
   eString emiterName;
   eSndEmiter* emiter = nullptr;
   eModelCache* modelCache = nullptr;
-  eSound* sound = nullptr;
-  eSound* sound2 = nullptr;
+  eSndTrack sound;
+  eSndTrack sound2;
   float pitch = 1.0f, targetPitch = 1.0f;
   float volume = 1.0f, randomVolRange = 0, randomPitchRange = 0;
   bool calculateVolumeForAmbients = false;

@@ -16,6 +16,8 @@
 #include "foundation/eMiscINI.h"
 #include "foundation/tests/deathTest.h"
 #include "engine/render/eObserver.h"
+#include "engine/render/eXXXPadCamera.h"
+#include "game/camera/eGameCamera.h"
 #include "game/hero/eParentLink.h"
 #include "game/progress/eLevelList.h"
 #include "script/runtime/Actor.h"
@@ -212,6 +214,28 @@ TEST_F(LevelLoadTest, ReattachMovesHeroesTheirCarriedNodesAndCameras) {
 
   theMPGame.detachAllPlayers();
   app->_leader = nullptr;
+  app->scene = nullptr;
+}
+
+// "-fc" beside a hero: a plain observer replaces the game camera (which ignores
+// controllers) and the pad camera steers it, as a camera-only player.
+TEST_F(LevelLoadTest, TheFreeCameraIsAPlainObserverSteeredByThePad) {
+  auto app = parsed({"-fc"});
+  app->scene = new eScene;
+  eRef<Actor> hero = new Actor;
+  app->setHero(hero);
+  app->createObserver();
+  ASSERT_TRUE(app->getObserver()->instanceOf(&eGameCamera::_TypeInfo)) << "the hero's game camera";
+  theMPGame.detachAllPlayers();
+  app->attachFreeCamera();
+  eObserver* camera = app->getObserver();
+  EXPECT_FALSE(camera->instanceOf(&eGameCamera::_TypeInfo));
+  EXPECT_STREQ(*camera->getName(), "$observer");
+  ASSERT_NE(camera->getCtrl(), nullptr);
+  EXPECT_TRUE(camera->getCtrl()->instanceOf(&eXXXPadCamera::_TypeInfo));
+  EXPECT_EQ(theMPGame.getObserver(0), camera);
+  theMPGame.detachAllPlayers();
+  app->setHero(nullptr);
   app->scene = nullptr;
 }
 

@@ -101,14 +101,19 @@ TEST_F(KeyTest, PlayersFireTheirStatesWindowAndTheHistoryFiresItOnce) {
   player.addTrack(new eTrack("walk", 0.0f, 10.0f, REPEAT));
   player.play(0, 0, 0, 0);
   eAnimState& s = player.newest();
-  auto window = [&](float a, float b) {
+  // A forward window; a backward one (a negative rate) has its unwrapped time fall.
+  auto window = [&](float a, float b, bool forward = true) {
     s.prevTime = a;
     s.time = b;
+    s.prevAbsTime = 20;
+    s.absTime = forward ? 20 + (b < a ? b + 10 - a : b - a) : 20 - (a - b);
     emitter->soundTracks.emit(0, 0, &player, emitter);
     return fired();
   };
   EXPECT_EQ(window(9, 1), (Times{9.5f, 0.5f})) << "a window wrapped at the end";
   EXPECT_EQ(window(3, 4), Times{});
+  EXPECT_EQ(window(4, 1, false), Times{}) << "played backwards over two keys";
+  EXPECT_EQ(window(1, 0.2f, false), Times{}) << "played backwards over one key";
 
   eMultiSoundCtrlHistory history;
   history.reset();

@@ -11,7 +11,9 @@
 #include "sdk/gx/gx.h"
 #include "ui/menu/eMenu.h"
 #include "ui/menu/tests/menuKit.h"
+#include "game/multiplayer/eItemSelector.h"
 #include "ui/text/eFont.h"
+#include "ui/text/eTextField.h"
 #include "ui/uiLinks.h"
 
 namespace {
@@ -65,6 +67,18 @@ TEST_F(UiLinks, TheLinksHoldTheFontAndTheErrorBox) {
   defaultFontLink().create(false);
   EXPECT_EQ(theFont.get(), first);
   EXPECT_FLOAT_EQ(defaultFontLink().width(eStringW("ab"), 0.5f), theFont->getTextScreenWidth(u"ab", 0.5f));
+}
+
+// The item selector's count lies where the selector asks, at its scale.
+TEST_F(UiLinks, TheItemSelectorsTextFieldTakesItsPlaceAndScale) {
+  installUiLinks();
+  eRef<eNode> node = itemSelectorTextLink().makeTextField(10, 17, 64, 0.45f);
+  auto* field = objectAs<eTextField>(node.get());
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->getMaxLetters(), 10);
+  EXPECT_EQ(field->posX, 17.0f);
+  EXPECT_EQ(field->posY, 64.0f);
+  EXPECT_EQ(field->scale, 0.45f);
 }
 
 TEST_F(UiLinks, TheLobbyReachesTheMenuThroughItsLink) {

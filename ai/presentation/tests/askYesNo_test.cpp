@@ -58,6 +58,17 @@ TEST_F(AskTest, ButtonsHeldFromBeforeCountOnlyAfterARelease) {
   }
 }
 
+// Accept and cancel are tested apart: pressed in one update, both answer.
+TEST_F(AskTest, AcceptAndCancelInOneUpdateBothAnswer) {
+  eAskYesNo* g = ask();
+  show(g);
+  press(PAD_CROSS, true);
+  press(PAD_QUAD, true);
+  updateOne(g);
+  EXPECT_EQ(hero->take(), "yes no");
+  releasePad();
+}
+
 TEST_F(AskTest, APressWhileTheQuestionGrowsWaitsForARelease) {
   eAskYesNo* g = ask();
   message(g, "showQuestion");

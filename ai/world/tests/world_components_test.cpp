@@ -83,6 +83,9 @@ TEST(NodeContainer, FiltersByClassAndPrefixSortedByName) {
     eRef<eNodeContainer> g = r.gather(c.prefix, c.flags, c.local);
     EXPECT_EQ(Row::names(*g), c.found) << c.name;
   }
+  eRef<eNodeContainer> again = r.gather("lamp", eNodeContainer::FLAG_ACTOR);
+  again->begin(r.row, nullptr);
+  EXPECT_EQ(Row::names(*again), "lamp1 lamp1 lamp10 lamp2 ") << "begun again: each node once";
 }
 
 TEST(NodeContainer, ForwardsToAllOneRandomHalfAndByName) {

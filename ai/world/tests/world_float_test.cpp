@@ -142,7 +142,7 @@ TEST(FloatObject, ZeroDurationsEndAtOnce) {
   EXPECT_TRUE(std::isfinite(r.z()));
 }
 
-TEST(FloatObject, ARiderThatEndsWhileRidingLeaves) {
+TEST(FloatObject, ARiderThatEndsWhileRidingIsDroppedSilently) {
   Raft r;
   r.land(50);
   r.run(3);
@@ -151,9 +151,9 @@ TEST(FloatObject, ARiderThatEndsWhileRidingLeaves) {
   r.run(1);
   EXPECT_TRUE(r.g->riders.isEmpty());
   EXPECT_FALSE(r.g->standing);
-  EXPECT_EQ(j.text(), "raft:fallUp ");
+  EXPECT_EQ(j.text(), "") << "no event for a rider that ended";
   r.leave();  // no longer a rider: changes nothing
-  EXPECT_EQ(j.text(), "raft:fallUp raft:derid_stepped_out ");
+  EXPECT_EQ(j.text(), "raft:derid_stepped_out ");
 }
 
 }  // namespace

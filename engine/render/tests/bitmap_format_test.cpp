@@ -240,15 +240,19 @@ TEST(BitmapScale, EnlargingDirectColourKeepsTexels) {
   EXPECT_EQ(pixelsOf(*rgb), (Bytes{1, 2, 3, 1, 2, 3, 4, 5, 6, 4, 5, 6, 1, 2, 3, 1, 2, 3, 4, 5, 6, 4, 5, 6}));
 }
 
-TEST(BitmapScaleDeath, BlockFormatsAreNotScaled) {
-  EXPECT_EXIT(
-      {
-        consoleToStderr();
-        eRef<eBitmap> b = new eBitmap(8, 8, eBitmap::CMPR);
-        b->name = "rock.tga";
-        b->scale(16, 16);
-      },
-      testing::ExitedWithCode(1), "eBitmap::scale: \"rock.tga\": CMPR blocks cannot be scaled\\.");
+// Block textures scale by nearest texel a whole 4 x 4 block at a time ("-lqt"
+// scales every bitmap without a palette): 16 x 8 to 8 x 4 keeps every other
+// block of the first block row.
+TEST(BitmapScale, BlockFormatsTakeTheNearestBlocks) {
+  for (eBitmap::BitmapFormat f : {eBitmap::CMPR, eBitmap::DXT1}) {
+    Bytes blocks(16 * 8 / 2);
+    for (size_t i = 0; i < blocks.size(); ++i) blocks[i] = u8(i / 8);  // each block's bytes: its number
+    eRef<eBitmap> b = make(16, 8, f, blocks);
+    b->scale(8, 4);
+    EXPECT_EQ(b->width, 8);
+    EXPECT_EQ(b->storedHeight, 4);
+    EXPECT_EQ(pixelsOf(*b), (Bytes{0, 0, 0, 0, 0, 0, 0, 0, 2, 2, 2, 2, 2, 2, 2, 2})) << int(f);
+  }
 }
 
 TEST(BitmapCopy, CopiesKeepTexelsNotNames) {

@@ -1,5 +1,6 @@
 // The immediate mode and display lists, and 2D drawing, through the rasteriser.
 #include "engine/render/draw2D.h"
+#include "engine/render/eMaterial.h"
 #include "engine/render/tests/renderKit.h"
 #include "foundation/tests/deathTest.h"
 
@@ -98,6 +99,67 @@ TEST_F(RenderTest, TintedRectKeepsItsColourCurrent) {
   glVertex2f(20, 0), glVertex2f(30, 0), glVertex2f(30, 10), glVertex2f(20, 10);
   glEnd();
   EXPECT_EQ(efb(25, 5), (Rgba{0, 0, 255, 255}));
+}
+
+// A 64 x 64 opaque texture of four one-coloured quadrants: red, green / blue,
+// white (top row first).
+const Rgba kQuadrant[4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
+eRef<eMaterial> quadrantMaterial() {
+  eRef<eBitmap> b = new eBitmap(64, 64, eBitmap::RGBA8);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const Rgba c = kQuadrant[(y / 32) * 2 + x / 32];
+      u8* t = b->pixels + (y * 64 + x) * 4;
+      t[0] = c.r, t[1] = c.g, t[2] = c.b, t[3] = c.a;
+    }
+  return new eMaterial(b.get());
+}
+
+// Each mapping lays the texture's corners onto the rectangle's: the quadrant
+// seen at the top-left, top-right, bottom-left and bottom-right corner.
+TEST_F(RenderTest, UVMappingsLayTheTexturesCorners) {
+  const struct {
+    eUVMapping m;
+    int corners[4];
+  } cases[] = {{0, {0, 1, 2, 3}}, {1, {2, 3, 0, 1}}, {2, {1, 0, 3, 2}}, {3, {3, 2, 1, 0}},
+               {4, {0, 1, 2, 3}}, {5, {3, 2, 1, 0}}, {6, {0, 1, 2, 3}}, {7, {1, 0, 3, 2}}};
+  eRef<eMaterial> m = quadrantMaterial();
+  for (const auto& c : cases) {
+    clear();
+    pixels2D();
+    dc.setMaterial(m, 0);
+    drawTexturedAlphaRectUV(0, 0, 64, 64, {1, 1, 1}, 1.0f, c.m);
+    const int at[4][2] = {{8, 8}, {56, 8}, {8, 56}, {56, 56}};
+    for (int k = 0; k < 4; ++k)
+      EXPECT_EQ(efb(at[k][0], at[k][1]), kQuadrant[c.corners[k]]) << "mapping " << c.m << " corner " << k;
+  }
+  // A part of the texture: its right half, then its bottom-left quadrant, at full size.
+  clear();
+  pixels2D();
+  dc.setMaterial(m, 0);
+  glColor4f(1, 1, 1, 1);
+  drawSprite2D(0, 0, 64, 64, 0.5f, 0, 1, 1);
+  drawSprite2D(100, 0, 64, 64, 0, 0.5f, 0.5f, 1);
+  EXPECT_EQ(efb(8, 8), kQuadrant[1]);
+  EXPECT_EQ(efb(56, 56), kQuadrant[3]);
+  EXPECT_EQ(efb(108, 8), kQuadrant[2]);
+  EXPECT_EQ(efb(156, 56), kQuadrant[2]);
+  dc.endOrtho2D();
+}
+
+// The full-screen material shows the top-left 0.9375 x 0.53125 of its texture
+// over the whole 2D frame: the quadrants' edges fall at 341 and 452 pixels.
+TEST_F(RenderTest, AFullscreenMaterialShowsItsTexturesUsefulPart) {
+  dc.beginOrtho2D(0, ORTHO_W, ORTHO_H, 0);
+  GXSetCullMode(GX_CULL_NONE);
+  drawFullscreenMaterial(quadrantMaterial());
+  EXPECT_EQ(efb(20, 20), kQuadrant[0]);
+  EXPECT_EQ(efb(330, 440), kQuadrant[0]) << "left of and above the edges";
+  EXPECT_EQ(efb(380, 100), kQuadrant[1]);
+  EXPECT_EQ(efb(100, 475), kQuadrant[2]);
+  EXPECT_EQ(efb(380, 475), kQuadrant[3]);
+  EXPECT_EQ(efb(639, 479), kQuadrant[3]);
+  dc.endOrtho2D();
 }
 
 TEST_F(RenderTest, ViewportHasItsOriginAtTheBottomLeft) {

@@ -134,8 +134,8 @@ TEST_F(BaysDisc, TheGamePlaysTheBaysWithItsHeroesOnTheirStartPoints) {
   EXPECT_NE(two.output.find("'$hero-2' starts at (0, 100, 0)\n"), std::string::npos) << two.output;
 }
 
-// "-fc" gives the level a free pad camera beside the hero's game camera; the
-// game ends without leaving it behind.
+// "-fc" gives the level a plain observer steered by a pad camera in place of
+// the hero's game camera; the game ends without leaving it behind.
 TEST_F(BaysDisc, TheFreePadCameraIsReleasedWithTheLevel) {
   const ProgramRun run = play("--frames=20 -fc");
   EXPECT_EQ(run.exitCode, 0) << run.output;

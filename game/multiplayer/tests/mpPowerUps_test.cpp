@@ -76,6 +76,23 @@ TEST_F(MPItems, UnitsAreConsumedUnlessUnlimitedAndKindsOutsideTheTableAreRefused
   theGame.setMPMode(false);
 }
 
+// A reincarnation turns the chariot items off without a word; the respawn's
+// own message announces them.
+TEST_F(MPItems, ReincarnationTurnsTheChariotItemsOffSilently) {
+  MP* a = m[0];
+  for (const char* message : {"reincarnateMe", "resetChariotPowerUpsOnRespawn"}) {
+    a->chariotWheelsActive = a->chariotSpeedupActive = true;
+    heard();
+    tell(a, message);
+    EXPECT_FALSE(a->chariotWheelsActive) << message;
+    EXPECT_FALSE(a->chariotSpeedupActive) << message;
+    const std::string events = heard();
+    EXPECT_EQ(events.find("chariotWheelsInactivated") != std::string::npos,
+              std::string(message) == "resetChariotPowerUpsOnRespawn")
+        << message << ": " << events;
+  }
+}
+
 TEST_F(MPItems, AGivenWeaponSwitchesOnlyWhenTheCurrentItemIsEmpty) {
   MP* a = m[0];
   Gadget* dynamite = arena.pool(0, "Dynamite");

@@ -104,6 +104,17 @@ TEST_F(Selector, NothingHeldDisablesThePanelAndTheCameraIsNeverCurrent) {
   const auto picture = [](eCrossMenuItem& item) { return item.mesh->getMaterial()->getMap(0)->bitmap; };
   ASSERT_NE(s->currentIcon.mesh, nullptr);
   EXPECT_EQ(picture(s->currentIcon), picture(s->slotOfKind[9]->item)) << "the current item's own icon";
+  // The indicator lies under the panel's root: it is placed where the item
+  // is in the world, with its offset, whatever the root's own offset.
+  eSRP rootWorld(eCtorIDENTITY), itemWorld(eCtorIDENTITY);
+  rootWorld.position = {100, 50, 0};
+  itemWorld.position = {130, 80, 0};
+  s->root->setWorldSRP(rootWorld);
+  s->currentMenu->xform->setWorldSRP(itemWorld);
+  s->refreshCurrentItem();
+  const ePoint3 at = rootWorld * s->indicator->getLocalSRP().position;
+  EXPECT_FLOAT_EQ(at.x, 147);
+  EXPECT_FLOAT_EQ(at.y, 128);
   m->counts[9] = MP::kUnlimited;
   s->refreshCurrentItem();
   EXPECT_EQ(s->numItemsText, u"\u221E");

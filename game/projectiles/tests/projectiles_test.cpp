@@ -101,6 +101,22 @@ TEST_F(Pools, SlotsAreHandedOutInOrderAndHiddenAttachedOnesComeBack) {
   EXPECT_EQ(p->getNumFreeSlots(), 3);
 }
 
+// A pool whose state is left and entered again loads afresh: maxEggs slots,
+// all free, whatever was handed out when it ended.
+TEST_F(Pools, APoolEndedAndBegunAgainHasMaxEggsFreeSlots) {
+  eEggsFactory* p = pool(3);
+  eRef<Actor> thrower = p->actor;
+  p->getNextEgg();
+  p->getNextEgg();
+  p->end(thrower, nullptr);
+  EXPECT_EQ(p->eggs.length(), 0);
+  p->begin(thrower, nullptr);
+  ASSERT_EQ(p->eggs.length(), 3);
+  EXPECT_EQ(p->freeFlags.length(), 3);
+  EXPECT_EQ(p->getNumFreeSlots(), 3);
+  EXPECT_EQ(p->getNextEgg(), p->eggs[0].get()) << "the first slot is free again";
+}
+
 TEST_F(Pools, AStaticPoolIsSharedAndBegunOnce) {
   eEggsFactory* p = pool(2);
   eRef<Actor> original = p->actor;

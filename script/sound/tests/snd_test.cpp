@@ -20,6 +20,10 @@ class Recorder : public eSndEmiter {
  public:
   eSound* play(eSample*, float v, float p, float pn, eTransform*) override {
     plays.push_back({v, p, pn, getWorldSRP().position});
+    if (looped && owned) {  // the emitter's own sound, deleted by its restart
+      sounds.add(new eSound);
+      return sounds[sounds.length() - 1];
+    }
     return looped ? &tracked : nullptr;
   }
   eSound* play(eSample*, eSoundCallback*) override {
@@ -33,6 +37,7 @@ class Recorder : public eSndEmiter {
   std::vector<Play> plays;
   int speeches = 0;
   bool looped = false;
+  bool owned = false;
   eSound tracked;
 };
 
@@ -114,9 +119,35 @@ TEST_F(Snd, TrackedSoundsStopFadeAndAreNotRestarted) {
   EXPECT_FALSE(snd->fadingOut);
   eMsg stop("stop");
   eSnd::handler(snd, &stop);
-  EXPECT_EQ(snd->sound, nullptr);
+  EXPECT_EQ(snd->sound.get(), nullptr);
   eRefMsg odd("setVolume", new eInt(1));
   EXPECT_EQ(eSnd::handler(snd, &odd), 1);  // handled, no effect
+}
+
+// The scene's ambient emitter restarts with another actor while this gadget's
+// actor skips its restart: the deleted sounds are forgotten, the messages reach
+// nothing and the next play starts a new sound.
+TEST_F(Snd, SoundsTheEmitterDeletesAreForgottenAndPlayAgain) {
+  emitter->looped = emitter->owned = true;
+  snd->stereo = true;
+  snd->play(actor);
+  ASSERT_NE(snd->sound.get(), nullptr);
+  ASSERT_NE(snd->sound2.get(), nullptr);
+  emitter->restart(nullptr);
+  EXPECT_EQ(snd->sound.get(), nullptr);
+  EXPECT_EQ(snd->sound2.get(), nullptr);
+  eRefMsg volume("setVolume", new eFloat(0.5f)), panMsg("setPan", new eFloat(0.5f)),
+      setPitch("setPitch", new eFloat(2)), fade("fadeOutSnd", new eFloat(10));
+  eMsg stop("stop");
+  for (eMsg* m : {static_cast<eMsg*>(&volume), static_cast<eMsg*>(&panMsg), static_cast<eMsg*>(&setPitch),
+                  static_cast<eMsg*>(&fade)})
+    EXPECT_EQ(eSnd::handler(snd, m), 1);
+  eAnimate player;
+  snd->update(&player);
+  eSnd::handler(snd, &stop);
+  snd->play(actor);
+  EXPECT_EQ(emitter->plays.size(), 4u) << "the pair plays again";
+  EXPECT_EQ(snd->sound.get(), emitter->sounds[0]);
 }
 
 TEST_F(Snd, StereoAndSpeechNames) {
