@@ -327,13 +327,31 @@ TEST(Physics, SubstepsFollowTheMoveOneToFive) {
     ePoint3 move;
     int steps;
   } cases[] = {
-      {{45, 0, 0}, 5}, {{20, 0, 70}, 3}, {{3, 0, 2}, 1}, {{0, 0, -300}, 5}, {{300, 0, 0}, 5}, {{2000, 0, 0}, 5},
+      {{45, 0, 0}, 5}, {{20, 0, 70}, 3}, {{3, 0, 2}, 1}, {{0, 0, -300}, 5}, {{150, 0, 0}, 5},
+      // Beyond five radii (30) across: steps of at most a radius, at most 32.
+      {{151, 0, 0}, 6}, {{300, 0, 0}, 10}, {{2000, 0, 0}, 32}, {{3e38f, 3e38f, 0}, 32},
+      // A move by no number: one (the frame keeps the start).
+      {{std::numeric_limits<float>::infinity(), 0, 0}, 1}, {{std::numeric_limits<float>::quiet_NaN(), 0, 0}, 1},
   };
   for (const auto& c : cases) {
     const int before = zEzadoVE_iterateColliders;
     const ePoint3 end = rig.respond(at(kFlat, 0, 0, 300), c.move);
     EXPECT_EQ(zEzadoVE_iterateColliders - before, c.steps) << c.move.x << " " << c.move.z;
     (void)end;
+  }
+}
+
+TEST(Physics, FastMovesStopAtAThinWall) {
+  // A wall 2 thick across the bay, its face at x = 200.
+  Rig rig(at(kFlat, 0, 0));
+  eTransform* wall = collider(rig.level.scene, at(kFlat, 0, 0), {-300, -300, -10}, {300, 300, 300});
+  mesh(wall, box({200, -300, 0}, {202, 300, 300}), surface(ePhysicProp::NORMAL));
+  rig.level.scene->getCollisionMgr().flush();
+  rig.hero.frame();
+  for (const float x : {300.0f, 1500.0f, 5000.0f, 1e7f, 3e38f}) {
+    const ePoint3 end = rig.respond(at(kFlat, 0, 0), {x, 0, 0});
+    EXPECT_NEAR(end.x, at(kFlat, 170, 0).x, 0.01f) << x;
+    EXPECT_NEAR(end.y, 0.0f, 0.01f) << x;
   }
 }
 
