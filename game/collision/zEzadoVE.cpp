@@ -253,7 +253,9 @@ int zEzadoVE::isectMesh(eTriMesh* mesh) {
 int zEzadoVE::isectMeshChecker(eCollisionMesh* checker) {
   respond = checker->heroResponse;
   OwnHitScope own(currentHit);
-  const int r = eIsectAction::isectMeshChecker(checker);
+  // Through this action's own mesh step: the mesh's placement, its material
+  // and its touched mark, as for any other mesh.
+  const int r = checker->mesh ? isectMesh(checker->mesh) : kGoOn;
   if (currentHit) checker->setIsHeroCollision(eCollision::kNormalContact, notifierActor());
   respond = true;
   return r;

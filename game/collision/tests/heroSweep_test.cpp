@@ -446,6 +446,46 @@ TEST_F(Sweep, CollisionGadgets) {
   }
 }
 
+// A raft whose collision-mesh gadget stands for its ICE mesh: a deck 10
+// thick with its top at the raft's origin and a post on it whose face is 20
+// along x from it. Moved after it began, the sweep meets the mesh where the
+// raft is now, with the mesh's own surface, and marks the gadget and the
+// surface.
+TEST_F(Sweep, ACollisionMeshGadgetIsMetWhereItsActorIs) {
+  level(-200);  // a NORMAL level floor: another mesh is walked first
+  eTriMesh* deck = nullptr;
+  heroKit::Hero raft(
+      scene, {200, 0, -60},
+      [](heroKit::Gadgets& g) {
+        g.declare("deck", &eCollisionMesh::_TypeInfo).set("meshName", "deck").set("heroResponse", true);
+      },
+      nullptr,
+      [&](Actor* a) {
+        Tris tris = levelGeometry::box({-60, -60, -10}, {60, 60, 0});
+        append(tris, levelGeometry::box({20, -20, 0}, {60, 20, 100}));
+        deck = mesh(a, tris, surface(P::ICE));
+        deck->setName("deck");
+      });
+  auto* gadget = raft.gadget<eCollisionMesh>();
+  ASSERT_EQ(gadget->mesh, deck);
+  const ePoint3 moved(10, 0, -5);
+  raft.actor->setPos(moved);
+  raft.actor->setWorldSRP(eSRP(eQuat::identityQuat, moved, 1.0f));
+  gadget->touchNow = 0;
+  sweep();
+  const float step = 0;
+  ia.computeGroundResponse({0, 0, 0}, step, 0, 0);
+  EXPECT_EQ(ia.getGroundOwner(), deck);
+  EXPECT_NEAR(ia.groundPoint.z, -5, 1e-3f);
+  EXPECT_EQ(ia.getGroundType(), static_cast<s32>(P::ICE));
+  ASSERT_GT(ia.getEdgeCount(), 0);
+  for (int i = 0; i < ia.getEdgeCount(); ++i)  // the post's face is at x = 30 now
+    EXPECT_GE(std::fmin(zEzadoVE::edge(i).p0.x, zEzadoVE::edge(i).p1.x), 30 - 1e-3f) << i;
+  EXPECT_TRUE(ia.materials.ifTouchMaterial(P::ICE));
+  EXPECT_EQ(gadget->touchNow, eCollision::kNormalContact);
+  EXPECT_EQ(gadget->hero, hero.get());
+}
+
 TEST_F(Sweep, WallResponses) {
   const auto line = [](ePoint3 n, float d, float radius = 30) {
     // The line d from the origin whose push points along -n.
