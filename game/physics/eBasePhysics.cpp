@@ -587,10 +587,11 @@ bool ePhysics::fitToVerticalBounds(ePoint3& P, ePoint3& V, int& d, float H) {
   underWaterNeckSetting(cP.z, cT == static_cast<s32>(P::GIRAFFE_WATER) && P.z < cP.z - h->ceilingHeight);
 
   if (gT != -1 && !(h->skipWater && isWater(gT))) {
-    // A descent stops on the probed ground, and where that lies above the
-    // start (the column rising ahead) it stops where it is: the clamp never
-    // turns a descent into a climb.
-    if (d == -1 && P.z + V.z < gP.z) V.z = std::fmin(gP.z - P.z, 0.0f);
+    // A descent stops on the probed ground, and steps onto walkable ground
+    // that lies above the start; ground too steep to walk on that rises ahead
+    // stops it where it is, so that the descent never climbs the slope.
+    if (d == -1 && P.z + V.z < gP.z)
+      V.z = gN.z < SLOPE_LIMIT_MIN_NORMAL_Z ? std::fmin(gP.z - P.z, 0.0f) : gP.z - P.z;
     heightOverGround = P.z - gP.z;
     if (fxAtGroundPoint && fx) {
       fx->attachAndPlayAt(eSRP(eQuat::identityQuat, gP, actor->getWorldSRP().scale));

@@ -363,6 +363,25 @@ TEST(Physics, DescentStopsOnTheProbedGround) {
   EXPECT_EQ(rig.history()->groundType, 0);
 }
 
+// A descent whose target column holds ground above the start: walkable
+// ground (the step's top, 40 up) is stepped onto, ground too steep to walk
+// (the 40 degree ramp) stops it at the start's height.
+TEST(Physics, DescentIntoRisingGroundStepsOnlyOntoWalkableGround) {
+  const struct {
+    Bay bay;
+    ePoint3 from, move;
+    float z;
+  } cases[] = {
+      {kStep, {-35, 0, 0}, {40, 0, -2}, 40},
+      {kRamp40, {-165, 0, 0}, {20, 0, -2}, 0},
+  };
+  for (const auto& c : cases) {
+    Rig rig(at(c.bay, c.from.x, c.from.y));
+    const ePoint3 end = rig.respond(at(c.bay, c.from.x, c.from.y), c.move);
+    EXPECT_NEAR(end.z, c.z, 0.01f) << c.bay;
+  }
+}
+
 TEST(Physics, LowCorridorCancelsTheMove) {
   Rig rig(at(kCorridor, -130, 0));
   const ePoint3 from = at(kCorridor, -130, 0);
