@@ -642,6 +642,14 @@ TEST(Physics, HitTurnsToAnAttackerWithin134DegreesElseAway) {
   // No attacker: no knock-back.
   Rig rig({0, 0, 0}, "frame 0 connect nunchuk\n", &eJumpPhysics::_TypeInfo, [](heroKit::Gadgets& g) { g.set("isHit", true); });
   auto* jump = rig.hero.physics<eJumpPhysics>();
+  // An attacker that goes while the hero is knocked back from it is still read.
+  {
+    eRef<eTransform> gone = new eTransform("gone", nullptr);
+    gone->setWorldSRP(eSRP(eQuat::identityQuat, {100, 0, 0}, 1.0f));
+    jump->hitSource = gone;
+  }
+  rig.hero.frame();
+  EXPECT_TRUE(isFinite(rig.hero.position()));
   jump->startHit();
   EXPECT_EQ(jump->hitSource, nullptr);
   rig.hero.frame();
