@@ -240,6 +240,17 @@ TEST_F(Sweep, CylinderSliceMeetsWallsWithinReach) {
   }
 }
 
+// A wall square to x is tested while its own box (no margin) overlaps the
+// shape's box, which reaches x = 32.
+TEST_F(Sweep, AWallBeyondTheShapesBoxIsNotTested) {
+  for (float x : {31.5f, 32.5f}) {
+    fresh();
+    tri({x, -300, -300}, {x, 300, -300}, {x, 0, 300});
+    sweep();
+    EXPECT_EQ(ia.getEdgeCount() > 0, x < 32.0f) << x;
+  }
+}
+
 // Clipped edges by their slope: rising 3 over a run of 10 counts only
 // without flatEdgesOnly, rising 10 over 4 never.
 TEST_F(Sweep, SteepClippedEdgesAreSkipped) {
