@@ -172,8 +172,8 @@ class eBasePhysics : public Gadget {
  protected:
   // The frame proper, with dt as the frame step.
   void runFrame(float dt);
-  // The start transform when the frame's motion is not a finite number
-  // (warned once), and zero velocity.
+  // The start transform when the frame's motion is not a finite number,
+  // and zero velocity.
   void keepStartOnNonFinite();
 };
 

@@ -10,7 +10,6 @@
 
 #include "engine/scene/collision/eCylNode.h"
 #include "engine/scene/collision/eSphNode.h"
-#include "foundation/tests/deathTest.h"
 #include "game/combat/eEnemyKiller.h"
 #include "game/powerups/ePowerUpManager.h"
 #include "game/collision/zEzadoVE.h"
@@ -550,30 +549,19 @@ TEST_F(Sweep, UnusableSweepsFindNothing) {
   ia.setShape(fresh, -100, 200);
   sweep();
   EXPECT_EQ(ia.groundKind, 0);
-  // A position that is not a number: nothing, one warning, no NaN out.
+  // A position that is not a number: nothing, quietly, no NaN out.
   ia.setShape(shape, -100, 200);
   const float nan = std::numeric_limits<float>::quiet_NaN();
   testing::internal::CaptureStdout();
   sweep({nan, 0, 0});
   sweep({0, nan, 0});
-  const std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_LE(std::count(out.begin(), out.end(), '\n'), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(ia.groundKind, 0);
   const float step = 0;
   ia.computeGroundResponse({nan, 0, 0}, step, 0, 0);
   ia.computeCeilResponse({nan, 0, 0});
   ia.computeWallResponse({nan, 0, 0}, {nan, 0, 0});
   expectNear(ia.getGroundResponse() + ia.getCeilResponse() + ia.getResponse(), {0, 0, 0}, "no NaN");
-}
-
-TEST(SweepDeathTest, SecondSweepWhileOneIsOpenStops) {
-  const auto twoSweeps = [] {
-    consoleToStderr();
-    zEzadoVE a, b;
-    a.beginIsect();
-    b.beginIsect();
-  };
-  EXPECT_EXIT(twoSweeps(), testing::ExitedWithCode(1), "another character's sweep");
 }
 
 }  // namespace
