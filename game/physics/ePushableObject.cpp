@@ -244,8 +244,8 @@ bool ePushableObject::checkHeroAlignment(Actor* hero, ePushPhysics* physics) {
   eHistory* history = static_cast<eHistory*>(hero->findGadget(&eHistory::_TypeInfo));
   const ePoint3 v = history ? history->motionV : kZero;
   if (unitOrZero(v) % unitOrZero(d) <= 0.0f) return false;
-  const ePoint3 flat = unitOrZero(ePoint3(d.x, d.y, 0));
-  const ePoint3 contact = at - flat * cylinderR;
+  const ePoint3 u = unitOrZero(d);
+  const ePoint3 contact = at - ePoint3(u.x, u.y, 0) * cylinderR;
   const float away[2] = {-d.x, -d.y};
   physics->setRotationAndContactPt(buildYawQuatFromDir2D(away), contact);
   return true;
