@@ -464,18 +464,11 @@ TEST_F(Sweep, CollisionGadgets) {
 TEST_F(Sweep, ACollisionMeshGadgetIsMetWhereItsActorIs) {
   level(-200);  // a NORMAL level floor: another mesh is walked first
   eTriMesh* deck = nullptr;
-  heroKit::Hero raft(
-      scene, {200, 0, -60},
-      [](heroKit::Gadgets& g) {
-        g.declare("deck", &eCollisionMesh::_TypeInfo).set("meshName", "deck").set("heroResponse", true);
-      },
-      nullptr,
-      [&](Actor* a) {
-        Tris tris = levelGeometry::box({-60, -60, -10}, {60, 60, 0});
-        append(tris, levelGeometry::box({20, -20, 0}, {60, 20, 100}));
-        deck = mesh(a, tris, surface(P::ICE));
-        deck->setName("deck");
-      });
+  heroKit::Hero raft = heroKit::withCollisionMesh(scene, {200, 0, -60}, [&](Actor* a) {
+    Tris tris = levelGeometry::box({-60, -60, -10}, {60, 60, 0});
+    append(tris, levelGeometry::box({20, -20, 0}, {60, 20, 100}));
+    return deck = mesh(a, tris, surface(P::ICE));
+  });
   auto* gadget = raft.gadget<eCollisionMesh>();
   ASSERT_EQ(gadget->mesh, deck);
   const ePoint3 moved(10, 0, -5);

@@ -275,15 +275,9 @@ TEST_F(Response, CollisionMeshGadgetsFollowTheirMeshesSurface) {
       {"hurting", P::HURT_GROUND, true, {0, 0, 0}, true},
   };
   for (const auto& c : cases) {
-    heroKit::Hero raft(
-        scene, {0, 0, -20},
-        [](heroKit::Gadgets& g) {
-          g.declare("deck", &eCollisionMesh::_TypeInfo).set("meshName", "deck").set("heroResponse", true);
-        },
-        nullptr,
-        [&](Actor* a) {
-          mesh(a, levelGeometry::box({-100, -100, -10}, {100, 100, 0}), surface(c.type))->setName("deck");
-        });
+    heroKit::Hero raft = heroKit::withCollisionMesh(scene, {0, 0, -20}, [&](Actor* a) {
+      return mesh(a, levelGeometry::box({-100, -100, -10}, {100, 100, 0}), surface(c.type));
+    });
     ia.materials.setIfCheckMaterial(c.type, c.checked);
     expectNear(push(30, {0, 0, 5}), c.push, c.name);
     EXPECT_EQ(ia.materials.ifTouchMaterial(c.type), c.touched) << c.name;
