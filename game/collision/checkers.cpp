@@ -185,8 +185,9 @@ bool eEdgeIsectAction::processEdge(eGeoEdge* edges, int i) {
   const eSRP& M = placement(edges);
   const eMatrix4 m = M.toMatrix4();
   const ePoint4 &p0 = edges->getEdges()->data[i], &p1 = edges->getEdges()->data[i + 1];
-  ePoint3 v0(p0.x, p0.y, p0.z), v1(p1.x, p1.y, p1.z);
-  const ePoint3 w0 = m.xform43(v0), w1 = m.xform43(v1);
+  edgeV0 = ePoint3(p0.x, p0.y, p0.z);
+  edgeV1 = ePoint3(p1.x, p1.y, p1.z);
+  const ePoint3 w0 = m.xform43(edgeV0), w1 = m.xform43(edgeV1);
 
   const eQuat inv = rotation.inverse();
   const ePoint3 a0 = inv * (w0 - origin) - localOffset, a1 = inv * (w1 - origin) - localOffset;
@@ -204,10 +205,8 @@ bool eEdgeIsectAction::processEdge(eGeoEdge* edges, int i) {
   n = n.normalize();
   if (n.x * (origin.x - W.x) + n.y * (origin.y - W.y) < 0.0f) {
     n = -n;
-    std::swap(v0, v1);
+    std::swap(edgeV0, edgeV1);
   }
-  edgeV0 = v0;
-  edgeV1 = v1;
   edgeNormal = n;
   found = true;
   edgeGeo = edges;

@@ -234,7 +234,8 @@ int eSphereResponseIA::isectCylinderChecker(eCollisionCylinder* c) {
 }
 
 int eSphereResponseIA::isectMeshChecker(eCollisionMesh* c) {
-  return asChecker(c->heroResponse, [&] { return eSphereIsectAction::isectMeshChecker(c); });
+  // Through this action's own mesh step, so that the mesh's material decides.
+  return asChecker(c->heroResponse, [&] { return c->mesh ? isectMesh(c->mesh) : kGoOn; });
 }
 
 int eSphereResponseIA::isectSphere(const ePoint3& S, float r) {

@@ -1,12 +1,9 @@
 #include "game/collision/zEzadoVE.h"
 
 #include <cmath>
-#include <iostream>
 
 #include "engine/render/eMaterial.h"
 #include "engine/scene/geometry/eTriMesh.h"
-#include "foundation/console.h"
-#include "foundation/errors.h"
 #include "game/combat/eEnemyKiller.h"
 #include "game/base/physicsMath.h"
 #include "script/runtime/Actor.h"
@@ -23,11 +20,6 @@ constinit eHeroSweepLink installedSweepLink{};
 
 const eHeroSweepLink& heroSweepLink() { return installedSweepLink; }
 void setHeroSweepLink(const eHeroSweepLink& link) { installedSweepLink = link; }
-
-namespace {
-// The instance whose sweep is open (between beginIsect and closeIsect).
-const zEzadoVE* openSweep = nullptr;
-}  // namespace
 
 eEdge* zEzadoVE::store() {
   static eEdge edges[kEdges];
@@ -83,7 +75,6 @@ zEzadoVE::zEzadoVE() {
 }
 
 zEzadoVE::~zEzadoVE() {
-  if (openSweep == this) openSweep = nullptr;
   --_InstanceCount;
 }
 
@@ -130,9 +121,6 @@ void zEzadoVE::setPosition(ePoint3 p) {
 }
 
 void zEzadoVE::beginIsect() {
-  if (openSweep && openSweep != this)
-    errorf("zEzadoVE: a sweep began while another character's sweep was still open");
-  openSweep = this;
   inActor = inForest = false;
   if (enemyKiller) enemyKiller->clearEnemies();
   ceilFound = midKind = groundKind = 0;
@@ -155,14 +143,6 @@ void zEzadoVE::beginIsect() {
 
 int zEzadoVE::iterateColliders(eALBox* box) {
   ++zEzadoVE_iterateColliders;
-  if (!finite) {
-    static bool warned = false;
-    if (!warned) {
-      warned = true;
-      std::cout << "WARNING : zEzadoVE: the character's position is not a number; the sweep finds nothing"
-                << eendl;
-    }
-  }
   if (!sweepable()) {
     hitFlag = 0;
     return 0;
@@ -171,7 +151,6 @@ int zEzadoVE::iterateColliders(eALBox* box) {
 }
 
 void zEzadoVE::closeIsect(int) {
-  if (openSweep == this) openSweep = nullptr;
   if (traceEnabled) {
     if (ceilFound) ceilPoint += position;
     if (midKind) midPoint += position;
@@ -253,7 +232,9 @@ int zEzadoVE::isectMesh(eTriMesh* mesh) {
 int zEzadoVE::isectMeshChecker(eCollisionMesh* checker) {
   respond = checker->heroResponse;
   OwnHitScope own(currentHit);
-  const int r = eIsectAction::isectMeshChecker(checker);
+  // Through this action's own mesh step: the mesh's placement, its material
+  // and its touched mark, as for any other mesh.
+  const int r = checker->mesh ? isectMesh(checker->mesh) : kGoOn;
   if (currentHit) checker->setIsHeroCollision(eCollision::kNormalContact, notifierActor());
   respond = true;
   return r;

@@ -38,10 +38,9 @@
 // All instances share one store of 112 edges (96 wall edges, three blocks of
 // 32 for the three slices, then 16 actor edges) and eEdge::centerCompare: a
 // sweep and the wall response after it finish before another instance
-// sweeps; beginIsect while another instance's sweep is open is fatal. A
-// sweep allocates nothing. A sweep without a shape, or before the shape's
-// first endEdit, or at a position that is not a finite number, finds
-// nothing (the last warned once), so no NaN leaves the action.
+// sweeps. A sweep allocates nothing. A sweep without a shape, or before the
+// shape's first endEdit, or at a position that is not a finite number, finds
+// nothing, so no NaN leaves the action.
 #pragma once
 #include "engine/scene/collision/eIsectAction.h"
 #include "foundation/eLinkTable.h"

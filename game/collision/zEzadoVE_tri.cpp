@@ -10,13 +10,20 @@
 #include "game/collision/zEzadoVE.h"
 
 int zEzadoVE::processTri(eTriMesh* mesh, int index, int, int) {
-  const eBox3 local = mesh->getGeoSet()->triBox(static_cast<u32>(index));
+  // The triangle's own box in the mesh's space: its corners' least and most.
+  ePoint3 v[3];
+  triangleCorners(mesh, index, eMatrix4(eCtorIDENTITY), v);
+  eBox3 local(v[0], v[0]);
+  for (int k = 1; k < 3; ++k)
+    for (int axis = 0; axis < 3; ++axis) {
+      local.min[axis] = std::fmin(local.min[axis], v[k][axis]);
+      local.max[axis] = std::fmax(local.max[axis], v[k][axis]);
+    }
   const u32 t = currentType();
   const bool trace = localTraceBox.isect(local) && traceEnabled && respond && materials.isTraceOn(t);
   const bool slices = localShapeBox.isect(local) && shapeEnabled && materials.isCheckOn(t);
   if (!trace && !slices) return kGoOn;
-  ePoint3 v[3];
-  triangleCorners(mesh, index, meshToWorld, v);
+  for (ePoint3& corner : v) corner = meshToWorld.xform43(corner);
   ePlane plane;
   if (!ePlane_create(plane, v[0], v[1], v[2])) return kGoOn;
   if (trace) traceTri(mesh, v[0] - position, v[1] - position, v[2] - position, plane);

@@ -45,6 +45,12 @@ namespace {
 
 using P = ePhysicProp;
 
+// The substeps that keep each at most `per` long along `length`: 1 to `most`.
+int substepsFor(float length, float per, int most) {
+  const float n = std::ceil(length / per);
+  return n >= 1.0f ? static_cast<int>(std::fmin(n, static_cast<float>(most))) : 1;
+}
+
 // Surface words: -1 none, other small negatives are the action's own codes.
 bool isSurface(s32 t) { return t >= 0 || t < -16; }
 bool isWater(s32 t) { return isSurface(t) && (static_cast<u32>(t) & P::kWater); }
@@ -540,6 +546,7 @@ void ePhysics::collisionResponse() {
   onSlope = false;
   ePoint3 P = startSRP.position;
   ePoint3 V = padMove;
+  cutLongMove(V);
   int d = V.z > 0.0f ? 1 : V.z < 0.0f ? -1 : 0;
   const float k = 5.0f * frameStep;
   const float H = heroIA.shape ? heroIA.shape->totalH() : 0.0f;
@@ -553,6 +560,14 @@ void ePhysics::collisionResponse() {
   computeSensorResponse();
   if (edgeAllowed) detectEdge();
   velocityOfMotion(P);
+}
+
+void ePhysics::cutLongMove(ePoint3& V) const {
+  const double R = history->shapeR, across = std::hypot(static_cast<double>(V.x), static_cast<double>(V.y));
+  const double most = kMaxMoveRadii * R;
+  if (!(R > 0.0) || !std::isfinite(across) || across <= most) return;
+  V.x = static_cast<float>(V.x * (most / across));
+  V.y = static_cast<float>(V.y * (most / across));
 }
 
 bool ePhysics::fitToVerticalBounds(ePoint3& P, ePoint3& V, int& d, float H) {
@@ -572,10 +587,11 @@ bool ePhysics::fitToVerticalBounds(ePoint3& P, ePoint3& V, int& d, float H) {
   underWaterNeckSetting(cP.z, cT == static_cast<s32>(P::GIRAFFE_WATER) && P.z < cP.z - h->ceilingHeight);
 
   if (gT != -1 && !(h->skipWater && isWater(gT))) {
-    // A descent stops on the probed ground, and where that lies above the
-    // start (the column rising ahead) it stops where it is: the clamp never
-    // turns a descent into a climb.
-    if (d == -1 && P.z + V.z < gP.z) V.z = std::fmin(gP.z - P.z, 0.0f);
+    // A descent stops on the probed ground, and steps onto walkable ground
+    // that lies above the start; ground too steep to walk on that rises ahead
+    // stops it where it is, so that the descent never climbs the slope.
+    if (d == -1 && P.z + V.z < gP.z)
+      V.z = gN.z < SLOPE_LIMIT_MIN_NORMAL_Z ? std::fmin(gP.z - P.z, 0.0f) : gP.z - P.z;
     heightOverGround = P.z - gP.z;
     if (fxAtGroundPoint && fx) {
       fx->attachAndPlayAt(eSRP(eQuat::identityQuat, gP, actor->getWorldSRP().scale));
@@ -604,12 +620,17 @@ void ePhysics::checkPrecipiceAhead(const ePoint3& P, int d, bool noFooting) {
   }
 }
 
-// Substeps: at most 10 across and 30 up or down each, 1 to 5 of them; one
-// along a spline, 10 while wedged under gravity.
+// Substeps: at most 10 across and 30 up or down each, 1 to 5 of them, and
+// more where a step across would be longer than the shape's radius (a longer
+// step carries the shape through a thin wall): then none is longer than the
+// radius. One along a spline, 10 while wedged under gravity, and one for a
+// move by no number (the frame keeps its start then).
 int ePhysics::countSubsteps(const ePoint3& V) {
   eHistory* const h = history;
-  int n = std::max(std::clamp(static_cast<int>(std::ceil(length2D(V) / 10.0f)), 1, 5),
-                   std::clamp(static_cast<int>(std::ceil(std::fabs(V.z) / 30.0f)), 1, 5));
+  const float across = length2D(V), R = h->shapeR;
+  int n = std::max(substepsFor(across, 10.0f, 5), substepsFor(std::fabs(V.z), 30.0f, 5));
+  if (!isFinite(V)) n = 1;
+  else if (R > 0.0f && across > R * static_cast<float>(n)) n = substepsFor(across, R, kMaxMoveRadii);
   if (splineExtension) n = 1;
   if (h->wedged && gravity != 0.0f) n = 10;
   return n;

@@ -172,8 +172,8 @@ class eBasePhysics : public Gadget {
  protected:
   // The frame proper, with dt as the frame step.
   void runFrame(float dt);
-  // The start transform when the frame's motion is not a finite number
-  // (warned once), and zero velocity.
+  // The start transform when the frame's motion is not a finite number,
+  // and zero velocity.
   void keepStartOnNonFinite();
 };
 
@@ -195,8 +195,12 @@ class ePhysics : public eBasePhysics {
   bool fitToVerticalBounds(ePoint3& P, ePoint3& V, int& d, float H);
   // A descent without footing checks for a precipice; the fall time over one.
   void checkPrecipiceAhead(const ePoint3& P, int d, bool noFooting);
-  // How many substeps the sweep takes.
+  // A move across of more than kMaxMoveRadii shape radii is cut to that
+  // length, its direction kept; a move by no number is left as it is.
+  void cutLongMove(ePoint3& V) const;
+  // How many substeps the sweep takes: never more than kMaxMoveRadii.
   int countSubsteps(const ePoint3& V);
+  static constexpr int kMaxMoveRadii = 32;
   // The shape swept along V in n substeps against the colliders: ground,
   // ceiling and wall responses, wedges and locks, the surfaces noted in the
   // history. Whether an edge may be detected after.

@@ -173,9 +173,6 @@ void eHorsePhysics::respawnAtPos() {
 
 bool eHorsePhysics::lastRingTouched() {
   // With no finish to run to, the finish run never starts: the horse rides on.
-  if (!_finishPoint)
-    warningf("%s: \"lastRingTouched\" without \"NaviPoint01\" in the scene; the horse rides on",
-             getType()->getName());
   _lastRingTouched = true;
   return true;
 }

@@ -16,6 +16,8 @@
 // negative). Out of GIRAFFE_WATER under open sky a root-motion jump lifts 1.5
 // times as high.
 #pragma once
+#include "engine/scene/eTransform.h"
+#include "foundation/eRef.h"
 #include "game/physics/eBasePhysics.h"
 
 class ePowerUpManager;
@@ -53,7 +55,7 @@ class eJumpPhysics : public ePhysics {
   int softLockCount = 0;
   eStrafeTarget* strafeTarget = nullptr;
   ePowerUpManager* powerUpManager = nullptr;  // the hero's, or null
-  eTransform* hitSource = nullptr;   // not owned
+  eRef<eTransform> hitSource;  // held while the knock-back may read it
   bool isHit = false;
 
  protected:

@@ -372,8 +372,8 @@ void ePushPhysics::stopAtPathEnd(ePoint3& move) {
   ePushableObject* const object = _pushable;
   if (object->takeEndPtFromAnim) {
     const ePoint3 standsAt = startSRP.position + _woffset;
-    const float rest =
-        std::max(0.0f, object->getDistFromInitialPosToEndPt() - object->getDistFromInitialPosTo(standsAt));
+    // Past the end (rest below 0) the move turns back to the end point.
+    const float rest = object->getDistFromInitialPosToEndPt() - object->getDistFromInitialPosTo(standsAt);
     const float l = move.length();
     if (l > rest && l > 0.0f) {
       move = move * (rest / l);

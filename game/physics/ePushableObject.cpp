@@ -28,8 +28,13 @@ E_REGISTER(ePushableObject, Gadget, 0x20831);
 namespace {
 
 const ePoint3 kZero{0, 0, 0};
-// How far above its ground the base may be and still stand on it.
+// How far above its ground the base may be and still stand on it, besides
+// the slope's lift below.
 constexpr float kRestingGap = 1.0f;
+
+// How far above a slope of normal z nz the response leaves the base of an
+// object of radius R: its sphere, centred on the base, rests R from the plane.
+float slopeLift(float R, float nz) { return nz > 0.0f ? R * (1.0f - nz) / nz : 0.0f; }
 
 }  // namespace
 
@@ -239,8 +244,8 @@ bool ePushableObject::checkHeroAlignment(Actor* hero, ePushPhysics* physics) {
   eHistory* history = static_cast<eHistory*>(hero->findGadget(&eHistory::_TypeInfo));
   const ePoint3 v = history ? history->motionV : kZero;
   if (unitOrZero(v) % unitOrZero(d) <= 0.0f) return false;
-  const ePoint3 flat = unitOrZero(ePoint3(d.x, d.y, 0));
-  const ePoint3 contact = at - flat * cylinderR;
+  const ePoint3 u = unitOrZero(d);
+  const ePoint3 contact = at - ePoint3(u.x, u.y, 0) * cylinderR;
   const float away[2] = {-d.x, -d.y};
   physics->setRotationAndContactPt(buildYawQuatFromDir2D(away), contact);
   return true;
@@ -378,8 +383,9 @@ void ePushableObject::update(eAnimate*) {
   // Ground the probe finds below the base (it looks 60 down) is reached by
   // falling on: only ground the base stands on holds the object up. (Sliding
   // on ground still below, the object stops in mid-air once its velocity
-  // dies, as nothing moves a resting object.)
-  const bool resting = !noGround && position.z - probe.groundPoint.z <= kRestingGap;
+  // dies, as nothing moves a resting object.) On a slope the response's
+  // sphere keeps the base R (1 - cos a) / cos a above the ground.
+  const bool resting = !noGround && position.z - probe.groundPoint.z <= kRestingGap + slopeLift(cylinderR, n.z);
   if (resting) velocity -= n * (n % velocity);
   const ePoint3 F = -unitOrZero(velocity) * (1.0f + 0.025f * velocity.length());
   const ePoint3 g = unitOrZero(G);

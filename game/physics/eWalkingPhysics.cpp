@@ -195,8 +195,8 @@ ePoint3 eWalkingPhysics::padResponse() {
     addGravityForce();
     attacking = false;
     if (!target) target = findBestEnemy();
-    const ePoint3 away = target ? actor->getWorldSRP().position - target->getWorldSRP().position : ePoint3(0, 0, 0);
-    if (targetingToLastEnemy && (away.x != 0.0f || away.y != 0.0f)) {
+    if (targetingToLastEnemy && target) {
+      const ePoint3 away = actor->getWorldSRP().position - target->getWorldSRP().position;
       const float dir[2] = {away.x, away.y};
       newSRP.rotation = integrateRotation(newSRP.rotation, buildYawQuatFromDir2D(dir));
     }

@@ -10,7 +10,6 @@
 
 #include "engine/scene/collision/eCylNode.h"
 #include "engine/scene/collision/eSphNode.h"
-#include "foundation/tests/deathTest.h"
 #include "game/combat/eEnemyKiller.h"
 #include "game/powerups/ePowerUpManager.h"
 #include "game/collision/zEzadoVE.h"
@@ -240,6 +239,17 @@ TEST_F(Sweep, CylinderSliceMeetsWallsWithinReach) {
   }
 }
 
+// A wall square to x is tested while its own box (no margin) overlaps the
+// shape's box, which reaches x = 32.
+TEST_F(Sweep, AWallBeyondTheShapesBoxIsNotTested) {
+  for (float x : {31.5f, 32.5f}) {
+    fresh();
+    tri({x, -300, -300}, {x, 300, -300}, {x, 0, 300});
+    sweep();
+    EXPECT_EQ(ia.getEdgeCount() > 0, x < 32.0f) << x;
+  }
+}
+
 // Clipped edges by their slope: rising 3 over a run of 10 counts only
 // without flatEdgesOnly, rising 10 over 4 never.
 TEST_F(Sweep, SteepClippedEdgesAreSkipped) {
@@ -446,6 +456,39 @@ TEST_F(Sweep, CollisionGadgets) {
   }
 }
 
+// A raft whose collision-mesh gadget stands for its ICE mesh: a deck 10
+// thick with its top at the raft's origin and a post on it whose face is 20
+// along x from it. Moved after it began, the sweep meets the mesh where the
+// raft is now, with the mesh's own surface, and marks the gadget and the
+// surface.
+TEST_F(Sweep, ACollisionMeshGadgetIsMetWhereItsActorIs) {
+  level(-200);  // a NORMAL level floor: another mesh is walked first
+  eTriMesh* deck = nullptr;
+  heroKit::Hero raft = heroKit::withCollisionMesh(scene, {200, 0, -60}, [&](Actor* a) {
+    Tris tris = levelGeometry::box({-60, -60, -10}, {60, 60, 0});
+    append(tris, levelGeometry::box({20, -20, 0}, {60, 20, 100}));
+    return deck = mesh(a, tris, surface(P::ICE));
+  });
+  auto* gadget = raft.gadget<eCollisionMesh>();
+  ASSERT_EQ(gadget->mesh, deck);
+  const ePoint3 moved(10, 0, -5);
+  raft.actor->setPos(moved);
+  raft.actor->setWorldSRP(eSRP(eQuat::identityQuat, moved, 1.0f));
+  gadget->touchNow = 0;
+  sweep();
+  const float step = 0;
+  ia.computeGroundResponse({0, 0, 0}, step, 0, 0);
+  EXPECT_EQ(ia.getGroundOwner(), deck);
+  EXPECT_NEAR(ia.groundPoint.z, -5, 1e-3f);
+  EXPECT_EQ(ia.getGroundType(), static_cast<s32>(P::ICE));
+  ASSERT_GT(ia.getEdgeCount(), 0);
+  for (int i = 0; i < ia.getEdgeCount(); ++i)  // the post's face is at x = 30 now
+    EXPECT_GE(std::fmin(zEzadoVE::edge(i).p0.x, zEzadoVE::edge(i).p1.x), 30 - 1e-3f) << i;
+  EXPECT_TRUE(ia.materials.ifTouchMaterial(P::ICE));
+  EXPECT_EQ(gadget->touchNow, eCollision::kNormalContact);
+  EXPECT_EQ(gadget->hero, hero.get());
+}
+
 TEST_F(Sweep, WallResponses) {
   const auto line = [](ePoint3 n, float d, float radius = 30) {
     // The line d from the origin whose push points along -n.
@@ -499,30 +542,19 @@ TEST_F(Sweep, UnusableSweepsFindNothing) {
   ia.setShape(fresh, -100, 200);
   sweep();
   EXPECT_EQ(ia.groundKind, 0);
-  // A position that is not a number: nothing, one warning, no NaN out.
+  // A position that is not a number: nothing, quietly, no NaN out.
   ia.setShape(shape, -100, 200);
   const float nan = std::numeric_limits<float>::quiet_NaN();
   testing::internal::CaptureStdout();
   sweep({nan, 0, 0});
   sweep({0, nan, 0});
-  const std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_LE(std::count(out.begin(), out.end(), '\n'), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(ia.groundKind, 0);
   const float step = 0;
   ia.computeGroundResponse({nan, 0, 0}, step, 0, 0);
   ia.computeCeilResponse({nan, 0, 0});
   ia.computeWallResponse({nan, 0, 0}, {nan, 0, 0});
   expectNear(ia.getGroundResponse() + ia.getCeilResponse() + ia.getResponse(), {0, 0, 0}, "no NaN");
-}
-
-TEST(SweepDeathTest, SecondSweepWhileOneIsOpenStops) {
-  const auto twoSweeps = [] {
-    consoleToStderr();
-    zEzadoVE a, b;
-    a.beginIsect();
-    b.beginIsect();
-  };
-  EXPECT_EXIT(twoSweeps(), testing::ExitedWithCode(1), "another character's sweep");
 }
 
 }  // namespace

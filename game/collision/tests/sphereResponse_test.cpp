@@ -260,6 +260,32 @@ TEST_F(Response, CollisionGadgetsPushWhenSolidAndADisabledBoneIsSaidSo) {
   }
 }
 
+// A collision-mesh gadget's floor goes through the mesh rules: its surface's
+// switch, no push from a hurting surface, the touched mark.
+TEST_F(Response, CollisionMeshGadgetsFollowTheirMeshesSurface) {
+  const struct {
+    const char* name;
+    u32 type;
+    bool checked;
+    ePoint3 push;
+    bool touched;
+  } cases[] = {
+      {"solid", P::ICE, true, {0, 0, 5}, true},
+      {"not to be tested", P::ICE, false, {0, 0, 0}, false},
+      {"hurting", P::HURT_GROUND, true, {0, 0, 0}, true},
+  };
+  for (const auto& c : cases) {
+    heroKit::Hero raft = heroKit::withCollisionMesh(scene, {0, 0, -20}, [&](Actor* a) {
+      return mesh(a, levelGeometry::box({-100, -100, -10}, {100, 100, 0}), surface(c.type));
+    });
+    ia.materials.setIfCheckMaterial(c.type, c.checked);
+    expectNear(push(30, {0, 0, 5}), c.push, c.name);
+    EXPECT_EQ(ia.materials.ifTouchMaterial(c.type), c.touched) << c.name;
+    ia.materials.setIfCheckMaterial(c.type, true);
+    raft.actor->detach();
+  }
+}
+
 TEST_F(Response, ASphereThatIsNotANumberTouchesNothing) {
   floorAt(0);
   const float nan = std::numeric_limits<float>::quiet_NaN();

@@ -8,6 +8,7 @@
 #include "game/hero/ePadGadget.h"
 #include "game/physics/eWalkingPhysics.h"
 #include "script/runtime/Script.h"
+#include "script/runtime/gadgets/eCollision.h"
 #include "sdk/host/input.h"
 #include "sdk/kpad/kpad.h"
 #include "script/runtime/Property.h"
@@ -103,6 +104,15 @@ void Hero::frame() {
   time += step;
   if (readsInput) eInputManager::update();
   scene->update(step, time);
+}
+
+Hero withCollisionMesh(eScene* scene, const ePoint3& at, const std::function<eTriMesh*(Actor*)>& makeMesh) {
+  return Hero(
+      scene, at,
+      [](Gadgets& g) {
+        g.declare("mesh", &eCollisionMesh::_TypeInfo).set("findFirst", true).set("heroResponse", true);
+      },
+      nullptr, [&](Actor* a) { makeMesh(a); });
 }
 
 // ---- Input ----

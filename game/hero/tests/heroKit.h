@@ -44,6 +44,8 @@
 #include "script/runtime/tests/scriptKit.h"
 #include "sdk/host/tests/tempdir.h"
 
+class eTriMesh;
+
 namespace heroKit {
 
 struct ShapeSizes {
@@ -109,6 +111,10 @@ class Hero {
   float time = 0.0f;  // scene frames so far
   bool readsInput = false;  // the input manager is updated before each scene update
 };
+
+// An actor at `at` whose collision-mesh gadget (heroResponse on) stands for
+// the mesh that makeMesh builds under it before it begins: a raft, a lift.
+Hero withCollisionMesh(eScene* scene, const ePoint3& at, const std::function<eTriMesh*(Actor*)>& makeMesh);
 
 // Scripted remote input from the virtual clock's frame 0 (the clock is set
 // to 0) while the object lives; the input manager is created afresh.

@@ -331,7 +331,7 @@ TEST(HorsePhysics, LastRingTouchedWithoutAFinishAnswersTrueAndRidesOn) {
   Ride ride({}, false);
   testing::internal::CaptureStdout();
   EXPECT_TRUE(ride.physics->lastRingTouched());
-  EXPECT_NE(testing::internal::GetCapturedStdout().find("NaviPoint01"), std::string::npos);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_TRUE(ride.physics->_lastRingTouched);
   ride.frames(20);
   EXPECT_LT(ride.position().y, -10.0f) << "rides on under the player";

@@ -327,7 +327,11 @@ TEST(Physics, SubstepsFollowTheMoveOneToFive) {
     ePoint3 move;
     int steps;
   } cases[] = {
-      {{45, 0, 0}, 5}, {{20, 0, 70}, 3}, {{3, 0, 2}, 1}, {{0, 0, -300}, 5}, {{300, 0, 0}, 5}, {{2000, 0, 0}, 5},
+      {{45, 0, 0}, 5}, {{20, 0, 70}, 3}, {{3, 0, 2}, 1}, {{0, 0, -300}, 5}, {{150, 0, 0}, 5},
+      // Beyond five radii (30) across: steps of at most a radius, at most 32.
+      {{151, 0, 0}, 6}, {{300, 0, 0}, 10}, {{2000, 0, 0}, 32}, {{3e38f, 3e38f, 0}, 32},
+      // A move by no number: one (the frame keeps the start).
+      {{std::numeric_limits<float>::infinity(), 0, 0}, 1}, {{std::numeric_limits<float>::quiet_NaN(), 0, 0}, 1},
   };
   for (const auto& c : cases) {
     const int before = zEzadoVE_iterateColliders;
@@ -337,12 +341,45 @@ TEST(Physics, SubstepsFollowTheMoveOneToFive) {
   }
 }
 
+TEST(Physics, FastMovesStopAtAThinWall) {
+  // A wall 2 thick across the bay, its face at x = 200.
+  Rig rig(at(kFlat, 0, 0));
+  eTransform* wall = collider(rig.level.scene, at(kFlat, 0, 0), {-300, -300, -10}, {300, 300, 300});
+  mesh(wall, box({200, -300, 0}, {202, 300, 300}), surface(ePhysicProp::NORMAL));
+  rig.level.scene->getCollisionMgr().flush();
+  rig.hero.frame();
+  for (const float x : {300.0f, 1500.0f, 5000.0f, 1e7f, 3e38f}) {
+    const ePoint3 end = rig.respond(at(kFlat, 0, 0), {x, 0, 0});
+    EXPECT_NEAR(end.x, at(kFlat, 170, 0).x, 0.01f) << x;
+    EXPECT_NEAR(end.y, 0.0f, 0.01f) << x;
+  }
+}
+
 TEST(Physics, DescentStopsOnTheProbedGround) {
   Rig rig(at(kFlat, 0, 0, 40));
   const ePoint3 end = rig.respond(at(kFlat, 0, 0, 40), {0, 0, -100});
   EXPECT_FLOAT_EQ(end.z, 0.0f);
   EXPECT_FLOAT_EQ(rig.physics()->heightOverGround, 40.0f);
   EXPECT_EQ(rig.history()->groundType, 0);
+}
+
+// A descent whose target column holds ground above the start: walkable
+// ground (the step's top, 40 up) is stepped onto, ground too steep to walk
+// (the 40 degree ramp) stops it at the start's height.
+TEST(Physics, DescentIntoRisingGroundStepsOnlyOntoWalkableGround) {
+  const struct {
+    Bay bay;
+    ePoint3 from, move;
+    float z;
+  } cases[] = {
+      {kStep, {-35, 0, 0}, {40, 0, -2}, 40},
+      {kRamp40, {-165, 0, 0}, {20, 0, -2}, 0},
+  };
+  for (const auto& c : cases) {
+    Rig rig(at(c.bay, c.from.x, c.from.y));
+    const ePoint3 end = rig.respond(at(c.bay, c.from.x, c.from.y), c.move);
+    EXPECT_NEAR(end.z, c.z, 0.01f) << c.bay;
+  }
 }
 
 TEST(Physics, LowCorridorCancelsTheMove) {
@@ -605,6 +642,14 @@ TEST(Physics, HitTurnsToAnAttackerWithin134DegreesElseAway) {
   // No attacker: no knock-back.
   Rig rig({0, 0, 0}, "frame 0 connect nunchuk\n", &eJumpPhysics::_TypeInfo, [](heroKit::Gadgets& g) { g.set("isHit", true); });
   auto* jump = rig.hero.physics<eJumpPhysics>();
+  // An attacker that goes while the hero is knocked back from it is still read.
+  {
+    eRef<eTransform> gone = new eTransform("gone", nullptr);
+    gone->setWorldSRP(eSRP(eQuat::identityQuat, {100, 0, 0}, 1.0f));
+    jump->hitSource = gone;
+  }
+  rig.hero.frame();
+  EXPECT_TRUE(isFinite(rig.hero.position()));
   jump->startHit();
   EXPECT_EQ(jump->hitSource, nullptr);
   rig.hero.frame();

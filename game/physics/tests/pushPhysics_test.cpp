@@ -320,6 +320,12 @@ TEST(PushPhysics, AnObjectOnAnAnimatedTrackStopsExactlyAtItsEndPoint) {
   EXPECT_EQ(crate.position().x, 137.5f);
   EXPECT_EQ(crate.position().y, 0.0f);
   EXPECT_LT(rig.hero.position().x, 137.5f - 159.0f);
+  // Carried 5 past the end, the next push brings hero and object back to it.
+  const ePoint3 held = rig.hero.position();
+  rig.hero.place(held + ePoint3(5, 0, 0));
+  rig.hero.frame();
+  EXPECT_NEAR(crate.position().x, 137.5f, kEps);
+  EXPECT_NEAR(rig.hero.position().x, held.x, kEps);
 }
 
 TEST(PushPhysics, CanPushOffersTheRegisteredObjectsInTurn) {

@@ -80,6 +80,46 @@ TEST(PushableObject, WithGravityItFallsWhereThereIsNoGroundAndSlidesToRestOnAFlo
   EXPECT_FALSE(rests.pushable->falling);
 }
 
+// On the 30 degree ramp the response leaves the base of a crate of R 40 at
+// 40 (1 - cos 30) / cos 30 = 6.19 above the slope: it stands on it and
+// slides along it with friction (which gravity 4 beats and 2 does not)
+// rather than falling. Held 40 above the flat floor it still falls onto it.
+TEST(PushableObject, OnARampItSlidesWithFrictionAboveAFloorItFalls) {
+  const float lift = 40.0f * (1.0f - std::cos(ePI / 6)) / std::cos(ePI / 6);
+  const float slope = std::tan(ePI / 6);
+  const struct {
+    const char* name;
+    ePoint3 at;
+    float gravity;
+    bool onRamp, rests;
+  } cases[] = {
+      {"ramp, gravity 2", at(kRamp30, -90, 0, 60 * slope + lift), 2.0f, true, true},
+      {"ramp, gravity 4", at(kRamp30, -60, 0, 90 * slope + lift), 4.0f, true, false},
+      {"40 above the floor", at(kFlat, 250, 0, 40), 2.0f, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig rig;
+    Crate crate(rig.level.scene, c.at, [&](heroKit::Gadgets& g) { g.set("gravity", c.gravity).set("cylinder.r", 40.0f); });
+    crate.pushable->velocity = ePoint3(-0.5f, 0, 0);
+    for (int f = 0; f < 12; ++f) {
+      rig.frames(1);
+      const ePoint3 v = crate.pushable->velocity;
+      if (!c.onRamp || length2D(v) == 0.0f) continue;
+      EXPECT_NEAR(v.z, v.x * slope, 1e-3f) << f;  // along the slope, downhill
+      EXPECT_LT(v.x, 0.0f) << f;
+    }
+    const float x = crate.position().x - centre(c.onRamp ? kRamp30 : kFlat).x;
+    const float ground = c.onRamp ? (x + 150) * slope + lift : 0.0f;
+    EXPECT_NEAR(crate.position().z, ground, 0.01f);
+    if (c.onRamp) EXPECT_GT(x, -150.0f);
+    if (c.rests)
+      EXPECT_EQ(crate.pushable->velocity.length(), 0.0f);
+    else
+      EXPECT_LT(crate.pushable->velocity.x, -3.0f);
+  }
+}
+
 // Come to rest, a pushed object's friction has no direction: it stays put.
 TEST(PushableObject, AtRestFrictionDoesNotNudgeIt) {
   Rig rig;
