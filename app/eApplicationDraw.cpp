@@ -142,7 +142,7 @@ void eApplication::drawTextOverlays(eDrawContext* dc) {
       y -= 20;
     }
   }
-  if (f == 2 && dc->numTriangles > 0) {
+  if (f == 2 && dc->numTriangles + dc->numTranspTriangles > 0) {
     const int tris = dc->numTriangles, h = gleWindowHeight();
     const float ratio = static_cast<float>(std::max(dc->numVertices, dc->numIndices)) / static_cast<float>(tris);
     glePrintf(10, h - 20, "         # triangles:%4i,%03i", tris / 1000, tris % 1000);
@@ -263,8 +263,13 @@ void eApplication::drawFPS(eDrawContext* dc) {
     line(white, left, top, left, base);
     for (int x = 0; x <= kGraphSamples; x += 10) line(green, left + x, base, left + x, base + 5.0f);
     for (int i = 0; i < kCurves; ++i) drawPerformanceCurve(curves[i].samples, scale, kCurveColours[i], curves[i].label);
-    if (eisKeyToggled('#'))
-      for (int s = 0; s < kSticks; ++s) drawRadialCurve(sticks[s], kStickColours[s]);
+    dc->endOrtho2D();
+  }
+  // The sticks' curves are drawn whether or not the graphs are.
+  if (eisKeyToggled('#')) {
+    dc->beginOrtho2D(0.0f, 640.0f, 0.0f, 480.0f);
+    dc->setMaterial(nullptr, 0);
+    for (int s = 0; s < kSticks; ++s) drawRadialCurve(sticks[s], kStickColours[s]);
     dc->endOrtho2D();
   }
 }
