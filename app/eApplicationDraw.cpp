@@ -27,6 +27,7 @@
 #include "foundation/platform/demoInit.h"
 #include "foundation/platform/gle.h"
 #include "script/runtime/Actor.h"
+#include "script/runtime/State.h"
 
 ePoint2 gwPadLeftStick, rwPadLeftStick, wwPadLeftStick, ywPadLeftStick;
 
@@ -50,15 +51,15 @@ struct CounterCurve {
   float offset, scale;
 };
 
-// The script runtime's interpreter counters that the graphs show; the runtime
-// does not count these yet.
+// Counters the graphs show that this program does not keep: the string
+// compares of the console's interpreter, and the hero intersection's own.
 int* const kNotCounted = nullptr;
 
 int actorCount;  // filled before the script counters are sampled
 
 const CounterCurve kScriptCurves[] = {
-    {Y, " 0 + State_enter_Count * 10.0", kNotCounted, 0.0f, 10.0f},
-    {B, " 5 + State_findProp_Count / 10.0", kNotCounted, 5.0f, 0.1f},
+    {Y, " 0 + State_enter_Count * 10.0", &State_enter_Count, 0.0f, 10.0f},
+    {B, " 5 + State_findProp_Count / 10.0", &State_findProp_Count, 5.0f, 0.1f},
     {G, "15 + _streq_Count / 100.0", kNotCounted, 15.0f, 0.01f},
     {R, "25 + _strneq_Count / 100.0", kNotCounted, 25.0f, 0.01f},
     {P, "35 + eObject_SendCount / 2.0", &eObject_SendCount, 35.0f, 0.5f},

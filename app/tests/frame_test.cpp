@@ -12,6 +12,7 @@
 #include "foundation/platform/demoInit.h"
 #include "foundation/platform/eSystem.h"
 #include "foundation/platform/mainLoop.h"
+#include "script/runtime/State.h"
 
 namespace {
 
@@ -196,6 +197,16 @@ TEST_F(Frame, FrameStatisticsAndGraphSamples) {
   EXPECT_EQ(userRData, 0.0f);
   EXPECT_EQ(app.graphIndex, 8);
   userRName = nullptr;
+
+  // Mode 9 plots the script runtime's counters and resets them.
+  esetKeyToggleCount('\\', 9);
+  State_enter_Count = 3;
+  State_findProp_Count = 20;
+  app.updateFPS(0.25f);
+  EXPECT_EQ(app.curves[0].samples[8], 30.0f) << "Y: 0 + State::enter calls * 10";
+  EXPECT_FLOAT_EQ(app.curves[1].samples[8], 7.0f) << "B: 5 + property look-ups / 10";
+  EXPECT_EQ(State_enter_Count, 0);
+  EXPECT_EQ(State_findProp_Count, 0);
 
   app.resetFPS();
   EXPECT_EQ(app.minFPS, 999.0f);

@@ -75,6 +75,14 @@ TEST_F(Scenes, TheEmptyLevelIsBuiltWhateverItsCase) {
   EXPECT_EQ(app.showMessageTimer, 0.0f);
 }
 
+// theNetMgr serving a game of two players on the wire.
+void serve(FakeWire& wire) {
+  wire.install();
+  theMPGame.numPlayers = 2;
+  theNetMgr.setHostName("");
+  ASSERT_EQ(theNetMgr.start(true), 1);
+}
+
 // The application the joining client tells which level to load.
 struct ToldLevels : eApplication {
   std::vector<std::string> names;
@@ -91,11 +99,9 @@ struct ToldLevels : eApplication {
 // game, and a joining client is told that name.
 TEST_F(Scenes, AJoiningClientIsToldTheLevelTheServersGameNames) {
   FakeWire wire;
-  wire.install();
   ToldLevels app;
-  theMPGame.numPlayers = 2;
-  theNetMgr.setHostName("");
-  ASSERT_EQ(theNetMgr.start(true), 1);
+  serve(wire);
+  if (HasFatalFailure()) return;
   theNetMgr.setLevelName("arena");  // as the multiplayer menu names the game's level
   app.load("levels/empty.ar", false, 0xFFFFFFFF, true);
   EXPECT_EQ(theNetMgr._frames[0], nullptr) << "the level has not begun";
@@ -123,11 +129,9 @@ struct RestartWatcher : eApplication {
 
 TEST_F(Scenes, ANetworkRestartCountsDownFifteenFramesAfterTheWait) {
   FakeWire wire;
-  wire.install();
   RestartWatcher app;
-  theMPGame.numPlayers = 2;
-  theNetMgr.setHostName("");
-  ASSERT_EQ(theNetMgr.start(true), 1);
+  serve(wire);
+  if (HasFatalFailure()) return;
   theNetMgr.postBegin();
   theNetMgr.requestRestart();
   int frames = 0;
