@@ -75,13 +75,17 @@ eObserver* eApplication::getObserver() { return observer; }
 
 void eApplication::frame(float dt) {
   (void)std::rand();
-  _StartFrameUS = eSystem::getHardwareTimeUS();
-  if (dt < 0.0001f) dt = 0.0001f;
-  else if (dt > 1.0f / 15.0f) dt = 1.0f / 15.0f;
-  if (_writeDemoAsBitmaps) dt = 1.0f / 30.0f;
+  dt = beginFrame(dt);
   preTick();
   tick(dt);
   postTick();
+}
+
+float eApplication::beginFrame(float dt) {
+  _StartFrameUS = eSystem::getHardwareTimeUS();
+  if (dt < 0.0001f) dt = 0.0001f;
+  else if (dt > 1.0f / 15.0f) dt = 1.0f / 15.0f;
+  return _writeDemoAsBitmaps ? 1.0f / 30.0f : dt;
 }
 
 void eApplication::preTick() { eVirtualSound::setDirtyFlagForSounds(); }

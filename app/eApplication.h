@@ -2,8 +2,8 @@
 // Exactly one exists at a time (the game's application classes derive from
 // it); the constructor publishes it as eApplication::_Current.
 //
-// Every frame: preTick, tick(dt), postTick (frame() runs the same for drivers
-// that call it). A tick clears the frame, draws the state the previous tick
+// Every frame: beginFrame, preTick, tick(dt), postTick (frame() runs the same
+// for drivers that call it). A tick clears the frame, draws the state the previous tick
 // left (the players' views, then the post-draw callbacks and the overlays),
 // reads the input, and then, unless frozen or in a dead frame, advances the
 // scene by the clock's step × slowRate × animSpeed in equal update substeps
@@ -89,9 +89,13 @@ class eApplication : public eObject {
   virtual void onMouseMove(int x, int y);
   virtual void onMouseDown(int button, int x, int y);
   virtual void onMouseUp(int button, int x, int y);
-  // dt clamped to 0.0001 … 1/15 (1/30 while writing a demo as pictures),
-  // then preTick, tick, postTick.
+  // One draw of the C library's random sequence, beginFrame, then preTick,
+  // tick, postTick.
   virtual void frame(float dt);
+  // Stamps the frame's start (_StartFrameUS) and answers dt clamped to
+  // 0.0001 … 1/15 (1/30 while writing a demo as pictures); main's loop
+  // begins each frame with it too.
+  float beginFrame(float dt);
   virtual void postFrame() {}
   // Every playing voice is marked for a parameter update.
   virtual void preTick();
@@ -218,7 +222,7 @@ extern float eApplication_tick_delta;
 extern float eApplication_fdt;
 // "-write": every frame steps exactly 1/30 s.
 extern bool _writeDemoAsBitmaps;
-// Hardware time in microseconds at the start of the last frame().
+// Hardware time in microseconds at the start of the last frame (beginFrame).
 extern u64 _StartFrameUS;
 // Seconds of the last tick's update substeps and of the last draw.
 extern float lastUpdateTime, lastDrawTime;

@@ -27,6 +27,7 @@
 #include "foundation/platform/demoInit.h"
 #include "foundation/platform/gle.h"
 #include "script/runtime/Actor.h"
+#include "script/runtime/State.h"
 
 ePoint2 gwPadLeftStick, rwPadLeftStick, wwPadLeftStick, ywPadLeftStick;
 
@@ -50,15 +51,15 @@ struct CounterCurve {
   float offset, scale;
 };
 
-// The script runtime's interpreter counters that the graphs show; the runtime
-// does not count these yet.
+// Counters the graphs show that this program does not keep: the string
+// compares of the console's interpreter, and the hero intersection's own.
 int* const kNotCounted = nullptr;
 
 int actorCount;  // filled before the script counters are sampled
 
 const CounterCurve kScriptCurves[] = {
-    {Y, " 0 + State_enter_Count * 10.0", kNotCounted, 0.0f, 10.0f},
-    {B, " 5 + State_findProp_Count / 10.0", kNotCounted, 5.0f, 0.1f},
+    {Y, " 0 + State_enter_Count * 10.0", &State_enter_Count, 0.0f, 10.0f},
+    {B, " 5 + State_findProp_Count / 10.0", &State_findProp_Count, 5.0f, 0.1f},
     {G, "15 + _streq_Count / 100.0", kNotCounted, 15.0f, 0.01f},
     {R, "25 + _strneq_Count / 100.0", kNotCounted, 25.0f, 0.01f},
     {P, "35 + eObject_SendCount / 2.0", &eObject_SendCount, 35.0f, 0.5f},
@@ -142,7 +143,7 @@ void eApplication::drawTextOverlays(eDrawContext* dc) {
       y -= 20;
     }
   }
-  if (f == 2 && dc->numTriangles > 0) {
+  if (f == 2 && dc->numTriangles + dc->numTranspTriangles > 0) {
     const int tris = dc->numTriangles, h = gleWindowHeight();
     const float ratio = static_cast<float>(std::max(dc->numVertices, dc->numIndices)) / static_cast<float>(tris);
     glePrintf(10, h - 20, "         # triangles:%4i,%03i", tris / 1000, tris % 1000);
@@ -263,8 +264,13 @@ void eApplication::drawFPS(eDrawContext* dc) {
     line(white, left, top, left, base);
     for (int x = 0; x <= kGraphSamples; x += 10) line(green, left + x, base, left + x, base + 5.0f);
     for (int i = 0; i < kCurves; ++i) drawPerformanceCurve(curves[i].samples, scale, kCurveColours[i], curves[i].label);
-    if (eisKeyToggled('#'))
-      for (int s = 0; s < kSticks; ++s) drawRadialCurve(sticks[s], kStickColours[s]);
+    dc->endOrtho2D();
+  }
+  // The sticks' curves are drawn whether or not the graphs are.
+  if (eisKeyToggled('#')) {
+    dc->beginOrtho2D(0.0f, 640.0f, 0.0f, 480.0f);
+    dc->setMaterial(nullptr, 0);
+    for (int s = 0; s < kSticks; ++s) drawRadialCurve(sticks[s], kStickColours[s]);
     dc->endOrtho2D();
   }
 }

@@ -50,8 +50,7 @@ constexpr host::Option kApplicationOptions[] = {
     {"-fdt=", true, "fixed frame time in seconds"},
     {"-animspeed=", true, "animation speed factor"},
     {"-net", false, "network game, this machine the server"},
-    {"-net=", true, "network game with this host[:port]"},
-    {"-chat=", true, "say this line in the network chat (test aid)"},
+    {"-net=", true, "network game, a client of this host[:port] (none: this machine)"},
     {"-dedicated", false, "dedicated server"},
     {"-z", true, "debug shape modes (digits)"},
     {"-Z", true, "debug shape modes (digits), shapes on"},
@@ -206,13 +205,8 @@ bool eApplication::parseOption(const eString& option) {
     return true;
   }
   if (option.startsWith("-net=")) {
-    // No host: a client of this machine; ":port" alone: the server of that port.
+    // Always a client; no host: of this machine.
     theNetMgr.setHostName(o[5] ? eString(o + 5) : eString("127.0.0.1"));
-    if (theNetMgr._isServer && theMPGame.numPlayers <= 1) theMPGame.numPlayers = 2;
-    return true;
-  }
-  if (option.startsWith("-chat=")) {
-    theNetMgr._typedChat = eString(o + 6);
     return true;
   }
   if (option == "-dedicated") {

@@ -82,9 +82,7 @@ void eApplication::defaultOrthoObserver() {
 
 void eApplication::load(const char* path, bool, u32 proxyMask, bool proxyFlag) {
   eInputManager::resetVibration();
-  if (scene) theNetMgr.postEnd();
   scene = nullptr;
-  theNetMgr.preBegin();
   std::cout << "\n" << kRule << "    * loading '" << path << "'...\n" << kRule << "\n" << std::flush;
   loadScene(path);
   if (!scene) return;
@@ -95,8 +93,6 @@ void eApplication::load(const char* path, bool, u32 proxyMask, bool proxyFlag) {
   }
   eProxy::uploadProxies(scene, proxyMask, proxyFlag);
   scene->getCollisionMgr().dump(std::clog, false, "APP/2");
-  theNetMgr.setLevelName(path);
-  theNetMgr.postBegin();
 }
 
 void eApplication::loadScene(const char* path) {

@@ -48,6 +48,7 @@ class eApplicationLoop final : public eLoopClient {
  public:
   explicit eApplicationLoop(eApplication* app) : app(app) {}
   ePoint3 getBackgroundColor() override;
+  float beginFrame(float dt) override { return app->beginFrame(dt); }
   void preTick() override { app->preTick(); }
   void tick(float dt) override { app->tick(dt); }
   void postTick() override { app->postTick(); }

@@ -153,7 +153,7 @@ eStringW eLang::convertWithVariable(const eString& tag, eStringW variable, eStri
 
 namespace {
 constexpr host::Option kLangOptions[] = {
-    {"-lang=", true, "the language (en, pl, ...)"},
+    {"-lang=", true, "the language (en, de, fr, es, it, nl)"},
 };
 constexpr host::OptionTable kLangOptionTable{"eLang", kLangOptions};
 }  // namespace

@@ -267,6 +267,9 @@ bool eZub2Gamelet::rewriteMenuCommand(int& command) {
     // dormant and the join would pass for a success.
     const bool joined = _multiplayerMenu.setupHostToJoin() && theNetMgr.start(false);
     command = joined ? _levelToLoad : 0;
+    // The server's level loads now: the same load that naming it deferred to
+    // the end of the frame would only load it a second time.
+    if (joined && _pendingMenuCommand == command) _pendingMenuCommand = 0;
     if (!joined) fallBackToSinglePlayer(_menu.get());
   }
   if (command == MC_MP_CHANGE_MAP_ON) _changeMapMode = true;

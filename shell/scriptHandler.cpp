@@ -6,7 +6,6 @@
 //   app->send(app, &load);              // level 3 at the end of this frame
 //   eIntMsg level(eString("getCurrentLevel"), 0);
 //   app->send(app, &level);             // level.value: the loaded level, -1 for none
-#include <strings.h>
 
 #include <iostream>
 
@@ -47,20 +46,13 @@ int levelOf(eMsg* msg) {
   return -1;
 }
 
-// The level a "setUserLevelName" message names: an eString2 in an object
-// message as it stands, or the text of a string message, which the network
-// manager sends with the path of the archive the server loaded ("levels/",
-// the name, ".ar") and which names the level without them.
+// The level a "setUserLevelName" message names: the eString2 of an object
+// message, as it stands (the network manager sends the level name the
+// server's game names).
 bool nameOf(eMsg* msg, eString& name) {
-  if (const eString2* s = boxOf<eString2>(msg)) {
-    name = s->value;
-    return true;
-  }
-  if (!msg->instanceOf(&eStringMsg::_TypeInfo)) return false;
-  name = eZub2Gamelet::levelWord(*static_cast<eStringMsg*>(msg)->value);
-  const int n = name.length();
-  if (n > 3 && strcasecmp(*name + n - 3, ".ar") == 0) name = name.left(n - 3);
-  return true;
+  const eString2* s = boxOf<eString2>(msg);
+  if (s) name = s->value;
+  return s != nullptr;
 }
 
 }  // namespace

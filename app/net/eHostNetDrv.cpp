@@ -5,13 +5,15 @@
 #include <memory>
 
 #include "app/net/eNetDrv.h"
+#include "sdk/host/host.h"
 #include "sdk/host/udpNet.h"
 
 namespace {
 
 class eHostNetDrv : public eNetDrv {
  public:
-  explicit eHostNetDrv(int port) : port(port) {}
+  // The host's "--net-port=" wins over the game's port.
+  explicit eHostNetDrv(int port) : port(host::settings().netPort > 0 ? host::settings().netPort : port) {}
 
   int startServer() override { return net.startServer(port) ? 1 : 0; }
   int startClient(const char* host, bool) override { return net.startClient(host, port) ? 1 : 0; }

@@ -24,6 +24,7 @@
 #include "foundation/errors.h"
 #include "foundation/platform/egcn_reset.h"
 #include "script/runtime/Actor.h"
+#include "sdk/host/host.h"
 
 eNetMgr theNetMgr;
 bool _IsReplay = false;
@@ -164,6 +165,8 @@ eNetMgr::~eNetMgr() = default;
 
 void eNetMgr::setHostName(const eString& host) {
   _enabled = true;
+  _isServer = host.length() == 0;
+  // A host's ":port" names the server's port; a port alone, on this machine.
   const char* h = host;
   const char* colon = std::strrchr(h, ':');
   if (colon) {
@@ -171,7 +174,7 @@ void eNetMgr::setHostName(const eString& host) {
     if (port > 0 && port < 65536) _port = port;
   }
   _hostName = colon ? eString(h).left(static_cast<int>(colon - h)) : host;
-  _isServer = _hostName.length() == 0;
+  if (!_isServer && _hostName.length() == 0) _hostName = eString("127.0.0.1");
 }
 
 // ---- Lifecycle ----
@@ -199,13 +202,17 @@ int eNetMgr::start(bool fromStartUp) {
   clearPending();
   _frameID = 0;
   _lastPktRemoteFrameID = -1;
+  // The host's keyboard line is typed in the first session only.
+  if (std::string& line = host::settings().chatLine; !line.empty()) {
+    _typedChat = eString(line.c_str());
+    line.clear();
+  }
   createNetDrv();
   if (!_drv) {
     std::cout << ered << "net: no network driver on this machine." << enormal << eendl;
     return 0;
   }
   if (_isServer) {
-    claimHostAvatar();
     updatePlayerColor(0);
     setWarmupMode();
     if (!_drv->startServer()) {
@@ -252,8 +259,6 @@ int eNetMgr::start(bool fromStartUp) {
     failure = message;
   } else if (pkt[8 + 8] == 0 || pkt[8 + 8 + 23] != 0) {
     failure = "Wrong level name in eJoinPkt.";
-  } else if (pkt[3] >= kMaxPlayers) {
-    failure = "Server is Full.";
   } else if (const char* why = eJoinPkt().decode(pkt, n)) {
     refuse(_sv._netID, why);
     failure = "Unable to recv eJoinPkt.";
@@ -274,6 +279,11 @@ int eNetMgr::start(bool fromStartUp) {
               << ", avatar=" << int(_hostInfo.players[i].avatar) << ", color=" << int(_hostInfo.players[i].color)
               << eendl;
   }
+  if (_hostInfo.slot >= kMaxPlayers) {
+    std::cout << ered << "Server is Full." << enormal << eendl;
+    stop();
+    return 0;
+  }
   _game = _hostInfo.game;
   _clientIndex = _hostInfo.slot;
   _hostInfo.players[_clientIndex] = _localPlayer;
@@ -286,7 +296,7 @@ int eNetMgr::start(bool fromStartUp) {
 
 void eNetMgr::setApplicationLevelName(const char* name) {
   if (eApplication* app = eApplication::_Current) {
-    eRef<eStringMsg> msg = new eStringMsg(eString("setUserLevelName"), eString(name));
+    eRef<eRefMsg> msg = new eRefMsg(eString("setUserLevelName"), new eString2(eString(name)));
     app->send(app, msg);
   }
 }
@@ -389,9 +399,6 @@ void eNetMgr::restart() {
   }
   const int n = theActors.length();
   if (n > E_NET_MAX_ACTORS) errorf("Too many actors (%i, max %i).", n, E_NET_MAX_ACTORS);
-  // Actors join theActors as they begin, after the level has loaded (the
-  // heroes load later still): the tables and the checksum follow them.
-  if (static_cast<int>(_clActorInfos.size()) != n) sizeActorTables();
   _waitFirstFrame = true;
   for (eClInfo& c : _cl) {
     c._remoteFrameID = -1;
@@ -414,7 +421,9 @@ void eNetMgr::restart() {
       avatarUsed[p.avatar] = true;
       updatePlayerModel(slot);
       if (Actor* a = viewportActor(p.avatar)) theMPGame.sendv(a, "enablePlayer");
-      _enabledAvatars |= static_cast<u8>(1 << slot);
+      // Marked by the avatar, as updatePlayerEnable reads it: a slot's own
+      // number would leave the avatar it plays unmarked.
+      _enabledAvatars |= static_cast<u8>(1 << p.avatar);
     }
   }
   for (int v = 0; v < players && v < theMPGame.viewportCount; ++v)
@@ -559,7 +568,6 @@ int eNetMgr::connection(int netID, const char* name) {
   _hostInfo.slot = E_NET_NONE;
   _hostInfo.encode(pkt);
   if (_drv) _drv->send(netID, -1, pkt, sizeof pkt);
-  updateServerInfo();
   return 0;
 }
 
@@ -626,8 +634,6 @@ void eNetMgr::clearAvatarsAndUpdateServerInfo() {
     before[slot] = _hostInfo.players[slot].avatar;
     _hostInfo.players[slot].avatar = E_NET_NONE;
   }
-  // The host goes on playing its hero in the next level or match.
-  claimHostAvatar();
   bool changed = false;
   for (int slot = 0; slot < kMaxPlayers; ++slot) changed |= _hostInfo.players[slot].avatar != before[slot];
   if (changed && _drv) updateServerInfo();
@@ -662,12 +668,6 @@ void eNetMgr::setSlotRecord(int slot, const eNetPlayerInfo& p) {
   const u8 kept = _hostInfo.players[slot].avatar;
   _hostInfo.players[slot] = p;
   if (avatarTaken(slot, p.avatar)) _hostInfo.players[slot].avatar = kept;
-}
-
-void eNetMgr::claimHostAvatar() {
-  if (!_isServer || _firstClient != 1) return;
-  eNetPlayerInfo& host = _hostInfo.players[0];
-  if (host.avatar == E_NET_NONE && !avatarTaken(0, 0)) host.avatar = 0;
 }
 
 eReplicationClient* eNetMgr::getCurrentReplicationClient() const {

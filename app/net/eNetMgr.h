@@ -2,7 +2,7 @@
 // global theNetMgr. One machine is the server and simulates the level; up to
 // three others (four with a dedicated server) join as clients, send their
 // input every tick and receive the state of every actor. Until a host is set
-// (setHostName, from "-net", "-net=:port" or "-net=host[:port]") every entry
+// (setHostName, from "-net" or "-net=host[:port]") every entry
 // point returns at once and the local game runs without it.
 //
 // It also keeps the four player slots (model, colour, avatar, nickname) even
@@ -264,9 +264,6 @@ class eNetMgr : public eNetConnectNotify {
   // A player record into the slot; an avatar another slot plays is not
   // taken, the slot keeps its own.
   void setSlotRecord(int slot, const eNetPlayerInfo& p);
-  // A server's own player plays viewport 0's hero: its slot names avatar 0
-  // when it names none and no other slot plays it.
-  void claimHostAvatar();
 
   // ---- Level checksum and public net data ----
   u32 computeLevelCRC() const;
@@ -357,8 +354,8 @@ class eNetMgr : public eNetConnectNotify {
   int _restartFrameID = 0;  // _frameID at the last level begin or restart
   eNetLog* _netLog = nullptr;
   bool _logPackets = false;  // "-logpkts"
-  // "-chat=": a line typed into the chat once the session is in step, as the
-  // keyboard would type it (until the game shell passes its keys on).
+  // The host's "--chat=" line, typed into the chat once the session is in
+  // step, as the keyboard would type it.
   eString _typedChat;
   bool _recordDemo = false;  // "-record"
   bool _playDemo = false;    // "-play"

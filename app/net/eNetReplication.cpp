@@ -513,7 +513,8 @@ bool eNetMgr::applyServerPacket(int frameID, int length, const eFramePkt& f, flo
   if (_logPackets)
     std::cout << "cl: frame " << frameID << " from the server: " << length << " bytes, " << f.records.size()
               << " actors" << (skip || !_frames[0] ? " (skipped)" : "") << eendl;
-  if (!skip && _frames[0]) {
+  const bool read = !skip && _frames[0];
+  if (read) {
     float dt = f.time - _sv._lastServerTime;
     _sv._lastServerTime = f.time;
     if (dt < 0 || dt > 30) dt = 1;
@@ -561,7 +562,7 @@ bool eNetMgr::applyServerPacket(int frameID, int length, const eFramePkt& f, flo
   }
   if (_frameID - f.ack < 64) {
     if (!inStep) _prediction.clear();
-    else if (f.ownState && theMPGame.viewportCount > 1 && _localActor)
+    else if (read && f.ownState && theMPGame.viewportCount > 1 && _localActor)
       predict(f.ownState, f.ownBytes, f.ownLength, f.time, step);
   }
   return true;
@@ -614,7 +615,7 @@ void eNetMgr::predict(const u8* ownState, const u8* ownBytes, int ownLength, flo
   }
   applyClInput(live, _clientIndex, 0);
   _IsReplay = false;
-  if (eScene* sc = eScene::current()) sc->getPlayer().outerTime = serverTime - delay;
+  if (eScene* sc = eScene::current()) sc->getPlayer().setTime(serverTime - delay);
 }
 
 void ePrediction::apply(Actor* a, const eClInput& in, int slot, float time, float step) {
@@ -623,9 +624,9 @@ void ePrediction::apply(Actor* a, const eClInput& in, int slot, float time, floa
   if (!sc || !a) return;
   eAnimate& p = sc->getPlayer();
   const float oldTime = p.outerTime, oldDelta = p.delta;
-  p.outerTime = time;
-  p.delta = step;
+  p.setTime(time);
+  p.setDelta(step);
   a->update(&p, step, time, &sc->getWorldSRP(), true);
-  p.outerTime = oldTime;
-  p.delta = oldDelta;
+  p.setTime(oldTime);
+  p.setDelta(oldDelta);
 }

@@ -116,9 +116,8 @@ void eNetMgr::dispachTextCommand(const char* text, int slot) {
   if (own && begins(text, "/n") && *skipBlanks(text + 2)) {
     char old[E_NET_NICK_CHARS];
     _hostInfo.players[slot].nick8(old);
-    _hostInfo.players[slot].setNick(skipBlanks(text + 2));
-    char now[E_NET_NICK_CHARS];
-    _hostInfo.players[slot].nick8(now);
+    const char* now = skipBlanks(text + 2);
+    _hostInfo.players[slot].setNick(now);
     std::snprintf(line, sizeof line, "%s renamed to %s", old, now);
     updateServerInfo();
     dirtyToNotifyOtherClients(1 << slot, -1);
@@ -261,7 +260,8 @@ bool eNetMgr::countDown(float& timer, float t) const {
       drained = m._sv._netID != 0;
     }
     if (!drained) return false;
-    timer = 0;
+    timer = 0;  // counts from the next frame on
+    return false;
   }
   timer += t;
   return timer >= 15;
@@ -279,9 +279,9 @@ void eNetMgr::applyPendingGame(float t) {
 
 void eNetMgr::applyPendingRestart(float t) {
   if (!_pendingRestart || !countDown(_pendingRestartTimer, t)) return;
-  _pendingRestart = false;
   _pendingRestartTimer = -1;
   if (eApplication::_Current) eApplication::_Current->restartScene();
+  _pendingRestart = false;
 }
 
 void eNetMgr::setMatchMode(u8 mode, const char* name, bool clearReady) {

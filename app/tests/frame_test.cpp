@@ -7,8 +7,12 @@
 #include <functional>
 #include <string>
 
+#include "app/startup.h"
 #include "app/tests/appKit.h"
 #include "foundation/platform/demoInit.h"
+#include "foundation/platform/eSystem.h"
+#include "foundation/platform/mainLoop.h"
+#include "script/runtime/State.h"
 
 namespace {
 
@@ -58,6 +62,22 @@ TEST_F(Frame, TickRunsAFirstUpdateThenEqualSubsteps) {
     EXPECT_NEAR(app.simTime, time, 1e-6f);
     EXPECT_EQ(app.draws, 1);
   }
+}
+
+// main's loop begins each frame as frame() does: it stamps the frame's start
+// (what a client's delay estimate reads), and while a demo is written as
+// pictures the frame steps 1/30 s whatever the clock measured.
+TEST_F(Frame, TheMainLoopStampsTheFrameAndStepsADemoBy30) {
+  _writeDemoAsBitmaps = true;
+  _StartFrameUS = ~u64(0);
+  RecordingApp app;
+  eApplicationLoop loop(&app);
+  const u64 before = eSystem::getHardwareTimeUS();
+  mainLoopFrame(loop);
+  EXPECT_GE(_StartFrameUS, before);
+  EXPECT_LE(_StartFrameUS, eSystem::getHardwareTimeUS());
+  ASSERT_EQ(app.updates.size(), 2u) << "the first update and one substep";
+  EXPECT_NEAR(app.updates[1].first, k30, 1e-6f);
 }
 
 TEST_F(Frame, OnlyAFreshSceneGetsTheFirstUpdate) {
@@ -178,6 +198,16 @@ TEST_F(Frame, FrameStatisticsAndGraphSamples) {
   EXPECT_EQ(app.graphIndex, 8);
   userRName = nullptr;
 
+  // Mode 9 plots the script runtime's counters and resets them.
+  esetKeyToggleCount('\\', 9);
+  State_enter_Count = 3;
+  State_findProp_Count = 20;
+  app.updateFPS(0.25f);
+  EXPECT_EQ(app.curves[0].samples[8], 30.0f) << "Y: 0 + State::enter calls * 10";
+  EXPECT_FLOAT_EQ(app.curves[1].samples[8], 7.0f) << "B: 5 + property look-ups / 10";
+  EXPECT_EQ(State_enter_Count, 0);
+  EXPECT_EQ(State_findProp_Count, 0);
+
   app.resetFPS();
   EXPECT_EQ(app.minFPS, 999.0f);
   EXPECT_EQ(app.graphIndex, 0);
@@ -198,6 +228,23 @@ TEST_F(Frame, TheFrameRateOverlayDrawsTheGraphs) {
   }
   EXPECT_TRUE(white) << "the graph's frame";
   EXPECT_TRUE(yellow) << "the fps curve";
+}
+
+// The sticks' curves ('#') show with the graphs hidden ('d') and before the
+// first sample: the grey cross of their axes around (300, 240).
+TEST_F(Frame, TheSticksCurvesShowWithoutTheGraphs) {
+  eApplication app;
+  esetKeyToggleCount('F', 1);
+  esetKeyToggleCount('#', 1);
+  esetKeyToggleCount('d', 1);
+  clear();
+  app.draw();
+  bool grey = false;
+  for (int y = 236; y <= 244; ++y) {
+    const auto p = efb(330, y);
+    grey |= p.r == p.g && p.g == p.b && p.r > 100 && p.r < 160;
+  }
+  EXPECT_TRUE(grey) << "the sticks' horizontal axis";
 }
 
 // ---- The waiting screen ----

@@ -99,6 +99,10 @@ TEST_F(Options, TheEngineTable) {
          return theNetMgr._enabled && !theNetMgr._isServer && theNetMgr._hostName == "127.0.0.1";
        }},
       {"-net=far.away", [](eApplication&) { return theNetMgr._hostName == "far.away" && !theNetMgr._isServer; }},
+      {"-net=:24900",
+       [](eApplication&) {
+         return !theNetMgr._isServer && theNetMgr._hostName == "127.0.0.1" && theNetMgr._port == 24900;
+       }},
       {"-aspect=16:9",
        [](eApplication&) { return std::abs(ASPECT_RATIO - 1.7778f) < 1e-4f && std::abs(ORTHO_W - 796.44f) < 0.01f; }},
       {"-glevm=2", [](eApplication&) { return true; }},
@@ -112,7 +116,7 @@ TEST_F(Options, TheEngineTable) {
   }
   eSoundDevice::isNoSound = false;
   eTransform::_IsDumpSRPEnabled = Actor::_IsDumpSubtreeEnabled = eNode::_IsDumpVisCtrlEnabled = false;
-  for (const char* other : {"-kF=", "-nosoundx", "-netx", "-mine", "-k"}) EXPECT_FALSE(app.parseOption(other)) << other;
+  for (const char* other : {"-kF=", "-nosoundx", "-netx", "-mine", "-k", "-chat=hi"}) EXPECT_FALSE(app.parseOption(other)) << other;
 }
 
 TEST_F(Options, MoreNetworkPlayersStayAndDebugShapesWarnAboutLetters) {

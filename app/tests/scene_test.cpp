@@ -13,6 +13,7 @@
 #include "engine/scene/geometry/eGeometry.h"
 #include "foundation/eArchive.h"
 #include "foundation/eFactory.h"
+#include "testsupport/fakeNetDrv.h"
 
 namespace {
 
@@ -72,6 +73,76 @@ TEST_F(Scenes, TheEmptyLevelIsBuiltWhateverItsCase) {
   EXPECT_EQ(scene->getIthChild(0)->getName(), "global_env");
   EXPECT_EQ(eScene::current(), scene);
   EXPECT_EQ(app.showMessageTimer, 0.0f);
+}
+
+// theNetMgr serving a game of two players on the wire.
+void serve(FakeWire& wire) {
+  wire.install();
+  theMPGame.numPlayers = 2;
+  theNetMgr.setHostName("");
+  ASSERT_EQ(theNetMgr.start(true), 1);
+}
+
+// The application the joining client tells which level to load.
+struct ToldLevels : eApplication {
+  std::vector<std::string> names;
+  int vhandler(eMsg* msg) override {
+    if (msg->equals("setUserLevelName") && msg->instanceOf(&eRefMsg::_TypeInfo))
+      if (eRefCounter* box = static_cast<eRefMsg*>(msg)->getParam(); box && box->instanceOf(&eString2::_TypeInfo))
+        names.push_back(*static_cast<eString2*>(box)->value);
+    return eApplication::vhandler(msg);
+  }
+};
+
+// A served level keeps the name the server's game was given: loading the
+// scene leaves the network manager's level name and its level hooks to the
+// game, and a joining client is told that name.
+TEST_F(Scenes, AJoiningClientIsToldTheLevelTheServersGameNames) {
+  FakeWire wire;
+  ToldLevels app;
+  serve(wire);
+  if (HasFatalFailure()) return;
+  theNetMgr.setLevelName("arena");  // as the multiplayer menu names the game's level
+  app.load("levels/empty.ar", false, 0xFFFFFFFF, true);
+  EXPECT_EQ(theNetMgr._frames[0], nullptr) << "the level has not begun";
+  eNetMgr client;
+  wire.onIdle = [] { theNetMgr.handleConnections(); };
+  client.setHostName("127.0.0.1");
+  client._joinWaitMS = 200;
+  ASSERT_EQ(client.start(true), 1);
+  wire.onIdle = nullptr;
+  EXPECT_EQ(app.names, std::vector<std::string>{"arena"});
+  client.stop();
+  theNetMgr.stop();
+}
+
+// A network restart waits until the command reached everybody (a server
+// alone: at once), then counts 15 frames from the next frame on, and is no
+// longer pending once the scene has restarted.
+struct RestartWatcher : eApplication {
+  std::vector<bool> pendingAtRestart;
+  void restartScene() override {
+    pendingAtRestart.push_back(theNetMgr._pendingRestart);
+    eApplication::restartScene();
+  }
+};
+
+TEST_F(Scenes, ANetworkRestartCountsDownFifteenFramesAfterTheWait) {
+  FakeWire wire;
+  RestartWatcher app;
+  serve(wire);
+  if (HasFatalFailure()) return;
+  theNetMgr.postBegin();
+  theNetMgr.requestRestart();
+  int frames = 0;
+  while (app.pendingAtRestart.empty() && frames < 30) {
+    theNetMgr.applyPendingRestart(1.0f);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 16) << "the frame the wait ends, then 15";
+  EXPECT_EQ(app.pendingAtRestart, std::vector<bool>{true}) << "pending while the scene restarts";
+  EXPECT_FALSE(theNetMgr._pendingRestart);
+  theNetMgr.stop();
 }
 
 // The proxies' upload pass as scene loading runs it: a proxy of a category

@@ -7,7 +7,7 @@
 void mainLoopFrame(eLoopClient& app) {
   const ePoint3 bg = app.getBackgroundColor();
   gleClear3f(bg.x, bg.y, bg.z);
-  const float dt = gleFrameTime();
+  const float dt = app.beginFrame(gleFrameTime());
   app.preTick();
   if (!isHomeMenuActive()) {
     app.tick(dt);

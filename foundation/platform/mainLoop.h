@@ -14,6 +14,9 @@ class eLoopClient {
  public:
   // The current scene's background colour, 0 to 1 each.
   virtual ePoint3 getBackgroundColor() { return {0.0f, 0.0f, 0.0f}; }
+  // The frame begins with its measured step (seconds, already clamped);
+  // answers the step the frame runs.
+  virtual float beginFrame(float dt) { return dt; }
   virtual void preTick() {}
   virtual void tick(float /*dt*/) {}
   virtual void postTick() {}  // ends the frame (gleFlip)
@@ -23,8 +26,8 @@ class eLoopClient {
   ~eLoopClient() = default;
 };
 
-// Clears with the scene's background, measures the frame time, then runs the
-// client's preTick, tick (or, while the Home-button menu is open, only the
+// Clears with the scene's background, measures the frame time and begins the
+// frame with it, then runs the client's preTick, tick (or, while the Home-button menu is open, only the
 // input manager and the menu), postTick and postFrame.
 void mainLoopFrame(eLoopClient& app);
 // Runs frames while _DoLoop is set; maxFrames > 0 ends the loop after that many.

@@ -76,7 +76,7 @@ bool isActorPair(Actor* a, Actor* b) {
 eObserver* getObserverFromActor(Actor* actor) {
   int player = theMPGame.findPlayer(actor);
   if (player < 0) return nullptr;
-  if (theNetMgr._enabled) {
+  if (theMPGame.activeViewport >= 0 && theNetMgr._enabled) {
     player = theNetMgr.convertAvatarToPlayer(static_cast<u8>(player));
     if (player < 0) return nullptr;
   }

@@ -109,7 +109,11 @@ bool State::addPropAndRetDup(Property* p) {
   return wasExplicit;
 }
 
+int State_enter_Count = 0;
+int State_findProp_Count = 0;
+
 Property* State::findOwnProp(Gadget* g, const char* propName) {
+  ++State_findProp_Count;
   if (!g || !g->actor) return nullptr;
   Actor* actor = g->actor;
   for (Property* p : properties) {
@@ -203,6 +207,7 @@ bool State::enterState(Actor* actor) {
 }
 
 bool State::enter(State* from, Actor* actor) {
+  ++State_enter_Count;
   if (from) {
     // The states strictly between from and this one, innermost first.
     State* between[Actor::kMaxPath];

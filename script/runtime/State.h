@@ -180,3 +180,7 @@ class State : public eRefCounter {
 };
 
 extern u32 State_ClassID;
+// Calls of State::enter and of a state's own property look-up, for the
+// performance graphs (which read and reset them).
+extern int State_enter_Count;
+extern int State_findProp_Count;

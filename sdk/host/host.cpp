@@ -110,6 +110,8 @@ constexpr Option kHostOptions[] = {
     {"--headless", false, "run without a window"},
     {"--realtime", false, "run on the real clock"},
     {"--net-loopback", false, "network only on this machine"},
+    {"--net-port=", true, "the network's port"},
+    {"--chat=", true, "type this line in the network chat once in step"},
     {"--help", false, "print the options and end"},
 };
 constexpr OptionTable kHostTable{"host", kHostOptions};
@@ -149,6 +151,8 @@ bool parseArg(std::string_view arg) {
   else if (arg == "--realtime") s.realTime = true;
   else if (arg == "--draw-captured-only") s.drawCapturedOnly = true;
   else if (arg == "--net-loopback") UdpNet::loopbackOnly() = true;
+  else if (takeValue(arg, "--net-port=", v)) s.netPort = toInt(v);
+  else if (takeValue(arg, "--chat=", v)) s.chatLine = v;
   else return false;
   return true;
 }

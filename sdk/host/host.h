@@ -49,13 +49,19 @@ struct Settings {
   // Where the processor has AVX2, GX shades eight pixels at a time; false keeps
   // the four-lane SSE2 routines (the pictures are the same).
   bool rasterAvx2 = true;
+  // The network transport's port; 0: the game's own.
+  int netPort = 0;
+  // A line the game's network chat types once its session is in step (a
+  // test's keyboard); empty: none.
+  std::string chatLine;
 };
 
 Settings& settings();
 
 // Host options: "--disc=DIR", "--nand=DIR", "--input=FILE", "--capture=DIR",
 // "--capture-every=N", "--wav=FILE", "--language=N", "--sound=N", "--tv=N", "--window",
-// "--headless", "--realtime", "--frames=N", "--raster-threads=N", "--draw-captured-only". Returns false for an argument that is not one.
+// "--headless", "--realtime", "--frames=N", "--raster-threads=N", "--draw-captured-only",
+// "--net-loopback", "--net-port=N", "--chat=TEXT". Returns false for an argument that is not one.
 bool parseArg(std::string_view arg);
 // Reads BRISKO_HEADLESS, BRISKO_DISC, BRISKO_NAND from the environment.
 void loadEnv();

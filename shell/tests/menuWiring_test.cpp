@@ -136,6 +136,35 @@ TEST_F(MenuWiringTest, MultiplayerLevelPicks) {
   }
 }
 
+// Joining a server from the front end loads the server's level once: the
+// join itself loads it, and the end of the frame does not load it again.
+TEST_F(MenuWiringTest, AJoinLoadsTheServersLevelOnce) {
+  FakeWire wire;
+  wire.install();
+  eNetMgr server;
+  theMPGame.numPlayers = 2;
+  server.setHostName("");
+  ASSERT_EQ(server.start(true), 1);
+  server.setLevelName("dunes");
+  theMPGame.setupSPGame();
+  wire.onIdle = [&server] { server.handleConnections(); };
+  LoadRecordingShell app;
+  app._loadedLevel = 1;
+  eJoinGameMenuGroup& panel = app._multiplayerMenu.joinPanel;
+  std::strcpy(panel.servers[0].hostName, "server");
+  panel.chosen = &panel.servers[0];
+  theNetMgr._joinWaitMS = 200;
+  printed([&] {
+    app.processMenu(MC_MP_HOST_TO_JOIN);
+    app.postTick();
+    app.postTick();
+  });
+  wire.onIdle = nullptr;
+  EXPECT_EQ(app.loads, std::vector<int>{2}) << "dunes, the multiplayer list's second level";
+  EXPECT_EQ(app._pendingMenuCommand, 0);
+  server.stop();
+}
+
 // Entering the multiplayer front end ends the single-player session first;
 // already in multiplayer mode it only abandons the game and reloads level 1.
 TEST_F(MenuWiringTest, MultiplayerGame) {

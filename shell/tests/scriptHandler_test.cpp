@@ -107,14 +107,14 @@ TEST_F(ScriptHandlerTest, SetUserLevelNameChoosesTheLevelToLoad) {
   }
 }
 
-// The network manager tells a joining client the server's level as a string
-// message: a client on the hub loads the arena of the multiplayer list at
-// the end of the frame.
+// The network manager tells a joining client the level the server's game
+// names: a client on the hub loads the arena of the multiplayer list at the
+// end of the frame.
 TEST_F(ScriptHandlerTest, AClientJoiningTheArenaLoadsTheServersLevel) {
   RecordingShell app;
   app._loadedLevel = 1;
   theNetMgr._enabled = true;
-  eStringMsg told(eString("setUserLevelName"), eString("levels/arena.ar"));  // the archive the server loaded
+  eRefMsg told(eString("setUserLevelName"), new eString2(eString("arena")));
   EXPECT_EQ(send(app, told), 1);
   EXPECT_TRUE(theGame.isMPMode());
   EXPECT_STREQ(*app._userLevelName, "arena");

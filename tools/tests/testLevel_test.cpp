@@ -696,7 +696,7 @@ TEST_F(TestLevel, TheArmedDuelistsGloveKnocksOutTheOtherAndTheBootRepeatsItself)
   const ProgramRun tool = arenaOnDisc(disc);
   ASSERT_EQ(tool.exitCode, 0) << tool.output;
   tmp->write("duel.txt", kDuelRoute);
-  const std::string served = "--net-loopback arena -mpgame -net=:" + std::to_string(20000 + (getpid() * 2 + 7) % 20000);
+  const std::string served = "--net-loopback arena -mpgame -net --net-port=" + std::to_string(20000 + (getpid() * 2 + 7) % 20000);
   const Boot first = boot("duel", "duel-nand", 200, 0, served, "duel.txt");
   ASSERT_EQ(first.run.exitCode, 0) << first.run.output;
   const std::string table = duelTable(first.run.output);
@@ -732,7 +732,7 @@ TEST_F(TestLevel, TheFirstAvatarsMagnetDrainsTheSecond) {
   const ProgramRun tool = arenaOnDisc(disc);
   ASSERT_EQ(tool.exitCode, 0) << tool.output;
   tmp->write("magnet.txt", "frame 0 connect nunchuk\nframe 20 press minus\nframe 22 release minus\n");
-  const std::string served = "--net-loopback arena -mpgame -net=:" + std::to_string(20000 + (getpid() * 2 + 9) % 20000);
+  const std::string served = "--net-loopback arena -mpgame -net --net-port=" + std::to_string(20000 + (getpid() * 2 + 9) % 20000);
   const Boot magnet = boot("magnet", "magnet-nand", 80, 0, served, "magnet.txt");
   ASSERT_EQ(magnet.run.exitCode, 0) << magnet.run.output;
   const std::string& out = magnet.run.output;

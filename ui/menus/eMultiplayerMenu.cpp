@@ -150,8 +150,6 @@ void eMultiplayerMenu::setupGameParams(const eString& level) {
     g->gt = static_cast<u16>(gtFlag);
     g->wt = static_cast<u16>(wtFlag);
   }
-  // The record a search finds carries them too.
-  theNetMgr.updateServerInfo();
 }
 
 void eMultiplayerMenu::requestChangeLevel(const eString& level) {

@@ -340,6 +340,45 @@ TEST_F(Net, ServersHandOutSlotsAndRefuseAFifthClient) {
   dedicated.stop();
 }
 
+// A client that finds the server full prints the server's information, then
+// the refusal, and leaves; the refusal publishes nothing new about the server.
+TEST_F(Net, AFullServersClientPrintsItsInformationThenTheRefusal) {
+  eNetMgr s, c, late;
+  startServer(s);
+  join(c, s);  // the second and last slot
+  drv(s)->serverInfo.clear();
+  wire.onIdle = [&s] { s.handleConnections(); };
+  late.setHostName("127.0.0.1");
+  late._joinWaitMS = 200;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(late.start(true), 0);
+  const std::string out = testing::internal::GetCapturedStdout();
+  wire.onIdle = nullptr;
+  const size_t info = out.find("_hostInfo recv'd: level: arena, #P = 2 / 2, slot = 255");
+  ASSERT_NE(info, std::string::npos) << out;
+  EXPECT_NE(out.find("player#3: "), std::string::npos) << out;
+  EXPECT_GT(out.find("Server is Full."), info) << out;
+  EXPECT_FALSE(late._enabled);
+  EXPECT_TRUE(drv(s)->serverInfo.empty()) << "the refusal sent no server information";
+  s.stop();
+  c.stop();
+}
+
+// The actor tables and the level checksum are made when the level begins;
+// a restart keeps them, even when actors came after the begin.
+TEST_F(Net, ARestartKeepsTheTablesAndChecksumOfTheBegin) {
+  eNetMgr s;
+  startServer(s);
+  const u32 crc = s._levelCRC;
+  eRef<Actor> late = new Actor;
+  theActors.add(late);
+  s.restart();
+  EXPECT_EQ(s._levelCRC, crc);
+  EXPECT_EQ(s._clActorInfos.size(), actors.size());
+  EXPECT_EQ(s._baseFrame->states.size(), actors.size());
+  s.stop();
+}
+
 TEST_F(Net, AClientJoinsAndGetsInStep) {
   eNetMgr s, c;
   startServer(s);
@@ -465,6 +504,42 @@ TEST_F(Net, AReplayedMoveUpdatesTheAvatarUnderTheScenesTransform) {
   s.postUpdate(1.0f / 30);
   c.recvPacketFromServer(1);
   EXPECT_FLOAT_EQ(actors[1]->getWorldSRP().position.x, actors[1]->getLocalSRP().position.x + 100);
+  s.stop();
+  c.stop();
+}
+
+// A client plays its own avatar from the record it read: in step the avatar
+// takes the server's state and the scene's clock (its level's animations
+// too) the server's time; while a restart counts down, the frame's contents
+// are skipped, the own record with them, and both keep the client's own.
+TEST_F(Net, TheOwnRecordIsPlayedOnlyFromAFrameThatWasRead) {
+  eRef<eScene> scene = new eScene;
+  scene->setAsCurrent();
+  eNetMgr s, c;
+  Record own, mine;
+  playAvatar1(s, c, own, mine);
+  if (HasFatalFailure()) return;
+  eAnimate& clock = scene->getPlayer();
+  const struct {
+    bool countingDown;
+    float x, time;
+  } cases[] = {{false, 40, 12.5f}, {true, 7, 3}};
+  for (const auto& k : cases) {
+    clock.setTime(12.5f);
+    actors[1]->setPos({40, 0, 0});         // the server's avatar
+    s._restartFrameID = s._frameID + 10;  // its frames carry the checksum
+    s.preUpdate(1.0f / 30);
+    s.postUpdate(1.0f / 30);
+    s.preUpdate(1.0f / 30);
+    clock.setTime(3);
+    actors[1]->setPos({7, 0, 0});  // the client's copy
+    c._pendingRestartTimer = k.countingDown ? 0.0f : -1.0f;
+    c._prediction.clear();
+    c.recvPacketFromServer(1);
+    EXPECT_EQ(actors[1]->getLocalSRP().position.x, k.x) << k.countingDown;
+    EXPECT_EQ(clock.activeState(0).time, k.time) << k.countingDown;
+    EXPECT_EQ(clock.outerTime, k.time) << k.countingDown;
+  }
   s.stop();
   c.stop();
 }
@@ -1008,6 +1083,11 @@ TEST_F(Net, ServerCommandsAvatarsAndChat) {
   s.dispachTextCommand("/n /r", 1);
   EXPECT_FALSE(s._pendingRestart);
   EXPECT_EQ(log.lines.back(), "client2 renamed to /r");
+  s.dispachTextCommand("/n abcdefghijklmnopq", 1);
+  EXPECT_EQ(log.lines.back(), "/r renamed to abcdefghijklmnopq") << "the new name as typed";
+  char stored[E_NET_NICK_CHARS];
+  s._hostInfo.players[1].nick8(stored);
+  EXPECT_STREQ(stored, "abcdefghijklm") << "stored cut to 13 characters";
   s.clientSay("hi all");
   EXPECT_EQ(log.lines.back(), "/cmd:0:hi all");
   EXPECT_NE(std::string(s._cl[1]._pendingText).find("/cmd:0:hi all"), std::string::npos);
@@ -1063,37 +1143,55 @@ TEST_F(Net, NoTwoSlotsPlayOneAvatar) {
   c.stop();
 }
 
-// Started straight on a level (no lobby), the host plays viewport 0's hero:
-// its slot names avatar 0 from the start, and again once the level has
-// ended, so neither a client's player record nor its avatar command takes
-// it, and what a client's avatar is sent never reaches the host's hero.
-TEST_F(Net, TheDirectStartsHostKeepsItsAvatar) {
+// The host's slot names no avatar until its player chooses one, from the
+// start and again once a level has ended: a restart enables no hero before
+// the choice, and a client may take avatar 0.
+TEST_F(Net, AHostsSlotNamesNoAvatarUntilItsPlayerChooses) {
   eNetMgr s, c;
   startServer(s, 3);
   join(c, s);
-  EXPECT_EQ(s._hostInfo.players[0].avatar, 0);
-  EXPECT_EQ(c._hostInfo.players[0].avatar, 0) << "the join packet names it";
-  EXPECT_EQ(s.convertAvatarToPlayer(0), 0);
-  heard.clear();
+  EXPECT_EQ(c._hostInfo.players[0].avatar, E_NET_NONE) << "the join packet";
   for (int level = 0; level < 2; ++level) {
-    c._sv._frameAck = -1;  // the record rides until the server acknowledges
-    c._localPlayer.avatar = 0;
-    u8 pkt[E_NET_MAX_PACKET];
-    const int n = c.buildPacketToServer(pkt);
-    ASSERT_TRUE(s.receiveClientPacket(2, s._cl[1]._remoteFrameID + 1, pkt, n)) << level;
-    EXPECT_EQ(s._hostInfo.players[1].avatar, E_NET_NONE) << "the record's claim, level " << level;
+    EXPECT_EQ(s._hostInfo.players[0].avatar, E_NET_NONE) << level;
+    EXPECT_EQ(s.convertAvatarToPlayer(0), -1) << level;
+    heard.clear();
+    s.restart();
+    EXPECT_EQ(heard, (std::vector<std::string>{"a0 disablePlayer", "a1 disablePlayer", "a2 disablePlayer"}))
+        << level;
     s._cl[1]._pendingTextLen = 0;
     s._cl[1]._pendingText[0] = 0;
     s.dispachTextCommand("/setAvatar 0", 1);
-    EXPECT_EQ(std::string(s._cl[1]._pendingText), "/cmd:1:/setAvatarFailed") << level;
-    s.setPlayerNickW(u"boss");  // the host's own data names no avatar
-    EXPECT_EQ(s._hostInfo.players[0].avatar, 0) << level;
-    EXPECT_EQ(s.convertAvatarToPlayer(0), 0) << level;
+    EXPECT_EQ(std::string(s._cl[1]._pendingText), "/cmd:1:/setAvatarPassed") << level;
+    EXPECT_EQ(s.convertAvatarToPlayer(0), 1) << level;
     s.postEnd();
     s.postBegin();
   }
-  s.disconnection(2);
-  for (const std::string& h : heard) EXPECT_NE(h, "a0 disablePlayer");
+  s.stop();
+  c.stop();
+}
+
+// Slots play avatars other than their own numbers: the enabled avatars are
+// marked by avatar, so a player who takes an avatar after a restart gets it
+// enabled, and a leaving player's avatar is disabled.
+TEST_F(Net, AvatarsOtherThanTheirSlotsAreEnabledAndDisabled) {
+  eNetMgr s, c;
+  startServer(s, 3);
+  join(c, s);  // slot 1
+  s._hostInfo.players[1].model = 1;
+  s._hostInfo.players[1].avatar = 2;
+  heard.clear();
+  s.restart();
+  EXPECT_EQ(s._enabledAvatars, 1 << 2);
+  EXPECT_EQ(heard, (std::vector<std::string>{"a2 setModel", "a2 enablePlayer", "a0 disablePlayer", "a1 disablePlayer"}));
+  ASSERT_EQ(s.connection(30, "bob"), 1);  // slot 2
+  s._hostInfo.players[2].model = 1;
+  heard.clear();
+  s.dispachTextCommand("/setAvatar 1", 2);
+  EXPECT_EQ(heard, std::vector<std::string>{"a1 enablePlayer"}) << "the joining player's avatar";
+  heard.clear();
+  s.disconnection(2);  // slot 1 leaves
+  EXPECT_EQ(heard, std::vector<std::string>{"a2 disablePlayer"}) << "the leaving player's avatar";
+  EXPECT_EQ(s._enabledAvatars, 1 << 1);
   s.stop();
   c.stop();
 }

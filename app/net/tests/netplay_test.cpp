@@ -40,7 +40,7 @@ TEST(NetPlay, AServerAndTwoClientsJoinAndPlayInStep) {
   // all play the empty scene ("empty"), without the loading screen and a hero.
   const std::string level = "empty -nols -nohero ";
   const std::string logged = "-logpkts ";  // the client's line when it comes in step
-  auto server = std::async(std::launch::async, [&] { return brisko("--frames=360 " + level + "-np=3 -net=:" + port); });
+  auto server = std::async(std::launch::async, [&] { return brisko("--frames=360 " + level + "-np=3 -net --net-port=" + port); });
   auto join = [&](const std::string& host) { return brisko("--frames=180 " + level + logged + "-net=" + host + port); };
   auto first = std::async(std::launch::async, join, "127.0.0.1:");
   auto second = std::async(std::launch::async, join, "localhost:");
@@ -100,9 +100,9 @@ TEST(NetPlay, OnTheArenaTheClientSeesTheServersMoverAndChatGoesBothWays) {
 
   const std::string port = freePort(1), level = "arena -mpgame ";
   auto server = std::async(std::launch::async,
-                           [&] { return brisko("--frames=100 " + level + "-chat=ready -net=:" + port, disc); });
+                           [&] { return brisko("--frames=100 " + level + "--chat=ready -net --net-port=" + port, disc); });
   auto client = std::async(std::launch::async, [&] {
-    return brisko("--frames=80 " + level + "-logpkts '-chat=hello arena' -net=127.0.0.1:" + port, disc);
+    return brisko("--frames=80 " + level + "-logpkts '--chat=hello arena' -net=127.0.0.1:" + port, disc);
   });
   const ProgramRun s = server.get(), c = client.get();
   ASSERT_EQ(s.exitCode, 0) << s.output;

@@ -4,9 +4,13 @@
 
 #include <cmath>
 
+#include "app/eMPGame.h"
+#include "app/net/eNetMgr.h"
+#include "engine/render/eObserver.h"
 #include "engine/render/tests/sceneDrawKit.h"
 #include "game/motion/eMathHelpers.h"
 #include "game/projectiles/targeting.h"
+#include "script/runtime/Actor.h"
 
 namespace {
 
@@ -51,6 +55,32 @@ TEST_F(Targeting, NearAndBehindPointsNeverDivideByZero) {
   ePoint3 eye(0, 0, 0);
   convert3DPointInto2DScreenSpace(eye, 0.95f);
   EXPECT_NEAR(eye.y, ORTHO_H, 1e-3f) << "sy = -1 below w 1";
+}
+
+// An actor's camera is its viewport's; in a network game the viewport is
+// read as an avatar and mapped to the player that plays it, but not in the
+// lobby (networking on, no network viewport yet).
+TEST(TargetingCamera, AvatarsMapToTheirPlayersOnlyInANetworkGame) {
+  theMPGame.detachAllPlayers();
+  eRef<Actor> first = new Actor, second = new Actor;
+  eRef<eObserver> firstCamera = new eObserver, secondCamera = new eObserver;
+  theMPGame.attachPlayer(first, firstCamera);
+  theMPGame.attachPlayer(second, secondCamera);
+  theNetMgr = eNetMgr();
+  theNetMgr._enabled = true;
+  theNetMgr._hostInfo.players[0].avatar = 1;
+  theNetMgr._hostInfo.players[1].avatar = 0;
+  const struct {
+    int activeViewport;
+    eObserver* seen;
+  } cases[] = {{eMPGame::kGrid, firstCamera}, {0, secondCamera}};
+  for (const auto& c : cases) {
+    theMPGame.setActiveViewport(c.activeViewport);
+    EXPECT_EQ(getObserverFromActor(first), c.seen) << c.activeViewport;
+  }
+  theNetMgr = eNetMgr();
+  theMPGame.detachAllPlayers();
+  theMPGame.setupSPGame();
 }
 
 }  // namespace

@@ -7,10 +7,12 @@
 
 #include <string>
 
+#include "app/eMPGame.h"
 #include "app/net/eNetMgr.h"
 #include "game/progress/eLevelList.h"
 #include "ui/menus/eMultiplayerMenu.h"
 #include "ui/menus/tests/menusKit.h"
+#include "testsupport/fakeNetDrv.h"
 
 namespace {
 
@@ -70,6 +72,29 @@ TEST_F(MultiplayerMenuTest, OptionsSetTheHostedGamesParameters) {
   mp.requestChangeLevel(eString("arena"));
   EXPECT_NE(std::string(theNetMgr._sv._pendingText).find("/l arena?tl=5&fl=20&gt=1&wt=0"), std::string::npos)
       << theNetMgr._sv._pendingText;
+}
+
+// A hosted game's record, as a search finds it, takes the level's name at
+// once and the game's parameters with the server's next update.
+TEST_F(MultiplayerMenuTest, SearchesSeeTheParametersWithTheNextUpdate) {
+  FakeWire wire;
+  wire.install();
+  eMultiplayerMenu mp;
+  theMPGame.numPlayers = 2;
+  theNetMgr.setHostName("");
+  ASSERT_EQ(theNetMgr.start(true), 1);
+  mp.fragLimit = 30;
+  mp.setupGameParams(eString("arena"));
+  const std::vector<u8>& published = static_cast<FakeNetDrv*>(theNetMgr._drv.get())->serverInfo;
+  eJoinPkt found;
+  ASSERT_EQ(found.decode(published.data(), static_cast<int>(published.size())), nullptr);
+  EXPECT_STREQ(found.game.levelName, "arena");
+  EXPECT_EQ(found.game.fl, 0);
+  theNetMgr.updateServerInfo();
+  ASSERT_EQ(found.decode(published.data(), static_cast<int>(published.size())), nullptr);
+  EXPECT_EQ(found.game.fl, 30);
+  theNetMgr.stop();
+  theMPGame.setupSPGame();
 }
 
 TEST_F(MultiplayerMenuTest, TheVoteIsTheNetworkLogWhileTheMenuLives) {
