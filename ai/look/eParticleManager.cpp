@@ -1,5 +1,7 @@
 #include "ai/look/eParticleManager.h"
 
+#include "game/motion/eMoveTo.h"
+
 #include "app/net/eNetMgr.h"
 #include "engine/scene/content/compileScene.h"
 #include "engine/scene/content/eProxy.h"
@@ -9,6 +11,7 @@
 #include "foundation/eFactory.h"
 #include "foundation/natives/eEnumMsg.h"
 #include "fx/particles/eParticleEmiter.h"
+#include "game/motion/eMoveTo.h"
 #include "script/runtime/Actor.h"
 #include "script/runtime/eReplicator.h"
 
@@ -109,9 +112,11 @@ void eParticleManager::attachTo(eGroup* g, eObject* sender) {
     e->setExtraLinkedXfromAndActor(objectAs<eTransform>(g), objectAs<Actor>(sender), offset);
     e->setFlags(eNode::kEnabled, true);
   } else if (attachToSceneRoot) {
+    // Composed now: a target moved earlier in this update is met where it is.
     eSRP world(eQuat(0, 0, 0, 1), ePoint3(0, 0, 0), 1.0f);
-    if (eTransform* t = objectAs<eTransform>(g)) world = t->getWorldSRP();
-    else if (eTransform* above = g->getParentTransform()) world = above->getWorldSRP();
+    eTransform* t = objectAs<eTransform>(g);
+    if (!t) t = g->getParentTransform();
+    if (t) world = computeWorldSRP(t);
     eTransform* h = holders[next];
     h->setFlags(eNode::kEnabled, true);
     h->setLocalSRP(eSRP(ignoreRotation ? eQuat(0, 0, 0, 1) : world.rotation, world.position + world.rotation * offset,

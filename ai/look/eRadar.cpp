@@ -131,7 +131,12 @@ void eRadar::update(eAnimate*) {
   if (!actor || !radarXform) return;
   place(radarSize / 2.0f);
   for (eRef<eTransform>& slot : targetXforms) slot->setFlags(eNode::kEnabled, false);
-  eObserver* camera = theMPGame.getObserverByActor(actor);
+  // The first viewport's camera for its own player, else the second's; where
+  // the second viewport has no camera, the first's.
+  const auto cameraOf = [](int v) { return v < theMPGame.viewportCount ? theMPGame.getObserver(v) : nullptr; };
+  const bool first = theMPGame.viewportCount > 0 && theMPGame.getPlayer(0) == actor;
+  eObserver* camera = first ? cameraOf(0) : cameraOf(1);
+  if (!camera) camera = cameraOf(0);
   const eQuat turn = angleQuat({0, 0, 1}, camera ? camera->yaw : 0.0f).inverse();
   const ePoint3& at = actor->getWorldSRP().position;
   const float k = radarSize / 2.0f - 16.0f;

@@ -219,6 +219,26 @@ TEST_F(Radar, FifteenTargetsForSixteenSlotsAndASecondBeginRebuilds) {
   EXPECT_EQ(radar->radarXform->numChildren(), 5) << "the quad and four slots";
 }
 
+// A radar on an actor other than the first viewport's player (the gallery's
+// board) turns with the second viewport's camera; its own player's radar with
+// the first's.
+TEST_F(Radar, OffTheFirstPlayerTheSecondViewportsCameraTurnsIt) {
+  theMPGame.detachAllPlayers();
+  eRef<Actor> player = new Actor;
+  eRef<eObserver> second = new eObserver;
+  second->yaw = 90;
+  theMPGame.attachPlayer(player, camera);
+  theMPGame.attachPlayer(nullptr, second);
+  target(0, -1024);
+  radar->update(nullptr);
+  EXPECT_NEAR(slot(0).y, 0, 1e-3f) << "the second viewport's yaw";
+  theMPGame.detachAllPlayers();
+  theMPGame.attachPlayer(stage.actor, camera);
+  theMPGame.attachPlayer(nullptr, second);
+  radar->update(nullptr);
+  EXPECT_NEAR(slot(0).x, 2, 1e-4f) << "its own player's viewport: yaw 0";
+}
+
 TEST_F(Radar, AnActorWithoutAViewportUsesTheFirstCamera) {
   theMPGame.detachAllPlayers();
   eRef<eObserver> first = new eObserver;

@@ -80,8 +80,10 @@ TEST_F(Particles, SceneRootModeSharesOneGroupAndTurnsTheOffset) {
   other->begin(stage.actor, nullptr);
   EXPECT_EQ(pool->rootGroup, other->rootGroup);
   EXPECT_EQ(pool->rootGroup->numChildren(), 6) << "three holders each";
+  // Moved this update: its world SRP is not refreshed yet, its place is.
   eRef<eTransform> target = new eTransform;
-  target->setWorldSRP(eSRP(eQuat(eAxisAngle({0, 0, 1}, 16384, true)), ePoint3(100, 0, 0), 1));
+  target->setLocalSRP(eSRP(eQuat(eAxisAngle({0, 0, 1}, 16384, true)), ePoint3(100, 0, 0), 1));
+  target->setWorldSRP(eSRP(eCtorIDENTITY));
   fire(target);
   const eSRP& h = pool->holders[0]->getLocalSRP();
   EXPECT_TRUE(same(h.rotation, eQuat(0, 0, 0, 1))) << "the world axes kept";
