@@ -18,10 +18,9 @@ E_REGISTER(eMorpherMod, eModifier, 0x3018);
 
 // ---- Targets ----
 
-// Targets are only read: saving one stops with the compact form's message.
 void eMorpherTarget::serialize(eArchive& ar) {
-  serialize3fXArray(normals, ar);
-  serialize3fXArray(positions, ar);
+  transfer3fXArray(normals, ar);
+  transfer3fXArray(positions, ar);
 }
 
 bool eMorpherTarget::equals(e3fXArray* a, e3fXArray* b) {

@@ -3,8 +3,6 @@
 #include "engine/scene/geometry/eMorpherMod.h"
 #include "engine/scene/geometry/ePhyTriMesh.h"
 #include "engine/scene/geometry/tests/geoKit.h"
-#include "foundation/tests/archive_bytes.h"
-#include "foundation/tests/deathTest.h"
 #include "foundation/eRnd.h"
 
 using geoKit::array;
@@ -166,26 +164,10 @@ TEST_F(Morph, DeindexExpandsEveryTarget) {
   EXPECT_EQ(mod->targets[1]->normals->count, 2);
 }
 
-// The record as a scene file holds it; the targets are only ever read (their
-// arrays in the compact form), so a modifier with targets cannot be saved.
-TEST_F(Morph, RecordReadsTargetsAndSavesOnlyWithout) {
-  eRef<eMorpherMod> bare = new eMorpherMod;
-  bare->controller = new TestCtrl;
-  ArBytes bytes;
-  bytes.v = saveToMemory(bare.get());
-  ASSERT_EQ(bytes.v[20], 0u) << "the target count, after the header and the modifier's tag and uid";
-  ArBytes records;
-  for (const eRef<eMorpherTarget>& t : mod->targets) {
-    records.object(eMorpherTarget_ClassID);
-    for (e3fXArray* a : {t->normals.get(), t->positions.get()}) {
-      records.u32(0).u32(e3fXArray_ClassID).u32(1);
-      records.f32(a->data[0].x).f32(a->data[0].y).f32(a->data[0].z).f32(0);
-    }
-  }
-  bytes.v[20] = 3;
-  bytes.v.insert(bytes.v.begin() + 24, records.v.begin(), records.v.end());
-  bytes.v[8] = 100;  // room for the targets' references
-  eRef<eObject> o = loadFromMemory(bytes.v);
+TEST_F(Morph, RecordRoundTrips) {
+  mod->controller = new TestCtrl;
+  mod->lastFrame = 5;
+  eRef<eObject> o = loadFromMemory(saveToMemory(mod.get()));
   auto* back = dynamic_cast<eMorpherMod*>(o.get());
   ASSERT_TRUE(back);
   ASSERT_EQ(back->targets.length(), 3);
@@ -193,14 +175,12 @@ TEST_F(Morph, RecordReadsTargetsAndSavesOnlyWithout) {
   EXPECT_TRUE(back->controller);
   EXPECT_EQ(back->lastFrame, -1);
   EXPECT_EQ(back->lastTime, -1.0f);
-  // Without targets or a controller the record ends in count 0 and tag 1.
-  bare->controller = nullptr;
-  const std::vector<u8> empty = saveToMemory(bare.get());
-  EXPECT_EQ(std::vector<u8>(empty.end() - 8, empty.end()), (std::vector<u8>{0, 0, 0, 0, 1, 0, 0, 0}));
-  o = loadFromMemory(empty);
+  // Without a controller the record ends in tag 1.
+  mod->controller = nullptr;
+  const std::vector<u8> bytes = saveToMemory(mod.get());
+  EXPECT_EQ(std::vector<u8>(bytes.end() - 4, bytes.end()), (std::vector<u8>{1, 0, 0, 0}));
+  o = loadFromMemory(bytes);
   EXPECT_FALSE(dynamic_cast<eMorpherMod*>(o.get())->controller);
-  EXPECT_EXIT((consoleToStderr(), saveToMemory(mod.get())), testing::ExitedWithCode(1),
-              "save is not supported for ePoint3fX in 3f\\.");
 }
 
 }  // namespace
