@@ -225,9 +225,10 @@ ePivot* asActor(eNode* node) {
 
 namespace {
 
-// The nodes from node down, root first, as a traversal visits them: each
-// held while it and its subtree are walked, and a group's count read again
-// at every step, so that a step may attach or detach nodes.
+// step(actor) for each actor from node down, root first, as a traversal
+// visits them: every node held while it and its subtree are walked, and a
+// group's count read again at every step, so that a step may attach or
+// detach nodes.
 template <class Step>
 void forEachActor(eNode* node, Step step) {
   if (!node) return;
