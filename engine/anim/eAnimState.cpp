@@ -34,11 +34,9 @@ void eAnimState::play(int track_, float blendTime_, float startTime, eAnimLoopTy
   prevAbsTime = absTime - eAnimState_play_arg7_moveBack;
   if (loopType != QUARTZ) {
     const float l = length();
-    // An empty interval has only its start to play.
-    if (l == 0.0f)
-      startTime = 0.0f;
-    else if (startTime >= l)
-      startTime = std::fmod(startTime, l);
+    // A start at or past the length wraps into it; an empty interval takes
+    // no remainder by zero but starts at its start. An earlier start is kept.
+    if (startTime >= l) startTime = l == 0.0f ? 0.0f : std::fmod(startTime, l);
   }
   time = prevTime = startTime + interval.min;
 }

@@ -138,7 +138,7 @@ eObject* eLeafCtrl<K>::clone(eCloner&) {
 template <class K>
 void eLeafCtrl<K>::dump(std::ostream& os, int indent) {
   eCtrl_indent(os, indent) << "[" << _TypeInfo.name << "]";
-  if (keys.isEmpty()) os << " const value: " << constValue;
+  if (keys.isEmpty()) os << "const value: " << constValue;
   os << '\n';
 }
 

@@ -205,19 +205,31 @@ void eGroup::update(eAnimate* anim, float dt, float time, const eSRP* parentSRP,
   }
 }
 
+// Restart, compile and commit walk the children as update does: the count
+// read again at every step and each child held while it runs, since a
+// gadget may change the group from there.
+template <class F>
+void eGroup::forEachChildHeld(F f) {
+  for (int i = 0; i < children.length(); ++i) {
+    eRef<eNode> hold(children[i]);
+    f(hold.get());
+  }
+}
+
 void eGroup::restart(eAnimate* anim) {
   eNode::restart(anim);
-  for (eNode* child : children) child->restart(anim);
+  forEachChildHeld([anim](eNode* child) { child->restart(anim); });
 }
 
 void eGroup::compile() {
-  for (eNode* child : children) child->compile();
+  forEachChildHeld([](eNode* child) { child->compile(); });
 }
 
 void eGroup::commit() {
   eNode::commit();
-  for (eNode* child : children)
+  forEachChildHeld([](eNode* child) {
     if (!child->hasFlags(kNoCommit)) child->commit();
+  });
 }
 
 void eGroup::innerDraw(eDrawContext* dc) {

@@ -70,6 +70,10 @@ class eGroup : public eNode {
  protected:
   // After the child list changed: sphere dirty, summaries recomputed.
   void childrenChanged();
+  // f(child) for each child in order, the count read again at every step,
+  // the child held while f runs.
+  template <class F>
+  void forEachChildHeld(F f);
 
   eArray<eRef<eNode>> children;
 };

@@ -225,20 +225,19 @@ ePivot* asActor(eNode* node) {
 
 namespace {
 
-void collectActors(eNode* node, eArray<eRef<ePivot>>& out) {
-  if (ePivot* a = asActor(node)) out.add(a);
+// step(actor) for each actor from node down, root first, as a traversal
+// visits them: every node held while it and its subtree are walked, and a
+// group's count read again at every step, so that a step may attach or
+// detach nodes.
+template <class Step>
+void forEachActor(eNode* node, Step step) {
+  if (!node) return;
+  eRef<eNode> hold(node);
+  if (ePivot* a = asActor(node)) step(a);
   if (node->instanceOf(&eGroup::_TypeInfo)) {
     eGroup* g = static_cast<eGroup*>(node);
-    for (int i = 0; i < g->numChildren(); ++i) collectActors(g->getIthChild(i), out);
+    for (int i = 0; i < g->numChildren(); ++i) forEachActor(g->getIthChild(i), step);
   }
-}
-
-template <class Step>
-void forEachActor(eNode* root, Step step) {
-  if (!root) return;
-  eArray<eRef<ePivot>> actors;
-  collectActors(root, actors);
-  for (ePivot* a : actors) step(a);
 }
 
 }  // namespace

@@ -88,6 +88,8 @@ eRef<eNode> loadActor(const char* name) {
 
   eRef<Script> script = factoryScript(name);
   const eString mesh = script->getMiscStringProp("mesh", eString());
+  // Present, even with an empty text, the models property makes a model set.
+  const bool hasModels = script->hasMiscProp("models");
   const eString models = script->getMiscStringProp("models", eString());
   bool xref = script->getMiscBoolProp("xref", false);
   const bool light = script->getMiscBoolProp("light", false);
@@ -112,7 +114,7 @@ eRef<eNode> loadActor(const char* name) {
   }
 
   eRef<Actor> actor;
-  if (!models.isEmpty()) {
+  if (hasModels) {
     eRef<ePivot> built = loadLink.models(*models, script);
     if (built && built->instanceOf(&Actor::_TypeInfo)) {
       actor = static_cast<Actor*>(built.get());

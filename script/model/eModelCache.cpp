@@ -6,6 +6,7 @@
 #include "engine/render/eDrawContext.h"
 #include "engine/scene/eKeyToggles.h"
 #include "engine/scene/geometry/eMorpherMod.h"
+#include "engine/scene/geometry/eTriMesh.h"
 #include "engine/scene/eScene.h"
 #include "engine/scene/eStaticSwitch.h"
 #include "foundation/console.h"
@@ -133,7 +134,7 @@ void eModelCache::drawMesh(eModelMesh* m, eDrawContext* dc, Actor* drawing) {
       morph->controller->setOwner(drawing);
     m->skinMod->updateGeometry(gs, dc);
   }
-  const int passes = m->material && gs->getNumTexCoordArrays() > 0 ? std::max(1, m->material->getNumMaps()) : 1;
+  const int passes = eTriMesh::numPasses(m->material, gs);
   for (int p = 0; p < passes; ++p) {
     dc->setMaterial(m->material, p);
     dc->numTriangles += gs->computeNumTris();

@@ -89,6 +89,8 @@ class Script : public State {
   float getMiscFloatProp(const char* prop, float def);
   const char* getMiscTextProp(const char* prop, const char* def);
   eString getMiscStringProp(const char* prop, const eString& def);
+  // The script gives the misc property, whatever its value.
+  bool hasMiscProp(const char* prop) { return findMiscProp(prop) != nullptr; }
   // This script or one it extends has this name / is this script.
   bool isKindOf(const char* className) const;
   bool isKindOf(const Script* other) const;

@@ -82,9 +82,15 @@ TEST(AnimState, PlayPlacesTheClock) {
   EXPECT_EQ(s.time, 11);
   s.update(1);
   EXPECT_EQ(s.time, 8);
-  // An empty interval takes no remainder by zero.
-  s.play(0, 0, 3, SINGLE, eInterval(4, 4), 0);
-  EXPECT_EQ(s.time, 4);
+  // An empty interval takes no remainder by zero; a start before it is kept.
+  struct Case {
+    eAnimLoopType loop;
+    float start, time;
+  } empty[] = {{SINGLE, 3, 4}, {REPEAT, 3, 4}, {SINGLE, 0, 4}, {SINGLE, -2, 2}, {REPEAT, -2, 2}};
+  for (const Case& c : empty) {
+    s.play(0, 0, c.start, c.loop, eInterval(4, 4), 0);
+    EXPECT_EQ(s.time, c.time) << c.loop << " from " << c.start;
+  }
   eAnimState_play_arg7_moveBack = 0;
 }
 

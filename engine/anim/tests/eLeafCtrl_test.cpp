@@ -240,7 +240,7 @@ TEST(LeafCtrl, DumpShowsTheConstantOfAKeylessTrack) {
   c->dump(os, 2);
   eRef<eLeafCtrl<eFloatKey>> keyed = floatCtrl({{0, 1}});
   keyed->dump(os, 0);
-  EXPECT_EQ(os.str(), "  [eLeafCtrl<eFloatKey>] const value: 2.5\n[eLeafCtrl<eFloatKey>]\n");
+  EXPECT_EQ(os.str(), "  [eLeafCtrl<eFloatKey>]const value: 2.5\n[eLeafCtrl<eFloatKey>]\n");
 }
 
 }  // namespace

@@ -132,7 +132,7 @@ TEST(Composite, Dumps) {
   c->dump(os, 0);
   const std::string text = os.str();
   EXPECT_EQ(text.find("[eSRPCombineCtrl] 0x"), 0u) << text;
-  EXPECT_NE(text.find("\n  no pos ctrl\n  no rot ctrl\n  [eLeafCtrl<eFloatKey>] const value: 1\n"),
+  EXPECT_NE(text.find("\n  no pos ctrl\n  no rot ctrl\n  [eLeafCtrl<eFloatKey>]const value: 1\n"),
             std::string::npos)
       << text;
 }

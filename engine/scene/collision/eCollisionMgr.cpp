@@ -428,9 +428,12 @@ void eCollisionMgr::reportOverlap(int a, int b, bool overlapping) {
 // The end walks over each neighbour it passes, which takes the place the end
 // leaves; the end itself (and its position) is written where it stops, and
 // before each crossing is reported, so that the lists and positions are whole
-// whenever a report is made. A minimum passing a maximum towards the head (or a
-// maximum passing a minimum towards the tail) begins an interleaving, the
-// reverse ends one.
+// whenever a report is made. Each crossing flips the pair's interleaving on
+// the axis. Which way it flips comes from the other box's end of the walking
+// end's kind against this box's own other end: a box whose minimum has just
+// jumped past its own maximum (or the reverse) does not interleave by the
+// usual order test, so the walk's direction alone would report a jump across
+// another box as an end followed by a begin.
 template <int kKind>
 void eCollisionMgr::moveEnd(int id, int axis, float v) {
   eAABBCoord* e = axes[axis].ends.table();
@@ -449,7 +452,7 @@ void eCollisionMgr::moveEnd(int id, int axis, float v) {
   readOwn();
   int crossings = 0;  // added to the counter once the walk ends (or before a report)
   // Takes the neighbour at `to` into the end's place.
-  const auto pass = [&](u32 to, bool begins) __attribute__((always_inline)) {
+  const auto pass = [&](u32 to, bool up) __attribute__((always_inline)) {
     const eAABBCoord f = e[to];
     e[p] = f;
     u32(&q)[3][2] = at[f.id].at;
@@ -462,6 +465,14 @@ void eCollisionMgr::moveEnd(int id, int axis, float v) {
     crossings += crossed;
     const bool meets = (own[0] < q[o1][1]) & (q[o1][0] < own[1]) & (own[2] < q[o2][1]) & (q[o2][0] < own[3]);
     if (!(crossed & meets)) return;
+    // The pair interleaves before this crossing exactly when the two tests
+    // "this minimum before the other's maximum" and "the other's minimum
+    // before this maximum" agree; the crossing flips the one of the walking
+    // end, whose outcome before it the direction gives. Ordinary order
+    // leaves the familiar rule: a minimum passing a maximum towards the head,
+    // or a maximum passing a minimum towards the tail, begins.
+    const u32 mine = at[id].at[axis][kKind ^ 1], theirs = q[axis][kKind];
+    const bool begins = up ? mine < theirs : theirs < mine;
     e[p] = self;
     at[id].at[axis][kKind] = p;
     eAABBCoord_swap_callCount += crossings;
@@ -474,9 +485,9 @@ void eCollisionMgr::moveEnd(int id, int axis, float v) {
     readOwn();
   };
   if (e[p - 1].value > v) {
-    while (e[p - 1].value >= v) pass(p - 1, kKind == 0);
+    while (e[p - 1].value >= v) pass(p - 1, false);
   } else if (e[p + 1].value <= v) {
-    while (e[p + 1].value < v) pass(p + 1, kKind == 1);
+    while (e[p + 1].value < v) pass(p + 1, true);
   }
   eAABBCoord moved = self;
   moved.value = v;

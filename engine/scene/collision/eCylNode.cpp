@@ -30,7 +30,10 @@ int eCylNode::isect(eIsectAction& action) { return action.isectCylNode(this); }
 
 void eCylNode::recomputeBoxBound() { boxBound = eBox3({-radius, -radius, 0}, {radius, radius, height}); }
 
-void eCylNode::recomputeSphBound() { sphBound = sphereAroundBox(cleanBoxBound()); }
+// Half the box's diagonal, from the radius and height as they are now.
+void eCylNode::recomputeSphBound() {
+  sphBound = eSphere({0, 0, height * 0.5f}, std::sqrt(2.0f * radius * radius + height * height * 0.25f));
+}
 
 void eCylNode::setMaterial(eMaterial* m) { material = m; }
 

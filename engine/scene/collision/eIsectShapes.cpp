@@ -117,22 +117,25 @@ bool traceCylinder(eIsectAction& a, const ePoint3& from, const ePoint3& to, cons
 
 namespace {
 // The side contact at P: the plane through P facing away from the axis
-// (through the centre for a sphere: `radial` keeps z).
-int sideHit(eIsectAction& a, const ePoint3& p, eGeometry* node, bool radial) {
-  ePoint3 n(p.x, p.y, radial ? p.z : 0.0f);
+// (through the centre for a sphere, whose normal keeps z).
+int sideHit(eIsectAction& a, const ePoint3& p, eGeometry* node, bool sphere) {
+  ePoint3 n(p.x, p.y, sphere ? p.z : 0.0f);
   ePoint3_unify(n);
   ePlane plane(n, -(n % p));
   return a.hit(p, node, -1, plane);
 }
 
 // The segment's crossings of a quadric A t^2 + B t + C: the farther root
-// first, each within [0, 1] and accepted by keep, goes to sideHit.
+// first, each within [0, 1] and accepted by keep, goes to sideHit. The
+// cylinder takes a segment (nearly) parallel to its axis, |A| < 1e-6, as
+// the linear B t + C; the sphere solves the quadratic whatever A is (a
+// segment of no length gives no root in [0, 1]).
 template <class Keep>
 int roots(eIsectAction& a, const ePoint3& s, const ePoint3& d, float A, float B, float C, eGeometry* node,
-          bool radial, Keep&& keep) {
+          bool sphere, Keep&& keep) {
   float t[2];
   int n = 0;
-  if (std::fabs(A) < 1e-6f) {
+  if (!sphere && std::fabs(A) < 1e-6f) {
     if (std::fabs(B) > 1e-6f) t[n++] = -C / B;
   } else {
     const float disc = B * B - 4.0f * A * C;
@@ -146,7 +149,7 @@ int roots(eIsectAction& a, const ePoint3& s, const ePoint3& d, float A, float B,
     if (!(t[i] >= 0.0f && t[i] <= 1.0f)) continue;
     const ePoint3 p = s + d * t[i];
     if (!keep(p)) continue;
-    if (int r = sideHit(a, p, node, radial)) return r;
+    if (int r = sideHit(a, p, node, sphere)) return r;
   }
   return 0;
 }

@@ -56,9 +56,6 @@ void eBillboard::applyTransformToModelviewStack(eMatrixStack& stack) {
 
 void eAnimBillboardTarget::serialize(eArchive& ar) {
   ar << transpMode << iflName << centre << extentA << extentB;
-  // The mode picks the manager's list and the frames' material mode.
-  if (ar.isLoading() && transpMode > eMaterial::TM_ADDITIVE)
-    ar.broken("a %s with transparency mode %u.", getType()->getName(), unsigned(transpMode));
 }
 
 float eAnimBillboardTarget::radius() const { return std::sqrt(extentA * extentA + extentB * extentB); }
@@ -132,7 +129,8 @@ void eAnimBillboardMgr::compile() {
       t->records.resize(t->registeredProxies);
       for (int i = 0; i < t->registeredProxies; ++i) t->records.add({0, 0, 0, 0});
       t->frameRecords = 0;
-      t->frames.upload(*t->iflName, eMaterial::TranspMode(t->transpMode), false);
+      // The frames' materials keep the mode's two bits, as setTranspMode does.
+      t->frames.upload(*t->iflName, eMaterial::TranspMode(t->transpMode & 3), false);
     }
 }
 

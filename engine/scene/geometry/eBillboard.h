@@ -61,8 +61,7 @@ class eAnimBillboardTarget : public eRefCounter {
   };
 
   eAnimBillboardTarget() = default;
-  // Transparency mode, image list name, centre, extent a, extent b; a mode
-  // beyond the material's known ones is refused.
+  // Transparency mode, image list name, centre, extent a, extent b.
   void serialize(eArchive& ar) override;
 
   // The bound radius of an instance.
@@ -78,7 +77,7 @@ class eAnimBillboardTarget : public eRefCounter {
   int registeredProxies = 0;  // one per registration
   eIfl frames;                // the frame materials, uploaded at compile
   eString iflName;
-  u8 transpMode = eMaterial::TM_BLEND;  // TM_OPAQUE: the manager's first list
+  u8 transpMode = eMaterial::TM_BLEND;  // TM_OPAQUE: the manager's first list, any other the second
   bool registered = false;
 
  private:

@@ -404,16 +404,19 @@ int eGeoSet::classify(eGeoArray<u32>& tris, int first, int last, const eBox3& bo
 u32 eGeoSet::buildFromIndexedTriSet(eGeoArray<u32>& tris, int& next, int first, int last) {
   // Depth first without recursion: the second range waits on the stack while
   // the first is numbered, so node numbers come out as a recursive build gives.
+  // The build depth counts the steps a recursive build would have entered.
   struct Range {
     int first, last;
     u32* ref;
+    int depth;
   };
   u32 root;
   eArray<Range> todo;
-  todo.add({first, last, &root});
-  ++_buildDepth;
+  todo.add({first, last, &root, 1});
+  const int outside = _buildDepth;
   while (!todo.isEmpty()) {
     const Range r = todo.pop();
+    _buildDepth = outside + r.depth;
     if (r.first == r.last) {
       *r.ref = tris[r.first] | kLeaf;
       continue;
@@ -426,10 +429,10 @@ u32 eGeoSet::buildFromIndexedTriSet(eGeoArray<u32>& tris, int& next, int first, 
     n.max = bound.max + one;
     *r.ref = static_cast<u32>(node);
     const int split = classify(tris, r.first, r.last, bound);
-    todo.add({split + 1, r.last, &n.second});
-    todo.add({r.first, split, &n.first});
+    todo.add({split + 1, r.last, &n.second, r.depth + 1});
+    todo.add({r.first, split, &n.first, r.depth + 1});
   }
-  --_buildDepth;
+  _buildDepth = outside;
   return root;
 }
 

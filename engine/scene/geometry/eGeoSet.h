@@ -53,7 +53,7 @@ class eGeoSet : public eRefCounter {
   static constexpr u32 kOddTri = 0x40000000; // entry of an odd strip triangle: corners p, p + 2, p + 1
 
   static int _InstanceCount;  // live geo sets, for statistics
-  static int _buildDepth;     // raised while a box tree is being built
+  static int _buildDepth;     // the depth of the box-tree build step running
 
   eGeoSet() { ++_InstanceCount; }
   eGeoSet(eGeoSet& source, eCloner& cloner);

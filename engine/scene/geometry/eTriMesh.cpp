@@ -65,7 +65,7 @@ void eTriMesh::dump(std::ostream& os, int indent) {
   os << '\n';
 }
 
-int eTriMesh::getNumPasses() const {
+int eTriMesh::numPasses(const eMaterial* material, const eGeoSet* geoSet) {
   if (!material || !geoSet || geoSet->getNumTexCoordArrays() == 0) return 1;
   return material->getNumMaps();
 }

@@ -70,8 +70,10 @@ class eTriMesh : public eGeometry {
   eModifier* getModifier() const { return modifier; }
   void setModifier(eModifier* m) { modifier = m; }
   // 1 without a material or texture coordinates, else one per texture map
-  // (at least one).
-  int getNumPasses() const;
+  // (none for a material without maps).
+  int getNumPasses() const { return numPasses(material, geoSet); }
+  // The same count for any mesh of that material and geometry set.
+  static int numPasses(const eMaterial* material, const eGeoSet* geoSet);
   void setCollisionOnly(bool on) { setFlags(kCollisionOnly, on); }
   void setRefByChecker(bool on) { setFlags(kRefByChecker, on); }
   void setVertexAlphaEnable(bool on) { setFlags(kVertexAlpha, on); }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <sstream>
 
 #include "engine/scene/tests/sceneKit.h"
@@ -144,22 +145,37 @@ TEST(eGroup, UpdateRestartAndCommitReachDifferentChildren) {
   for (eNode* n : all) EXPECT_EQ(n->hasFlags(eNode::kEnabledAtBegin), n == noCommit) << *n->getName();
 }
 
-// Detaches itself while it is updated, as a script may.
+// Detaches itself while one pass runs over it, as a script or a gadget may.
 class Leaver : public eNode {
  public:
-  using eNode::eNode;
-  void update(eAnimate*, float, float, const eSRP*, bool) override {
+  enum Pass { kUpdate, kRestart, kCommit, kCompile };
+  Leaver(const char* name, eGroup* parent, Pass pass) : eNode(name, parent), pass(pass) {}
+  void update(eAnimate*, float, float, const eSRP*, bool) override { leave(kUpdate); }
+  void restart(eAnimate*) override { leave(kRestart); }
+  void commit() override { leave(kCommit); }
+  void compile() override { leave(kCompile); }
+  void leave(Pass p) {
+    if (p != pass) return;
     detach();
-    name = "gone";  // still alive until its update returns
+    name = "gone";  // still alive until its call returns
   }
+  Pass pass;
 };
 
-TEST(eGroup, ChildMayLeaveDuringItsUpdate) {
-  eRef<eGroup> g(new eGroup("g", nullptr));
-  new Leaver("a", g);
-  new eNode("b", g);
-  g->update(nullptr, 1, 0, nullptr, false);
-  EXPECT_EQ(childNames(g), "b");
+TEST(eGroup, ChildMayLeaveDuringAPass) {
+  const std::function<void(eGroup*)> passes[] = {
+      [](eGroup* g) { g->update(nullptr, 1, 0, nullptr, false); },
+      [](eGroup* g) { g->restart(nullptr); },
+      [](eGroup* g) { g->commit(); },
+      [](eGroup* g) { g->compile(); },
+  };
+  for (int p = Leaver::kUpdate; p <= Leaver::kCompile; ++p) {
+    eRef<eGroup> g(new eGroup("g", nullptr));
+    new Leaver("a", g, Leaver::Pass(p));
+    new eNode("b", g);
+    passes[p](g);
+    EXPECT_EQ(childNames(g), "b") << "pass " << p;
+  }
 }
 
 TEST(eGroup, DrawFiltersByPassMaskAndCullsBySphere) {

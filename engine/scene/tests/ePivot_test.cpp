@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "engine/scene/collision/tests/actorDouble.h"
 #include "engine/scene/eScene.h"
@@ -149,6 +150,37 @@ TEST(ePivot, LaunchAndPostRestartReachTheActorsOfASubtreeInOrder) {
   EXPECT_EQ(asActor(root), nullptr);
   EXPECT_EQ(asActor(a), a);
   EXPECT_EQ(asActor(nullptr), nullptr);
+}
+
+// An actor that changes the tree when it is launched.
+class Reshaper : public TestActor {
+ public:
+  void launch() override {
+    TestActor::launch();
+    if (reshape) reshape();
+  }
+  std::function<void()> reshape;
+};
+
+// The launch pass walks the tree as it stands: an actor attached by an
+// earlier launch is launched, one detached before its turn is not.
+TEST(ePivot, LaunchFollowsTheTreeTheActorsChange) {
+  std::string journal;
+  eRef<ePivot> root = new ePivot("root", nullptr);
+  auto actor = [&](TestActor* a, const char* name, eGroup* parent) {
+    a->setName(name);
+    a->journal = &journal;
+    a->attachTo(parent, -1);
+    return a;
+  };
+  Reshaper* a = static_cast<Reshaper*>(actor(new Reshaper, "a", root));
+  TestActor* c = actor(new TestActor, "c", root);
+  a->reshape = [&] {
+    c->detach();
+    actor(new TestActor, "late", root);
+  };
+  launchScene(root);
+  EXPECT_EQ(journal, "launch:a launch:late ");
 }
 
 TEST(ePivot, TerminalPivotIgnoresRestart) {

@@ -5,6 +5,7 @@
 #include "engine/render/tests/renderKit.h"
 #include "engine/scene/eKeyToggles.h"
 #include "engine/scene/eStaticSwitch.h"
+#include "engine/scene/tests/sceneKit.h"
 #include "script/model/tests/modelKit.h"
 
 using namespace modelKit;
@@ -95,6 +96,20 @@ TEST_F(Cache, LodBitsAndOpacityChooseTheMeshes) {
   cache->visBits = 0;
   EXPECT_EQ(drawn(), 1);  // only the low mesh
   EXPECT_EQ(drawn(false), 0);  // nothing transparent
+}
+
+// A mesh draws as many passes as a scene mesh of its material would: one per
+// texture map, none for a material without maps (the boxes have texture
+// coordinates), one without a material.
+TEST_F(Cache, MeshesDrawOnePassPerMapAsSceneMeshesDo) {
+  for (int maps : {0, 1, 2}) {
+    eRef<eMaterial> m = new eMaterial;
+    for (int k = 0; k < maps; ++k) m->maps.add(new eTexture(sceneKit::namedBitmap("a.tga", 4)));
+    eRef<eTriMesh> probe = mesh("probe", nullptr, m);
+    EXPECT_EQ(probe->getNumPasses(), maps);
+    for (int i = 0; i < a->numOpaqueMeshes; ++i) a->meshes[i].material = m;
+    EXPECT_EQ(drawn(), 4 * maps) << maps << " maps";
+  }
 }
 
 TEST_F(Cache, RebuildsOncePerStampAndOnlyVisibleTransforms) {

@@ -3,6 +3,8 @@
 #include "engine/anim/eLeafCtrl.h"
 #include "engine/anim/eMultiCtrl.h"
 #include "engine/anim/eSRPCombineCtrl.h"
+#include "foundation/errors.h"
+#include "script/compiler/tests/compilerKit.h"
 #include "script/model/tests/modelKit.h"
 #include "sound/eSndEmiterShapes.h"
 
@@ -204,6 +206,25 @@ TEST_F(ModelSets, BadListsAreFatal) {
   EXPECT_FATAL(eModelMgr::factory("   ", s), "Guard: Invalid <misc.models = \"   \">.");
   EXPECT_FATAL(eModelMgr::factory("a, b", s), "Guard: Invalid character ',' in <misc.models = \"a, b\">.");
   EXPECT_FATAL(eModelMgr::factory("nobody", s), "nobody: actor not found");
+}
+
+// A script that gives "models" builds a model set even when the text is
+// empty, and so stops as a list naming no model does.
+struct ModelScripts : compilerKit::CompilerTest {
+  void SetUp() override {
+    CompilerTest::SetUp();
+    setFatalHook(nullptr);  // fatal errors end the program, as in the game
+    installScriptModelLinks();
+  }
+  void TearDown() override {
+    theModelMgr.purge();
+    CompilerTest::TearDown();
+  }
+};
+
+TEST_F(ModelScripts, AnEmptyModelsTextIsFatal) {
+  write("scripts/bare.def", "actor Bare { prop misc.models = \"\" prop misc.mesh = \"barrel\" }");
+  EXPECT_FATAL(Actor::load("scripts/bare.def"), "Bare: Invalid <misc.models = \"\">.");
 }
 
 // ---- Track sorting ----

@@ -116,13 +116,43 @@ TEST_F(Broadphase, EndBetweenItsNeighboursStaysInPlace) {
   EXPECT_EQ(overlapLog, "+b/a +a/b ");
 }
 
+// A box that jumps across another on one axis, by more than its own width,
+// begins and ends the overlap within the move whichever way it goes, and
+// neither keeps the other listed: letting the partner go afterwards leaves
+// nothing behind.
 TEST_F(Broadphase, JumpAcrossBeginsAndEndsOverlapInOneMove) {
-  eNode* a = add("a", kUnit);
-  eNode* b = add("b", box(5, 0, 0, 6, 1, 1));
-  b->getALBox()->setPos({-5.5f, 0.5f, 0.5f});
-  EXPECT_EQ(overlapLog, "+b/a +a/b -b/a -a/b ");
-  EXPECT_EQ(order(0), "b<b>a<a>");
-  EXPECT_EQ(eALBox::getPairStatus(a->getALBox(), b->getALBox()), eALBox::OVERLAP_Y | eALBox::OVERLAP_Z);
+  struct Case {
+    int axis;
+    bool moveLower;  // a (the lower identifier) jumps, else b
+    float from, to;  // the jumper's minimum on the axis; the other box stands at 5 .. 6
+  } cases[] = {
+      {0, true, 0, 10}, {0, true, 10, 0}, {0, false, 0, 10}, {0, false, 10, 0},  //
+      {1, true, 0, 10}, {1, true, 10, 0}, {1, false, 0, 10}, {1, false, 10, 0},  //
+      {2, true, 0, 10}, {2, true, 10, 0}, {2, false, 0, 10}, {2, false, 10, 0},
+  };
+  const u8 axisBit[3] = {eALBox::OVERLAP_X, eALBox::OVERLAP_Y, eALBox::OVERLAP_Z};
+  const auto on = [](ePoint3& p, int axis) -> float& { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; };
+  const auto placed = [&](int axis, float min) {
+    eBox3 b = kUnit;
+    on(b.min, axis) = min, on(b.max, axis) = min + 1;
+    return b;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "axis " << c.axis << (c.moveLower ? " a" : " b") << " from " << c.from);
+    scene = new eScene;
+    TestActor* a = add<TestActor>("a", placed(c.axis, c.moveLower ? c.from : 5));
+    TestActor* b = add<TestActor>("b", placed(c.axis, c.moveLower ? 5 : c.from));
+    overlapLog.clear();
+    eALBox* jumper = (c.moveLower ? a : b)->getALBox();
+    jumper->set(placed(c.axis, c.to));
+    EXPECT_EQ(overlapLog, "+b/a +a/b -b/a -a/b ");
+    EXPECT_EQ(eALBox::getPairStatus(a->getALBox(), b->getALBox()), eALBox::OVERLAP_ALL & ~axisBit[c.axis]);
+    EXPECT_TRUE(a->getALBox()->getOverlaps().isEmpty());
+    EXPECT_TRUE(b->getALBox()->getOverlaps().isEmpty());
+    (c.moveLower ? b : a)->detach();  // the partner goes and is freed
+    EXPECT_TRUE(jumper->getOverlaps().isEmpty());
+    EXPECT_EQ(mgr().checkList(c.axis, "jump", true), 2);
+  }
 }
 
 TEST_F(Broadphase, IdentifiersAreReusedAfterDiscard) {

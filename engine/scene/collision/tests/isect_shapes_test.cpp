@@ -113,6 +113,11 @@ TEST(ShapeNodes, BoundsPassAndCopies) {
   eRef<eCylNode> cyl = new eCylNode("c", nullptr, 1.0f, 2.0f);
   EXPECT_EQ(cyl->getSphBound().centre, ePoint3(0, 0, 1));
   EXPECT_FLOAT_EQ(cyl->getSphBound().radius, std::sqrt(3.0f));
+  cyl->radius = 2.0f;  // the sphere follows the size as it is, not an earlier box
+  cyl->recomputeSphBound();
+  EXPECT_EQ(cyl->getSphBound().centre, ePoint3(0, 0, 1));
+  EXPECT_FLOAT_EQ(cyl->getSphBound().radius, 3.0f);
+  cyl->radius = 1.0f;
   cyl->recomputeBoxBound();
   EXPECT_EQ(cyl->getBoxBound().min, ePoint3(-1, -1, 0));
   EXPECT_EQ(cyl->getBoxBound().max, ePoint3(1, 1, 2));

@@ -104,6 +104,29 @@ TEST_F(Tracer, SpheresAndGadgets) {
   EXPECT_FLOAT_EQ(r.points[0].z, 2.0f);  // the top cap, in the cylinder's space
 }
 
+// The sphere solves its quadratic for every segment: a short one through a
+// small sphere (|D|^2 below 1e-6) meets both sides, the farther first; one
+// of no length meets nothing.
+TEST_F(Tracer, ShortSegmentsCrossSmallSpheres) {
+  struct Case {
+    float from, to;
+    std::vector<float> xs;
+  } cases[] = {
+      {-4e-4f, 4e-4f, {1e-4f, -1e-4f}},
+      {4e-4f, -4e-4f, {-1e-4f, 1e-4f}},
+      {-4e-4f, 0, {-1e-4f}},
+      {5e-5f, 5e-5f, {}},
+  };
+  for (const Case& c : cases) {
+    Recorder r;
+    r.start = {c.from, 0, 0};
+    r.end = {c.to, 0, 0};
+    EXPECT_EQ(r.isectSphereShape(1e-4f, {0, 0, 0}), 0);
+    ASSERT_EQ(r.points.size(), c.xs.size()) << c.from << " .. " << c.to;
+    for (size_t i = 0; i < c.xs.size(); ++i) EXPECT_NEAR(r.points[i].x, c.xs[i], 1e-9f) << c.from << " .. " << c.to;
+  }
+}
+
 TEST_F(Tracer, TraceWalksASubtreeAndCounts) {
   eTransform* t = collider({0, 0, 0});
   mesh(t, floor(0.0f));

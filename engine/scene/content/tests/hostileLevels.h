@@ -24,7 +24,8 @@ struct Level {
 
 inline std::vector<u8> save(eScene* level) { return saveToMemory(level, eScene::AR_VERSION_CURRENT); }
 
-// An animated billboard whose transparency mode is none of the material's.
+// An animated billboard whose transparency mode is none of the material's
+// named ones: the load takes it into the second list.
 inline Level billboardMode() {
   eCurrentSceneKeeper keep;
   eRef<eScene> level = new eScene;
@@ -32,7 +33,7 @@ inline Level billboardMode() {
   smoke->iflName = "fx/smoke/smoke.ifl";
   smoke->transpMode = 7;
   level->attachChild1(new eAnimBillboardProxy(smoke));
-  return {"billboard-mode-7", save(level), "a eAnimBillboardTarget with transparency mode 7."};
+  return {"billboard-mode-7", save(level), ""};
 }
 
 // An external reference whose target is the level it stands in.

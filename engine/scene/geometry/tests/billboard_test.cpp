@@ -149,6 +149,30 @@ TEST_F(AnimBillboards, EachProxyRegistersOnceAndGetsARecord) {
   EXPECT_EQ(target->numRecords(), 0);
 }
 
+// Opaque targets go to the first list, every other mode, named or not, to
+// the second; the frames' materials take the mode's two bits.
+TEST_F(AnimBillboards, EveryModeButOpaqueGoesToTheSecondList) {
+  struct Case {
+    u8 mode;
+    int list;
+    int frameMode;
+  } cases[] = {{0, 0, 0}, {1, 1, 1}, {2, 1, 2}, {3, 1, 3}, {7, 1, 3}, {255, 1, 3}};
+  for (const Case& c : cases) {
+    target->transpMode = c.mode;
+    eRef<eAnimBillboardProxy> p = new eAnimBillboardProxy(target);
+    eRef<eAnimBillboardProxy> back(static_cast<eAnimBillboardProxy*>(loadFromMemory(saveToMemory(p), 139, 149)));
+    eAnimBillboardTarget* read = back->getTarget();
+    EXPECT_EQ(read->transpMode, c.mode);
+    back->begin();
+    EXPECT_EQ(theAnimBillboardMgr.getList(c.list).length(), 1) << int(c.mode);
+    EXPECT_EQ(theAnimBillboardMgr.getList(1 - c.list).length(), 0) << int(c.mode);
+    theAnimBillboardMgr.compile();
+    ASSERT_EQ(read->frames.frames.length(), 2);
+    EXPECT_EQ(read->frames.frames[0]->getTranspMode(), c.frameMode) << int(c.mode);
+    theAnimBillboardMgr.purge();
+  }
+}
+
 TEST_F(AnimBillboards, PostLoadLevelNeedsAProxyForTheManager) {
   eRef<eScene> scene = new eScene;
   theAnimBillboardMgr.postLoadLevel();
