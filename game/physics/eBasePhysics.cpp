@@ -56,15 +56,15 @@ bool isSurface(s32 t) { return t >= 0 || t < -16; }
 bool isWater(s32 t) { return isSurface(t) && (static_cast<u32>(t) & P::kWater); }
 bool isHurting(s32 t) { return isSurface(t) && (static_cast<u32>(t) & P::kHurt); }
 
-bool finiteSRP(const eSRP& s) {
-  return isFinite(s.position) && std::isfinite(s.rotation.x) && std::isfinite(s.rotation.y) &&
-         std::isfinite(s.rotation.z) && std::isfinite(s.rotation.w) && std::isfinite(s.scale);
-}
-
 // The turn about +Z by a radians, quantised to 1/65536 of a turn.
 eQuat quantizedYawRad(float a) { return quantizedYaw(a * 180.0f / ePI); }
 
 }  // namespace
+
+bool finiteSRP(const eSRP& s) {
+  return isFinite(s.position) && std::isfinite(s.rotation.x) && std::isfinite(s.rotation.y) &&
+         std::isfinite(s.rotation.z) && std::isfinite(s.rotation.w) && std::isfinite(s.scale);
+}
 
 eQuat buildYawQuatFromDir2D(const float* d) { return buildQuat(0, 0, 1, std::atan2(d[0], d[1])); }
 

@@ -61,6 +61,8 @@ eQuat multQuatByVector3(const eQuat& q, const ePoint3& v);
 // q turned by the angular rates w (about x, y, z) over the step dt, with the
 // rates' sign convention (w negated around the step), unified.
 eQuat advanceByRates(eQuat q, const ePoint3& w, float dt);
+// Position, rotation and scale are all finite numbers.
+bool finiteSRP(const eSRP& s);
 
 class eBasePhysics : public Gadget {
  public:

@@ -78,9 +78,10 @@ class eMetaGame : public Gadget {
   // at once with `save` when the mark is new). False for an index outside
   // the current list, or when the level was open in both lists already.
   bool unlockLevelInSPandMP(int level, bool save);
-  // Opens the group after the one of the level being played; the level list
-  // is marked for saving and the hall of fame saved once when anything new
-  // opened. False when there is no next group or nothing new opened.
+  // Opens the group after the one of the level being played, level by
+  // level, the hall of fame saved with each level it newly marks; the level
+  // list is marked for saving when anything new opened. False when there is
+  // no next group or nothing new opened.
   bool unlockNextGroupOfLevels();
   // Opens every level of the current list that the hall of fame marks.
   void copyMPLevelsAcceibilityFromTheHOF();

@@ -68,9 +68,10 @@ int vorpFscanf(FILE*, const char* format, ...) {
   va_list args;
   va_start(args, format);
   int read = 0;
+  // Every '%' is looked at, also one that follows another.
   for (const char* c = format; *c; ++c) {
     if (*c != '%') continue;
-    const char kind = *++c;
+    const char kind = c[1];
     if (kind == 'd' || kind == 'i' || kind == 'u' || kind == 'f') {
       u8 b[4];
       readVorpInputStream(b, 4);
@@ -81,7 +82,6 @@ int vorpFscanf(FILE*, const char* format, ...) {
         std::memcpy(va_arg(args, int*), &v, 4);
       ++read;
     }
-    if (!kind) break;
   }
   va_end(args);
   return read;
@@ -92,7 +92,6 @@ int vorpFscanf(FILE*, const char* format, ...) {
 namespace {
 
 constexpr u32 kLastActivation = FANN_COS;
-constexpr u32 kLastTraining = FANN_TRAIN_SARPROP;
 
 // Reads through the stream, checking as it goes; or appends the values.
 class NetIo {
@@ -108,14 +107,10 @@ class NetIo {
       put(v);
   }
   void f(float& v, const char* format) {
-    if (!loading) {
-      u32 bits;
-      std::memcpy(&bits, &v, 4);
-      return put(bits);
-    }
-    const u32 at = vorpInputStreamPosition();
-    vorpFscanf(nullptr, format, &v);
-    if (!std::isfinite(v)) refuse(at, "the value is not finite");
+    if (loading) return void(vorpFscanf(nullptr, format, &v));
+    u32 bits;
+    std::memcpy(&bits, &v, 4);
+    put(bits);
   }
   // A code no greater than `last`.
   void code(u32& v, const char* format, u32 last, const char* what) {
@@ -164,20 +159,6 @@ std::vector<u32> firstNeurons(const std::vector<u32>& sizes) {
   return first;
 }
 
-// FANN's layout: the inputs of neuron j of layer l, as the range of neurons
-// [from, from + count). Standard nets have a bias neuron last in every layer
-// and connect each neuron to the whole layer before; shortcut nets have a
-// bias only in the input layer and connect each neuron to every earlier one.
-struct Inputs {
-  u32 from = 0, count = 0;
-};
-Inputs inputsOf(const std::vector<u32>& sizes, const std::vector<u32>& first, bool shortcut, u32 l, u32 j) {
-  if (l == 0) return {};
-  if (shortcut) return {0, first[l]};
-  if (j == sizes[l] - 1) return {};  // the bias neuron
-  return {first[l - 1], sizes[l - 1]};
-}
-
 template <class Io>
 void transfer(eNetworkFile& n, Io& io) {
   const bool v11 = n.version11;
@@ -185,10 +166,11 @@ void transfer(eNetworkFile& n, Io& io) {
   if (io.isLoading() && n.numLayers < 2) io.refuse(13, "%u layers", n.numLayers);
   io.f(n.learningRate, "learning_rate=%f\n");
   io.f(n.connectionRate, "connection_rate=%f\n");
-  // A full network (rate 1 or more) has FANN's layout, which FANN runs by
-  // position; a sparse one connects each neuron to the neurons its file lists.
+  // FANN runs a full network (rate 1 or more) by position: each neuron
+  // weighs as many neurons as it has inputs, from the first of the layer
+  // before (of the input layer in a shortcut net), whatever its file lists.
   const bool full = n.connectionRate >= 1.0f;
-  io.code(n.shortcut, v11 ? "shortcut_connections=%u\n" : "network_type=%u\n", 1, "network type");
+  io.u(n.shortcut, v11 ? "shortcut_connections=%u\n" : "network_type=%u\n");
   if (v11) {
     io.code(n.hiddenActivation, "activation_function_hidden=%u\n", kLastActivation, "activation function");
     io.code(n.outputActivation, "activation_function_output=%u\n", kLastActivation, "activation function");
@@ -196,9 +178,9 @@ void transfer(eNetworkFile& n, Io& io) {
     io.f(n.outputSteepness, "activation_steepness_output=%f\n");
   } else {
     io.f(n.learningMomentum, "learning_momentum=%f\n");
-    io.code(n.trainingAlgorithm, "training_algorithm=%u\n", kLastTraining, "training algorithm");
-    io.code(n.trainErrorFunction, "train_error_function=%u\n", FANN_ERRORFUNC_TANH, "error function");
-    io.code(n.trainStopFunction, "train_stop_function=%u\n", FANN_STOPFUNC_BIT, "stop function");
+    io.u(n.trainingAlgorithm, "training_algorithm=%u\n");
+    io.u(n.trainErrorFunction, "train_error_function=%u\n");
+    io.u(n.trainStopFunction, "train_stop_function=%u\n");
     io.f(n.cascadeOutputChangeFraction, "cascade_output_change_fraction=%f\n");
     io.f(n.quickpropDecay, "quickprop_decay=%f\n");
     io.f(n.quickpropMu, "quickprop_mu=%f\n");
@@ -256,16 +238,15 @@ void transfer(eNetworkFile& n, Io& io) {
         io.code(neuron.activation, "%u, ", kLastActivation, "activation function");
         io.f(neuron.steepness, "%f) ");
       }
-      const Inputs want = inputsOf(n.layerSizes, first, n.shortcut, l, j);
-      if (io.isLoading() && full && neuron.inputs != want.count)
-        io.refuse(at, "neuron %u has %u inputs where the layer sizes give %u", k, neuron.inputs, want.count);
+      const u32 reach = l == 0 ? 0 : first.back() - (n.shortcut ? 0 : first[l - 1]);
+      if (io.isLoading() && full && l > 0 && neuron.inputs > reach)
+        io.refuse(at, "neuron %u has %u inputs where the network reaches %u", k, neuron.inputs, reach);
       connections += neuron.inputs;
     }
   io.room(connections, 8);
   if (io.isLoading()) n.connections.assign(connections, eNetworkFile::Connection());
   for (u32 l = 0, k = 0, c = 0; l < n.numLayers; ++l)
     for (u32 j = 0; j < n.layerSizes[l]; ++j, ++k) {
-      const Inputs want = inputsOf(n.layerSizes, first, n.shortcut, l, j);
       for (u32 i = 0; i < n.neurons[k].inputs; ++i, ++c) {
         eNetworkFile::Connection& con = n.connections[c];
         const u32 at = io.isLoading() ? vorpInputStreamPosition() : 0;
@@ -274,9 +255,6 @@ void transfer(eNetworkFile& n, Io& io) {
         if (!io.isLoading()) continue;
         if (con.from >= first[l])
           io.refuse(at, "neuron %u of layer %u takes input from neuron %u, not of an earlier layer", k, l, con.from);
-        if (full && con.from != want.from + i)
-          io.refuse(at, "neuron %u takes input %u from neuron %u where the layout has %u", k, i, con.from,
-                    want.from + i);
       }
     }
 }
@@ -423,56 +401,32 @@ fann* eNetworkFile::build(const char* name) const {
       fann_set_cascade_activation_steepnesses(ann, const_cast<fann_type*>(cascadeSteepnesses.data()),
                                               static_cast<unsigned>(cascadeSteepnesses.size()));
   }
+  // The neurons as made, their connections those of the file, in its order,
+  // as FANN's own reader lays them out for a network of any rate.
   fann_neuron* base = ann->first_layer->first_neuron;
-  if (connectionRate < 1.0f) {
-    // A sparse network: the neurons as made, their connections those of the
-    // file, in its order (FANN's own reader lays them out so).
-    if (static_cast<std::size_t>(ann->last_layer[-1].last_neuron - base) != neurons.size()) {
-      fann_destroy(ann);
-      errorf("'%s': FANN made another number of neurons than the file's %zu.", name, neurons.size());
-    }
-    std::free(ann->weights);
-    std::free(ann->connections);
-    ann->total_connections = ann->total_connections_allocated = static_cast<unsigned>(connections.size());
-    ann->weights = static_cast<fann_type*>(std::calloc(connections.size() + 1, sizeof(fann_type)));
-    ann->connections = static_cast<fann_neuron**>(std::calloc(connections.size() + 1, sizeof(fann_neuron*)));
-    ann->connection_rate = connectionRate;
-    unsigned c = 0;
-    for (std::size_t k = 0; k < neurons.size(); ++k) {
-      base[k].first_con = c;
-      base[k].last_con = c + neurons[k].inputs;
-      for (u32 i = 0; i < neurons[k].inputs; ++i, ++c) {
-        ann->connections[c] = base + connections[c].from;
-        ann->weights[c] = connections[c].weight;
-      }
-      if (k >= layerSizes[0]) {
-        base[k].activation_function = static_cast<fann_activationfunc_enum>(neurons[k].activation);
-        base[k].activation_steepness = neurons[k].steepness;
-      }
-    }
-    return ann;
+  if (static_cast<std::size_t>(ann->last_layer[-1].last_neuron - base) != neurons.size()) {
+    fann_destroy(ann);
+    errorf("'%s': FANN made another number of neurons than the file's %zu.", name, neurons.size());
   }
-  // The layout is FANN's (the reader checked it against the layer sizes);
-  // the values go in neuron by neuron, connection by connection.
-  std::size_t k = 0, c = 0;
-  for (fann_layer* layer = ann->first_layer; layer != ann->last_layer; ++layer)
-    for (fann_neuron* neuron = layer->first_neuron; neuron != layer->last_neuron; ++neuron, ++k) {
-      if (k >= neurons.size() || neuron->last_con - neuron->first_con != neurons[k].inputs) {
-        fann_destroy(ann);
-        errorf("'%s': FANN laid out neuron %zu otherwise than the file.", name, k);
-      }
-      if (k >= layerSizes[0]) {  // the input layer's values are never used
-        neuron->activation_function = static_cast<fann_activationfunc_enum>(neurons[k].activation);
-        neuron->activation_steepness = neurons[k].steepness;
-      }
-      for (unsigned i = neuron->first_con; i < neuron->last_con; ++i, ++c) {
-        if (static_cast<u32>(ann->connections[i] - base) != connections[c].from) {
-          fann_destroy(ann);
-          errorf("'%s': FANN laid out connection %zu otherwise than the file.", name, c);
-        }
-        ann->weights[i] = connections[c].weight;
-      }
+  std::free(ann->weights);
+  std::free(ann->connections);
+  ann->total_connections = ann->total_connections_allocated = static_cast<unsigned>(connections.size());
+  ann->weights = static_cast<fann_type*>(std::calloc(connections.size() + 1, sizeof(fann_type)));
+  ann->connections = static_cast<fann_neuron**>(std::calloc(connections.size() + 1, sizeof(fann_neuron*)));
+  ann->connection_rate = connectionRate;
+  unsigned c = 0;
+  for (std::size_t k = 0; k < neurons.size(); ++k) {
+    base[k].first_con = c;
+    base[k].last_con = c + neurons[k].inputs;
+    for (u32 i = 0; i < neurons[k].inputs; ++i, ++c) {
+      ann->connections[c] = base + connections[c].from;
+      ann->weights[c] = connections[c].weight;
     }
+    if (k >= layerSizes[0]) {  // the input layer's values are never used
+      base[k].activation_function = static_cast<fann_activationfunc_enum>(neurons[k].activation);
+      base[k].activation_steepness = neurons[k].steepness;
+    }
+  }
   return ann;
 }
 

@@ -4,7 +4,7 @@
 // The network file is FANN's text configuration with every number stored as
 // a 4-byte little-endian value (u32 or f32) and all other text left out,
 // except the 13-byte version line at the start: "FANN_FLO_2.0\n" (the values
-// in FANN's 2.1 order, below) or "FANN_FLO_1.1\n" (FANN's 1.1 order:
+// in FANN's 2.0 order, below) or "FANN_FLO_1.1\n" (FANN's 1.1 order:
 // num_layers, learning_rate, connection_rate, shortcut_connections, hidden
 // and output activation function, hidden and output steepness, the layer
 // sizes, one input count per neuron, the connections). The 2.0 order:
@@ -25,15 +25,18 @@
 //   f32), per connection (neuron index u32, weight f32).
 //
 // The file is read whole through the input stream into one eNetworkFile and
-// checked before anything is allocated for its arrays or FANN is called: a
-// version line of neither form, a count that exceeds the bytes left, a
-// full net (connection rate 1 or more) whose inputs disagree with the layer
-// sizes, a connection to a neuron not in an earlier layer, an unknown
-// activation or training code, a non-finite value are fatal, naming the file
-// and the byte position. Bytes after the last connection are not read.
-// The network is then made with FANN's public creation calls and its layout
-// filled value for value (no per-connection search); a sparse net (rate
-// below 1) gets the connections its file lists, neuron by neuron.
+// checked before anything is allocated for its arrays or FANN is called;
+// what FANN's own reader loads is loaded (codes and values as they stand),
+// and only what would take an index or a read out of the network is fatal,
+// naming the file and the byte position: a version line of neither form,
+// fewer than 2 layers, a layer without a neuron besides its bias, a count
+// that exceeds the bytes left, an unknown activation function, a connection
+// to a neuron not in an earlier layer, and in a full net (connection rate 1
+// or more, which FANN runs by position) a neuron with more inputs than the
+// neurons from the first one it weighs to the network's last. Bytes after
+// the last connection are not read. The network is then made with FANN's
+// public creation calls and given, neuron by neuron, the connections its
+// file lists.
 //
 //   eNeuralNetwork net;
 //   net.createFromFile("misc/nn.bin");
@@ -60,8 +63,9 @@ void closeVorpInputStream();
 void readVorpInputStream(void* dst, u32 n);
 // Reads one 4-byte little-endian value per conversion of the format: %d, %i
 // and %u store through an int pointer, %f through a float pointer; '%' with
-// anything else reads nothing and takes no argument; the rest of the format
-// is not matched. The file is ignored. Returns the number of values read.
+// anything else reads nothing and takes no argument (in "%%d" the second '%'
+// is looked at in turn and reads a value); the rest of the format is not
+// matched. The file is ignored. Returns the number of values read.
 int vorpFscanf(FILE* file, const char* format, ...);
 // The current stream's position and bytes left (0 when none is open).
 u32 vorpInputStreamPosition();

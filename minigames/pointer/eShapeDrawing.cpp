@@ -16,7 +16,6 @@
 #include "engine/render/imageLoad.h"
 #include "foundation/console.h"
 #include "foundation/errors.h"
-#include "foundation/eFS.h"
 #include "foundation/natives/eEnumMsg.h"
 #include "script/runtime/Actor.h"
 #include "foundation/platform/eInputManager.h"
@@ -51,11 +50,9 @@ eMaterial* pictureMaterial(eBitmap* b, eMaterial::TranspMode mode, bool upload) 
   return m;
 }
 
-// The TGA picture's material, uploaded; null for an empty name or a missing file.
-eMaterial* optionalPicture(const eString& path, bool named) {
-  if (!named || !eFS::exists(*path)) return nullptr;
-  return pictureMaterial(tgaLoad(*path), eMaterial::TM_BLEND, true);
-}
+// The TGA picture's material, blended and uploaded; a missing or broken
+// file stops the game naming it, as every picture load does.
+eMaterial* tgaPicture(const eString& path) { return pictureMaterial(tgaLoad(*path), eMaterial::TM_BLEND, true); }
 
 // The weight of a smallest squared distance i (0 .. 35).
 int overlayWeight(int i) { return 10 - 2 * static_cast<int>(std::floor(std::sqrt(static_cast<float>(i)))); }
@@ -241,7 +238,7 @@ void eShapeDrawing::begin(Actor* a, State* s) {
     if (eString why = checkDots(dotsPicture, textureWidth, textureHeight, *dotsPath); !why.isEmpty())
       errorf("%s", *why);
     dotsBitmaps.add(dotsPicture);
-    completedMaterials.add(optionalPicture(eString::printf("%s%d_completed.tga", *folder, n), true));
+    completedMaterials.add(tgaPicture(eString::printf("%s%d_completed.tga", *folder, n)));
 
     eRef<eBitmap> dotsDraw;
     eRef<eMaterial> dotsMaterial;
@@ -275,8 +272,8 @@ void eShapeDrawing::begin(Actor* a, State* s) {
   strokeMaterial->upload();
 
   const eString markers = "menu\\UserInterface\\shapeDrawing\\";
-  touchedMaterial = optionalPicture(markers + touchedTextureName, !touchedTextureName.isEmpty());
-  nextMaterial = optionalPicture(markers + nextTextureName, !nextTextureName.isEmpty());
+  touchedMaterial = touchedTextureName.isEmpty() ? nullptr : tgaPicture(markers + touchedTextureName);
+  nextMaterial = nextTextureName.isEmpty() ? nullptr : tgaPicture(markers + nextTextureName);
   speedSampleRate = 0.2f;
 }
 

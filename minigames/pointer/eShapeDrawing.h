@@ -17,8 +17,9 @@
 // (8-bit, textureWidth x textureHeight: every pixel not 0 is a dot, higher
 // values first) and <prefix>n_completed.tga; markers under
 // "menu\UserInterface\shapeDrawing\". begin loads them all and refuses a
-// wrong set-up naming the file or property; a missing completed picture or
-// marker is left out. Only 256 x 256 textures are supported.
+// wrong set-up naming the file or property; a missing picture (the
+// completed one, or a marker that is named) stops the game naming it. Only
+// 256 x 256 textures are supported.
 //
 // Spaces: the pointer (0..1 over the screen) maps to u, v (0..1 over the
 // drawing area drawPos, drawSize of the ORTHO_W x ORTHO_H frame); texture

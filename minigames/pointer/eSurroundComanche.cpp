@@ -26,6 +26,7 @@
 #include "foundation/platform/eInputManager.h"
 #include "foundation/platform/gle.h"
 #include "foundation/saturatedInt.h"
+#include "game/hero/sceneStep.h"
 #include "minigames/pointer/eDorvoBoids.h"
 #include "minigames/pointer/pointerArea.h"
 #include "script/runtime/Actor.h"
@@ -336,7 +337,8 @@ bool eSurroundComanche::judge() {
 void eSurroundComanche::update(eAnimate* player) {
   eUIItemBase::update(player);
   if (!loopEvaluator) return;
-  const float dt = player ? player->delta : 1.0f;
+  // The scene's step, whatever the rate of the item actor's own animation.
+  const float dt = sceneStep();
   if (fade > 0.0f) {
     fade -= kFadeStep * dt;
     if (fade < 0.0f) {

@@ -70,8 +70,8 @@ int eMidiReader::loadMidi(const char* fileName) {
   format = be16(header);
   trackCount = be16(header + 2);
   division = be16(header + 4);
-  if (division == 0) return 2;
   if (format != 0) return 1;
+  if (division == 0) return 2;
   if (!riff.findChunk("MTrk", nullptr, 0)) return 2;
   restart();
   return 0;

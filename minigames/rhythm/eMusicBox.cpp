@@ -326,11 +326,6 @@ int eMusicBox::getScoreForPlayer(int p) {
   return static_cast<int>(theUIManager.getCount(p == 0 ? puScoreIndex : puScoreIndex2, actor));
 }
 
-float eMusicBox::getScoreEndTime() {
-  const int count = midi ? midi->commands.length() : 0;
-  return count ? static_cast<float>(midi->commands.get(count - 1)->ticks) : 0.0f;
-}
-
 int eMusicBox::getScore() {
   const int a = getScoreForPlayer(0), b = getScoreForPlayer(1);
   return b > a ? b : a;
@@ -472,7 +467,6 @@ E_FEATURES(kMusicBoxFeatures)
   E_SIMPLE_PROC("setEndTime", eMusicBox, setEndTime),
   E_SIMPLE_PROC("forceSecondPlayerToPlay", eMusicBox, setForceSecondPlayerToPlay),
   E_SIMPLE_PROC("getNumNotes", eMusicBox, getNumNotes),
-  E_SIMPLE_PROC("getScoreEndTime", eMusicBox, getScoreEndTime),
   E_SIMPLE_PROC("getScoreForPlayer", eMusicBox, getScoreForPlayer),
   E_EVENT("leftHand"),
   E_EVENT("rightHand"),

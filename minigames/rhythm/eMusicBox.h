@@ -96,10 +96,6 @@ class eMusicBox : public Gadget {
   void setEndTime(float t) { endTime = t; }
   void setForceSecondPlayerToPlay(bool on) { forceSecondPlayerToPlay = on; }
   int getNumNotes() { return numNotes; }
-  // Where the score ends, in ticks: the time of its last command (the end of
-  // its track); 0 without a score. Handed to setEndTime, the game finishes
-  // as the song does.
-  float getScoreEndTime();
   int getScoreForPlayer(int p);
   void resetGameP() { resetGame(); }
 

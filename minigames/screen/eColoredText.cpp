@@ -13,9 +13,10 @@ float glyphWidth(const eFont* font, int id, float scale) {
   return scale * g.du * float(g.texWidth);
 }
 
+// The colour the font holds for its overrides, switched on or not: after
+// "NOFORMAT#" the letters keep the colour the last colour tag set.
 ePoint3 overrideColour(const eFont* font) {
-  return font->overrideColorOn ? ePoint3(font->overrideColor[0], font->overrideColor[1], font->overrideColor[2])
-                               : ePoint3(1, 1, 1);
+  return ePoint3(font->overrideColor[0], font->overrideColor[1], font->overrideColor[2]);
 }
 }  // namespace
 

@@ -123,9 +123,13 @@ int eMiniTutorial::handler(eObject* self, eMsg* msg) {
 eMiniTutorial::eMiniTutorial() {}
 
 eMiniTutorial::~eMiniTutorial() {
-  stopResultSounds();
   if (theAutosaver._askCallback == this) theAutosaver._askCallback = nullptr;
   if (eNoPadMenu::_WiiPadRequirements == this) eNoPadMenu::setWiiPadRequirements(nullptr);
+}
+
+void eMiniTutorial::detachRoot() {
+  if (node && node->getParent()) node->getParent()->detachChild(node.get());
+  node = nullptr;
 }
 
 void eMiniTutorial::event(const char* name) {
@@ -162,8 +166,11 @@ void eMiniTutorial::begin(Actor* a, State* s) {
   loadDorvoQuib();
 
   useCommonGroup = true;
+  // A screen begun again without an end in between takes its earlier root,
+  // and the draw proxy on it, off the screen first: one page, drawn once.
+  detachRoot();
   eUIItemBase::begin(a, s);
-  if (node && node->getParent()) node->getParent()->detachChild(node.get());
+  detachRoot();
   node = new eTransform;
   if (theUIManager.extraOrthoGroup) theUIManager.extraOrthoGroup->attachChild(node.get(), -1);
   if (a) a->setPos(ePoint3(0, 0, 0));
@@ -238,7 +245,8 @@ void eMiniTutorial::end(Actor* a, State* s) {
   if (askRegistered && theAutosaver._askCallback == this) theAutosaver._askCallback = nullptr;
   if (padRegistered && eNoPadMenu::_WiiPadRequirements == this) eNoPadMenu::setWiiPadRequirements(nullptr);
   askRegistered = padRegistered = false;
-  stopResultSounds();
+  // The page leaves the screen with its gadget; the fanfare plays on.
+  detachRoot();
   if (!a || theMPGame.getPlayer(0) != a) {
     Gadget::end(a, s);
     return;

@@ -23,7 +23,9 @@
 // inert (isInactiveHero) unless the script's "multiplayerType" is 3.
 // While it exists the screen is the autosaver's question callback and the
 // no-controller menu's requirements; whichever screen registered them
-// withdraws them when it ends.
+// withdraws them when it ends. The page (its root and draw proxy in the UI
+// manager's extra 2D group) leaves the screen when the screen ends; the
+// result fanfare plays on.
 //
 //   state Tutorial { eMiniTutorial tut { gameName = "dash"; } ...
 //     tut.forceShow(); tut.checkWiimote();      // -> "wiimoteOK"
@@ -249,6 +251,8 @@ class eMiniTutorial : public eUIItemBase, public eDrawProxyTarget, public eAskCa
  private:
   // Stops and removes both sounds, then drops them.
   void stopResultSounds();
+  // The root with its draw proxy out of the extra 2D group, and forgotten.
+  void detachRoot();
   // Forgets both sounds; they play on to their end.
   void dropResultSounds();
 };

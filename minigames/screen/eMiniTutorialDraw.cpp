@@ -69,6 +69,7 @@ void eMiniTutorial::loadDorvoQuib() {
   hero = static_cast<Actor*>(theFactory.clone(kHeroDef, loadActor).get());
   if (!hero) error("Tutorial model '%s' could not be built", kHeroDef);
   hero->setName("DorvoQuib tutorial");
+  hero->setInitialSRP(place);
   hero->setLocalSRP(place);
   environment->attachChild(hero.get(), -1);
   beginScene(hero.get());
@@ -82,6 +83,7 @@ void eMiniTutorial::loadDorvoQuib() {
   if (!dog) error("Tutorial model '%s' could not be built", kDogDef);
   dog->setName("SturvVaskel tutorial");
   disableVisMask(dog.get());
+  dog->setInitialSRP(place);
   dog->setLocalSRP(place);
   environment->attachChild(dog.get(), -1);
   beginScene(dog.get());

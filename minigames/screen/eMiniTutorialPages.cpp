@@ -39,6 +39,7 @@ bool nunchukOn(int remote) { return eInputManager::isNunchuckConnectedByIndex(re
 
 void drawText(const eStringW& t, float x, float y, float scale, int align, const ePoint3& c, float alpha,
           bool shadow = false) {
+  if (!theFont) return;
   eDrawContext::_Current->setMaterial(theFont, 0);
   theFont->drawString(t, x, y, scale, align, c.x, c.y, c.z, 0, alpha, false, shadow, true);
 }
@@ -328,7 +329,10 @@ void eMiniTutorial::drawStatistics(eDrawContext* dc) {
   const float Z = 1.0f + t;
   const float p = pulse();
   rect(blackMtl.get(), 0, 0, W, H, kStatVeil);
-  if (!theFont) return;
+  // Without a font the texts are left out; the phases run on all the same.
+  const auto textScale = [](const eStringW& t, float width, float most) {
+    return theFont ? theFont->getTextScale(t, width, most) : 0.0f;
+  };
   centred(theLang.convert("level_statistic"), 40, Z, A);
   // Each phase hands over when its clock reaches 0 or below (a clock that
   // lands exactly on 0 would otherwise end the next phase in its first frame).
@@ -338,12 +342,11 @@ void eMiniTutorial::drawStatistics(eDrawContext* dc) {
     const float e = ramp(statTableTime);
     const float X = t != 0.0f ? 0.0f : W * sinDeg(9.0f * e) - W;
     const float R = H / 2.0f - 10.0f * float(n);
-    const eFontGlyph& g0 = theFont->glyph(0);
-    const float h0 = g0.dv * float(g0.texHeight);
+    const float h0 = theFont ? theFont->glyph(0).dv * float(theFont->glyph(0).texHeight) : 0.0f;
     for (int j = 0; j < players; ++j) {
       const float cj = 230.0f + 90.0f * float(j) + X;
       const eStringW nick = theMetaGame.getPlayerNick(j);
-      const float w = theFont->getTextScreenWidth(*nick, 1.0f);
+      const float w = theFont ? theFont->getTextScreenWidth(*nick, 1.0f) : 0.0f;
       const float s = w > 85.0f ? 85.0f / w : 0.6f;
       const float Y = R - 10.0f - s * h0 / 2.0f;
       if (players > 1) {
@@ -360,14 +363,14 @@ void eMiniTutorial::drawStatistics(eDrawContext* dc) {
     for (int i = 0; i < n; ++i) {
       const float y = R + 20.0f * float(i);
       const eStringW& label = theLang.convert(first->items[i]->tagName);
-      drawText(label, 30.0f + X, y, theFont->getTextScale(label, 195, 0.6f) * Z, 1, kWhite, A);
+      drawText(label, 30.0f + X, y, textScale(label, 195, 0.6f) * Z, 1, kWhite, A);
       for (int j = 0; j < players; ++j) {
         const eStringW cell = cellText(j, i);
         float scale = 0.6f * Z;
         if (first->items[i]->tagType == TAG_TYPE_TIME && j < players &&
             theMetaGame.getPlayerStatistic(j)->items.length() > i &&
             theMetaGame.getPlayerStatistic(j)->items[i]->value == eOneStatItem::kDidNotFinish)
-          scale *= theFont->getTextScale(cell, 141.66666f, 1.0f);
+          scale *= textScale(cell, 141.66666f, 1.0f);
         drawText(cell, 230.0f + 90.0f * float(j) + X, y, scale, 1, kWhite, A);
       }
     }
@@ -391,5 +394,5 @@ void eMiniTutorial::drawStatistics(eDrawContext* dc) {
   }
   eStringW again = theLang.convert("press_plus_to_play_again");
   setTextVariable(again, u"#PLUS#", u"#A#", false);
-  centred(again, 380, theFont->getTextScale(again, 520, 0.8f) * Z + 0.01f * p, (0.5f * p + 0.5f) * A);
+  centred(again, 380, textScale(again, 520, 0.8f) * Z + 0.01f * p, (0.5f * p + 0.5f) * A);
 }

@@ -47,6 +47,30 @@ TEST(DogCart, BeginFindsTheTeamAndTheMarkers) {
   EXPECT_EQ(second.dogs->getVisMask(), 0xFFFFFFFFu);
 }
 
+// A two-player race has one race spline: the second player's cart starts
+// 200 to its right (1100 behind its dogs, facing them), is pulled back
+// toward that spline as the dogs run, and respawns onto it.
+TEST(DogCart, TheSecondPlayersCartRacesBesideTheOneSpline) {
+  theGame.setMPMode(true);
+  {
+    Options two;
+    two.secondPlayer = true;
+    Race r(straight(20000), two);
+    EXPECT_NEAR((r.dogsAt() - r.position()).length(), 1100, 0.5f);
+    const float launchY = -200.0f * 1100.0f / std::hypot(1100.0f, 200.0f);
+    EXPECT_NEAR(r.position().y, launchY, 0.5f);
+    EXPECT_NEAR(r.position().x, 2000.0f - 1100.0f * 1100.0f / std::hypot(1100.0f, 200.0f), 0.5f);
+    r.frames(90);
+    EXPECT_GT(r.position().x, 1500.0f) << "the dogs pull it along";
+    EXPECT_GT(r.position().y, launchY + 20.0f) << "pulled toward the spline";
+    EXPECT_LT(r.position().y, 1.0f) << "not across it";
+    r.cart->respawnOnSpline();
+    EXPECT_NEAR(r.position().y, 0.0f, 0.5f);
+    EXPECT_NEAR((r.dogsAt() - r.position()).length(), 1100, 0.5f);
+  }
+  theGame.setMPMode(false);
+}
+
 TEST(DogCart, ALevelWithoutItsSplineOrEndMarkerIsRefused) {
   const struct {
     void (*change)(Options&);

@@ -274,7 +274,7 @@ TEST(Glider, RefusedSetUps) {
         consoleToStderr();
         Flight f([](railKit::Rails& r) { r.node->setName("other_spline"); r.add({{0, 0, 0}, {100, 0, 0}}); });
       },
-      "Spline 'rura_spline' not found\\.");
+      "Potrzebny spline dla kamery 'rura_spline'\\.");
 }
 
 }  // namespace

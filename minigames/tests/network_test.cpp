@@ -5,6 +5,7 @@
 
 #include <floatfann.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -48,7 +49,7 @@ struct Network : pointerKit::PointerTest {
 };
 
 TEST_F(Network, ConversionsReadFourLittleEndianBytesEach) {
-  writeFile("misc/values.bin", {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0xC0, 0x3F, 9, 9});
+  writeFile("misc/values.bin", {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0xC0, 0x3F, 3, 0, 0, 0, 9, 9});
   openVorpInputStream("misc/values.bin");
   int d = 0, i = 0;
   unsigned u = 0;
@@ -64,6 +65,8 @@ TEST_F(Network, ConversionsReadFourLittleEndianBytesEach) {
   EXPECT_EQ(f, 1.5f);
   EXPECT_EQ(vorpInputStreamPosition(), 20u);
   EXPECT_EQ(vorpFscanf(nullptr, "no values %s %% %", &u), 0) << "other conversions read nothing";
+  EXPECT_EQ(vorpFscanf(nullptr, "%%d", &d), 1) << "the second '%' is looked at too";
+  EXPECT_EQ(d, 3);
   char two[2];
   readVorpInputStream(two, 2);
   EXPECT_EQ(two[0], 9);
@@ -123,6 +126,39 @@ u32 bitsOf(float f) {
   return b;
 }
 
+// What FANN's own reader loads is loaded as it stands: codes beyond the
+// known ones, values that are not finite, a full net laid out otherwise than
+// FANN lays it out (run by position: the output weighs its first inputs
+// whatever neurons the file names).
+TEST_F(Network, FilesFannsReaderTakesAreLoaded) {
+  const std::vector<u8> good = eNetworkFile::constant(2, {0.5f}).bytes();
+  const struct {
+    const char* name;
+    std::vector<u8> bytes;
+    float output;  // NaN: not a number
+  } cases[] = {
+      {"network type 2", patched(good, 3, 2), 0.5f},
+      {"training code 99", patched(good, 5, 99), 0.5f},
+      {"error function 9", patched(good, 6, 9), 0.5f},
+      {"stop function 9", patched(good, 7, 9), 0.5f},
+      {"learning rate infinite", patched(good, 1, bitsOf(INFINITY)), 0.5f},
+      {"a weight NaN", patched(good, 49, 0x7FC00000), NAN},
+      {"two inputs of three", patched(good, 38, 2), 0.0f},
+      {"inputs named out of order", patched(good, 44, 1), 0.5f},
+  };
+  for (const auto& c : cases) {
+    writeFile("misc/net.bin", c.bytes);
+    eNeuralNetwork net;
+    net.createFromFile("misc/net.bin");
+    const float in[2] = {1, 2};
+    net.run(in);
+    if (std::isnan(c.output))
+      EXPECT_TRUE(std::isnan(net.getOutputValues()[0])) << c.name;
+    else
+      EXPECT_EQ(net.getOutputValues()[0], c.output) << c.name;
+  }
+}
+
 using NetworkDeathTest = Network;
 
 TEST_F(NetworkDeathTest, BrokenFilesAreRefusedNamingFileAndPosition) {
@@ -133,6 +169,11 @@ TEST_F(NetworkDeathTest, BrokenFilesAreRefusedNamingFileAndPosition) {
   std::vector<u8> cr = good;
   cr[12] = '\r';
   std::vector<u8> shortFile(good.begin(), good.end() - 1);
+  // The full net's output neuron weighing 6 neurons from the first: one more
+  // than the network has.
+  eNetworkFile beyond = eNetworkFile::constant(2, {0.5f});
+  beyond.neurons[3].inputs = 6;
+  beyond.connections.resize(6);
   const struct {
     const char* name;
     std::vector<u8> bytes;
@@ -142,18 +183,13 @@ TEST_F(NetworkDeathTest, BrokenFilesAreRefusedNamingFileAndPosition) {
       {"one byte short", shortFile, "misc/bad.bin: reading failure at 209 \\(requested size is 4\\)"},
       {"one layer", patched(good, 0, 1), "1 layers at byte 13"},
       {"sparse, input from own layer", patched(patched(good, 2, bitsOf(0.5f)), 44, 3), "not of an earlier layer at byte 189"},
-      {"network type 2", patched(good, 3, 2), "unknown network type 2 at byte 25"},
-      {"training code", patched(good, 5, 99), "unknown training algorithm 99 at byte 33"},
-      {"not finite", patched(good, 1, bitsOf(INFINITY)), "the value is not finite at byte 17"},
-      {"NaN weight", patched(good, 49, 0x7FC00000), "the value is not finite at byte 209"},
       {"cascade count", patched(good, 25, 0x40000000), "misc/bad.bin: reading failure at 213 \\(requested size is 4\\)"},
       {"layer count", patched(good, 0, 1000), "reading failure at 213 \\(requested"},
       {"layer without neuron", patched(good, 27, 1), "layer 0 of 1 neurons at byte 121"},
       {"huge layer", patched(good, 27, 0x10000000), "reading failure at 213 \\(requested"},
       {"unknown activation", patched(good, 39, 18), "unknown activation function 18 at byte 169"},
-      {"inputs disagree", patched(good, 38, 2), "neuron 3 has 2 inputs where the layer sizes give 3 at byte 165"},
+      {"inputs beyond the network", beyond.bytes(), "neuron 3 has 6 inputs where the network reaches 5 at byte 165"},
       {"input from own layer", patched(good, 44, 3), "takes input from neuron 3, not of an earlier layer at byte 189"},
-      {"input out of order", patched(good, 44, 1), "takes input 0 from neuron 1 where the layout has 0 at byte 189"},
   };
   for (const auto& c : cases) {
     writeFile("misc/bad.bin", c.bytes);

@@ -39,6 +39,8 @@ struct ShapeDrawing : hudKit::HudTest {
     const pointerPictures::Figure f = pointerPictures::figure(corners);
     writeMedia("misc/test/fig" + std::to_string(n) + ".bmp", pointerPictures::bmp8(256, 256, f.reference));
     writeMedia("misc/test/fig" + std::to_string(n) + "_dots.bmp", pointerPictures::bmp8(256, 256, f.dots));
+    writeMedia("misc/test/fig" + std::to_string(n) + "_completed.tga",
+               pointerPictures::tga32(4, 4, std::vector<u8>(4 * 4 * 4, 255)));
   }
   // The item over the whole frame (u, v = the pointer), begun, init and
   // drawing enabled.
@@ -249,11 +251,15 @@ TEST_F(ShapeDrawing, WrongSetUpsAreRefused) {
   writeMedia("misc/test/narrow1.bmp", pointerPictures::bmp8(128, 256, narrow));
   writeMedia("misc/test/small1.bmp", pointerPictures::bmp8(256, 256, blank));
   writeMedia("misc/test/small1_dots.bmp", pointerPictures::bmp8(128, 256, narrow));
+  // A figure without its completed picture.
+  writeMedia("misc/test/bare1.bmp", pointerPictures::bmp8(256, 256, pointerPictures::figure(kSquare).reference));
+  writeMedia("misc/test/bare1_dots.bmp", pointerPictures::bmp8(256, 256, pointerPictures::figure(kSquare).dots));
   struct Case {
     const char* prefix;
     const char* game;
     int shapes, side;
     const char* message;
+    const char* marker = "";
   } cases[] = {
       {"", "test", 1, 256, "File prefix not specified!"},
       {"fig", "", 1, 256, "Game name not specified!"},
@@ -262,6 +268,8 @@ TEST_F(ShapeDrawing, WrongSetUpsAreRefused) {
       {"blank", "test", 1, 256, "blank1_dots.bmp.: the dots picture holds no dot"},
       {"narrow", "test", 1, 256, "narrow1.bmp.: the reference picture must be 8-bit, 256 wide"},
       {"small", "test", 1, 256, "small1_dots.bmp.: the dots picture must be 8-bit, textureWidth x textureHeight"},
+      {"bare", "test", 1, 256, "bare1_completed.tga.: File not found"},
+      {"fig", "test", 1, 256, "shapedrawing.missing.tga.: File not found", "missing.tga"},
   };
   for (const Case& c : cases)
     EXPECT_DEATH(
@@ -272,6 +280,7 @@ TEST_F(ShapeDrawing, WrongSetUpsAreRefused) {
           d->gameName = c.game;
           d->shapeCount = c.shapes;
           d->textureWidth = d->textureHeight = c.side;
+          d->nextTextureName = c.marker;
           d->begin(owner, nullptr);
         },
         c.message)

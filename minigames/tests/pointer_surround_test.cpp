@@ -344,6 +344,21 @@ TEST_F(Surround, TheFadeHidesTheCarriages) {
   EXPECT_EQ(g->carriageMeshes[0]->getAlpha(), 0.0f);
 }
 
+// The fade follows the scene's step, not the item actor's animation (here
+// running at twice the scene's rate).
+TEST_F(Surround, TheFadeFollowsTheScenesStep) {
+  eSurroundComanche* g = game(1, 2, {{1, 2}});
+  g->setupNextStage(1);
+  put(0, 200, 200);
+  put(1, 220, 220);
+  loop(g, {{40, 100}, {100, 100}, {100, 150}, {40, 150}, {40, 120}, {70, 90}});
+  ASSERT_EQ(g->fade, 1.0f);
+  eAnimate twice;
+  twice.delta = 2.0f;
+  g->update(&twice);
+  EXPECT_FLOAT_EQ(g->fade, 1.0f - eSurroundComanche::kFadeStep);
+}
+
 TEST_F(Surround, PictureOfAClosedFilledLoopWithCarriages) {
   eSurroundComanche* g = game(1, 2, {{1, 2}});
   g->setupNextStage(1);

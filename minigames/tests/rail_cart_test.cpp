@@ -631,17 +631,94 @@ TEST(RailCart, TheMiningTrucksSurfaceCheck) {
   }
 }
 
-// A wall in the plane y = at (or x = at), 4000 wide and tall, facing the
-// origin, with a broadphase box of its own.
-void wallAt(eScene* scene, float at, bool acrossX) {
-  auto p = [&](float u, float z) { return acrossX ? ePoint3(u, at, z) : ePoint3(at, u, z); };
+// A wall in the plane y = at (or x = at), 2 half wide and tall around (u, z)
+// of that plane (4000 around its origin unless told), facing the origin,
+// with a broadphase box of its own.
+void wallAt(eScene* scene, float at, bool acrossX, float half = 2000.0f, float u0 = 0.0f, float z0 = 0.0f) {
+  auto p = [&](float u, float z) { return acrossX ? ePoint3(u0 + u, at, z0 + z) : ePoint3(at, u0 + u, z0 + z); };
   // Wound so that the face looks toward the origin.
   const bool flip = acrossX ? at < 0 : at > 0;
   const float s = flip ? -1.0f : 1.0f;
-  eTriMesh* m = isectKit::mesh(scene, {{p(-2000 * s, -2000), p(2000 * s, -2000), p(2000 * s, 2000)},
-                                       {p(-2000 * s, -2000), p(2000 * s, 2000), p(-2000 * s, 2000)}});
-  const ePoint3 c = p(0, 0), h(2000, 2000, 2000);
+  eTriMesh* m = isectKit::mesh(scene, {{p(-half * s, -half), p(half * s, -half), p(half * s, half)},
+                                       {p(-half * s, -half), p(half * s, half), p(-half * s, half)}});
+  const ePoint3 c = p(0, 0), h(half, half, half);
   new eALBox(m, eBox3(c - h, c + h));
+}
+
+// What moves the cart inside a substep before its own motion stays in the
+// frame's move: the chaser's push-out (a patch of wall that only the body
+// sphere reaches pushes it across) and, after the finish, the coasting
+// step's move on top of the substep's (a jump 100 up at 20 upwards: the
+// coast's 17.5 and then the flight's 14.825 over half a frame each); the
+// dog's cart likewise.
+TEST(RailCart, TheStrikeAndTheCoastAddToTheSubstepsMove) {
+  {
+    // The strike's push-out, as the body query of a twin ride finds it.
+    ePoint3 push;
+    for (const bool twin : {true, false}) {
+      Ride ride(longLine);
+      ride.frame(0.5f);
+      const ePoint3 p = ride.position();
+      wallAt(ride.rails.scene, 165, true, 20, p.x, 170);
+      ride.physics->_chaserActor = ride.actor;
+      if (twin) {
+        push = ride.physics->computeSphereResponse(ePoint3(0, 0, 170), 170, false);
+        continue;
+      }
+      ride.frame(0.5f);
+      EXPECT_TRUE(ride.physics->_chaserHit);
+      const ePoint3 extra = ride.position() - p - ride.history->motionV * 0.5f;
+      EXPECT_LT(push.y, -1.0f);
+      EXPECT_NEAR(extra.x, push.x, 1e-3f);
+      EXPECT_NEAR(extra.y, push.y, 1e-3f);
+      EXPECT_NEAR(extra.z, push.z, 1e-3f);
+    }
+  }
+  {
+    Ride ride(longLine, [](heroKit::Gadgets& g) { g.set("isRollNoise", false); });
+    ride.frame(0.5f);
+    const ePoint3 p = ride.position() + ePoint3(0, 0, 100);
+    ride.actor->setPos(p);
+    ride.physics->_physRot = buildFullQuatFromHeadingVec3D(ePoint3(1, 0, 0));
+    ride.physics->_raceFinished = ride.physics->_jumping = true;
+    ride.history->motionV = ePoint3(0, 0, 20);
+    ride.frame(0.5f);
+    EXPECT_TRUE(ride.physics->isJumping());
+    EXPECT_NEAR(ride.history->motionV.z, 14.825f, 1e-3f);
+    EXPECT_NEAR(ride.position().z - p.z, (17.5f + 14.825f) * 0.5f, 1e-2f);
+  }
+  {
+    // The dog's cart in an automatic jump, pushed 5 down before its substep:
+    // the substep's fall of 2.5 over half a frame comes on top.
+    Ride ride(longLine, [](heroKit::Gadgets& g) {
+      g.set("isQuarbendil", true);
+      g.declare("accelerometer", &eAccelerometer::_TypeInfo);
+    });
+    ride.frame(0.5f);
+    eRailwayTrackPhysics& c = *ride.physics;
+    c.startSRP.position = ride.position() + ePoint3(0, 0, 100);
+    c.newSRP.position = c.startSRP.position - ePoint3(0, 0, 5);
+    c._autoJumping = true;
+    ride.history->motionV = ePoint3(0, 0, 0);
+    c.computeQuarbendil(0.5f);
+    EXPECT_NEAR(c.newSRP.position.z - c.startSRP.position.z, -5.0f - 1.25f, 1e-3f);
+  }
+}
+
+// The lean and the curve read the roll the frame has just given the cart.
+TEST(RailCart, TheLeanReadsThisFramesRoll) {
+  Ride ride(longLine, [](heroKit::Gadgets& g) { g.set("isRollNoise", false).set("maxVelocityXY", 30.0f); });
+  ride.accel(0.6f, 0.75f, 0.28f);
+  float before = 0.0f, most = 0.0f;  // the roll a frame before; its largest change
+  for (int i = 0; i < 300; ++i) {
+    ride.frame();
+    const float roll = rollOf(ride.actor->getLocalSRP().rotation);
+    EXPECT_NEAR(ride.physics->getLean(), roll * 57.29578f / 25, 1e-4f) << i;
+    if (roll != 0.0f && ride.physics->_curve != 0.0f) EXPECT_EQ(ride.physics->getCurve() > 0, roll > 0) << i;
+    most = std::max(most, std::fabs(roll - before));
+    before = roll;
+  }
+  EXPECT_GT(most, 0.005f) << "the roll changed from frame to frame";
 }
 
 TEST(RailCart, AChaserStrikesOnlyAboveALengthOfOne) {

@@ -249,23 +249,6 @@ TEST_F(GameTest, TempoSetsTicksPerFrameAndEndTimeFinishes) {
   EXPECT_EQ(owner->take(), "gameFinished");
 }
 
-// The score's end, handed to setEndTime, finishes the game once the clock
-// has passed the closing note.
-TEST_F(GameTest, TheScoresEndFinishesTheGame) {
-  score("test1.mid", drums({5, 6}));
-  eMusicBox* g = game<eMusicBox>();
-  EXPECT_EQ(g->getScoreEndTime(), 10006.0f);
-  g->setEndTime(g->getScoreEndTime());
-  g->startGame();
-  runTo(g, 10006.0f);
-  EXPECT_FALSE(g->waitingForStart);
-  static_cast<hudKit::Listener*>(owner)->take();
-  updateGadget(g);  // the clock on to 10007
-  updateGadget(g);
-  EXPECT_TRUE(g->waitingForStart);
-  EXPECT_EQ(owner->take(), "gameFinished");
-}
-
 TEST_F(GameTest, ScoreOfTheLeader) {
   score("test1.mid", drums({5}));
   eMusicBox* g = game<eMusicBox>();

@@ -34,6 +34,8 @@ TEST_F(ColoredTextTest, EveryCharacterTakesTheColourInForceAfterItsTag) {
       {u"#RED#ab", {R, R, R, R, R, R, R}},
       {u"a#RED#b", {W, R, R, R, R, R, R}},
       {u"#RED#a#YELLOW#b", {R, R, R, R, R, R, Y, Y, Y, Y, Y, Y, Y, Y, Y}},
+      // The overrides switched off keep the colour the font holds.
+      {u"#RED#a#NOFORMAT#b", std::vector<ePoint3>(17, R)},
   };
   for (const auto& c : cases) {
     eColoredText t;

@@ -198,19 +198,28 @@ TEST_F(ScreenPagesTest, TheStatisticsPageWithoutAScoreItem) {
   flowKit::expectFatal({{"two players, no points", [&] { frames(s); }, "No stats defined !"}});
 }
 
+// With or without a font to draw the texts.
 TEST_F(ScreenPagesTest, StatisticsAndHallOfFamePhasesAlternateEveryThreeHundredFrames) {
-  start("plain");
-  theMetaGame.getPlayerStatistic(0)->addTag("statistic_points", TAG_TYPE_INT);
-  s->showStatistics();
-  frames(s, 10, 30.0f);  // thirty frames a draw
-  EXPECT_EQ(s->statTableTime, 0.0f);
-  EXPECT_EQ(s->hofTableTime, 300.0f);
-  frames(s, 10, 30.0f);
-  EXPECT_EQ(s->hofTableTime, 0.0f);
-  EXPECT_EQ(s->statTableTime, 300.0f);
-  hold(eMiniTutorial::kButtonA, true);
-  frames(s);
-  EXPECT_EQ(hero->take(), "playAgain");
+  const eRef<eFont> font = theFont;
+  for (const bool withFont : {true, false}) {
+    start("plain");
+    theMetaGame.getPlayerStatistic(0)->addTag("statistic_points", TAG_TYPE_INT);
+    s->showStatistics();
+    if (!withFont) theFont = nullptr;
+    frames(s, 10, 30.0f);  // thirty frames a draw
+    EXPECT_EQ(s->statTableTime, 0.0f) << withFont;
+    EXPECT_EQ(s->hofTableTime, 300.0f) << withFont;
+    frames(s, 10, 30.0f);
+    EXPECT_EQ(s->hofTableTime, 0.0f) << withFont;
+    EXPECT_EQ(s->statTableTime, 300.0f) << withFont;
+    theFont = font;
+    hold(eMiniTutorial::kButtonA, true);
+    frames(s);
+    hold(eMiniTutorial::kButtonA, false);
+    EXPECT_EQ(hero->take(), "playAgain") << withFont;
+    s->end(hero, nullptr);
+    theMPGame.detachAllPlayers();
+  }
 }
 
 }  // namespace

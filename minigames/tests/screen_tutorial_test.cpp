@@ -296,6 +296,19 @@ TEST_F(ScreenPhasesTest, RestartAndANewDogForgetTheFanfareWithoutStoppingIt) {
   }
 }
 
+// The screen's end leaves the fanfare playing.
+TEST_F(ScreenPhasesTest, EndLetsTheFanfarePlayOn) {
+  s->forceShow();
+  ticks(s);
+  s->showSucces(true);
+  s->showDog(true);
+  const eRef<eSoundHandle> r = s->resultSoundR, l = s->resultSoundL;
+  ASSERT_TRUE(r && l);
+  if (!r->get() || !l->get()) GTEST_SKIP() << "no sound device";
+  s->end(hero, nullptr);
+  EXPECT_TRUE(r->get() && l->get());
+}
+
 TEST_F(ScreenPhasesTest, NextPlayerOverTheResultPageKeepsItAndASendsPlay) {
   s->showSucces(true);
   ticks(s, 13);
@@ -332,6 +345,35 @@ TEST_F(ScreenPhasesTest, WhileThePageCoversTheScreenNoControllerIsRequired) {
   EXPECT_TRUE(s->isNunchucksRequired());
   EXPECT_FALSE(s->isSecondWiimoteRequired());
   EXPECT_EQ(s->getPadOwnerName(7), eStringW()) << "past the four slots: no nick";
+}
+
+// The draw proxies in the extra 2D group that draw this screen.
+int proxiesDrawing(const eMiniTutorial* s) {
+  int n = 0;
+  eGroup* group = theUIManager.extraOrthoGroup.get();
+  for (int i = 0; i < group->numChildren(); ++i)
+    if (auto* root = dynamic_cast<eGroup*>(group->getIthChild(i)))
+      for (int k = 0; k < root->numChildren(); ++k)
+        if (auto* p = dynamic_cast<eDrawProxy*>(root->getIthChild(k))) n += p->target == s;
+  return n;
+}
+
+// The page leaves the screen when its gadget ends; begun again (the level's
+// items freed in between, with or without an end) it is drawn once a frame.
+TEST_F(ScreenPhasesTest, EndTakesThePageOffAndABeginAgainDrawsItOnce) {
+  for (const bool ended : {true, false}) {
+    s->forceShow();
+    frames(s);
+    EXPECT_EQ(proxiesDrawing(s), 1) << ended;
+    if (ended) {
+      s->end(hero, nullptr);
+      EXPECT_EQ(proxiesDrawing(s), 0);
+    }
+    theUIManager.unregisterAllItems();
+    s->begin(hero, nullptr);
+    s->restart();
+    EXPECT_EQ(proxiesDrawing(s), 1) << ended;
+  }
 }
 
 TEST_F(ScreenPhasesTest, AScreenOnAnotherActorWithdrawsItsRegistrationsWhenItEnds) {

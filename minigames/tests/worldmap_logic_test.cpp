@@ -331,7 +331,9 @@ TEST_F(WorldMapTest, FilmCountsDownPlaysAndFadesWithItsEvents) {
   EXPECT_FALSE(map->moviePlaying);
 }
 
-TEST_F(WorldMapTest, EndTakesTheProxyOutAndAnEndedMapDrawsNothing) {
+// The proxy stays in its group when the map ends, still drawing the map; the
+// map's destruction takes it out.
+TEST_F(WorldMapTest, EndKeepsTheProxyAndTheMapsDestructionTakesItOut) {
   levelList();
   begin();
   eRef<eGroup> group = new eGroup;
@@ -343,10 +345,11 @@ TEST_F(WorldMapTest, EndTakesTheProxyOutAndAnEndedMapDrawsNothing) {
   update();
   EXPECT_FLOAT_EQ(map->selectionTimer, 3) << "a hidden map does nothing";
   map->end(listener, nullptr);
+  EXPECT_EQ(proxy->getParent(), group.get());
+  EXPECT_EQ(proxy->target, map.get());
+  map = nullptr;
   EXPECT_FALSE(proxy->getParent());
   EXPECT_FALSE(proxy->target);
-  EXPECT_FALSE(map->proxy);
-  map = nullptr;
 }
 
 // ---- the multiplayer map ----

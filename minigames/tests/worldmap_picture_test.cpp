@@ -93,6 +93,23 @@ TEST_F(WorldMapPictureTest, DrawingAdvancesCarriagesScrollsAndHovers) {
   map->moviePlaying = false;
 }
 
+// The introduction's frame of the count-down takes the world strip's first
+// item over, and the next draw sets it opaque as it does every item.
+TEST_F(WorldMapPictureTest, TheIntroductionsFrameTakesTheFirstItemAndTurnsOpaque) {
+  levelList();
+  open("11");
+  begin();
+  map->selectedWorld = 1;  // the board shows the first world, not the introduction
+  map->draw(&dc);
+  eMaterial* intro = map->worldScroll.items[0].get();
+  bool ofTheCountdown = false;
+  for (const eRef<eMaterial>& f : map->countdownIfl->frames) ofTheCountdown |= f.get() == intro;
+  EXPECT_TRUE(ofTheCountdown);
+  intro->setTranspMode(eMaterial::TM_BLEND);
+  map->draw(&dc);
+  EXPECT_EQ(intro->getTranspMode(), eMaterial::TM_OPAQUE);
+}
+
 TEST_F(WorldMapPictureTest, WorldBoardMatchesItsPicture) {
   levelList();
   open("1111111111");

@@ -5,15 +5,26 @@
 #include "engine/scene/eTraverseAction.h"
 #include "foundation/natives/Gadget.h"
 
-eBezierSplineNode* findCameraSpline(Gadget* camera, const char* name, bool required) {
+namespace {
+
+eBezierSplineNode* findSpline(const char* name) {
   eScene* scene = eScene::current();
-  auto* spline = scene ? static_cast<eBezierSplineNode*>(
-                             findNodeByNameAndType(scene, eString(name), &eBezierSplineNode::_TypeInfo))
-                       : nullptr;
-  if (!spline) {
-    if (required) camera->error("Potrzebny spline dla kamery '%s'.", name);
-    return nullptr;
-  }
+  return scene ? static_cast<eBezierSplineNode*>(
+                     findNodeByNameAndType(scene, eString(name), &eBezierSplineNode::_TypeInfo))
+               : nullptr;
+}
+
+}  // namespace
+
+eBezierSplineNode* findRequiredSpline(Gadget* gadget, const char* name) {
+  eBezierSplineNode* spline = findSpline(name);
+  if (!spline) gadget->error("Potrzebny spline dla kamery '%s'.", name);
+  return spline;
+}
+
+eBezierSplineNode* findCameraSpline(Gadget* camera, const char* name, bool required) {
+  eBezierSplineNode* spline = required ? findRequiredSpline(camera, name) : findSpline(name);
+  if (!spline) return nullptr;
   // The message is the level tools' own, in their single-byte code page.
   if (spline->splines.length() != 1)
     camera->error("'%s': Tylko jeden 'subspline' jest obs\xB3ugiwany. Znaleziono ich %i.", name,

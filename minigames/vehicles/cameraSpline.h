@@ -7,3 +7,6 @@ class eBezierSplineNode;
 class Gadget;
 
 eBezierSplineNode* findCameraSpline(Gadget* camera, const char* name, bool required);
+// The current scene's spline node of that name, any number of subsplines; a
+// missing one is the gadget's fatal error in the cameras' words.
+eBezierSplineNode* findRequiredSpline(Gadget* gadget, const char* name);

@@ -16,6 +16,7 @@
 #include "game/hero/ePadGadget.h"
 #include "game/progress/eLevelList.h"
 #include "game/world/splineUtils.h"
+#include "minigames/vehicles/cameraSpline.h"
 #include "minigames/vehicles/eRailwayTrackPhysics.h"
 #include "script/runtime/Actor.h"
 
@@ -94,12 +95,10 @@ eTransform* eGliderPhysics::findChild(const eString& name, const eTypeInfo* type
 void eGliderPhysics::begin(Actor* a, State* s) {
   ePhysics::begin(a, s);
   a->addListener(this, touchHandler, "touch", &Actor::_TypeInfo);
-  eScene* scene = eScene::current();
-  _tubeSpline = scene ? static_cast<eBezierSplineNode*>(findNodeByNameAndType(
-                            scene, eString("rura_spline"), &eBezierSplineNode::_TypeInfo))
-                      : nullptr;
-  // Every substep follows the tube: a level without it cannot fly.
-  if (!_tubeSpline || !_tubeSpline->getSpline()) error("Spline 'rura_spline' not found.");
+  // Every substep follows the tube: a level without it cannot fly, and is
+  // told so as the glider's camera tells it.
+  _tubeSpline = findRequiredSpline(this, "rura_spline");
+  if (!_tubeSpline->getSpline()) error("'%s': the spline has no subspline.", "rura_spline");
   _rot1 = findChild(eString("rot1"), &eTransform::_TypeInfo, false);
   _rot2 = findChild(eString("rot2"), &eTransform::_TypeInfo, false);
   _rot3 = findChild(eString("rot3"), &eTransform::_TypeInfo, false);

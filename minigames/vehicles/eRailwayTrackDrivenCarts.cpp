@@ -44,7 +44,7 @@ void eRailwayTrackPhysics::moveDrivenCart(float along, float dt, bool endJumpEve
   _railGraph.update(dt * along, 0);
   readRail();
   if (_rightSpline) trackRightSpline();
-  newSRP.position = startSRP.position + history->motionV * dt;
+  newSRP.position += history->motionV * dt;
   const ePoint3 p = _railGraph.getPoint();
   if (!_autoJumping) {
     newSRP.position = p;

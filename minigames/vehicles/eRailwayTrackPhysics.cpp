@@ -343,9 +343,11 @@ ePoint3 eRailwayTrackPhysics::padResponse() {
   }
   if (isMiningTruck && !isQuarbendil) spinWheels();
   if (_vibrationReset) setVibration(false);
-  const ePoint3 moved = newSRP.position - start.position;
-  startSRP = start;
-  return moved;
+  // The start SRP stays where the last substep left it, so that the lean and
+  // the curve read the roll of this frame. A non-finite result puts the
+  // frame's start back, for the base to fall back on.
+  if (!finiteSRP(newSRP)) startSRP = start;
+  return newSRP.position - start.position;
 }
 
 float eRailwayTrackPhysics::pushFactor(const ePoint3& a) const {
@@ -423,7 +425,7 @@ void eRailwayTrackPhysics::padSingleQuantResponse(float dt) {
   else if (!(_jumping && _onRails))
     _grebelClose = false;
   computeVelocity(total, push, dt);
-  newSRP.position = startSRP.position + v * dt;
+  newSRP.position += v * dt;
   computePosition(push, dt);
   _physRot = newSRP.rotation;
   if (isRollNoise && _onRails && !_jumping) {

@@ -122,7 +122,6 @@ void eWorldMap::end(Actor* a, State* s) {
   Gadget::end(a, s);
   if (moviePlaying) mpegPlaybackEnd();
   moviePlaying = false;
-  dropProxy();
 }
 
 void eWorldMap::initializeWorldList() {

@@ -7,8 +7,8 @@
 // level at once with remotes 1 and 2 connected, else shows the two-remote
 // message until A (requested) or minus ("MPPadWarnigMessageCanceled").
 // However many viewports the players' heroes split the screen into, the map
-// and its buttons are drawn once over the whole screen (the UI manager's page
-// group, extraOrthoGroup).
+// and its buttons are drawn once over the whole screen (the UI manager's
+// common group, drawn over all viewports).
 //
 //   state hub { eWorldMapMP map; eLevelChanger changer; }
 //   on map.showMPPadWarnigMessage { map.showMPPadWarnigMessage(); }

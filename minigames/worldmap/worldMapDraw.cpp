@@ -112,7 +112,9 @@ void eWorldMap::drawWorlds(eDrawContext* dc, eScrollInfo& s) {
       shown = i <= worldCount && (i == 0 || i == worldCount || isWorldAccessible(i));
     else
       shown = !last && isLevelAccessible(remapLevelIndex(i + worldStart[std::clamp(selectedWorld, 0, kLevelStrips)]));
-    if (worldBoard && i == 0) item = frameOf(countdownIfl, 0.25f * _IntroTime);
+    // The introduction's frame takes the strip's item 0 over: the next draw
+    // sets it opaque with the other items.
+    if (worldBoard && i == 0 && !s.items.isEmpty()) item = s.items[0] = frameOf(countdownIfl, 0.25f * _IntroTime);
     if (!shown && !last) {
       item = lockedMat;
       if (item) item->setTranspMode(eMaterial::TM_OPAQUE);
@@ -199,7 +201,7 @@ void eWorldMap::drawBoard(eDrawContext* dc) {
   }
   rect(dc, boardTopMat, 16, -26, 384, 96);
   rect(dc, boardBottomMat, 16, 64 + 300 * o, 384, 24);
-  if (moviePlaying && !movieEnded) {
+  if (moviePlaying) {
     if (mpegPlaybackUpdate(0)) {
       rect(dc, shadeMat, 0, 0, ORTHO_W, ORTHO_H, ePoint3(0, 0, 0), 0.65f);
       mpegCurrentMaterialBegin(dc);

@@ -14,8 +14,9 @@
 // told and the map comes back. There the strip, scrolled down two frames,
 // chooses the second dog team: each player rides a dog cart of their own (the
 // hero script "scripts/dogrunduelStartDerid", one screen), the first pulled
-// by "+piesek", the second by "+piesek2" along its own spline to its own end
-// marker; the first finished race takes both back to the map.
+// by "+piesek", the second by "+piesek2", both along the one race spline,
+// each to its own end marker; the first finished race takes both back to
+// the map.
 //
 // Only the captured frames are drawn; the strip's scroll arrow lights up on
 // a drawn frame, so the pointer rests on it over one before A scrolls.
