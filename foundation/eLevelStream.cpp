@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <iostream>
+#include <new>
 
 #include "foundation/console.h"
 #include "foundation/eFSRaw.h"
@@ -22,6 +23,15 @@ eString nameField(const u8* p, u32 size) {
   eString s;
   s.create(reinterpret_cast<const char*>(p), int(strnlen(reinterpret_cast<const char*>(p), size)));
   return s;
+}
+
+// One of the group's two read buffers; running out of memory is fatal.
+u8* streamBuffer(const eString& file) {
+  try {
+    return static_cast<u8*>(eFS::allocBuffer(kBufferSize));
+  } catch (const std::bad_alloc&) {
+    errorf("eFS::beginGroup(): %s: no memory.", *file);
+  }
 }
 
 struct Stream {
@@ -119,11 +129,11 @@ void eLevelStream::begin(const char* group, const char* language) {
   if (isOpen()) errorf("eFS::beginGroup(): %s: stream already opened.", group);
   const eString file = eString(group) + ".PAK";
   const int handle = eFSRaw::openFile(file);
+  s = Stream{};
+  s.buffers[0] = streamBuffer(file);
+  s.buffers[1] = streamBuffer(file);
   const u32 size = eFSRaw::fileSize(handle);
   if (size < 3 * kHeaderSize) errorf("eFS::beginGroup(): %s: stream broken (has %i bytes).", *file, int(size));
-  s = Stream{};
-  s.buffers[0] = static_cast<u8*>(eFS::allocBuffer(kBufferSize));
-  s.buffers[1] = static_cast<u8*>(eFS::allocBuffer(kBufferSize));
   s.handle = handle;  // from here on the group is open and end() frees what it holds
 
   const u32 first = size < kBufferSize ? size : kBufferSize;

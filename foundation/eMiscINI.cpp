@@ -21,10 +21,8 @@ void eMiscINI::read(eIniTokenizer& tokens) {
     if (kind != eIniTokenizer::IDENTIFIER) tokens.error("identifier expected.");
     const eString key = tokens.getText();
     if (tokens.getToken() != '=') tokens.error("= expected.");
-    kind = tokens.getToken();
-    if (kind == eIniTokenizer::END) tokens.error("value expected.");
-    const double number = kind == eIniTokenizer::INT_LITERAL ? tokens.getInt() : tokens.getFloat();
-    entries.add({key, tokens.getText(), false, kind, number});
+    tokens.getToken();  // any token, the end too
+    entries.add({key, tokens.getText(), false});
   }
 }
 
@@ -48,21 +46,6 @@ bool eMiscINI::getBoolProp(const char* key, bool def) {
   if (e->value == "0" || e->value == "false") return false;
   if (e->value == "1" || e->value == "true") return true;
   errorf("Bad <bool> value '%s' in misc.ini for key '%s'.", *e->value, key);
-}
-
-int eMiscINI::getIntProp(const char* key, int def) {
-  const Entry* e = find(key);
-  if (!e) return def;
-  if (e->kind != eIniTokenizer::INT_LITERAL) errorf("Bad <int> value '%s' in misc.ini for key '%s'.", *e->value, key);
-  return static_cast<int>(e->number);
-}
-
-float eMiscINI::getFloatProp(const char* key, float def) {
-  const Entry* e = find(key);
-  if (!e) return def;
-  if (e->kind != eIniTokenizer::INT_LITERAL && e->kind != eIniTokenizer::FLOAT_LITERAL)
-    errorf("Bad <float> value '%s' in misc.ini for key '%s'.", *e->value, key);
-  return static_cast<float>(e->number);
 }
 
 void eMiscINI::check() {

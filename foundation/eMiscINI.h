@@ -2,8 +2,7 @@
 // identifier = value, read with the script compiler's preprocessor (see
 // eIniTokenizer.h), so the file has the script language's comments and
 // directives. A value is one token, kept as its source text ("5s" stays
-// "5s"); the typed getters convert it as the script language reads it
-// ("5s" is the int 150). The global theMiscINI is loaded at the start of a
+// "5s"); a key at the very end takes the end's empty text. The global theMiscINI is loaded at the start of a
 // level load and emptied when the level is freed; anything may read a setting
 // by key, and keys that nobody read are reported by check(). An empty file
 // gives an empty list.
@@ -19,8 +18,6 @@ class eMiscINI {
     eString key;
     eString value;   // the token's source text
     bool used;       // read by a getter
-    int kind;        // the value's token kind (eIniTokenizer)
-    double number;   // an int or float value
   };
 
   ~eMiscINI() { free(); }
@@ -34,10 +31,6 @@ class eMiscINI {
   const char* getProp(const eString& key, const char* def);
   // The same as a bool: "0" or "false", "1" or "true"; anything else is fatal.
   bool getBoolProp(const char* key, bool def);
-  // The same as a number: an int, or (as float) an int or a float; anything
-  // else is fatal.
-  int getIntProp(const char* key, int def);
-  float getFloatProp(const char* key, float def);
   // Prints a warning for every entry that no getter read.
   void check();
   void free() { entries.empty(); }

@@ -23,7 +23,6 @@ void installFxLinks() {
       [](eDrawContext* dc) { theMeshInstanceMgr.preFrame(dc); },
       [](eDrawContext* dc) { theMeshInstanceMgr.postFrame(dc); },
       [] { theMeshInstanceMgr.compileMgr(); },
-      [] { theMeshInstanceMgr.purge(); },
   });
   // The rain owns interactive boxes; the sky keeps its own materials.
   setALBoxLink({.rainType = &eRain::_TypeInfo});

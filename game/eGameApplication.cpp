@@ -321,11 +321,8 @@ void eGameApplication::loadLevel(eString name) {
 }
 
 void eGameApplication::freeLevel() {
-  theMusicManager.end(nullptr, nullptr);
-  meshInstanceLink().purge();
   startPoints.empty();
   startPointNames.empty();
-  checkpoint = nullptr;
 }
 
 // ---- Start points ----
@@ -527,8 +524,8 @@ void eGameApplication::onKey(int key) {
 }
 
 // ---- Quick save ----
-// The file: the archive header, the class ids of camera and hero (so that a
-// file of other classes is refused), then their state-only records.
+// The file: the archive header, then the state-only records of camera and
+// hero.
 
 eString eGameApplication::quickSavePath() const { return eFS::getBuildPath() + levelName + ".qs"; }
 
@@ -542,9 +539,6 @@ void eGameApplication::quickSave() {
   ar.saveBegin(kQuickSaveVersion, true);
   ar.addRef(observer.get());
   ar.addRef(h);
-  u32 ids[2] = {observer->getType()->getUID(), h->getType()->getUID()};
-  ar.swap4(&ids[0]);
-  ar.swap4(&ids[1]);
   observer->serialize(ar);
   h->serialize(ar);
   ar.saveClose();
@@ -565,15 +559,6 @@ void eGameApplication::quickLoad() {
   ar.loadBegin(kQuickSaveOldest, kQuickSaveVersion, true);
   ar.addRef(observer.get());
   ar.addRef(h);
-  u32 ids[2] = {0, 0};
-  ar.swap4(&ids[0]);
-  ar.swap4(&ids[1]);
-  if (ids[0] != observer->getType()->getUID() || ids[1] != h->getType()->getUID()) {
-    std::cout << ered << "quick load: '" << *path << "' holds no camera and hero of this level; not loaded." << enormal
-              << eendl;
-    ar.loadClose();
-    return;
-  }
   observer->serialize(ar);
   h->serialize(ar);
   ar.loadClose();

@@ -3,6 +3,7 @@
 // override with the hero, the extra scripts, the cheats, restarts, reloads
 // and the load test.
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -166,7 +167,7 @@ eZub2Gamelet::LevelLoad eZub2Gamelet::prepareLevelLoad(int level) {
   else
     theMiscINI.free();
   theStaticPool.loadExtTypes();
-  (void)theMiscINI.getFloatProp("gamma", 1.1f);
+  (void)std::atof(theMiscINI.getProp(eString("gamma"), "1.1"));
   setupUseBothSticksAsOneStick();
   eProxy::loadDegradationDb();
   _ar.preLoadLevel(*name);

@@ -60,8 +60,9 @@ int eAutosaver::saveGame(unsigned int slot, bool canSaveProfile) {
     sg.setProgress(unsigned(progress));
     theGame.serialize(sg);
     sg.endSave();
-    // A record that found no slot must not be reported as saved.
-    if (!theMC.saveFile(name, sg, false)) return theMC._status = eMemoryCard::kNotCommitted;
+    // A record that found no slot in a save file must not be reported as
+    // saved; without a save file (play without saving) the commit answers.
+    if (!theMC.saveFile(name, sg, false) && theMC._saveFileExists) return theMC._status = eMemoryCard::kNotCommitted;
     theGame.dumpItems("save");
     std::cout << "END: saveGame( " << slot << " )" << eendl;
   }

@@ -172,9 +172,10 @@ class eLevelList : public Gadget, public eGameProgress {
   void clearDirtyFlag() { _dirty = false; }
   // The whole progress in sg's direction. Saving always succeeds. Loading
   // decodes the record into scratch state and applies it (session
-  // discarded, profile name, pools, levels) only when the record holds
-  // exactly the active list's levels, every check passes and sg.endLoad()
-  // does; otherwise nothing changes and the answer is false.
+  // discarded, profile name, pools, levels) only when every check passes;
+  // otherwise nothing changes and the answer is false. A record of more
+  // levels than the active list reads the known ones, one of fewer leaves
+  // the others. The record's end is the caller's to check (sg.endLoad()).
   bool serialize(eSaveGame& sg);
   void dump() const;
   void dumpItems(const char* tag) const;

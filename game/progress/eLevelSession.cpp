@@ -97,10 +97,8 @@ bool eLevelDesc::incrementItems(Actor* actor, bool collected, bool countMaximum)
     errorf("%s: %i out of range of E_MAX_ITEMS_TO_COLLECT. \nIncrease E_MAX_ITEMS_TO_COLLECT (%i) in game/LevelList.",
            *actor->getFullName(), kind, E_MAX_ITEMS_TO_COLLECT);
   if (countMaximum) _maxItems[kind] += amount;
-  if (!collected && pf != 0) {
-    if (pf >= eGameProgress::kPersistentFloats) errorf("%s: pfID(%i) out of range.", *actor->getFullName(), pf);
-    collected = theGame.getPersistentFloat(pf) > 0.0f;
-  }
+  if (pf >= eGameProgress::kPersistentFloats) errorf("%s: pfID(%i) out of range.", *actor->getFullName(), pf);
+  if (!collected && pf != 0) collected = theGame.getPersistentFloat(pf) > 0.0f;
   if (collected) _numItems[kind] += amount;
   return true;
 }

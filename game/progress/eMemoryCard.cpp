@@ -18,6 +18,7 @@
 #include "sdk/vi/vi.h"
 
 eMemoryCard theMC;
+bool _WasResetPendingDefferedOp = false;
 
 namespace {
 
@@ -153,14 +154,14 @@ long eMemoryCard::readWhole(const char* name, u8* buf) {
   return long(length);
 }
 
-int eMemoryCard::writeWhole(const char* name, const u8* data, u32 size, bool create) {
+int eMemoryCard::writeWhole(const char* name, const u8* data, u32 size, bool create, u8 mode) {
   char p[NAND_MAX_PATH * 2];
   path(name, p);
   if (create && checkForError(NANDCreate(p, NAND_PERM_OWNER_READ | NAND_PERM_OWNER_WRITE, 0))) return failedState();
   const int r = [&] {
     File f;
     u32 length = 0;
-    if (checkForError(f.openIt(p, NAND_ACCESS_RW)) || checkForError(NANDGetLength(&f.info, &length)) ||
+    if (checkForError(f.openIt(p, mode)) || checkForError(NANDGetLength(&f.info, &length)) ||
         checkForError(NANDSeek(&f.info, 0, NAND_SEEK_SET)))
       return failedState();
     const s32 wrote = NANDWrite(&f.info, data, size);
@@ -289,7 +290,20 @@ bool eMemoryCard::recover() {
   u8* side = alignedBlock(kImageSize);
   const long length = readWhole(kSideFileName, side);
   bool gone = false;
-  // A side file that cannot be read now may be the only good copy: it stays.
+  if (length < 0 && _status != kReady) {
+    // The storage calls its data unreadable or corrupted: it never comes back
+    // as a copy, and kept it would stop every later save. The save file
+    // holds the last good image of every slot the commit did not change.
+    const int damage = _status;
+    std::cout << "eMemoryCard: dropping an unreadable side file" << eendl;
+    gone = deleteFile(kSideFileName);
+    freeBlock(side);
+    // Left for the menus and savers to offer, whether or not it went.
+    _status = damage;
+    return gone;
+  }
+  // A side file that cannot be read just now may be the only good copy: it
+  // stays, and the next call tries it again.
   if (length >= 0) {
     const bool sound = length == long(kImageSize) && isSoundImage(side);
     bool copied = false;
@@ -343,8 +357,8 @@ bool eMemoryCard::saveFile(const char* name, eSaveGame& record, bool clear) {
 
 int eMemoryCard::commitSave() {
   // The side file of an interrupted save may be the only good copy.
-  if (!recover()) return _status = kNotCommitted;
-  if (!_saveFileExists || !_cache) return _status = kNotCommitted;
+  if (!recover()) return _status = failedState();
+  if (!_saveFileExists || !_cache) return kReady;
   if (!holdImage()) {
     // Writing a partly read image would overwrite the slots it lacks.
     std::cout << "eMemoryCard::commitSave: the save file was not read whole; nothing written" << eendl;
@@ -362,7 +376,7 @@ int eMemoryCard::commitSave() {
   // later deletion of the saves too.
   if (viaSide && !deleteFile(kSideFileName)) return _status = failedState();
   writeBanner();
-  return _status = kReady;
+  return _status;
 }
 
 bool eMemoryCard::loadFile(const char* name, u8* out, int& length) {
@@ -385,7 +399,7 @@ bool eMemoryCard::loadFile(const char* name, u8* out, int& length) {
 
 void eMemoryCard::removeFile(const char* name) {
   for (eSaveSlotInfo& s : _fileStruct)
-    if (name && name[0] && std::strcmp(s.name, name) == 0) {
+    if (name && std::strcmp(s.name, name) == 0) {
       s = eSaveSlotInfo();
       if (_cache) writeDirectory();
       commitSave();
@@ -395,7 +409,7 @@ void eMemoryCard::removeFile(const char* name) {
 
 int eMemoryCard::getFileLength(const char* name) const {
   for (const eSaveSlotInfo& s : _fileStruct)
-    if (name && std::strcmp(s.name, name) == 0 && name[0]) return int(s.size);
+    if (name && std::strcmp(s.name, name) == 0) return int(s.size);
   return -1;
 }
 
@@ -453,10 +467,14 @@ bool eMemoryCard::writeBanner() {
   std::memcpy(bytes + kBannerOffset, _bannerTexture, NAND_BANNER_TEXTURE_SIZE);
   std::memcpy(bytes + kIconOffset, _iconTexture, NAND_BANNER_ICON_SIZE);
   putBE16(banner.iconSpeed, u16(getBE16(banner.iconSpeed) & ~3u));
-  if (writeWhole(kBannerFileName, bytes, kBannerSize, true) != kReady) return false;
+  if (writeWhole(kBannerFileName, bytes, kBannerSize, true, NAND_ACCESS_WRITE) != kReady) return false;
   _bannerFileExists = true;
   return true;
 }
+
+namespace emc {
+void resetPendingDefferedOp() { _WasResetPendingDefferedOp = true; }
+}  // namespace emc
 
 void eMemoryCard::spawnBrowser() {
   VISetBlack(TRUE);

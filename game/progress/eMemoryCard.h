@@ -16,12 +16,14 @@
 // file, and is done only once the side file is gone; without that room it
 // writes "dorvo.sav" in place. A complete, sound side file left by an interrupted
 // commit is copied over "dorvo.sav" before the next init, beginSearch,
-// loadFile or commitSave; any other side file is removed. Deleting the saves
+// loadFile or commitSave; one the storage reports unreadable or corrupted is
+// removed and leaves that state; one that fails to read for another reason
+// stays for the next try; any other side file is removed. Deleting the saves
 // deletes the side file first. A failed read leaves the directory unread:
 // the next save reads it again.
 //
-// States (_status): 2 ready, 3 the commit did not reach "dorvo.sav" (or there
-// is no save file), 5 data that cannot be read, 6 corrupted storage. Nothing
+// States (_status): 2 ready, 3 the commit did not reach "dorvo.sav", 5 data
+// that cannot be read, 6 corrupted storage. Nothing
 // here is fatal: failures answer false or a state and leave the directory.
 //
 //   theMC.init();                              // start-up: files, directory
@@ -87,7 +89,9 @@ class eMemoryCard {
   // Stages a record (or clears its slot) in the directory and the cache.
   // Names must start with a slot digit and be shorter than 34 characters.
   bool saveFile(const char* name, eSaveGame& record, bool clear);
-  // Writes the image: kReady when it reached the save file, else 3, 5 or 6.
+  // Writes the image, then the banner when it is missing: the state left by
+  // the last report (kReady when all went through), 3 when the image did
+  // not reach the save file, kReady without a save file.
   int commitSave();
   // The slot's 0x8000 bytes into out (a record buffer), its length into length.
   bool loadFile(const char* name, u8* out, int& length);
@@ -140,8 +144,8 @@ class eMemoryCard {
   // whole length, or -1 after a reported failure.
   long readWhole(const char* name, u8* buf);
   // Writes size bytes over the named file from offset 0 (creating it first
-  // when create): kReady, or the state the failure gives.
-  int writeWhole(const char* name, const u8* data, u32 size, bool create);
+  // when create), opened in mode: kReady, or the state the failure gives.
+  int writeWhole(const char* name, const u8* data, u32 size, bool create, u8 mode = NAND_ACCESS_RW);
   // Deletes the named file: true once it is gone (or was never there), else
   // the failure reported, "Failed to delete " and the path printed, false.
   bool deleteFile(const char* name);
@@ -151,7 +155,8 @@ class eMemoryCard {
   // The state a reported failure leaves for a commit's caller.
   int failedState() const { return _status == kReady ? kNotCommitted : _status; }
   // Copies a complete, sound side file over the save file and removes it;
-  // removes any other. False while a side file not copied remains.
+  // removes any other, and one whose data the storage reports unreadable or
+  // corrupted, leaving that state. False while a side file not copied remains.
   bool recover();
   // Whether an image's directory and non-empty slot records are sound.
   static bool isSoundImage(const u8* image);
@@ -171,3 +176,9 @@ class eMemoryCard {
 void copy4x4Block(const u32* pixels, int w, u8* out);
 
 extern eMemoryCard theMC;
+
+// Set by emc::resetPendingDefferedOp(); nothing here reads it.
+extern bool _WasResetPendingDefferedOp;
+namespace emc {
+void resetPendingDefferedOp();
+}  // namespace emc

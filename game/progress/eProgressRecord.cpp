@@ -10,7 +10,8 @@
 //   408 607n the level records (eLevelProgress::serialize), in list order
 //
 // A load is staged: the block is decoded into a copy of the progress and
-// applied only once all of it, and the record's end, checked out.
+// applied only once all of it checked out. The record's end is the caller's
+// to check (eSaveGame::endLoad).
 #include <algorithm>
 #include <iostream>
 #include <vector>
@@ -66,7 +67,6 @@ bool eLevelList::serialize(eSaveGame& sg) {
     levels.push_back(*list[i]);
     if (!levels.back().serialize(sg, static_cast<int>(itemKinds))) return false;
   }
-  if (levelCount > known ? !sg.isValid() : !sg.endLoad()) return false;
 
   discardSession();
   const eSaveGame::ProfileName name = sg.getProfileName();

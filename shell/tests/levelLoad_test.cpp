@@ -49,7 +49,7 @@ struct LevelLoadTest : shellKit::ShellTest {
 // One load's console trace: the archive, the three phases, the unread key's
 // warning, the restart, the level session, in this order; the level's 2D node ends up last in the scene.
 TEST_F(LevelLoadTest, OneLoadInStepOrder) {
-  writeRoom("gamma = 1.2\nunread = 3\n");
+  writeRoom("gamma = bright\nunread = 3\n");  // not a number: read all the same
   auto app = parsed({"-nohero", "-nols", "room"});
   {
     menusKit::Quiet quiet;

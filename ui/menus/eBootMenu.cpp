@@ -4,8 +4,6 @@
 
 #include "foundation/console.h"
 #include "game/progress/eMemoryCard.h"
-#include "sdk/os/os.h"
-#include "sdk/vi/vi.h"
 #include "ui/menu/eQuestion.h"
 
 void eBootMenu::checkCardStateChange(bool react) {
@@ -74,10 +72,7 @@ int eBootMenu::preupdate(float) {
       pendingAnswer = kNoAnswer;
       return 2;
     case ANSWER_RETURN_TO_SYSTEM_MENU:
-      VISetBlack(TRUE);
-      VIFlush();
-      VIWaitForRetrace();
-      OSReturnToMenu();
+      theMC.spawnBrowser();
     case ANSWER_DELETE:
       pendingAnswer = kNoAnswer;
       return theMC.deleteFiles() ? 1 : 0;

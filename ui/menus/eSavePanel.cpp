@@ -241,9 +241,11 @@ bool eSavePanel::loadGame(int slot) {
   if (ok) {
     eSaveGame& sg = theMC.getSaveGame();
     int length = 0;
-    // serialize ends the load itself and applies nothing unless the whole
-    // record was sound.
-    ok = theMC.loadFile(name, sg.data(), length) && sg.beginLoad(size) && theGame.serialize(sg);
+    // serialize applies nothing unless the whole progress block was sound;
+    // the record's end check only reports.
+    const bool begun = theMC.loadFile(name, sg.data(), length) && sg.beginLoad(size);
+    ok = begun && theGame.serialize(sg);
+    if (begun) sg.endLoad();
   }
   std::cout << "END: loadGame( " << slot << " )" << eendl;
   if (!ok) {

@@ -173,6 +173,25 @@ TEST_F(Autosaver, WithoutAQuestionInterfaceADamagedSaveIsSkipped) {
   EXPECT_TRUE(theGame.isDirty());
 }
 
+// With no save file (no room for one: the player plays without saving) a
+// save answers done: nothing asked, nothing left dirty.
+TEST_F(Autosaver, WithoutASaveFileNothingIsAsked) {
+  fresh();
+  for (const char* name : {"dorvo.sav", "banner.bin"}) std::filesystem::remove(home() / name);
+  host::settings().nandHomeBlocks = 4;
+  bootTheMC();
+  ASSERT_FALSE(theMC._saveFileExists);
+  theMC._selectedSlot = 3;
+  theAutosaver._askCallback = &ask;
+  theHOF._dirty = true;
+  printed([] { theAutosaver.beginAutosave(true); });
+  EXPECT_EQ(theAutosaver._lastResult, eMemoryCard::kReady);
+  EXPECT_TRUE(ask.asked.empty());
+  EXPECT_FALSE(theAutosaver.isAutosave());
+  EXPECT_FALSE(theGame.isDirty());
+  EXPECT_FALSE(theHOF.isDirty());
+}
+
 TEST_F(Autosaver, EndingTheSequenceCleansTheHallOfFame) {
   theHOF._dirty = true;
   EXPECT_EQ(printed([] { theAutosaver.endAutosave(); }), "endAutosave\n");

@@ -145,6 +145,7 @@ TEST_F(MemoryCard, NamesAndSlotQueries) {
     EXPECT_TRUE(mc.saveFile(longName.substr(1).c_str(), record(1), false)) << "33 characters fit";
   });
   EXPECT_EQ(mc.getFileLength("nothing"), -1);
+  EXPECT_EQ(mc.getFileLength(""), 0) << "the first free slot";
   EXPECT_EQ(mc.findSlotIndex("3"), -1);
   EXPECT_EQ(mc.findSlotIndex("22"), 2);
 
@@ -154,7 +155,8 @@ TEST_F(MemoryCard, NamesAndSlotQueries) {
 
   eMemoryCard none;  // never started: no save file
   EXPECT_FALSE(printed([&] { EXPECT_FALSE(none.saveFile("1.sav", record(1), false)); }).empty());
-  EXPECT_EQ(none.commitSave(), eMemoryCard::kNotCommitted) << "a missing file is no success";
+  EXPECT_EQ(none.commitSave(), eMemoryCard::kReady) << "playing without a save file";
+  EXPECT_EQ(none._status, eMemoryCard::kReady);
 }
 
 TEST_F(MemoryCard, RemovingASlotFreesItsEntryAndCommits) {
@@ -280,6 +282,63 @@ TEST_F(MemoryCard, SideFilesLeftByAnInterruptedCommit) {
     boot();
     EXPECT_EQ(file("dorvo.sav"), c.result) << c.what;
     EXPECT_FALSE(has("dorvo.new")) << c.what;
+  }
+}
+
+// A side file the storage cannot read: one whose data it reports unreadable
+// or corrupted goes, and the save goes through; while it cannot be deleted
+// the commit answers the damage; one that failed to read for another reason
+// stays and is finished by a later commit.
+TEST_F(MemoryCard, AnUnreadableSideFileNeverStopsSaving) {
+  struct Case {
+    s32 readFails;
+    bool deleteFails;
+    int committed;
+    bool sideStays;
+  };
+  const Case cases[] = {
+      {NAND_RESULT_ECC_CRIT, false, eMemoryCard::kReady, false},
+      {NAND_RESULT_AUTHENTICATION, false, eMemoryCard::kReady, false},
+      {NAND_RESULT_CORRUPT, false, eMemoryCard::kReady, false},
+      {NAND_RESULT_ECC_CRIT, true, eMemoryCard::kUnreadable, true},
+      {NAND_RESULT_CORRUPT, true, eMemoryCard::kCorrupted, true},
+      {NAND_RESULT_BUSY, false, eMemoryCard::kNotCommitted, true},
+  };
+  fillSevenSlots();
+  const Bytes saved = file("dorvo.sav");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.readFails << (c.deleteFails ? ", undeletable" : ""));
+    putFile("dorvo.sav", saved);
+    eMemoryCard& mc = boot();
+    putFile("dorvo.new", saved);
+    printed([&] { ASSERT_TRUE(mc.saveFile("3.sav", record(0x3C), false)); });
+    host::faults::failNext("NANDRead", c.readFails, 10);
+    if (c.deleteFails) host::faults::failNext("NANDDelete", NAND_RESULT_ACCESS, 10);
+    printed([&] { EXPECT_EQ(mc.commitSave(), c.committed); });
+    EXPECT_EQ(mc._status, c.committed);
+    EXPECT_EQ(has("dorvo.new"), c.sideStays);
+    host::faults::reset();
+    printed([&] { EXPECT_EQ(mc.commitSave(), eMemoryCard::kReady) << "once the fault is gone"; });
+    EXPECT_FALSE(has("dorvo.new"));
+    EXPECT_EQ(boot().getFileLength("3.sav"), record(0x3C).getPos()) << (c.sideStays ? "the side file finished first" : "");
+  }
+}
+
+// The banner written by a commit reports its damage to the commit's caller,
+// after the image reached the save file.
+TEST_F(MemoryCard, ACommitAnswersTheBannersDamage) {
+  for (auto [code, state] : {std::pair{NAND_RESULT_CORRUPT, 6}, {NAND_RESULT_ECC_CRIT, 5}, {NAND_RESULT_ACCESS, 2}}) {
+    SCOPED_TRACE(code);
+    fs::remove_all(home());
+    fs::create_directories(home());
+    fillSevenSlots();
+    fs::remove(home() / "banner.bin");
+    eMemoryCard& mc = boot();
+    printed([&] { mc.saveFile("3.sav", record(0x3C), false); });
+    host::faults::failAt("NANDCreate", 2, code);  // the side file's, then the banner's
+    printed([&, state = state] { EXPECT_EQ(mc.commitSave(), state); });
+    EXPECT_FALSE(has("banner.bin"));
+    EXPECT_EQ(boot().getFileLength("3.sav"), record(0x3C).getPos());
   }
 }
 

@@ -39,7 +39,12 @@ struct Progress : progressKit::ProgressTest {
     const u32 sum = sg->computeChksum(size);
     for (int i = 0; i < 4; ++i) sg->data()[28 + i] = static_cast<u8>(sum >> (24 - 8 * i));
     bool ok = false;
-    const std::string out = printed([&] { ok = sg->beginLoad(static_cast<int>(size)) && theGame.serialize(*sg); });
+    // As the save panel loads: the end check only reports.
+    const std::string out = printed([&] {
+      const bool begun = sg->beginLoad(static_cast<int>(size));
+      ok = begun && theGame.serialize(*sg);
+      if (begun) sg->endLoad();
+    });
     if (said) *said = out;
     return ok;
   }
@@ -127,8 +132,6 @@ TEST_F(Progress, RejectedRecordsChangeNothing) {
       {"six item kinds", [](Bytes& b) { b[kPayload + 115] = 6; }, ""},
       {"513 actors", [](Bytes& b) { put16(b, kLevels + kLevelBytes + 1, 513); }, ""},
       {"129 cells", [](Bytes& b) { put16(b, kLevels + 2 * kLevelBytes + 93, 129); }, ""},
-      {"short", [](Bytes& b) { b.resize(b.size() - 8); }, "eSaveGame::swap: FAILED: end of stream reached."},
-      {"extra", [](Bytes& b) { b.resize(b.size() + 4); }, "WARNING: eSaveGame::endLoad(): Extra data present (4 bytes)"},
   };
   for (const Case& c : cases) {
     Bytes damaged = good;
@@ -143,6 +146,34 @@ TEST_F(Progress, RejectedRecordsChangeNothing) {
   }
   EXPECT_TRUE(load(good));
   EXPECT_EQ(theGame.getPersistentFloat(1), 4.0f);
+}
+
+// A record shorter or longer than its fields loads what it holds: the end
+// check reports it and decides nothing.
+TEST_F(Progress, TheRecordsEndOnlyReports) {
+  files("front\nmeadow\nroom\n");
+  theGame.setPersistentFloat(1, 4.0f);
+  theGame._levelsSP[2]->_numActors = 6;
+  const Bytes good = save();
+  const struct {
+    const char* name;
+    int cut;
+    const char* said;
+  } cases[] = {
+      {"short", -8, "eSaveGame::swap: FAILED: end of stream reached."},
+      {"extra", 4, "WARNING: eSaveGame::endLoad(): Extra data present (4 bytes)"},
+  };
+  for (const auto& c : cases) {
+    theGame.setPersistentFloat(1, 9.0f);
+    theGame._levelsSP[2]->_numActors = 60;
+    Bytes record = good;
+    record.resize(size_t(long(record.size()) + c.cut));
+    std::string said;
+    EXPECT_TRUE(load(record, &said)) << c.name;
+    EXPECT_NE(said.find(c.said), std::string::npos) << c.name << ": " << said;
+    EXPECT_EQ(theGame.getPersistentFloat(1), 4.0f) << c.name;
+    EXPECT_EQ(theGame._levelsSP[2]->_numActors, 6) << c.name;
+  }
 }
 
 // A record of fewer levels than the list reads those and leaves the others;
@@ -165,7 +196,7 @@ TEST_F(Progress, ARecordOfAnotherLevelCountReadsTheLevelsItShares) {
     const Bytes* record;
     int meadow, room;
     bool warned;
-  } cases[] = {{&fewer, 5, 60, false}, {&more, 5, 6, true}};
+  } cases[] = {{&fewer, 5, 60, false}, {&more, 5, 6, true}};  // more: the surplus stays unread
   for (const auto& c : cases) {
     theGame._levelsSP[1]->_numActors = 50;
     theGame._levelsSP[2]->_numActors = 60;
@@ -174,6 +205,7 @@ TEST_F(Progress, ARecordOfAnotherLevelCountReadsTheLevelsItShares) {
     EXPECT_EQ(theGame._levelsSP[1]->_numActors, c.meadow);
     EXPECT_EQ(theGame._levelsSP[2]->_numActors, c.room) << "a level the record lacks is left";
     EXPECT_EQ(said.find("WARNING: number of levels changed.\n") != std::string::npos, c.warned) << said;
+    EXPECT_EQ(said.find("Extra data present (") != std::string::npos, c.warned) << said;
   }
 }
 
