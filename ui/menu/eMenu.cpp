@@ -370,9 +370,11 @@ bool eMenu::updatePanels(eMenuContext* ctx, float dt) {
 void eMenu::updateSelection(eMenuContext* ctx, bool acceptNow) {
   eMenuItemGroup* cur = ctx->current;
   moveSelection(cur);
-  // Extra panel, on the update its button goes down.
+  // Extra panel, on the update its button goes down, rolling or not; but
+  // never over a roll-up that still has a panel or a command to deliver.
   const bool extra = !acceptNow && cur->getExtraAccept();
-  if (extra && !extraLatch && atRest(roll) && cur->getExtraMIG()) {
+  const bool pending = rollMode == MENU_SWAP_OLD_GO_UP || rollMode == BG_UP_IN_PROGRESS;
+  if (extra && !extraLatch && !pending && cur->getExtraMIG()) {
     ctx->previous = cur;
     ctx->current = cur->getExtraMIG();
     swapMenuPanel(ctx, 0, true, true);
