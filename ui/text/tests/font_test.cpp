@@ -194,12 +194,9 @@ using FontDeathTest = TextTest;
 TEST_F(FontDeathTest, BrokenFontArchivesAreRefusedNamingTheFile) {
   useDisc();
   const std::vector<u8> good = textKit::bytesOf(builtInFonts().digits);
-  const size_t count = good.size() - 4, table = count - eFont::kTableBytes;
+  const size_t count = good.size() - 4;
   std::vector<u8> many = good;
   many[count] = 44, many[count + 1] = 1;  // 300 glyphs
-  std::vector<u8> unsorted = good;
-  std::swap_ranges(unsorted.begin() + long(table), unsorted.begin() + long(table) + 4,
-                   unsorted.begin() + long(table) + 24);  // codes of records 0 and 1
   eArchive ar;
   ar.saveBegin(148, false);
   eObject* material = new eMaterial;
@@ -213,7 +210,6 @@ TEST_F(FontDeathTest, BrokenFontArchivesAreRefusedNamingTheFile) {
     const char* message;
   } cases[] = {
       {"menu/fonts/many.ar", many, "many.ar is broken .*a font of 300 glyphs"},
-      {"menu/fonts/unsorted.ar", unsorted, "unsorted.ar is broken .*codes must ascend"},
       {"menu/fonts/material.ar", notAFont, "material.ar is broken .*eMaterial where eFont was expected"},
   };
   for (const Case& c : cases) {
@@ -223,6 +219,21 @@ TEST_F(FontDeathTest, BrokenFontArchivesAreRefusedNamingTheFile) {
   // An image in memory is read no further than its real size.
   EXPECT_DEATH((consoleToStderr(), createSingleFont(good.data(), u32(good.size() - 8))), "memory block. failed to read");
   EXPECT_TRUE(createSingleFont(good.data(), u32(good.size())));
+}
+
+// A font whose codes do not ascend loads as stored; its lookup still ends,
+// and may miss a code out of order.
+TEST_F(TextTest, AFontWithCodesOutOfOrderLoadsAsStored) {
+  std::vector<u8> unsorted = textKit::bytesOf(builtInFonts().digits);
+  const size_t table = unsorted.size() - 4 - eFont::kTableBytes;
+  std::swap_ranges(unsorted.begin() + long(table), unsorted.begin() + long(table) + 4,
+                   unsorted.begin() + long(table) + 24);  // the codes "'" and "/" of records 0 and 1
+  eRef<eFont> font = createSingleFont(unsorted.data(), u32(unsorted.size()));
+  ASSERT_TRUE(font);
+  EXPECT_EQ(font->numGlyphs, 13u);
+  EXPECT_EQ(font->getCharIndex(u'/'), 0);
+  EXPECT_EQ(font->getCharIndex(u'5'), 7);
+  EXPECT_EQ(font->getCharIndex(u'\''), -1) << "missed, out of order";
 }
 
 }  // namespace
