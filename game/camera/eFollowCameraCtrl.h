@@ -246,8 +246,8 @@ class eFollowCameraCtrl : public eCameraTarget, public eCameraCtrl2 {
   bool freezeOverPrecipice(const ePoint3& T);
   // currentR and currentH towards the optimum while interpolating.
   void approachOptimalRH();
-  // The camera's second targets into targets (their count); the first that
-  // counts at full yaw step snaps the yaw, without collision if it says so.
+  // The camera's second targets into targets; the first that counts at full
+  // yaw step snaps the yaw, without collision if it says so.
   void findSecondTargets(std::vector<eSecondCameraTarget*>& targets, bool& c, bool& verticalBarred, bool& snap,
                          float& snapAngle);
   // The player's pitch steering (sy) within the pitch limits, and the
