@@ -29,7 +29,8 @@ std::u16string textAscii() {
     if (std::u16string(u"#&>\\{|}").find(c) == std::u16string::npos) s += c;
   return s;
 }
-const std::u16string kPolish = u"ĄąĆćĘęŁłŃńŚśŹźŻż";
+// Letters beyond Latin-1 that no font carries.
+const std::u16string kBeyondLatin1 = u"ĄąĆćĘęŁłŃńŚśŹźŻż";
 const std::u16string kLatin = u"ÀÁÂÄÇÈÉÊËÌÍÎÏÑÒÓÔÖÙÚÛÜßàáâäçèéêëìíîïñòóôöùúûü¡¿«»ºª\u0152\u0153\u2018\u2019\u201C\u201D";
 
 TEST_F(TextTest, BuiltInFontsHoldTheirCodesAndAtlases) {
@@ -43,11 +44,11 @@ TEST_F(TextTest, BuiltInFontsHoldTheirCodesAndAtlases) {
     std::u16string codes;
     int atlasHeight;
   } cases[] = {
-      {"theFont", theFont, textAscii() + kLatin + kPolish + symbols, 1024},
+      {"theFont", theFont, textAscii() + kLatin + symbols, 1024},
       {"theTextFont", theTextFont,
-       textAscii() + textLatin + kPolish + u"\uFA00" + range(0xFB00, 0xFB04) + range(0xFC00, 0xFC03) + u"\uFEFE", 512},
+       textAscii() + textLatin + u"\uFA00" + range(0xFB00, 0xFB04) + range(0xFC00, 0xFC03) + u"\uFEFE", 512},
       {"theDigitsFont", theDigitsFont, u"'/0123456789x", 128},
-      {"theExtraFont", theExtraFont, u" !\"-.:?" + range(u'A', u'Z') + u"¡ÀÉÑÜßŁŻ\u0152\u201D\uFC46\uFEFE", 1024},
+      {"theExtraFont", theExtraFont, u" !\"-.:?" + range(u'A', u'Z') + u"¡ÀÉÑÜß\u0152\u201D\uFC46\uFEFE", 1024},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -60,6 +61,7 @@ TEST_F(TextTest, BuiltInFontsHoldTheirCodesAndAtlases) {
       EXPECT_GE(c.font->glyph(i).code, 0x20u) << "no control codes";
     }
     EXPECT_EQ(c.font->getTranspMode(), eMaterial::TM_BLEND);
+    for (char16_t code : kBeyondLatin1) EXPECT_EQ(c.font->getCharIndex(code), -1) << "code 0x" << std::hex << int(code);
   }
   EXPECT_EQ(theDigitsFont->getCharIndex(eFont::kFallbackCode), -1);
   EXPECT_EQ(theTextFont->getCharIndex(u'Ê'), -1);
