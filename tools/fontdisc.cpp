@@ -65,8 +65,6 @@ const std::vector<char16_t> kAccentedCapitals = {0xC0, 0xC1, 0xC2, 0xC4, 0xC7, 0
                                                  0xCE, 0xCF, 0xD1, 0xD2, 0xD3, 0xD4, 0xD6, 0xD9, 0xDA, 0xDB, 0xDC};
 const std::vector<char16_t> kAccentedSmall = {0xDF, 0xE0, 0xE1, 0xE2, 0xE4, 0xE7, 0xE8, 0xE9, 0xEA, 0xEB, 0xEC, 0xED,
                                               0xEE, 0xEF, 0xF1, 0xF2, 0xF3, 0xF4, 0xF6, 0xF9, 0xFA, 0xFB, 0xFC};
-const std::vector<char16_t> kPolishCapitals = {0x104, 0x106, 0x118, 0x141, 0x143, 0x15A, 0x179, 0x17B};
-const std::vector<char16_t> kPolishSmall = {0x105, 0x107, 0x119, 0x142, 0x144, 0x15B, 0x17A, 0x17C};
 const std::vector<char16_t> kQuotes = {0x152, 0x153, 0x2018, 0x2019, 0x201C, 0x201D};
 
 std::vector<char16_t> textCodes(bool withCapitalECircumflex) {
@@ -75,8 +73,6 @@ std::vector<char16_t> textCodes(bool withCapitalECircumflex) {
   for (char16_t c : kAccentedCapitals)
     if (c != 0xCA || withCapitalECircumflex) v.push_back(c);
   add(v, kAccentedSmall);
-  add(v, kPolishCapitals);
-  add(v, kPolishSmall);
   add(v, kQuotes);
   return v;
 }
@@ -422,7 +418,6 @@ int main(int argc, char** argv) {
   std::vector<char16_t> extraText = {0x20, u'!', 0x22, u'-', u'.', u':', u'?', 0xA1, 0xDF, 0x152, 0x201D};
   add(extraText, range(u'A', u'Z'));
   add(extraText, kAccentedCapitals);
-  add(extraText, kPolishCapitals);
   std::vector<char16_t> textSymbols = {0xFA00};
   add(textSymbols, range(0xFB00, 0xFB04));
   add(textSymbols, range(0xFC00, 0xFC03));

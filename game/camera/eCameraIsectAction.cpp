@@ -16,6 +16,7 @@
 #include "foundation/platform/gle.h"
 #include "game/camera/cameraDebug.h"
 #include "game/base/physicsMath.h"
+#include "script/runtime/gadgets/eCollision.h"
 
 eCameraIsectAction cameraIsectAction;
 eCameraIsectAction::Warned eCameraIsectAction::warned;
@@ -195,9 +196,11 @@ void eCameraIsectAction::localizeShapeBound() {
                    ePoint3(std::fmax(a.x, b.x), std::fmax(a.y, b.y), std::fmax(a.z, b.z)) + g);
 }
 
-// Collision-mesh gadgets are to take part only while their "heroResponse" is
-// on; the gadget has no such switch yet, so every one takes part.
-int eCameraIsectAction::isectMeshChecker(eCollisionMesh* c) { return eIsectAction::isectMeshChecker(c); }
+// Collision-mesh gadgets take part only while their "heroResponse" is on.
+int eCameraIsectAction::isectMeshChecker(eCollisionMesh* c) {
+  if (!c->heroResponse) return kGoOn;
+  return eIsectAction::isectMeshChecker(c);
+}
 
 int eCameraIsectAction::processTri(eTriMesh* mesh, int t, int, int) {
   ++triCount;

@@ -82,8 +82,9 @@ void eCameraIsectAction::responseSpherePoly(float& best, const ePoint3& O, const
   float s = nP % O + dP;
   if (s < 0) s = -s, c = -c;
   const float t = (kR - s) / c;
-  // A face the sphere moves away from is never reached.
-  if (!(t >= 0)) return;
+  // A face the sphere moves away from, out of its reach, is never reached; a
+  // start already within reach of the face it moves towards touches at t < 0.
+  if (c > 0 && t < 0) return;
   const ePoint3 H = O + u * t;
   for (int k = 0; k < n; ++k)
     if (outside(k, H)) return;

@@ -38,6 +38,8 @@
 // a direction hint); setCameraZonePacket switches to it and blends the hint
 // ratio in over 30 frames (out over 30 when the zone is left).
 #pragma once
+#include <vector>
+
 #include "game/camera/eCameraResponder.h"
 #include "game/camera/eCameraTarget.h"
 #include "game/camera/eGameCamera.h"
@@ -244,10 +246,10 @@ class eFollowCameraCtrl : public eCameraTarget, public eCameraCtrl2 {
   bool freezeOverPrecipice(const ePoint3& T);
   // currentR and currentH towards the optimum while interpolating.
   void approachOptimalRH();
-  // The camera's second targets into targets (their count); the first that
-  // counts at full yaw step snaps the yaw, without collision if it says so.
-  int findSecondTargets(eSecondCameraTarget* (&targets)[64], bool& c, bool& verticalBarred, bool& snap,
-                        float& snapAngle);
+  // The camera's second targets into targets; the first that counts at full
+  // yaw step snaps the yaw, without collision if it says so.
+  void findSecondTargets(std::vector<eSecondCameraTarget*>& targets, bool& c, bool& verticalBarred, bool& snap,
+                         float& snapAngle);
   // The player's pitch steering (sy) within the pitch limits, and the
   // distance (z).
   void steerPitchAndDistance(float sy, float z, float minPitch, float maxPitch, bool verticalBarred, bool subjective,
@@ -266,7 +268,7 @@ class eFollowCameraCtrl : public eCameraTarget, public eCameraCtrl2 {
   void turnCorneredCamera(ePoint3& L, const ePoint3& T, eALBox* box);
   // Direction: zone hints, the strafe centre, second targets, behind the actor.
   void turnTowardsDirection(ePoint3& L, const ePoint3& T, const ePoint3& A, bool strafing, float frontYaw,
-                            float turnRate, eSecondCameraTarget* const* targets, int targetCount, bool snap,
+                            float turnRate, const std::vector<eSecondCameraTarget*>& targets, bool snap,
                             float snapAngle);
   // The actor turns about the vertical to face along d's horizontal part,
   // own and world rotation (its bounds dirty); a vertical or empty d turns

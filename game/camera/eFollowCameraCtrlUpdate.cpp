@@ -113,22 +113,21 @@ void eFollowCameraCtrl::approachOptimalRH() {
   }
 }
 
-int eFollowCameraCtrl::findSecondTargets(eSecondCameraTarget* (&targets)[64], bool& c, bool& verticalBarred, bool& snap,
-                                         float& snapAngle) {
-  int targetCount = 0;
+void eFollowCameraCtrl::findSecondTargets(std::vector<eSecondCameraTarget*>& targets, bool& c, bool& verticalBarred,
+                                          bool& snap, float& snapAngle) {
   if (camera)
-    for (int i = 0; i < camera->secondTargets.length() && targetCount < 64; ++i) {
+    for (int i = 0; i < camera->secondTargets.length(); ++i) {
       eObject* o = camera->secondTargets[i];
-      if (o && o->instanceOf(&eSecondCameraTarget::_TypeInfo)) targets[targetCount++] = static_cast<eSecondCameraTarget*>(o);
+      if (o && o->instanceOf(&eSecondCameraTarget::_TypeInfo)) targets.push_back(static_cast<eSecondCameraTarget*>(o));
     }
-  for (int i = 0; i < targetCount && !snap; ++i) {
-    eSecondCameraTarget* t = targets[i];
-    if (t->yawStep.computeValue() != 1 || !t->counts(actorPos)) continue;
+  for (eSecondCameraTarget* t : targets) {
+    if (snap) break;
+    ePoint3 V;
+    if (t->yawStep.computeValue() != 1 || !t->counts(actorPos, V)) continue;
     snap = true;
-    snapAngle = yawOf(actorPos - t->getPos(actorPos));
+    snapAngle = yawOf(V);
     if (!t->useCollision) c = false, verticalBarred = true;
   }
-  return targetCount;
 }
 
 void eFollowCameraCtrl::steerPitchAndDistance(float sy, float z, float minPitch, float maxPitch, bool verticalBarred,
@@ -290,8 +289,9 @@ void eFollowCameraCtrl::turnCorneredCamera(ePoint3& L, const ePoint3& T, eALBox*
 
 // Direction: zone hints, the strafe centre, second targets, behind the actor.
 void eFollowCameraCtrl::turnTowardsDirection(ePoint3& L, const ePoint3& T, const ePoint3& A, bool strafing,
-                                             float frontYaw, float turnRate, eSecondCameraTarget* const* targets,
-                                             int targetCount, bool snap, float snapAngle) {
+                                             float frontYaw, float turnRate,
+                                             const std::vector<eSecondCameraTarget*>& targets, bool snap,
+                                             float snapAngle) {
   eCameraZonePacket* packet = prevZonePacket ? prevZonePacket : zonePacket;
   eTransform* node = prevZonePacket ? prevZoneNode : zoneNode;
   const float w = prevZonePacket ? 1 - zoneRatio : zoneRatio;
@@ -310,13 +310,13 @@ void eFollowCameraCtrl::turnTowardsDirection(ePoint3& L, const ePoint3& T, const
       responseContext._steerYaw += rotateLOS(L, yawOf(A - centre), 15 * kRadiansPerDegree * dt);
     } else {
       const float influence = secondTargetInfluence.computeValue();
-      for (int i = 0; i < targetCount; ++i) {
-        eSecondCameraTarget* t = targets[i];
-        if (!t->counts(actorPos)) continue;
+      for (eSecondCameraTarget* t : targets) {
+        ePoint3 V;
+        if (!t->counts(actorPos, V)) continue;
         secondTargetActive = true;
         const float w2 = t->yawStep.computeValue();
         const float s = w2 == 1 ? kTwoPi * influence : dt * w2 * ePI * influence;
-        responseContext._steerYaw += rotateLOS(L, yawOf(actorPos - t->getPos(actorPos)), s);
+        responseContext._steerYaw += rotateLOS(L, yawOf(V), s);
       }
       if (!secondTargetActive && turnRate > 0) {
         const ePoint3 back = getTargetRot() * kBack;
@@ -393,8 +393,8 @@ void eFollowCameraCtrl::update(float step) {
   bool verticalBarred = false;
   bool snap = false;
   float snapAngle = 0;
-  eSecondCameraTarget* targets[64];
-  const int targetCount = findSecondTargets(targets, c, verticalBarred, snap, snapAngle);
+  std::vector<eSecondCameraTarget*> targets;
+  findSecondTargets(targets, c, verticalBarred, snap, snapAngle);
 
   const bool subjective = isInSubjectiveView();
   float k = 1;
@@ -445,7 +445,7 @@ void eFollowCameraCtrl::update(float step) {
   }
 
   turnCorneredCamera(L, T, box);
-  turnTowardsDirection(L, T, A, strafing, frontYaw, turnRate, targets, targetCount, snap, snapAngle);
+  turnTowardsDirection(L, T, A, strafing, frontYaw, turnRate, targets, snap, snapAngle);
 
   applyLimitToLOS(L);
   ePoint3 W = T + L;

@@ -19,8 +19,8 @@
 //
 // The path parameter runs from 0 at the first knot to 1 at the last.
 // Distances ignore height unless distUseZ; with distMode other than 1 they
-// are measured along the path's direction. Without a camera target a path
-// camera holds its eye (and warns once).
+// are measured along the path's direction. A path camera evaluated without
+// a camera target is fatal ("< NOT implemented!!! >").
 #pragma once
 #include "engine/anim/eBezierSplineNode.h"
 #include "engine/render/eObserver.h"

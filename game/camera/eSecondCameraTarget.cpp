@@ -69,9 +69,10 @@ ePoint3 eSecondCameraTarget::actorPosition() const {
 
 ePoint3 eSecondCameraTarget::getPos(const ePoint3&) { return actorPosition(); }
 
-bool eSecondCameraTarget::counts(const ePoint3& from) {
+bool eSecondCameraTarget::counts(const ePoint3& from, ePoint3& toFrom) {
   if (!_active) return false;
-  const float d = (from - getPos(from)).length();
+  toFrom = from - getPos(from);
+  const float d = toFrom.length();
   return deadZone < d && d < maxRange;
 }
 

@@ -31,8 +31,13 @@ class eSecondCameraTarget : public Gadget {
   // Leaves the game camera's list.
   void end(Actor* actor, State* state) override;
   virtual ePoint3 getPos(const ePoint3& from);
-  // Active, with from strictly between deadZone and maxRange of getPos(from).
-  bool counts(const ePoint3& from);
+  // Active, with from strictly between deadZone and maxRange of getPos(from);
+  // toFrom takes from - getPos(from), the point read once.
+  bool counts(const ePoint3& from, ePoint3& toFrom);
+  bool counts(const ePoint3& from) {
+    ePoint3 v;
+    return counts(from, v);
+  }
   ePoint3 actorPosition() const;
 
   bool _active = false;

@@ -144,7 +144,8 @@ bool eSnowCameraCtrl::findFloor() {
   eVerticalTrace probe;
   probe.setNoCollideMask(kNoCollideFlag);
   probe.setPtFromToRef(A, -kProbeReach, kProbeReach, kProbeRef);
-  if (alBox) probe.iterateColliders(alBox);
+  // The actor's own broadphase box, even where the target follows an extra box.
+  if (eALBox* box = actor->getALBox()) probe.iterateColliders(box);
   // Only the trace point moves: the target's ground type, floor normal,
   // floor flag and ceiling keep what they held.
   const ePoint3 held(A.x, A.y, tracePoint.z);

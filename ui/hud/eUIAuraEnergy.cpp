@@ -101,7 +101,7 @@ void eUIAuraEnergy::begin(Actor* a, State* s) {
   } effects[2] = {{auraParticle, auraParticleNode}, {energyParticle, energyParticleNode}};
   for (const auto& e : effects) {
     if (!e.particle) continue;
-    node->attachChild(e.at, -1);  // moves it to the end
+    node->attachChild(e.at, -1);  // already its child: a group leaves it where it is
     e.at->setScl(particleScl);
     e.at->attachChild(e.particle, -1);
   }

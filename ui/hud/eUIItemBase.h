@@ -93,7 +93,8 @@ class eUIItemBase : public Gadget {
   // A quad of frontPaneSize textured with frontPaneFileName under the node
   // (none for an empty name).
   void attachFrontPane();
-  bool isHidden() const { return showPhase == kHidden; }
+  // Hidden, or ended (its node released).
+  bool isHidden() const { return showPhase == kHidden || !node; }
   // A HUD mesh: no broadphase box, the name, bounds dirty, visible and
   // enabled, the modifier, vertex alpha, a two-sided material set last.
   static void setupTriMeshFlags(eTriMesh* mesh, eMaterial* material, bool vertexAlpha, eModifier* modifier,

@@ -10,8 +10,9 @@
 //   "vfCull disabler" (outside the scene) holding the extra eOrtho2D that the
 //                     shell draws over everything (drawExtraOrthoGroup)
 //
-// HUD items (eUIItemBase) register when they begin and unregister when they
-// end; after every scene update the manager slides them (updateItemPos) and,
+// HUD items (eUIItemBase) register when they begin and stay registered after
+// their end, until the level is freed (unregisterAllItems) or the item is
+// destroyed; after every scene update the manager slides them (updateItemPos) and,
 // in single-player games with two switchable heroes, swaps the visible player
 // group when the leader (persistent float 5 of theGame) changes.
 //

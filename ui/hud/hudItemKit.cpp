@@ -1,6 +1,5 @@
 #include "ui/hud/hudItemKit.h"
 
-#include "engine/render/eMaterialState.h"
 #include "engine/scene/content/eProxy.h"
 #include "foundation/eFactory.h"
 #include "fx/particles/eParticleEmiter.h"
@@ -12,8 +11,7 @@ eTriMesh* quad(const eString& name, float w, float h) {
 }
 
 eTriMesh* barMesh(eGeoSet* geoSet, eModifier* modifier, const char* name) {
-  eMaterial* m = new eMaterial(static_cast<eTexture*>(nullptr));
-  m->setMaterialState(new eMaterialState);
+  eMaterial* m = new eMaterial(static_cast<eTexture*>(nullptr));  // no material state: unlit
   m->setTranspMode(eMaterial::TM_BLEND);
   eTriMesh* mesh = new eTriMesh;
   mesh->setGeoSet(geoSet);

@@ -261,12 +261,18 @@ void eMenu::animUpdate(eMenuContext* ctx, float dt) {
         ctx->current->setDefaultItem();
         ctx->current->selectionChanged(-1, ctx->current->selected);
       }
-      if (ctx->enterPending) ctx->current->enter();
-      ctx->pendingPanel = nullptr;
-      ctx->pendingCommand = 0;
-      ctx->resetPending = ctx->enterPending = false;
-      rollMode = MENU_SWAP_NEW_GO_DOWN;
-      roll.start(1.0f);
+      {
+        // The swap is over before the new panel enters: a panel that goes
+        // back from its enter() (a search that cannot start) starts a swap
+        // of its own, which must stand rather than be cleared here.
+        const bool enter = ctx->enterPending;
+        ctx->pendingPanel = nullptr;
+        ctx->pendingCommand = 0;
+        ctx->resetPending = ctx->enterPending = false;
+        rollMode = MENU_SWAP_NEW_GO_DOWN;
+        roll.start(1.0f);
+        if (enter) ctx->current->enter();
+      }
       break;
     case MENU_SWAP_NEW_GO_DOWN:
       if (roll.update(dt)) rollMode = NONE;
@@ -364,9 +370,11 @@ bool eMenu::updatePanels(eMenuContext* ctx, float dt) {
 void eMenu::updateSelection(eMenuContext* ctx, bool acceptNow) {
   eMenuItemGroup* cur = ctx->current;
   moveSelection(cur);
-  // Extra panel, on the update its button goes down.
+  // Extra panel, on the update its button goes down, rolling or not; but
+  // never over a roll-up that still has a panel or a command to deliver.
   const bool extra = !acceptNow && cur->getExtraAccept();
-  if (extra && !extraLatch && atRest(roll) && cur->getExtraMIG()) {
+  const bool pending = rollMode == MENU_SWAP_OLD_GO_UP || rollMode == BG_UP_IN_PROGRESS;
+  if (extra && !extraLatch && !pending && cur->getExtraMIG()) {
     ctx->previous = cur;
     ctx->current = cur->getExtraMIG();
     swapMenuPanel(ctx, 0, true, true);

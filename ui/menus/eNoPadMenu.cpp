@@ -3,6 +3,7 @@
 #include "foundation/eLang.h"
 #include "foundation/platform/eInputManager.h"
 #include "ui/menu/eMenu.h"
+#include "ui/menu/ePopupMgr.h"
 #include "ui/menus/eBootMenu.h"
 
 namespace {
@@ -22,6 +23,11 @@ bool remoteConnected(int k) { return eInputManager::isWiiConnectedByIndex(k + 1)
 bool nunchukConnected(int k) { return eInputManager::isNunchuckConnectedByIndex(k + 1); }
 
 }  // namespace
+
+eNoPadMenu::~eNoPadMenu() {
+  for (int slot = 0; slot < ePopupMgr::kSlots; ++slot)
+    if (thePopupMgr.popups[slot].group == this) thePopupMgr.setPopup(slot, nullptr);
+}
 
 bool eNoPadMenu::isActive() {
   const PadNeeds needs = theMenu && !theMenu->isActive() ? padNeeds(_WiiPadRequirements) : PadNeeds{};

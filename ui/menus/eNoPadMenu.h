@@ -28,6 +28,8 @@ class eWiiPadRequirements {
 
 class eNoPadMenu : public eTextMenu {
  public:
+  // Leaves every popup slot that shows it.
+  ~eNoPadMenu();
   static void setWiiPadRequirements(eWiiPadRequirements* r) { _WiiPadRequirements = r; }
   void setCardSlave(eBootMenu* slave) { cardSlave = slave; }
 

@@ -15,9 +15,10 @@
 // and reads the slots again.
 //
 // Guarantees: a load changes the game's progress only when the whole record
-// was sound (the level list stages it); a slot's name and length in
-// _SlotsNames/_SlotsLengths change only after a save that succeeded; a slot
-// name that does not read exactly "%d.sav" shows as empty.
+// was sound (the level list stages it); every save, failed or not, sets the
+// slot's name and length in _SlotsNames/_SlotsLengths (its line then shows
+// what the storage holds); a slot name that does not read exactly "%d.sav"
+// shows as empty.
 //
 // The keyboard asks the chooser through eNickValidator whether a nick is
 // free: not when another slot's profile has exactly that name.

@@ -21,8 +21,8 @@ float glyphRecordHeight(const eFont* font, int record) {
 void eBaseTextMenu::drawText(eDrawContext*, eFont* font, const eStringW& text, float alpha) {
   if (!theFont || !font || text.isEmpty()) return;
   const float h = glyphRecordHeight(theFont.get(), 65);
-  // A word too wide for a line stops the cutter: it then answers empty
-  // lines, which count for the height and draw nothing.
+  // The cutter takes at least one character a line (a word too wide for a
+  // line is cut), so the loop ends; past kMaxLines lines the rest is dropped.
   eStringW rest = text;
   std::vector<eStringW> lines;
   float w = 0.0f;

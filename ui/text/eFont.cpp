@@ -182,14 +182,9 @@ void eFont::serialize(eArchive& ar) {
     numGlyphs = 0;
     ar.broken("a font of %u glyphs (at most %i).", n, kMaxGlyphs);
   }
+  // Taken as stored: the lookup expects ascending codes and may miss a code
+  // out of order (it still ends), so the font builder writes them sorted.
   for (int i = 0; i < kMaxGlyphs; ++i) glyphs[i] = decode(table + 24 * i);
-  for (u32 i = 1; i < numGlyphs; ++i) {
-    const u32 before = glyphs[i - 1].code & 0xFFFF, code = glyphs[i].code & 0xFFFF;
-    if (code <= before) {
-      numGlyphs = 0;
-      ar.broken("font glyph %u has code 0x%04X after 0x%04X: codes must ascend.", i, code, before);
-    }
-  }
 }
 
 // ---- Lookup ----

@@ -67,6 +67,8 @@ class eFont : public eMaterial {
   static constexpr int kNoGlyph = 0xFFFF;
   // Lines of getTextLine: texts this long or longer are refused.
   static constexpr int kMaxLineText = 2048;
+  // Characters a line of getTextLine holds at most, however narrow they are.
+  static constexpr int kMaxLineLength = 1023;
 
   eFont() = default;
   // Fonts are read or written whole; the table after the material's record

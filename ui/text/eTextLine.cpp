@@ -11,7 +11,9 @@
 // Every call takes at least one character, so callers may loop until the text
 // is empty: when nothing would be placed (a word, a group or a carried pair
 // wider than the whole line) the first word is cut after its last character
-// that fits, or after its first character when none fits.
+// that fits, or after its first character when none fits. A line holds at
+// most kMaxLineLength characters, however narrow they are.
+#include <algorithm>
 #include <string>
 
 #include "foundation/eLang.h"
@@ -86,7 +88,7 @@ eStringW eFont::getTextLine(eStringW& text, float margin, float indent, float sc
   // Nothing placed: the first word up to what fits goes alone.
   auto cutWord = [&](int end) {
     if (margin < kMinMargin) margin = kMinMargin;
-    const int taken = layout.fitting(wordStart, end, available() - lineWidth);
+    const int taken = std::min(layout.fitting(wordStart, end, available() - lineWidth), kMaxLineLength);
     rest(wordStart + taken);
     return eStringW(t.substr(wordStart, taken).c_str());
   };
@@ -119,7 +121,7 @@ eStringW eFont::getTextLine(eStringW& text, float margin, float indent, float sc
     const int wordEnd = bar || atEnd ? i : i + 1;
     const float w = layout.width(wordStart, wordEnd);
     if (margin < kMinMargin) margin = kMinMargin;
-    if (lineWidth + w < available()) {
+    if (lineWidth + w < available() && static_cast<int>(line.size()) + wordEnd - wordStart <= kMaxLineLength) {
       line.append(t, wordStart, wordEnd - wordStart);
       lineWidth += w;
       if (bar) {

@@ -238,7 +238,8 @@ TEST_F(CameraSolvers, AWallAcrossTheViewStopsTheRadiusDecrease) {
     bool allowClose;
     bool ok;
     float dist;
-  } cases[] = {{100, false, true, 71}, {80, false, false, 0}, {80, true, true, 51}, {300, false, true, 200}};
+  } cases[] = {{100, false, true, 71}, {80, false, false, 0}, {80, true, true, 51}, {300, false, true, 200},
+               {20, false, false, 0}};  // starting within reach of the wall
   for (const Case& c : cases) {
     use(across(0, c.wall, 0, 500, T));
     ePoint3 out = E;
@@ -256,6 +257,8 @@ TEST_F(CameraSolvers, SweepContacts) {
     float contact;  // kNoContact for none
   } cases[] = {
       {"face", across(0, 100, 0, 500, T), 71},
+      {"face within the radius of the start, moving towards it", across(0, 20, 0, 500, T), -9},
+      {"face behind the start, moving away", across(0, -100, 0, 500, T), eCameraIsectAction::kNoContact},
       {"vertex within the radius of the start", polygon({{0, 10, 0}, {50, 60, 0}, {-50, 60, 0}}, {0, 0, 1}), 0},
       {"face point outside every edge, edges out of reach", across(50, 100, 0, 10, T), eCameraIsectAction::kNoContact},
       {"degenerate normal", polygon({{0, 50, 0}, {0, 50, 0}, {0, 50, 0}}, T), eCameraIsectAction::kNoContact},

@@ -158,6 +158,9 @@ TEST(SecondCameraTarget, CountsWhileActiveWithinItsRing) {
   EXPECT_FALSE(t->counts({300, 0, 0}));
   t->_active = true;
   for (auto [x, in] : {std::pair{200.0f, false}, {300.0f, true}, {1100.0f, false}}) EXPECT_EQ(t->counts({x, 0, 0}), in) << x;
+  ePoint3 toHero;
+  ASSERT_TRUE(t->counts({300, 40, 0}, toHero));
+  EXPECT_EQ(toHero, ePoint3(300, 40, 0)) << "from the target's point to the hero";
 }
 
 // ---- Binoculars ----

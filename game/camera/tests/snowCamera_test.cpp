@@ -8,6 +8,7 @@
 #include "engine/scene/collision/eALBox.h"
 #include "engine/scene/geometry/eGeoSet.h"
 #include "foundation/eGeom.h"
+#include "game/collision/eExtraAlbox.h"
 #include "game/camera/eSnowCameraCtrl.h"
 #include "game/camera/tests/cameraKit.h"
 #include "game/camera/tests/heroCameraKit.h"
@@ -216,6 +217,30 @@ TEST_F(Snow, ItsProbeMovesOnlyTheTracePoint) {
   EXPECT_EQ(s->floorNormal, ePoint3(0, 1, 0));
   EXPECT_FALSE(s->floorFound);
   EXPECT_FALSE(s->ceilingValid);
+}
+
+// The floor probe walks the hero's own broadphase box even where the camera
+// target follows the taller extra box: a floor below the hero's box is not
+// found.
+TEST_F(Snow, TheFloorProbeWalksTheActorsOwnBox) {
+  attach(at(kBays, 0, 0, 100), [](heroKit::Gadgets& g) {
+    g.declare("extra", &eExtraAlbox::_TypeInfo);
+    g.declare("snow", &eSnowCameraCtrl::_TypeInfo);
+  });
+  ASSERT_NE(s->alBox, hero->box()) << "the target follows the extra box";
+  struct Case {
+    float z;  // the floor, below the hero at z 100
+    bool found;
+  } cases[] = {{-3000, false}, {95, true}};
+  for (const Case& c : cases) {
+    eTransform* floor = collider(level.scene, at(kBays, 0, 0, c.z), {-100, -100, -10}, {100, 100, 10});
+    mesh(floor, flat(-100, -100, 100, 100, 0), surface(ePhysicProp::NORMAL));
+    move(at(kBays, 0, 0, 100));
+    const ePoint3 tp = probe();
+    EXPECT_EQ(s->findFloor(), c.found) << c.z;
+    if (c.found) EXPECT_NEAR(tp.z, c.z, 1e-3f) << c.z;
+    floor->detach();
+  }
 }
 
 TEST_F(Snow, RelativeSteeringLooksAtTheTracePoint) {

@@ -63,6 +63,10 @@ TEST_F(HudTest, BarsShowTheCountAsAShareOfTheMaximum) {
     EXPECT_EQ(shows(ext->extMesh), c.extended) << c.count << " of " << c.max;
   }
   EXPECT_EQ(ext->extNode, nullptr) << "no extName: the extension hangs at the node";
+  for (eTriMesh* mesh : {bar->barMesh.get(), ext->extMesh.get()}) {
+    EXPECT_EQ(mesh->getMaterial()->getTranspMode(), eMaterial::TM_BLEND);
+    EXPECT_EQ(mesh->getMaterial()->getMaterialState(), nullptr) << "unlit";
+  }
 }
 
 TEST_F(HudTest, TheAuraIndicatorRunsDownToTheCountAndSaysSo) {

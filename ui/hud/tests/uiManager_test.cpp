@@ -258,6 +258,13 @@ TEST_F(HudTest, ALeaderChangeSwapsThePlayerGroupsAfterTheSlideOut) {
   theGame.setPersistentFloat(kLeader, 0.0f);
   step();
   EXPECT_TRUE(theUIManager.uiGroups[1]->hasFlags(eNode::kEnabled));
+  // An ended item, still registered, counts as hidden: it holds no swap.
+  step(100);
+  ASSERT_NE(item1->showPhase, eUIItemBase::kHidden);
+  item1->end(one, nullptr);
+  theGame.setPersistentFloat(kLeader, -1.0f);
+  step();
+  EXPECT_TRUE(theUIManager.uiGroups[0]->hasFlags(eNode::kEnabled));
 }
 
 TEST_F(HudTest, TheExtraGroupDrawsItsOverlaysOfThePassOfBlends) {

@@ -59,6 +59,44 @@ TEST_F(MenuNodeTest, CallThenReturnComesBackAfterTwoSwaps) {
   EXPECT_EQ(first.left, 1);
 }
 
+// The extra panel opens on the update its button goes down, even while the
+// new panel rolls down; a roll-up still carrying a panel and a command keeps
+// them.
+TEST_F(MenuNodeTest, TheExtraPanelOpensWhileRollingButNeverOverAPendingSwap) {
+  struct ExtraPanel : CountingPanel {
+    bool pressed = false;
+    bool getExtraAccept() override { return pressed; }
+  } one, three;
+  panel(one, a, {"Go"});
+  a[0].target = &three;
+  a[0].command = 5;
+  panel(second, b, {"Extra"});
+  panel(three, c, {"Three"});
+  one.extra = three.extra = &second;
+  build(false);
+  menu->setItemGroup(1, &one, false, false);
+  menu->setActive(true, true);
+  settle();
+  listener.calls.clear();
+  input("frame 2 press a\nframe 3 release a\n");
+  run(2);
+  ASSERT_EQ(menu->rollMode, eMenu::MENU_SWAP_OLD_GO_UP);
+  one.pressed = true;
+  run(1);
+  EXPECT_EQ(ctx().pendingPanel, &three) << "the swap under way stands";
+  one.pressed = false;
+  while (menu->rollMode == eMenu::MENU_SWAP_OLD_GO_UP) run(1);
+  EXPECT_EQ(ctx().current, &three);
+  EXPECT_EQ(listener.calls, (Calls{"cmd 5"}));
+  ASSERT_EQ(menu->rollMode, eMenu::MENU_SWAP_NEW_GO_DOWN);
+  three.pressed = true;
+  run(1);
+  EXPECT_EQ(menu->rollMode, eMenu::MENU_SWAP_OLD_GO_UP) << "at once, the roll not at rest";
+  EXPECT_EQ(ctx().pendingPanel, &second);
+  settle();
+  EXPECT_EQ(ctx().current, &second);
+}
+
 TEST_F(MenuNodeTest, ClosingCommandArrivesOnceJustBeforePassivation) {
   panel(first, a, {"Quit"});
   a[0].command = 7;

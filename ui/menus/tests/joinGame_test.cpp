@@ -127,6 +127,30 @@ TEST_F(JoinGameTest, NoDriverOrNoSearchListsNothing) {
   EXPECT_TRUE(listed(join).empty());
 }
 
+// Entered by the menu's swap, a panel whose driver cannot search goes back
+// out at once: the back-out started from enter() outlives the swap that
+// entered it.
+TEST_F(JoinGameTest, ASearchThatCannotStartSendsThePlayerBackOut) {
+  eJoinGameMenuGroup join;
+  join.loadMedia();
+  menuKit::CountingPanel main;
+  std::vector<eMenuItem> items;
+  panel(main, items, {"Join"});
+  items[0].target = &join;
+  build(false);
+  menu->setItemGroup(1, &main, false, false);
+  menu->setActive(true, true);
+  settle();
+  wire.refuseSearch = true;
+  input("frame 2 press a\nframe 3 release a\n");
+  run(2);
+  settle();
+  EXPECT_EQ(menu->context(1).current, &main) << "back on the panel it came from";
+  EXPECT_EQ(main.entered, 1);
+  EXPECT_FALSE(join.searching);
+  EXPECT_EQ(drv()->searches, 0);
+}
+
 // A manager hosting on the loopback address is found by the panel, through
 // theNetMgr's own host driver, and listed by its name; choosing the line and
 // joining makes that name theNetMgr's host.

@@ -91,6 +91,12 @@ TEST_F(PanelsTest, ControllerPanelMessages) {
   menusKit::Quiet quiet;
   panel.update(1.0f);
   EXPECT_EQ(boot.cardState, eBootMenu::CARD_READY) << "the card slave's state is read again";
+
+  {
+    eNoPadMenu gone;
+    thePopupMgr.setPopup(0, &gone);
+  }
+  EXPECT_EQ(thePopupMgr.popups[0].group, nullptr) << "a panel that goes leaves its popup slot";
 }
 
 TEST_F(PanelsTest, CalibrationStepsStopsRestoresAndIsSaved) {

@@ -29,7 +29,8 @@ std::u16string textAscii() {
     if (std::u16string(u"#&>\\{|}").find(c) == std::u16string::npos) s += c;
   return s;
 }
-const std::u16string kPolish = u"ĄąĆćĘęŁłŃńŚśŹźŻż";
+// Letters beyond Latin-1 that no font carries.
+const std::u16string kBeyondLatin1 = u"ĄąĆćĘęŁłŃńŚśŹźŻż";
 const std::u16string kLatin = u"ÀÁÂÄÇÈÉÊËÌÍÎÏÑÒÓÔÖÙÚÛÜßàáâäçèéêëìíîïñòóôöùúûü¡¿«»ºª\u0152\u0153\u2018\u2019\u201C\u201D";
 
 TEST_F(TextTest, BuiltInFontsHoldTheirCodesAndAtlases) {
@@ -43,11 +44,11 @@ TEST_F(TextTest, BuiltInFontsHoldTheirCodesAndAtlases) {
     std::u16string codes;
     int atlasHeight;
   } cases[] = {
-      {"theFont", theFont, textAscii() + kLatin + kPolish + symbols, 1024},
+      {"theFont", theFont, textAscii() + kLatin + symbols, 1024},
       {"theTextFont", theTextFont,
-       textAscii() + textLatin + kPolish + u"\uFA00" + range(0xFB00, 0xFB04) + range(0xFC00, 0xFC03) + u"\uFEFE", 512},
+       textAscii() + textLatin + u"\uFA00" + range(0xFB00, 0xFB04) + range(0xFC00, 0xFC03) + u"\uFEFE", 512},
       {"theDigitsFont", theDigitsFont, u"'/0123456789x", 128},
-      {"theExtraFont", theExtraFont, u" !\"-.:?" + range(u'A', u'Z') + u"¡ÀÉÑÜßŁŻ\u0152\u201D\uFC46\uFEFE", 1024},
+      {"theExtraFont", theExtraFont, u" !\"-.:?" + range(u'A', u'Z') + u"¡ÀÉÑÜß\u0152\u201D\uFC46\uFEFE", 1024},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -60,6 +61,7 @@ TEST_F(TextTest, BuiltInFontsHoldTheirCodesAndAtlases) {
       EXPECT_GE(c.font->glyph(i).code, 0x20u) << "no control codes";
     }
     EXPECT_EQ(c.font->getTranspMode(), eMaterial::TM_BLEND);
+    for (char16_t code : kBeyondLatin1) EXPECT_EQ(c.font->getCharIndex(code), -1) << "code 0x" << std::hex << int(code);
   }
   EXPECT_EQ(theDigitsFont->getCharIndex(eFont::kFallbackCode), -1);
   EXPECT_EQ(theTextFont->getCharIndex(u'Ê'), -1);
@@ -194,12 +196,9 @@ using FontDeathTest = TextTest;
 TEST_F(FontDeathTest, BrokenFontArchivesAreRefusedNamingTheFile) {
   useDisc();
   const std::vector<u8> good = textKit::bytesOf(builtInFonts().digits);
-  const size_t count = good.size() - 4, table = count - eFont::kTableBytes;
+  const size_t count = good.size() - 4;
   std::vector<u8> many = good;
   many[count] = 44, many[count + 1] = 1;  // 300 glyphs
-  std::vector<u8> unsorted = good;
-  std::swap_ranges(unsorted.begin() + long(table), unsorted.begin() + long(table) + 4,
-                   unsorted.begin() + long(table) + 24);  // codes of records 0 and 1
   eArchive ar;
   ar.saveBegin(148, false);
   eObject* material = new eMaterial;
@@ -213,7 +212,6 @@ TEST_F(FontDeathTest, BrokenFontArchivesAreRefusedNamingTheFile) {
     const char* message;
   } cases[] = {
       {"menu/fonts/many.ar", many, "many.ar is broken .*a font of 300 glyphs"},
-      {"menu/fonts/unsorted.ar", unsorted, "unsorted.ar is broken .*codes must ascend"},
       {"menu/fonts/material.ar", notAFont, "material.ar is broken .*eMaterial where eFont was expected"},
   };
   for (const Case& c : cases) {
@@ -223,6 +221,21 @@ TEST_F(FontDeathTest, BrokenFontArchivesAreRefusedNamingTheFile) {
   // An image in memory is read no further than its real size.
   EXPECT_DEATH((consoleToStderr(), createSingleFont(good.data(), u32(good.size() - 8))), "memory block. failed to read");
   EXPECT_TRUE(createSingleFont(good.data(), u32(good.size())));
+}
+
+// A font whose codes do not ascend loads as stored; its lookup still ends,
+// and may miss a code out of order.
+TEST_F(TextTest, AFontWithCodesOutOfOrderLoadsAsStored) {
+  std::vector<u8> unsorted = textKit::bytesOf(builtInFonts().digits);
+  const size_t table = unsorted.size() - 4 - eFont::kTableBytes;
+  std::swap_ranges(unsorted.begin() + long(table), unsorted.begin() + long(table) + 4,
+                   unsorted.begin() + long(table) + 24);  // the codes "'" and "/" of records 0 and 1
+  eRef<eFont> font = createSingleFont(unsorted.data(), u32(unsorted.size()));
+  ASSERT_TRUE(font);
+  EXPECT_EQ(font->numGlyphs, 13u);
+  EXPECT_EQ(font->getCharIndex(u'/'), 0);
+  EXPECT_EQ(font->getCharIndex(u'5'), 7);
+  EXPECT_EQ(font->getCharIndex(u'\''), -1) << "missed, out of order";
 }
 
 }  // namespace

@@ -146,7 +146,7 @@ TEST_F(TextTest, LinesOfThreeLanguagesAndTheTagSymbols) {
   clear({20, 30, 60, 255});
   frame2D(theFont);
   const char16_t* lines[] = {
-      u"Zażółć gęślą jaźń. ŁÓDŹ, ŚWIŃSKA, ŻĘĆĄ.",
+      u"¿Dónde está el niño? ¡Mañana, señor! ÁÍÓÚ",
       u"Schließe die Abdeckung: Größe, Übung.",
       u"Élève, où êtes-vous ? À bientôt « Noël » !",
       u"#A# #B# #PLUS# #MINUS# #C# #Z# #TONE1# #_TONE7# #TONE8#",

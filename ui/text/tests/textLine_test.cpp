@@ -85,6 +85,14 @@ TEST_F(TextLine, TextsOf2048CharactersAreRefusedUnchanged) {
   EXPECT_FALSE(bar);
   eStringW shorter(u'a', 2047);
   EXPECT_EQ(f->getTextLine(shorter, 40, 40, 1.0f, false, nullptr).length(), 46) << "cut where it fits";
+  // However narrow, a line holds at most 1023 characters.
+  std::u16string words;
+  for (int i = 0; i < 500; ++i) words += u"ab ";
+  eStringW many(words.c_str());
+  EXPECT_EQ(f->getTextLine(many, 40, 40, 0.001f, false, nullptr).length(), 1023);
+  EXPECT_EQ(many.length(), 1500 - 1023);
+  eStringW word(u'a', 1500);
+  EXPECT_EQ(f->getTextLine(word, 40, 40, 0.001f, false, nullptr).length(), 1023) << "one long word, cut";
 }
 
 }  // namespace
