@@ -415,7 +415,6 @@ eHistory::VerticalHits eHistory::checkVerticalBounding(const ePoint3& pt, Actor*
 eHistory::VerticalHits eHistory::checkVerticalBoundingForTracker(const ePoint3& pt) const {
   eVerticalTrace t;
   t.setPtFromToRef(pt, -150.0f, 1128.0f, ceilingHeight);
-  t.setNoCollideMask(0x20);
   if (eALBox* box = actor ? actor->getALBox() : nullptr) t.iterateColliders(box);
   VerticalHits h;
   h.ceilType = t.ceilType, h.ceilPoint = t.isCeil() ? t.ceilPoint : pt;
@@ -536,11 +535,15 @@ void eHistory::emitLandingSound(int which) {
 
 void eHistory::emitLandingSound(int which, float volume) {
   eSndEmiter* emitter = getSndEmiter();
-  const eString* sample = landingSample(which);
-  if (!emitter || !sample || sample->isEmpty() || !actor) return;
+  if (!emitter || !actor) return;
   emitter->setWorldSRP(emitter->getLocalSRP() + actor->getWorldSRP());
   const float pitch = 0.9f + 0.2f * eRnd::ranf();
+  // The pitch is drawn whenever there is an emitter, so the shared random
+  // sequence moves on alike on every machine; an unset (or out of range)
+  // sound has no sample to load and plays nothing.
   emitter->play(createSmpl(*sample, false, false), volume, pitch, 0.0f, nullptr);
+  const eString* sample = landingSample(which);
+  if (!sample || sample->isEmpty()) return;
 }
 
 int eHistory::dispatch(int kind, eObject* value) {
