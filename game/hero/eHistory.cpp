@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <vector>
 
 #include "app/eApplication.h"
 #include "app/eMPGame.h"
@@ -537,13 +538,13 @@ void eHistory::emitLandingSound(int which, float volume) {
   eSndEmiter* emitter = getSndEmiter();
   if (!emitter || !actor) return;
   emitter->setWorldSRP(emitter->getLocalSRP() + actor->getWorldSRP());
-  const float pitch = 0.9f + 0.2f * eRnd::ranf();
   // The pitch is drawn whenever there is an emitter, so the shared random
   // sequence moves on alike on every machine; an unset (or out of range)
   // sound has no sample to load and plays nothing.
-  emitter->play(createSmpl(*sample, false, false), volume, pitch, 0.0f, nullptr);
+  const float pitch = 0.9f + 0.2f * eRnd::ranf();
   const eString* sample = landingSample(which);
   if (!sample || sample->isEmpty()) return;
+  emitter->play(createSmpl(*sample, false, false), volume, pitch, 0.0f, nullptr);
 }
 
 int eHistory::dispatch(int kind, eObject* value) {
@@ -641,10 +642,18 @@ bool eHistory::unpackBytes(const u8* in, int length) {
     warn("history record of %i bytes refused: %s", length, l.why);
     return false;
   }
-  // The clients check their own records first: a refused one leaves all as it was.
+  // The clients check their own records first: when one refuses, those
+  // before it take back the records they had, and all stays as it was.
+  std::vector<u8> before(static_cast<size_t>(rplClientCount) * eReplicationClient::kMaxRecord);
+  std::vector<int> beforeLength(rplClientCount);
   int at = l.clientAt;
   for (int i = 0; i < rplClientCount; ++i) {
+    u8* saved = before.data() + static_cast<size_t>(i) * eReplicationClient::kMaxRecord;
+    beforeLength[i] = rplClients[i]->packBytes(saved);
     if (!rplClients[i]->unpackBytes(in + at + 1, in[at])) {
+      for (int j = 0; j < i; ++j)
+        rplClients[j]->unpackBytes(before.data() + static_cast<size_t>(j) * eReplicationClient::kMaxRecord,
+                                   beforeLength[j]);
       warn("history record refused: client %i refused its record", i);
       return false;
     }

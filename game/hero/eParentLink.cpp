@@ -407,7 +407,7 @@ void eHeroParent::begin(Actor* a, State* state) {
   listener = nullptr;
   if (child) {
     listener = static_cast<eParentListener*>(child->findGadget(&eParentListener::_TypeInfo));
-    if (!listener) error("no parentListener in child: '%s'.", *childName);
+    if (!listener) error("no parentListener in child: '%s'.", *child->getName());
     buildTranslation();
   }
   wasLinked = false;
@@ -442,20 +442,20 @@ void eHeroParent::buildTranslation() {
       if (expect >= 0)
         list += std::to_string(++missing) + ": " + *p->name + "\n";
       else
-        warn("no animation %s in actor %s.", *p->name, *childName);
+        warn("no animation %s in actor %s.", *p->name, *child->getName());
       continue;
     }
     const eTrack* c = theirs.getTrack(translation[i]);
     if (checkRanges && p->length() != c->length())
       warn("Inconsistent anim range in anim \"%s\". parent:[%5.2f], child:[%5.2f] ", *p->name, p->length(),
            c->length());
-    if (p->loopType != c->loopType)
+    if (checkRanges && p->loopType != c->loopType)
       warn("Inconsistent loop type in anim \"%s\". parent: %c, child: %c.", *p->name,
            kLoopLetters[std::clamp<int>(p->loopType, 0, 2)], kLoopLetters[std::clamp<int>(c->loopType, 0, 2)]);
   }
   if (expect >= 0 && missing > expect)
     error("More than %i animation(s) not found in actor '%s'.\nMissing animation(s) list:\n\n%s", expect,
-          *childName, list.c_str());
+          *child->getName(), list.c_str());
 }
 
 void eHeroParent::end(Actor* a, State* state) {

@@ -169,7 +169,7 @@ int eGoUpAndDown::handler(eObject* self, eMsg* msg) {
     g->startActivity();
     return 1;
   }
-  return Gadget::handler(self, msg);
+  return eObject::handler(self, msg);
 }
 
 void eGoUpAndDown::begin(Actor* a, State* state) {

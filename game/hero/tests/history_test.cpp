@@ -444,6 +444,24 @@ TEST_F(History, BadRecordsAreRefusedAndChangeNothing) {
   }
   EXPECT_TRUE(h->unpackBytes(good, n));
   EXPECT_EQ(h->groundType, P::ICE);
+
+  // A later client that refuses its byte: the pad before it keeps its state.
+  struct Refusing : eReplicationClient {
+    int packBytes(u8* out) override {
+      out[0] = 0;
+      return 1;
+    }
+    bool unpackBytes(const u8*, int) override { return false; }
+    void dumpBytes(std::ostream&, const u8*, int) override {}
+  } refusing;
+  h->attachRplClient(&refusing);
+  pad->padState = 0;
+  std::vector<u8> withRefusing(good, good + n);
+  rpl::putU32(withRefusing.data() + 31, ePadGadget::kJump);  // the pad's record: a jump
+  withRefusing.push_back(1);                                  // the second record: one byte
+  withRefusing.push_back(0);
+  EXPECT_FALSE(h->unpackBytes(withRefusing.data(), static_cast<int>(withRefusing.size())));
+  EXPECT_EQ(pad->padState, 0u);
 }
 
 TEST_F(History, DumpText) {

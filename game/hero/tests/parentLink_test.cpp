@@ -187,6 +187,9 @@ TEST_F(ParentLink, RangeAndLoopMismatchesWarn) {
   EXPECT_NE(out.find("Inconsistent anim range in anim \"trot\". parent:[10.00], child:[12.00] "), std::string::npos)
       << out;
   EXPECT_NE(out.find("Inconsistent loop type in anim \"jump\". parent: S, child: R."), std::string::npos) << out;
+  testing::internal::CaptureStdout();
+  mount("quiet", [](heroKit::Gadgets& g) { g.set("checkRanges", false); }, {{"trot", 10}, {"jump", 5, SINGLE}});
+  EXPECT_EQ(testing::internal::GetCapturedStdout().find("Inconsistent"), std::string::npos) << "checkRanges off";
 }
 
 TEST_F(ParentLink, ExpectToleratesThatManyMissingAnimations) {
@@ -281,7 +284,7 @@ TEST_F(ParentLinkDeathTest, BrokenLinksStopAtBegin) {
               {{"walk", 10}, {"rear", 8}, {"buck", 8}, {"kick", 8}});
       },
       testing::ExitedWithCode(1),
-      "More than 2 animation\\(s\\) not found in actor 'hero'.\nMissing animation\\(s\\) list:\n\n1: rear\n2: buck\n3: kick");
+      "More than 2 animation\\(s\\) not found in actor '\\$hero'.\nMissing animation\\(s\\) list:\n\n1: rear\n2: buck\n3: kick");
   EXPECT_EXIT(
       {
         consoleToStderr();
