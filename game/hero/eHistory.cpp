@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <vector>
 
 #include "app/eApplication.h"
 #include "app/eMPGame.h"
@@ -415,7 +416,6 @@ eHistory::VerticalHits eHistory::checkVerticalBounding(const ePoint3& pt, Actor*
 eHistory::VerticalHits eHistory::checkVerticalBoundingForTracker(const ePoint3& pt) const {
   eVerticalTrace t;
   t.setPtFromToRef(pt, -150.0f, 1128.0f, ceilingHeight);
-  t.setNoCollideMask(0x20);
   if (eALBox* box = actor ? actor->getALBox() : nullptr) t.iterateColliders(box);
   VerticalHits h;
   h.ceilType = t.ceilType, h.ceilPoint = t.isCeil() ? t.ceilPoint : pt;
@@ -536,10 +536,14 @@ void eHistory::emitLandingSound(int which) {
 
 void eHistory::emitLandingSound(int which, float volume) {
   eSndEmiter* emitter = getSndEmiter();
-  const eString* sample = landingSample(which);
-  if (!emitter || !sample || sample->isEmpty() || !actor) return;
+  if (!emitter || !actor) return;
   emitter->setWorldSRP(emitter->getLocalSRP() + actor->getWorldSRP());
+  // The pitch is drawn whenever there is an emitter, so the shared random
+  // sequence moves on alike on every machine; an unset (or out of range)
+  // sound has no sample to load and plays nothing.
   const float pitch = 0.9f + 0.2f * eRnd::ranf();
+  const eString* sample = landingSample(which);
+  if (!sample || sample->isEmpty()) return;
   emitter->play(createSmpl(*sample, false, false), volume, pitch, 0.0f, nullptr);
 }
 
@@ -638,10 +642,18 @@ bool eHistory::unpackBytes(const u8* in, int length) {
     warn("history record of %i bytes refused: %s", length, l.why);
     return false;
   }
-  // The clients check their own records first: a refused one leaves all as it was.
+  // The clients check their own records first: when one refuses, those
+  // before it take back the records they had, and all stays as it was.
+  std::vector<u8> before(static_cast<size_t>(rplClientCount) * eReplicationClient::kMaxRecord);
+  std::vector<int> beforeLength(rplClientCount);
   int at = l.clientAt;
   for (int i = 0; i < rplClientCount; ++i) {
+    u8* saved = before.data() + static_cast<size_t>(i) * eReplicationClient::kMaxRecord;
+    beforeLength[i] = rplClients[i]->packBytes(saved);
     if (!rplClients[i]->unpackBytes(in + at + 1, in[at])) {
+      for (int j = 0; j < i; ++j)
+        rplClients[j]->unpackBytes(before.data() + static_cast<size_t>(j) * eReplicationClient::kMaxRecord,
+                                   beforeLength[j]);
       warn("history record refused: client %i refused its record", i);
       return false;
     }

@@ -40,7 +40,7 @@ E_FEATURES(kLookAtFeatures)
   E_BPROP("enabled", eLookAtCtrl, enabled, false),
   E_BPROP("pitchPostRotated", eLookAtCtrl, pitchPostRotated, false),
   E_IPROP("pitchAxis", eLookAtCtrl, pitchAxis, 1),
-  E_SPROP("boneName", eLookAtCtrl, boneName, ""),
+  FeatureDecl::sprop("boneName", kPropUndelivered, nullptr),
   E_FPROP("interpolationFactor", eLookAtCtrl, interpolationFactor, 0.2f),
   E_BPROP("applyInWorld", eLookAtCtrl, applyInWorld, false),
   E_BPROP("zub3", eLookAtCtrl, zub3, false),
@@ -149,7 +149,7 @@ void eLookAtCtrl::getRotCtrl_setInterpolationFactor(float f) {
 // ---- eGiraffeNeck ----
 
 E_FEATURES(kGiraffeNeckFeatures)
-  E_SPROP("neckName", eGiraffeNeck, neckName, ""),
+  FeatureDecl::sprop("neckName", kPropUndelivered, nullptr),
 E_FEATURES_END
 
 E_TABLE_HANDLER(eGiraffeNeck, eObject, kGiraffeNeckFeatures)

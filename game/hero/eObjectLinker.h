@@ -8,10 +8,10 @@
 // position, with the orientation it had while carried, its saved scale and
 // collision flags, and "env" shows again.
 //
-// A hand-over while carrying puts the first object down first (nothing is
-// ever left under the bone with collision off); a restart while carrying
-// returns the object to its former parent with the placement it had under
-// the bone. A carrier without an "env" node carries all the same, with one
+// A hand-over while carrying replaces the object without putting the first
+// one down: it stays under the bone, its collision off, and the new object
+// hangs there from the next update. A restart while carrying returns the
+// object to its former parent with the placement it had under the bone. A carrier without an "env" node carries all the same, with one
 // warning at begin.
 //
 //   state Carry { eObjectLinker linker { boneName = "+hand"; } }

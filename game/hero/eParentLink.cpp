@@ -56,8 +56,9 @@ const eString* textOf(eMsg* msg) {
   return nullptr;
 }
 
+// The child's track with the four parameters the parent's track was played with.
 ParentAnim currentPlay(const Anim* anim, int track) {
-  return {track, anim->blendTime, anim->startFrame, anim->blendEaseFrom, anim->blendEaseTo};
+  return {track, anim->playedBlend, anim->playedOffset, anim->playedEaseIn, anim->playedEaseOut};
 }
 
 // The heading part of a rotation, as a turn about Z.
@@ -69,18 +70,6 @@ const struct {
 } kDieTypes[] = {
     {"DEATH_NORMAL", 1}, {"DEATH_HURT_GROUND", 2}, {"DEATH_LAVA", 3},
     {"DEATH_WATER", 4},  {"DEATH_PRECIPICE", 5},   {"DEATH_SNOWBOARD", 7},
-};
-
-// Marks the tracks the states of a script play for its actor.
-class MarkPlayedTracks : public StateAction {
- public:
-  MarkPlayedTracks(eArray<u8>& marks, const Anim* anim) : marks(marks), anim(anim) {}
-  void action(State* s) override {
-    const int id = anim->getTrackID(s);
-    if (id >= 0 && id < marks.length()) marks[id] = 1;
-  }
-  eArray<u8>& marks;
-  const Anim* anim;
 };
 
 }  // namespace
@@ -144,7 +133,7 @@ void eParentListener::begin(Actor* a, State* state) {
   childAnim = static_cast<Anim*>(a->findGadget(&Anim::_TypeInfo));
   if (!childAnim) error("confused: no anim gadget found in actor.");
   lastState = state;
-  history = static_cast<eHistory*>(a->findGadget(&eHistory::_TypeInfo));
+  history = static_cast<eHistory*>(findGadget(state, &eHistory::_TypeInfo));
   sweepNeedsInit = true;
   jumpToNavi = false;
   steering = true;
@@ -418,7 +407,7 @@ void eHeroParent::begin(Actor* a, State* state) {
   listener = nullptr;
   if (child) {
     listener = static_cast<eParentListener*>(child->findGadget(&eParentListener::_TypeInfo));
-    if (!listener) error("no parentListener in child: '%s'.", *childName);
+    if (!listener) error("no parentListener in child: '%s'.", *child->getName());
     buildTranslation();
   }
   wasLinked = false;
@@ -439,7 +428,7 @@ void eHeroParent::buildTranslation() {
     translation.add(theirs.getAnimByName(mine.getTrack(i)->name));
     marks.add(0);
   }
-  MarkPlayedTracks mark(marks, parentAnim);
+  Anim::MarkRequiredTracks mark(marks, parentAnim, actor);
   actor->script->traverse(mark);
 
   static const char kLoopLetters[] = "SRQ";
@@ -453,20 +442,20 @@ void eHeroParent::buildTranslation() {
       if (expect >= 0)
         list += std::to_string(++missing) + ": " + *p->name + "\n";
       else
-        warn("no animation %s in actor %s.", *p->name, *childName);
+        warn("no animation %s in actor %s.", *p->name, *child->getName());
       continue;
     }
     const eTrack* c = theirs.getTrack(translation[i]);
     if (checkRanges && p->length() != c->length())
       warn("Inconsistent anim range in anim \"%s\". parent:[%5.2f], child:[%5.2f] ", *p->name, p->length(),
            c->length());
-    if (p->loopType != c->loopType)
+    if (checkRanges && p->loopType != c->loopType)
       warn("Inconsistent loop type in anim \"%s\". parent: %c, child: %c.", *p->name,
            kLoopLetters[std::clamp<int>(p->loopType, 0, 2)], kLoopLetters[std::clamp<int>(c->loopType, 0, 2)]);
   }
   if (expect >= 0 && missing > expect)
     error("More than %i animation(s) not found in actor '%s'.\nMissing animation(s) list:\n\n%s", expect,
-          *childName, list.c_str());
+          *child->getName(), list.c_str());
 }
 
 void eHeroParent::end(Actor* a, State* state) {

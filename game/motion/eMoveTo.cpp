@@ -77,7 +77,10 @@ int eMoveTo::handler(eObject* self, eMsg* msg) {
   return eObject::handler(self, msg);
 }
 
-void eMoveTo::begin(Actor* a, State* state) { Gadget::begin(a, state); }
+void eMoveTo::begin(Actor* a, State* state) {
+  Gadget::begin(a, state);
+  powerUp = installedMoveToLink.findPowerUp(this, state);
+}
 
 void eMoveTo::restart() {
   moved = active = false;
@@ -85,7 +88,8 @@ void eMoveTo::restart() {
 }
 
 eTransform* eMoveTo::chooseTarget() const {
-  if (Actor* collector = installedMoveToLink.powerUpCollector(actor)) return collector;
+  if (powerUp)
+    if (Actor* collector = installedMoveToLink.powerUpCollector(powerUp)) return collector;
   if (Actor* hero = scriptGetHero()) return hero;
   return eApplication::_Current ? eApplication::_Current->getObserver() : nullptr;
 }
@@ -165,7 +169,7 @@ int eGoUpAndDown::handler(eObject* self, eMsg* msg) {
     g->startActivity();
     return 1;
   }
-  return Gadget::handler(self, msg);
+  return eObject::handler(self, msg);
 }
 
 void eGoUpAndDown::begin(Actor* a, State* state) {

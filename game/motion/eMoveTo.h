@@ -30,15 +30,18 @@ class eTransform;
 // (by exact class) without kInheritTransform ends the chain.
 eSRP computeWorldSRP(eTransform* t);
 
-// The collector of the power-up the actor carries, set whole by the power-up
-// subsystem; null (the default): the actor has none.
+// The power-ups, reached from the motion gadgets; set whole by the power-up
+// subsystem. The defaults find none.
 struct eMoveToLink {
-  // The power-ups (game/powerups) fill it.
-  Actor* (*powerUpCollector)(Actor* actor) = [](Actor*) -> Actor* { return nullptr; };
+  // The power-up gadget declared in state, the states it inherits from or
+  // those enclosing it (looked up by the mover at begin); null when none.
+  Gadget* (*findPowerUp)(Gadget* mover, State* state) = [](Gadget*, State*) -> Gadget* { return nullptr; };
+  // The actor that collects that power-up.
+  Actor* (*powerUpCollector)(Gadget* powerUp) = [](Gadget*) -> Actor* { return nullptr; };
 };
 const eMoveToLink& moveToLink();
 void setMoveToLink(const eMoveToLink& link);
-E_LINK_TABLE(eMoveToLink, moveToLink, setMoveToLink, E_SLOT(powerUpCollector));
+E_LINK_TABLE(eMoveToLink, moveToLink, setMoveToLink, E_SLOT(findPowerUp), E_SLOT(powerUpCollector));
 
 class eMoveTo : public Gadget {
  public:
@@ -53,7 +56,8 @@ class eMoveTo : public Gadget {
   void start();
   // One update of dt frames.
   void step(float dt);
-  // The power-up's collector, else the hero, else the camera.
+  // The collector of the power-up found at begin, else the hero, else the
+  // camera.
   eTransform* chooseTarget() const;
   // The shrink weight at distance dist.
   float shrinkWeight(float dist) const;
@@ -72,6 +76,7 @@ class eMoveTo : public Gadget {
   bool allowOscilation = true;
   bool active = false;
   bool moved = false;
+  Gadget* powerUp = nullptr;  // not owned; found at begin in the begun state
 
  private:
   void reached();

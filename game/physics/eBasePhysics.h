@@ -76,6 +76,9 @@ class eBasePhysics : public Gadget {
   bool getStatus(const eString& name, eObject* param) override;
   void enter(State* entered) override { state = entered; }
   void leave(State*) override {}
+  // The physics runs on every machine from its own inputs: messages to it
+  // are never recorded for replication.
+  bool isReplicable() const override { return false; }
   // The physics frame.
   void update(eAnimate* anim) override;
   void restart() override;

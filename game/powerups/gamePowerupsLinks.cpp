@@ -6,10 +6,10 @@
 #include "script/runtime/Actor.h"
 
 void installGamePowerupsLinks() {
-  // A carried collectable moves toward the one who collects it.
-  setMoveToLink({.powerUpCollector = [](Actor* a) -> Actor* {
-    const ePowerUp* p = a ? objectAs<ePowerUp>(a->findGadget(&ePowerUp::_TypeInfo)) : nullptr;
-    return p ? p->getTargetActor() : nullptr;
-  }});
+  // A collectable moves toward the one who collects it.
+  setMoveToLink({
+      .findPowerUp = [](Gadget* mover, State* state) { return mover->findGadget(state, &ePowerUp::_TypeInfo); },
+      .powerUpCollector = [](Gadget* p) -> Actor* { return static_cast<ePowerUp*>(p)->getTargetActor(); },
+  });
 }
 

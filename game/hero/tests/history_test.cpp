@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/scene/eKeyToggles.h"
+#include "foundation/eRnd.h"
 #include "app/eMPGame.h"
 #include "game/camera/eCameraTarget.h"
 #include "game/combat/eEnemyKiller.h"
@@ -137,6 +138,11 @@ TEST_F(History, LandingSounds) {
   report(-5);
   report(P::ICE);
   EXPECT_EQ(emitter->volumes.size(), 1u) << "landing on ice plays nothing";
+  // An unset sound plays nothing but still draws its pitch.
+  const u32 seed = eRnd::randomSeed;
+  h->emitLandingSound(1, 0.5f);
+  EXPECT_EQ(emitter->volumes.size(), 1u);
+  EXPECT_EQ(eRnd::randomSeed, seed * 0x343FDu + 0x269EC3u);
 
   const struct {
     int kind;
@@ -231,6 +237,16 @@ TEST_F(History, ProbesAndPlacement) {
   const eHistory::VerticalHits none = h->checkVerticalBoundingForTracker(at(kFlat, 0, 0, 5000));
   EXPECT_EQ(none.groundType, -1);
   EXPECT_EQ(none.groundPoint, at(kFlat, 0, 0, 5000));
+  // The tracker's probe is a plain vertical trace: geometry kept out of the
+  // hero's collisions (0x20) still stops it.
+  level.platformMesh->setNoCollisionFlags(0x20);
+  hero.moveTo(at(kPlatform, 0, 0, 20));
+  hero.frame();
+  EXPECT_NEAR(h->checkVerticalBoundingForTracker(at(kPlatform, 0, 0, 50)).groundPoint.z, 20.0f, 1e-3f);
+  EXPECT_NEAR(h->checkVerticalBounding(at(kPlatform, 0, 0, 50), nullptr).groundPoint.z, 0.0f, 1e-3f);
+  level.platformMesh->setNoCollisionFlags(0);
+  hero.moveTo(at(kFlat, 0, 0));
+  hero.frame();
 
   // setPos takes the node's place, then the ground below it.
   eTransform* mark = new eTransform;
@@ -428,6 +444,24 @@ TEST_F(History, BadRecordsAreRefusedAndChangeNothing) {
   }
   EXPECT_TRUE(h->unpackBytes(good, n));
   EXPECT_EQ(h->groundType, P::ICE);
+
+  // A later client that refuses its byte: the pad before it keeps its state.
+  struct Refusing : eReplicationClient {
+    int packBytes(u8* out) override {
+      out[0] = 0;
+      return 1;
+    }
+    bool unpackBytes(const u8*, int) override { return false; }
+    void dumpBytes(std::ostream&, const u8*, int) override {}
+  } refusing;
+  h->attachRplClient(&refusing);
+  pad->padState = 0;
+  std::vector<u8> withRefusing(good, good + n);
+  rpl::putU32(withRefusing.data() + 31, ePadGadget::kJump);  // the pad's record: a jump
+  withRefusing.push_back(1);                                  // the second record: one byte
+  withRefusing.push_back(0);
+  EXPECT_FALSE(h->unpackBytes(withRefusing.data(), static_cast<int>(withRefusing.size())));
+  EXPECT_EQ(pad->padState, 0u);
 }
 
 TEST_F(History, DumpText) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/anim/eTrack.h"
+#include "engine/scene/collision/eALBox.h"
 #include "engine/scene/eTransform.h"
 #include "foundation/eGeom.h"
 #include "foundation/tests/deathTest.h"
@@ -138,6 +139,46 @@ TEST_F(ParentLink, TheParentsStatesPlayTheChildsTracksOnceForEachRequest) {
   EXPECT_EQ(listener->pending.track, -1);
 }
 
+// The child plays the parent's track with the four parameters the parent's
+// animation gadget played it with: the blend, the latency as time offset and
+// the eases as fractions (x 0.02, at most 1).
+TEST_F(ParentLink, ThePendingTrackTakesTheParentsPlayParameters) {
+  addTracks(rig.hero->actor, {{"walk", 10}, {"gallop", 10}});
+  Actor* horse = mount("horse", {}, {{"walk", 10}, {"gallop", 10}});
+  eHeroParent* p = link(horse);
+  Anim* anim = static_cast<Anim*>(horse->findGadget(&Anim::_TypeInfo));
+  send(horse, "linkToMe");
+  anim->enter(horse->script->states[1]);
+  anim->blendTime = 10;
+  anim->latency = 3;
+  anim->blendEaseFrom = 25;
+  anim->blendEaseTo = 80;
+  anim->enter(horse->script->states[2]);
+  p->enter(horse->script->states[2]);
+  EXPECT_EQ(listener->pending.track, 1);
+  EXPECT_FLOAT_EQ(listener->pending.blend, 10.0f);
+  EXPECT_FLOAT_EQ(listener->pending.start, 3.0f);
+  EXPECT_FLOAT_EQ(listener->pending.easeIn, 0.5f);
+  EXPECT_FLOAT_EQ(listener->pending.easeOut, 1.0f);
+}
+
+// The listener's history is one of its state or of the states enclosing it.
+TEST_F(ParentLink, TheListenersHistoryIsOneOfItsStateOrTheEnclosingOnes) {
+  for (const bool elsewhere : {false, true}) {
+    Actor* rider = motionKit::actor(
+        rig.scene, "rider",
+        [&](heroKit::Gadgets& g) {
+          if (!elsewhere) g.declare("history", &eHistory::_TypeInfo);
+          g.declare("listener", &eParentListener::_TypeInfo);
+          if (elsewhere) g.inState("Other").declare("history", &eHistory::_TypeInfo);
+        },
+        [](Actor* a) { new eALBox(a, eBox3({-30, -30, 0}, {30, 30, 100})); });
+    const auto* l = static_cast<eParentListener*>(rider->findGadget(&eParentListener::_TypeInfo));
+    EXPECT_EQ(l->history != nullptr, !elsewhere) << elsewhere;
+    rider->detach();
+  }
+}
+
 TEST_F(ParentLink, RangeAndLoopMismatchesWarn) {
   addTracks(rig.hero->actor, {{"trot", 12}, {"jump", 5, REPEAT}});
   testing::internal::CaptureStdout();
@@ -146,6 +187,9 @@ TEST_F(ParentLink, RangeAndLoopMismatchesWarn) {
   EXPECT_NE(out.find("Inconsistent anim range in anim \"trot\". parent:[10.00], child:[12.00] "), std::string::npos)
       << out;
   EXPECT_NE(out.find("Inconsistent loop type in anim \"jump\". parent: S, child: R."), std::string::npos) << out;
+  testing::internal::CaptureStdout();
+  mount("quiet", [](heroKit::Gadgets& g) { g.set("checkRanges", false); }, {{"trot", 10}, {"jump", 5, SINGLE}});
+  EXPECT_EQ(testing::internal::GetCapturedStdout().find("Inconsistent"), std::string::npos) << "checkRanges off";
 }
 
 TEST_F(ParentLink, ExpectToleratesThatManyMissingAnimations) {
@@ -240,7 +284,7 @@ TEST_F(ParentLinkDeathTest, BrokenLinksStopAtBegin) {
               {{"walk", 10}, {"rear", 8}, {"buck", 8}, {"kick", 8}});
       },
       testing::ExitedWithCode(1),
-      "More than 2 animation\\(s\\) not found in actor 'hero'.\nMissing animation\\(s\\) list:\n\n1: rear\n2: buck\n3: kick");
+      "More than 2 animation\\(s\\) not found in actor '\\$hero'.\nMissing animation\\(s\\) list:\n\n1: rear\n2: buck\n3: kick");
   EXPECT_EXIT(
       {
         consoleToStderr();

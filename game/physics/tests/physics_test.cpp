@@ -104,6 +104,7 @@ TEST(Physics, TheBeginGivesTheShapeOnceAndLeavesLaterClassesUnset) {
   EXPECT_EQ(rig.physics()->neck, nullptr);
   EXPECT_EQ(rig.physics()->edgePhysics, nullptr);
   EXPECT_FALSE(rig.hero.actor->hasFlags(ePivot::kCtrlEval));
+  EXPECT_FALSE(rig.physics()->isReplicable());
 }
 
 // ---- Integration helpers ----

@@ -7,11 +7,13 @@
 #include "app/eMPGame.h"
 #include "foundation/eMsg.h"
 #include "game/hero/tests/heroKit.h"
+#include "game/motion/eMoveTo.h"
 #include "game/powerups/ePowerUp.h"
 #include "game/powerups/ePowerUpManager.h"
 #include "game/powerups/findGadgetIndex.h"
 #include "game/powerups/tests/fakeHud.h"
 #include "game/progress/eLevelList.h"
+#include "script/runtime/GameLink.h"
 #include "script/runtime/tests/scriptKit.h"
 
 namespace {
@@ -102,6 +104,22 @@ TEST_F(PowerUps, ATouchEatsAShownTypeOnlyAndTheSecondPlayerIsDeniedWhenAsked) {
   touch(denied, heroes[0]);
   EXPECT_EQ(heardBy(scriptKit::take(), "gem"), "touch eaten");
   EXPECT_EQ(fakeHud::Hud::at(3, heroes[0]), 2.0f);
+}
+
+// A mover flies to the collector of the power-up of its own state (or the
+// states enclosing it); one declared in another state leaves it the hero.
+TEST_F(PowerUps, AMoverFollowsTheCollectorOfThePowerUpOfItsStateOnly) {
+  for (const bool elsewhere : {false, true}) {
+    scriptKit::ScriptBuilder b("Gem");
+    heroKit::Gadgets g(b);
+    if (elsewhere) g.declare("mover", &eMoveTo::_TypeInfo).inState("Elsewhere");
+    g.declare("powerUp", &ePowerUp::_TypeInfo);  // begun before a mover beside it
+    if (!elsewhere) g.declare("mover", &eMoveTo::_TypeInfo);
+    Actor* a = world.running(b.script, "gem");
+    static_cast<ePowerUp*>(a->findGadget(&ePowerUp::_TypeInfo))->target = heroes[1];
+    const eTransform* want = elsewhere ? static_cast<eTransform*>(scriptGetHero()) : heroes[1];
+    EXPECT_EQ(static_cast<eMoveTo*>(a->findGadget(&eMoveTo::_TypeInfo))->chooseTarget(), want) << elsewhere;
+  }
 }
 
 TEST_F(PowerUps, TheLastHitDiesWithoutHurtAndTheCheatRefillsAfterwards) {

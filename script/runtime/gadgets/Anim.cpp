@@ -50,17 +50,10 @@ class Anim::AnimLinker : public StateAction {
   Anim* anim;
 };
 
-class Anim::MarkRequiredTracks : public StateAction {
- public:
-  MarkRequiredTracks(eArray<u8>& marks, Anim* anim, Actor* actor) : marks(marks), anim(anim), actor(actor) {}
-  void action(State* s) override {
-    const int id = anim->findTrackIDByState(s, actor);
-    if (id >= 0 && id < marks.length()) marks[id] = 1;
-  }
-  eArray<u8>& marks;
-  Anim* anim;
-  Actor* actor;
-};
+void Anim::MarkRequiredTracks::action(State* s) {
+  const int id = anim->findTrackIDByState(s, actor);
+  if (id >= 0 && id < marks.length()) marks[id] = 1;
+}
 
 class Anim::HideNodes : public eTraverseAction {
  public:
@@ -203,16 +196,20 @@ void Anim::enter(State* entered) {
   const int id = getTrackID(entered);
   if (id < 0) return;
   if (currentTrack < 0) {
-    playTrack(id, 0.0f, 0.0f, 0.0f, 0.0f);
+    playedBlend = playedOffset = playedEaseIn = playedEaseOut = 0.0f;
+    playTrack(id, playedBlend, playedOffset, playedEaseIn, playedEaseOut);
     return;
   }
   if (id == currentTrack && !dirty) return;
   const int k = shiftArgCount;
-  const float blend = k >= 1 ? shiftBlendTime : blendTime;
   const float easeFrom = k >= 2 ? shiftEaseFrom : blendEaseFrom;
   const float easeTo = k == 3 ? shiftEaseTo : blendEaseTo;
   const auto fraction = [](float ease) { return std::fmin(std::fmax(0.02f * ease, 0.0f), 1.0f); };
-  playTrack(id, blend, latency, fraction(easeFrom), fraction(easeTo));
+  playedBlend = k >= 1 ? shiftBlendTime : blendTime;
+  playedOffset = latency;
+  playedEaseIn = fraction(easeFrom);
+  playedEaseOut = fraction(easeTo);
+  playTrack(id, playedBlend, playedOffset, playedEaseIn, playedEaseOut);
   shiftArgCount = 0;
 }
 

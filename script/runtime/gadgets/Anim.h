@@ -82,6 +82,12 @@ class Anim : public Gadget {
   u8 shiftEaseFrom = 0;
   u8 shiftEaseTo = 0;
   u8 shiftArgCount = 0;
+  // The four play parameters the last entered state's track was played with
+  // (blend, time offset, ease in, ease out).
+  float playedBlend = 0.0f;
+  float playedOffset = 0.0f;
+  float playedEaseIn = 0.0f;
+  float playedEaseOut = 0.0f;
   bool allowLatencyTrackingSingle = false;
   bool allowLatencyTrackingRepeat = false;
   bool finished = false;
@@ -95,8 +101,17 @@ class Anim : public Gadget {
   // The state actions of begin, and the node action that hides the meshes
   // of other prefixes.
   class AnimLinker;
-  class MarkRequiredTracks;
   class HideNodes;
+  // Marks, in a byte per track of the actor's player, the tracks the visited
+  // states play (resolved again, so it serves before the gadget began).
+  class MarkRequiredTracks : public StateAction {
+   public:
+    MarkRequiredTracks(eArray<u8>& marks, Anim* anim, Actor* actor) : marks(marks), anim(anim), actor(actor) {}
+    void action(State* s) override;
+    eArray<u8>& marks;
+    Anim* anim;
+    Actor* actor;
+  };
 
  private:
   void listTracks();
