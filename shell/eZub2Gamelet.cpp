@@ -116,13 +116,9 @@ eZub2Gamelet::eZub2Gamelet() : _firstTempItem(_NumTempItems) {
   // files (the test disc) is read file by file.
   if (eFS::exists("startup.PAK")) eFS::enableStreamMode();
   // Every script sees the leader and the players' heroes as typed by the
-  // hero script. seam: a disc without the game's hero script (the test disc,
-  // whose hero is "scripts/hero") registers no hero slots, for every script
-  // would compile that script for them.
-  if (eFS::exists(*(eString(kHeroScript) + ".def"))) {
-    theStaticPool.registerNode("a_leader", &Actor::_TypeInfo, kHeroScript, reinterpret_cast<eNode**>(&_leader));
-    theMPGame.registerInStaticPool(kHeroScript);
-  }
+  // hero script.
+  theStaticPool.registerNode("a_leader", &Actor::_TypeInfo, kHeroScript, reinterpret_cast<eNode**>(&_leader));
+  theMPGame.registerInStaticPool(kHeroScript);
 }
 
 eZub2Gamelet::~eZub2Gamelet() {
@@ -136,7 +132,8 @@ eZub2Gamelet::~eZub2Gamelet() {
   _extraScripts.empty();
   _titleMaterial = nullptr;
   _levelOrtho = nullptr;
-  // The hero slots go with the shell (the leader's points into it).
+  // The hero slots go with the shell: the leader's points into it, and a
+  // shell made after this one registers its own.
   theStaticPool.unregisterNode(reinterpret_cast<eNode**>(&_leader));
   for (eNode*& slot : theMPGame.heroSlots) theStaticPool.unregisterNode(&slot);
   // The answer items of the panels' questions go back to the pool with the
