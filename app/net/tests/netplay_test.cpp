@@ -85,9 +85,10 @@ TEST(NetPlay, OnTheArenaTheClientSeesTheServersMoverAndChatGoesBothWays) {
   std::filesystem::copy(BRISKO_SOURCE_DIR "/disc", disc, std::filesystem::copy_options::recursive);
   // The duel's avatars also need the items' samples, the arena's thrower post
   // its stone's model, its match keeper the menus' clock and the mini-game
-  // screen's pictures, and a client whose server ends the multiplayer
-  // list's first level, the network lobby.
-  for (const char* other : {"cameradisc", "sounddisc", "assetdisc", "menudisc", "flowdisc"}) {
+  // screen's pictures, a client whose server ends the multiplayer list's
+  // first level, the network lobby, and navidisc, which loads every level
+  // for its navigation cache, the levels' particle effects.
+  for (const char* other : {"cameradisc", "sounddisc", "assetdisc", "particledisc", "menudisc", "flowdisc"}) {
     const ProgramRun run = runProgram(other, "'" + disc + "'");
     ASSERT_EQ(run.exitCode, 0) << other << ": " << run.output;
   }
