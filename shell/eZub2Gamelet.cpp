@@ -116,9 +116,13 @@ eZub2Gamelet::eZub2Gamelet() : _firstTempItem(_NumTempItems) {
   // files (the test disc) is read file by file.
   if (eFS::exists("startup.PAK")) eFS::enableStreamMode();
   // Every script sees the leader and the players' heroes as typed by the
-  // hero script.
-  theStaticPool.registerNode("a_leader", &Actor::_TypeInfo, kHeroScript, reinterpret_cast<eNode**>(&_leader));
-  theMPGame.registerInStaticPool(kHeroScript);
+  // hero script. seam: a disc without the game's hero script (the test disc,
+  // whose hero is "scripts/hero") registers no hero slots, for every script
+  // would compile that script for them.
+  if (eFS::exists(*(eString(kHeroScript) + ".def"))) {
+    theStaticPool.registerNode("a_leader", &Actor::_TypeInfo, kHeroScript, reinterpret_cast<eNode**>(&_leader));
+    theMPGame.registerInStaticPool(kHeroScript);
+  }
 }
 
 eZub2Gamelet::~eZub2Gamelet() {

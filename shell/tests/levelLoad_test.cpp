@@ -93,7 +93,6 @@ TEST_F(LevelLoadTest, OneLoadInStepOrder) {
 // lacks stops the program; "-nols" reads no picture.
 TEST_F(LevelLoadTest, AMissingArchiveSettingsFileOrLoadingPictureIsFatal) {
   writeDiscFile("levels/cellar/misc.ini", "", 0);
-  writeHeroScript();
   levels("l0\ncellar\nattic\n");
   struct Case {
     const char* level;

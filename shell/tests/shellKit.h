@@ -64,19 +64,9 @@ struct ShellTest : menusKit::MenusTest {
     std::cout.rdbuf(old);
     return out.str();
   }
-  // The players' hero script that every level load compiles for the hero
-  // slots, with the actors' base script.
-  void writeHeroScript() {
-    for (const char* script : {"characters/zub/scripts/Hero.def", "scripts/Actor.def"}) {
-      const std::vector<u8> bytes = menusKit::sourceDiscFile(script);
-      writeDiscFile(script, bytes.data(), bytes.size());
-    }
-  }
   // A level on the disc as the load reads it: its scene archive, its
-  // settings file and its navigation cache (none of the meshes), with the
-  // hero script.
+  // settings file and its navigation cache (none of the meshes).
   void writeLevel(const std::string& name, eScene* scene, const std::string& settings = "") {
-    writeHeroScript();
     const std::vector<u8> archive = sceneArchiveBytes(scene);
     writeDiscFile("build/levels/" + name + ".ar", archive.data(), archive.size());
     writeDiscFile("levels/" + name + "/misc.ini", settings.data(), settings.size());

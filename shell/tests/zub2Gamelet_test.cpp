@@ -7,7 +7,6 @@
 
 #include "ai/navigation/eNaviWorld.h"
 #include "app/net/eLobby.h"
-#include "foundation/eFS.h"
 #include "foundation/eLang.h"
 #include "fx/effects/eFSSprite.h"
 #include "game/motion/eMathHelpers.h"
@@ -157,14 +156,16 @@ TEST_F(GameletTest, DebugFeaturesGapsAndExitRequest) {
   EXPECT_EQ(app->_pendingMenuCommand, MC_EXIT_TO_OS);
 }
 
-// The shell's record, and its leader and hero slots in the static pool for
-// as long as the shell lives, whatever the disc holds (the slots' script is
-// compiled at the level's load, not here).
+// The shell's record, and its leader slot in the static pool for as long as
+// the shell lives.
 TEST_F(GameletTest, RegistrationAndLeaderSlot) {
   EXPECT_STREQ(eZub2Gamelet::_TypeInfo.getName(), "eZub2Gamelet");
   EXPECT_EQ(eZub2Gamelet_ClassID, 0xCA027A7Eu);
   EXPECT_EQ(eTypeInfo::getTypeInfoByName("eZub2Gamelet"), &eZub2Gamelet::_TypeInfo);
-  ASSERT_FALSE(eFS::exists("characters/zub/scripts/Hero.def"));
+  auto app = parsed({});
+  EXPECT_EQ(theStaticPool.findNode(eString("a_leader")), -1) << "no hero script on the disc: no hero slots";
+  app.reset();
+  writeDiscFile("characters/zub/scripts/Hero.def", "", 0);
   const int nodes = theStaticPool.getNodeCount();
   for (int i = 0; i < 5; ++i) {
     auto app = parsed({});
