@@ -1,7 +1,5 @@
 #include "ai/aiRegistration.h"
 
-#include <iostream>
-
 #include "ai/effects/eTransformExplosion.h"
 #include "ai/effects/eTrialEffectGadget.h"
 #include "ai/effects/eWaterCircles.h"
@@ -29,8 +27,6 @@
 #include "ai/world/eGenericIsectAction.h"
 #include "ai/world/eLinkToObject.h"
 #include "engine/anim/eExtraPosMultiCtrl.h"
-#include "foundation/console.h"
-#include "foundation/eFS.h"
 #include "foundation/packageClasses.h"
 #include "game/world/eSplineBase.h"
 #include "script/runtime/StaticPool.h"
@@ -84,15 +80,9 @@ int aiRegistration() {
 }
 
 void aiCompileLevel(const char* level, int levelNumber) {
-  const eString name(level);
-  bool useCache = levelNumber != eNaviWorld::kGeneratedLevel;
-  if (useCache && !eFS::exists(*eNaviWorld::cachePath(name))) {
-    std::cout << "theNaviWorld: no '" << *eNaviWorld::cachePath(name) << "': generated" << eendl;
-    useCache = false;
-  }
   // A level's world starts empty: the meshes of the level before went with its scene.
   theNaviWorld.freeMeshes();
-  theNaviWorld_genData(useCache, name);
+  theNaviWorld_genData(levelNumber != eNaviWorld::kGeneratedLevel, eString(level));
 }
 
 void aiPreUpdate() { theGroupManager.preUpdate(); }

@@ -17,8 +17,8 @@ std::vector<const eTypeInfo*> aiClasses();
 
 // The level's navigation in the compile phase: the cache of the level, or
 // generation for level 51. The shell's level-load pipeline makes this call in
-// its compile phase; a level whose cache is missing is generated (with a
-// message) instead of stopping.
+// its compile phase; a missing cache stops the program as any missing file
+// of the load does.
 void aiCompileLevel(const char* level, int levelNumber);
 
 // Before each update substep: theGroupManager balances the heroes' enemies

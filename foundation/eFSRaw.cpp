@@ -194,7 +194,7 @@ void* eFSRaw::loadFile(const char* name, u32& size, int terminate) {
   return data;
 }
 
-void eFSRaw::pollDeviceStatus() {
+bool eFSRaw::pollDeviceStatus() {
   int shown = -1;  // the last box shown in this call
   bool muted = false;
   int muteMask = 0;
@@ -222,6 +222,7 @@ void eFSRaw::pollDeviceStatus() {
     if (status == DVD_STATE_END || status == DVD_STATE_FATAL_ERROR) break;
   }
   if (muted) musicLink().turnOn(muteMask);
+  return shown >= 0;
 }
 
 void eFSRaw::setFileOpenCallback(eFS::FileOpenCallback* cb) { state().fileOpenCallback = cb; }

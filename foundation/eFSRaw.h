@@ -37,7 +37,8 @@ class eFSRaw {
   // message box (cover open, no disc, wrong disc, unreadable, fatal; while
   // busy the last box shown again) and lets a reset or power request through.
   // Music and sound are silenced from the first box until the loop ends.
-  static void pollDeviceStatus();
+  // True when the drive reported an error (a box was shown).
+  static bool pollDeviceStatus();
 
   static void setFileOpenCallback(eFS::FileOpenCallback* cb);
   static void setVerbose(bool on);

@@ -136,7 +136,8 @@ eZub2Gamelet::~eZub2Gamelet() {
   _extraScripts.empty();
   _titleMaterial = nullptr;
   _levelOrtho = nullptr;
-  // The hero slots go with the shell (the leader's points into it).
+  // The hero slots go with the shell: the leader's points into it, and a
+  // shell made after this one registers its own.
   theStaticPool.unregisterNode(reinterpret_cast<eNode**>(&_leader));
   for (eNode*& slot : theMPGame.heroSlots) theStaticPool.unregisterNode(&slot);
   // The answer items of the panels' questions go back to the pool with the

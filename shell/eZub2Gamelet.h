@@ -85,8 +85,8 @@ class eZub2Gamelet : public eGameApplication, public eMenuListener {
   void update(float step, float time) override;
   void postFrame() override;
   void frame(float dt) override { eGameApplication::frame(dt); }
-  // The chat line takes the key first; a key it leaves goes to the game's
-  // developer keys.
+  // The key goes to the chat line alone: the game application's developer
+  // keys never see it.
   void onKey(int key) override;
   void handleMenuCombos();
   void handleAltF4() {}

@@ -17,7 +17,6 @@
 #include "foundation/platform/eInputManager.h"
 #include "foundation/platform/gle.h"
 #include "fx/effects/eFSSprite.h"
-#include "game/progress/eHOF.h"
 #include "game/progress/eLevelList.h"
 #include "shell/bootScreens.h"
 #include "shell/configSave.h"
@@ -151,8 +150,6 @@ void eZub2Gamelet::draw() {
   _ar.preDraw(drawContext);
   eGameApplication::draw();
   _ar.postDraw(drawContext);
-  theHOF.update(drawContext);
-
   pglApplyFullScreenEffects();
   theFSMB_isDisabled = false;
   theFSSprite.suppressed = false;

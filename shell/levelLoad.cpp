@@ -159,13 +159,7 @@ eZub2Gamelet::LevelLoad eZub2Gamelet::prepareLevelLoad(int level) {
   LoadProxyObject_canConvertToCheckpoint = false;
   theFSSprite.suppressed = true;
   if (level != kUserLevel && !_mpLevelList) _saveGameMenu.loadMedia(name);
-  // A level without a settings file has none (every key at its default).
-  const bool readSettings = level != kUserLevel || _alwaysLoadMiscIni;
-  const bool settings = readSettings && eFS::exists(*(eString("levels/") + name + "/misc.ini"));
-  if (settings)
-    theMiscINI.load(name);
-  else
-    theMiscINI.free();
+  if (level != kUserLevel || _alwaysLoadMiscIni) theMiscINI.load(name);
   theStaticPool.loadExtTypes();
   (void)std::atof(theMiscINI.getProp(eString("gamma"), "1.1"));
   setupUseBothSticksAsOneStick();
@@ -298,12 +292,10 @@ void eZub2Gamelet::verifyLoadedLevel(const LevelLoad& load, int level) {
   eInputManager::update();
   if (_menu) {
     _menu->acceptLatch = true;
-    // The single-player list's first level, the front end, opens on the main
-    // menu. The multiplayer list's first level is its hub, where the players
-    // choose on the hub's own map; its menu waits for the pause button (on a
-    // first level the menu cannot be closed, so opening it there would bury
-    // the map for good).
-    if (theGame._lastVisitedLevel <= 0 && !_loadTest && !_showTitle && level == 1 && !_mpLevelList)
+    // A new game's first level opens on its menu: the single-player list's
+    // on the main menu, the multiplayer list's (the network lobby) on the
+    // multiplayer menu's panel.
+    if (theGame._lastVisitedLevel <= 0 && !_loadTest && !_showTitle && level == 1)
       _menu->setActive(true, false);
   }
   const double seconds = static_cast<double>(eSystem::getHardwareTimeUS() - load.start) / 1e6;
@@ -348,6 +340,7 @@ void eZub2Gamelet::freeLevel() {
   eGameApplication::freeLevel();
   freeMenu();
   checkpoint = nullptr;
+  startName = eString();
   theActorThrowerMgr.purge();
   eSoundDevice::removeSmpls();
   eSoundDevice::purgeCache();
@@ -458,16 +451,17 @@ void eZub2Gamelet::reattachHeroesAndCameras() {
   if (!getHero() || !scene) return;
   eGroup* env = globalEnvOrScene(scene);
   env->setFlags(0x400, true);
+  // A player without a hero (the free camera's) keeps its camera where it is.
   for (int i = 0; i < theMPGame.getPlayerCount(); ++i) {
-    if (eRef<Actor> h = theMPGame.getPlayer(i)) {
-      h->detach();
-      env->attachChild(h, -1);
-      // The node the hero carries moves with it.
-      const eHeroParent* carrier = static_cast<eHeroParent*>(h->findGadget(&eHeroParent::_TypeInfo));
-      if (eRef<eNode> carried = carrier ? carrier->child : nullptr) {
-        carried->detach();
-        env->attachChild(carried, -1);
-      }
+    eRef<Actor> h = theMPGame.getPlayer(i);
+    if (!h) continue;
+    h->detach();
+    env->attachChild(h, -1);
+    // The node the hero carries moves with it.
+    const eHeroParent* carrier = static_cast<eHeroParent*>(h->findGadget(&eHeroParent::_TypeInfo));
+    if (eRef<eNode> carried = carrier ? carrier->child : nullptr) {
+      carried->detach();
+      env->attachChild(carried, -1);
     }
     if (eRef<eObserver> camera = theMPGame.getObserver(i)) {
       camera->detach();

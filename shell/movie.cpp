@@ -5,6 +5,7 @@
 #include "ai/presentation/eMovie.h"
 #include "engine/render/eDrawContext.h"
 #include "foundation/eFS.h"
+#include "foundation/eFSRaw.h"
 #include "foundation/eLang.h"
 #include "foundation/platform/demoInit.h"
 #include "foundation/platform/eInputManager.h"
@@ -13,7 +14,6 @@
 #include "foundation/platform/homeButton.h"
 #include "foundation/platform/platformLink.h"
 #include "fx/look/eSkyManager.h"
-#include "sdk/dvd/dvd.h"
 #include "sdk/gx/gx.h"
 #include "sdk/os/os.h"
 #include "sdk/thp/thp.h"
@@ -43,8 +43,9 @@ eString movieFile(const char* name) {
 
 float freeMegabytes(s32 bytes) { return float(bytes) / 1048576.0f; }
 
-// The track of the language, or 0 (with a warning) when the movie lacks it.
-int pickTrack(const char* name) {
+// The engine movie's track: the language's, or 0 (with a warning) when the
+// movie lacks it.
+int languageTrack(const char* name) {
   int track = getLangStreamIndex();
   if (!playbackAudioInfo.sndNumTracks) return 0;
   if (unsigned(track) > playbackAudioInfo.sndNumTracks - 1) {
@@ -57,9 +58,10 @@ int pickTrack(const char* name) {
 
 void setMovieVolume() { THPSimpleSetVolume(s32(127 * theMusicManager.getMasterMusicVolume()), 0); }
 
-bool driveFailing() {
-  s32 s = DVDGetDriveStatus();
-  return s != DVD_STATE_END && s != DVD_STATE_BUSY;
+// The blocking player's track: one of the movie's tracks by the time base.
+int tickTrack() {
+  const u32 tracks = playbackAudioInfo.sndNumTracks;
+  return tracks ? int(u32(OSGetTick()) % tracks) : 0;
 }
 
 // Opens the movie on the common media path and hands it a work buffer from
@@ -122,7 +124,7 @@ void playVideo(const char* path) {
   bool enteredWithExitDown = eInputManager::isDown(PAD_PLUS);
   bool wasExitMovieDown = false;
   if (openMovie(path, "THPMain", 1)) {
-    int track = pickTrack(path);
+    int track = tickTrack();
     u32 retrace = VIGetRetraceCount();
     s32 total = s32(THPSimpleGetTotalFrame());
     setMovieVolume();
@@ -131,15 +133,20 @@ void playVideo(const char* path) {
     for (int n = 0;; ++n) {
       eInputManager::update();
       gleClear3f(0, 0, 0);
-      if (driveFailing()) break;
+      if (eFSRaw::pollDeviceStatus()) break;
       if (THPSimpleDecode(track)) {
         OSReport("Failed to decode video data\n");
         break;
       }
       float opacity = n < 20 ? float(n) / 20.0f : 1.0f;
+      eDrawContext* dc = eDrawContext::_Current;
+      if (dc) mpegCurrentMaterialBegin(dc, short(playbackVideoInfo.xSize), short(playbackVideoInfo.ySize));
       s32 drawn = THPSimpleDrawCurrentFrame(rmode, 0, 0, rmode->fbWidth, rmode->efbHeight, opacity, 1);
       showHomeBtnIcon(30, 30);
-      restoreDrawing();
+      if (dc)
+        mpegCurrentMaterialEnd(dc);
+      else
+        restoreDrawing();
       DEMODoneRenderMW(false);
       ++retrace;
       while (VIGetRetraceCount() < retrace) VIWaitForRetrace();
@@ -179,7 +186,7 @@ void mpegPlaybackBegin(const char* name, bool, int, int, bool) {
   mpegNotifyFileOpen(eString(name));
   // A movie that cannot be opened is reported once and plays nothing.
   movieOpen = openMovie(*file, "mpegPlayback_gcn", 0);
-  audioTrack = movieOpen ? pickTrack(name) : 0;
+  audioTrack = movieOpen ? languageTrack(name) : 0;
   numFrames = movieOpen ? s32(THPSimpleGetTotalFrame()) : 0;
   audioStarted = false;
 }
@@ -188,7 +195,7 @@ bool mpegPlaybackUpdate(float) {
   if (mpegPlaybackPaused) return true;
   if (!movieOpen || movieFailed) return false;
   if (THPGetSimpleControl()->curFrame >= numFrames - 1) return false;
-  if (driveFailing()) return true;
+  if (eFSRaw::pollDeviceStatus()) return true;
   setMovieVolume();
   if (THPSimpleDecode(audioTrack)) {
     // A broken frame ends the movie: reported once, never decoded again.

@@ -139,8 +139,7 @@ TEST_F(MpEntryTest, ThreePlayersAndATypedNickStartAMultiplayerGameAndTheNextLoad
   // (its pictures as tools/flowdisc writes them).
   for (const flowPictures::File& f : flowPictures::all()) writeDiscFile(f.path, f.bytes.data(), f.bytes.size());
   eRef<eScene> arena = new eScene;
-  const std::vector<u8> level = sceneArchiveBytes(arena.get());
-  writeDiscFile("build/levels/arena.ar", level.data(), level.size());
+  writeLevel("arena", arena.get());
   const std::vector<u8> picture = shellTestKit::bmpFile(8, 8, [](int, int) { return 0x808080u; });
   writeDiscFile("levels/arena/loading.bmp", picture.data(), picture.size());
   auto* screen = dynamic_cast<eDorvoLoadingScreen*>(app->_loadingScreen.get());

@@ -223,7 +223,6 @@ void eZub2VS::checkCircularDeps() {
 }
 
 bool eZub2VS::registerLayers() {
-  if (visMgr) visMgr->mode = isMP;
   if (vzones.isEmpty()) {
     std::cout << "no vzones..." << eendl;
     return false;
@@ -267,8 +266,8 @@ int CheckForLoop::action(eNode* node) {
     check(z->getEnterActions());
     check(z->getLeaveActions());
   } else if (node->instanceOf(&eTouchSensor::_TypeInfo)) {
-    auto* t = static_cast<eTouchSensor*>(node);
-    for (int e = 0; e < eTouchSensor::kNumEvents; ++e) check(t->getTable(eTouchSensor::EventTypeEnum(e)));
+    // A touch sensor's action table: the first of its event tables, the touch's.
+    check(static_cast<eTouchSensor*>(node)->getTable(eTouchSensor::kTouch));
   }
   return kContinue;
 }
@@ -284,6 +283,7 @@ void createVS(eNode* root, const eString& levelName) {
   eZub2VS vs;
   vs.begin(levelName);
   root->traverse(vs);
+  if (vs.visMgr) vs.visMgr->mode = vs.isMP;
   if (vs.registerLayers()) {
     for (int i = 0; i < vs.switches.length(); ++i) vs.processSwitch(vs.switches[i].get());
     for (int i = 0; i < vs.startZones.length(); ++i) vs.processStartZone(vs.startZones[i].get());

@@ -13,9 +13,10 @@ class CombineMultiTransforms : public eTraverseAction {
   int collapsed = 0;
 };
 
-// Finds the nodes whose multi-transforms move up; moveMultiTransformsUp moves
-// them once the walk is over, so that no node the walk still visits leaves
-// its group.
+// Moves the multi-transforms of plain, unanimated transforms and groups up to
+// the node's parent during the walk itself, at the node's place; a node left
+// empty is detached. The walk goes on over the moved nodes where they now
+// stand, so a node can be visited again.
 class MoveMultiTransformsUp : public eTraverseAction {
  public:
   int action(eNode* node) override;

@@ -41,7 +41,6 @@ void buildVis3_computeVisMasksForInstances() {
   eScene* scene = eScene::current();
   if (!scene || scene->visSets.isEmpty()) return;
   const u64 start = timerStart();
-  for (eVisSet& set : scene->visSets) set.numTris = 0;
   eArray<eNode*> placed;
   CollectProxiesFromGroups collect(&placed);
   if (eGroup* root = findGlobalEnvIfPresentOrGetScene()) root->traverse(collect);

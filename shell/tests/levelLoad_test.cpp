@@ -39,9 +39,7 @@ struct LevelLoadTest : shellKit::ShellTest {
     eEnvironment* env = new eEnvironment(eString("global_env"));
     env->setName(eString("global_env"));
     room->attachChild(env, -1);
-    const std::vector<u8> bytes = sceneArchiveBytes(room.get());
-    writeDiscFile("build/levels/room.ar", bytes.data(), bytes.size());
-    writeDiscFile("levels/room/misc.ini", settings.data(), settings.size());
+    writeLevel("room", room.get(), settings);
     levels("l0\nroom\n");
   }
 };
@@ -93,27 +91,58 @@ TEST_F(LevelLoadTest, OneLoadInStepOrder) {
   EXPECT_EQ(app->_levelOrtho.get(), nullptr);
 }
 
-// A level whose scene archive or loading picture the disc lacks stops the
-// program; "-nols" reads no picture.
-TEST_F(LevelLoadTest, AMissingArchiveOrLoadingPictureIsFatal) {
+// A level whose scene archive, settings file or loading picture the disc
+// lacks stops the program; "-nols" reads no picture.
+TEST_F(LevelLoadTest, AMissingArchiveSettingsFileOrLoadingPictureIsFatal) {
   writeDiscFile("levels/cellar/misc.ini", "", 0);
-  levels("l0\ncellar\n");
+  levels("l0\ncellar\nattic\n");
   struct Case {
+    const char* level;
     std::vector<const char*> options;
     const char* says;
   } cases[] = {
-      {{}, "levels/cellar/loading\\.bmp': File not found"},
-      {{"-nols"}, "levels/cellar\\.ar': File not found"},
+      {"cellar", {}, "levels/cellar/loading\\.bmp': File not found"},
+      {"cellar", {"-nols"}, "levels/cellar\\.ar': File not found"},
+      {"attic", {"-nols"}, "levels/attic/misc\\.ini': File not found"},
   };
   for (const Case& c : cases) {
-    auto app = parsed({"-nohero", "cellar"});
+    auto app = parsed({"-nohero", c.level});
     for (const char* o : c.options) app->parseOption(eString(o));
     {
       menusKit::Quiet quiet;
       app->init();
     }
-    ASSERT_EQ(app->_levelToLoad, 2);
-    EXPECT_EXIT((consoleToStderr(), app->loadLevel(2)), testing::ExitedWithCode(1), c.says) << c.says;
+    EXPECT_EXIT((consoleToStderr(), app->loadLevel(app->_levelToLoad)), testing::ExitedWithCode(1), c.says)
+        << c.says;
+  }
+}
+
+// A new game's first level opens its menu, in the single-player list as in
+// the multiplayer one (its network lobby); the levels after it do not.
+TEST_F(LevelLoadTest, ANewGamesFirstLevelOpensItsMenuInEitherList) {
+  for (const char* name : {"stage", "hub", "lobby", "map"}) {
+    eRef<eScene> scene = new eScene;
+    writeLevel(name, scene.get());
+  }
+  struct Case {
+    bool mp;
+    int level;
+    bool menuOpen;
+  } cases[] = {{false, 1, true}, {false, 2, false}, {true, 1, true}, {true, 2, false}};
+  for (const Case& c : cases) {
+    levels("stage\nhub\nmp:lobby\nmp:map\n");
+    auto app = parsed({"-nohero", "-nols", "-nonetmultiplayermenu", "stage"});
+    {
+      menusKit::Quiet quiet;
+      app->init();
+    }
+    eSoundDevice::isNoSound = true;
+    theGame.setMPMode(c.mp);
+    printed([&] { app->loadLevel(c.level); });
+    ASSERT_TRUE(app->_menu) << c.mp << " " << c.level;
+    EXPECT_EQ(app->_menu->isActive(), c.menuOpen) << c.mp << " " << c.level;
+    printed([&] { app->freeLevel(); });
+    theGame.setMPMode(false);
   }
 }
 

@@ -16,6 +16,7 @@
 #include "engine/render/tests/renderKit.h"
 
 #include "foundation/eFS.h"
+#include "foundation/eFSRaw.h"
 #include "foundation/eLang.h"
 #include "foundation/platform/eInputManager.h"
 #include "foundation/platform/gcn_malloc.h"
@@ -29,6 +30,7 @@
 #include "sdk/os/os.h"
 #include "sdk/thp/thp.h"
 #include "sdk/thp/thpwriter.h"
+#include "sdk/vi/vi.h"
 #include "shell/shellLinks.h"
 #include "shell/tests/shellTestKit.h"
 
@@ -263,14 +265,23 @@ std::vector<u8> spoiltAtFrame5(u32 frames) {
   return b;
 }
 
+// An open cover shows the disc-error box (the disc-error loop) until it is
+// closed, then the movie ends.
 TEST_F(PlayVideoTest, DriveFaultOrABrokenFrameLeavesTheMovie) {
   put("movies/intro.thp", 40, 0);
   onFrame = [](int n) {
     if (n == 5) host::dvd::script({{DVD_STATE_COVER_OPEN, 1}});
   };
+  static std::vector<int> boxes;
+  boxes.clear();
+  const eFSRaw::BoxLink saved = eFSRaw::boxLink();
+  eFSRaw::setBoxLink({[](int kind, int, float, float) { boxes.push_back(kind); }});
   playVideo("movies/intro.thp");
+  eFSRaw::setBoxLink(saved);
   EXPECT_GE(bars.size(), 5u);
   EXPECT_LE(bars.size(), 7u);
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_EQ(boxes[0], 0) << "the close-the-cover box";
 
   onFrame = nullptr;
   bars.clear();
@@ -283,27 +294,25 @@ TEST_F(PlayVideoTest, DriveFaultOrABrokenFrameLeavesTheMovie) {
   EXPECT_LE(bars.size(), 7u);
 }
 
-TEST_F(PlayVideoTest, TrackFollowsTheLanguageWithAWarningWhenMissing) {
-  struct Case {
-    const char* lang;
-    u16 tracks;
-    double hz;
-    bool warns;
-  };
-  for (const Case& c : {Case{"de", 6, 440, false}, Case{"nl", 3, 220, true}}) {
-    theLang.setLangID(c.lang);
-    put("movies/langs.thp", 30, c.tracks);
+// The blocking player takes its track by the time base, whatever the
+// language: track (tick modulo the track count), track 0 of a one-track
+// movie, without a warning.
+TEST_F(PlayVideoTest, TrackFollowsTheTimeBaseWithoutAWarning) {
+  theLang.setLangID("de");  // the language's track would be 1
+  for (const u16 tracks : {u16(1), u16(6)}) {
+    put("movies/langs.thp", 30, tracks);
+    // A time base whose track is not the language's.
+    for (int i = 0; i < 10 && tracks > 1 && u32(OSGetTick()) % tracks == 1; ++i) VIWaitForRetrace();
+    const u32 track = u32(OSGetTick()) % tracks;
+    ASSERT_TRUE(tracks == 1 || track != 1);
     AIInit(nullptr);
     host::captureAudio(true);
     host::clearCapturedAudio();
     testing::internal::CaptureStdout();
     playVideo("movies/langs.thp");
     const std::string said = testing::internal::GetCapturedStdout();
-    EXPECT_NEAR(heardHz(sounding(host::capturedAudio())), c.hz, 20) << c.lang;
-    EXPECT_EQ(said.find("WARNING: There is no audio track for 'nl'( index = 5 ) in movies/langs.thp") !=
-                  std::string::npos,
-              c.warns)
-        << said;
+    EXPECT_NEAR(heardHz(sounding(host::capturedAudio())), 220.0 * (track + 1), 20) << tracks;
+    EXPECT_EQ(said.find("WARNING"), std::string::npos) << said;
   }
 }
 

@@ -5,6 +5,7 @@
 //
 //   struct MyTest : shellKit::ShellTest {};
 //   TEST_F(MyTest, X) {
+//     writeLevel("room", new eScene);
 //     levels("l0\nroom\n");
 //     auto app = parsed({"-nohero", "room"});   // a level word: no boot screens
 //     app->init();
@@ -17,6 +18,10 @@
 #include <string>
 #include <vector>
 
+#include "ai/navigation/eNaviWorld.h"
+#include "ai/navigation/eNaviWriter.h"
+#include "engine/scene/eScene.h"
+#include "engine/scene/geometry/eGeoWriter.h"
 #include "game/progress/eLevelList.h"
 #include "shell/eZub2Gamelet.h"
 #include "ui/menus/tests/menusKit.h"
@@ -58,6 +63,16 @@ struct ShellTest : menusKit::MenusTest {
     f();
     std::cout.rdbuf(old);
     return out.str();
+  }
+  // A level on the disc as the load reads it: its scene archive, its
+  // settings file and its navigation cache (none of the meshes).
+  void writeLevel(const std::string& name, eScene* scene, const std::string& settings = "") {
+    const std::vector<u8> archive = sceneArchiveBytes(scene);
+    writeDiscFile("build/levels/" + name + ".ar", archive.data(), archive.size());
+    writeDiscFile("levels/" + name + "/misc.ini", settings.data(), settings.size());
+    eRef<eNaviWorld> noMeshes = new eNaviWorld;
+    const std::vector<u8> cache = naviCacheBytes(*noMeshes);
+    writeDiscFile(*eNaviWorld::cachePath(eString(name.c_str())), cache.data(), cache.size());
   }
   // The disc's level list, read afresh by the next init.
   void levels(const std::string& text) {

@@ -279,8 +279,8 @@ inline Disc& newGameDisc() {
 // the arena, the shapes and the music box duel's scores, the recogniser's
 // network with it.
 inline Disc& arenaDisc() {
-  return withTheRecogniser(sharedDisc({"sounddisc", "assetdisc", "particledisc", "navidisc", "flowdisc",
-                                       "cameradisc", "bannerdisc", "menudisc", "moviedisc", "arenadisc",
+  return withTheRecogniser(sharedDisc({"sounddisc", "assetdisc", "particledisc", "flowdisc", "cameradisc",
+                                       "bannerdisc", "menudisc", "moviedisc", "arenadisc", "navidisc",
                                        "pointerdisc", "scoredisc"}));
 }
 

@@ -2,12 +2,12 @@
 // the arena and the shapes, end to end in one boot: the game started on the
 // multiplayer hub's word (two dummy players, every level open with
 // "-unlockall", as a game that has come that far finds them), both remotes
-// there. The map's strip, scrolled down one frame, chooses the two gliders
-// and its duel button loads them: each player rides a glider of their own
+// there. The map's strip chooses the two gliders at its third frame and its
+// duel button loads them: each player rides a glider of their own
 // (the level's hero script "scripts/canyonduelStartDerid", as "$hero" and
 // "$hero-2", 600 apart across the tube) on one screen, both brush the cushion
 // and fly on past the tube's end, and the first to finish takes both back to
-// the map. There the strip's third frame chooses the music box duel (its
+// the map. There the strip's second frame chooses the music box duel (its
 // players the hero script "scripts/musicduelStartDerid": no avatar, one
 // screen): the duet score puts each player's notes on a bar of their own,
 // both players swing their remotes, the song ends with both players' points
@@ -50,11 +50,10 @@ std::string bothSwing(int frame) {
 // run from about frame 2450, and the map is back by 3250.
 std::string formsRoute() {
   std::string r = "frame 0 connect chan 1 connect\n";
-  r += click(170, "0.6786 0.875");   // the strip's scroll arrow, lit at frame 160
-  r += click(262, "0.6786 0.429");   // the two gliders, the strip's third frame now
+  r += click(262, "0.6786 0.429");   // the two gliders, the strip's third frame
   r += click(390, "0.1049 0.4152");  // the duel button
   r += at(420, "pointer off");
-  r += click(1050, "0.6786 0.429");  // the music box duel, the strip's third frame
+  r += click(1050, "0.6786 -0.1429");  // the music box duel, the strip's second frame
   r += click(1170, "0.1049 0.4152");
   r += at(1200, "pointer off");
   for (int frame = 1300; frame < 1700; frame += 50) r += bothSwing(frame);
@@ -93,7 +92,7 @@ TEST_F(BootMPForms, TwoPlayersRaceTheirGlidersFromTheMultiplayerMapAndBack) {
             "* loading 'levels/canyonduel.ar'...", "'$hero' starts at (1993.73, 272.104, 2404.64)",
             "'$hero-2' starts at (1979.71, -327.732, 2404.64)", "Float::print: gliderCushions: 1",
             "Float::print: gliderFinish: 1", "Float::print: gliderFinish: 1",
-            "loadLevelWithMode( levelIdx=0, useMPMode=1)", "* loading 'levels/mphub.ar'..."}));
+            "loadLevelWithMode( levelIdx=1, useMPMode=1)", "* loading 'levels/mphub.ar'..."}));
   bootKit::expectPicture(run.captures / bootKit::captureName(560), "bootMPForms_gliders.png");
 }
 
@@ -107,7 +106,7 @@ TEST_F(BootMPForms, TwoPlayersDrumTheMusicBoxDuelFromTheMultiplayerMapAndBack) {
                                {"* loading 'levels/musicduel.ar'...",
                                 " Loaded mid = music\\MusicGamesScore\\drum2.mid",
                                 "PLAYER 1 NOTES = 14 PLAYER 2 NOTES = 12", "Float::print: musicFirstScore: ",
-                                "Float::print: musicSecondScore: ", "loadLevelWithMode( levelIdx=0, useMPMode=1)",
+                                "Float::print: musicSecondScore: ", "loadLevelWithMode( levelIdx=1, useMPMode=1)",
                                 "* loading 'levels/mphub.ar'..."}));
   // Each player's swings scored on their own bar.
   for (const char* none : {"Float::print: musicFirstScore: 0\n", "Float::print: musicSecondScore: 0\n"})
@@ -119,11 +118,11 @@ TEST_F(BootMPForms, TwoPlayersRideTheirDogCartsFromTheMultiplayerMapAndBack) {
   const bootKit::Run& run = forms();
   ASSERT_TRUE(bootKit::ranCleanly(run));
   const std::string& out = run.run.output;
-  const size_t duel = out.find("loadLevelWithMode( levelIdx=5, useMPMode=1)");
+  const size_t duel = out.find("loadLevelWithMode( levelIdx=6, useMPMode=1)");
   ASSERT_NE(duel, std::string::npos) << out;
   ASSERT_TRUE(bootKit::inOrder(out.substr(duel),
                                {"* loading 'levels/dogrunduel.ar'...", "Float::print: dogsAccomplished: 1",
-                                "Float::print: dogsFinish: 1", "loadLevelWithMode( levelIdx=0, useMPMode=1)",
+                                "Float::print: dogsFinish: 1", "loadLevelWithMode( levelIdx=1, useMPMode=1)",
                                 "* loading 'levels/mphub.ar'..."}));
   bootKit::expectPicture(run.captures / bootKit::captureName(2560), "bootMPForms_dogs.png");
 }

@@ -48,16 +48,19 @@ using bootKit::at;
 
 // The main menu's "Multiplayer" opens the players panel (two players
 // counted); its "Accept" starts the multiplayer game of the two and closes
-// the menu, and the front end loads the multiplayer hub, whose map is up
-// from about frame 740 with the arena chosen. Its duel button (two players,
-// a duel level, both remotes there) loads the arena in the multiplayer mode,
-// up from about frame 960 with its tutorial page, whose Play starts the
-// match's 30 seconds (about frames 1020 to 2820). Each remote's B held and
-// let go throws a glove at the other's avatar: a knock-out each, 1:1; the
-// first remote throws again once the second avatar has stood up, 2:1. When
-// the time is up the result page stays 300 frames, then the statistics page
-// (from about frame 3120) shows the two players' points with their medals;
-// its A leads back to the multiplayer map, up again from about frame 3500.
+// the menu, and the front end loads the multiplayer hub, the multiplayer
+// list's second level, whose map is up from about frame 740 with no level
+// chosen (the hub is the last level visited, and no frame of the strip
+// holds it): the strip's first frame chooses the arena. Its duel button (two
+// players, a duel level, both remotes there) loads the arena in the
+// multiplayer mode, up from about frame 1080 with its tutorial page, whose
+// Play starts the match's 30 seconds (about frames 1140 to 2940). Each
+// remote's B held and let go throws a glove at the other's avatar: a
+// knock-out each, 1:1; the first remote throws again once the second avatar
+// has stood up, 2:1. When the time is up the result page stays 300 frames,
+// then the statistics page (from about frame 3240) shows the two players'
+// points with their medals; its A leads back to the multiplayer map, up
+// again from about frame 3620.
 constexpr const char* kMPRoute =
     "frame 350 pointer 0 -0.0625\n"  // on "Multiplayer"
     "frame 360 press a\n"
@@ -65,19 +68,22 @@ constexpr const char* kMPRoute =
     "frame 600 pointer -0.5 0.5625\n"  // the panel's "Accept"
     "frame 610 press a\n"
     "frame 612 release a\n"
-    "frame 840 pointer 0.1049 0.4152\n"  // the map's duel button
-    "frame 850 press a\n"
-    "frame 853 release a\n"
-    "frame 980 pointer 0.72 -0.64\n"  // the tutorial page's Play
-    "frame 1000 press a\n"
-    "frame 1004 release a\n"
-    "frame 1010 pointer off\n"
-    "frame 1060 press b chan 1 press b\n"
-    "frame 1066 release b chan 1 release b\n"
-    "frame 1300 press b\n"
-    "frame 1306 release b\n"
-    "frame 3300 press a\n"  // on the statistics page
-    "frame 3304 release a\n";
+    "frame 780 pointer 0.6786 -0.7143\n"  // the arena, the strip's first frame
+    "frame 790 press a\n"
+    "frame 793 release a\n"
+    "frame 960 pointer 0.1049 0.4152\n"  // the map's duel button
+    "frame 970 press a\n"
+    "frame 973 release a\n"
+    "frame 1100 pointer 0.72 -0.64\n"  // the tutorial page's Play
+    "frame 1120 press a\n"
+    "frame 1124 release a\n"
+    "frame 1130 pointer off\n"
+    "frame 1180 press b chan 1 press b\n"
+    "frame 1186 release b chan 1 release b\n"
+    "frame 1420 press b\n"
+    "frame 1426 release b\n"
+    "frame 3420 press a\n"  // on the statistics page
+    "frame 3424 release a\n";
 
 // How many lines of the output begin with the text.
 size_t timesTold(const std::string& output, const std::string& text) {
@@ -102,8 +108,10 @@ std::string strokeFrom(int from, bool scribble = false) {
 }
 
 // Back on the multiplayer map, from `from`, the shapes in turns; the first
-// remote draws for both players, as the players hand it on. The second
-// frame of the map's strip chooses the shapes, whose sequence button loads
+// remote draws for both players, as the players hand it on. The strip's
+// scroll arrow (lit on the drawn frame 120 frames before, the pointer resting
+// on it) scrolls it down one frame, whose third frame then chooses the
+// shapes, whose sequence button loads
 // them in turns, up some 200 frames on with the tutorial page, whose Play
 // starts the first turn. Three circles end it (some 520 frames on); the
 // result page stays 150 of the level's frames, then the next-player page
@@ -112,7 +120,9 @@ std::string strokeFrom(int from, bool scribble = false) {
 // the statistics page (from some 1480 frames on), whose A leads back to the
 // multiplayer map, up again some 1810 frames on.
 std::string turnsFrom(int from) {
-  std::string r = at(from, "pointer 0.6786 -0.1429") + at(from + 10, "press a") +  // the shapes
+  std::string r = at(from - 130, "pointer 0.6786 0.875") + at(from - 110, "press a") +  // the scroll arrow
+                  at(from - 107, "release a") +
+                  at(from, "pointer 0.6786 0.429") + at(from + 10, "press a") +  // the shapes
                   at(from + 13, "release a") +
                   at(from + 120, "pointer -0.445 0.4152") + at(from + 130, "press a") +  // in turns
                   at(from + 133, "release a") +
@@ -125,9 +135,9 @@ std::string turnsFrom(int from) {
 }
 
 // The turns start a while after the multiplayer map is back from the duel
-// (about frame 3500), on a captured frame, so that their pictures are
-// captured too.
-constexpr int kTurnsFrom = 3640;
+// (about frame 3620) and its strip has scrolled, on a captured frame, so
+// that their pictures are captured too.
+constexpr int kTurnsFrom = 3840;
 
 std::string mpRoute() {
   return bootKit::bootScreensSkipped("connect chan 1 connect") + kMPRoute + turnsFrom(kTurnsFrom);
@@ -135,7 +145,7 @@ std::string mpRoute() {
 
 // The game's own frames: the boot screens and loads left aside, the route's
 // end on the multiplayer map again after the turns.
-constexpr int kMPFrames = 5260;
+constexpr int kMPFrames = 5460;
 
 // The console's own multiplayer, without the network multiplayer menu: with
 // that menu the shell plays a multiplayer level as no level of the list, and
@@ -150,8 +160,8 @@ constexpr const char* kDrawCapturedOnly = "--draw-captured-only";
 constexpr int kMPCaptureEvery = 40;
 const std::map<int, const char*> kMPPictures = {
     {560, "bootMP_players.png"},
-    {800, "bootMP_map.png"},
-    {3200, "bootMP_statistics.png"},
+    {920, "bootMP_map.png"},
+    {3320, "bootMP_statistics.png"},
 };
 const std::map<int, const char*> kTurnsPictures = {
     {kTurnsFrom + 880, "bootMPTurns_nextPlayer.png"},
@@ -197,13 +207,13 @@ TEST_F(BootMP, TwoPlayersGoFromTheFrontEndThroughTheMultiplayerMapToAnArenaDuelT
   // the multiplayer map.
   ASSERT_TRUE(bootKit::inOrder(
       out, {"* loading 'levels/frontend.ar'...", "startMultiplayer", "addPlayer: 'Player 1'", "addPlayer: 'Player 2'",
-            "loadLevelWithMode( levelIdx=0, useMPMode=1)", "* loading 'levels/mphub.ar'...",
-            "initializeWorldList: count=", "playMultiplayerDuel", "loadLevelWithMode( levelIdx=1, useMPMode=1)",
+            "loadLevelWithMode( levelIdx=1, useMPMode=1)", "* loading 'levels/mphub.ar'...",
+            "initializeWorldList: count=", "playMultiplayerDuel", "loadLevelWithMode( levelIdx=2, useMPMode=1)",
             "* loading 'levels/arena.ar'...", "Float::print: arenaTutorial: 0", "'$hero' starts at",
             "'$hero-2' starts at", "Float::print: arenaMatchStart: 0", "fragCount: 1 1",
             "Float::print: arenaFirstPoints: 2", "fragCount: 2 1", "beginAutosave: canSaveProfile=0",
             "Float::print: arenaMatchOver: 0", "Float::print: arenaStatistics: 0", "Float::print: arenaLeaving: 0",
-            "loadLevelWithMode( levelIdx=0, useMPMode=1)", "* loading 'levels/mphub.ar'...",
+            "loadLevelWithMode( levelIdx=1, useMPMode=1)", "* loading 'levels/mphub.ar'...",
             "initializeWorldList: count="}));
   EXPECT_EQ(timesTold(out, "Float::print: arenaFirstPoints:"), 2u) << out;
   EXPECT_EQ(timesTold(out, "Float::print: arenaSecondPoints:"), 1u) << out;
@@ -250,7 +260,7 @@ TEST_F(BootMPTurns, TwoPlayersTakeTurnsAtTheShapesFromTheMultiplayerMapAndBackTh
             "Float::print: shapesRules: 0", "Float::print: shapesTurn: 1", "Float::print: shapesPoints: 3",
             "Float::print: shapesNextPlayer: 0", "Float::print: shapesTurn: 2", "Float::print: shapesPoints: 2",
             "Recognized shape: OTHER", "Float::print: shapesStatistics: 0", "Float::print: shapesLeaving: 0",
-            "loadLevelWithMode( levelIdx=0, useMPMode=1)", "* loading 'levels/mphub.ar'...",
+            "loadLevelWithMode( levelIdx=1, useMPMode=1)", "* loading 'levels/mphub.ar'...",
             "initializeWorldList: count="}));
   // One hero took the turns: the duel's second avatar never came.
   const size_t shapes = out.find("* loading 'levels/shapesturns.ar'...");
@@ -277,7 +287,7 @@ TEST_F(BootMP, TheMultiplayerHubsWordOpensItsMapOnADummyDuelWhoseDuelButtonLoads
   ASSERT_NE(hubLoaded, std::string::npos) << out;
   ASSERT_NE(arena, std::string::npos) << out;
   EXPECT_NE(out.find("playMultiplayerDuel"), std::string::npos) << out;
-  EXPECT_NE(out.find("loadLevelWithMode( levelIdx=1, useMPMode=1)", hubLoaded), std::string::npos) << out;
+  EXPECT_NE(out.find("loadLevelWithMode( levelIdx=2, useMPMode=1)", hubLoaded), std::string::npos) << out;
   EXPECT_EQ(out.substr(hubLoaded, arena - hubLoaded).find("mpegPlaybackPause"), std::string::npos)
       << "a menu opened on the map";
   // The hub loads no hero: its one free camera shows the map over the whole

@@ -94,7 +94,8 @@ class Boot : public testing::Test {
   // The disc as "make run" builds it for the front end and the test level.
   static void SetUpTestSuite() {
     disc = std::make_unique<bootKit::Disc>(std::initializer_list<const char*>{
-        "sounddisc", "assetdisc", "cameradisc", "particledisc", "bannerdisc", "menudisc", "moviedisc", "flowdisc"});
+        "sounddisc", "assetdisc", "cameradisc", "particledisc", "bannerdisc", "menudisc", "moviedisc", "flowdisc",
+        "navidisc"});
   }
   static void TearDownTestSuite() { disc.reset(); }
 

@@ -35,7 +35,7 @@ namespace fs = std::filesystem;
 // crackler's and the gunner's models, the grass tuft, the effects, the samples,
 // the camera's shake, the game flow's pictures (the menu's cursor among them).
 bootKit::Disc& wingDisc() {
-  return bootKit::sharedDisc({"sounddisc", "assetdisc", "particledisc", "cameradisc", "flowdisc"});
+  return bootKit::sharedDisc({"sounddisc", "assetdisc", "particledisc", "cameradisc", "flowdisc", "navidisc"});
 }
 
 // "<message>:<target name>" of each action of the table.

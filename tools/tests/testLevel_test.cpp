@@ -152,6 +152,8 @@ class TestLevel : public testing::Test {
     ASSERT_EQ(sound.exitCode, 0) << sound.output;
     const ProgramRun particles = runProgram("particledisc", "'" + disc.string() + "'");
     ASSERT_EQ(particles.exitCode, 0) << particles.output;
+    const ProgramRun navi = runProgram("navidisc", "'" + disc.string() + "'");
+    ASSERT_EQ(navi.exitCode, 0) << navi.output;
     ASSERT_TRUE(hudPictures::write("testLevel", disc / "media"));
     const menuPictures::Picture cursor = menuPictures::menuCursor();
     const std::vector<u8> cursorBytes = sceneArchiveBytes(cursor.bitmap.get());
@@ -643,7 +645,9 @@ TEST_F(TestLevel, TheCompanionSpeaksItsThreeLinesWithItsJaw) {
 
 // The arena's tool run on the disc, with the menus' and the mini-game
 // screen's pictures its match keeper's clock and pages draw with.
-ProgramRun arenaOnDisc(const fs::path& disc) { return bootKit::buildDisc(disc, {"menudisc", "flowdisc", "arenadisc"}); }
+ProgramRun arenaOnDisc(const fs::path& disc) {
+  return bootKit::buildDisc(disc, {"menudisc", "flowdisc", "arenadisc", "navidisc"});
+}
 
 // The arena (its tool run on the same disc), two heroes at their starts: the
 // scorpion swarm on the far side runs at them and reaches the marks before

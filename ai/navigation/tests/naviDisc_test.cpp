@@ -1,6 +1,6 @@
 // The test disc's navigation end to end: the disc tools build the levels and
 // navidisc their caches; the game loads the test level's cache at the level's
-// load instead of generating it.
+// load instead of generating it, and cannot load the level without it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -34,12 +34,12 @@ TEST(NaviDisc, TheToolsCacheOfTheTestLevelLoadsInTheGame) {
   EXPECT_EQ(game.output.find("generated"), std::string::npos) << game.output;
   EXPECT_EQ(game.output.find(" t, "), std::string::npos) << "nothing generated: " << game.output;
 
-  // Without its cache the level is generated at its load, to the same meshes.
+  // Without its cache the level does not load: the missing file stops the
+  // program as any missing file of the load does.
   fs::remove(disc / "media/build/naviMeshes/testlevel.enw");
   const ProgramRun uncached =
       runProgram("brisko", "--headless --disc='" + disc.string() + "' testlevel --frames=3");
-  ASSERT_EQ(uncached.exitCode, 0) << uncached.output;
-  EXPECT_NE(uncached.output.find("no 'build/naviMeshes/testlevel.enw': generated"), std::string::npos)
+  EXPECT_EQ(uncached.exitCode, 1) << uncached.output;
+  EXPECT_NE(uncached.output.find("'build/navimeshes/testlevel.enw': File not found."), std::string::npos)
       << uncached.output;
-  EXPECT_NE(uncached.output.find(" ms, 3 in, 3 nmesh(es)\n"), std::string::npos) << uncached.output;
 }

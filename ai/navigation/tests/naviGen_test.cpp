@@ -14,6 +14,7 @@
 #include "engine/scene/eTrash.h"
 #include "engine/scene/eTransform.h"
 #include "foundation/eMiscINI.h"
+#include "foundation/tests/deathTest.h"
 
 namespace {
 
@@ -478,9 +479,8 @@ TEST(NaviGen, TheCompilePhaseLoadsTheCacheButGeneratesLevel51) {
     ASSERT_EQ(theNaviWorld.meshes.size(), 1u);
     EXPECT_EQ(*theNaviWorld.meshes[0]->getName(), std::string("naviMeshCached"));
   }
+  // A list level without its cache stops as any missing file of the load.
   Level level;
-  testing::internal::CaptureStdout();
-  aiCompileLevel("other", 3);
-  EXPECT_NE(testing::internal::GetCapturedStdout().find("no 'build/naviMeshes/other.enw': generated"),
-            std::string::npos);
+  EXPECT_EXIT((consoleToStderr(), aiCompileLevel("other", 3)), testing::ExitedWithCode(1),
+              "build/navimeshes/other\\.enw': File not found");
 }

@@ -18,7 +18,7 @@
 namespace {
 
 // brisko beside the test program, ended by the time-out after 120 s at most
-// (a client whose server ends first loads the multiplayer hub as well, which
+// (a client whose server ends first loads the network lobby as well, which
 // under the sanitizers on a busy machine takes tens of seconds).
 // The source disc carries the sound tool's songs (a missing song is fatal).
 ProgramRun brisko(const std::string& args, std::string disc = "") {
@@ -85,14 +85,17 @@ TEST(NetPlay, OnTheArenaTheClientSeesTheServersMoverAndChatGoesBothWays) {
   std::filesystem::copy(BRISKO_SOURCE_DIR "/disc", disc, std::filesystem::copy_options::recursive);
   // The duel's avatars also need the items' samples, the arena's thrower post
   // its stone's model, its match keeper the menus' clock and the mini-game
-  // screen's pictures, and a client whose server ends the multiplayer hub
-  // with its map.
-  for (const char* other : {"cameradisc", "sounddisc", "assetdisc", "menudisc", "flowdisc"}) {
+  // screen's pictures, a client whose server ends the multiplayer list's
+  // first level, the network lobby, and navidisc, which loads every level
+  // for its navigation cache, the levels' particle effects.
+  for (const char* other : {"cameradisc", "sounddisc", "assetdisc", "particledisc", "menudisc", "flowdisc"}) {
     const ProgramRun run = runProgram(other, "'" + disc + "'");
     ASSERT_EQ(run.exitCode, 0) << other << ": " << run.output;
   }
   const ProgramRun tool = runProgram("arenadisc", "'" + disc + "'");
   ASSERT_EQ(tool.exitCode, 0) << tool.output;
+  const ProgramRun navi = runProgram("navidisc", "'" + disc + "'");  // the levels' navigation caches
+  ASSERT_EQ(navi.exitCode, 0) << navi.output;
   EXPECT_NE(tool.output.find("levels/arena.ar: hero starts 'zub01' 'zub02'; the mover loaded\n"), std::string::npos)
       << tool.output;
   for (const char* picture : {"characterSel.tga: 32x32", "B_cross.tga: 16x16", "B_triangle.tga: 16x16"})
@@ -125,10 +128,10 @@ TEST(NetPlay, OnTheArenaTheClientSeesTheServersMoverAndChatGoesBothWays) {
   EXPECT_NE(c.output.find("[client]/cl=-1: '/cmd:0:ready'"), std::string::npos) << c.output;
   // Both sides play the armed avatars, each with its multiplayer power-ups,
   // to their end; unless the server's end reaches the client first, which
-  // then goes back to the multiplayer list's first level, its hub.
-  const bool clientBackToHub = c.output.find("loading 'levels/mphub.ar'") != std::string::npos;
+  // then goes back to the multiplayer list's first level, the network lobby.
+  const bool clientBackToLobby = c.output.find("loading 'levels/mplobby.ar'") != std::string::npos;
   for (const ProgramRun* p : {&s, &c}) {
-    if (p == &c && clientBackToHub) continue;
+    if (p == &c && clientBackToLobby) continue;
     for (const char* line : {"'$hero' ends at (-300, 0, 0) in 'ArenaDuelist ", "'$hero' ends with 0 frags\n",
                              "'$hero-2' ends with 0 frags\n"})
       EXPECT_NE(p->output.find(line), std::string::npos) << line << " in " << p->output;

@@ -45,6 +45,8 @@ struct BaysDisc : testing::Test {
     const ProgramRun level = runProgram("leveldisc", "'" + disc.string() + "'");
     ASSERT_EQ(level.exitCode, 0) << level.output;
     ASSERT_EQ(sanitizerReport(level), "") << level.output;
+    const ProgramRun navi = runProgram("navidisc", "'" + disc.string() + "'");  // the bays' navigation cache
+    ASSERT_EQ(navi.exitCode, 0) << navi.output;
   }
   void put(const std::string& rel, const std::vector<u8>& bytes) {
     tmp.write("disc/media/" + rel, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));

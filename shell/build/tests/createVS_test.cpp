@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/collision/eTouchSensor.h"
 #include "engine/scene/collision/eZone.h"
 #include "engine/scene/eScene.h"
 #include "foundation/eAction.h"
@@ -170,6 +171,27 @@ TEST_F(VS, TriggerAimedAtItsOwnAncestorIsALoop) {
   EXPECT_EXIT((consoleToStderr(), createVS(scene.get(), "singlePlayer")), testing::ExitedWithCode(1),
               "LOOP: \\[eBoxZone\\].*has circular dep to.*1 loop\\(s\\) found\\. Remove circular dependency\\.");
   z->getEnterActions().actions.empty();  // the zone and its group hold each other
+}
+
+// A touch sensor is checked on its action table, the touch's; its other
+// event tables are not.
+TEST_F(VS, TouchSensorIsCheckedOnItsTouchTable) {
+  for (eTouchSensor::EventTypeEnum e : {eTouchSensor::kUntouch, eTouchSensor::kSteppedOnto, eTouchSensor::kSteppedOut}) {
+    eGroup* g = layer("room");
+    auto* sensor = new eTouchSensor;
+    g->attachChild(sensor, -1);
+    sensor->getTable(e).actions.add(eAction(g, "disable", nullptr, 0, false));
+    createVS(scene.get(), "singlePlayer");
+    sensor->getTable(e).actions.empty();
+    g->detach();
+  }
+  eGroup* g = layer("room");
+  auto* sensor = new eTouchSensor;
+  g->attachChild(sensor, -1);
+  sensor->getTable(eTouchSensor::kTouch).actions.add(eAction(g, "disable", nullptr, 0, false));
+  EXPECT_EXIT((consoleToStderr(), createVS(scene.get(), "singlePlayer")), testing::ExitedWithCode(1),
+              "LOOP: \\[eTouchSensor\\].*1 loop\\(s\\) found\\.");
+  sensor->getTable(eTouchSensor::kTouch).actions.empty();  // the sensor and its group hold each other
 }
 
 TEST(IsSomeParentOfChild, SelfAndAncestors) {
