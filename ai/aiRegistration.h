@@ -7,8 +7,8 @@
 
 class eTypeInfo;
 
-// On the first call registers theNaviWorld, then theGroupManager in the
-// static pool and returns the unsigned 32-bit sum of
+// On the first call registers theMusicManager, theNaviWorld and then
+// theGroupManager in the static pool and returns the unsigned 32-bit sum of
 // the package's class identifiers (which keeps their registrations linked);
 // later calls return 0 and do nothing.
 int aiRegistration();

@@ -40,9 +40,9 @@ int eGroupCtrl::handler(eObject* self, eMsg* msg) {
   if (!name) return eObject::handler(self, msg);
   if (msg->equals("setSemaphoreT")) return theGroupManager.setSemaphore(*name, g->hero, true), 1;
   if (msg->equals("setSemaphoreF")) return theGroupManager.setSemaphore(*name, g->hero, false), 1;
-  // Always hero 0: creates the entry, or sets hero 0's state false. An
-  // existing attack semaphore is left alone: every enemy's script defines it,
-  // and a set to false would drop a slot some attacker holds.
+  // Always hero 0, as a set to false: creates the entry, or clears hero 0's
+  // state; on an existing attack semaphore it counts one attacker of hero 0
+  // out, as setSemaphoreF does.
   if (msg->equals("defineSemaphore")) {
     theGroupManager.setSemaphore(*name, 0, false);
     return 1;

@@ -126,7 +126,9 @@ bool eNeckCtrl::heroInsight(float limit) {
   if (!hero || !neck) return false;
   const ePoint3 f = neck->getWorldSRP().rotation * ePoint3(0, -1, 0);
   const ePoint3 d = hero->getLocalSRP().position - neck->getWorldSRP().position;
-  const float diff = std::fabs(std::atan2(d.y, d.x) * kDegreesPerRadian - std::atan2(f.y, f.x) * kDegreesPerRadian);
+  // This test's own degree factor, a float a little below 180 / pi.
+  constexpr float kDegrees = 57.2957763671875f;
+  const float diff = std::fabs(std::atan2(d.y, d.x) * kDegrees - std::atan2(f.y, f.x) * kDegrees);
   return diff < limit || diff > 360.0f - limit;
 }
 

@@ -78,7 +78,6 @@ void eNaviWorld::end(Actor* a, State* s) {
 
 void eNaviWorld::freeMeshes() {
   meshes.clear();
-  numNaviTables = 1;  // the count goes with the meshes it was made for
   build = Build{};
   group = nullptr;
 }

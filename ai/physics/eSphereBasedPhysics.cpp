@@ -97,9 +97,8 @@ void eSphereBasedPhysics::restart() {
   _inWater = _active = _floating = false;
   _spinFactor = 1.0f;
   if (actor) {
-    // The body moves in world values from now on: one placed under a moved
-    // parent keeps where it is instead of jumping to its local values.
-    if (actor->hasFlags(ePivot::kSRPInheritance)) actor->setLocalSRP(actor->getWorldSRP());
+    // The body moves in world values from now on: its local values are
+    // taken as world values, at every restart alike.
     actor->setFlags(ePivot::kSRPInheritance, false);
     actor->dirtySphBound();
   }

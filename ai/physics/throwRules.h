@@ -22,14 +22,17 @@ namespace throwRules {
 
 // One player and no network slot, as eMPGame::setupSPGame leaves it.
 inline bool onePlayerGame() { return theMPGame.numPlayers <= 1 && theMPGame.activeViewport < 0; }
+// The game's first player actor, in a game of any size; null without players.
+inline Actor* firstPlayer() { return theMPGame.getPlayerCount() > 0 ? theMPGame.getPlayer(0) : nullptr; }
 // The one player's actor in a one-player game, else null.
-inline Actor* hero() { return onePlayerGame() && theMPGame.getPlayerCount() > 0 ? theMPGame.getPlayer(0) : nullptr; }
+inline Actor* hero() { return onePlayerGame() ? firstPlayer() : nullptr; }
 
-// The frame the hero option names: the hero's, or the thrower's when there
-// is no hero (or the option is off).
+
+// The frame the hero option names: the first player's, or the thrower's when
+// there is no player (or the option is off).
 template <class B>
 eQuat baseFrame(const B& b) {
-  Actor* h = b.useHeroRotationAsForceVector ? hero() : nullptr;
+  Actor* h = b.useHeroRotationAsForceVector ? firstPlayer() : nullptr;
   return (h ? h : b._thrower)->getWorldSRP().rotation;
 }
 

@@ -271,18 +271,22 @@ TEST(SphereBodyDeathTest, AnActiveBodyWithoutABroadphaseBoxStops) {
       "need eALBox...");
 }
 
-// A body under a moved parent stays where it is in the world when its restart
-// turns the parent's transform off.
-TEST(SphereBody, RestartKeepsTheWorldPlaceOfABodyUnderAMovedParent) {
-  levelKit::Level level;
-  Body b(level.scene, at(levelKit::kFlat, 0, 0, 100), [](heroKit::Gadgets& g) {
-    g.declare("body", &eSphereBasedPhysics::_TypeInfo);
-  });
-  eSRP world = b.actor->getWorldSRP();
-  world.position = world.position + ePoint3(300, -200, 50);
-  b.actor->setFlags(ePivot::kSRPInheritance, true);
-  b.actor->setWorldSRP(world);
-  b.gadget<eSphereBasedPhysics>()->restart();
-  EXPECT_FALSE(b.actor->hasFlags(ePivot::kSRPInheritance));
-  EXPECT_NEAR((b.position() - world.position).length(), 0.0f, 1e-3f);
+// Restart turns the parent's transform off: the body's local values become
+// its world values, whether or not the transform was on before.
+TEST(SphereBody, RestartTakesTheLocalValuesAsWorldValues) {
+  for (bool inherited : {true, false}) {
+    SCOPED_TRACE(inherited);
+    levelKit::Level level;
+    Body b(level.scene, at(levelKit::kFlat, 0, 0, 100), [](heroKit::Gadgets& g) {
+      g.declare("body", &eSphereBasedPhysics::_TypeInfo);
+    });
+    eSRP world = b.actor->getWorldSRP();
+    world.position = world.position + ePoint3(300, -200, 50);
+    b.actor->setFlags(ePivot::kSRPInheritance, inherited);
+    b.actor->setWorldSRP(world);
+    const ePoint3 local = b.actor->getLocalSRP().position;
+    b.gadget<eSphereBasedPhysics>()->restart();
+    EXPECT_FALSE(b.actor->hasFlags(ePivot::kSRPInheritance));
+    EXPECT_NEAR((b.position() - local).length(), 0.0f, 1e-3f);
+  }
 }

@@ -195,22 +195,35 @@ TEST(ThrowableObject, ThrowsWithoutAnAnswerFallBackToThePower) {
   EXPECT_FALSE(t->_active);
 }
 
-TEST(ThrowableObject, TheHerosFrameWithoutAHeroIsTheThrowers) {
-  Players game(1);
-  levelKit::Level level;
-  Body b(level.scene, at(levelKit::kFlat, 0, 0, 100), [](heroKit::Gadgets& g) {
-    g.declare("body", &eThrowableObject::_TypeInfo)
-        .set("useRigidBodyDynamics", false)
-        .set("enableAutotargetingAtStart", false)
-        .set("useHeroRotationAsForceVector", true)
-        .set("forceRotationAxis", true);
-  });
-  face(b, 1.0f);
-  eThrowableObject* t = b.gadget<eThrowableObject>();
-  t->throwObject(5);
-  EXPECT_NEAR((t->_velocity - (b.actor->getWorldSRP().rotation * t->baseThrowVector).normalize() * 5.0f).length(),
-              0.0f, 1e-4f);
-  EXPECT_EQ(t->_rollAxis, ePoint3(0, 1, 0));
+// The hero option turns the throw and a forced roll by the first player in a
+// game of any size, and by the thrower when there is no player.
+TEST(ThrowableObject, TheHerosFrameIsTheFirstPlayersInAnyGame) {
+  struct Case {
+    int players;
+    bool hero;
+  } cases[] = {{1, false}, {1, true}, {2, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.players << " players, hero " << c.hero);
+    Players game(c.players);
+    levelKit::Level level;
+    Body hero(level.scene, at(levelKit::kFlat, 300, 0, 100), stone());
+    face(hero, 2.0f);
+    if (c.hero) theMPGame.attachPlayer(hero.actor.get(), nullptr);
+    Body b(level.scene, at(levelKit::kFlat, 0, 0, 100), [](heroKit::Gadgets& g) {
+      g.declare("body", &eThrowableObject::_TypeInfo)
+          .set("useRigidBodyDynamics", false)
+          .set("enableAutotargetingAtStart", false)
+          .set("useHeroRotationAsForceVector", true)
+          .set("forceRotationAxis", true);
+    });
+    face(b, 1.0f);
+    eThrowableObject* t = b.gadget<eThrowableObject>();
+    t->throwObject(5);
+    const eQuat frame = (c.hero ? hero : b).actor->getWorldSRP().rotation;
+    EXPECT_NEAR((t->_velocity - (frame * t->baseThrowVector).normalize() * 5.0f).length(), 0.0f, 1e-4f);
+    EXPECT_NEAR((t->_contactRotation * ePoint3(1, 0, 0) - frame * ePoint3(1, 0, 0)).length(), 0.0f, 1e-5f);
+    EXPECT_EQ(t->_rollAxis, ePoint3(0, 1, 0));
+  }
 }
 
 TEST(ThrowableObjectDeathTest, ThrowingAwayFromNobodyInAMultiplayerGameStops) {

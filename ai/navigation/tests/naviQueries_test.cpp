@@ -186,6 +186,10 @@ TEST(NaviQueries, PassageSetsOfTheQueries) {
   theNaviWorld.restart();
   EXPECT_EQ(theNaviWorld._currentNaviTable, -1);
   EXPECT_EQ(theNaviWorld.moveToBoundaryBits, 6);
+  // The next level's generation places its springs under the count the
+  // world has until its own tables are built.
+  theNaviWorld.freeMeshes();
+  EXPECT_EQ(theNaviWorld.queryPassages(true), 3) << "freeing the meshes keeps the table count";
 }
 
 TEST(NaviQueries, ClosedPassagesPushThePointOutOfTheirTriangles) {
