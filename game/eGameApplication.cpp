@@ -322,7 +322,6 @@ void eGameApplication::loadLevel(eString name) {
 
 void eGameApplication::freeLevel() {
   theMusicManager.end(nullptr, nullptr);
-  meshInstanceLink().purge();
   startPoints.empty();
   startPointNames.empty();
   checkpoint = nullptr;
