@@ -33,20 +33,17 @@ struct eMPViewport {
 
 // The instanced-mesh manager, which lives with the scene effects (the engine
 // package's link registers it after theMPGame): every draw runs its frame
-// steps around the viewports; the game's level load compiles its models once
-// a level is loaded (the shell drops them when it frees the level). Installed
-// by it; unset: no manager.
+// steps around the viewports (the shell's level load compiles and purges it
+// itself). Installed by it; unset: no manager.
 struct eMeshInstanceLink {
   void (*preFrame)(eDrawContext* dc) = [](eDrawContext*) {};
   void (*postFrame)(eDrawContext* dc) = [](eDrawContext*) {};
-  void (*compileMgr)() = [] {};
 };
 const eMeshInstanceLink& meshInstanceLink();
 void setMeshInstanceLink(const eMeshInstanceLink& link);
 E_LINK_TABLE(eMeshInstanceLink, meshInstanceLink, setMeshInstanceLink,
              E_SLOT(preFrame),
-             E_SLOT(postFrame),
-             E_SLOT(compileMgr));
+             E_SLOT(postFrame));
 
 class eMPGame : public Gadget {
  public:

@@ -22,7 +22,6 @@ void installFxLinks() {
   setMeshInstanceLink({
       [](eDrawContext* dc) { theMeshInstanceMgr.preFrame(dc); },
       [](eDrawContext* dc) { theMeshInstanceMgr.postFrame(dc); },
-      [] { theMeshInstanceMgr.compileMgr(); },
   });
   // The rain owns interactive boxes; the sky keeps its own materials.
   setALBoxLink({.rainType = &eRain::_TypeInfo});

@@ -38,7 +38,6 @@
 #include "script/runtime/GameLink.h"
 #include "sdk/host/options.h"
 #include "script/sound/eSnd.h"
-#include "sound/eMusicManager.h"
 
 namespace {
 eGameAppLink theGameAppLink;

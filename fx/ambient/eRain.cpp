@@ -97,7 +97,6 @@ void eRain::initRain() {
   halfExtent = 1300.0f;
   heightOffset = 0.1f;
   maxSpeed = 0.0045f;
-  lowDetailApplied = false;  // the count is whole again: the next create halves it
   setFlags(kNoVFC, true);
 }
 

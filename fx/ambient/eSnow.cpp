@@ -92,10 +92,7 @@ void eSnow::setSlot(int k, const ePoint4& colour, float size) {
 void eSnow::create(bool) {
   activeCount = 0;
   recordCount = std::max(recordCount, 0);
-  if (particleLowDetail && !lowDetailApplied) {
-    recordCount /= 2;
-    lowDetailApplied = true;
-  }
+  if (particleLowDetail) recordCount /= 2;  // at every create, a saved or reloaded field's too
   const int n = 4 * recordCount;
   activeCount = n;
   setTotalCount(n);

@@ -30,7 +30,7 @@ class eSnow : public eParticleGeometry {
   static const host::OptionTable& optionTable();
   E_HANDLER()
 
-  // Set by "-lqae": create halves the record count of every field once.
+  // Set by "-lqae": every create halves the field's record count.
   static bool particleLowDetail;
   static constexpr float kStartIntensity = 1.0f;
 
@@ -75,8 +75,6 @@ class eSnow : public eParticleGeometry {
   void useMaterial(const char* path, bool tga, int transpMode);
   // Slot k of N: its colour and size, the position (1, 1, 1).
   void setSlot(int k, const ePoint4& colour, float size);
-
-  bool lowDetailApplied = false;  // this field's count was halved
 };
 
 extern u32 eSnow_ClassID;

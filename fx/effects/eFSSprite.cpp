@@ -68,8 +68,9 @@ void eFSSprite::update(eAnimate*) {
 
 void eFSSprite::end(Actor* a, State* s) {
   // Nothing keeps drawing an ended sprite: not the callback, not a viewport.
+  // The callback itself goes only with a null actor's end.
   globalSprites().removeOrdered(this);
-  if (!a || globalSprites().length() == 0) gleSetPostAACallback(nullptr);
+  if (!a) gleSetPostAACallback(nullptr);
   for (eMPViewport& v : theMPGame.viewports)
     if (v.postDrawOp == this) v.setPostDrawOp(nullptr);
   eFSOp::end(a, s);

@@ -11,7 +11,7 @@
 // The trail empties (copies hidden) while the actor is hidden or disabled,
 // masterAlpha is 0 or less, the master actor is parked in an object pool,
 // on "clear" and on restart. end restores the hierarchy exactly. numSteps 1
-// leaves the gadget off; 0, negative values and values above 20 are refused.
+// or less leaves the gadget off; values above 20 are refused.
 //
 //   gadget eOMB blur { numSteps = 6  rootNode = "sword" }
 #pragma once

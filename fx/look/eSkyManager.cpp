@@ -125,8 +125,7 @@ void eSkyManager::begin(Actor* a, State* s) {
     eGroup* parent = actor->getParent();
     if (!parent || !parent->instanceOf(&eDepthless::_TypeInfo)) {
       eRef<eDepthless> group = depthlessGroup(scene);
-      if (group->getParent() == scene) group->detach();  // a shared group moves to the front too
-      scene->attachChild(group, 0);
+      scene->attachChild(group, 0);  // a group already in the scene keeps its place
       if (parent && parent != scene) {
         char layer[16];
         std::snprintf(layer, sizeof layer, "%d", masterLayer);
@@ -145,9 +144,8 @@ void eSkyManager::begin(Actor* a, State* s) {
       Setup setup;
       actor->traverse(setup);
     }
-  } else if (scene->indexOfChild(actor) != 0) {
-    actor->detach();  // a child already under the scene moves to the front too
-    scene->attachChild(actor, 0);
+  } else {
+    scene->attachChild(actor, 0);  // a child already under the scene keeps its place
   }
   if (inheritObserverPos && !registered) {
     actor->setFlags(eNode::kUpdated, false);

@@ -50,16 +50,11 @@ void transferKeysAndSegments(eArchive& ar, const char* what, std::vector<Key>& k
   s32 s = static_cast<s32>(segments.size());
   ar << s;
   if (ar.isLoading()) {
-    if (s != std::max(k - 1, 0)) ar.broken("%s with %d segments for %d keys.", what, s, k);
+    if (s < 0) ar.broken("%s with %d segments.", what, s);
     ar.checkCount(static_cast<u32>(s), sizeof(Segment));
     segments.assign(static_cast<size_t>(s), Segment{});
   }
   for (Segment& seg : segments) ar << seg;
-}
-
-void checkNumKeys(eArchive& ar, const char* what, int numKeys, size_t keys) {
-  if (ar.isLoading() && (numKeys < 0 || static_cast<size_t>(numKeys) > keys))
-    ar.broken("%s counts %d keys but holds %zu.", what, numKeys, keys);
 }
 
 // A stored table: its length, then its entries raw. Saving a curve whose last
@@ -130,7 +125,6 @@ eLinearCtrl& eLinearCtrl::operator=(const eLinearCtrl& other) {
 void eLinearCtrl::serialize(eArchive& ar) {
   transferKeysAndSegments(ar, "eLinearCtrl", keys, segments);
   ar << numKeys;
-  checkNumKeys(ar, "eLinearCtrl", numKeys, keys.size());
   ar << constant;
   ar.fields(rangeXMin, rangeXMax, rangeYMin, rangeYMax, rangeXStep, rangeYStep);
   if (keys.size() == 1) {
@@ -244,7 +238,7 @@ e3fCtrl& e3fCtrl::operator=(const e3fCtrl& other) {
 void e3fCtrl::serialize(eArchive& ar) {
   transferKeysAndSegments(ar, "e3fCtrl", keys, segments);
   ar << numKeys;
-  if (ar.isLoading() && static_cast<size_t>(numKeys) > keys.size()) numKeys = static_cast<int>(keys.size());
+  if (ar.isLoading() && numKeys > static_cast<int>(keys.size())) numKeys = static_cast<int>(keys.size());
   ar << constant;
   transferTable(ar, "e3fCtrl", table, tableLength);
   packedTable.clear();

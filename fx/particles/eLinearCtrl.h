@@ -5,9 +5,10 @@
 // evaluates its curves directly with getValue.
 //
 // Invariants: keys stay sorted by x (equal x keep their order of arrival);
-// segment i joins keys i and i + 1; a curve read from an archive has exactly
-// keys − 1 segments and numKeys ≤ keys (an e3fCtrl's may be negative), and an eLinearCtrl has at least two
-// keys. A compiled table holds tableLength samples over [0, 1) plus two
+// segment i joins keys i and i + 1, except in a curve read from an archive,
+// which keeps its stored segments and numKeys whatever their counts (an
+// e3fCtrl's numKeys lowered to its key count); an eLinearCtrl read has at
+// least two keys. Evaluation never reads past the keys or segments held. A compiled table holds tableLength samples over [0, 1) plus two
 // copies of the last, so a reader may interpolate between entries i and i + 1
 // for every i < tableLength.
 //
@@ -63,8 +64,8 @@ class eLinearCtrl : public eObject {
 
   // Keys, segments (taken as stored), numKeys, constant, ranges, the table.
   // A record with fewer than two keys gains (1, y) or (0, 1) and (1, 1).
-  // Refused: a segment count other than keys − 1, numKeys outside 0 .. keys,
-  // a negative table length or one past the archive's end.
+  // Refused: a negative key, segment or table count, or one past the
+  // archive's end.
   void serialize(eArchive& ar) override;
 
   virtual void removeAllKeys();

@@ -18,7 +18,6 @@
 #include "script/runtime/GameLink.h"
 
 E_REGISTER(eLisajoux, Gadget, 0x3BEBD8FA);
-E_REGISTER(eLisajouxInstace, eRefCounter, 0x3BEBD8FB);
 
 namespace {
 

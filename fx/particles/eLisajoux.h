@@ -22,7 +22,6 @@ class eGroup;
 
 class eLisajouxInstace : public eRefCounter {
  public:
-  E_CLASS(eLisajouxInstace)
   eArray<eRef<eTransform>> transforms;
   float time = 0.0f;
   float active = 0.0f;  // 0 idle, 1 running

@@ -168,16 +168,14 @@ void eShadowCaster::begin(Actor* a, State* s) {
         }
         if (!model->shadowVolumeData) {
           eGeoSet* gs = model->meshes[model->shadowMesh].geoSet;
-          if (gs->computeNumTris() + 2 > eShadowVolume::kMaxQwc)
-            eShadowVolume::checkSize(gs->computeNumTris(), gs->getNumVerts());
           eModifier* skin = model->meshes[model->shadowMesh].skinMod.get();
           model->shadowVolumeData =
               new eModelVolumeData(buildVolumeData(gs, skin, *model->meshNames[model->shadowMesh]));
-          eShadowVolume::checkSize(gs->computeNumTris(), gs->getNumVerts());
         }
       }
-      if (a->modelCache) volume = new eShadowVolume(a->modelCache);
     }
+    // Without a model cache the volume finds no model and draws nothing.
+    volume = new eShadowVolume(a->modelCache);
   } else if (mesh.length() > 0 && mesh != "model") {
     eNode* found = NodeRefLinker::link(scene, a, getName() + ".mesh", mesh, &eTriMesh::_TypeInfo, nullptr);
     if (found) {

@@ -49,7 +49,7 @@ void whiteLine(const ePoint3& a, const ePoint3& b) {
   }
 }
 
-void flushBatches(eDrawContext* dc) { dc->flushMultiMatrix(dc->environment); }
+void flushBatches(eDrawContext* dc) { dc->flushMultiMatrix(nullptr); }  // every environment's
 
 }  // namespace
 
@@ -59,12 +59,12 @@ void stencilColor(float, float, float, int type) {
   GXSetBlendMode(static_cast<GXBlendMode>(type), GX_BL_ONE, GX_BL_ONE, GX_LO_COPY);
 }
 
-void drawRect(float x, float y, float w, float h) {
+void drawRect(float x, float y, float w, float h, u8 alpha) {
   GXBegin(GX_TRIANGLESTRIP, GX_VTXFMT0, 4);
   const float corners[4][2] = {{x, y}, {x + w, y}, {x, y + h}, {x + w, y + h}};
   for (const auto& c : corners) {
     GXPosition3f32(c[0], c[1], 0.5f);
-    GXColor4u8(0, 0, 0, 128);
+    GXColor4u8(0, 0, 0, alpha);
   }
 }
 
@@ -99,12 +99,12 @@ void applyShadowPass(eDrawContext* dc) {
     GXSetCullMode(GX_CULL_NONE);
     // Bit 7 of the alpha alone: 128 inside a shadow, 0 elsewhere.
     GXSetBlendMode(GX_BM_LOGIC, GX_BL_ONE, GX_BL_ZERO, GX_LO_AND);
-    drawRect(0, 0, 1, 1);
+    drawRect(0, 0, 1, 1, 128);
     // colour x (1 - dstA / 255).
     GXSetColorUpdate(GX_TRUE);
     GXSetAlphaUpdate(GX_FALSE);
     GXSetBlendMode(GX_BM_BLEND, GX_BL_ZERO, GX_BL_INVDSTALPHA, GX_LO_COPY);
-    drawRect(0, 0, 1, 1);
+    drawRect(0, 0, 1, 1, 0);
     GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_COPY);
     GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
     dc->endOrtho2D();

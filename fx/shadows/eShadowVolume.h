@@ -54,8 +54,9 @@ void applyShadowPass(eDrawContext* dc);
 // Blend type 1 adds, 3 subtracts (source and destination factors ONE); the
 // colour is not used.
 void stencilColor(float r, float g, float b, int type);
-// One triangle strip over (x, y) .. (x + w, y + h) at z 0.5.
-void drawRect(float x, float y, float w, float h);
+// One triangle strip over (x, y) .. (x + w, y + h) at z 0.5, coloured
+// (0, 0, 0, alpha).
+void drawRect(float x, float y, float w, float h, u8 alpha);
 // One triangle, each vertex coloured (4, 4, 4, 4).
 void drawStrip3(const ePoint3& a, const ePoint3& b, const ePoint3& c);
 
@@ -88,8 +89,8 @@ class eShadowVolume : public eSimpleShadow, public eTriAction {
 
   // What the type registry makes: no mesh, draws nothing.
   eShadowVolume();
-  // On a mesh: welds its geo set and builds the edge table; a mesh too large
-  // for a volume is refused before anything is built.
+  // On a mesh: welds its geo set and builds the edge table, then refuses a
+  // mesh too large for a volume.
   explicit eShadowVolume(eTriMesh* mesh);
   // On an actor's model: the model's shadow mesh and edge table, taken from
   // the cache's current model at every draw, placed by the cache's view-space

@@ -298,9 +298,8 @@ void eMultiTargetThrower::restart() {
   hasTarget = false;
   activeTargetIndex = -1;
   if (carried) {
-    // Back to its pool: a carried projectile that was never thrown is free.
+    // Let go of; its pool slot stays taken until the pool parks it.
     carried->detach();
-    if (pool) pool->markEggAsFree(carried, true);
     carried = nullptr;
   }
   throwRequested = false;

@@ -80,7 +80,7 @@ class eMultiTargetThrower : public eActorThrower, public ePostUpdateCallback {
   void end(Actor* actor, State* state) override;
   bool getStatus(const eString& name, eObject* param) override;
   void update(eAnimate* player) override;
-  // The carried projectile goes back to its pool.
+  // Lets go of the carried projectile; its pool slot stays taken.
   void restart() override;
   void postUpdate() override;
   // A replayed throw: the actor is attached, thrown and handed out.

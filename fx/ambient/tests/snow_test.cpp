@@ -43,7 +43,7 @@ eRef<F> field(float heightOffset = -10.0f) {
   return f;
 }
 
-TEST(snow, LowDetailHalvesAFieldOnceAtCreate) {
+TEST(snow, LowDetailHalvesAFieldAtEachCreate) {
   {
     eRef<eMsg> option(new eRefMsg("parseOption", new eString2("-lqae")));
     EXPECT_EQ(eSnow::handler(nullptr, option), 1);
@@ -56,7 +56,7 @@ TEST(snow, LowDetailHalvesAFieldOnceAtCreate) {
   EXPECT_EQ(s->recordCount, 250);
   EXPECT_EQ(s->getTotalCount(), 1000);
   s->create(true);  // as every serialize does
-  EXPECT_EQ(s->recordCount, 250) << "halved once";
+  EXPECT_EQ(s->recordCount, 125) << "halved at each create";
   eRef<eSnow> odd(new eSnow);
   odd->recordCount = 7;
   odd->create(false);

@@ -113,9 +113,11 @@ TEST_F(FSSprite, OtherActorsSpritesDrawThroughTheCallbackUntilTheyEnd) {
   s = nullptr;  // freed
   processFSSprite();
   EXPECT_FALSE(drewAtCentre()) << "nothing draws an ended sprite";
-  theFSSprite.begin(nullptr, nullptr);
   theFSSprite.color[0] = theFSSprite.color[1] = theFSSprite.color[2] = 0;
   theFSSprite.alpha.set(1.0f);
+  processFSSprite();
+  EXPECT_TRUE(drewAtCentre()) << "the callback stays after an actor's sprite ends";
+  theFSSprite.begin(nullptr, nullptr);
   processFSSprite();
   EXPECT_TRUE(drewAtCentre());
   theFSSprite.end(nullptr, nullptr);

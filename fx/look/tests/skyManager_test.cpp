@@ -100,7 +100,7 @@ TEST_F(Sky, SkiesShareADepthlessGroupPerFarPlaneUnlessFlushed) {
   EXPECT_EQ(groups, 2);
   ASSERT_EQ(scene->getIthChild(0), c->getParent());
   sky(actor("f", scene), 5000);
-  EXPECT_EQ(scene->getIthChild(0), a->getParent()) << "a shared group moves to the front too";
+  EXPECT_EQ(scene->getIthChild(0), c->getParent()) << "a shared group keeps its place";
   Actor* d = actor("d", scene);
   Actor* e = actor("e", scene);
   sky(d, 5000, true);
@@ -111,7 +111,7 @@ TEST_F(Sky, SkiesShareADepthlessGroupPerFarPlaneUnlessFlushed) {
   EXPECT_EQ(childNames(a->getParent()), "f b a") << "a sky already under a depthless group stays";
 }
 
-TEST_F(Sky, WithoutAFarPlaneTheSkyMovesToTheFront) {
+TEST_F(Sky, WithoutAFarPlaneTheSkyGoesFirstUnlessAlreadyUnderTheScene) {
   new eGroup(eString("ground"), scene);
   Actor* a = actor("sky", group("holder", scene));
   sky(a, -1);
@@ -119,7 +119,7 @@ TEST_F(Sky, WithoutAFarPlaneTheSkyMovesToTheFront) {
   EXPECT_EQ(a->getName(), "sky");
   Actor* b = actor("second", scene);
   sky(b, -1);
-  EXPECT_EQ(childNames(scene), "second sky ground holder") << "one right under the scene moves too";
+  EXPECT_EQ(childNames(scene), "sky ground holder second") << "one right under the scene keeps its place";
 }
 
 int reloads = 0;

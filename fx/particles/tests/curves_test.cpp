@@ -118,10 +118,32 @@ std::vector<u8> colourRecord(int k, int s, int numKeys, int tableLength) {
   return curveRecords::colour(b.header(149, 0), k, s, numKeys, tableLength).v;
 }
 
-TEST(curves, AColourNumKeysPastTheKeysIsLoweredToTheKeyCount) {
-  e3fCtrl lowered;
-  readRecord(lowered, colourRecord(1, 0, 2, 0));
-  EXPECT_EQ(lowered.getNumKeys(), 1);
+TEST(curves, StoredSegmentsAndNumKeysAreKeptAColourNumKeysOnlyLowered) {
+  struct Case {
+    std::vector<u8> bytes;
+    bool colour;
+    int segments, numKeys;
+  } cases[] = {
+      {linearRecord(3, 1, 3, 0, 0), false, 1, 3},   {linearRecord(2, 1, 5, 0, 0), false, 1, 5},
+      {linearRecord(2, 1, -2, 0, 0), false, 1, -2}, {colourRecord(1, 0, 2, 0), true, 0, 1},
+      {colourRecord(2, 0, 2, 0), true, 0, 2},       {colourRecord(2, 1, -3, 0), true, 1, -3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.numKeys);
+    if (c.colour) {
+      e3fCtrl curve;
+      readRecord(curve, c.bytes);
+      EXPECT_EQ(curve.getNumKeys(), c.numKeys);
+      curve.compile(4.0f, true);  // evaluates within what is held
+      continue;
+    }
+    eLinearCtrl curve;
+    readRecord(curve, c.bytes);
+    EXPECT_EQ(curve.segmentCount(), c.segments);
+    EXPECT_EQ(curve.getNumKeys(), c.numKeys);
+    curve.compile(4.0f, true, false);
+    curve.getValue(2.0f);
+  }
 }
 
 TEST(curvesDeath, BrokenRecordsAreRefusedNamingArchiveAndOffset) {
@@ -132,11 +154,10 @@ TEST(curvesDeath, BrokenRecordsAreRefusedNamingArchiveAndOffset) {
     const char* refusal;
   };
   const Case cases[] = {
-      {"segments not keys - 1", linearRecord(3, 1, 3, 0, 0), false, "eLinearCtrl with 1 segments for 3 keys"},
-      {"numKeys past the keys", linearRecord(2, 1, 5, 0, 0), false, "eLinearCtrl counts 5 keys but holds 2"},
+      {"negative segments", linearRecord(2, -1, 2, 0, 0), false, "eLinearCtrl with -1 segments"},
       {"negative table", linearRecord(2, 1, 2, -4, 0), false, "eLinearCtrl with a table of -4 entries"},
       {"table past the end", linearRecord(2, 1, 2, 1000, 3), false, "1000 items of 4 bytes"},
-      {"colour segments", colourRecord(2, 0, 2, 0), true, "e3fCtrl with 0 segments for 2 keys"},
+      {"negative colour segments", colourRecord(2, -5, 2, 0), true, "e3fCtrl with -5 segments"},
   };
   for (const Case& c : cases) {
     EXPECT_EXIT(

@@ -8,7 +8,10 @@
 #include "foundation/tests/deathTest.h"
 #include "fx/shadows/eShadowManager.h"
 #include "fx/shadows/tests/shadowPassKit.h"
+#include "engine/scene/geometry/tests/geoKit.h"
+#include "script/model/eModelMgr.h"
 #include "script/runtime/Actor.h"
+#include "script/runtime/tests/scriptKit.h"
 #include "testsupport/referencePicture.h"
 
 namespace {
@@ -122,6 +125,45 @@ TEST_F(Casters, AMeshIsCopiedOrHidden) {
     EXPECT_EQ(names(a), "body after") << "the copy leaves, a hidden mesh stays";
     a->detach();
   }
+}
+
+// A model caster takes a volume on the actor's model cache whatever the size
+// of the shadow mesh, and without a model set still no disc.
+TEST_F(Casters, AModelCasterTakesAModelVolumeOfAnySize) {
+  // 600 separate triangles: 600 + 2 x 1800 + 2 welded, beyond what a mesh volume takes.
+  std::vector<ePoint3> points;
+  std::vector<u16> separate;
+  for (int t = 0; t < 600; ++t) {
+    for (int k = 0; k < 3; ++k) points.push_back(ePoint3(float(t * 10 + k * 3), float(k * 3), 0));
+    separate.insert(separate.end(), {u16(3 * t), u16(3 * t + 1), u16(3 * t + 2)});
+  }
+  eRef<ePivot> tree = new ePivot("root", nullptr);
+  eTriMesh* shadow = new eTriMesh;
+  shadow->setName("Zub-shadow");
+  shadow->setGeoSet(geoKit::geoSet(points, separate));
+  tree->attachChild(shadow, -1);
+  eRef<eModel> big = new eModel;
+  big->build("big", nullptr, tree);
+  ASSERT_EQ(big->shadowMesh, 0);
+  eModelSet* set = new eModelSet;
+  set->name = "big";
+  set->models.add(big);
+  theModelMgr.sets.add(set);
+  for (const char* list : {"big", "none"}) {
+    SCOPED_TRACE(list);
+    scriptKit::ScriptBuilder b("Caster");
+    b.misc("models")->setStringValue(b.text(list));
+    Actor* a = actor("a", scene);
+    a->script = b.script;
+    eShadowCaster* c = cast(a, "model");
+    ASSERT_NE(c->volume, nullptr);
+    EXPECT_EQ(c->volume->sourceMesh, nullptr) << "model mode";
+    EXPECT_EQ(a->getChild("$simpleShadow"), nullptr) << "no disc";
+    c->end(a, nullptr);
+    a->detach();
+  }
+  EXPECT_TRUE(big->shadowVolumeData) << "the edge table is kept in the model";
+  theModelMgr.purge();
 }
 
 TEST_F(Casters, ScriptsSwitchACasterOffAndOn) {

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "engine/render/eEnvironment.h"
 #include "foundation/tests/deathTest.h"
 #include "fx/shadows/tests/shadowPassKit.h"
 #include "fx/shadows/tests/shadowKit.h"
@@ -114,6 +115,20 @@ TEST_F(ShadowPass, OneSideQuadPerSilhouetteEdge) {
     frame();
     EXPECT_EQ(v->numSideQuads, c.quads);
   }
+}
+
+TEST(ShadowPassControls, FlushTheBatchesOfEveryEnvironment) {
+  eDrawContext dc;
+  eRef<eEnvironment> own = new eEnvironment, other = new eEnvironment;
+  eRef<eGeoSet> gs = new eGeoSet;
+  dc.environment = own;
+  dc.multiMatrices[0].begin(gs, nullptr, other);
+  dc.numMultiMatrices = 1;
+  eShadowCtrl::_WasBegin = true;
+  eRef<eShadowCtrl> close = new eShadowCtrl(false);
+  close->innerDraw(&dc);
+  EXPECT_EQ(dc.numMultiMatrices, 0) << "another environment's batch is drawn before the darkening";
+  EXPECT_FALSE(eShadowCtrl::_WasBegin);
 }
 
 TEST(ShadowPassDeathTest, ControlsComeInPairs) {

@@ -202,7 +202,7 @@ TEST_F(Throwers, RetargetingTellsWhetherOrNotATargetWasFoundAndTheCannonListHold
   EXPECT_EQ(t->cannonTargets.length(), 10);
 }
 
-TEST_F(Throwers, ForwardingNeedsAProjectileAndRestartReturnsTheCarriedOne) {
+TEST_F(Throwers, ForwardingNeedsAProjectileAndRestartLetsGoOfTheCarriedOne) {
   eMultiTargetThrower* t = thrower([](heroKit::Gadgets& g) { g.set("waitToThrowTime", 0.0f); });
   eRef<eMsg> early = new eRefMsg("forwardToThrown", new eString2(eString("boom")));
   EXPECT_EQ(t->vhandler(early), -1) << "nothing thrown yet";
@@ -212,8 +212,9 @@ TEST_F(Throwers, ForwardingNeedsAProjectileAndRestartReturnsTheCarriedOne) {
   EXPECT_FALSE(t->getStatus(eString("areMyEggsReleased"), nullptr)) << "one is handed out and held";
   EXPECT_EQ(t->pool->getNumFreeSlots(), 1);
   t->restart();
-  EXPECT_EQ(t->pool->getNumFreeSlots(), 2) << "the carried projectile went back";
+  EXPECT_EQ(t->pool->getNumFreeSlots(), 1) << "the carried projectile keeps its slot";
   EXPECT_FALSE(t->carrying);
+  EXPECT_EQ(t->carried, nullptr);
 
   tell(t, "showAtBone");
   tell(t, "throw");
@@ -230,9 +231,9 @@ TEST_F(Throwers, ForwardingNeedsAProjectileAndRestartReturnsTheCarriedOne) {
   Actor* egg = t->lastThrown;
   t->detachActor(egg);
   EXPECT_EQ(egg->ownerTag(), -2);
-  EXPECT_EQ(t->pool->getNumFreeSlots(), 2);
-  theActorThrowerMgr.getThrower(t->throwerIndex)->throwActor(egg);
   EXPECT_EQ(t->pool->getNumFreeSlots(), 1);
+  theActorThrowerMgr.getThrower(t->throwerIndex)->throwActor(egg);
+  EXPECT_EQ(t->pool->getNumFreeSlots(), 0);
   EXPECT_EQ(t->lastThrown, egg);
 }
 
