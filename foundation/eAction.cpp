@@ -43,9 +43,14 @@ eArchive& operator<<(eArchive& ar, eAction& a) {
     a.targetName = "$observer";
   }
   if (ar.isLoading()) a.updateTargetType();
-  // The target and the parameter may be what the action is read in (a zone
-  // inside the actor it messages): a back-reference like any other.
   ar << a.message << a.parameter << a.delay << a.once << a.enabled;
+  // An action that counted what it is read in (its zone, or a group holding
+  // it) would hold it for ever, and with it whatever names it uncounted (a
+  // message's sender).
+  if (ar.isLoading()) {
+    ar.notBeingRead(a.target, "counts");
+    ar.notBeingRead(a.parameter, "counts");
+  }
   return ar;
 }
 

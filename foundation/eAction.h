@@ -51,8 +51,8 @@ class eAction : public eExecable {
 };
 
 // The action's record; archives up to version 103 give a null target the
-// name "$observer". A target or parameter may be an object whose record is
-// still being read (the zone's actor): it is then a loop of counts.
+// name "$observer". A target or parameter whose record is still being read
+// is refused (a loop of counts).
 eArchive& operator<<(eArchive& ar, eAction& a);
 
 // What actions need of the actors and the players, set whole by the

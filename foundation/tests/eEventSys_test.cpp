@@ -158,19 +158,6 @@ TEST_F(EventSys, TargetNames) {
   }
 }
 
-// An action may name what it is read in, as its target or its parameter.
-TEST_F(EventSys, ActionRecordsNameWhatHoldsThem) {
-  eRef<eActionTable> table(new eActionTable);
-  table->add(eAction(table, "self", table, 0, false));
-  const auto bytes = saveToMemory(table, 149);
-  table->actions.empty();  // the loop of counts, undone
-  eRef<eActionTable> back(static_cast<eActionTable*>(loadFromMemory(bytes)));
-  ASSERT_EQ(back->actions.length(), 1);
-  EXPECT_EQ(back->actions[0].target.get(), back.get());
-  EXPECT_EQ(back->actions[0].parameter.get(), back.get());
-  back->actions.empty();
-}
-
 TEST_F(EventSys, ActionRecordsAcrossVersions) {
   struct Case {
     int version;
