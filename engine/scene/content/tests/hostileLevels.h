@@ -78,8 +78,6 @@ inline Level boxEndsSwapped() {
 
 // A zone's message whose sender is a zone outside the level, reached only
 // through that uncounted sender, which holds itself through its own action.
-// Action records may name what is still being read (cycles are allowed), so
-// it loads; the zone that holds itself outlives the level.
 inline Level senderHoldingItself() {
   eCurrentSceneKeeper keep;
   eRef<eScene> level = new eScene;
@@ -94,7 +92,7 @@ inline Level senderHoldingItself() {
   zone->addEnterAction(greet);
   const std::vector<u8> bytes = save(level);
   outside->getEnterActions().actions.empty();  // the loop of counts goes
-  return {"sender-holds-itself", bytes, ""};
+  return {"sender-holds-itself", bytes, "a eBoxZone counts a eBoxZone that is still being read."};
 }
 
 inline std::vector<Level> all() {
