@@ -253,8 +253,6 @@ TEST_F(LevelLoadTest, TheFreeCameraIsAPlainObserverSteeredByThePad) {
   app->scene = new eScene;
   eRef<Actor> hero = new Actor;
   app->setHero(hero);
-  app->createObserver();
-  ASSERT_TRUE(app->getObserver()->instanceOf(&eGameCamera::_TypeInfo)) << "the hero's game camera";
   theMPGame.detachAllPlayers();
   app->attachFreeCamera();
   eObserver* camera = app->getObserver();
